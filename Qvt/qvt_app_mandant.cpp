@@ -70,6 +70,6 @@ bool CQVTApp::SelectMandant(const CString& mandant) {
       selected = ReadFirstLine(folder + "\\" + kMandantFileName, mandantName_);
     }
   }
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   return selected;
 }

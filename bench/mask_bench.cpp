@@ -38,23 +38,23 @@ double SecondsSince(Clock::time_point start) {
 // The definition "BE": NR text 8 (key 1), NAME text 20, ORT text 20, UMSATZ number 10.
 void WriteDefinition(const std::filesystem::path& folder) {
   auto table = std::make_unique<QVTFile>();
-  table->SetNames("Messung", "BE", "");
-  table->SetFileType(QVTFile::kIsam);
-  table->SetAccessMode(QVTFile::kAccessFixed);
-  table->SetIndexNodeLength(1024);
-  table->AllocDBFields(0, 4);
-  DBField* fields = table->GetDBFields();
+  table->Definition().SetNames("Messung", "BE", "");
+  table->Definition().SetFileType(QVTFile::kIsam);
+  table->Definition().SetAccessMode(QVTFile::kAccessFixed);
+  table->Definition().SetIndexNodeLength(1024);
+  table->Buffer().AllocDBFields(0, 4);
+  DBField* fields = table->Buffer().GetDBFields();
   fields[1] = DBField("NR", 8, 8);
   fields[2] = DBField("NAME", 20, 8);
   fields[3] = DBField("ORT", 20, 8);
   fields[4] = DBField("UMSATZ", 10, 2);
   const std::int32_t length = 1 + 9 + 21 + 21 + 11;
-  table->SetBufferLength(length);
-  table->SetRecordLength(length);
-  table->AllocKeys(1);
-  table->Key(1).Alloc(1, 0);
-  table->Key(1).SetFieldNumber(0, 1);
-  table->Key(1).SetKeyLength(8);
+  table->Definition().SetBufferLength(length);
+  table->Definition().SetRecordLength(length);
+  table->Keys().AllocKeys(1);
+  table->Keys().Key(1).Alloc(1, 0);
+  table->Keys().Key(1).SetFieldNumber(0, 1);
+  table->Keys().Key(1).SetKeyLength(8);
 
   QVTDBDoc doc;
   doc.SetDesignerDocument(true);
@@ -123,17 +123,17 @@ int main(int argc, char** argv) {
       QVTFile writer;
       writer.Open("BE");
       for (long n = 0; n < records; ++n) {
-        if (n % 1000 == 0) writer.d_trans_on();
+        if (n % 1000 == 0) writer.Locks().d_trans_on();
         writer.clearbuf();
         writer.Invalidate();
-        DBField* fields = writer.GetDBFields();
+        DBField* fields = writer.Buffer().GetDBFields();
         fields[1] = Number(n * 7 + 1).c_str();
         fields[2] = ("Kunde " + std::to_string(n)).c_str();
         fields[3] = "Bonn";
         fields[4] = static_cast<int>(n % 100000);
         writer.Write(nullptr);
-        keys.emplace_back(writer.BuildKey(1), 8);
-        if (n % 1000 == 999 || n == records - 1) writer.d_trans_off();
+        keys.emplace_back(writer.Keys().BuildKey(1), 8);
+        if (n % 1000 == 999 || n == records - 1) writer.Locks().d_trans_off();
       }
     }
     std::printf("%ld records written in %.2f s\n", records, SecondsSince(start));

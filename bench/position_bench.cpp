@@ -71,13 +71,13 @@ int Run(const std::filesystem::path& folder, int count, int rounds) {
     appRead += SecondsSince(start);
 
     start = Clock::now();
-    table->d_trans_on();
+    table->Locks().d_trans_on();
     for (int i = 0; i < count; ++i) {
       std::int64_t at = positions[static_cast<std::size_t>(i)];
-      table->SetRecordLink(i + 1 < count ? positions[static_cast<std::size_t>(i) + 1] : 0);
+      table->Buffer().SetRecordLink(i + 1 < count ? positions[static_cast<std::size_t>(i) + 1] : 0);
       table->DWrite(&at);
     }
-    table->d_trans_off();
+    table->Locks().d_trans_off();
     bareWrite += SecondsSince(start);
 
     start = Clock::now();

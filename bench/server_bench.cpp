@@ -85,8 +85,8 @@ void UseFolder(const std::string& folder) {
 void WriteDefinition(const std::filesystem::path& folder) {
   QVTFile design;
   demo::DescribeCustomers(design);
-  design.SetNames("Kunden", "AA", "");
-  design.SetIndexNodeLength(2048);
+  design.Definition().SetNames("Kunden", "AA", "");
+  design.Definition().SetIndexNodeLength(2048);
   demo::WriteDefinitionFile(design, (folder / "AA.DB").string());
 }
 
@@ -202,7 +202,7 @@ int RunClient(const std::string& folder, int port, int first, int count, int rou
   }
   QVTFile table;
   table.Open("AA");
-  DBField* fields = table.GetDBFields();
+  DBField* fields = table.Buffer().GetDBFields();
   const std::uint64_t afterOpen = qvtdb::TableServerRequestsSent();
   for (int nr = first; nr < first + count; ++nr) {
     table.DropCurrent();

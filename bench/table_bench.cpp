@@ -115,20 +115,20 @@ void UseFolder(const std::filesystem::path& folder) {
                                    qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
     qvtdb::SetInstallPath(which, path);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 // The customer table's definition file AA.DB in the folder.
 void WriteDefinition(const std::filesystem::path& folder) {
   QVTFile design;
   demo::DescribeCustomers(design);
-  design.SetNames("Kunden", "AA", "");
-  design.SetIndexNodeLength(2048);
+  design.Definition().SetNames("Kunden", "AA", "");
+  design.Definition().SetIndexNodeLength(2048);
   demo::WriteDefinitionFile(design, (folder / "AA.DB").string());
 }
 
 void InsertCustomer(QVTFile& table, const Customer& c) {
-  DBField* fields = table.GetDBFields();
+  DBField* fields = table.Buffer().GetDBFields();
   table.DropCurrent();
   table.clearbuf();
   fields[1] = c.nr;
@@ -145,7 +145,7 @@ Figures RunEngine(const std::filesystem::path& folder, const std::vector<Custome
   platform::ScopedFileSystemCalls counting(&counter);
   QVTFile table;
   table.Open("AA");
-  DBField* fields = table.GetDBFields();
+  DBField* fields = table.Buffer().GetDBFields();
   Figures f;
   f.insert = CountedSeconds(counter, &f.insert_calls, [&] {
     for (const Customer& c : data) InsertCustomer(table, c);

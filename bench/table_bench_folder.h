@@ -28,7 +28,7 @@ inline void UsePaths(const std::filesystem::path& folder) {
                                    qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
     qvtdb::SetInstallPath(which, path);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 // argv: [folder] [records]. Without a folder the bench runs in a scratch folder of its own.

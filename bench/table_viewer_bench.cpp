@@ -33,7 +33,7 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 void FillTable(int records) {
   QVTFile table;
   table.Open("ZZ");
-  table.d_trans_on();
+  table.Locks().d_trans_on();
   for (int i = 0; i < records; ++i) {
     table.clearbuf();
     const std::string id = std::to_string(1000000 + i);
@@ -42,7 +42,7 @@ void FillTable(int records) {
     *table.FieldLink("zzbetrag") = i % 100000;
     table.Write();
   }
-  table.d_trans_off();
+  table.Locks().d_trans_off();
   table.Close();
 }
 
@@ -51,14 +51,14 @@ std::size_t ReadStraight() {
   QVTFile table;
   table.Open("ZZ");
   QVTFileInfo info;
-  table.FileInfo(info);
+  table.Locks().FileInfo(info);
   const LFileInfo& file = info.record_file;
-  const int fields = table.FieldCount(0);
+  const int fields = table.Buffer().FieldCount(0);
   std::size_t bytes = 0;
   for (std::int64_t at = file.first_data_position; at + file.slot_size <= file.end; at += file.slot_size) {
     if (table.Read(0, nullptr, at) != 0) continue;
     bytes += std::to_string(static_cast<std::uint64_t>(table.GetCurrent())).size();
-    for (int n = 1; n <= fields; ++n) bytes += std::string(table.FieldTable(0)[n].GetData()).size();
+    for (int n = 1; n <= fields; ++n) bytes += std::string(table.Buffer().FieldTable(0)[n].GetData()).size();
   }
   table.Close();
   return bytes;

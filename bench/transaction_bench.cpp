@@ -125,19 +125,19 @@ void UseFolder(const std::filesystem::path& folder) {
                                    qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
     qvtdb::SetInstallPath(which, path);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 void WriteDefinition(const std::filesystem::path& folder) {
   QVTFile design;
   demo::DescribeCustomers(design);
-  design.SetNames("Kunden", "AA", "");
-  design.SetIndexNodeLength(2048);
+  design.Definition().SetNames("Kunden", "AA", "");
+  design.Definition().SetIndexNodeLength(2048);
   demo::WriteDefinitionFile(design, (folder / "AA.DB").string());
 }
 
 void InsertCustomer(QVTFile& table, const Customer& c) {
-  DBField* fields = table.GetDBFields();
+  DBField* fields = table.Buffer().GetDBFields();
   table.DropCurrent();
   table.clearbuf();
   fields[1] = c.nr;
@@ -155,9 +155,9 @@ __attribute__((noinline)) void EngineInsertsEachOwnTransaction(QVTFile& table,
 
 __attribute__((noinline)) void EngineInsertsInOneTransaction(QVTFile& table,
                                                              const std::vector<Customer>& data) {
-  table.d_trans_on();
+  table.Locks().d_trans_on();
   for (const Customer& c : data) InsertCustomer(table, c);
-  table.d_trans_off();
+  table.Locks().d_trans_off();
 }
 
 // With `existing`, the table first holds those records (inserted in one transaction,

@@ -17,26 +17,26 @@ namespace demo {
 enum : int { kCustomerNr = 1, kCustomerName = 2, kCustomerOrt = 3 };
 
 inline void DescribeCustomers(QVTFile& table) {
-  table.SetNames("Kunden", "KU", "");
-  table.SetFileType(QVTFile::kIsam);
-  table.SetAccessMode(QVTFile::kAccessFixed);
-  table.SetIndexNodeLength(512);
-  table.AllocDBFields(0, 3);
-  DBField* fields = table.GetDBFields();
+  table.Definition().SetNames("Kunden", "KU", "");
+  table.Definition().SetFileType(QVTFile::kIsam);
+  table.Definition().SetAccessMode(QVTFile::kAccessFixed);
+  table.Definition().SetIndexNodeLength(512);
+  table.Buffer().AllocDBFields(0, 3);
+  DBField* fields = table.Buffer().GetDBFields();
   fields[kCustomerNr] = DBField("NR", 8, 0);
   fields[kCustomerName] = DBField("NAME", 20, 8);
   fields[kCustomerOrt] = DBField("ORT", 20, 8);
   const std::int32_t length = 1 + 9 + 21 + 21;
-  table.SetBufferLength(length);
-  table.SetRecordLength(length);
-  table.AllocKeys(2);
-  table.Key(1).Alloc(1, 0);
-  table.Key(1).SetFieldNumber(0, kCustomerNr);
-  table.Key(1).SetKeyLength(8);
-  table.Key(2).Alloc(2, 0);
-  table.Key(2).SetFieldNumber(0, kCustomerName);
-  table.Key(2).SetFieldNumber(1, kCustomerNr);
-  table.Key(2).SetKeyLength(28);
+  table.Definition().SetBufferLength(length);
+  table.Definition().SetRecordLength(length);
+  table.Keys().AllocKeys(2);
+  table.Keys().Key(1).Alloc(1, 0);
+  table.Keys().Key(1).SetFieldNumber(0, kCustomerNr);
+  table.Keys().Key(1).SetKeyLength(8);
+  table.Keys().Key(2).Alloc(2, 0);
+  table.Keys().Key(2).SetFieldNumber(0, kCustomerName);
+  table.Keys().Key(2).SetFieldNumber(1, kCustomerNr);
+  table.Keys().Key(2).SetKeyLength(28);
 }
 
 // Writes table's definition file to path as the designer writes one; false when the file

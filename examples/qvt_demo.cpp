@@ -71,7 +71,7 @@ void ShowTable(QVTFile& table, int keyPath, const char* title) {
   std::printf("%s\n", title);
   const char lowest[129] = {};
   for (int result = table.Read(keyPath, lowest, 0, true); result == 0; result = table.ReadNext()) {
-    DBField* fields = table.GetDBFields();
+    DBField* fields = table.Buffer().GetDBFields();
     char line[80];  // padded as 1252 bytes, one byte a character, then converted
     std::snprintf(line, sizeof line, "    %3d  %-12s %s", fields[kCustomerNr].GetInt(),
                   fields[kCustomerName].GetData(), fields[kCustomerOrt].GetData());
@@ -97,7 +97,7 @@ void ShowDatabase() {
     for (const auto& c : customers) {
       table.DropCurrent();
       table.clearbuf();
-      DBField* fields = table.GetDBFields();
+      DBField* fields = table.Buffer().GetDBFields();
       fields[kCustomerNr] = c.nr;
       fields[kCustomerName] = c.name;
       fields[kCustomerOrt] = c.ort;

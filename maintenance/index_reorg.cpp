@@ -37,11 +37,11 @@ void OpenForIndexRebuild(QVTFile& table, const SString& name) {
 bool RebuildIndex(QVTFile& table, Progress& progress, const std::atomic<bool>& cancel) {
   table.RemoveIsamFile();
   QVTFileInfo info;
-  table.FileInfo(info);
+  table.Locks().FileInfo(info);
   progress.Initialise({0}, static_cast<double>(info.record_file.end));
   std::optional<IndexLoader> loader;
   if (IndexLoader::Usable(table)) loader.emplace(table, ReorgKeyMemory());
-  table.d_trans_on();
+  table.Locks().d_trans_on();
   int records = 0;
   std::int64_t position = 0;
   for (;;) {
@@ -49,7 +49,7 @@ bool RebuildIndex(QVTFile& table, Progress& progress, const std::atomic<bool>& c
     if (next == -1 || (next == 1 && position == 0)) break;
     if (next != 0) {
       throw QVTError(sformat("Satz an Position %lld in %s nicht lesbar",
-                             static_cast<long long>(position), table.GetShortName().GetData())
+                             static_cast<long long>(position), table.Definition().GetShortName().GetData())
                          .GetData());
     }
     table.DRead(&position, 0);
@@ -66,7 +66,7 @@ bool RebuildIndex(QVTFile& table, Progress& progress, const std::atomic<bool>& c
     if (cancel.load()) break;
   }
   if (loader) loader->Load();
-  table.d_trans_off();
+  table.Locks().d_trans_off();
   return !cancel.load();
 }
 

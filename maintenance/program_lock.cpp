@@ -77,7 +77,7 @@ bool RenameForLock(bool alsoProgramFile) {
 // One attempt: the exclusive open of the application list, then the renames under it.
 bool TryLock(bool alsoProgramFile) {
   const SString testFile =
-      QVTFile::search_path(QVTMainPath(), QVTDataPath(), SString("AA")) + SString("QVT1AA00.REL");
+      TableFiles::search_path(QVTMainPath(), QVTDataPath(), SString("AA")) + SString("QVT1AA00.REL");
   FileHandle test;
   if (test.Open(testFile.GetData(), FileHandle::kShareExclusive, 0, true) != FileHandle::kOpened)
     return false;

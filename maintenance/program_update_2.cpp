@@ -68,11 +68,11 @@ std::string CheckTable(const std::string& shortName) {
   Log(sformat("Check %s,", shortName.c_str()));
   QVTFile definition;
   definition.DBDOpen((QVTFormPath() + SString(shortName.c_str()) + SString(".DB")).GetData());
-  const std::int32_t fileType = definition.FileType();
+  const std::int32_t fileType = definition.Definition().FileType();
   QVTFile table;
   table.ReorgOpen(shortName.substr(0, 2).c_str());
   std::string extended;
-  if (definition.IsExtendedFile()) extended = std::string(definition.ExFileName().GetData()).substr(0, 2);
+  if (definition.Definition().IsExtendedFile()) extended = std::string(definition.Definition().ExFileName().GetData()).substr(0, 2);
   const bool differ = table.DBDCompare(definition);
   table.Close();
   std::string result;
@@ -99,8 +99,8 @@ SymbolFiles WriteSymbolFiles(const std::string& shortName) {
   QVTFile table;
   table.ReorgOpen(shortName.c_str());
   WriteSymbolFileOf(table, files.table, 0);
-  const bool hasExtended = table.IsExtendedFile();
-  const std::string extendedName = hasExtended ? FirstTwoUpper(table.ExFileName().GetData()) : "";
+  const bool hasExtended = table.Definition().IsExtendedFile();
+  const std::string extendedName = hasExtended ? FirstTwoUpper(table.Definition().ExFileName().GetData()) : "";
   table.Close();
   Log(SString("done\n"));
   if (!hasExtended) return files;
@@ -109,7 +109,7 @@ SymbolFiles WriteSymbolFiles(const std::string& shortName) {
   QVTFile extended;
   extended.ReorgOpen(extendedName.c_str());
   WriteSymbolFileOf(extended, files.extended, 0);
-  if (extended.RecTypeCount() > 1) {
+  if (extended.Buffer().RecTypeCount() > 1) {
     files.text = extendedName + "1$.sym";
     Log(sformat("write symbolfile %s, ", files.text.c_str()));
     WriteSymbolFileOf(extended, files.text, 1);

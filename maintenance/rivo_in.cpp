@@ -133,7 +133,7 @@ bool ReadGroup(ServRivoFile& rivo, RivoGroup& group) {
     marker = rivo.ReadRecord(kind);
     CheckValues(rivo, kind);
     if (!StoresPositions(rivo)) continue;
-    if (rivo.Extended()->FieldTable(kind - 1) == nullptr)
+    if (rivo.Extended()->Buffer().FieldTable(kind - 1) == nullptr)
       ThrowDamaged(rivo, "Positionssatz einer nicht definierten Satzart");
     if (group.count == group.positions.size()) group.positions.emplace_back();
     PositionValues& record = group.positions[group.count++];
@@ -155,7 +155,7 @@ std::vector<std::int64_t> ChainPositions(QVTFile& extended, std::int64_t link) {
       break;
     }
     chain.push_back(link);
-    link = extended.GetRecordLink();
+    link = extended.Buffer().GetRecordLink();
   }
   return chain;
 }
@@ -171,25 +171,25 @@ void WriteNewChain(ServRivoFile& rivo, RivoGroup& group) {
   try {
     for (std::size_t i = 0; i < group.count; ++i) {
       std::int64_t position = 0;
-      extended.GetFree(&position);
+      extended.Locks().GetFree(&position);
       taken.push_back(position);
     }
     for (std::size_t i = 0; i < group.count; ++i) {
       PositionValues& record = group.positions[i];
       extended.SetRecType(record.kind - 1);
       extended.clearbuf();
-      extended.SetRecordLink(i + 1 < taken.size() ? taken[i + 1] : 0);
+      extended.Buffer().SetRecordLink(i + 1 < taken.size() ? taken[i + 1] : 0);
       rivo.PutValues(record.kind, record.values);
       rivo.CopyFields(record.kind);
       std::int64_t at = taken[i];
       extended.DWrite(&at);
     }
   } catch (...) {
-    for (std::int64_t position : taken) extended.SetFree(position);
+    for (std::int64_t position : taken) extended.Locks().SetFree(position);
     taken.clear();
     throw;
   }
-  rivo.Main()->SetRecordLink(taken.empty() ? 0 : taken.front());
+  rivo.Main()->Buffer().SetRecordLink(taken.empty() ? 0 : taken.front());
 }
 
 void ImportGroup(ServRivoFile& rivo, RivoGroup& group, ImportCounters& counters) {
@@ -197,7 +197,7 @@ void ImportGroup(ServRivoFile& rivo, RivoGroup& group, ImportCounters& counters)
   table.SetRecType(0);
   rivo.PutValues(0, group.values);
   const bool allKeysEmpty = rivo.CopyKeyFields(0) != 0;
-  const int found = table.FileType() < QVTFile::kByPosition
+  const int found = table.Definition().FileType() < QVTFile::kByPosition
                         ? table.Read(1, nullptr, 0)
                         : table.ReadNet(1, nullptr, 0, nullptr);
   if (found != 0) {
@@ -209,25 +209,25 @@ void ImportGroup(ServRivoFile& rivo, RivoGroup& group, ImportCounters& counters)
   }
   ++counters.records;
   if (allKeysEmpty) {
-    if (found == 0) table.UnLockCurrent();
+    if (found == 0) table.Locks().UnLockCurrent();
     return;
   }
   std::vector<std::int64_t> oldChain;
   if (found == 0 && StoresPositions(rivo))
-    oldChain = ChainPositions(*rivo.Extended(), table.GetRecordLink());
+    oldChain = ChainPositions(*rivo.Extended(), table.Buffer().GetRecordLink());
   rivo.CopyFields(0);
   WriteNewChain(rivo, group);
   const std::vector<std::int64_t>& newChain = group.chain;
   try {
     table.Write();
   } catch (...) {
-    for (std::int64_t position : newChain) rivo.Extended()->SetFree(position);
-    table.SetRecordLink(0);
+    for (std::int64_t position : newChain) rivo.Extended()->Locks().SetFree(position);
+    table.Buffer().SetRecordLink(0);
     throw;
   }
-  table.SetRecordLink(0);
+  table.Buffer().SetRecordLink(0);
   counters.positions += static_cast<int>(newChain.size());
-  for (std::int64_t position : oldChain) rivo.Extended()->SetFree(position);
+  for (std::int64_t position : oldChain) rivo.Extended()->Locks().SetFree(position);
 }
 
 // A group into tables that held no record when the import began: the group is new; its
@@ -246,22 +246,22 @@ void ImportNewGroup(ServRivoFile& rivo, RivoGroup& group, ImportCounters& counte
   const std::vector<std::int64_t>& newChain = group.chain;
   std::int64_t position = 0;
   try {
-    table.GetFree(&position);
+    table.Locks().GetFree(&position);
     table.DWrite(&position);
   } catch (...) {
-    for (std::int64_t taken : newChain) rivo.Extended()->SetFree(taken);
-    table.SetRecordLink(0);
+    for (std::int64_t taken : newChain) rivo.Extended()->Locks().SetFree(taken);
+    table.Buffer().SetRecordLink(0);
     throw;
   }
   loader.Add(position);
-  table.SetRecordLink(0);
+  table.Buffer().SetRecordLink(0);
   counters.positions += static_cast<int>(newChain.size());
 }
 
 bool HoldsNoRecord(QVTFile* table) {
   if (table == nullptr) return true;
   QVTFileInfo info;
-  table->FileInfo(info);
+  table->Locks().FileInfo(info);
   return info.record_file.slot_count == info.record_file.free_count;
 }
 

@@ -61,9 +61,9 @@ void PutPositionChain(ServRivoFile& rivo, std::int64_t link, int& positions, std
       return;
     }
     ++positions;
-    const int type = extended.RecType();
+    const int type = extended.Buffer().RecType();
     if (type != 0 && type != 1) throw QVTError("Invalid Record Type");
-    link = extended.GetRecordLink();
+    link = extended.Buffer().GetRecordLink();
     rivo.Put(kRivoOutMarkers[type]);
     PutRecordValues(rivo, extended, text);
   }
@@ -73,7 +73,7 @@ void PutPositionChain(ServRivoFile& rivo, std::int64_t link, int& positions, std
 bool ExportRecords(ServRivoFile& rivo, Progress& progress) {
   QVTFile& table = *rivo.Main();
   QVTFileInfo info;
-  table.FileInfo(info);
+  table.Locks().FileInfo(info);
   int records = 0;
   int positions = 0;
   progress.Initialise({0, 0}, static_cast<double>(info.record_file.end));
@@ -87,12 +87,12 @@ bool ExportRecords(ServRivoFile& rivo, Progress& progress) {
     // A slot that cannot be read must not end the export as if it were complete.
     if (next != 0) {
       throw QVTError(sformat("Satz an Position %lld in %s nicht lesbar",
-                             static_cast<long long>(position), table.GetShortName().GetData())
+                             static_cast<long long>(position), table.Definition().GetShortName().GetData())
                          .GetData());
     }
     table.DRead(&position, 0);
     PutRecordValues(rivo, table, text);
-    std::int64_t link = rivo.Extended() != nullptr ? table.GetRecordLink() : 0;
+    std::int64_t link = rivo.Extended() != nullptr ? table.Buffer().GetRecordLink() : 0;
     ++records;
     if (link != 0) PutPositionChain(rivo, link, positions, text, seen);
     rivo.Put("*eor*");

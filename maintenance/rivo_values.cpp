@@ -60,7 +60,7 @@ char* PutBinaryValue(char* out, const DBField& field) {
 
 void PutRecordValues(FileHandle& out, const QVTFile& table, std::string& text) {
   QVTDBInfo info;
-  table.DBInfo(info);
+  table.Buffer().DBInfo(info);
   // The record's lines are formatted straight into one text, sized first for the most
   // they can take, and written at once: one buffered write a record.
   std::size_t most = 0;

@@ -123,7 +123,7 @@ class SeqImport : public CallMeBack {
       case kCallFieldType:
         return table_->FieldLink(name) != nullptr ? reinterpret_cast<intptr_t>(kFieldTypeName) : 0;
       case kCallDatabase:
-        return EqualNoCase(name, table_->GetShortName().GetData())
+        return EqualNoCase(name, table_->Definition().GetShortName().GetData())
                    ? reinterpret_cast<intptr_t>(static_cast<DVDBServer*>(table_.get()))
                    : 0;
       default:
@@ -246,8 +246,8 @@ class SeqImport : public CallMeBack {
   // 0 when the record buffer's key was found (and the record is now current).
   int Lookup() {
     if (search_ != 0) return RunFunction(search_);
-    if (table_->KeyCount() < 1) return 1;
-    return table_->FileType() < QVTFile::kByPosition ? table_->Read(1, nullptr, 0)
+    if (table_->Keys().KeyCount() < 1) return 1;
+    return table_->Definition().FileType() < QVTFile::kByPosition ? table_->Read(1, nullptr, 0)
                                                        : table_->ReadNet(1, nullptr, 0, nullptr);
   }
 
@@ -259,7 +259,7 @@ class SeqImport : public CallMeBack {
       table_->clearbuf();
       if (d_.noCreate) return;
     } else if (d_.noChange) {
-      table_->UnLockCurrent();
+      table_->Locks().UnLockCurrent();
       return;
     }
     CopyValues(layout, values);
@@ -268,7 +268,7 @@ class SeqImport : public CallMeBack {
       ++runningNumber_;
     }
     if (job_ != 0 && RunFunction(job_) == 0) {
-      if (found) table_->UnLockCurrent();
+      if (found) table_->Locks().UnLockCurrent();
       return;
     }
     table_->Write();
@@ -282,30 +282,30 @@ class SeqImport : public CallMeBack {
       ImportRecordsInBatches(progress);
       return;
     }
-    table_->d_trans_on();
+    table_->Locks().d_trans_on();
     try {
       ImportRecordsInBatches(progress);
     } catch (...) {
       try {
-        table_->d_trans_off();
+        table_->Locks().d_trans_off();
       } catch (const QVTError&) {  // the first failure is the one reported
       }
       throw;
     }
-    table_->d_trans_off();
+    table_->Locks().d_trans_off();
   }
 
   void ImportRecordsInBatches(Progress& progress) {
-    if (table_ != nullptr && table_->KeyCount() >= 1)
-      keyField_ = table_->FieldLink(table_->KeySymbol(1, 0).GetData());
+    if (table_ != nullptr && table_->Keys().KeyCount() >= 1)
+      keyField_ = table_->FieldLink(table_->Keys().KeySymbol(1, 0).GetData());
     runningNumber_ = d_.autoNumber;
     ImportCounts counts;
     std::vector<std::string> raw;
     int inLevel = 0;
     while (!cancel_.load() && input_->NextRecord()) {
       if (table_ != nullptr && ++inLevel > kRecordsPerTransaction) {
-        table_->d_trans_off();
-        table_->d_trans_on();
+        table_->Locks().d_trans_off();
+        table_->Locks().d_trans_on();
         inLevel = 1;
       }
       if (const ImportLayout* layout = input_->ChooseLayout()) {

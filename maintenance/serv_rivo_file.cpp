@@ -101,8 +101,8 @@ void ServRivoFile::OpenForOutput(const SString& table, const SString& file) {
     throw QVTError(ServText("Kann Arbeitsdatei ", table, " nicht oeffnen").GetData());
   }
   TableName(0) = table;
-  if (main_->IsExtendedFile()) {
-    const SString name = main_->ExFileName().Left(2);
+  if (main_->Definition().IsExtendedFile()) {
+    const SString name = main_->Definition().ExFileName().Left(2);
     extended_ = std::make_unique<QVTFile>();
     try {
       extended_->ReorgOpen(name.GetData());
@@ -137,17 +137,17 @@ void ServRivoFile::OpenForInput(const SString& table, const SString& file,
     text += error.ErrorText();
     throw QVTError(text.GetData(), error.ErrorClass(), error.ErrorCode());
   }
-  if (one_transaction_) main_->d_trans_on();
+  if (one_transaction_) main_->Locks().d_trans_on();
   TableName(0) = table;
-  if (main_->IsExtendedFile()) {
-    const SString name = ExtendedNameForInput(main_->ExFileName());
+  if (main_->Definition().IsExtendedFile()) {
+    const SString name = ExtendedNameForInput(main_->Definition().ExFileName());
     extended_ = std::make_unique<QVTFile>();
     try {
       extended_->Open(name.GetData());
     } catch (const QVTError&) {
       throw QVTError(ServText("Kann Arbeitsdatei ", name, " nicht oeffnen").GetData());
     }
-    if (one_transaction_) extended_->d_trans_on();
+    if (one_transaction_) extended_->Locks().d_trans_on();
     TableName(1) = name;
   }
   try {
@@ -159,7 +159,7 @@ void ServRivoFile::OpenForInput(const SString& table, const SString& file,
   SetCRLF();
   ReadSymbols(0, symbolFile.GetData());
   if (extended_ != nullptr) {
-    const int types = std::min(extended_->RecTypeCount(), kKinds - 1);
+    const int types = std::min(extended_->Buffer().RecTypeCount(), kKinds - 1);
     for (int kind = 1; kind <= types; ++kind) {
       const bool text = !textSymbolFile.Empty() && kind == types;
       ReadSymbols(kind, text ? textSymbolFile.GetData() : extendedSymbolFile.GetData());
@@ -176,7 +176,7 @@ QVTFile& ServRivoFile::TargetOf(int kind) const {
 int ServRivoFile::ReadSymbols(int kind, const char* fileName) {
   const int count = RivoFile::ReadSymbols(kind, fileName);
   SString name(platform::TextOrEmpty(fileName));
-  if (name.Empty()) name = QVTFormPath() + QVTFile::DBName(TableName(kind == 0 ? 0 : 1).GetData());
+  if (name.Empty()) name = QVTFormPath() + TableFiles::DBName(TableName(kind == 0 ? 0 : 1).GetData());
   const std::string_view path(name.View());
   for (int i = 0; i < count; ++i) {
     if (IsSymbolName(Symbol(kind, i))) continue;
@@ -190,10 +190,10 @@ int ServRivoFile::ReadSymbols(int kind, const char* fileName) {
   if (kind > 0 && extended_ == nullptr) return count;
   QVTFile& target = TargetOf(kind);
   for (int i = 0; i < count; ++i) FieldLink(kind, i) = target.FieldLink(Symbol(kind, i).GetData());
-  if (target.KeyCount() > 0) {
-    const int keyFields = AllocPrimaryKeyFieldLinks(kind, target.SubKeyCount(1));
+  if (target.Keys().KeyCount() > 0) {
+    const int keyFields = AllocPrimaryKeyFieldLinks(kind, target.Keys().SubKeyCount(1));
     for (int j = 0; j < keyFields; ++j) {
-      const SString symbol = target.KeySymbol(1, j);
+      const SString symbol = target.Keys().KeySymbol(1, j);
       for (int i = 0; i < count && KeyLink(kind, j) < 0; ++i) {
         const SString& candidate = Symbol(kind, i);
         if (candidate.Len() == symbol.Len() &&
@@ -231,7 +231,7 @@ void ServRivoFile::Finish(bool removeTables, bool keepOutput) {
   const bool remove = removeTables && !failed;
   for (std::unique_ptr<QVTFile>* table : {&main_, &extended_}) {
     if (*table == nullptr) continue;
-    if (one_transaction_) attempt([&] { (*table)->d_trans_off(); });
+    if (one_transaction_) attempt([&] { (*table)->Locks().d_trans_off(); });
     attempt([&] { remove ? (*table)->RemoveFile() : (*table)->Close(); });
     table->reset();
   }

@@ -15,7 +15,7 @@ namespace {
 // The last regular-expression search of the list, or null.
 const SingleSelection* FilterPattern(QVTFile& table) {
   const SingleSelection* pattern = nullptr;
-  for (DLink* link = table.SelectList().TopNode(); link != nullptr; link = link->NextLink()) {
+  for (DLink* link = table.Selection().SelectList().TopNode(); link != nullptr; link = link->NextLink()) {
     const auto* selection = static_cast<const SingleSelection*>(link->Data());
     if (selection->kind == SingleSelection::kTextSearch &&
         (selection->flags & SingleSelection::kRegularExpression) != 0)
@@ -38,7 +38,7 @@ int ReadNextPassing(QVTFile& table) {
   }
   for (;;) {
     const int result = table.ReadNext();
-    if (result != 0 || table.Select() != 0) return result;
+    if (result != 0 || table.Selection().Select() != 0) return result;
   }
 }
 

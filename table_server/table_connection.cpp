@@ -75,11 +75,11 @@ void ConnWriteBytes(persistent_store& out, const void* data, std::size_t n) {
 }
 
 std::size_t ConnRecordLength(const QVTFile& table) {
-  return static_cast<std::size_t>(table.BufferLength());
+  return static_cast<std::size_t>(table.Definition().BufferLength());
 }
 
 void ConnWriteRecord(persistent_store& out, QVTFile& table) {
-  ConnWriteBytes(out, table.RecordPointer(), ConnRecordLength(table));
+  ConnWriteBytes(out, table.Buffer().RecordPointer(), ConnRecordLength(table));
 }
 
 // A key of the client's: its length checked against the key work area before it is read.
@@ -112,7 +112,7 @@ TableConnection::~TableConnection() {
   // engine for one of them while it holds the table's gate alone.
   for (auto& [handle, table] : tables_) {
     try {
-      table->UnLockApplication();
+      table->Locks().UnLockApplication();
     } catch (const QVTError& error) {
       Refuse(std::string("releasing record locks: ") + error.ErrorText().GetData());
     }
@@ -250,7 +250,7 @@ QVTFile* TableConnection::TableFor(std::int32_t handle) {
 
 void TableConnection::ReleaseTransactions(QVTFile& table) {
   std::lock_guard<std::mutex> state(shared_.state_mutex);
-  const auto it = shared_.transaction_owners.find(table.RecordFilePath().GetData());
+  const auto it = shared_.transaction_owners.find(table.Files().RecordFilePath().GetData());
   if (it != shared_.transaction_owners.end() && it->second.table == &table) {
     shared_.transaction_owners.erase(it);
     shared_.transactions_held.store(shared_.transaction_owners.size(), std::memory_order_release);
@@ -273,7 +273,7 @@ void TableConnection::Forget(std::int32_t handle, bool rollBack) {
   // earlier bytes it overwrote are kept); only then is it taken back. Other connections
   // are kept off by the transaction, then by the gate, and never see the changes.
   try {
-    while (table->TransactionNesting() > 0) table->d_trans_off();
+    while (table->Files().TransactionNesting() > 0) table->Locks().d_trans_off();
   } catch (const QVTError& error) {
     Refuse(std::string("ending a transaction: ") + error.ErrorText().GetData());
   }
@@ -281,7 +281,7 @@ void TableConnection::Forget(std::int32_t handle, bool rollBack) {
     try {
       undo->RollBack();
       std::fprintf(stderr, "table server: connection from %s ended inside a transaction on %s: "
-                   "rolled back\n", peer_.c_str(), table->TableName().GetData());
+                   "rolled back\n", peer_.c_str(), table->Files().TableName().GetData());
     } catch (const QVTError& error) {
       Refuse(std::string("rolling a transaction back: ") + error.ErrorText().GetData());
     }
@@ -296,24 +296,24 @@ void TableConnection::Forget(std::int32_t handle, bool rollBack) {
 }
 
 void TableConnection::BeginTransaction(QVTFile& table) {
-  if (table.TransactionNesting() > 0 || table.RecordFile() == nullptr) {
-    table.d_trans_on();
+  if (table.Files().TransactionNesting() > 0 || table.Files().RecordFile() == nullptr) {
+    table.Locks().d_trans_on();
     return;
   }
   auto undo = std::make_unique<TransactionUndo>(table);
-  table.d_trans_on();  // when it raises, the undo stops watching as it goes
+  table.Locks().d_trans_on();  // when it raises, the undo stops watching as it goes
   undo->NoteTransactionBegun();
   undos_[&table] = std::move(undo);
 }
 
 void TableConnection::EndTransaction(QVTFile& table) {
   try {
-    table.d_trans_off();
+    table.Locks().d_trans_off();
   } catch (const QVTError&) {
-    if (table.TransactionNesting() == 0) undos_.erase(&table);
+    if (table.Files().TransactionNesting() == 0) undos_.erase(&table);
     throw;
   }
-  if (table.TransactionNesting() == 0) undos_.erase(&table);
+  if (table.Files().TransactionNesting() == 0) undos_.erase(&table);
 }
 
 TableConnection::GateUse TableConnection::GateUseOf(std::int32_t command) {
@@ -349,7 +349,7 @@ TableConnection::GateUse TableConnection::GateUseOf(std::int32_t command) {
 
 bool TableConnection::HoldsTransaction() const {
   for (const auto& [handle, table] : tables_) {
-    if (table->TransactionNesting() > 0) return true;
+    if (table->Files().TransactionNesting() > 0) return true;
   }
   return false;
 }
@@ -367,7 +367,7 @@ bool TableConnection::HeldByOther(std::int32_t command, const QVTFile* table,
     }
     return false;
   }
-  const auto it = shared_.transaction_owners.find(table->RecordFilePath().GetData());
+  const auto it = shared_.transaction_owners.find(table->Files().RecordFilePath().GetData());
   return it != shared_.transaction_owners.end() && it->second.table != table;
 }
 
@@ -466,7 +466,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     ConnReadBytes(in, record.data(), record.size());
   };
   auto takeRecord = [&] {
-    if (!record.empty()) std::memcpy(table->RecordPointer(), record.data(), record.size());
+    if (!record.empty()) std::memcpy(table->Buffer().RecordPointer(), record.data(), record.size());
   };
   auto moveTo = [&](std::int64_t at) {
     if (at != 0 && at != table->GetCurrent()) table->MakeCurrent(at);
@@ -497,7 +497,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       run = [this, form, data, name, reorg, wanted, &openName](persistent_store& out) {
         if (tables_.size() >= kConnMaxTables) throw QVTError("Zu viele offene Tabellen");
         auto opened = std::make_unique<QVTFile>();
-        opened->Owner().name = user_name_;
+        opened->Locks().Owner().name = user_name_;
         if (reorg) {
           opened->TBLReorgOpen(main_path_, SString(form.c_str()), SString(data.c_str()), name);
         } else {
@@ -532,7 +532,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       break;
     case tblproto::kLock:
       in >> position >> value;
-      run = [table, position](persistent_store& out) { out << std::int32_t{table->Lock(position)}; };
+      run = [table, position](persistent_store& out) { out << std::int32_t{table->Locks().Lock(position)}; };
       break;
     case tblproto::kMove:
       in >> value;
@@ -545,8 +545,8 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       run = [this, table](persistent_store&) {
         BeginTransaction(*table);
         std::lock_guard<std::mutex> state(shared_.state_mutex);
-        shared_.transaction_owners[table->RecordFilePath().GetData()] = {
-            table, this, TableKey(table->TableName().GetData())};
+        shared_.transaction_owners[table->Files().RecordFilePath().GetData()] = {
+            table, this, TableKey(table->Files().TableName().GetData())};
         shared_.transactions_held.store(shared_.transaction_owners.size(),
                                         std::memory_order_release);
       };
@@ -554,12 +554,12 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     case tblproto::kTransOff:
       run = [this, table](persistent_store&) {
         EndTransaction(*table);
-        if (table->TransactionNesting() == 0) ReleaseTransactions(*table);
+        if (table->Files().TransactionNesting() == 0) ReleaseTransactions(*table);
       };
       break;
     case tblproto::kUnLock:
       in >> position;
-      run = [table, position](persistent_store&) { table->UnLock(position); };
+      run = [table, position](persistent_store&) { table->Locks().UnLock(position); };
       break;
     case tblproto::kWrite:
       readRecord();
@@ -573,7 +573,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       };
       break;
     case tblproto::kUnLockApplication:
-      run = [table](persistent_store&) { table->UnLockApplication(); };
+      run = [table](persistent_store&) { table->Locks().UnLockApplication(); };
       break;
     case tblproto::kRead: {
       in >> value;
@@ -624,13 +624,13 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     case tblproto::kGetFree:
       run = [table](persistent_store& out) {
         std::int64_t at = 0;
-        table->GetFree(&at);
+        table->Locks().GetFree(&at);
         out << at;
       };
       break;
     case tblproto::kSetFree:
       in >> position;
-      run = [table, position](persistent_store&) { table->SetFree(position); };
+      run = [table, position](persistent_store&) { table->Locks().SetFree(position); };
       break;
     case tblproto::kDWrite:
     case tblproto::kReIndexRecord:
@@ -650,7 +650,7 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     case tblproto::kFileInfo:
       run = [table](persistent_store& out) {
         QVTFileInfo info;
-        table->FileInfo(info);
+        table->Locks().FileInfo(info);
         info.serialize(out, persistent::storing);
       };
       break;
@@ -677,29 +677,29 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
       run = [&](persistent_store& out) {
         // Probes key path 1 and puts the current record back.
         const std::int64_t current = table->GetCurrent();
-        const std::vector<char> buffer(table->RecordPointer(),
-                                       table->RecordPointer() + ConnRecordLength(*table));
+        const std::vector<char> buffer(table->Buffer().RecordPointer(),
+                                       table->Buffer().RecordPointer() + ConnRecordLength(*table));
         const int found = table->Read(1, key.bytes, 0);
         if (current != 0) table->MakeCurrent(current);
-        std::memcpy(table->RecordPointer(), buffer.data(), buffer.size());
+        std::memcpy(table->Buffer().RecordPointer(), buffer.data(), buffer.size());
         out << std::int32_t{found == 0 ? 0 : 1};
       };
       break;
     case tblproto::kClearFreeRecs:
-      run = [table](persistent_store&) { table->ClearFreeRecs(); };
+      run = [table](persistent_store&) { table->Locks().ClearFreeRecs(); };
       break;
     case tblproto::kReadNextWithFilter:
       in >> value;
       run = [&](persistent_store& out) { answerRead(out, ReadNextPassing(*table)); };
       break;
     case tblproto::kClearFilter:
-      run = [table](persistent_store&) { table->ClearSelectList(); };
+      run = [table](persistent_store&) { table->Selection().ClearSelectList(); };
       break;
     case tblproto::kAddFilter: {
       auto selection = std::make_shared<SingleSelection>();
       selection->serialize(in, persistent::loading);
       run = [table, selection](persistent_store& out) {
-        out << std::int32_t{table->AddSingleSelection(selection.get())};
+        out << std::int32_t{table->Selection().AddSingleSelection(selection.get())};
       };
       break;
     }
@@ -719,14 +719,14 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
     }
     case tblproto::kQueryLockOwner:
       in >> position;
-      run = [table, position](persistent_store& out) { out << table->QueryLockOwner(position); };
+      run = [table, position](persistent_store& out) { out << table->Locks().QueryLockOwner(position); };
       break;
     case tblproto::kQueryFileLocks:
       in >> value;
-      run = [table, all = value](persistent_store& out) { out << table->QueryFileLocks(all != 0); };
+      run = [table, all = value](persistent_store& out) { out << table->Locks().QueryFileLocks(all != 0); };
       break;
     case tblproto::kGetStatusCounter:
-      run = [table](persistent_store& out) { out << std::int32_t{table->GetStatusCounter()}; };
+      run = [table](persistent_store& out) { out << std::int32_t{table->Locks().GetStatusCounter()}; };
       break;
     default:
       throw ProtocolViolation{"unknown command " + std::to_string(command)};

@@ -31,8 +31,8 @@ namespace {
 
 TransactionUndo::TransactionUndo(QVTFile& table, std::int64_t memoryBytes)
     : memory_bytes_(memoryBytes) {
-  files_[0] = table.RecordFile();
-  files_[1] = table.IndexFile();
+  files_[0] = table.Files().RecordFile();
+  files_[1] = table.Files().IndexFile();
   for (LFile* file : files_)
     if (file != nullptr) file->SetWriteObserver(this);
 }

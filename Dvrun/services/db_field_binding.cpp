@@ -61,8 +61,8 @@ BindingRegistry& Bindings() {
 std::vector<DBFieldBase*> TableFieldsOf(DVDBServer* server) {
   std::vector<DBFieldBase*> fields;
   if (auto* table = dynamic_cast<QVTFile*>(server)) {
-    DBField* all = table->GetDBFields();
-    for (int i = 1; all != nullptr && i <= table->GetDBnFields(); ++i) fields.push_back(&all[i]);
+    DBField* all = table->Buffer().GetDBFields();
+    for (int i = 1; all != nullptr && i <= table->Buffer().GetDBnFields(); ++i) fields.push_back(&all[i]);
   }
   return fields;
 }

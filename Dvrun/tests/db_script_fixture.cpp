@@ -26,7 +26,7 @@ void MakeCustomerInstallation(const std::string& folder) {
                                    qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
     qvtdb::SetInstallPath(which, path);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   if (!demo::WriteCustomerDefinition(folder + "/KU.DB")) throw std::runtime_error("cannot write KU.DB");
 }
 

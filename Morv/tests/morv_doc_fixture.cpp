@@ -37,7 +37,7 @@ DocFixture::~DocFixture() {
   ClearQVTMaskCache();
   SetTableCache(cacheCapacity_);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   SetExportedText(g_levelgroup, "");
   dvclib::TotalErrors = 0;
 }

@@ -81,7 +81,7 @@ TEST_F(MorvGenCommandTest, RegistrationLinesReachTheApplicationList) {
   qvtdb::SetInstallPath(qvtdb::InstallPath::kForm, SString((main + "Formular/").c_str()));
   qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, SString(main.c_str()));
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   SetExportedText(g_levelgroup, "9999999999");
   AppRecord entry;
   entry.job = 2;

@@ -30,7 +30,7 @@ void PointInstallationAt(const std::string& folder) {
                                    qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
     qvtdb::SetInstallPath(which, path);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 class MorvRegisterTest : public ::testing::TestWithParam<TableMode> {

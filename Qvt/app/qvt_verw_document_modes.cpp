@@ -192,7 +192,7 @@ bool QVTVerw::DocumentKeyConfirmed(const std::string& typed) {
   // again counts as confirmed.
   QVTDBKey* stored = confirmed->MakeOldDBKey(path);
   const int order = stored->Compare(typed.data(), 0);
-  QVTFile::DeleteDBKey(stored);
+  TableKeys::DeleteDBKey(stored);
   return order == 0;
 }
 

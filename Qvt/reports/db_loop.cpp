@@ -90,7 +90,7 @@ int QVTDBLoop::Prepare(QVTBaseApp* app) {
   sortField_ = path > 0 || order <= 0 ? 0 : order;
   sortOnPositions_ = SortsOnPositions(sortField_);
   if (sortField_ != 0) {
-    const std::string name = main->File()->TableName().View().data() + std::string(".") +
+    const std::string name = main->File()->Files().TableName().View().data() + std::string(".") +
                              std::to_string(sortField_);
     sortName_ = BuildUserFilename(name.c_str()).c_str();
   }
@@ -532,11 +532,11 @@ LoopState QVTDBLoop::DeleteAndReadNext() {
 
 int QVTDBLoop::SelectionsHold() {
   if (params_ == nullptr || params_->selections.empty()) return 1;
-  if (mask_->File()->Select() != 1) return 0;
-  if (positions_ != nullptr && positions_->IsValid() && positions_->File()->SelectList().GetCount() > 0) {
+  if (mask_->File()->Selection().Select() != 1) return 0;
+  if (positions_ != nullptr && positions_->IsValid() && positions_->File()->Selection().SelectList().GetCount() > 0) {
     // A text line carries none of the position fields but the two it shares with them.
     if (positions_->IsText()) return TextLineSelectionsHold(*app_, *positions_, *params_);
-    if (positions_->File()->Select() != 1) return 0;
+    if (positions_->File()->Selection().Select() != 1) return 0;
   }
   return 1;
 }

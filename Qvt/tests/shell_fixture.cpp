@@ -82,7 +82,7 @@ ShellInstallation::ShellInstallation(TableMode mode) {
 ShellInstallation::~ShellInstallation() {
   session_.reset();
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 void WriteFile(const std::string& path, const std::string& text) {

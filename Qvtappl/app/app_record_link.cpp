@@ -172,8 +172,8 @@ int AppRecordLink::ChangeStamp() {
   // in client mode) while the record file stays open. Writes of other processes show in
   // the files' ends and free lists, which every new or deleted entry moves.
   QVTFileInfo info;
-  table_->FileInfo(info);
-  std::uint64_t stamp = static_cast<std::uint32_t>(table_->GetStatusCounter());
+  table_->Locks().FileInfo(info);
+  std::uint64_t stamp = static_cast<std::uint32_t>(table_->Locks().GetStatusCounter());
   for (const LFileInfo* file : {&info.record_file, &info.index_file}) {
     for (const std::int64_t value : {file->end, file->free_head, file->free_count, file->slot_count})
       stamp = stamp * 1000003u + static_cast<std::uint64_t>(value);

@@ -262,7 +262,7 @@ int QVTBaseApp::bn_lock() {
   QVTMask* pa = parameters_ ? parameters_->documentMask.get() : nullptr;
   if (pa == nullptr || parameterPosition_ == 0) return 0;
   try {
-    return pa->File()->Lock(parameterPosition_) == 0 ? 0 : 1;
+    return pa->File()->Locks().Lock(parameterPosition_) == 0 ? 0 : 1;
   } catch (const QVTError& error) {
     FatalError(error);
   }
@@ -301,7 +301,7 @@ SString QVTBaseApp::bn_QueryLockOwner() {
   QVTMask* pa = parameters_ ? parameters_->documentMask.get() : nullptr;
   if (pa == nullptr || parameterPosition_ == 0) return SString();
   try {
-    return pa->File()->QueryLockOwner(parameterPosition_);
+    return pa->File()->Locks().QueryLockOwner(parameterPosition_);
   } catch (const QVTError& error) {
     FatalError(error);
   }

@@ -33,7 +33,7 @@ QVTFile& OpenFormTable() {
 // Reads key path 1 by the name; false when the name does not fit the key or no record
 // has it.
 bool ReadForm(QVTFile& table, const std::string& name) {
-  const int keyLength = table.GetKeylen(1);
+  const int keyLength = table.Keys().GetKeylen(1);
   if (name.size() > QVTFormularParameter::kMaxFormName || keyLength <= 0 ||
       name.size() > static_cast<std::size_t>(keyLength)) {
     return false;

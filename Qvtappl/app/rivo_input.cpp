@@ -32,10 +32,10 @@ int QVTRivoFile::ReadSymbols(int kind, const char* fileName) {
   mask->SelectRecordType(kind == 0 ? 0 : kind - 1);
   for (int i = 0; i < count; ++i) FieldLink(kind, i) = mask->FieldLink(Symbol(kind, i).GetData());
   QVTFile* table = mask->File();
-  if (table != nullptr && table->KeyCount() > 0) {
-    const int keyFields = AllocPrimaryKeyFieldLinks(kind, table->SubKeyCount(1));
+  if (table != nullptr && table->Keys().KeyCount() > 0) {
+    const int keyFields = AllocPrimaryKeyFieldLinks(kind, table->Keys().SubKeyCount(1));
     for (int j = 0; j < keyFields; ++j) {
-      const std::string symbol = RivoText(table->KeySymbol(1, j));
+      const std::string symbol = RivoText(table->Keys().KeySymbol(1, j));
       for (int i = 0; i < count && KeyLink(kind, j) < 0; ++i) {
         if (RivoText(Symbol(kind, i)) == symbol) KeyLink(kind, j) = i;
       }
@@ -62,7 +62,7 @@ QVTRivoFile* QVTBaseApp::DVRivoFileOpenInputEx(SString input, SString mainSymbol
   if (main->IsExtendedFile()) {
     positions = RoleMask(kRolePositions);
     if (positions == nullptr || !positions->IsOpenFile()) {
-      const std::string name = RivoText(main->File()->ExFileName());
+      const std::string name = RivoText(main->File()->Definition().ExFileName());
       throw QVTError(("Kann Arbeitsdatei " + name + " nicht oeffnen").c_str());
     }
   }

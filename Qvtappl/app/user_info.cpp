@@ -23,8 +23,8 @@ std::string UserFieldText(const DField* field) {
 
 // The record file of "US" where opening the table looks for it.
 std::string UserRecordFile() {
-  const SString folder = QVTFile::search_path(QVTMainPath(), QVTDataPath(), SString(kUserTable));
-  const SString path = folder + QVTFile::QVTName(SString(kUserTable)) + SString(".REL");
+  const SString folder = TableFiles::search_path(QVTMainPath(), QVTDataPath(), SString(kUserTable));
+  const SString path = folder + TableFiles::QVTName(SString(kUserTable)) + SString(".REL");
   return std::string(path.GetData(), static_cast<std::size_t>(path.Len()));
 }
 

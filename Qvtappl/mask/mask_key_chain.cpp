@@ -1,7 +1,7 @@
 // Field chains and the mount/unmount of key bytes. The chain is found by the start
 // field's place among the mask's fields, so it never walks past the record layout even
 // when the last field still carries a chain flag. The previous generation's key text of
-// one field is the table object's (QVTFile::buildkeyfield), converted to OEM here.
+// one field is the table object's (TableKeys::buildkeyfield), converted to OEM here.
 #include "Qvtappl/mask/mask_key_chain.h"
 
 #include <algorithm>
@@ -81,7 +81,7 @@ std::int32_t ChainLength(const std::vector<DField*>& chain) {
 }
 
 const char* MaskKeyFieldText(DField* field, bool pad) {
-  char* text = QVTFile::buildkeyfield(field, pad ? 1 : 0);
+  char* text = TableKeys::buildkeyfield(field, pad ? 1 : 0);
   platform::Cp1252ToCp850InPlace(text, std::strlen(text));
   return text;
 }

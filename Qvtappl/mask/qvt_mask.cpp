@@ -137,8 +137,8 @@ const maskcopy::Plan& QVTMask::BuildPlan(std::int32_t type) {
   maskcopy::Plan& plan = plans_[static_cast<std::size_t>(type)];
   const std::int32_t keep = RecType();
   SetRecType(type);
-  DBField* tableFields = table_->FieldTable(type);
-  const int tableCount = table_->FieldCount(type);
+  DBField* tableFields = table_->Buffer().FieldTable(type);
+  const int tableCount = table_->Buffer().FieldCount(type);
   int j = 1;
   for (std::int32_t i = 1; i <= QVTDBDoc::FieldCount(); ++i) {
     DField& field = Field(i);
@@ -161,7 +161,7 @@ void QVTMask::CopyFieldsOut() {
 
 void QVTMask::clearbuf() {
   if (record_ != nullptr) std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
-  if (table_->GetpDBFieldsBuf() != nullptr) Fatal([&] { table_->clearbuf(); });
+  if (table_->Buffer().GetpDBFieldsBuf() != nullptr) Fatal([&] { table_->clearbuf(); });
 }
 
 void QVTMask::Invalidate() {
@@ -180,7 +180,7 @@ bool QVTMask::IsOpenFile() const {
 }
 
 bool QVTMask::IsPreviousGeneration() const {
-  return table_ != nullptr && table_->Is(QVTFile::kFlagPreviousGeneration);
+  return table_ != nullptr && table_->Definition().Is(QVTFile::kFlagPreviousGeneration);
 }
 
 DField* QVTMask::FieldAt(std::int32_t index) const {

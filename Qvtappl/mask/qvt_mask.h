@@ -113,8 +113,8 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   std::int32_t GetJobA();
   void SetJobA(std::int32_t n);
   std::int64_t GetCurrent() const { return table_->GetCurrent(); }
-  int LockCurrent() { return table_->Lock(table_->GetCurrent()); }
-  int UnLockCurrent() { return table_->UnLock(table_->GetCurrent()); }
+  int LockCurrent() { return table_->Locks().Lock(table_->GetCurrent()); }
+  int UnLockCurrent() { return table_->Locks().UnLock(table_->GetCurrent()); }
   QVTFile* File() const { return table_.get(); }
   MaskApplication* GetMaskApplication() const { return application_; }
   void SetMaskApplication(MaskApplication* application) { application_ = application; }
@@ -143,17 +143,17 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   std::int32_t screenColumns = 0, screenRows = 0;
 
   // ---- forwarded to the table object (errors are fatal) ----
-  bool IsExtendedFile() const { return table_->IsExtendedFile(); }
-  void d_trans_on() { Fatal([&] { table_->d_trans_on(); }); }
-  void d_trans_off() { Fatal([&] { table_->d_trans_off(); }); }
-  int Lock(std::int64_t position) { return Fatal([&] { return table_->Lock(position); }); }
-  int UnLock(std::int64_t position) { return Fatal([&] { return table_->UnLock(position); }); }
-  void UnLockApplication() { Fatal([&] { table_->UnLockApplication(); }); }
-  std::int64_t GetRecordLink() const { return table_->GetRecordLink(); }
-  void SetRecordLink(std::int64_t link) { table_->SetRecordLink(link); }
-  void GetFree(std::int64_t* position) { Fatal([&] { table_->GetFree(position); }); }
-  void SetFree(std::int64_t position) { Fatal([&] { table_->SetFree(position); }); }
-  int GetStatusCounter() { return Fatal([&] { return table_->GetStatusCounter(); }); }
+  bool IsExtendedFile() const { return table_->Definition().IsExtendedFile(); }
+  void d_trans_on() { Fatal([&] { table_->Locks().d_trans_on(); }); }
+  void d_trans_off() { Fatal([&] { table_->Locks().d_trans_off(); }); }
+  int Lock(std::int64_t position) { return Fatal([&] { return table_->Locks().Lock(position); }); }
+  int UnLock(std::int64_t position) { return Fatal([&] { return table_->Locks().UnLock(position); }); }
+  void UnLockApplication() { Fatal([&] { table_->Locks().UnLockApplication(); }); }
+  std::int64_t GetRecordLink() const { return table_->Buffer().GetRecordLink(); }
+  void SetRecordLink(std::int64_t link) { table_->Buffer().SetRecordLink(link); }
+  void GetFree(std::int64_t* position) { Fatal([&] { table_->Locks().GetFree(position); }); }
+  void SetFree(std::int64_t position) { Fatal([&] { table_->Locks().SetFree(position); }); }
+  int GetStatusCounter() { return Fatal([&] { return table_->Locks().GetStatusCounter(); }); }
   int AddFilter(const SingleSelection* selection) {
     return Fatal([&] { return table_->AddFilter(selection); });
   }
@@ -161,13 +161,13 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   void SetMinMaxKey(const QVTDBKey* minimum, const QVTDBKey* maximum) {
     table_->SetMinMaxKey(minimum, maximum);
   }
-  QVTDBKey* MakeAktDBKey(int k) { return Fatal([&] { return table_->MakeAktDBKey(k); }); }
-  QVTDBKey* MakeOldDBKey(int k) { return Fatal([&] { return table_->MakeOldDBKey(k); }); }
-  static void DeleteDBKey(QVTDBKey* key) { QVTFile::DeleteDBKey(key); }
-  char* GetAktKey(int k) { return table_->GetAktKey(k); }
-  char* GetOldKey(int k) { return table_->GetOldKey(k); }
-  int GetKeylen(int k) const { return table_->GetKeylen(k); }
-  SString GetDisplayKey(int k) { return Fatal([&] { return table_->GetDisplayKey(k); }); }
+  QVTDBKey* MakeAktDBKey(int k) { return Fatal([&] { return table_->Keys().MakeAktDBKey(k); }); }
+  QVTDBKey* MakeOldDBKey(int k) { return Fatal([&] { return table_->Keys().MakeOldDBKey(k); }); }
+  static void DeleteDBKey(QVTDBKey* key) { TableKeys::DeleteDBKey(key); }
+  char* GetAktKey(int k) { return table_->Keys().GetAktKey(k); }
+  char* GetOldKey(int k) { return table_->Keys().GetOldKey(k); }
+  int GetKeylen(int k) const { return table_->Keys().GetKeylen(k); }
+  SString GetDisplayKey(int k) { return Fatal([&] { return table_->Keys().GetDisplayKey(k); }); }
   // Every field of the current record type that refers to other is pointed at this mask
   // (the indexes stay).
   void AdjustExt(QVTMask& other);
@@ -274,7 +274,7 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   // The table's record into the mask's fields (a read's last step, inline as such) and
   // the mask's fields into the table's record.
   void CopyFieldsIn() {
-    const int tableType = table_->RecType();
+    const int tableType = table_->Buffer().RecType();
     const std::int32_t type = tableType >= 0 && tableType < kRecordTypes ? tableType : 0;
     const maskcopy::Plan& plan = PlanFor(type);
     maskcopy::ClearForRead(plan, record_.get(), static_cast<std::uint32_t>(bufferLength_));

@@ -124,7 +124,7 @@ int QVTMask::Delete() {
 int QVTMask::Select() {
   return Fatal([&] {
     CopyFieldsOut();
-    return table_->Select();
+    return table_->Selection().Select();
   });
 }
 
@@ -138,7 +138,7 @@ int QVTMask::IsUniq() {
 int QVTMask::KeyChange(int keyPath) {
   return Fatal([&] {
     CopyFieldsOut();
-    return table_->KeyChange(keyPath);
+    return table_->Keys().KeyChange(keyPath);
   });
 }
 
@@ -165,19 +165,19 @@ int QVTMask::RefusedWithoutWait(MaskUi* ui, const char* message, int result) {
 }
 
 int QVTMask::LockOrWait(int mode) {
-  int result = Fatal([&] { return table_->Lock(table_->GetCurrent()); });
+  int result = Fatal([&] { return table_->Locks().Lock(table_->GetCurrent()); });
   if (result == 0) return 0;
   std::string key;
   Fatal([&] {
-    QVTDBKey* current = table_->MakeAktDBKey(1);
+    QVTDBKey* current = table_->Keys().MakeAktDBKey(1);
     if (current != nullptr) {
       const SString text = current->GetKeyString();
       key.assign(text.View());
-      QVTFile::DeleteDBKey(current);
+      TableKeys::DeleteDBKey(current);
     }
   });
   char message[96];
-  std::snprintf(message, sizeof message, " %.25s :  %.25s  ist gesperrt ! ", table_->GetFullName(),
+  std::snprintf(message, sizeof message, " %.25s :  %.25s  ist gesperrt ! ", table_->Definition().GetFullName(),
                 key.c_str());
   CallMeBack* callBack = application_ != nullptr ? application_->CallBack() : nullptr;
   if (callBack == nullptr) callBack = GetQVTMainWnd();
@@ -210,10 +210,10 @@ QVTMask::Reread QVTMask::RereadLocked() {
   try {
     std::int64_t at = position;
     reread = table_->DRead(&at, -1);
-    if (reread == 0 && table_->FileType() == QVTFile::kIsam && table_->KeyCount() >= 1) {
+    if (reread == 0 && table_->Definition().FileType() == QVTFile::kIsam && table_->Keys().KeyCount() >= 1) {
       reread = table_->Read(1, nullptr, position, false);
       if (reread == 0) {
-        lost = table_->Lock(position) != 0;
+        lost = table_->Locks().Lock(position) != 0;
         at = position;
         if (!lost) reread = table_->DRead(&at, -1);
       }
@@ -223,7 +223,7 @@ QVTMask::Reread QVTMask::RereadLocked() {
     reread = -1;
   }
   if (reread == 0) return lost ? Reread::kLost : Reread::kHeld;
-  Fatal([&] { table_->UnLock(position); });  // the lock of a record that is gone
+  Fatal([&] { table_->Locks().UnLock(position); });  // the lock of a record that is gone
   clearbuf();
   if (MaskUi* ui = GetMaskUi()) {
     ui->RecordVanished(position, GetTitle());
@@ -241,7 +241,7 @@ const char* QVTMask::ReadCounter(int keyPath, DField* first) {
   // Another process may have counted between the read and the lock: count on from the
   // record as it is now that this mask holds it.
   if (DReadCurrent(-1) != 0) {
-    Fatal([&] { table_->UnLock(table_->GetCurrent()); });
+    Fatal([&] { table_->Locks().UnLock(table_->GetCurrent()); });
     return nullptr;
   }
   if (QVTDBDoc::FieldCount() < 3) {
@@ -252,13 +252,13 @@ const char* QVTMask::ReadCounter(int keyPath, DField* first) {
   const long long next = static_cast<long long>(counter.GetDouble()) + 1;
   const std::string digits = std::to_string(next);
   if (static_cast<std::int32_t>(digits.size()) > counter.GetLa()) {
-    Fatal([&] { table_->UnLock(table_->GetCurrent()); });
+    Fatal([&] { table_->Locks().UnLock(table_->GetCurrent()); });
     throw QVTError(("Zaehler " + GetTableName() + " passt nicht in " + std::to_string(counter.GetLa()) +
                     " Stellen: " + digits).c_str());
   }
   counter.Copy(static_cast<double>(next));
   Write(nullptr);
-  Fatal([&] { table_->UnLock(table_->GetCurrent()); });
+  Fatal([&] { table_->Locks().UnLock(table_->GetCurrent()); });
   counterText_ = counter.GetData();
   return counterText_.c_str();
 }

@@ -6,11 +6,11 @@
 #include "platform/base/text_or_empty.h"
 
 int QVTMask::DVDBGetRecordLink(std::int64_t* link) {
-  Fatal([&] { *link = table_->GetRecordLink(); });
+  Fatal([&] { *link = table_->Buffer().GetRecordLink(); });
   return 0;
 }
 
-int QVTMask::DVDBGetRecordType() { return table_->RecType(); }
+int QVTMask::DVDBGetRecordType() { return table_->Buffer().RecType(); }
 
 int QVTMask::DVDBReadRecno(std::int64_t* position) {
   ReadRecno(position);

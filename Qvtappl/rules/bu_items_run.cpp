@@ -136,7 +136,7 @@ bool CBUGroup::BuildKey(dvrun::MacMacro* program, std::vector<char>& key) {
     if (at + width > kGroupKeyBytes) return false;
     const char* text = value.GetData();
     if (previousGeneration) {
-      char* built = QVTFile::buildkeyfield(&value, i + 1 < keyItemCount_ ? 1 : 0);
+      char* built = TableKeys::buildkeyfield(&value, i + 1 < keyItemCount_ ? 1 : 0);
       platform::Cp1252ToCp850InPlace(built, std::strlen(built));
       text = built;
     }

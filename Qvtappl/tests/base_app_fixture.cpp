@@ -75,7 +75,7 @@ void UseInstallation(const std::string& folder) {
                                    qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
     qvtdb::SetInstallPath(which, path);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 void WriteInstallation(const std::string& folder) {
@@ -101,7 +101,7 @@ Installation::~Installation() {
   ClearQVTMaskCache();
   SetTableCache(cacheCapacity_);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 std::unique_ptr<LoggingApp> OpenDocumentApp(int level) {

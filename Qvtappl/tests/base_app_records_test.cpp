@@ -47,7 +47,7 @@ QVT_TEST_CHILD(pa_lock_holder) {
   }
   QVTMask mask(0, nullptr);
   mask.Open("PA", "", false);
-  mask.File()->Owner().name = "Kind";
+  mask.File()->Locks().Owner().name = "Kind";
   *mask.FieldLink("padatei") = "bk";
   *mask.FieldLink("panr") = "1";
   CHILD_CHECK(mask.Read(1, mask.FieldLink("padatei"), 0) == 0);

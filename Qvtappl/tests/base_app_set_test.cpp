@@ -291,7 +291,7 @@ TEST(BaseAppDemo, TheDemoDocumentApplicationOpensWithItsParameters) {
   ClearQVTMaskCache();
   SetTableCache(capacity);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(MaskCacheTest, AReusedSingleRecordMaskReadsItsRecordAgain) {
   {
     QVTFile table;
     table.Open("AC");
-    table.GetDBFields()[1] = "Zwei";
+    table.Buffer().GetDBFields()[1] = "Zwei";
     ASSERT_EQ(table.Write(nullptr), 0);
   }
   QVTMask* again = Get("ac");

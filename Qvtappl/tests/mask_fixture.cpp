@@ -42,27 +42,27 @@ constexpr std::int32_t kHookIds[] = {1, 2, 3, 58, 59, 69, 70};
 
 std::unique_ptr<QVTFile> CustomerTable() {
   auto table = std::make_unique<QVTFile>();
-  table->SetNames("Kunden", "AB", "");
-  table->SetFileType(QVTFile::kIsam);
-  table->SetAccessMode(QVTFile::kAccessFixed);
-  table->SetIndexNodeLength(512);
-  table->AllocDBFields(0, 4);
-  DBField* fields = table->GetDBFields();
+  table->Definition().SetNames("Kunden", "AB", "");
+  table->Definition().SetFileType(QVTFile::kIsam);
+  table->Definition().SetAccessMode(QVTFile::kAccessFixed);
+  table->Definition().SetIndexNodeLength(512);
+  table->Buffer().AllocDBFields(0, 4);
+  DBField* fields = table->Buffer().GetDBFields();
   fields[1] = DBField("KNR", 8, 8);
   fields[2] = DBField("NAME", 20, 8);
   fields[3] = DBField("ZAEHLER", 3, 0);
   fields[4] = DBField("ORT", 20, 8);
   const std::int32_t length = 1 + 9 + 21 + 4 + 21;
-  table->SetBufferLength(length);
-  table->SetRecordLength(length);
-  table->AllocKeys(2);
-  table->Key(1).Alloc(1, 0);
-  table->Key(1).SetFieldNumber(0, 1);
-  table->Key(1).SetKeyLength(8);
-  table->Key(2).Alloc(2, 0);
-  table->Key(2).SetFieldNumber(0, 2);
-  table->Key(2).SetFieldNumber(1, 1);
-  table->Key(2).SetKeyLength(28);
+  table->Definition().SetBufferLength(length);
+  table->Definition().SetRecordLength(length);
+  table->Keys().AllocKeys(2);
+  table->Keys().Key(1).Alloc(1, 0);
+  table->Keys().Key(1).SetFieldNumber(0, 1);
+  table->Keys().Key(1).SetKeyLength(8);
+  table->Keys().Key(2).Alloc(2, 0);
+  table->Keys().Key(2).SetFieldNumber(0, 2);
+  table->Keys().Key(2).SetFieldNumber(1, 1);
+  table->Keys().Key(2).SetKeyLength(28);
   return table;
 }
 
@@ -74,7 +74,7 @@ void UsePaths(const std::string& folder) {
                                    qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
     qvtdb::SetInstallPath(which, path);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 void Installation::WriteDefinition(const std::string& folder, bool withRecordTypes) {
@@ -114,14 +114,14 @@ void Installation::WriteDefinition(const std::string& folder, bool withRecordTyp
 
 void Installation::WriteSingleRecordDefinition(const std::string& folder) {
   auto table = std::make_unique<QVTFile>();
-  table->SetNames("Parameter", "AC", "");
-  table->SetFileType(QVTFile::kSingleRecord);
-  table->SetAccessMode(QVTFile::kAccessOneRecord);
-  table->AllocDBFields(0, 1);
-  table->GetDBFields()[1] = DBField("NAME", 20, 8);
-  table->SetBufferLength(1 + 21);
-  table->SetRecordLength(1 + 21);
-  table->AllocKeys(0);
+  table->Definition().SetNames("Parameter", "AC", "");
+  table->Definition().SetFileType(QVTFile::kSingleRecord);
+  table->Definition().SetAccessMode(QVTFile::kAccessOneRecord);
+  table->Buffer().AllocDBFields(0, 1);
+  table->Buffer().GetDBFields()[1] = DBField("NAME", 20, 8);
+  table->Definition().SetBufferLength(1 + 21);
+  table->Definition().SetRecordLength(1 + 21);
+  table->Keys().AllocKeys(0);
   QVTDBDoc doc;
   doc.SetDesignerDocument(true);
   doc.SetTable(std::move(table));
@@ -148,7 +148,7 @@ Installation::Installation(bool withRecordTypes) {
 
 Installation::~Installation() {
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 QVTMask* TestApplication::ParseVerweis(std::int32_t index, const QVTMask& asking) {
@@ -173,7 +173,7 @@ class RetryingLockDialog : public CallMeBack {
   intptr_t Call(int code, void*, void*) override {
     if (code != 2217) return 0;
     for (;;) {
-      const int result = table_->Lock(table_->GetCurrent());
+      const int result = table_->Locks().Lock(table_->GetCurrent());
       if (result == 0) return 0;
       if (*onWait_) {
         std::function<void()> once = std::move(*onWait_);

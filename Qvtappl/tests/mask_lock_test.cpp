@@ -34,7 +34,7 @@ QVT_TEST_CHILD(mask_lock_holder) {
   FatalErrorCatcher fatal;
   QVTMask mask(0, nullptr);
   mask.Open("ab", "", false);
-  mask.File()->Owner().name = "Kind";
+  mask.File()->Locks().Owner().name = "Kind";
   CHILD_CHECK(ReadByKnr(mask, args.at(1).c_str()) == 0);
   CHILD_CHECK(mask.LockCurrent() == 0);
   std::cout << "locked" << std::endl;

@@ -56,7 +56,7 @@ class MaskRecordsTest : public ::testing::TestWithParam<masktest::TableMode> {
     mask->Field(kKnr).Copy(knr);
     return mask->Read(1, &mask->Field(kKnr), 0);
   }
-  std::string TableOrt() { return ValueText(mask->File()->GetDBFields()[4].GetData()); }
+  std::string TableOrt() { return ValueText(mask->File()->Buffer().GetDBFields()[4].GetData()); }
 
   masktest::Installation inst;
   masktest::TableModeSession mode{GetParam(), inst.Folder()};
@@ -97,7 +97,7 @@ TEST_P(MaskRecordsTest, TheMaskOnlyFieldKeepsItsValueAcrossAReadAndTakesNoTableF
 // The same holds the other way for a mask field written past its zero.
 TEST_P(MaskRecordsTest, ACopyTakesATextUpToItsZeroWhateverTheRecordHoldsBehindIt) {
   ASSERT_EQ(ReadKnr("K1"), 0);
-  DBField* tableFields = mask->File()->GetDBFields();
+  DBField* tableFields = mask->File()->Buffer().GetDBFields();
   char* ort = tableFields[4].GetData();
   std::memset(ort, 'x', 21);
   std::memcpy(ort, "Bo", 3);
@@ -115,7 +115,7 @@ TEST_P(MaskRecordsTest, ACopyTakesATextUpToItsZeroWhateverTheRecordHoldsBehindIt
   std::memset(maskOrt, 'y', 21);
   std::memcpy(maskOrt, "Cd", 3);
   ASSERT_EQ(mask->Write(nullptr), 0);
-  EXPECT_EQ(std::string(mask->File()->GetDBFields()[4].GetData(), 21), std::string("Cd") + std::string(19, '\0'));
+  EXPECT_EQ(std::string(mask->File()->Buffer().GetDBFields()[4].GetData(), 21), std::string("Cd") + std::string(19, '\0'));
   mask->Invalidate();
   ASSERT_EQ(ReadKnr("K1"), 0);
   EXPECT_EQ(std::string(mask->Field(kOrt).GetData(), 21), std::string("Cd") + std::string(19, '\0'));
@@ -315,8 +315,8 @@ TEST(MaskOpen, MasksAndTableObjectsShareTheTableWhateverTheLetterCase) {
     QVTFile table;
     table.Open("AB");
     table.clearbuf();
-    table.GetDBFields()[1] = "K3";
-    table.GetDBFields()[2] = "Wagner";
+    table.Buffer().GetDBFields()[1] = "K3";
+    table.Buffer().GetDBFields()[2] = "Wagner";
     ASSERT_EQ(table.Write(nullptr), 0);
   }
   QVTMask mask(0, nullptr);

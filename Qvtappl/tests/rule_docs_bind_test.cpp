@@ -451,7 +451,7 @@ TEST(RuleDemo, TheDemoBookingRuleLoadsBindsAndReadsTheHeadOfTheCurrentNumber) {
   ClearQVTMaskCache();
   SetTableCache(capacity);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 // The rule's program as the console compiler writes it: a reversal run over its items

@@ -38,10 +38,10 @@ void CDBDApps::ScanFormFolder() {
     try {
       QVTFile table;
       table.DBDOpen((folder + entry.name).c_str());
-      int kind = table.FileType();
+      int kind = table.Definition().FileType();
       if (!all_kinds_ && kind != 1 && (kind & 7) != 6) continue;
       accepted_.push_back(entry.name);
-      lines_.push_back(entry.name.substr(0, 2) + " - " + table.GetFullName());
+      lines_.push_back(entry.name.substr(0, 2) + " - " + table.Definition().GetFullName());
     } catch (const QVTError&) {
       // A definition that cannot be read or is damaged is simply not offered (the
       // engine reports damage as a plain QVTError; letting it through would carry an

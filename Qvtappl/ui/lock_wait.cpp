@@ -42,17 +42,17 @@ class TableRecordLock : public LockTarget {
  public:
   TableRecordLock(QVTFile* table, std::int64_t position) : table_(table), position_(position) {}
   int TryLock() override {
-    return position_ < 0 ? table_->LockCurrent() : table_->Lock(position_);
+    return position_ < 0 ? table_->Locks().LockCurrent() : table_->Locks().Lock(position_);
   }
   std::string Holder() override {
     const SString owner =
-        position_ < 0 ? table_->QueryLockOwnerCurrent() : table_->QueryLockOwner(position_);
+        position_ < 0 ? table_->Locks().QueryLockOwnerCurrent() : table_->Locks().QueryLockOwner(position_);
     return std::string(owner.View());
   }
   // A table wait shows the table's descriptive name, or its short name without one.
   std::string Name() const override {
-    std::string full = table_->GetFullName();
-    return full.empty() ? std::string(table_->GetShortName().View()) : full;
+    std::string full = table_->Definition().GetFullName();
+    return full.empty() ? std::string(table_->Definition().GetShortName().View()) : full;
   }
 
  private:

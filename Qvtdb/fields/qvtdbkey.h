@@ -1,7 +1,7 @@
 // QVTDBKey: a key value bound to its key definition (QVTKey), compared field by field by
 // the fields' type classes: numbers as numbers, dates as dates, texts in the German
 // collation, flags by their first byte. Byte-ordered definitions compare as DBKeyRequest
-// does. Key objects that a table hands out are freed with QVTFile::DeleteDBKey.
+// does. Key objects that a table hands out are freed with TableKeys::DeleteDBKey.
 #pragma once
 
 #include <cstdint>

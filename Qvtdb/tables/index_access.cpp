@@ -40,15 +40,15 @@ void CreateIndex(QVTFile& table, const SString& path, int share, int buffers) {
   }
   {
     std::unique_ptr<IsamFile> creator(
-        table.Is(QVTFile::kFlagPreviousGeneration) ? new IsamFile511 : new IsamFile);
-    creator->IsCreate(path.GetData(), table.IndexNodeLength());
+        table.Definition().Is(QVTFile::kFlagPreviousGeneration) ? new IsamFile511 : new IsamFile);
+    creator->IsCreate(path.GetData(), table.Definition().IndexNodeLength());
     ReleaseIsamFile(creator.release());  // IsCreate counted one use
   }
-  IsamFile* file = Use(path, share, buffers, table.GetFileFlags());
+  IsamFile* file = Use(path, share, buffers, table.Definition().GetFileFlags());
   try {
-    for (int k = 1; k <= table.KeyCount(); ++k) {
-      KeyPath path_object(file, table.Key(k).KeyLength(), KeyPathName(table.TableName(), k).GetData(),
-                          &table.Owner());
+    for (int k = 1; k <= table.Keys().KeyCount(); ++k) {
+      KeyPath path_object(file, table.Keys().Key(k).KeyLength(), KeyPathName(table.Files().TableName(), k).GetData(),
+                          &table.Locks().Owner());
     }
   } catch (...) {
     ReleaseIsamFile(file);

@@ -13,21 +13,21 @@
 #include "Qvtdb/tables/qvtfile.h"
 
 IndexLoader::IndexLoader(QVTFile& table, std::size_t memory) : table_(table), memory_(memory) {
-  const int keys = table.KeyCount();
+  const int keys = table.Keys().KeyCount();
   paths_.resize(static_cast<std::size_t>(std::max(keys, 0)));
   for (int k = 1; k <= keys; ++k)
-    strides_.push_back(static_cast<std::size_t>(table.Key(k).KeyLength()) + 1);
+    strides_.push_back(static_cast<std::size_t>(table.Keys().Key(k).KeyLength()) + 1);
 }
 
 bool IndexLoader::Usable(const QVTFile& table) {
-  return !QVTFile::IsClient() && table.IsOpenFile();
+  return !TableFiles::IsClient() && table.IsOpenFile();
 }
 
 void IndexLoader::Add(std::int64_t position) {
   for (std::size_t p = 0; p < paths_.size(); ++p) {
     PathEntries& path = paths_[p];
     const std::size_t length = strides_[p] - 1;
-    const char* key = table_.BuildKey(static_cast<int>(p) + 1);
+    const char* key = table_.Keys().BuildKey(static_cast<int>(p) + 1);
     path.keys.insert(path.keys.end(), key, key + length);
     path.keys.push_back('\0');
     path.positions.push_back(position);
@@ -49,7 +49,7 @@ IndexLoader::PairOrder IndexLoader::Order(int k, std::size_t a, std::size_t b) {
   const std::size_t stride = strides_[static_cast<std::size_t>(k - 1)];
   const char* keyA = path.keys.data() + a * stride;
   const char* keyB = path.keys.data() + b * stride;
-  QVTDBKey& request = table_.Key(k).Request();
+  QVTDBKey& request = table_.Keys().Key(k).Request();
   int order = 0;
   if (request.ComparesTyped()) {
     order = request.CompareTypedKeys(keyB, keyA);
@@ -80,7 +80,7 @@ void IndexLoader::Sort(int k) {
     return;
   }
   const std::size_t stride = strides_[static_cast<std::size_t>(k - 1)];
-  QVTDBKey& request = table_.Key(k).Request();
+  QVTDBKey& request = table_.Keys().Key(k).Request();
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
   auto key = [&](std::size_t i) { return path.keys.data() + i * stride; };
@@ -127,19 +127,19 @@ bool IndexLoader::FirstPathRepeats() {
 
 void IndexLoader::Load() {
   for (std::size_t p = 0; p < paths_.size(); ++p) Sort(static_cast<int>(p) + 1);
-  table_.InTransactionLevel([&] {
+  table_.Locks().InTransactionLevel([&] {
     for (std::size_t p = 0; p < paths_.size(); ++p) {
       const PathEntries& path = paths_[p];
-      QVTKey& key = table_.Key(static_cast<int>(p) + 1);
+      QVTKey& key = table_.Keys().Key(static_cast<int>(p) + 1);
       const int result = qvtdb::index_access::Load(key, path.keys.data(), strides_[p],
                                                    path.positions.data(),
                                                    static_cast<std::int64_t>(path.positions.size()));
       if (result != 0) {
         throw QVTError(sformat("Schluesselpfad %d von %s ist nicht leer", static_cast<int>(p) + 1,
-                               table_.GetShortName().GetData())
+                               table_.Definition().GetShortName().GetData())
                            .GetData());
       }
     }
   });
-  table_.d_trans_off();
+  table_.Locks().d_trans_off();
 }

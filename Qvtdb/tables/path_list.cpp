@@ -1,4 +1,4 @@
-// The path list behind QVTFile::search_path. Entries are kept in file order in vectors, so
+// The path list behind TableFiles::search_path. Entries are kept in file order in vectors, so
 // a list longer than twenty lines (the room the old list had) loses nothing.
 #include "Qvtdb/tables/path_list.h"
 
@@ -14,7 +14,7 @@
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/qvt_paths.h"
-#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_files.h"
 #include "platform/base/environment.h"
 #include "platform/text/case_map.h"
 
@@ -144,8 +144,8 @@ void ReloadPathList() {
 
 }  // namespace qvtdb
 
-SString QVTFile::search_path(SString mainPath, SString dataPath, SString name) {
+SString TableFiles::search_path(SString mainPath, SString dataPath, SString name) {
   return qvtdb::SearchPath(mainPath, dataPath, name);
 }
 
-void QVTFile::ReloadVolumes() { qvtdb::ReloadPathList(); }
+void TableFiles::ReloadVolumes() { qvtdb::ReloadPathList(); }

@@ -1,5 +1,6 @@
-// Record locks, transactions, the free list and the statistics of a table: the table
-// object's members and the local files' side of them (LocalTableFiles).
+// Record locks, transactions, the free list and the statistics of a table: TableLocks
+// (table_locks.h), which hands each to the table's backend, and the local files' side of
+// them (LocalTableFiles).
 //
 // A table transaction nests per table object; only the outermost level touches the files:
 //   d_trans_on:  record file TransOn (header lock, header read), then the index's TransOn
@@ -33,73 +34,82 @@
 
 namespace marker = qvtdb::transaction_marker;
 
-void QVTFile::d_trans_on() { Backend().TransOn(*this); }
+void TableLocks::d_trans_on() { qvtdb::ModeBackend().TransOn(table_); }
 
-void LocalTableFiles::TransOn(QVTFile& table) { table.BeginLocalTransaction(); }
+void LocalTableFiles::TransOn(QVTFile& table) { BeginTransaction(table); }
 
-void QVTFile::BeginLocalTransaction() {
-  if (transaction_nesting_ > 0) {
-    ++transaction_nesting_;
+void LocalTableFiles::BeginTransaction(QVTFile& table) {
+  TableFiles& files = table.Files();
+  if (files.TransactionNesting() > 0) {
+    files.SetTransactionNesting(files.TransactionNesting() + 1);
     return;
   }
-  LFile& file = LocalRecordFile("d_trans_on");
+  LFile& file = RecordFileOf(table, "d_trans_on");
   file.TransOn();
-  transaction_marked_by_us_ = false;
-  transaction_failed_ = false;
+  files.SetTransactionMarkedByUs(false);
+  files.SetTransactionFailed(false);
   try {
-    if (file_type_ == kIsam && journal_ == nullptr) {
+    if (table.Definition().FileType() == QVTFile::kIsam && files.Journal() == nullptr) {
       if (!marker::IsSet(file)) {
         marker::Set(file, true);
-        transaction_marked_by_us_ = true;
+        files.SetTransactionMarkedByUs(true);
       }
     }
-    if (index_file_ != nullptr) qvtdb::index_access::TransOn(index_file_, &lock_owner_);
+    if (files.IndexFile() != nullptr)
+      qvtdb::index_access::TransOn(files.IndexFile(), &table.Locks().Owner());
   } catch (...) {
     try {
-      if (transaction_marked_by_us_) marker::Set(file, false);
+      if (files.TransactionMarkedByUs()) marker::Set(file, false);
       file.TransOff();
     } catch (const QVTError&) {
       // The first error is the one reported.
     }
     throw;
   }
-  transaction_nesting_ = 1;
+  files.SetTransactionNesting(1);
 }
 
-void QVTFile::d_trans_off() { Backend().TransOff(*this); }
+void TableLocks::d_trans_off() { qvtdb::ModeBackend().TransOff(table_); }
 
 void LocalTableFiles::TransOff(QVTFile& table) {
-  if (table.transaction_nesting_ == 0) return;
-  if (--table.transaction_nesting_ > 0) return;
-  table.EndTransaction();
+  TableFiles& files = table.Files();
+  if (files.TransactionNesting() == 0) return;
+  files.SetTransactionNesting(files.TransactionNesting() - 1);
+  if (files.TransactionNesting() > 0) return;
+  EndTransaction(table);
 }
 
-void QVTFile::AbandonTransaction() {
-  transaction_failed_ = true;
-  if (transaction_nesting_ == 0) return;
-  if (--transaction_nesting_ > 0) return;
+void TableLocks::AbandonTransaction() { LocalTableFiles::AbandonTransaction(table_); }
+
+void LocalTableFiles::AbandonTransaction(QVTFile& table) {
+  TableFiles& files = table.Files();
+  files.SetTransactionFailed(true);
+  if (files.TransactionNesting() == 0) return;
+  files.SetTransactionNesting(files.TransactionNesting() - 1);
+  if (files.TransactionNesting() > 0) return;
   try {
-    EndTransaction();
+    EndTransaction(table);
   } catch (const QVTError&) {
     // The error that ended the operation is the one the caller gets.
   }
 }
 
-void QVTFile::EndTransaction() {
-  if (record_file_ == nullptr) return;
-  LFile& file = *record_file_;
+void LocalTableFiles::EndTransaction(QVTFile& table) {
+  TableFiles& files = table.Files();
+  if (files.RecordFile() == nullptr) return;
+  LFile& file = *files.RecordFile();
   std::exception_ptr failure;
-  if (index_file_ != nullptr) {
+  if (files.IndexFile() != nullptr) {
     try {
-      qvtdb::index_access::TransOff(index_file_, &lock_owner_);
+      qvtdb::index_access::TransOff(files.IndexFile(), &table.Locks().Owner());
     } catch (...) {
       failure = std::current_exception();
-      transaction_failed_ = true;
+      files.SetTransactionFailed(true);
     }
   }
-  if (journal_ != nullptr) {
+  if (files.Journal() != nullptr) {
     // The record file's TransOff releases the last lock: the marker goes in before.
-    if (transaction_failed_ && file_type_ == kIsam) {
+    if (files.TransactionFailed() && table.Definition().FileType() == QVTFile::kIsam) {
       try {
         marker::Set(file, true);
       } catch (...) {
@@ -111,12 +121,12 @@ void QVTFile::EndTransaction() {
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
-    transaction_marked_by_us_ = false;
-    transaction_failed_ = false;
+    files.SetTransactionMarkedByUs(false);
+    files.SetTransactionFailed(false);
     if (failure) std::rethrow_exception(failure);
     return;
   }
-  bool clear = transaction_marked_by_us_ && !transaction_failed_;
+  bool clear = files.TransactionMarkedByUs() && !files.TransactionFailed();
   // One more count of the header lock keeps it held after TransOff has written the header.
   if (clear && file.FLock(0, &file.OwnLockOwner()) != 0) clear = false;
   try {
@@ -134,116 +144,116 @@ void QVTFile::EndTransaction() {
     }
     file.FUnlock(0, &file.OwnLockOwner());
   }
-  transaction_marked_by_us_ = false;
-  transaction_failed_ = false;
+  files.SetTransactionMarkedByUs(false);
+  files.SetTransactionFailed(false);
   if (failure) std::rethrow_exception(failure);
 }
 
-int QVTFile::Lock(std::int64_t position) { return Backend().Lock(*this, position); }
+int TableLocks::Lock(std::int64_t position) { return qvtdb::ModeBackend().Lock(table_, position); }
+int TableLocks::LockCurrent() { return Lock(table_.GetCurrent()); }
 
 int LocalTableFiles::Lock(QVTFile& table, std::int64_t position) {
-  if (table.current_position_ == 0 || table.record_file_ == nullptr) return 0;
-  return table.record_file_->FLock(position, &table.lock_owner_);
+  LFile* file = table.Files().RecordFile();
+  if (table.GetCurrent() == 0 || file == nullptr) return 0;
+  return file->FLock(position, &table.Locks().Owner());
 }
 
-int QVTFile::UnLock(std::int64_t position) { return Backend().UnLock(*this, position); }
+int TableLocks::UnLock(std::int64_t position) {
+  return qvtdb::ModeBackend().UnLock(table_, position);
+}
+int TableLocks::UnLockCurrent() { return UnLock(table_.GetCurrent()); }
 
 int LocalTableFiles::UnLock(QVTFile& table, std::int64_t position) {
-  if (table.record_file_ != nullptr) return table.record_file_->FUnlock(position, &table.lock_owner_);
+  LFile* file = table.Files().RecordFile();
+  if (file != nullptr) return file->FUnlock(position, &table.Locks().Owner());
   return 0;
 }
 
-void QVTFile::UnLockApplication() { Backend().UnLockApplication(*this); }
+void TableLocks::UnLockApplication() { qvtdb::ModeBackend().UnLockApplication(table_); }
 
 void LocalTableFiles::UnLockApplication(QVTFile& table) {
-  if (table.record_file_ != nullptr) table.record_file_->UnlockApplication(&table.lock_owner_);
+  LFile* file = table.Files().RecordFile();
+  if (file != nullptr) file->UnlockApplication(&table.Locks().Owner());
 }
 
-int QVTFile::LoopLock(int /*unused*/, CallBackApp* app) { return Backend().LoopLock(*this, app); }
+int TableLocks::LoopLock(int /*unused*/, CallBackApp* app) {
+  return qvtdb::ModeBackend().LoopLock(table_, app);
+}
 
 int LocalTableFiles::LoopLock(QVTFile& table, CallBackApp* /*app*/) {
-  LFile& file = table.LocalRecordFile("LoopLock");
+  LFile& file = RecordFileOf(table, "LoopLock");
   // Without a current record there is nothing to lock (position 0 is the header).
-  if (table.current_position_ == 0) return -1;
-  const int result = file.Lock(table.current_position_, &table.lock_owner_);
+  if (table.GetCurrent() == 0) return -1;
+  const int result = file.Lock(table.GetCurrent(), &table.Locks().Owner());
   if (result != 0) return result;
-  std::int64_t position = table.current_position_;
+  std::int64_t position = table.GetCurrent();
   if (table.DRead(&position, -1) != 0) return -1;
   return 0;
 }
 
-SString QVTFile::QueryLockOwner(std::int64_t position) {
-  return Backend().QueryLockOwner(*this, position);
+SString TableLocks::QueryLockOwner(std::int64_t position) {
+  return qvtdb::ModeBackend().QueryLockOwner(table_, position);
 }
+SString TableLocks::QueryLockOwnerCurrent() { return QueryLockOwner(table_.GetCurrent()); }
 
 SString LocalTableFiles::QueryLockOwner(QVTFile& table, std::int64_t position) {
-  if (table.current_position_ == 0 || table.record_file_ == nullptr) return SString();
-  return table.record_file_->QueryLockOwner(position);
+  LFile* file = table.Files().RecordFile();
+  if (table.GetCurrent() == 0 || file == nullptr) return SString();
+  return file->QueryLockOwner(position);
 }
 
-SString QVTFile::QueryFileLocks(bool all) { return Backend().QueryFileLocks(*this, all); }
+SString TableLocks::QueryFileLocks(bool all) {
+  return qvtdb::ModeBackend().QueryFileLocks(table_, all);
+}
 
 SString LocalTableFiles::QueryFileLocks(QVTFile& table, bool all) {
-  if (table.record_file_ == nullptr) return SString();
-  return table.record_file_->QueryFileLocks(all ? nullptr : &table.lock_owner_);
+  LFile* file = table.Files().RecordFile();
+  if (file == nullptr) return SString();
+  return file->QueryFileLocks(all ? nullptr : &table.Locks().Owner());
 }
 
-bool QVTFile::TBLServLock(int milliseconds) {
-  if (record_file_ == nullptr) return false;
-  if (server_lock_count_ > 0) {
-    ++server_lock_count_;
-    return true;
-  }
-  if (!record_file_->TBLServLock(milliseconds)) return false;
-  server_lock_count_ = 1;
-  return true;
-}
-
-void QVTFile::TBLServUnlock() {
-  if (server_lock_count_ == 0 || record_file_ == nullptr) return;
-  if (--server_lock_count_ == 0) record_file_->TBLServUnlock();
-}
-
-void QVTFile::ClearFreeRecs() { Backend().ClearFreeRecs(*this); }
+void TableLocks::ClearFreeRecs() { qvtdb::ModeBackend().ClearFreeRecs(table_); }
 
 void LocalTableFiles::ClearFreeRecs(QVTFile& table) {
-  LFile* records = table.record_file_;
-  IsamFile* index = table.index_file_;
-  if (table.journal_ != nullptr) {
+  LFile* records = table.Files().RecordFile();
+  IsamFile* index = table.Files().IndexFile();
+  if (table.Files().Journal() != nullptr) {
     // One transaction over both files: the journal is written under the record file's
     // lock, which an index change alone would not hold.
-    table.InTransactionLevel([&] {
+    table.Locks().InTransactionLevel([&] {
       records->ClearFreeRecs();
       if (index != nullptr) qvtdb::index_access::ClearFreeRecs(index);
     });
-    table.d_trans_off();
+    table.Locks().d_trans_off();
     return;
   }
   if (records != nullptr) records->ClearFreeRecs();
   if (index != nullptr) qvtdb::index_access::ClearFreeRecs(index);
 }
 
-void QVTFile::GetFree(std::int64_t* position) { Backend().GetFree(*this, position); }
+void TableLocks::GetFree(std::int64_t* position) { qvtdb::ModeBackend().GetFree(table_, position); }
 
 void LocalTableFiles::GetFree(QVTFile& table, std::int64_t* position) {
-  table.LocalRecordFile("GetFree").GetFree(position);
+  RecordFileOf(table, "GetFree").GetFree(position);
 }
 
-void QVTFile::SetFree(std::int64_t position) { Backend().SetFree(*this, position); }
+void TableLocks::SetFree(std::int64_t position) { qvtdb::ModeBackend().SetFree(table_, position); }
 
 void LocalTableFiles::SetFree(QVTFile& table, std::int64_t position) {
-  table.LocalRecordFile("SetFree").SetFree(position);
+  RecordFileOf(table, "SetFree").SetFree(position);
 }
 
-int QVTFile::GetStatusCounter() { return Backend().GetStatusCounter(*this); }
+int TableLocks::GetStatusCounter() { return qvtdb::ModeBackend().GetStatusCounter(table_); }
 
 int LocalTableFiles::GetStatusCounter(QVTFile& table) {
-  return table.record_file_ != nullptr ? table.record_file_->GetStatusCounter() : 0;
+  LFile* file = table.Files().RecordFile();
+  return file != nullptr ? file->GetStatusCounter() : 0;
 }
 
-void QVTFile::FileInfo(QVTFileInfo& info) { Backend().FileInfo(*this, info); }
+void TableLocks::FileInfo(QVTFileInfo& info) { qvtdb::ModeBackend().FileInfo(table_, info); }
 
 void LocalTableFiles::FileInfo(QVTFile& table, QVTFileInfo& info) {
-  table.LocalRecordFile("FileInfo").FileInfo(info.record_file);
-  if (table.index_file_ != nullptr) qvtdb::index_access::Info(table.index_file_, info.index_file);
+  RecordFileOf(table, "FileInfo").FileInfo(info.record_file);
+  IsamFile* index = table.Files().IndexFile();
+  if (index != nullptr) qvtdb::index_access::Info(index, info.index_file);
 }

@@ -20,6 +20,7 @@
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_creation_internal.h"
+#include "Qvtdb/tables/table_definition_internal.h"
 #include "Qvtdb/tables/table_messages.h"
 
 namespace {
@@ -39,99 +40,102 @@ TableBackend& LocalTableFilesBackend() {
   return files;
 }
 
+TableBackend& ModeBackend() {
+  return IsTableServerClient() ? TableServerBackend() : LocalTableFilesBackend();
+}
+
 }  // namespace qvtdb
 
 using qvtdb::ThrowTableAlreadyOpen;
+
+namespace {
+
+// The definition of the table is loaded: its record buffer, key links and files, and for
+// tables of one record that record.
+int FinishOpen(QVTFile& table) {
+  table.AllocRecordBuffer(table.Definition().HasRecordLink() ? 1 : 0);
+  table.Keys().LinkKeyFields();
+  switch (table.Definition().FileType()) {
+    case QVTFile::kSingleRecord:
+    case QVTFile::kSingleRecordToo:
+      if (qvtdb::ModeBackend().OpenFiles(table) != 0) break;
+      table.DRead(nullptr, 0);
+      break;
+    case QVTFile::kByPosition:
+    case QVTFile::kIsam:
+      qvtdb::ModeBackend().OpenFiles(table);
+      table.clearbuf();
+      break;
+    default:
+      throw QVTError(qvtdb::TableMessageText(qvtdb::kTmTypeNotImplemented));
+  }
+  table.SetRecType(0);
+  return 0;
+}
+
+SString DefinitionPath(const SString& formPath, const SString& name) {
+  return formPath + TableFiles::DBName(name.GetData());
+}
+
+}  // namespace
 
 QVTFile::QVTFile() = default;
 
 QVTFile::~QVTFile() {
   try {
-    if (IsOpenFile() || record_file_ != nullptr || index_file_ != nullptr) Close(false);
+    if (IsOpenFile() || files_.RecordFile() != nullptr || files_.IndexFile() != nullptr)
+      Close(false);
   } catch (const QVTError&) {
     // A destructor cannot report; callers that must know call Close first.
   }
-  Backend().Release(*this);
-  FreeVarTextBuffers();
-  ClearSelectList();
+  qvtdb::ModeBackend().Release(*this);
+  buffer_.FreeVarTextBuffers();
 }
 
-bool QVTFile::IsClient() { return qvtdb::IsTableServerClient(); }
-bool QVTFile::IsServer() { return qvtdb::IsTableServerProcess(); }
-
-bool QVTFile::ServerOwnsFiles() {
+bool LocalTableFiles::ServerOwnsFiles() {
   return qvtdb::IsTableServerProcess() && !qvtdb::SeparateServerFiles();
 }
 
-int QVTFile::DataFileShare(bool reorg) {
+int LocalTableFiles::DataFileShare(bool reorg) {
   return ServerOwnsFiles() || reorg ? FileHandle::kShareExclusive : FileHandle::kShareDenyNone;
 }
 
-TableBackend& QVTFile::Backend() {
-  return IsClient() ? qvtdb::TableServerBackend() : qvtdb::LocalTableFilesBackend();
+void LocalTableFiles::OpenLocalPaths(QVTFile& table, const SString& mainPath,
+                                     const SString& dataPath, const SString& name) {
+  table.Files().SetLocation(name, TableFiles::search_path(mainPath, dataPath, name));
 }
 
-int QVTFile::GetUseCount() const { return record_file_ != nullptr ? record_file_->UseCount() : 0; }
-
-void QVTFile::OpenLocalPaths(const SString& mainPath, const SString& dataPath,
-                             const SString& name) {
-  table_name_ = name;
-  data_folder_ = search_path(mainPath, dataPath, name);
-  record_path_ = data_folder_ + QVTName(name) + SString(".REL");
-  index_path_ = data_folder_ + QVTName(name) + SString(".IDX");
-}
-
-int QVTFile::FinishOpen() {
-  AllocRecordBuffer(record_link_flag_);
-  LinkKeyFields();
-  switch (file_type_) {
-    case kSingleRecord:
-    case kSingleRecordToo:
-      if (Backend().OpenFiles(*this) != 0) break;
-      DRead(nullptr, 0);
-      break;
-    case kByPosition:
-    case kIsam:
-      Backend().OpenFiles(*this);
-      clearbuf();
-      break;
-    default:
-      throw QVTError(qvtdb::TableMessageText(qvtdb::kTmTypeNotImplemented));
-  }
-  SetRecType(0);
-  return 0;
-}
-
-void QVTFile::LoadLocalDefinition(const SString& name) {
-  if (locally_open_ != 0) ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpen, name);
-  OpenLocalPaths(QVTMainPath(), QVTDataPath(), name);
-  if (file_type_ == 0) LoadDefinition(QVTFormPath() + DBName(name.GetData()), true);
+void LocalTableFiles::LoadLocalDefinition(QVTFile& table, const SString& name) {
+  if (table.Files().IsOpenLocally()) ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpen, name);
+  OpenLocalPaths(table, QVTMainPath(), QVTDataPath(), name);
+  if (table.Definition().FileType() == 0)
+    qvtdb::LoadDefinition(table, DefinitionPath(QVTFormPath(), name), true);
 }
 
 int QVTFile::Open(const char* name, bool definitionOnly) {
   if (definitionOnly) {
     // The definition alone comes from the local installation, in client mode as well.
-    LoadLocalDefinition(FirstTwo(name));
+    LocalTableFiles::LoadLocalDefinition(*this, FirstTwo(name));
     SetRecType(0);
     return 0;
   }
-  Backend().Open(*this, name, false);
+  qvtdb::ModeBackend().Open(*this, name, false);
   SetRecType(0);
-  return FinishOpen();
+  return FinishOpen(*this);
 }
 
 int QVTFile::ReorgOpen(const char* name) {
-  SetReorg();
-  short_name_ = FirstTwo(name);
-  Backend().Open(*this, name, true);
+  files_.SetReorg();
+  definition_.SetShortName(FirstTwo(name));
+  qvtdb::ModeBackend().Open(*this, name, true);
   SetRecType(0);
-  return FinishOpen();
+  return FinishOpen(*this);
 }
 
 void LocalTableFiles::Open(QVTFile& table, const char* name, bool reorg) {
   const SString n = FirstTwo(name);
   if (!reorg) {
-    table.LoadLocalDefinition(n);
+    LoadLocalDefinition(table, n);
     return;
   }
   try {
@@ -139,124 +143,143 @@ void LocalTableFiles::Open(QVTFile& table, const char* name, bool reorg) {
     table.Close(false);
   } catch (const QVTFileError&) {
     // No record file yet: create the files from the definition file, then close them.
-    table.CloseDataFiles();
-    table.OpenLocalPaths(QVTMainPath(), QVTDataPath(), n);
-    if (table.file_type_ == 0) table.LoadDefinition(QVTFormPath() + QVTFile::DBName(n.GetData()), true);
-    table.OpenDataFiles();
-    table.CloseDataFiles();
+    CloseDataFiles(table);
+    OpenLocalPaths(table, QVTMainPath(), QVTDataPath(), n);
+    if (table.Definition().FileType() == 0)
+      qvtdb::LoadDefinition(table, DefinitionPath(QVTFormPath(), n), true);
+    OpenDataFiles(table);
+    CloseDataFiles(table);
   }
-  if (table.locally_open_ != 0) ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpenReorg, n);
-  table.OpenLocalPaths(QVTMainPath(), QVTDataPath(), n);
-  if (table.file_type_ == 0) {
-    const SString path = QVTFormPath() + QVTFile::DBName(n.GetData());
+  if (table.Files().IsOpenLocally()) ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpenReorg, n);
+  OpenLocalPaths(table, QVTMainPath(), QVTDataPath(), n);
+  if (table.Definition().FileType() == 0) {
+    const SString path = DefinitionPath(QVTFormPath(), n);
     if (const auto cached = qvtdb::FindCachedDefinition(path.GetData())) {
-      table.LoadDefinitionFromBytes(cached->Data(), cached->Size(), path.GetData());
+      qvtdb::LoadDefinitionFromBytes(table, cached->Data(), cached->Size(), path.GetData());
     } else {
-      table.LoadDefinitionFileShared(path, true);
+      qvtdb::LoadDefinitionFileShared(table, path, true);
     }
   }
 }
 
-int LocalTableFiles::OpenFiles(QVTFile& table) { return table.OpenDataFiles(); }
+int LocalTableFiles::OpenFiles(QVTFile& table) { return OpenDataFiles(table); }
 
 int QVTFile::TBLOpen(SString mainPath, SString formPath, SString dataPath, SString name) {
   if (IsOpenFile()) ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpen, name);
-  OpenLocalPaths(mainPath, dataPath, name);
-  if (file_type_ == 0) LoadDefinitionFileShared(formPath + DBName(name.GetData()), false);
+  LocalTableFiles::OpenLocalPaths(*this, mainPath, dataPath, name);
+  if (definition_.FileType() == 0)
+    qvtdb::LoadDefinitionFileShared(*this, DefinitionPath(formPath, name), false);
   SetRecType(0);
-  return FinishOpen();
+  return FinishOpen(*this);
 }
 
 int QVTFile::TBLReorgOpen(SString mainPath, SString formPath, SString dataPath, SString name) {
-  SetReorg();
+  files_.SetReorg();
   if (IsOpenFile()) ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpen, name);
-  OpenLocalPaths(mainPath, dataPath, name);
+  LocalTableFiles::OpenLocalPaths(*this, mainPath, dataPath, name);
   try {
-    ReadStoredDefinition(FileHandle::kShareExclusive);
-    CloseDataFiles();
+    qvtdb::ReadStoredDefinition(*this, FileHandle::kShareExclusive);
+    LocalTableFiles::CloseDataFiles(*this);
   } catch (const QVTFileError&) {
-    CloseDataFiles();
-    if (file_type_ == 0) LoadDefinitionFileShared(formPath + DBName(name.GetData()), false);
-    OpenDataFiles();
-    CloseDataFiles();
+    LocalTableFiles::CloseDataFiles(*this);
+    if (definition_.FileType() == 0)
+      qvtdb::LoadDefinitionFileShared(*this, DefinitionPath(formPath, name), false);
+    LocalTableFiles::OpenDataFiles(*this);
+    LocalTableFiles::CloseDataFiles(*this);
   }
-  if (file_type_ == 0) LoadDefinitionFileShared(formPath + DBName(name.GetData()), false);
+  if (definition_.FileType() == 0)
+    qvtdb::LoadDefinitionFileShared(*this, DefinitionPath(formPath, name), false);
   SetRecType(0);
-  return FinishOpen();
+  return FinishOpen(*this);
 }
 
-int QVTFile::OpenDataFiles() {
+int LocalTableFiles::OpenDataFiles(QVTFile& table) {
+  TableFiles& files = table.Files();
+  const TableDefinition& definition = table.Definition();
   // Files left open by a failed open (or by DBDOpenRel) are given back first.
-  if (record_file_ != nullptr || index_file_ != nullptr) CloseDataFiles();
-  const int share = DataFileShare(reorg_);
+  if (files.RecordFile() != nullptr || files.IndexFile() != nullptr) CloseDataFiles(table);
+  const int share = DataFileShare(files.IsReorg());
   try {
-    record_file_ = UseFile(record_path_.GetData(), share, 0, 0, flags_);
+    files.SetRecordFile(
+        UseFile(files.RecordFilePath().GetData(), share, 0, 0, definition.GetFileFlags()));
   } catch (const QVTFileError& error) {
     if (error.ErrorCode() != FileHandle::kNotFound) throw;
-    if (file_type_ == 0) LoadDefinition(QVTFormPath() + DBName(table_name_.GetData()), false);
-    qvtdb::CreateTableFiles(*this);
-    record_file_ = UseFile(record_path_.GetData(), share, 0, 0, flags_);
-    created_data_files_ = true;
+    if (definition.FileType() == 0)
+      qvtdb::LoadDefinition(table, DefinitionPath(QVTFormPath(), files.TableName()), false);
+    qvtdb::CreateTableFiles(table);
+    // The definition may have been loaded just now: its flags count.
+    files.SetRecordFile(
+        UseFile(files.RecordFilePath().GetData(), share, 0, 0, definition.GetFileFlags()));
+    files.SetCreatedDataFiles();
   }
-  if (record_file_->GetLen() != record_length_) {
+  LFile* records = files.RecordFile();
+  if (records->GetLen() != definition.RecordLength()) {
     throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmRecordLengthChanged),
-                           table_name_.GetData(), record_length_, record_file_->GetLen())
+                           files.TableName().GetData(), definition.RecordLength(),
+                           records->GetLen())
                        .GetData());
   }
-  record_pointer_ = record_buffer_.get();
-  if (file_type_ == kIsam) DOpenIsam(0, qvtdb::index_access::CacheBuffers(), share);
-  locally_open_ = record_file_->IsValid();
-  if (locally_open_ == 0) return 1;
-  AttachJournal();
-  if ((options_ & kOptionExclusive) != 0) {
-    record_file_->DisableShare();
-    if (index_file_ != nullptr) qvtdb::index_access::DisableShare(index_file_);
-    d_trans_on();
-    holds_exclusive_transaction_ = true;
+  if (definition.FileType() == QVTFile::kIsam)
+    DOpenIsam(table, 0, qvtdb::index_access::CacheBuffers(), share);
+  files.SetOpenLocally(records->IsValid() != 0);
+  if (!files.IsOpenLocally()) return 1;
+  AttachJournal(table);
+  if ((definition.Options() & QVTFile::kOptionExclusive) != 0) {
+    records->DisableShare();
+    if (files.IndexFile() != nullptr) qvtdb::index_access::DisableShare(files.IndexFile());
+    table.Locks().d_trans_on();
+    files.SetHoldsExclusiveTransaction(true);
   }
-  record_file_->OwnLockOwner().name = lock_owner_.name;
-  if (file_type_ == kIsam && !repairing_) RepairAfterInterruptedWrite();
+  records->OwnLockOwner().name = table.Locks().Owner().name;
+  if (definition.FileType() == QVTFile::kIsam && !files.IsRepairing())
+    RepairAfterInterruptedWrite(table);
   return 0;
 }
 
-void QVTFile::AttachJournal() {
-  journal_.reset();
+void LocalTableFiles::AttachJournal(QVTFile& table) {
+  TableFiles& files = table.Files();
+  files.SetJournal(nullptr);
   // The table server keeps what its clients' transactions overwrite itself (it watches
   // the files' writes, as a journal would), and a table of the exclusive option has its
   // files to itself, its locks holding in this process only.
-  if (IsServer() || (options_ & kOptionExclusive) != 0 || record_file_ == nullptr) return;
-  journal_ = qvtdb::TableJournal::Open(
-      qvtdb::TableJournal::PathFor(data_folder_ + QVTName(table_name_)), record_file_,
-      index_file_ != nullptr ? qvtdb::index_access::AsRecordFile(index_file_) : nullptr);
+  if (TableFiles::IsServer() || (table.Definition().Options() & QVTFile::kOptionExclusive) != 0 ||
+      files.RecordFile() == nullptr)
+    return;
+  files.SetJournal(qvtdb::TableJournal::Open(
+      files.JournalPath(), files.RecordFile(),
+      files.IndexFile() != nullptr ? qvtdb::index_access::AsRecordFile(files.IndexFile())
+                                   : nullptr));
 }
 
-int QVTFile::CloseDataFiles() {
-  journal_.reset();
-  if (record_file_ != nullptr) {
-    record_file_->UnlockApplication(&lock_owner_);
-    if (holds_exclusive_transaction_ && transaction_nesting_ > 0) d_trans_off();
-    holds_exclusive_transaction_ = false;
-    LFile* file = record_file_;
-    record_file_ = nullptr;
+int LocalTableFiles::CloseDataFiles(QVTFile& table) {
+  TableFiles& files = table.Files();
+  files.SetJournal(nullptr);
+  if (files.RecordFile() != nullptr) {
+    files.RecordFile()->UnlockApplication(&table.Locks().Owner());
+    if (files.HoldsExclusiveTransaction() && files.TransactionNesting() > 0)
+      table.Locks().d_trans_off();
+    files.SetHoldsExclusiveTransaction(false);
+    LFile* file = files.RecordFile();
+    files.SetRecordFile(nullptr);
     LClose(file);
   }
-  if (index_file_ != nullptr) DCloseIsam();
-  locally_open_ = 0;
+  if (files.IndexFile() != nullptr) DCloseIsam(table);
+  files.SetOpenLocally(false);
   // The files' locks and transactions went with them.
-  transaction_nesting_ = 0;
+  files.SetTransactionNesting(0);
   return 0;
 }
 
 int QVTFile::Close(bool localOnly) {
-  if (localOnly) return CloseDataFiles();
-  return Backend().Close(*this);
+  if (localOnly) return LocalTableFiles::CloseDataFiles(*this);
+  return qvtdb::ModeBackend().Close(*this);
 }
 
-int LocalTableFiles::Close(QVTFile& table) { return table.CloseDataFiles(); }
+int LocalTableFiles::Close(QVTFile& table) { return CloseDataFiles(table); }
 
 void LocalTableFiles::Release(QVTFile& /*table*/) {}
 
-int QVTFile::RemoveFile() { return Backend().RemoveFile(*this); }
+int QVTFile::RemoveFile() { return qvtdb::ModeBackend().RemoveFile(*this); }
 
 int LocalTableFiles::RemoveFile(QVTFile& table) {
   table.Close(false);
@@ -269,59 +292,68 @@ int LocalTableFiles::RemoveFile(QVTFile& table) {
           0);
     }
   };
-  if (table.file_type_ >= QVTFile::kSingleRecord && table.file_type_ <= QVTFile::kByPosition)
-    remove(table.record_path_);
-  if (table.file_type_ == QVTFile::kIsam) {
-    remove(table.record_path_);
-    remove(table.index_path_);
+  const std::int32_t type = table.Definition().FileType();
+  const TableFiles& files = table.Files();
+  if (type >= QVTFile::kSingleRecord && type <= QVTFile::kByPosition) remove(files.RecordFilePath());
+  if (type == QVTFile::kIsam) {
+    remove(files.RecordFilePath());
+    remove(files.IndexFilePath());
   }
-  remove(qvtdb::TableJournal::PathFor(table.data_folder_ + QVTFile::QVTName(table.table_name_)));
+  remove(files.JournalPath());
   return 0;
 }
 
-int QVTFile::RemoveIsamFile() { return Backend().RemoveIsamFile(*this); }
+int QVTFile::RemoveIsamFile() { return qvtdb::ModeBackend().RemoveIsamFile(*this); }
 
 int LocalTableFiles::RemoveIsamFile(QVTFile& table) {
-  const int share = QVTFile::DataFileShare(table.reorg_);
+  TableFiles& files = table.Files();
+  const int share = DataFileShare(files.IsReorg());
   // An unfinished change in the journal belongs to the old index: it is rolled back now,
   // and the journal starts again with the new one.
-  const bool journaled = table.journal_ != nullptr;
-  if (journaled) table.journal_->Settle();
-  table.journal_.reset();
-  if (table.index_file_ != nullptr) {
+  const bool journaled = files.Journal() != nullptr;
+  if (journaled) files.Journal()->Settle();
+  files.SetJournal(nullptr);
+  if (files.IndexFile() != nullptr) {
     try {
-      table.DCloseIsam();
+      DCloseIsam(table);
     } catch (const QVTError&) {
       // The index is replaced anyway.
     }
   }
-  table.DOpenIsam(1, 100, share);
-  if (journaled) table.AttachJournal();
+  DOpenIsam(table, 1, 100, share);
+  if (journaled) AttachJournal(table);
   return 0;
 }
 
-IsamFile* QVTFile::DOpenIsam(int create, int buffers, int share) {
-  index_path_ = data_folder_ + QVTName(table_name_) + SString(".IDX");
-  if (create != 0) qvtdb::index_access::CreateIndex(*this, index_path_, share, buffers);
-  index_file_ = qvtdb::index_access::Use(index_path_, FileHandle::kShareDenyNone, buffers, flags_);
-  for (int k = 1; k <= key_count_; ++k) {
-    keys_[k].SetPath(qvtdb::index_access::AttachPath(index_file_, keys_[k].KeyLength(),
-                                                     qvtdb::KeyPathName(table_name_, k),
-                                                     &lock_owner_));
+IsamFile* LocalTableFiles::DOpenIsam(QVTFile& table, int create, int buffers, int share) {
+  TableFiles& files = table.Files();
+  TableKeys& keys = table.Keys();
+  LockOwner& owner = table.Locks().Owner();
+  files.SetIndexFilePath(files.DataFolder() + TableFiles::QVTName(files.TableName()) +
+                         SString(".IDX"));
+  const SString& path = files.IndexFilePath();
+  if (create != 0) qvtdb::index_access::CreateIndex(table, path, share, buffers);
+  IsamFile* index = qvtdb::index_access::Use(path, FileHandle::kShareDenyNone, buffers,
+                                             table.Definition().GetFileFlags());
+  files.SetIndexFile(index);
+  for (int k = 1; k <= keys.KeyCount(); ++k) {
+    keys.Key(k).SetPath(qvtdb::index_access::AttachPath(
+        index, keys.Key(k).KeyLength(), qvtdb::KeyPathName(files.TableName(), k), &owner));
   }
-  qvtdb::index_access::SetOwnerName(index_file_, lock_owner_.name);
-  return index_file_;
+  qvtdb::index_access::SetOwnerName(index, owner.name);
+  return index;
 }
 
-int QVTFile::DCloseIsam() {
-  for (int k = 1; k <= key_count_; ++k) {
-    qvtdb::index_access::DetachPath(keys_[k].Path());
-    keys_[k].SetPath(nullptr);
+int LocalTableFiles::DCloseIsam(QVTFile& table) {
+  TableKeys& keys = table.Keys();
+  for (int k = 1; k <= keys.KeyCount(); ++k) {
+    qvtdb::index_access::DetachPath(keys.Key(k).Path());
+    keys.Key(k).SetPath(nullptr);
   }
-  IsamFile* file = index_file_;
-  index_file_ = nullptr;
+  IsamFile* file = table.Files().IndexFile();
+  table.Files().SetIndexFile(nullptr);
   if (file != nullptr) {
-    qvtdb::index_access::UnlockOwner(file, &lock_owner_);
+    qvtdb::index_access::UnlockOwner(file, &table.Locks().Owner());
     qvtdb::index_access::Release(file);
   }
   return 0;

@@ -21,40 +21,41 @@ namespace {
 
 }  // namespace
 
-LFile& QVTFile::LocalRecordFile(const char* operation) const {
-  if (record_file_ == nullptr) {
-    throw QVTError(
-        sformat(qvtdb::TableMessageText(qvtdb::kTmNotOpen), operation, table_name_.GetData())
-            .GetData());
+LFile& LocalTableFiles::RecordFileOf(const QVTFile& table, const char* operation) {
+  LFile* file = table.Files().RecordFile();
+  if (file == nullptr) {
+    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmNotOpen), operation,
+                           table.Files().TableName().GetData())
+                       .GetData());
   }
-  return *record_file_;
+  return *file;
 }
 
-void QVTFile::CheckKeyPath(int k, const char* operation) const {
-  if (k < 1 || k > key_count_ || !keys_) {
+void LocalTableFiles::CheckKeyPath(const QVTFile& table, int k, const char* operation) {
+  if (k < 1 || k > table.Keys().KeyCount() || !table.Keys().HasKeys()) {
     throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmNoSuchKeyPath), operation, k,
-                           table_name_.GetData())
+                           table.Files().TableName().GetData())
                        .GetData());
   }
 }
 
 int QVTFile::MakeCurrent(std::int64_t position) {
-  if (Backend().LoadRecord(*this, position) != 0) return DropCurrent();
-  if (current_position_ != 0) UnLock(current_position_);
-  current_position_ = position;
+  if (qvtdb::ModeBackend().LoadRecord(*this, position) != 0) return DropCurrent();
+  if (reading_.current_position != 0) locks_.UnLock(reading_.current_position);
+  reading_.current_position = position;
   return 0;
 }
 
 int QVTFile::DropCurrent() {
-  if (current_position_ != 0) UnLock(current_position_);
-  current_position_ = 0;
-  ClearOldKeys();
+  if (reading_.current_position != 0) locks_.UnLock(reading_.current_position);
+  reading_.current_position = 0;
+  keys_.ClearOldKeys();
   return 1;
 }
 
 void QVTFile::Invalidate() {
-  current_position_ = 0;
-  ClearOldKeys();
+  reading_.current_position = 0;
+  keys_.ClearOldKeys();
 }
 
 int LocalTableFiles::LoadRecord(QVTFile& table, std::int64_t position) {
@@ -63,33 +64,36 @@ int LocalTableFiles::LoadRecord(QVTFile& table, std::int64_t position) {
 }
 
 int QVTFile::DRead(std::int64_t* position, int lockFlag) {
-  return Backend().DRead(*this, position, lockFlag);
+  return qvtdb::ModeBackend().DRead(*this, position, lockFlag);
 }
 
 int LocalTableFiles::DRead(QVTFile& table, std::int64_t* position, int /*lockFlag*/) {
-  LFile& file = table.LocalRecordFile("DRead");
+  LFile& file = RecordFileOf(table, "DRead");
+  const TableDefinition& definition = table.Definition();
+  RecordBuffer& buffer = table.Buffer();
+  LockOwner* owner = &table.Locks().Owner();
   const std::int64_t at = position != nullptr ? *position : 0;
-  char* const record = table.record_pointer_;
-  const int bufferLength = table.buffer_length_;
+  char* const record = buffer.RecordPointer();
+  const int bufferLength = definition.BufferLength();
+  const std::int32_t mode = definition.AccessMode();
   // A link that names no slot of the table is no record: a status the caller handles, not
   // the file's position error, and never a record of zeros read behind the end.
-  const bool byLink = table.access_mode_ == QVTFile::kAccessFixed || table.access_mode_ == QVTFile::kAccessVariable;
+  const bool byLink = mode == QVTFile::kAccessFixed || mode == QVTFile::kAccessVariable;
   if (byLink && !file.IsDataSlot(at)) return qvtdb::kMsgWrongPosition;
-  switch (table.access_mode_) {
+  switch (mode) {
     case QVTFile::kAccessOneRecord: {
       LFileInfo info;
       file.FileInfo(info);
-      file.Read(info.first_data_position, record, &table.lock_owner_);
+      file.Read(info.first_data_position, record, owner);
       break;
     }
     case QVTFile::kAccessFixed:
-      file.Read(at, record, &table.lock_owner_);
-      if (table.record_type_byte_ != nullptr && !QVTFile::IsServer())
-        table.SetRecType(static_cast<unsigned char>(*table.record_type_byte_));
+      file.Read(at, record, owner);
+      if (!TableFiles::IsServer()) buffer.TakeRecordTypeFromBuffer();
       break;
     case QVTFile::kAccessVariable: {
       int length = bufferLength;
-      const int result = file.ReadDyn(at, record, &length, &table.lock_owner_);
+      const int result = file.ReadDyn(at, record, &length, owner);
       if (result != 0) return result;
       // A shorter record must not show the tail of the record read before it.
       if (length >= 0 && length < bufferLength)
@@ -99,14 +103,14 @@ int LocalTableFiles::DRead(QVTFile& table, std::int64_t* position, int /*lockFla
     default:
       ThrowReadMessage(qvtdb::kTmWrongFileType);
   }
-  if (table.encrypted_ != 0) table.InvertTextFields();
-  if (table.Is(QVTFile::kFlagPreviousGeneration)) table.FieldsFromOem();
-  if (table.file_type_ == QVTFile::kIsam) table.RememberKeys();
+  if (definition.IsEncrypted()) buffer.InvertTextFields();
+  if (definition.Is(QVTFile::kFlagPreviousGeneration)) buffer.FieldsFromOem();
+  if (definition.FileType() == QVTFile::kIsam) table.Keys().RememberKeys();
   return 0;
 }
 
 int QVTFile::DReadCurrent(int lockFlag) {
-  std::int64_t position = current_position_;
+  std::int64_t position = reading_.current_position;
   return DRead(&position, lockFlag);
 }
 
@@ -117,21 +121,22 @@ constexpr int kIndexedReadTries = 100;
 
 }  // namespace
 
-void QVTFile::PrepareReadKey(int k, const void* key, char* keyBytes) {
-  CheckKeyPath(k, "Read");
-  reading_key_path_ = k;
-  const auto n = static_cast<std::size_t>(keys_[k].KeyLength());
-  std::memcpy(keyBytes, key != nullptr ? static_cast<const char*>(key) : BuildKey(k), n);
+void LocalTableFiles::PrepareReadKey(QVTFile& table, int k, const void* key, char* keyBytes) {
+  CheckKeyPath(table, k, "Read");
+  table.Reading().reading_key_path = k;
+  TableKeys& keys = table.Keys();
+  const auto n = static_cast<std::size_t>(keys.Key(k).KeyLength());
+  std::memcpy(keyBytes, key != nullptr ? static_cast<const char*>(key) : keys.BuildKey(k), n);
 }
 
 int QVTFile::Read(int keyPath, const void* key, std::int64_t position, bool orNext) {
-  current_key_path_ = keyPath;
-  return Backend().Read(*this, keyPath, key, position, orNext);
+  reading_.current_key_path = keyPath;
+  return qvtdb::ModeBackend().Read(*this, keyPath, key, position, orNext);
 }
 
 int LocalTableFiles::Read(QVTFile& table, int keyPath, const void* key, std::int64_t position,
                           bool orNext) {
-  switch (table.file_type_) {
+  switch (table.Definition().FileType()) {
     case QVTFile::kSingleRecord:
     case QVTFile::kSingleRecordToo:
       table.DRead(nullptr, -1);
@@ -145,8 +150,9 @@ int LocalTableFiles::Read(QVTFile& table, int keyPath, const void* key, std::int
   }
   if (keyPath == 0) return table.MakeCurrent(position);
   char keyBytes[kMaxKeyLength + 4] = {};
-  table.PrepareReadKey(keyPath, key, keyBytes);
-  QVTKey& path = table.keys_[keyPath];
+  PrepareReadKey(table, keyPath, key, keyBytes);
+  TableKeys& keys = table.Keys();
+  QVTKey& path = keys.Key(keyPath);
   // The record is read without a lock after the index was searched: a writer may have
   // given it another key, or moved another record to its place, in between. Such a
   // record is never returned: the index is searched again, and when writers keep
@@ -160,9 +166,9 @@ int LocalTableFiles::Read(QVTFile& table, int keyPath, const void* key, std::int
   for (int tries = 0; tries < kIndexedReadTries; ++tries) {
     const int made = searchAndRead();
     if (made < 0) return table.DropCurrent();
-    if (made == 0 && table.RecordHasEntryKey(keyPath)) return 0;
+    if (made == 0 && keys.RecordHasEntryKey(keyPath)) return 0;
   }
-  LFile& file = table.LocalRecordFile("Read");
+  LFile& file = RecordFileOf(table, "Read");
   file.TransOn();
   int made = 1;
   try {
@@ -172,76 +178,72 @@ int LocalTableFiles::Read(QVTFile& table, int keyPath, const void* key, std::int
     throw;
   }
   file.TransOff();
-  if (made != 0 || !table.RecordHasEntryKey(keyPath)) return table.DropCurrent();
+  if (made != 0 || !keys.RecordHasEntryKey(keyPath)) return table.DropCurrent();
   return 0;
-}
-
-bool QVTFile::RecordHasEntryKey(int k) {
-  QVTKey& key = keys_[k];
-  return std::memcmp(key.AktKey(), key.Request().KeyBytes(),
-                     static_cast<std::size_t>(key.KeyLength())) == 0;
 }
 
 int QVTFile::ReadNet(int keyPath, const void* key, std::int64_t position, CallBackApp* app,
                      bool orNext) {
   const int result = Read(keyPath, key, position, orNext);
-  return result == 0 ? LoopLock(0, app) : result;
+  return result == 0 ? locks_.LoopLock(0, app) : result;
 }
 
 int QVTFile::ReadKeyPath(int keyPath) {
-  current_key_path_ = keyPath;
-  if (file_type_ != kIsam) ThrowReadMessage(qvtdb::kTmWrongFileTypeReadKeyPath);
+  reading_.current_key_path = keyPath;
+  if (definition_.FileType() != kIsam) ThrowReadMessage(qvtdb::kTmWrongFileTypeReadKeyPath);
   if (keyPath == 0) ThrowReadMessage(qvtdb::kTmNoKeyPathReadKeyPath);
-  CheckKeyPath(keyPath, "ReadKeyPath");
-  reading_key_path_ = keyPath;
+  LocalTableFiles::CheckKeyPath(*this, keyPath, "ReadKeyPath");
+  reading_.reading_key_path = keyPath;
   char keyBytes[kMaxKeyLength + 4] = {};
-  std::memcpy(keyBytes, BuildKey(keyPath), static_cast<std::size_t>(keys_[keyPath].KeyLength()));
+  std::memcpy(keyBytes, keys_.BuildKey(keyPath),
+              static_cast<std::size_t>(keys_.Key(keyPath).KeyLength()));
   std::int64_t found = 0;
-  const int result = Backend().SearchKeyPath(*this, keyPath, keyBytes, &found);
+  const int result = qvtdb::ModeBackend().SearchKeyPath(*this, keyPath, keyBytes, &found);
   if (result != 0) return DropCurrent();
-  if (found != current_position_) ThrowReadMessage(qvtdb::kTmKeyNotInSync);
+  if (found != reading_.current_position) ThrowReadMessage(qvtdb::kTmKeyNotInSync);
   return MakeCurrent(found);
 }
 
 int LocalTableFiles::SearchKeyPath(QVTFile& table, int keyPath, const char* keyBytes,
                                    std::int64_t* found) {
-  QVTKey& path = table.keys_[keyPath];
-  const int result = qvtdb::index_access::Search(path, keyBytes, table.current_position_);
+  QVTKey& path = table.Keys().Key(keyPath);
+  const int result = qvtdb::index_access::Search(path, keyBytes, table.GetCurrent());
   *found = path.Request().Position();
   return result;
 }
 
-int QVTFile::ReadNext() { return Backend().ReadNext(*this); }
+int QVTFile::ReadNext() { return qvtdb::ModeBackend().ReadNext(*this); }
 
 int LocalTableFiles::ReadNext(QVTFile& table) {
-  if (table.file_type_ != QVTFile::kIsam) ThrowReadMessage(qvtdb::kTmWrongFileType);
-  const int k = table.reading_key_path_;
-  if (k < 1 || k > table.key_count_) return table.DropCurrent();
-  const bool backwards = table.reading_direction_ == 1;
+  if (table.Definition().FileType() != QVTFile::kIsam) ThrowReadMessage(qvtdb::kTmWrongFileType);
+  TableKeys& keys = table.Keys();
+  const int k = table.Reading().reading_key_path;
+  if (k < 1 || k > keys.KeyCount()) return table.DropCurrent();
+  const bool backwards = table.Reading().reading_direction == 1;
   // An entry whose record a writer gave another key (or freed) since the step is passed
   // over, as the index will no longer hold it (see Read).
   for (;;) {
-    const int result = qvtdb::index_access::Next(table.keys_[k], backwards);
+    const int result = qvtdb::index_access::Next(keys.Key(k), backwards);
     if (result != 0) return table.DropCurrent();
-    if (table.MakeCurrent(table.keys_[k].Request().Position()) == 0 && table.RecordHasEntryKey(k))
+    if (table.MakeCurrent(keys.Key(k).Request().Position()) == 0 && keys.RecordHasEntryKey(k))
       return 0;
   }
 }
 
 int QVTFile::ReadLast() {
-  reading_direction_ = 1;
+  reading_.reading_direction = 1;
   int result = 1;
   try {
     result = ReadNext();
   } catch (...) {
-    reading_direction_ = 0;
+    reading_.reading_direction = 0;
     throw;
   }
-  reading_direction_ = 0;
+  reading_.reading_direction = 0;
   return result;
 }
 
-int QVTFile::ReadNextWithFilter() { return Backend().ReadNextWithFilter(*this); }
+int QVTFile::ReadNextWithFilter() { return qvtdb::ModeBackend().ReadNextWithFilter(*this); }
 
 // The local files have no filters: the program tests the records itself (Select).
 int LocalTableFiles::ReadNextWithFilter(QVTFile& table) { return table.ReadNext(); }
@@ -253,18 +255,18 @@ int QVTFile::ReadRecno(std::int64_t* position) {
     return 1;
   }
   const int result = Read(0, nullptr, *position, false);
-  *position = result == 0 && record_link_ != nullptr ? GetRecordLink() : 0;
+  *position = result == 0 && buffer_.HasLink() ? buffer_.GetRecordLink() : 0;
   return result;
 }
 
 int QVTFile::NextDataRecord(std::int64_t* position) {
-  return Backend().NextDataRecord(*this, position);
+  return qvtdb::ModeBackend().NextDataRecord(*this, position);
 }
 
 int LocalTableFiles::NextDataRecord(QVTFile& table, std::int64_t* position) {
-  LFile& file = table.LocalRecordFile("NextDataRecord");
-  if (table.file_type_ == QVTFile::kByPosition || table.file_type_ == QVTFile::kIsam ||
-      *position != 0)
+  LFile& file = RecordFileOf(table, "NextDataRecord");
+  const std::int32_t type = table.Definition().FileType();
+  if (type == QVTFile::kByPosition || type == QVTFile::kIsam || *position != 0)
     return file.NextRecord(position);
   LFileInfo info;
   file.FileInfo(info);
@@ -273,15 +275,8 @@ int LocalTableFiles::NextDataRecord(QVTFile& table, std::int64_t* position) {
 }
 
 void QVTFile::SetMinMaxKey(const QVTDBKey* minimum, const QVTDBKey* maximum) {
-  auto copy = [&](const QVTDBKey* bound) -> std::unique_ptr<QVTDBKey> {
-    if (bound == nullptr) return nullptr;
-    auto key = std::make_unique<QVTDBKey>(*bound);
-    if (key->Definition() != nullptr) key->Definition()->LinkFields(fields_, field_count_);
-    return key;
-  };
-  minimum_key_ = copy(minimum);
-  maximum_key_ = copy(maximum);
-  Backend().BoundsChanged(*this);
+  keys_.SetBounds(minimum, maximum);
+  qvtdb::ModeBackend().BoundsChanged(*this);
 }
 
 // The local reads test the bounds themselves (TestMaxselect).
@@ -289,17 +284,19 @@ void LocalTableFiles::BoundsChanged(QVTFile& /*table*/) {}
 
 int QVTFile::TestMaxselect(int flag) {
   if (flag != 0) return -1;
-  const int k = current_key_path_;
-  if (!maximum_key_ || k < 1 || k > key_count_) return 0;
+  const int k = reading_.current_key_path;
+  const QVTDBKey* maximum = keys_.Maximum();
+  if (maximum == nullptr || k < 1 || k > keys_.KeyCount()) return 0;
   // The bound reads as many bytes as its own key is long, and it may be longer than this
   // path's key (a client sets any bound): the path's key is then compared from a copy
   // filled with zeros to the bound's length.
-  const char* current = keys_[k].OldKey();
+  QVTKey& path = keys_.Key(k);
+  const char* current = path.OldKey();
   std::vector<char> padded;
-  if (current != nullptr && maximum_key_->KeyLength() > keys_[k].KeyLength()) {
-    padded.assign(static_cast<std::size_t>(maximum_key_->KeyLength()) + 1, '\0');
-    std::memcpy(padded.data(), current, static_cast<std::size_t>(keys_[k].KeyLength()));
+  if (current != nullptr && maximum->KeyLength() > path.KeyLength()) {
+    padded.assign(static_cast<std::size_t>(maximum->KeyLength()) + 1, '\0');
+    std::memcpy(padded.data(), current, static_cast<std::size_t>(path.KeyLength()));
     current = padded.data();
   }
-  return maximum_key_->Compare(current, 0) < 0 ? -1 : 0;
+  return maximum->Compare(current, 0) < 0 ? -1 : 0;
 }

@@ -96,14 +96,14 @@ int QVTFileScript::Close() {
 }
 
 int QVTFileScript::GetRecordLink(std::int64_t* link) {
-  *link = table_.GetRecordLink();
+  *link = table_.Buffer().GetRecordLink();
   return kStatusOk;
 }
 
-int QVTFileScript::GetRecordType() { return table_.RecType(); }
+int QVTFileScript::GetRecordType() { return table_.Buffer().RecType(); }
 
 void QVTFileScript::BuildKeyText(int k, int count, const SString* values) {
-  QVTKey& key = table_.Key(k);
+  QVTKey& key = table_.Keys().Key(k);
   char text[kMaxKeyLength + 4] = {};
   const int n = std::min(count, key.FieldCount());
   std::int32_t offset = 0;
@@ -123,7 +123,7 @@ void QVTFileScript::BuildKeyText(int k, int count, const SString* values) {
 }
 
 int QVTFileScript::CompareKeyText(int k, int count) {
-  QVTKey& key = table_.Key(k);
+  QVTKey& key = table_.Keys().Key(k);
   const char* text = table_.DVDBGetKey();
   const int n = std::min(count, key.FieldCount());
   std::int32_t offset = 0;
@@ -144,7 +144,7 @@ int QVTFileScript::ReadByKey(int k, int count, const SString* values) {
     return kStatusNoRecord;
   }
   const int comparison = CompareKeyText(k, count);
-  if (comparison == 0) return count >= table_.Key(k).FieldCount() ? kStatusOk : kStatusPartial;
+  if (comparison == 0) return count >= table_.Keys().Key(k).FieldCount() ? kStatusOk : kStatusPartial;
   if (comparison == kScriptKeyBeginsValue) return kStatusPartial;
   return kStatusOtherKey;
 }
@@ -160,16 +160,16 @@ std::int64_t QVTFileScript::PositionOf(int count, const SString* values) {
 }
 
 int QVTFileScript::Read(int keyNo, int count, const SString* values) {
-  table_.current_key_path_ = keyNo;
-  table_.reading_key_path_ = keyNo;
-  return table_.Backend().ReadKeyValues(table_, keyNo, count, values);
+  table_.Reading().current_key_path = keyNo;
+  table_.Reading().reading_key_path = keyNo;
+  return qvtdb::ModeBackend().ReadKeyValues(table_, keyNo, count, values);
 }
 
 int QVTFileScript::Move(int steps) {
   // The current record is this object's, also in client mode: the server's table may
   // still hold one the script has dropped.
   if (!table_.IsValid()) return kStatusNoCurrent;
-  return table_.Backend().Move(table_, steps);
+  return qvtdb::ModeBackend().Move(table_, steps);
 }
 
 int QVTFileScript::Write() {
@@ -191,22 +191,22 @@ int QVTFileScript::Clear() {
 
 int QVTFileScript::Lock() {
   if (!table_.IsValid()) return kStatusNoCurrent;
-  return table_.LockCurrent() != 0 ? kStatusPartial : kStatusOk;
+  return table_.Locks().LockCurrent() != 0 ? kStatusPartial : kStatusOk;
 }
 
 int QVTFileScript::UnLock() {
   if (!table_.IsValid()) return kStatusNoCurrent;
-  table_.UnLockCurrent();
+  table_.Locks().UnLockCurrent();
   return kStatusOk;
 }
 
 int QVTFileScript::TransOn() {
-  table_.d_trans_on();
+  table_.Locks().d_trans_on();
   return kStatusOk;
 }
 
 int QVTFileScript::TransOff() {
-  table_.d_trans_off();
+  table_.Locks().d_trans_off();
   return kStatusOk;
 }
 
@@ -215,7 +215,7 @@ DBFieldBase* QVTFileScript::FindSymbol(const char* name) { return table_.FieldLi
 // ---- The local files' reads by key values and steps ----
 
 int LocalTableFiles::ReadKeyValues(QVTFile& table, int keyNo, int count, const SString* values) {
-  if (keyNo < 0 || keyNo > table.key_count_) return QVTFileScript::kStatusNoRecord;
+  if (keyNo < 0 || keyNo > table.Keys().KeyCount()) return QVTFileScript::kStatusNoRecord;
   if (keyNo == 0) {
     std::int64_t position = QVTFileScript::PositionOf(count, values);
     if (position == 0) return QVTFileScript::kStatusNoRecord;
@@ -223,25 +223,25 @@ int LocalTableFiles::ReadKeyValues(QVTFile& table, int keyNo, int count, const S
     return table.ReadRecno(&position) == 0 ? QVTFileScript::kStatusOk
                                            : QVTFileScript::kStatusNoRecord;
   }
-  if (table.file_type_ != QVTFile::kIsam || !table.keys_) return QVTFileScript::kStatusNoRecord;
+  if (table.Definition().FileType() != QVTFile::kIsam || !table.Keys().HasKeys()) return QVTFileScript::kStatusNoRecord;
   return QVTFileScript(table).ReadByKey(keyNo, count, values);
 }
 
 int LocalTableFiles::Move(QVTFile& table, int steps) {
-  const int k = table.reading_key_path_;
-  if (table.file_type_ != QVTFile::kIsam || k < 1 || k > table.key_count_) {
+  const int k = table.Reading().reading_key_path;
+  if (table.Definition().FileType() != QVTFile::kIsam || k < 1 || k > table.Keys().KeyCount()) {
     table.DropCurrent();
     return QVTFileScript::kStatusNoRecord;
   }
   const bool backwards = steps < 0;
   const std::int64_t count = backwards ? -static_cast<std::int64_t>(steps) : steps;
   for (std::int64_t i = 0; i < count; ++i) {
-    if (qvtdb::index_access::Next(table.keys_[k], backwards) != 0) {
+    if (qvtdb::index_access::Next(table.Keys().Key(k), backwards) != 0) {
       table.DropCurrent();
       return QVTFileScript::kStatusNoRecord;
     }
   }
-  return table.MakeCurrent(table.keys_[k].Request().Position()) == 0
+  return table.MakeCurrent(table.Keys().Key(k).Request().Position()) == 0
              ? QVTFileScript::kStatusOk
              : QVTFileScript::kStatusNoRecord;
 }

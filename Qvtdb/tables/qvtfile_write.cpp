@@ -40,34 +40,44 @@ void ChangeKey(const char* text, const char* key, Change&& change) {
 
 }  // namespace
 
-int QVTFile::DWrite(std::int64_t* position) { return Backend().DWrite(*this, position); }
+void QVTFile::clearbuf() {
+  buffer_.Clear();
+  qvtdb::ModeBackend().BufferCleared(*this);
+}
+
+void LocalTableFiles::BufferCleared(QVTFile& /*table*/) {}
+
+int QVTFile::DWrite(std::int64_t* position) { return qvtdb::ModeBackend().DWrite(*this, position); }
 
 int LocalTableFiles::DWrite(QVTFile& table, std::int64_t* position) {
-  LFile& file = table.LocalRecordFile("DWrite");
-  const bool oem = table.Is(QVTFile::kFlagPreviousGeneration);
-  const bool encrypted = table.encrypted_ != 0;
-  if (oem) table.FieldsToOem();
-  if (encrypted) table.InvertTextFields();
+  LFile& file = RecordFileOf(table, "DWrite");
+  const TableDefinition& definition = table.Definition();
+  RecordBuffer& buffer = table.Buffer();
+  const bool oem = definition.Is(QVTFile::kFlagPreviousGeneration);
+  const bool encrypted = definition.IsEncrypted();
+  if (oem) buffer.FieldsToOem();
+  if (encrypted) buffer.InvertTextFields();
   // The buffer holds plain text again afterwards, also when the write fails.
   auto restore = [&] {
-    if (encrypted) table.InvertTextFields();
-    if (oem) table.FieldsFromOem();
+    if (encrypted) buffer.InvertTextFields();
+    if (oem) buffer.FieldsFromOem();
   };
   try {
     const std::int64_t at = position != nullptr ? *position : 0;
-    switch (table.access_mode_) {
+    switch (definition.AccessMode()) {
       case QVTFile::kAccessOneRecord: {
         LFileInfo info;
         file.FileInfo(info);
-        file.Write(info.first_data_position, table.record_pointer_);
+        file.Write(info.first_data_position, buffer.RecordPointer());
         break;
       }
       case QVTFile::kAccessFixed:
-        if (!QVTFile::IsServer()) table.PutRecordTypeIntoBuffer();
-        file.Write(at, table.record_pointer_);
+        if (!TableFiles::IsServer()) buffer.PutRecordTypeIntoBuffer();
+        file.Write(at, buffer.RecordPointer());
         break;
       case QVTFile::kAccessVariable:
-        file.WriteDyn(at, table.record_pointer_, table.buffer_length_, &table.lock_owner_);
+        file.WriteDyn(at, buffer.RecordPointer(), definition.BufferLength(),
+                      &table.Locks().Owner());
         break;
       default:
         ThrowWrongFileType();
@@ -80,15 +90,17 @@ int LocalTableFiles::DWrite(QVTFile& table, std::int64_t* position) {
   return 0;
 }
 
-std::int64_t QVTFile::WriteIsamRecord() {
-  const bool isNew = current_position_ == 0 || KeyChange(1) != 0;
-  std::int64_t position = current_position_;
-  if (isNew) record_file_->GetFree(&position);
-  DWrite(&position);
-  for (int k = 1; k <= key_count_; ++k) {
-    QVTKey& key = keys_[k];
+std::int64_t LocalTableFiles::WriteIsamRecord(QVTFile& table) {
+  TableKeys& keys = table.Keys();
+  const std::int64_t current = table.GetCurrent();
+  const bool isNew = current == 0 || keys.KeyChange(1) != 0;
+  std::int64_t position = current;
+  if (isNew) table.Files().RecordFile()->GetFree(&position);
+  table.DWrite(&position);
+  for (int k = 1; k <= keys.KeyCount(); ++k) {
+    QVTKey& key = keys.Key(k);
     const auto n = static_cast<std::size_t>(key.KeyLength());
-    std::memcpy(key.AktKey(), BuildKey(k), n);
+    std::memcpy(key.AktKey(), keys.BuildKey(k), n);
     if (isNew) {
       ChangeKey("ISAM-insert", key.AktKey(),
                 [&] { return qvtdb::index_access::Insert(key, key.AktKey(), position); });
@@ -102,62 +114,65 @@ std::int64_t QVTFile::WriteIsamRecord() {
   return position;
 }
 
-int QVTFile::Write(std::int64_t* position) { return Backend().Write(*this, position); }
+int QVTFile::Write(std::int64_t* position) { return qvtdb::ModeBackend().Write(*this, position); }
 
 int LocalTableFiles::Write(QVTFile& table, std::int64_t* position) {
-  table.LocalRecordFile("Write");
-  const std::int32_t type = table.file_type_;
+  RecordFileOf(table, "Write");
+  TableLocks& locks = table.Locks();
+  std::int64_t& current = table.Reading().current_position;
+  const std::int32_t type = table.Definition().FileType();
   std::int64_t written = 0;
-  table.InTransactionLevel([&] {
+  locks.InTransactionLevel([&] {
     switch (type) {
       case QVTFile::kSingleRecord:
       case QVTFile::kSingleRecordToo:
         table.DWrite(nullptr);
         break;
       case QVTFile::kByPosition:
-        written = position != nullptr && *position != 0 ? *position : table.current_position_;
+        written = position != nullptr && *position != 0 ? *position : current;
         if (written == 0) throw QVTError("QVTWRITE: Recno == NULL");
         table.DWrite(&written);
         break;
       case QVTFile::kIsam:
-        written = table.WriteIsamRecord();
+        written = WriteIsamRecord(table);
         break;
       default:
         ThrowWrongFileType();
     }
   });
   if (type == QVTFile::kSingleRecord || type == QVTFile::kSingleRecordToo) {
-    table.d_trans_off();
+    locks.d_trans_off();
     return 0;
   }
-  if (table.current_position_ != 0 && table.current_position_ != written)
-    table.UnLock(table.current_position_);
-  table.current_position_ = written;
-  if (type == QVTFile::kIsam) table.RememberKeys();
-  table.UnLock(written);
-  table.d_trans_off();
-  table.record_file_->StatusChange();
+  if (current != 0 && current != written) locks.UnLock(current);
+  current = written;
+  if (type == QVTFile::kIsam) table.Keys().RememberKeys();
+  locks.UnLock(written);
+  locks.d_trans_off();
+  table.Files().RecordFile()->StatusChange();
   return 0;
 }
 
 int QVTFile::Delete() {
-  if (current_position_ == 0) return 0;
-  return Backend().Delete(*this);
+  if (reading_.current_position == 0) return 0;
+  return qvtdb::ModeBackend().Delete(*this);
 }
 
 int LocalTableFiles::Delete(QVTFile& table) {
-  table.LocalRecordFile("Delete");
-  const std::int64_t current = table.current_position_;
-  table.InTransactionLevel([&] {
-    switch (table.file_type_) {
+  RecordFileOf(table, "Delete");
+  TableLocks& locks = table.Locks();
+  TableKeys& keys = table.Keys();
+  const std::int64_t current = table.GetCurrent();
+  locks.InTransactionLevel([&] {
+    switch (table.Definition().FileType()) {
       case QVTFile::kIsam:
-        for (int k = 1; k <= table.key_count_; ++k) {
-          QVTKey& key = table.keys_[k];
-          std::memcpy(key.AktKey(), table.BuildKey(k), static_cast<std::size_t>(key.KeyLength()));
+        for (int k = 1; k <= keys.KeyCount(); ++k) {
+          QVTKey& key = keys.Key(k);
+          std::memcpy(key.AktKey(), keys.BuildKey(k), static_cast<std::size_t>(key.KeyLength()));
           ChangeKey("qvtdelete-ISAM-delete", key.AktKey(),
                     [&] { return qvtdb::index_access::Delete(key, key.AktKey(), current); });
         }
-        table.FreeRecord(current);
+        FreeRecord(table, current);
         break;
       case QVTFile::kByPosition:
         break;
@@ -165,56 +180,60 @@ int LocalTableFiles::Delete(QVTFile& table) {
         ThrowWrongFileType();
     }
   });
-  table.ClearOldKeys();
-  table.UnLock(table.current_position_);
-  table.d_trans_off();
-  table.record_file_->StatusChange();
+  keys.ClearOldKeys();
+  locks.UnLock(table.GetCurrent());
+  locks.d_trans_off();
+  table.Files().RecordFile()->StatusChange();
   table.clearbuf();
   return 0;
 }
 
-int QVTFile::FreeRecord(std::int64_t position) {
+int LocalTableFiles::FreeRecord(QVTFile& table, std::int64_t position) {
   if (position <= 0) {
     throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmInvalidRecordNumber),
-                           static_cast<long long>(position), short_name_.GetData())
+                           static_cast<long long>(position),
+                           table.Definition().GetShortName().GetData())
                        .GetData());
   }
-  LFile& file = LocalRecordFile("FreeRecord");
-  if (access_mode_ == kAccessVariable) {
-    file.DeleteDyn(position, &lock_owner_);
+  LFile& file = RecordFileOf(table, "FreeRecord");
+  if (table.Definition().AccessMode() == QVTFile::kAccessVariable) {
+    file.DeleteDyn(position, &table.Locks().Owner());
   } else {
     file.SetFree(position);
   }
-  UnLock(position);
-  clearbuf();
+  table.Locks().UnLock(position);
+  table.clearbuf();
   return 0;
 }
 
 int QVTFile::IsUniq() {
-  CheckKeyPath(1, "IsUniq");
+  LocalTableFiles::CheckKeyPath(*this, 1, "IsUniq");
   char key[kMaxKeyLength + 4] = {};
-  std::memcpy(key, BuildKey(1), static_cast<std::size_t>(keys_[1].KeyLength()));
-  return Backend().IsUniq(*this, key);
+  std::memcpy(key, keys_.BuildKey(1), static_cast<std::size_t>(keys_.Key(1).KeyLength()));
+  return qvtdb::ModeBackend().IsUniq(*this, key);
 }
 
 int LocalTableFiles::IsUniq(QVTFile& table, const char* key) {
-  return qvtdb::index_access::Search(table.keys_[1], key, 0) != 0 ? 1 : 0;
+  return qvtdb::index_access::Search(table.Keys().Key(1), key, 0) != 0 ? 1 : 0;
 }
 
+bool QVTFile::IsDuplicate() { return reading_.current_position != 0 && keys_.KeyChange(1) != 0; }
+
 int QVTFile::ReIndexRecord(std::int64_t* position) {
-  return Backend().ReIndexRecord(*this, position != nullptr ? *position : 0);
+  return qvtdb::ModeBackend().ReIndexRecord(*this, position != nullptr ? *position : 0);
 }
 
 int LocalTableFiles::ReIndexRecord(QVTFile& table, std::int64_t position) {
-  table.LocalRecordFile("ReIndexRecord");
-  table.InTransactionLevel([&] {
-    for (int k = 1; k <= table.key_count_; ++k) {
-      QVTKey& key = table.keys_[k];
-      std::memcpy(key.AktKey(), table.BuildKey(k), static_cast<std::size_t>(key.KeyLength()));
+  RecordFileOf(table, "ReIndexRecord");
+  TableKeys& keys = table.Keys();
+  table.Locks().InTransactionLevel([&] {
+    for (int k = 1; k <= keys.KeyCount(); ++k) {
+      QVTKey& key = keys.Key(k);
+      std::memcpy(key.AktKey(), keys.BuildKey(k), static_cast<std::size_t>(key.KeyLength()));
       ChangeKey("ISAM-insert", key.AktKey(),
                 [&] { return qvtdb::index_access::Insert(key, key.AktKey(), position); });
     }
   });
-  table.d_trans_off();
+  table.Locks().d_trans_off();
   return 0;
 }

@@ -8,11 +8,12 @@
 // Variable-text fields get a buffer of their own; long-binary fields get none. The layout
 // is made only from a checked definition (table_definition_check.cpp).
 #include <cstring>
+#include <utility>
 
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/store/qvterror.h"
-#include "Qvtdb/tables/qvtfile.h"
-#include "Qvtdb/tables/table_backend_internal.h"
+#include "Qvtdb/tables/record_buffer.h"
+#include "Qvtdb/tables/table_definition.h"
 #include "Qvtdb/tables/table_definition_internal.h"
 #include "platform/text/codepage.h"
 
@@ -31,20 +32,72 @@ bool HoldsText(const DBFieldBase& field) {
 
 }  // namespace
 
-void QVTFile::AllocRecordBuffer(int withLink) {
-  qvtdb::CheckDefinition(*this);
+void RecordBuffer::AllocDBFields(int slot, int n) {
+  if (slot < 0 || slot >= kRecordTypeSlots || n < 0 || n > qvtdb::kMaxFieldsPerType)
+    throw QVTError("Invalid Record Type");
+  field_tables_[slot] = std::make_unique<DBField[]>(static_cast<std::size_t>(n) + 1);
+  field_counts_[slot] = n;
+  SetRecType(slot);
+}
+
+void RecordBuffer::SetRecType(int t) {
+  if (t < 0 || t >= kRecordTypeSlots || !field_tables_[t]) throw QVTError("Invalid Record Type");
+  fields_ = field_tables_[t].get();
+  field_count_ = field_counts_[t];
+  current_type_ = t;
+}
+
+int RecordBuffer::RecTypeCount() const {
+  int count = 0;
+  for (const auto& table : field_tables_)
+    if (table) ++count;
+  return count;
+}
+
+void RecordBuffer::SwapFields(RecordBuffer& other) {
+  using std::swap;
+  for (int t = 0; t < kRecordTypeSlots; ++t) {
+    swap(field_tables_[t], other.field_tables_[t]);
+    swap(field_counts_[t], other.field_counts_[t]);
+  }
+  swap(fields_, other.fields_);
+  swap(field_count_, other.field_count_);
+  swap(current_type_, other.current_type_);
+}
+
+DBField* RecordBuffer::FieldTable(int t) const {
+  return t >= 0 && t < kRecordTypeSlots ? field_tables_[t].get() : nullptr;
+}
+
+int RecordBuffer::FieldCount(int t) const {
+  return t >= 0 && t < kRecordTypeSlots && field_tables_[t] ? field_counts_[t] : 0;
+}
+
+void RecordBuffer::DBInfo(QVTDBInfo& info) const {
+  info.field_count = field_count_;
+  info.fields = fields_;
+  info.record_buffer = buffer_.get();
+}
+
+DBField* RecordBuffer::FieldLink(const char* name) const {
+  for (int i = 1; i <= field_count_; ++i)
+    if (std::strcmp(fields_[i].Symbol().GetData(), name) == 0) return &fields_[i];
+  return nullptr;
+}
+
+void RecordBuffer::Layout(int withLink) {
   FreeVarTextBuffers();
-  const auto size = static_cast<std::size_t>(buffer_length_) + 1;
-  record_buffer_ = std::make_unique<char[]>(size);  // zeroed
-  char* buffer = record_buffer_.get();
+  const auto size = static_cast<std::size_t>(definition_.BufferLength()) + 1;
+  buffer_ = std::make_unique<char[]>(size);  // zeroed
+  char* buffer = buffer_.get();
   std::int32_t position = 1;
   record_link_ = nullptr;
   if (withLink != 0) {
     record_link_ = buffer + position;
-    position += Is(kFlagPreviousGeneration) ? 4 : 8;
+    position += definition_.Is(TableDefinition::kFlagPreviousGeneration) ? 4 : 8;
   }
   record_type_byte_ = nullptr;
-  if (record_type_byte_flag_ != 0) {
+  if (definition_.HasRecordTypeByte()) {
     record_type_byte_ = buffer + position;
     position += 1;
   }
@@ -70,18 +123,9 @@ void QVTFile::AllocRecordBuffer(int withLink) {
       }
     }
   }
-  record_pointer_ = buffer;
 }
 
-void QVTFile::LinkKeyFields() {
-  for (int k = 0; k <= key_count_ && key_count_ > 0; ++k) {
-    QVTKey& key = keys_[k];
-    key.AllocKeyBuffers(key.KeyLength(), &lock_owner_);
-    key.LinkFields(fields_, field_count_);
-  }
-}
-
-void QVTFile::FreeVarTextBuffers() {
+void RecordBuffer::FreeVarTextBuffers() {
   for (int t = 0; t < kRecordTypeSlots; ++t) {
     DBField* fields = field_tables_[t].get();
     for (int i = 1; fields != nullptr && i <= field_counts_[t]; ++i)
@@ -90,7 +134,7 @@ void QVTFile::FreeVarTextBuffers() {
   var_text_buffers_.clear();
 }
 
-void QVTFile::InvertTextFields() {
+void RecordBuffer::InvertTextFields() {
   for (int i = 1; i <= field_count_; ++i) {
     DBField& field = fields_[i];
     if (!HoldsText(field)) continue;
@@ -101,49 +145,46 @@ void QVTFile::InvertTextFields() {
   }
 }
 
-void QVTFile::FieldsToOem() {
+void RecordBuffer::FieldsToOem() {
   for (int i = 1; i <= field_count_; ++i)
     if (HoldsText(fields_[i]))
       platform::Cp1252ToCp850InPlace(fields_[i].GetData(), ValueLength(fields_[i]));
 }
 
-void QVTFile::FieldsFromOem() {
+void RecordBuffer::FieldsFromOem() {
   for (int i = 1; i <= field_count_; ++i)
     if (HoldsText(fields_[i]))
       platform::Cp850ToCp1252InPlace(fields_[i].GetData(), ValueLength(fields_[i]));
 }
 
-void QVTFile::clearbuf() {
-  if (record_buffer_) std::memset(record_buffer_.get(), 0, static_cast<std::size_t>(buffer_length_));
-  Backend().BufferCleared(*this);
+void RecordBuffer::Clear() {
+  if (buffer_) std::memset(buffer_.get(), 0, static_cast<std::size_t>(definition_.BufferLength()));
 }
 
-void LocalTableFiles::BufferCleared(QVTFile& /*table*/) {}
-
-std::int64_t QVTFile::GetRecordLink() const {
+std::int64_t RecordBuffer::GetRecordLink() const {
   if (record_link_ == nullptr) return 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(record_link_);
-  if (Is(kFlagPreviousGeneration))
+  if (definition_.Is(TableDefinition::kFlagPreviousGeneration))
     return static_cast<std::int32_t>(qvtcom::GetU32(bytes));
   return static_cast<std::int64_t>(qvtcom::GetU64(bytes));
 }
 
-void QVTFile::SetRecordLink(std::int64_t link) {
+void RecordBuffer::SetRecordLink(std::int64_t link) {
   if (record_link_ == nullptr) return;
   auto* bytes = reinterpret_cast<unsigned char*>(record_link_);
-  if (Is(kFlagPreviousGeneration)) {
+  if (definition_.Is(TableDefinition::kFlagPreviousGeneration)) {
     qvtcom::PutU32(bytes, static_cast<std::uint32_t>(link));
   } else {
     qvtcom::PutU64(bytes, static_cast<std::uint64_t>(link));
   }
 }
 
-void QVTFile::TakeRecordTypeFromBuffer() {
-  if (access_mode_ == kAccessFixed && record_type_byte_ != nullptr)
+void RecordBuffer::TakeRecordTypeFromBuffer() {
+  if (definition_.AccessMode() == TableDefinition::kAccessFixed && record_type_byte_ != nullptr)
     SetRecType(static_cast<unsigned char>(*record_type_byte_));
 }
 
-void QVTFile::PutRecordTypeIntoBuffer() {
-  if (access_mode_ == kAccessFixed && record_type_byte_ != nullptr)
+void RecordBuffer::PutRecordTypeIntoBuffer() {
+  if (definition_.AccessMode() == TableDefinition::kAccessFixed && record_type_byte_ != nullptr)
     *record_type_byte_ = static_cast<char>(current_type_);
 }

@@ -48,8 +48,8 @@ std::vector<std::string> DefinitionSymbols(const char* name, int kind) {
   definition.DBDOpen(name);
   const int type = kind == 0 ? 0 : kind - 1;
   std::vector<std::string> symbols;
-  const DBField* fields = definition.FieldTable(type);
-  const int count = fields != nullptr ? definition.FieldCount(type) : 0;
+  const DBField* fields = definition.Buffer().FieldTable(type);
+  const int count = fields != nullptr ? definition.Buffer().FieldCount(type) : 0;
   for (int i = 1; i <= count; ++i) {
     const SString& symbol = fields[i].Symbol();
     symbols.emplace_back(symbol.Len() > 0 ? symbol.GetData() : "",
@@ -64,7 +64,7 @@ int RivoFile::ReadSymbols(int kind, const char* fileName) {
   SString name(fileName != nullptr ? fileName : "");
   if (name.Empty() && kind >= 0 && kind < kKinds) {
     name = QVTFormPath();
-    name += QVTFile::DBName(table_names_[kind == 0 ? 0 : 1].GetData());
+    name += TableFiles::DBName(table_names_[kind == 0 ? 0 : 1].GetData());
   }
   const std::string_view path(name.Len() > 0 ? name.GetData() : "",
                               static_cast<std::size_t>(name.Len()));

@@ -12,7 +12,8 @@ int QVTFile::WriteSymbolFile(SString& path, int t) {
   file.Put("SYMBOLE");
   try {
     SetRecType(t);
-    for (int i = 1; i <= field_count_; ++i) file.Put(fields_[i].Symbol());
+    const DBField* fields = buffer_.GetDBFields();
+    for (int i = 1; i <= buffer_.GetDBnFields(); ++i) file.Put(fields[i].Symbol());
   } catch (...) {
     file.Close();
     throw;

@@ -7,7 +7,8 @@
 //   the server backend  a table server, through the process's TableServerLink
 //                       (table_server_backend.cpp)
 // Client mode is process-wide (SetQVTDBClientFlag), so both are one object per process and
-// QVTFile::Backend picks the one of the mode at each call.
+// qvtdb::ModeBackend picks the one of the mode at each call. The backends reach the table
+// through its collaborators (qvtfile.h), as any caller does.
 //
 // Each member does one table operation for `table` and answers as the QVTFile member of
 // that name does (qvtfile.h): reads make the record current or drop it, writes leave the
@@ -20,6 +21,8 @@
 #include "Qvtdb/tables/table_messages.h"
 
 class CallBackApp;
+class IsamFile;
+class LFile;
 class QVTFile;
 class QVTFileInfo;
 class SingleSelection;
@@ -104,9 +107,10 @@ class TableBackend {
 
 namespace qvtdb {
 
-// The process's two backends.
+// The process's two backends, and the one of the process's mode.
 TableBackend& LocalTableFilesBackend();
 TableBackend& TableServerBackend();
+TableBackend& ModeBackend();
 
 // QVTError with the message's text for the table `name` (kTmAlreadyOpen and
 // kTmAlreadyOpenReorg).
@@ -117,6 +121,48 @@ TableBackend& TableServerBackend();
 // The local implementation; its members are defined beside the operations they serve.
 class LocalTableFiles final : public TableBackend {
  public:
+  // ---- Steps of the local operations, shared by them and the table object ----
+
+  // The open record file; raises kTmNotOpen for `operation` when there is none.
+  static LFile& RecordFileOf(const QVTFile& table, const char* operation);
+  // Raises kTmNoSuchKeyPath for `operation` when k names no key path.
+  static void CheckKeyPath(const QVTFile& table, int k, const char* operation);
+  // Key path k becomes the reading key path and its key bytes go to keyBytes: from key,
+  // or when that is null from the record buffer. QVTError for a key path that is not.
+  static void PrepareReadKey(QVTFile& table, int k, const void* key, char* keyBytes);
+  // Names the files of table `name` in its folder from the path list.
+  static void OpenLocalPaths(QVTFile& table, const SString& mainPath, const SString& dataPath,
+                             const SString& name);
+  // Paths and definition of the table `name` in the local installation; QVTError when the
+  // table is open here already.
+  static void LoadLocalDefinition(QVTFile& table, const SString& name);
+  static int OpenDataFiles(QVTFile& table);
+  static int CloseDataFiles(QVTFile& table);
+  static IsamFile* DOpenIsam(QVTFile& table, int create, int buffers, int share);
+  static int DCloseIsam(QVTFile& table);
+  // The journal of the table's files (qvtdb::TableJournal), for tables that other
+  // processes may have open; without one, a killed writer's half change waits for the
+  // repair at the next exclusive open.
+  static void AttachJournal(QVTFile& table);
+  // The share code of the record and index files: exclusive for a reorganisation and for
+  // a table server that owns its files, else open to other processes (and table objects).
+  static int DataFileShare(bool reorg);
+  // The table server's process that shares one file object per file among its table
+  // objects, and so opens the files exclusively (SetSeparateServerFiles off).
+  static bool ServerOwnsFiles();
+  // table_repair.cpp: rebuilds the index when a writer died inside a transaction and
+  // the table can be had exclusively; otherwise leaves it as it is.
+  static void RepairAfterInterruptedWrite(QVTFile& table);
+  // A transaction level on the local files; the end of a level after an error (the index
+  // may then be incomplete, so the table stays marked for repair), and the outermost end.
+  static void BeginTransaction(QVTFile& table);
+  static void AbandonTransaction(QVTFile& table);
+  static void EndTransaction(QVTFile& table);
+  static std::int64_t WriteIsamRecord(QVTFile& table);
+  static int FreeRecord(QVTFile& table, std::int64_t position);
+
+  // ---- The backend ----
+
   void Open(QVTFile& table, const char* name, bool reorg) override;
   int OpenFiles(QVTFile& table) override;
   int Close(QVTFile& table) override;

@@ -101,7 +101,7 @@ class CreationLock {
 };
 
 SString Base(const QVTFile& table) {
-  return table.DataFolder() + QVTFile::QVTName(table.TableName());
+  return table.Files().DataFolder() + TableFiles::QVTName(table.Files().TableName());
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ SString Base(const QVTFile& table) {
 void CreateTableFiles(QVTFile& table) {
   const SString base = Base(table);
   CreationLock lock(base + SString(".LCK"));
-  if (FileExistsEx(table.RecordFilePath().GetData()) != 0) return;
+  if (FileExistsEx(table.Files().RecordFilePath().GetData()) != 0) return;
   // A journal left by an earlier table of this name holds bytes of its files.
   const SString journal = TableJournal::PathFor(base);
   if (FileExistsEx(journal.GetData()) != 0) {
@@ -117,7 +117,7 @@ void CreateTableFiles(QVTFile& table) {
       Fail(journal, status);
   }
 
-  if (table.FileType() == QVTFile::kIsam) {
+  if (table.Definition().FileType() == QVTFile::kIsam) {
     index_access::CreateIndex(table, base + SString(".IDX"), FileHandle::kShareDenyNone,
                               index_access::CacheBuffers());
   }
@@ -135,17 +135,17 @@ void CreateTableFiles(QVTFile& table) {
   }
   {
     // A previous-generation table's record file has no user block for the definition.
-    std::unique_ptr<LFile> creator(table.Is(QVTFile::kFlagPreviousGeneration) ? new LFile511
+    std::unique_ptr<LFile> creator(table.Definition().Is(QVTFile::kFlagPreviousGeneration) ? new LFile511
                                                                               : new LFile);
-    creator->LCreate(temporary.GetData(), table.RecordLength(), image.Data(),
+    creator->LCreate(temporary.GetData(), table.Definition().RecordLength(), image.Data(),
                      static_cast<int>(image.Size()));
     creator->Close();
   }
   if (const platform::FileStatus status =
-          platform::RenameOwnFile(temporary.GetData(), table.RecordFilePath().GetData());
+          platform::RenameOwnFile(temporary.GetData(), table.Files().RecordFilePath().GetData());
       !status.ok()) {
     (void)platform::DeleteFile(temporary.GetData());
-    Fail(table.RecordFilePath(), status);
+    Fail(table.Files().RecordFilePath(), status);
   }
 }
 

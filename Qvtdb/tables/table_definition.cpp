@@ -47,31 +47,29 @@ void CheckStoredCount(persistent_store& store, std::int32_t count, std::int64_t 
 
 }  // namespace
 
-void QVTFileDefinitionAccess::SwapDefinition(QVTFile& a, QVTFile& b) {
-  using std::swap;
-  swap(a.extended_name_, b.extended_name_);
-  swap(a.full_name_, b.full_name_);
-  swap(a.short_name_, b.short_name_);
-  swap(a.record_link_flag_, b.record_link_flag_);
-  swap(a.reserved_, b.reserved_);
-  swap(a.index_node_length_, b.index_node_length_);
-  swap(a.file_type_, b.file_type_);
-  swap(a.flags_, b.flags_);
-  swap(a.access_mode_, b.access_mode_);
-  swap(a.record_length_, b.record_length_);
-  swap(a.encrypted_, b.encrypted_);
-  swap(a.options_, b.options_);
-  swap(a.buffer_length_, b.buffer_length_);
-  swap(a.key_count_, b.key_count_);
-  swap(a.record_type_byte_flag_, b.record_type_byte_flag_);
-  for (int t = 0; t < QVTFile::kRecordTypeSlots; ++t) {
-    swap(a.field_tables_[t], b.field_tables_[t]);
-    swap(a.field_counts_[t], b.field_counts_[t]);
+void TableDefinition::SerializeItems(persistent_store& store, persistent::direction dir,
+                                     std::int32_t& keyCount) {
+  if (dir == persistent::storing) {
+    store << full_name_ << short_name_ << extended_name_ << record_link_flag_ << reserved_
+          << index_node_length_ << file_type_ << flags_ << access_mode_ << record_length_
+          << encrypted_ << options_ << buffer_length_ << keyCount << record_type_byte_flag_;
+    return;
   }
-  swap(a.fields_, b.fields_);
-  swap(a.field_count_, b.field_count_);
-  swap(a.current_type_, b.current_type_);
-  swap(a.keys_, b.keys_);
+  store >> full_name_ >> short_name_ >> extended_name_ >> record_link_flag_ >> reserved_ >>
+      index_node_length_ >> file_type_ >> flags_ >> access_mode_ >> record_length_ >>
+      encrypted_ >> options_ >> buffer_length_ >> keyCount >> record_type_byte_flag_;
+}
+
+void TableDefinition::SetNames(const SString& fullName, const SString& shortName,
+                               const SString& extendedName) {
+  full_name_ = fullName;
+  short_name_ = shortName;
+  extended_name_ = extendedName;
+}
+
+bool TableDefinition::IsExtendedFile() const {
+  return record_link_flag_ != 0 && !extended_name_.Empty() && !(extended_name_ == "LEER") &&
+         !(extended_name_ == "FREI");
 }
 
 std::int16_t QVTFile::version() const { return 1; }
@@ -81,17 +79,18 @@ void QVTFile::serialize(persistent_store& store, direction dir) {
   const std::int32_t zero = 0;
   if (dir == storing) {
     const std::int32_t slots = kRecordTypeSlots;
-    store << persistent_label{"QVTFile"} << full_name_ << short_name_ << extended_name_
-          << record_link_flag_ << reserved_ << index_node_length_ << file_type_ << flags_
-          << access_mode_ << record_length_ << encrypted_ << options_ << buffer_length_
-          << key_count_ << record_type_byte_flag_ << zero << zero << slots;
+    std::int32_t keyCount = keys_.KeyCount();
+    store << persistent_label{"QVTFile"};
+    definition_.SerializeItems(store, dir, keyCount);
+    store << zero << zero << slots;
     for (int t = 0; t < kRecordTypeSlots; ++t) {
-      const std::int32_t n = field_tables_[t] ? field_counts_[t] : 0;
+      DBField* fields = buffer_.FieldTable(t);
+      const std::int32_t n = fields != nullptr ? buffer_.FieldCount(t) : 0;
       store << n;
-      for (std::int32_t i = 0; n != 0 && i <= n; ++i) field_tables_[t][i].serialize(store, dir);
+      for (std::int32_t i = 0; n != 0 && i <= n; ++i) fields[i].serialize(store, dir);
     }
-    store << key_count_;
-    for (std::int32_t k = 0; key_count_ != 0 && k <= key_count_; ++k) keys_[k].serialize(store, dir);
+    store << keyCount;
+    for (std::int32_t k = 0; keyCount != 0 && k <= keyCount; ++k) keys_.Key(k).serialize(store, dir);
     store << persistent_label{"End QVTFile"};
     return;
   }
@@ -99,11 +98,10 @@ void QVTFile::serialize(persistent_store& store, direction dir) {
   QVTFile loaded;
   std::int32_t ignored = 0;
   std::int32_t slots = 0;
-  store >> persistent_label{"QVTFile"} >> loaded.full_name_ >> loaded.short_name_ >>
-      loaded.extended_name_ >> loaded.record_link_flag_ >> loaded.reserved_ >>
-      loaded.index_node_length_ >> loaded.file_type_ >> loaded.flags_ >> loaded.access_mode_ >>
-      loaded.record_length_ >> loaded.encrypted_ >> loaded.options_ >> loaded.buffer_length_ >>
-      loaded.key_count_ >> loaded.record_type_byte_flag_ >> ignored >> ignored >> slots;
+  std::int32_t storedKeyCount = 0;
+  store >> persistent_label{"QVTFile"};
+  loaded.definition_.SerializeItems(store, dir, storedKeyCount);
+  store >> ignored >> ignored >> slots;
   if (slots < 0 || slots > kRecordTypeSlots)
     throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmBadRecordTypeCount), slots));
   for (int t = 0; t < slots; ++t) {
@@ -112,153 +110,69 @@ void QVTFile::serialize(persistent_store& store, direction dir) {
     if (n == 0) continue;
     CheckStoredCount(store, n, kMinStoredFieldBytes, qvtdb::kMaxFieldsPerType,
                      qvtdb::kTmBadFieldCount, t);
-    loaded.AllocDBFields(t, n);
-    for (std::int32_t i = 0; i <= n; ++i) loaded.field_tables_[t][i].serialize(store, dir);
+    loaded.buffer_.AllocDBFields(t, n);
+    DBField* fields = loaded.buffer_.FieldTable(t);
+    for (std::int32_t i = 0; i <= n; ++i) fields[i].serialize(store, dir);
   }
   std::int32_t keyCount = 0;
   store >> keyCount;
-  if (keyCount != loaded.key_count_) {
+  if (keyCount != storedKeyCount) {
     throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmKeyCountMismatch),
-                           loaded.key_count_, keyCount));
+                           storedKeyCount, keyCount));
   }
   if (keyCount != 0) {
     CheckStoredCount(store, keyCount, kMinStoredKeyBytes, qvtdb::kMaxKeyPaths,
                      qvtdb::kTmBadKeyCount, 0);
-    loaded.AllocKeys(keyCount);
-    for (std::int32_t k = 0; k <= keyCount; ++k) loaded.keys_[k].serialize(store, dir);
+    loaded.keys_.AllocKeys(keyCount);
+    for (std::int32_t k = 0; k <= keyCount; ++k) loaded.keys_.Key(k).serialize(store, dir);
   }
   store >> persistent_label{"End QVTFile"};
   qvtdb::CheckDefinition(loaded);
-  QVTFileDefinitionAccess::SwapDefinition(*this, loaded);
-  record_type_byte_ = nullptr;
-}
-
-void QVTFile::AllocDBFields(int slot, int n) {
-  if (slot < 0 || slot >= kRecordTypeSlots || n < 0 || n > qvtdb::kMaxFieldsPerType)
-    throw QVTError("Invalid Record Type");
-  field_tables_[slot] = std::make_unique<DBField[]>(static_cast<std::size_t>(n) + 1);
-  field_counts_[slot] = n;
-  SetRecType(slot);
-}
-
-void QVTFile::AllocKeys(int n) {
-  if (n < 0 || n > qvtdb::kMaxKeyPaths)
-    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmBadKeyCount), n));
-  keys_ = std::make_unique<QVTKey[]>(static_cast<std::size_t>(n) + 1);
-  key_count_ = n;
-}
-
-void QVTFile::SetRecType(int t) {
-  if (t < 0 || t >= kRecordTypeSlots || !field_tables_[t]) throw QVTError("Invalid Record Type");
-  fields_ = field_tables_[t].get();
-  field_count_ = field_counts_[t];
-  current_type_ = t;
-}
-
-int QVTFile::RecTypeCount() const {
-  int count = 0;
-  for (const auto& table : field_tables_)
-    if (table) ++count;
-  return count;
-}
-
-DBField* QVTFile::FieldTable(int t) const {
-  return t >= 0 && t < kRecordTypeSlots ? field_tables_[t].get() : nullptr;
-}
-
-int QVTFile::FieldCount(int t) const {
-  return t >= 0 && t < kRecordTypeSlots && field_tables_[t] ? field_counts_[t] : 0;
-}
-
-void QVTFile::DBInfo(QVTDBInfo& info) const {
-  info.field_count = field_count_;
-  info.fields = fields_;
-  info.record_buffer = record_buffer_.get();
-}
-
-int QVTFile::SubKeyCount(int k) const {
-  return k >= 0 && k <= key_count_ && keys_ ? keys_[k].FieldCount() : 0;
-}
-
-int QVTFile::GetKeylen(int k) const {
-  return k >= 0 && k <= key_count_ && keys_ ? keys_[k].KeyLength() : 0;
-}
-
-char* QVTFile::GetAktKey(int k) {
-  return k >= 0 && k <= key_count_ && keys_ ? keys_[k].AktKey() : nullptr;
-}
-
-char* QVTFile::GetOldKey(int k) {
-  return k >= 0 && k <= key_count_ && keys_ ? keys_[k].OldKey() : nullptr;
-}
-
-QVTKey& QVTFile::Key(int k) { return keys_[k]; }
-const QVTKey& QVTFile::Key(int k) const { return keys_[k]; }
-
-void QVTFile::SetNames(const SString& fullName, const SString& shortName,
-                       const SString& extendedName) {
-  full_name_ = fullName;
-  short_name_ = shortName;
-  extended_name_ = extendedName;
-}
-
-bool QVTFile::IsExtendedFile() const {
-  return record_link_flag_ != 0 && !extended_name_.Empty() && !(extended_name_ == "LEER") &&
-         !(extended_name_ == "FREI");
-}
-
-SString QVTFile::QVTName(SString name) {
-  name.ToUpper();
-  if (name.Len() == 2) return SString("QVT1") + name + SString("00");
-  if (name.Len() == 4) return SString("QVT1") + name;
-  return name;
-}
-
-SString QVTFile::DBName(const char* name) {
-  SString upper(name != nullptr ? name : "");
-  upper.ToUpper();
-  switch (upper.Len()) {
-    case 2:
-      return upper + SString(".DB");
-    case 4:
-      return upper.Left(2) + SString(".DB");
-    case 8:
-      return upper.Mid(5, 2) + SString(".DB");  // characters 5 and 6 (Mid counts from 1)
-    default:
-      return upper;
-  }
+  std::swap(definition_, loaded.definition_);
+  buffer_.SwapFields(loaded.buffer_);
+  keys_.Swap(loaded.keys_);
+  buffer_.ForgetRecordTypeByte();
 }
 
 bool QVTFile::DBDCompare(QVTFile& other) {
-  const int types = RecTypeCount();
-  if (types != other.RecTypeCount()) return true;
+  const int types = buffer_.RecTypeCount();
+  if (types != other.buffer_.RecTypeCount()) return true;
   SetRecType(0);
   other.SetRecType(0);
-  if (key_count_ != other.key_count_ || record_length_ != other.record_length_ ||
-      index_node_length_ != other.index_node_length_)
+  if (keys_.KeyCount() != other.keys_.KeyCount() ||
+      definition_.RecordLength() != other.definition_.RecordLength() ||
+      definition_.IndexNodeLength() != other.definition_.IndexNodeLength())
     return true;
   // Record types are compared slot by slot: a definition may leave a slot free (types 0
   // and 2), and counting up to the number of defined types would ask for the free one.
   for (int t = 0; t < kRecordTypeSlots; ++t) {
-    const bool here = field_tables_[t] != nullptr;
-    if (here != (other.field_tables_[t] != nullptr)) return true;
+    const bool here = buffer_.FieldTable(t) != nullptr;
+    if (here != (other.buffer_.FieldTable(t) != nullptr)) return true;
     if (!here) continue;
     SetRecType(t);
     other.SetRecType(t);
-    if (field_count_ != other.field_count_) return true;
-    for (int k = 1; k <= key_count_; ++k) {
-      const QVTKey& a = keys_[k];
-      const QVTKey& b = other.keys_[k];
+    const int fieldCount = buffer_.GetDBnFields();
+    if (fieldCount != other.buffer_.GetDBnFields()) return true;
+    for (int k = 1; k <= keys_.KeyCount(); ++k) {
+      const QVTKey& a = keys_.Key(k);
+      const QVTKey& b = other.keys_.Key(k);
       if (a.FieldCount() != b.FieldCount() || a.KeyLength() != b.KeyLength() ||
           a.Flags() != b.Flags())
         return true;
     }
-    for (int i = 1; i <= field_count_; ++i) {
-      const DBField& a = fields_[i];
-      const DBField& b = other.fields_[i];
+    const DBField* fields = buffer_.GetDBFields();
+    const DBField* otherFields = other.buffer_.GetDBFields();
+    for (int i = 1; i <= fieldCount; ++i) {
+      const DBField& a = fields[i];
+      const DBField& b = otherFields[i];
       if (a.GetLa() != b.GetLa() || a.GetTy() != b.GetTy() || !(a.Symbol() == b.Symbol()))
         return true;
     }
   }
   return false;
+}
+
+void QVTFile::AllocRecordBuffer(int withLink) {
+  qvtdb::CheckDefinition(*this);
+  buffer_.Layout(withLink);
 }

@@ -17,6 +17,7 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_definition_internal.h"
 #include "Qvtdb/tables/table_messages.h"
 
@@ -61,27 +62,36 @@ std::string ReadDefinitionFile(FileHandle& file, const char* path) {
 
 }  // namespace
 
-void QVTFile::LoadDefinitionFromBytes(const unsigned char* bytes, std::size_t n,
-                                      const char* source) {
+namespace qvtdb {
+
+void LoadDefinitionFromBytes(QVTFile& table, const unsigned char* bytes, std::size_t n,
+                             const char* source) {
   QVTMemFile image;
   if (n > 0 && image.Write(bytes, static_cast<std::uint32_t>(n)) != n)
-    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionDamaged), source,
-                           "out of memory")
+    throw QVTError(sformat(TableMessageText(kTmDefinitionDamaged), source, "out of memory")
                        .GetData());
   persistent_QVTMemFile store(image);
   try {
-    serialize(store, loading);
+    table.serialize(store, persistent::loading);
   } catch (const QVTError& error) {
-    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionDamaged), source,
+    throw QVTError(sformat(TableMessageText(kTmDefinitionDamaged), source,
                            error.ErrorText().GetData())
                        .GetData());
   }
 }
 
-void QVTFile::StoreDefinitionInto(QVTMemFile& image) {
-  persistent_QVTMemFile store(image);
-  serialize(store, storing);
+}  // namespace qvtdb
+
+namespace {
+
+void CacheDefinitionOf(QVTFile& table, const SString& path) {
+  auto entry = std::make_unique<QVTMemFile>(path.GetData());
+  persistent_QVTMemFile store(*entry);
+  table.serialize(store, persistent::storing);
+  qvtdb::CacheDefinition(path.GetData(), std::move(entry));
 }
+
+}  // namespace
 
 int QVTFile::DBDOpen(const char* path) {
   FileHandle file;
@@ -90,81 +100,81 @@ int QVTFile::DBDOpen(const char* path) {
   file.Open(path, FileHandle::kShareDenyNone, 4096);  // raises the handle's error
   const std::string image = ReadDefinitionFile(file, path);
   file.Close();
-  LoadDefinitionFromBytes(reinterpret_cast<const unsigned char*>(image.data()), image.size(),
-                          path);
-  record_type_byte_ = nullptr;
-  AllocRecordBuffer(record_link_flag_);
+  qvtdb::LoadDefinitionFromBytes(*this, reinterpret_cast<const unsigned char*>(image.data()),
+                                 image.size(), path);
+  buffer_.ForgetRecordTypeByte();
+  AllocRecordBuffer(definition_.HasRecordLink() ? 1 : 0);
   return 0;
 }
 
-void QVTFile::LoadDefinitionFileShared(const SString& path, bool cache) {
+namespace qvtdb {
+
+void LoadDefinitionFileShared(QVTFile& table, const SString& path, bool cache) {
   FileHandle file;
   if (file.Open(path.GetData(), FileHandle::kShareDenyNone, 4096, true) != FileHandle::kOpened) {
-    throw QVTFileError((path + SString(qvtdb::TableMessageText(qvtdb::kTmNotFound))).GetData(),
+    throw QVTFileError((path + SString(TableMessageText(kTmNotFound))).GetData(),
                        FileHandle::kNotFound);
   }
   const std::string image = ReadDefinitionFile(file, path.GetData());
   file.Close();
-  LoadDefinitionFromBytes(reinterpret_cast<const unsigned char*>(image.data()), image.size(),
-                          path.GetData());
-  if (cache) {
-    auto entry = std::make_unique<QVTMemFile>(path.GetData());
-    StoreDefinitionInto(*entry);
-    qvtdb::CacheDefinition(path.GetData(), std::move(entry));
-  }
+  LoadDefinitionFromBytes(table, reinterpret_cast<const unsigned char*>(image.data()),
+                          image.size(), path.GetData());
+  if (cache) CacheDefinitionOf(table, path);
 }
 
-void QVTFile::LoadDefinition(const SString& path, bool useCache) {
+void LoadDefinition(QVTFile& table, const SString& path, bool useCache) {
   if (useCache) {
-    if (const auto cached = qvtdb::FindCachedDefinition(path.GetData())) {
-      LoadDefinitionFromBytes(cached->Data(), cached->Size(), path.GetData());
+    if (const auto cached = FindCachedDefinition(path.GetData())) {
+      LoadDefinitionFromBytes(table, cached->Data(), cached->Size(), path.GetData());
       return;
     }
   }
   try {
-    DBDOpen(path.GetData());
+    table.DBDOpen(path.GetData());
   } catch (const QVTFileError& error) {
     if (error.ErrorCode() != FileHandle::kNotFound) throw;
-    throw QVTFileError((path + SString(qvtdb::TableMessageText(qvtdb::kTmNotFound))).GetData(),
+    throw QVTFileError((path + SString(TableMessageText(kTmNotFound))).GetData(),
                        FileHandle::kNotFound);
   }
-  if (useCache) {
-    auto entry = std::make_unique<QVTMemFile>(path.GetData());
-    StoreDefinitionInto(*entry);
-    qvtdb::CacheDefinition(path.GetData(), std::move(entry));
-  }
+  if (useCache) CacheDefinitionOf(table, path);
 }
 
-void QVTFile::ReadStoredDefinition(int share) {
-  if (record_file_ != nullptr || index_file_ != nullptr) CloseDataFiles();
-  record_file_ = UseFile(record_path_.GetData(), share, 0, 0, flags_);
+void ReadStoredDefinition(QVTFile& table, int share) {
+  TableFiles& files = table.Files();
+  if (files.RecordFile() != nullptr || files.IndexFile() != nullptr)
+    LocalTableFiles::CloseDataFiles(table);
+  files.SetRecordFile(UseFile(files.RecordFilePath().GetData(), share, 0, 0,
+                              table.Definition().GetFileFlags()));
+  LFile& records = *files.RecordFile();
   LFileInfo info;
-  record_file_->FileInfo(info);
+  records.FileInfo(info);
   if (info.user_block_position == 0) return;
-  if (info.user_block_length < 0 || info.user_block_length > qvtdb::kMaxDefinitionFileSize) {
-    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionTooLarge),
-                           record_path_.GetData(), static_cast<long long>(info.user_block_length),
-                           static_cast<long long>(qvtdb::kMaxDefinitionFileSize))
+  if (info.user_block_length < 0 || info.user_block_length > kMaxDefinitionFileSize) {
+    throw QVTError(sformat(TableMessageText(kTmDefinitionTooLarge),
+                           files.RecordFilePath().GetData(),
+                           static_cast<long long>(info.user_block_length),
+                           static_cast<long long>(kMaxDefinitionFileSize))
                        .GetData());
   }
   std::string image(static_cast<std::size_t>(info.user_block_length), '\0');
-  const int got = record_file_->FRead(image.data(), info.user_block_length,
-                                      info.user_block_position);
-  LoadDefinitionFromBytes(reinterpret_cast<const unsigned char*>(image.data()),
-                          static_cast<std::size_t>(got > 0 ? got : 0), record_path_.GetData());
-  SetRecType(0);
-  AllocRecordBuffer(record_link_flag_);
+  const int got = records.FRead(image.data(), info.user_block_length, info.user_block_position);
+  LoadDefinitionFromBytes(table, reinterpret_cast<const unsigned char*>(image.data()),
+                          static_cast<std::size_t>(got > 0 ? got : 0),
+                          files.RecordFilePath().GetData());
+  table.SetRecType(0);
+  table.AllocRecordBuffer(table.Definition().HasRecordLink() ? 1 : 0);
 }
 
+}  // namespace qvtdb
+
 const char* QVTFile::DBDOpenRel(const char* name) {
-  if (locally_open_ != 0) {
+  if (files_.IsOpenLocally()) {
     throw QVTError(
         sformat(qvtdb::TableMessageText(qvtdb::kTmAlreadyOpen), name != nullptr ? name : "")
             .GetData());
   }
-  table_name_ = SString(name != nullptr ? name : "");
-  data_folder_ = search_path(QVTMainPath(), QVTDataPath(), table_name_);
-  record_path_ = data_folder_ + QVTName(table_name_) + SString(".REL");
-  ReadStoredDefinition(FileHandle::kShareDenyNone);
+  const SString table(name != nullptr ? name : "");
+  files_.SetLocation(table, TableFiles::search_path(QVTMainPath(), QVTDataPath(), table));
+  qvtdb::ReadStoredDefinition(*this, FileHandle::kShareDenyNone);
   return nullptr;
 }

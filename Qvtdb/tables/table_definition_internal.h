@@ -1,13 +1,16 @@
 // Sibling-only parts of the table definition: the limits a definition must keep and the
 // check that a loaded or designed definition fits its record buffer, key work area and
-// index pages. Used by table_definition*.cpp and record_buffer.cpp.
+// index pages. Used by table_definition*.cpp, record_buffer.cpp and the
+// opening of tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Qvtdb/export.h"
 
 class QVTFile;
+class SString;
 
 namespace qvtdb {
 
@@ -32,11 +35,18 @@ void CheckDefinition(const QVTFile& table);
 // Bytes in front of the fields: the spare byte, the record link, the record-type byte.
 std::int32_t FieldAreaStart(const QVTFile& table);
 
-}  // namespace qvtdb
+// ---- Where definitions come from (table_definition_files.cpp) ----
 
-// Grants the definition's siblings access to the members they exchange.
-class QVTFileDefinitionAccess {
- public:
-  // Exchanges the definitions (stored items, field tables, keys, current record type).
-  static void SwapDefinition(QVTFile& a, QVTFile& b);
-};
+// Loads the binary definition in bytes into table; errors name `source`.
+void LoadDefinitionFromBytes(QVTFile& table, const unsigned char* bytes, std::size_t n,
+                             const char* source);
+// From the definition cache when it holds `path` (and useCache), else from the file,
+// which is then cached.
+void LoadDefinition(QVTFile& table, const SString& path, bool useCache);
+// The definition file opened with share code 64 and no exception ("nicht gefunden").
+void LoadDefinitionFileShared(QVTFile& table, const SString& path, bool cache);
+// The definition in the user block of the table's record file, which stays open with
+// `share`; the record buffer is laid out for it.
+void ReadStoredDefinition(QVTFile& table, int share);
+
+}  // namespace qvtdb

@@ -15,6 +15,7 @@
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/transaction_marker_internal.h"
 
 namespace marker = qvtdb::transaction_marker;
@@ -36,59 +37,63 @@ bool MarkerSet(LFile& file) {
 
 }  // namespace
 
-void QVTFile::RepairAfterInterruptedWrite() {
-  if (record_file_ == nullptr || index_file_ == nullptr || !MarkerSet(*record_file_)) return;
-  const bool wasReorg = reorg_;
+void LocalTableFiles::RepairAfterInterruptedWrite(QVTFile& table) {
+  TableFiles& files = table.Files();
+  if (files.RecordFile() == nullptr || files.IndexFile() == nullptr ||
+      !MarkerSet(*files.RecordFile()))
+    return;
+  const bool wasReorg = files.IsReorg();
   struct Restore {
-    QVTFile& table;
+    TableFiles& files;
     bool reorg;
     ~Restore() {
-      table.repairing_ = false;
-      table.reorg_ = reorg;
+      files.SetRepairing(false);
+      files.SetReorg(reorg);
     }
-  } restore{*this, wasReorg};
-  repairing_ = true;
+  } restore{files, wasReorg};
+  files.SetRepairing(true);
   const bool exclusive = wasReorg || ServerOwnsFiles();
   if (!exclusive) {
-    CloseDataFiles();
-    reorg_ = true;  // opens with share code 16
+    CloseDataFiles(table);
+    files.SetReorg(true);  // opens with share code 16
     try {
-      OpenDataFiles();
+      OpenDataFiles(table);
     } catch (const QVTFileError&) {
       // Others have the table open: go on with it as it is.
-      CloseDataFiles();
-      reorg_ = wasReorg;
-      OpenDataFiles();
+      CloseDataFiles(table);
+      files.SetReorg(wasReorg);
+      OpenDataFiles(table);
       return;
     }
   }
-  if (MarkerSet(*record_file_)) {
-    RemoveIsamFile();
-    InTransactionLevel([&] {
+  LFile& records = *files.RecordFile();
+  if (MarkerSet(records)) {
+    table.RemoveIsamFile();
+    table.Locks().InTransactionLevel([&] {
       std::int64_t position = 0;
       for (;;) {
         const std::int64_t before = position;
-        const int result = NextDataRecord(&position);
+        const int result = table.NextDataRecord(&position);
         if (result == -1 || result == 1 || position <= before) break;
         if (result != 0) continue;  // an unreadable slot is skipped
         std::int64_t at = position;
-        if (DRead(&at, 0) == 0) ReIndexRecord(&at);
+        if (table.DRead(&at, 0) == 0) table.ReIndexRecord(&at);
       }
     });
-    d_trans_off();
-    clearbuf();
-    record_file_->TransOn();
+    table.Locks().d_trans_off();
+    table.clearbuf();
+    records.TransOn();
     try {
-      marker::Set(*record_file_, false);
+      marker::Set(records, false);
     } catch (...) {
-      record_file_->TransOff();
+      records.TransOff();
       throw;
     }
-    record_file_->TransOff();
+    records.TransOff();
   }
   if (!exclusive) {
-    CloseDataFiles();
-    reorg_ = wasReorg;
-    OpenDataFiles();
+    CloseDataFiles(table);
+    files.SetReorg(wasReorg);
+    OpenDataFiles(table);
   }
 }

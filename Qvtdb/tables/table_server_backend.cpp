@@ -31,7 +31,7 @@ class RemoteTableBackend final : public TableBackend {
     TableServerLink& link = Link(reorg ? "QVTFile::ReorgOpen()" : "QVTFile::Open()");
     const SString n = SString(platform::TextOrEmpty(name)).Left(2);
     if (!reorg && table.IsOpenFile()) qvtdb::ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpen, n);
-    table.table_name_ = n;
+    table.Files().SetTableName(n);
     link.Open(table, name, reorg);  // service, handle and definition
   }
 
@@ -39,7 +39,7 @@ class RemoteTableBackend final : public TableBackend {
   int OpenFiles(QVTFile& /*table*/) override { return 0; }
 
   int Close(QVTFile& table) override {
-    if (table.IsOpenFile() && table.service_id_ != 0) {
+    if (table.IsOpenFile() && table.Files().ServiceId() != 0) {
       Link("QVTFile::Close()").Close(table);
       Forget(table);
     }
@@ -48,7 +48,7 @@ class RemoteTableBackend final : public TableBackend {
 
   void Release(QVTFile& table) override {
     // After a failed open there is a service but no open table.
-    if (table.service_id_ == 0) return;
+    if (table.Files().ServiceId() == 0) return;
     try {
       Link("QVTFile::~QVTFile()").Close(table);
     } catch (const QVTError&) {
@@ -56,7 +56,7 @@ class RemoteTableBackend final : public TableBackend {
   }
 
   int RemoveFile(QVTFile& table) override {
-    if (!table.IsOpenFile() || table.service_id_ == 0) return 0;
+    if (!table.IsOpenFile() || table.Files().ServiceId() == 0) return 0;
     const int result = Link("QVTFile::RemoveFile()").RemoveFile(table);
     Forget(table);
     return result;
@@ -76,7 +76,7 @@ class RemoteTableBackend final : public TableBackend {
     std::int64_t found = 0;
     const int result = Link("QVTFile::DRead()").DRead(table, PositionOr0(position), lockFlag, &found);
     // A refused link (no slot of the table) leaves the current record, as on local files.
-    if (result == 0) table.current_position_ = found;
+    if (result == 0) table.Reading().current_position = found;
     TookRecord(table);
     return result;
   }
@@ -85,9 +85,9 @@ class RemoteTableBackend final : public TableBackend {
            bool orNext) override {
     char keyBytes[kMaxKeyLength + 4] = {};
     int keyLength = 0;
-    if (table.file_type_ == QVTFile::kIsam && keyPath != 0) {
-      table.PrepareReadKey(keyPath, key, keyBytes);
-      keyLength = table.keys_[keyPath].KeyLength();
+    if (table.Definition().FileType() == QVTFile::kIsam && keyPath != 0) {
+      LocalTableFiles::PrepareReadKey(table, keyPath, key, keyBytes);
+      keyLength = table.Keys().Key(keyPath).KeyLength();
     }
     std::int64_t found = 0;
     // A lost connection arrives as "DVDBRead(): connection failure"; a server's own error
@@ -105,7 +105,7 @@ class RemoteTableBackend final : public TableBackend {
   int ReadNext(QVTFile& table) override {
     std::int64_t found = 0;
     const int result =
-        Link("DVDBMove()").Move(table, table.reading_direction_ == 1 ? -1 : 1, &found);
+        Link("DVDBMove()").Move(table, table.Reading().reading_direction == 1 ? -1 : 1, &found);
     return result == 0 ? table.MakeCurrent(found) : table.DropCurrent();
   }
 
@@ -121,41 +121,40 @@ class RemoteTableBackend final : public TableBackend {
   }
 
   void BoundsChanged(QVTFile& table) override {
-    Link("SetMinMaxKey()").SetMinMaxKey(table, table.minimum_key_.get(), table.maximum_key_.get());
+    Link("SetMinMaxKey()").SetMinMaxKey(table, table.Keys().Minimum(), table.Keys().Maximum());
   }
 
   int DWrite(QVTFile& table, std::int64_t* position) override {
-    table.PutRecordTypeIntoBuffer();
+    table.Buffer().PutRecordTypeIntoBuffer();
     Link("QVTFile::DWrite()").DWrite(table, PositionOr0(position));
     return 0;
   }
 
   int Write(QVTFile& table, std::int64_t* position) override {
-    table.PutRecordTypeIntoBuffer();
-    table.current_position_ = Link("DVDBWrite()").Write(table, PositionOr0(position));
+    table.Buffer().PutRecordTypeIntoBuffer();
+    table.Reading().current_position = Link("DVDBWrite()").Write(table, PositionOr0(position));
     return 0;
   }
 
   int Delete(QVTFile& table) override {
     table.Invalidate();
     const int result = Link("DVDBDelete()").Delete(table);
-    if (table.record_buffer_)
-      std::memset(table.record_buffer_.get(), 0, static_cast<std::size_t>(table.buffer_length_));
+    table.Buffer().Clear();
     return result;
   }
 
   int IsUniq(QVTFile& table, const char* key) override {
-    return Link("IsUniq").IsUniq(table, key, table.keys_[1].KeyLength());
+    return Link("IsUniq").IsUniq(table, key, table.Keys().Key(1).KeyLength());
   }
 
   int ReIndexRecord(QVTFile& table, std::int64_t position) override {
-    table.PutRecordTypeIntoBuffer();
+    table.Buffer().PutRecordTypeIntoBuffer();
     Link("DVDBWrite()").ReIndexRecord(table, position);
     return 0;
   }
 
   void BufferCleared(QVTFile& table) override {
-    if (table.remote_handle_ != 0) Link("QVTFile::Clear()").Clear(table);
+    if (table.Files().RemoteHandle() != 0) Link("QVTFile::Clear()").Clear(table);
   }
 
   void TransOn(QVTFile& table) override { Link("QVTFile::TransOn()").TransOn(table); }
@@ -178,15 +177,15 @@ class RemoteTableBackend final : public TableBackend {
   // refusals the program's lock-wait call-back decides (without one, the requests go on).
   int LoopLock(QVTFile& table, CallBackApp* /*app*/) override {
     for (int refusals = 0;;) {
-      const int result = table.Lock(table.current_position_);
+      const int result = table.Locks().Lock(table.GetCurrent());
       if (result == 0) return 0;
       if (result != 1) {
         throw QVTFileError(
-            (table.short_name_ + SString(qvtdb::TableMessageText(qvtdb::kTmLoopLockFailed))).GetData(), 0);
+            (table.Definition().GetShortName() + SString(qvtdb::TableMessageText(qvtdb::kTmLoopLockFailed))).GetData(), 0);
       }
       if (++refusals > 10) {
         if (const TableLockWait wait = qvtdb::TableLockWaitCallback())
-          return wait(&table, table.current_position_);
+          return wait(&table, table.GetCurrent());
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -226,7 +225,7 @@ class RemoteTableBackend final : public TableBackend {
 
   int ReadKeyValues(QVTFile& table, int keyNo, int count, const SString* values) override {
     // The server reads and compares; the key text is kept here as well for DVDBGetKey.
-    if (keyNo > 0 && keyNo <= table.key_count_ && table.keys_)
+    if (keyNo > 0 && keyNo <= table.Keys().KeyCount() && table.Keys().HasKeys())
       QVTFileScript(table).BuildKeyText(keyNo, count, values);
     std::int64_t found = 0;
     const int result = Link("DVDBRead()").ReadValues(table, keyNo, count, values, &found);
@@ -234,7 +233,7 @@ class RemoteTableBackend final : public TableBackend {
       table.DropCurrent();
       return result;
     }
-    table.current_position_ = found;
+    table.Reading().current_position = found;
     return result;
   }
 
@@ -252,15 +251,13 @@ class RemoteTableBackend final : public TableBackend {
  private:
   // The record in the buffer arrived from the server: its record type and key values.
   static void TookRecord(QVTFile& table) {
-    table.TakeRecordTypeFromBuffer();
-    if (table.file_type_ == QVTFile::kIsam) table.RememberKeys();
+    table.Buffer().TakeRecordTypeFromBuffer();
+    if (table.Definition().FileType() == QVTFile::kIsam) table.Keys().RememberKeys();
   }
 
   // The table no longer has a service or a table at the server.
   static void Forget(QVTFile& table) {
-    table.service_id_ = 0;
-    table.remote_handle_ = 0;
-    table.locally_open_ = 0;
+    table.Files().ForgetRemote();
   }
 };
 

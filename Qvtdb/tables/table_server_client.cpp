@@ -29,10 +29,10 @@ namespace {
 using tblproto::Command;
 
 SocketCmd ClientHeader(Command command, const QVTFile& table) {
-  return SocketCmd{command, table.ServiceId()};
+  return SocketCmd{command, table.Files().ServiceId()};
 }
 
-std::int32_t ClientHandle(const QVTFile& table) { return table.RemoteHandle(); }
+std::int32_t ClientHandle(const QVTFile& table) { return table.Files().RemoteHandle(); }
 
 // With a server that agreed to it at the version exchange (tblproto::kVersionCombinedRequests)
 // the client saves round trips: a clear of the server's record buffer is put off until the
@@ -66,7 +66,7 @@ ClientSavedRequests& ClientSaved() {
 }
 
 ClientOpenId ClientOpenOf(const QVTFile& table) {
-  return ClientOpenId{table.ServiceId(), table.RemoteHandle()};
+  return ClientOpenId{table.Files().ServiceId(), table.Files().RemoteHandle()};
 }
 
 bool ServerCombinesRequests() {
@@ -105,7 +105,7 @@ void ClientTableCommand(QVTFile& table, Command command, const char* failureText
                         SendArgs&& sendArgs, ReadResults&& readResults, bool once = false) {
   qvtdb::LeadingRequest leading;
   if (TakeClearPutOff(table) && !ReplacesServerBuffer(command)) {
-    const SocketCmd clear{tblproto::kClear, table.ServiceId()};
+    const SocketCmd clear{tblproto::kClear, table.Files().ServiceId()};
     if (ServerCombinesRequests()) {
       leading = qvtdb::LeadingRequest{true, clear, ClientHandle(table)};
     } else {  // connected again meanwhile, to a server that did not agree
@@ -124,18 +124,18 @@ void ClientWriteBytes(persistent_store& store, const void* bytes, std::size_t n)
 }
 
 void ClientWriteRecord(persistent_store& store, QVTFile& table) {
-  ClientWriteBytes(store, table.RecordPointer(), static_cast<std::size_t>(table.BufferLength()));
+  ClientWriteBytes(store, table.Buffer().RecordPointer(), static_cast<std::size_t>(table.Definition().BufferLength()));
 }
 
 void ClientReadRecord(persistent_store& store, QVTFile& table) {
-  const auto n = static_cast<std::size_t>(table.BufferLength());
-  if (n != 0 && store.read(table.RecordPointer(), n, 1) != 1)
+  const auto n = static_cast<std::size_t>(table.Definition().BufferLength());
+  if (n != 0 && store.read(table.Buffer().RecordPointer(), n, 1) != 1)
     throw QVTError(qvtcom::kReadBeyondEof);
 }
 
 // The table definition cache of client mode, apart from the local one.
 std::string ClientDefinitionKey(const SString& name) {
-  return std::string("TBL:") + (QVTRelFormPath() + QVTFile::DBName(name.GetData())).GetData();
+  return std::string("TBL:") + (QVTRelFormPath() + TableFiles::DBName(name.GetData())).GetData();
 }
 
 // A command with the handle as its only argument and no results.
@@ -179,7 +179,7 @@ class TableServerClientLink final : public TableServerLink {
       throw QVTError(reorg ? "QVTFile::ReorgOpen(): keine TBLServiceID"
                            : "QVTFile::Open(): keine TBLServiceID");
     }
-    table.SetServiceId(id);
+    table.Files().SetServiceId(id);
     const std::string key = ClientDefinitionKey(shortName);
     const std::shared_ptr<const QVTMemFile> cached =
         reorg ? nullptr : qvtdb::FindCachedDefinition(key);
@@ -194,7 +194,7 @@ class TableServerClientLink final : public TableServerLink {
           s >> handle;
           if (wanted) table.serialize(s, persistent::loading);
         });
-    table.SetRemoteHandle(handle);
+    table.Files().SetRemoteHandle(handle);
     if (wanted && !reorg) {
       auto entry = std::make_unique<QVTMemFile>(key.c_str());
       persistent_QVTMemFile store(*entry);
@@ -499,11 +499,11 @@ class TableServerClientLink final : public TableServerLink {
   // Close and RemoveFile: sent only with a connection and a service id; the service is
   // given back afterwards and the table forgets its service and handle either way.
   int CloseWith(QVTFile& table, Command command, const char* failureText) {
-    const std::int32_t id = table.ServiceId();
+    const std::int32_t id = table.Files().ServiceId();
     int result = 0;
     if (id != 0 && qvtdb::TableServerConnection() != nullptr) {
       // After a failed open there is a service but no table at the server.
-      if (table.RemoteHandle() != 0) {
+      if (table.Files().RemoteHandle() != 0) {
         try {
           if (command == tblproto::kRemoveFile) {
             result = IntCommand(table, command, failureText);
@@ -512,16 +512,16 @@ class TableServerClientLink final : public TableServerLink {
           }
         } catch (...) {
           ForgetSaved(table);
-          table.SetServiceId(0);
-          table.SetRemoteHandle(0);
+          table.Files().SetServiceId(0);
+          table.Files().SetRemoteHandle(0);
           throw;
         }
       }
       TBLServiceRelease(id);
     }
     ForgetSaved(table);
-    table.SetServiceId(0);
-    table.SetRemoteHandle(0);
+    table.Files().SetServiceId(0);
+    table.Files().SetRemoteHandle(0);
     return result;
   }
 };

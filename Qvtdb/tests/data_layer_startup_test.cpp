@@ -93,7 +93,7 @@ TEST_F(StartupFolder, ClientConfigurationOpensTheGlobalTableThroughTheServer) {
   EXPECT_NE(qvtdb::TableServerConnection(), nullptr);
   QVTFile* table = qvtdb::GlobalConfigurationTable();
   ASSERT_NE(table, nullptr);
-  EXPECT_NE(table->RemoteHandle(), 0);
+  EXPECT_NE(table->Files().RemoteHandle(), 0);
   tabletest::SetCustomer(*table, 1, "Anna", "Ort");
   table->Write();
   EXPECT_TRUE(std::filesystem::exists(dir_.File("Mandant0/QVT1AA00.REL")));

@@ -43,8 +43,8 @@ class IndexLoaderTest : public ::testing::TestWithParam<std::int32_t> {
     for (const char* name : {"AA", "AB"}) {
       QVTFile definition;
       tabletest::BuildCustomerDefinition(definition);
-      definition.SetNames("Kunden", name, "");
-      definition.Key(2).SetFlags(GetParam());
+      definition.Definition().SetNames("Kunden", name, "");
+      definition.Keys().Key(2).SetFlags(GetParam());
       tabletest::WriteFile(inst_.File(std::string(name) + ".DB"),
                            tabletest::DefinitionFile(tabletest::DefinitionImage(definition)));
     }
@@ -61,7 +61,7 @@ class IndexLoaderTest : public ::testing::TestWithParam<std::int32_t> {
     loaded_.clearbuf();
     tabletest::SetCustomer(loaded_, nr, NameOf(nr), "Ort");
     std::int64_t position = 0;
-    loaded_.GetFree(&position);
+    loaded_.Locks().GetFree(&position);
     loaded_.DWrite(&position);
     loader.Add(position);
   }

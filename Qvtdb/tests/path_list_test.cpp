@@ -16,7 +16,7 @@
 namespace {
 
 std::string Folder(const char* name, const SString& main, const SString& data) {
-  return QVTFile::search_path(main, data, name).GetData();
+  return TableFiles::search_path(main, data, name).GetData();
 }
 
 TEST(PathList, EntriesRouteTablesToTheirFolders) {
@@ -36,7 +36,7 @@ TEST(PathList, EntriesRouteTablesToTheirFolders) {
                          return std::vector<unsigned char>(text.begin(), text.end());
                        }());
   ASSERT_TRUE(platform::SetEnvironmentVariable("QVT_TEST_PFAD", std::string("mandant7")));
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 
   struct Case {
     const char* name;
@@ -56,7 +56,7 @@ TEST(PathList, EntriesRouteTablesToTheirFolders) {
     EXPECT_EQ(Folder(c.name, main, data), c.folder);
   }
   ASSERT_TRUE(platform::SetEnvironmentVariable("QVT_TEST_PFAD", std::nullopt));
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 TEST(PathList, DataFolderListComesFirstAndIsReadOnce) {
@@ -65,14 +65,14 @@ TEST(PathList, DataFolderListComesFirstAndIsReadOnce) {
   const SString data((dir.path() + "/").c_str());
   const std::string first = "AA,/eins/\r\n";
   tabletest::WriteFile(dir.File("Pfade.cfg"), std::vector<unsigned char>(first.begin(), first.end()));
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   EXPECT_EQ(Folder("AA", main, data), "/eins/");
   const std::string second = "AA,/zwei/\r\n";
   tabletest::WriteFile(dir.File("Pfade.cfg"), std::vector<unsigned char>(second.begin(), second.end()));
   EXPECT_EQ(Folder("AA", main, data), "/eins/");  // kept until ReloadVolumes
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   EXPECT_EQ(Folder("AA", main, data), "/zwei/");
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 // A read error of "Pfade.cfg" was swallowed and the fallback cached as loaded, so tables
@@ -85,13 +85,13 @@ TEST(PathList, AListThatCannotBeReadIsAnErrorAndNotCached) {
   const SString main((dir.path() + "/").c_str());
   const std::string text = "AA,/eins/\r\n";
   tabletest::WriteFile(dir.File("Pfade.cfg"), std::vector<unsigned char>(text.begin(), text.end()));
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   {
     platform::ScopedFileSystemCalls installed(&failing);
     EXPECT_THROW(Folder("AA", main, main), QVTFileError);
   }
   EXPECT_EQ(Folder("AA", main, main), "/eins/");
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 TEST(PathList, ManyEntriesAreAllKept) {
@@ -100,9 +100,9 @@ TEST(PathList, ManyEntriesAreAllKept) {
   std::string text;
   for (int i = 0; i < 40; ++i) text += "T" + std::to_string(i) + ",/f" + std::to_string(i) + "/\r\n";
   tabletest::WriteFile(dir.File("Pfade.cfg"), std::vector<unsigned char>(text.begin(), text.end()));
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   EXPECT_EQ(Folder("T39", main, main), "/f39/");
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 TEST(PathList, UnsetVariablesStayAsWritten) {

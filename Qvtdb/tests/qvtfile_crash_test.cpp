@@ -47,8 +47,8 @@ QVT_TEST_CHILD(table_crash_writer) {
     if (update) {
       if (table.Read(1, Key1(table, nr).data(), 0) != 0 || tabletest::OrtOf(table) == ort) continue;
       std::cout << "b u " << nr << ' ' << name << ' ' << ort << std::endl;
-      table.GetDBFields()[tabletest::kName] = name.c_str();
-      table.GetDBFields()[tabletest::kOrt] = ort.c_str();
+      table.Buffer().GetDBFields()[tabletest::kName] = name.c_str();
+      table.Buffer().GetDBFields()[tabletest::kOrt] = ort.c_str();
       table.Write();
     } else {
       std::cout << "b i " << nr << ' ' << name << ' ' << ort << std::endl;

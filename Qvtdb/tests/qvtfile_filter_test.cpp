@@ -49,7 +49,7 @@ class ServerFilter : public ::testing::Test {
     std::vector<int> nrs;
     const char lowest[kMaxKeyLength + 1] = {};
     if (table_.Read(1, lowest, 0, true) != 0) return nrs;
-    if (table_.Select() == 1) nrs.push_back(tabletest::NrOf(table_));
+    if (table_.Selection().Select() == 1) nrs.push_back(tabletest::NrOf(table_));
     while (table_.ReadNextWithFilter() == 0) nrs.push_back(tabletest::NrOf(table_));
     return nrs;
   }
@@ -108,10 +108,10 @@ TEST_F(ServerFilter, FilteredReadsReturnOnlyPassingRecords) {
 TEST_F(ServerFilter, ClearingFiltersReturnsEveryRecordAndUnknownFieldsAreRefused) {
   ASSERT_EQ(Add({"NR", SingleSelection::kGreater, "25", 0}), 0);
   EXPECT_EQ(Add({"PLZ", SingleSelection::kEqual, "1", 0}), 1);  // no such field
-  EXPECT_EQ(table_.SelectList().GetCount(), 1);
+  EXPECT_EQ(table_.Selection().SelectList().GetCount(), 1);
   EXPECT_EQ(FilteredScan(), Nrs(26, 30));  // the refused filter changes nothing at the server
   table_.ClearFilter();
-  EXPECT_EQ(table_.SelectList().GetCount(), 0);
+  EXPECT_EQ(table_.Selection().SelectList().GetCount(), 0);
   EXPECT_EQ(FilteredScan(), Nrs(1, 30));
 }
 

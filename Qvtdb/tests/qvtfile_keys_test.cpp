@@ -13,32 +13,32 @@ namespace {
 struct KeyTable {
   KeyTable(std::initializer_list<DBField> fields, std::initializer_list<int> keyFields,
            std::int32_t flags) {
-    table.SetFileType(QVTFile::kIsam);
-    table.SetAccessMode(QVTFile::kAccessFixed);
-    table.SetIndexNodeLength(512);
-    table.AllocDBFields(0, static_cast<int>(fields.size()));
+    table.Definition().SetFileType(QVTFile::kIsam);
+    table.Definition().SetAccessMode(QVTFile::kAccessFixed);
+    table.Definition().SetIndexNodeLength(512);
+    table.Buffer().AllocDBFields(0, static_cast<int>(fields.size()));
     int i = 1;
     std::int32_t length = 1;
     std::int32_t keyLength = 0;
     for (const DBField& field : fields) {
-      table.GetDBFields()[i++] = field;
+      table.Buffer().GetDBFields()[i++] = field;
       length += field.GetLa() + 1;
     }
-    table.SetBufferLength(length);
-    table.SetRecordLength(length);
-    table.AllocKeys(1);
-    table.Key(1).Alloc(static_cast<std::int32_t>(keyFields.size()), flags);
+    table.Definition().SetBufferLength(length);
+    table.Definition().SetRecordLength(length);
+    table.Keys().AllocKeys(1);
+    table.Keys().Key(1).Alloc(static_cast<std::int32_t>(keyFields.size()), flags);
     int j = 0;
     for (int number : keyFields) {
-      table.Key(1).SetFieldNumber(j++, number);
-      keyLength += table.GetDBFields()[number].GetLa();
+      table.Keys().Key(1).SetFieldNumber(j++, number);
+      keyLength += table.Buffer().GetDBFields()[number].GetLa();
     }
-    table.Key(1).SetKeyLength(keyLength);
+    table.Keys().Key(1).SetKeyLength(keyLength);
     table.AllocRecordBuffer(0);
-    table.LinkKeyFields();
+    table.Keys().LinkKeyFields();
   }
-  DBField& operator[](int i) { return table.GetDBFields()[i]; }
-  std::string Key() { return std::string(table.BuildKey(1), static_cast<std::size_t>(table.GetKeylen(1))); }
+  DBField& operator[](int i) { return table.Buffer().GetDBFields()[i]; }
+  std::string Key() { return std::string(table.Keys().BuildKey(1), static_cast<std::size_t>(table.Keys().GetKeylen(1))); }
 
   QVTFile table;
 };
@@ -62,30 +62,30 @@ TEST(KeyValues, PreviousGenerationForm) {
 TEST(KeyValues, ChangeDetectionAndDuplicates) {
   KeyTable t({DBField("A", 5, 8), DBField("B", 3, 8)}, {1}, 0);
   t[1] = "AB";
-  EXPECT_NE(t.table.KeyChange(1), 0);  // nothing read yet: every key counts as changed
+  EXPECT_NE(t.table.Keys().KeyChange(1), 0);  // nothing read yet: every key counts as changed
   EXPECT_FALSE(t.table.IsDuplicate());  // but without a current record no duplicate
-  t.table.RememberKeys();
-  EXPECT_EQ(t.table.KeyChange(1), 0);
-  EXPECT_EQ(t.table.KeyChange(2), 0);  // no such key path
+  t.table.Keys().RememberKeys();
+  EXPECT_EQ(t.table.Keys().KeyChange(1), 0);
+  EXPECT_EQ(t.table.Keys().KeyChange(2), 0);  // no such key path
   t[2] = "Z";
-  EXPECT_EQ(t.table.KeyChange(1), 0);
+  EXPECT_EQ(t.table.Keys().KeyChange(1), 0);
   t[1] = "AC";
-  EXPECT_NE(t.table.KeyChange(1), 0);
-  t.table.ClearOldKeys();
-  EXPECT_EQ(std::string(t.table.GetOldKey(1), 5), std::string(5, '\0'));
+  EXPECT_NE(t.table.Keys().KeyChange(1), 0);
+  t.table.Keys().ClearOldKeys();
+  EXPECT_EQ(std::string(t.table.Keys().GetOldKey(1), 5), std::string(5, '\0'));
 
-  QVTDBKey* current = t.table.MakeAktDBKey(1);
+  QVTDBKey* current = t.table.Keys().MakeAktDBKey(1);
   EXPECT_EQ(std::string(current->KeyBytes(), 2), "AB");
-  QVTFile::DeleteDBKey(current);
-  QVTFile::DeleteDBKey(nullptr);
+  TableKeys::DeleteDBKey(current);
+  TableKeys::DeleteDBKey(nullptr);
 }
 
 TEST(KeyValues, DisplayKeyAndLookups) {
   KeyTable t({DBField("Nummer", 4, 8), DBField("Name", 3, 8)}, {1, 2}, 0);
   t[1] = "  12";
   t[2] = "AB ";
-  EXPECT_STREQ(t.table.GetDisplayKey(1).GetData(), "12/AB");
-  EXPECT_STREQ(t.table.KeySymbol(1, 1).GetData(), "Name");
+  EXPECT_STREQ(t.table.Keys().GetDisplayKey(1).GetData(), "12/AB");
+  EXPECT_STREQ(t.table.Keys().KeySymbol(1, 1).GetData(), "Name");
   EXPECT_EQ(t.table.FieldLink("Name"), &t[2]);
   EXPECT_EQ(t.table.FieldLink("name"), nullptr);
 }

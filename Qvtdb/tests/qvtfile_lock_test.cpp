@@ -27,10 +27,10 @@ using tabletest::Key1;
 QVT_TEST_CHILD(table_lock_holder) {
   tabletest::Installation::UsePaths(args.at(0));
   QVTFile table;
-  table.Owner().name = "Kind";
+  table.Locks().Owner().name = "Kind";
   table.Open("AA");
   if (table.Read(1, Key1(table, std::stoi(args.at(1))).data(), 0) != 0) return 2;
-  std::cout << (table.LockCurrent() == 0 ? "locked" : "refused") << std::endl;
+  std::cout << (table.Locks().LockCurrent() == 0 ? "locked" : "refused") << std::endl;
   std::string line;
   while (std::getline(std::cin, line)) {
   }
@@ -69,8 +69,8 @@ int GiveUp(LFile*, std::int64_t position, const LockOwner*) {
 class TableLocks : public ::testing::Test {
  protected:
   void SetUp() override {
-    a_.Owner().name = "Anna";
-    b_.Owner().name = "Bernd";
+    a_.Locks().Owner().name = "Anna";
+    b_.Locks().Owner().name = "Bernd";
     a_.Open("AA");
     b_.Open("AA");
     position_ = Insert(a_, 1, "Erster", "Ort1");
@@ -94,44 +94,44 @@ class TableLocks : public ::testing::Test {
 TEST_F(TableLocks, TwoTableObjectsOfOneProcessConflict) {
   ASSERT_EQ(a_.Read(1, Key1(a_, 1).data(), 0), 0);
   ASSERT_EQ(b_.Read(1, Key1(b_, 1).data(), 0), 0);
-  EXPECT_EQ(a_.LockCurrent(), 0);
-  EXPECT_EQ(a_.LockCurrent(), 0);  // counted
-  EXPECT_EQ(b_.LockCurrent(), 1);
+  EXPECT_EQ(a_.Locks().LockCurrent(), 0);
+  EXPECT_EQ(a_.Locks().LockCurrent(), 0);  // counted
+  EXPECT_EQ(b_.Locks().LockCurrent(), 1);
   // Owner names are known to the handle that holds the lock (each table object has its own).
-  EXPECT_STREQ(a_.QueryLockOwnerCurrent().GetData(), "Anna");
-  EXPECT_NE(std::string(a_.QueryFileLocks(false).GetData()).find("Anna"), std::string::npos);
-  a_.UnLockCurrent();
-  EXPECT_EQ(b_.LockCurrent(), 1);
-  a_.UnLockCurrent();
-  EXPECT_EQ(b_.LockCurrent(), 0);
-  b_.UnLockCurrent();
+  EXPECT_STREQ(a_.Locks().QueryLockOwnerCurrent().GetData(), "Anna");
+  EXPECT_NE(std::string(a_.Locks().QueryFileLocks(false).GetData()).find("Anna"), std::string::npos);
+  a_.Locks().UnLockCurrent();
+  EXPECT_EQ(b_.Locks().LockCurrent(), 1);
+  a_.Locks().UnLockCurrent();
+  EXPECT_EQ(b_.Locks().LockCurrent(), 0);
+  b_.Locks().UnLockCurrent();
 
   // Reading the current record again releases its lock.
-  EXPECT_EQ(a_.LockCurrent(), 0);
+  EXPECT_EQ(a_.Locks().LockCurrent(), 0);
   ASSERT_EQ(a_.Read(1, Key1(a_, 1).data(), 0), 0);
-  EXPECT_EQ(b_.LockCurrent(), 0);
-  b_.UnLockCurrent();
+  EXPECT_EQ(b_.Locks().LockCurrent(), 0);
+  b_.Locks().UnLockCurrent();
 
   // ReadNet reads and locks.
   ASSERT_EQ(a_.ReadNet(1, Key1(a_, 2).data(), 0, nullptr), 0);
   ASSERT_EQ(b_.Read(1, Key1(b_, 2).data(), 0), 0);
-  EXPECT_EQ(b_.LockCurrent(), 1);
+  EXPECT_EQ(b_.Locks().LockCurrent(), 1);
 }
 
 TEST_F(TableLocks, LockedRecordCannotBeWrittenByAnotherTableObject) {
   ASSERT_EQ(a_.Read(1, Key1(a_, 1).data(), 0), 0);
-  ASSERT_EQ(a_.LockCurrent(), 0);
+  ASSERT_EQ(a_.Locks().LockCurrent(), 0);
   ASSERT_EQ(b_.Read(1, Key1(b_, 1).data(), 0), 0);
-  b_.GetDBFields()[tabletest::kOrt] = "Anderswo";
+  b_.Buffer().GetDBFields()[tabletest::kOrt] = "Anderswo";
   EXPECT_THROW(b_.Write(), QVTFileError);
   // The failed write ended its transaction: the header lock is free again.
-  EXPECT_EQ(b_.TransactionNesting(), 0);
+  EXPECT_EQ(b_.Files().TransactionNesting(), 0);
   FileHandle other;
   other.Open(inst_.File("QVT1AA00.REL").c_str(), FileHandle::kShareDenyNone);
   LockOwner probe("probe");
   EXPECT_EQ(other.FLock(0, &probe), 0);
   other.FUnlock(0, &probe);
-  a_.UnLockCurrent();
+  a_.Locks().UnLockCurrent();
   b_.Write();
   ASSERT_EQ(a_.Read(1, Key1(a_, 1).data(), 0), 0);
   EXPECT_EQ(tabletest::OrtOf(a_), "Anderswo");
@@ -141,23 +141,23 @@ TEST_F(TableLocks, NestedTransactionTakesTheHeaderLockOnce) {
   FileHandle other;
   other.Open(inst_.File("QVT1AA00.REL").c_str(), FileHandle::kShareDenyNone);
   LockOwner probe("probe");
-  a_.d_trans_on();
-  a_.d_trans_on();
-  EXPECT_EQ(a_.TransactionNesting(), 2);
+  a_.Locks().d_trans_on();
+  a_.Locks().d_trans_on();
+  EXPECT_EQ(a_.Files().TransactionNesting(), 2);
   EXPECT_EQ(other.FLock(0, &probe), 1);
-  a_.d_trans_off();
+  a_.Locks().d_trans_off();
   EXPECT_EQ(other.FLock(0, &probe), 1);
-  a_.d_trans_off();
+  a_.Locks().d_trans_off();
   EXPECT_EQ(other.FLock(0, &probe), 0);
   other.FUnlock(0, &probe);
-  a_.d_trans_off();  // below 0 it does nothing
-  EXPECT_EQ(a_.TransactionNesting(), 0);
+  a_.Locks().d_trans_off();  // below 0 it does nothing
+  EXPECT_EQ(a_.Files().TransactionNesting(), 0);
 
   // A write inside an open transaction is kept in it.
-  a_.d_trans_on();
+  a_.Locks().d_trans_on();
   Insert(a_, 3, "Dritter", "Ort3");
   EXPECT_EQ(other.FLock(0, &probe), 1);
-  a_.d_trans_off();
+  a_.Locks().d_trans_off();
   EXPECT_EQ(other.FLock(0, &probe), 0);
   other.FUnlock(0, &probe);
   EXPECT_EQ(b_.Read(1, Key1(b_, 3).data(), 0), 0);
@@ -167,17 +167,17 @@ TEST_F(TableLocks, LockHeldByAnotherProcessAndTheWaitForIt) {
   platform::ChildProcess holder = StartHolder(inst_.Folder(), 1);
   ASSERT_EQ(Says(holder), "locked");
   ASSERT_EQ(a_.Read(1, Key1(a_, 1).data(), 0), 0);
-  EXPECT_EQ(a_.LockCurrent(), 1);
-  EXPECT_STREQ(a_.QueryLockOwnerCurrent().GetData(), "");  // another process's: no name here
+  EXPECT_EQ(a_.Locks().LockCurrent(), 1);
+  EXPECT_STREQ(a_.Locks().QueryLockOwnerCurrent().GetData(), "");  // another process's: no name here
 
   // LoopLock waits; at its first pause the holder is told to let go.
   g_release_on_first_pause = &holder;
-  EXPECT_EQ(a_.LoopLock(), 0);
+  EXPECT_EQ(a_.Locks().LoopLock(), 0);
   EXPECT_GE(g_table_pauses.load(), 1);
   EXPECT_EQ(holder.Wait(), platform::WaitResult::kSignalled);
   EXPECT_EQ(holder.ExitCode(), 0);
   EXPECT_EQ(b_.Read(1, Key1(b_, 1).data(), 0), 0);
-  EXPECT_EQ(b_.LockCurrent(), 1);  // now ours
+  EXPECT_EQ(b_.Locks().LockCurrent(), 1);  // now ours
 }
 
 TEST_F(TableLocks, LockWaitCallBackDecidesAfterTheEleventhRefusal) {
@@ -186,7 +186,7 @@ TEST_F(TableLocks, LockWaitCallBackDecidesAfterTheEleventhRefusal) {
   const int maxHandles = FileHandle::MaxHandles();
   ld_init(0, nullptr, &GiveUp, nullptr, 0, maxHandles);
   ASSERT_EQ(a_.Read(1, Key1(a_, 1).data(), 0), 0);
-  EXPECT_EQ(a_.LoopLock(), 7);
+  EXPECT_EQ(a_.Locks().LoopLock(), 7);
   EXPECT_EQ(g_table_pauses.load(), 10);
   EXPECT_EQ(g_callbackPosition, position_);
   ld_init(0, nullptr, nullptr, nullptr, 0, maxHandles);

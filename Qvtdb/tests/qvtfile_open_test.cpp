@@ -56,9 +56,9 @@ TEST_F(TableOpen, MissingTableIsCreatedWithItsDefinitionAndKeyPaths) {
     QVTFile table;
     ASSERT_EQ(table.Open("AAXY"), 0);  // the first two characters name the table
     EXPECT_TRUE(table.IsOpenFile());
-    EXPECT_EQ(table.RecType(), 0);
-    EXPECT_EQ(table.GetUseCount(), 1);
-    EXPECT_EQ(std::string(table.RecordFilePath().GetData()), inst_.File("QVT1AA00.REL"));
+    EXPECT_EQ(table.Buffer().RecType(), 0);
+    EXPECT_EQ(table.Files().GetUseCount(), 1);
+    EXPECT_EQ(std::string(table.Files().RecordFilePath().GetData()), inst_.File("QVT1AA00.REL"));
     table.Close();
     EXPECT_FALSE(table.IsOpenFile());
   }
@@ -74,7 +74,7 @@ TEST_F(TableOpen, MissingTableIsCreatedWithItsDefinitionAndKeyPaths) {
   tabletest::BuildCustomerDefinition(designed);
   EXPECT_EQ(tabletest::DefinitionImage(stored), tabletest::DefinitionImage(designed));
   QVTFileInfo info;
-  stored.FileInfo(info);
+  stored.Locks().FileInfo(info);
   EXPECT_NE(info.record_file.user_block_position, 0);
   EXPECT_EQ(info.record_file.slot_count, 0);
   stored.Close();
@@ -241,8 +241,8 @@ TEST_F(TableOpen, OpeningErrors) {
 TEST_F(TableOpen, ChangedRecordLengthIsReported) {
   { QVTFile().Open("AA"); }
   Rewrite([](QVTFile& t) {
-    t.SetBufferLength(t.BufferLength() + 1);
-    t.SetRecordLength(t.RecordLength() + 1);
+    t.Definition().SetBufferLength(t.Definition().BufferLength() + 1);
+    t.Definition().SetRecordLength(t.Definition().RecordLength() + 1);
   });
   QVTFile table;
   try {
@@ -252,15 +252,15 @@ TEST_F(TableOpen, ChangedRecordLengthIsReported) {
     EXPECT_STREQ(error.ErrorText().GetData(), "AA : Satzl\xE4nge ge\xE4ndert 64 neu : 63 alt");
   }
   // The failed open kept the record file; trying again gives it back first.
-  EXPECT_EQ(table.GetUseCount(), 1);
+  EXPECT_EQ(table.Files().GetUseCount(), 1);
   EXPECT_THROW(table.Open("AA"), QVTError);
-  EXPECT_EQ(table.GetUseCount(), 1);
+  EXPECT_EQ(table.Files().GetUseCount(), 1);
   table.Close();
-  EXPECT_EQ(table.GetUseCount(), 0);
+  EXPECT_EQ(table.Files().GetUseCount(), 0);
 }
 
 TEST_F(TableOpen, UnknownFileTypeIsRefused) {
-  Rewrite([](QVTFile& t) { t.SetFileType(4); });
+  Rewrite([](QVTFile& t) { t.Definition().SetFileType(4); });
   EXPECT_EQ(ErrorOf([] { QVTFile().Open("AA"); }), "Typ nicht implementiert");
 }
 
@@ -268,40 +268,40 @@ TEST_F(TableOpen, DefinitionOnlyOpensNoFile) {
   QVTFile table;
   EXPECT_EQ(table.Open("AA", true), 0);
   EXPECT_FALSE(table.IsOpenFile());
-  EXPECT_EQ(table.KeyCount(), 2);
+  EXPECT_EQ(table.Keys().KeyCount(), 2);
   EXPECT_EQ(FileExists(inst_.File("QVT1AA00.REL").c_str()), 0);
 }
 
 TEST_F(TableOpen, DefinitionsAreCachedUntilClearDBMap) {
   { QVTFile().Open("AA", true); }
-  Rewrite([](QVTFile& t) { t.SetNames("Kunden neu", "AA", ""); });
+  Rewrite([](QVTFile& t) { t.Definition().SetNames("Kunden neu", "AA", ""); });
   {
     QVTFile table;
     tabletest::Installation::UsePaths(inst_.Folder());  // clears the cache
     table.Open("AA", true);
-    EXPECT_STREQ(table.GetFullName(), "Kunden neu");
+    EXPECT_STREQ(table.Definition().GetFullName(), "Kunden neu");
   }
   QVTFile table;
   tabletest::WriteFile(inst_.File("AA.DB"), {0, 0});  // damaged, but the cache answers
   table.Open("AA", true);
-  EXPECT_STREQ(table.GetFullName(), "Kunden neu");
+  EXPECT_STREQ(table.Definition().GetFullName(), "Kunden neu");
 }
 
 TEST_F(TableOpen, ReorgOpenUsesTheStoredDefinitionAndExcludesOthers) {
   { QVTFile().Open("AA"); }
-  Rewrite([](QVTFile& t) { t.SetNames("Kunden neu", "AA", ""); });
+  Rewrite([](QVTFile& t) { t.Definition().SetNames("Kunden neu", "AA", ""); });
   QVTFile reorg;
   ASSERT_EQ(reorg.ReorgOpen("AA"), 0);
-  EXPECT_TRUE(reorg.IsReorg());
-  EXPECT_STREQ(reorg.GetFullName(), "Kunden");
+  EXPECT_TRUE(reorg.Files().IsReorg());
+  EXPECT_STREQ(reorg.Definition().GetFullName(), "Kunden");
   QVTFile other;
   EXPECT_THROW(other.Open("AA"), QVTFileError);
   other.Close();
   reorg.Close();
-  EXPECT_EQ(reorg.TransactionNesting(), 0);
+  EXPECT_EQ(reorg.Files().TransactionNesting(), 0);
   QVTFile again;
   EXPECT_EQ(again.Open("AA"), 0);
-  EXPECT_STREQ(again.GetFullName(), "Kunden neu");
+  EXPECT_STREQ(again.Definition().GetFullName(), "Kunden neu");
 }
 
 TEST_F(TableOpen, ReorgOpenOfAMissingTableCreatesIt) {
@@ -312,20 +312,20 @@ TEST_F(TableOpen, ReorgOpenOfAMissingTableCreatesIt) {
 }
 
 TEST_F(TableOpen, ExclusiveTableHoldsOneTransactionWhileOpen) {
-  Rewrite([](QVTFile& t) { t.SetOptions(QVTFile::kOptionExclusive); });
+  Rewrite([](QVTFile& t) { t.Definition().SetOptions(QVTFile::kOptionExclusive); });
   QVTFile table;
   table.Open("AA");
-  EXPECT_EQ(table.TransactionNesting(), 1);
-  table.d_trans_on();
-  table.d_trans_off();
-  EXPECT_EQ(table.TransactionNesting(), 1);
+  EXPECT_EQ(table.Files().TransactionNesting(), 1);
+  table.Locks().d_trans_on();
+  table.Locks().d_trans_off();
+  EXPECT_EQ(table.Files().TransactionNesting(), 1);
   table.Close();
-  EXPECT_EQ(table.TransactionNesting(), 0);
+  EXPECT_EQ(table.Files().TransactionNesting(), 0);
 
   QVTFile reorg;
   reorg.ReorgOpen("AA");
   reorg.Close();
-  EXPECT_EQ(reorg.TransactionNesting(), 0);
+  EXPECT_EQ(reorg.Files().TransactionNesting(), 0);
 }
 
 TEST_F(TableOpen, RemoveFileDeletesBothFilesAndRefusesWhileInUse) {

@@ -26,7 +26,7 @@ TEST(TablePreviousGeneration, OpensReadsAndWritesAlongBothKeys) {
   {
     QVTFile design;
     BuildCustomerDefinition(design, 506);
-    design.SetFlag(QVTFile::kFlagPreviousGeneration);
+    design.Definition().SetFlag(QVTFile::kFlagPreviousGeneration);
     WriteFile(inst.File("AA.DB"), DefinitionFile(DefinitionImage(design)));
   }
   {
@@ -67,14 +67,14 @@ TEST(TablePreviousGeneration, ShortRecordsKeepTheirBytes) {
   {
     QVTFile design;
     BuildCustomerDefinition(design, 506);
-    design.AllocDBFields(0, 3);  // NR, NAME, ORT: 1 + 9 + 21 + 21 = 52 bytes
-    DBField* fields = design.GetDBFields();
+    design.Buffer().AllocDBFields(0, 3);  // NR, NAME, ORT: 1 + 9 + 21 + 21 = 52 bytes
+    DBField* fields = design.Buffer().GetDBFields();
     fields[kNr] = DBField("NR", 8, 0);
     fields[kName] = DBField("NAME", 20, 8);
     fields[kOrt] = DBField("ORT", 20, 8);
-    design.SetBufferLength(52);
-    design.SetRecordLength(52);
-    design.SetFlag(QVTFile::kFlagPreviousGeneration);
+    design.Definition().SetBufferLength(52);
+    design.Definition().SetRecordLength(52);
+    design.Definition().SetFlag(QVTFile::kFlagPreviousGeneration);
     WriteFile(inst.File("AA.DB"), DefinitionFile(DefinitionImage(design)));
   }
   const std::string ort = "ABCDEFGHIJKLMNOPQRST";  // 20 characters: its last at byte 50

@@ -113,7 +113,7 @@ TEST_P(TableReadWrite, ChangingAFieldOutsideTheKeysTouchesNoKeyPath) {
   const std::int64_t position = table_.GetCurrent();
   const int counter1 = SeesIndexFile() ? tabletest::PathCounter(table_, "AA.1") : 0;
   const int counter2 = SeesIndexFile() ? tabletest::PathCounter(table_, "AA.2") : 0;
-  table_.GetDBFields()[tabletest::kOrt] = "Neustadt";
+  table_.Buffer().GetDBFields()[tabletest::kOrt] = "Neustadt";
   table_.Write();
   EXPECT_EQ(table_.GetCurrent(), position);
   if (SeesIndexFile()) {
@@ -130,7 +130,7 @@ TEST_P(TableReadWrite, ChangedSecondaryKeyIsRewrittenAlone) {
   const std::int64_t position = table_.GetCurrent();
   const int counter1 = SeesIndexFile() ? tabletest::PathCounter(table_, "AA.1") : 0;
   const int counter2 = SeesIndexFile() ? tabletest::PathCounter(table_, "AA.2") : 0;
-  table_.GetDBFields()[tabletest::kName] = "Zimmermann";
+  table_.Buffer().GetDBFields()[tabletest::kName] = "Zimmermann";
   table_.Write();
   EXPECT_EQ(table_.GetCurrent(), position);
   if (SeesIndexFile()) {
@@ -149,7 +149,7 @@ TEST_P(TableReadWrite, ChangedPrimaryKeyWritesANewRecord) {
   const std::int64_t old = table_.GetCurrent();
   EXPECT_EQ(table_.IsUniq(), 0);
   EXPECT_FALSE(table_.IsDuplicate());
-  table_.GetDBFields()[tabletest::kNr] = 42;
+  table_.Buffer().GetDBFields()[tabletest::kNr] = 42;
   EXPECT_EQ(table_.IsUniq(), 1);
   EXPECT_TRUE(table_.IsDuplicate());
   table_.Write();
@@ -211,11 +211,11 @@ TEST_P(TableReadWrite, IndexRebuiltFromTheRecordsHasTheSameOrder) {
 TEST_P(TableReadWrite, StatisticsOfBothFiles) {
   InsertCustomers(3);
   QVTFileInfo info;
-  table_.FileInfo(info);
-  EXPECT_EQ(info.record_file.record_length, table_.RecordLength());
+  table_.Locks().FileInfo(info);
+  EXPECT_EQ(info.record_file.record_length, table_.Definition().RecordLength());
   EXPECT_EQ(info.record_file.slot_count, 3);
-  EXPECT_EQ(info.index_file.record_length, table_.IndexNodeLength());
-  EXPECT_GT(table_.GetStatusCounter(), 0);
+  EXPECT_EQ(info.index_file.record_length, table_.Definition().IndexNodeLength());
+  EXPECT_GT(table_.Locks().GetStatusCounter(), 0);
 }
 
 TEST_P(TableReadWrite, MaximumKeyBound) {
@@ -223,24 +223,24 @@ TEST_P(TableReadWrite, MaximumKeyBound) {
   ASSERT_EQ(table_.Read(1, Key1(table_, 5).data(), 0), 0);
   EXPECT_EQ(table_.TestMaxselect(0), 0);
   EXPECT_EQ(table_.TestMaxselect(1), -1);
-  QVTDBKey* above = table_.MakeOldDBKey(1);
+  QVTDBKey* above = table_.Keys().MakeOldDBKey(1);
   above->Set(Key1(table_, 8).data(), 0);
   table_.SetMinMaxKey(nullptr, above);
   EXPECT_EQ(table_.TestMaxselect(0), -1);
   above->Set(Key1(table_, 2).data(), 0);
   table_.SetMinMaxKey(nullptr, above);
   EXPECT_EQ(table_.TestMaxselect(0), 0);
-  QVTFile::DeleteDBKey(above);
+  TableKeys::DeleteDBKey(above);
   // A bound of the longer key 2 on path 1 reads no byte behind path 1's key (the address
   // sanitizer build sees any): here its name field starts with path 1's key, so the
   // comparison goes on behind it, where the path's key compares as zeros.
-  QVTDBKey* longer = table_.MakeOldDBKey(2);
+  QVTDBKey* longer = table_.Keys().MakeOldDBKey(2);
   std::vector<char> bound(29, '\0');
   std::memcpy(bound.data(), Key1(table_, 5).data(), 8);
   longer->Set(bound.data(), 0);
   table_.SetMinMaxKey(nullptr, longer);
   EXPECT_EQ(table_.TestMaxselect(0), 0);
-  QVTFile::DeleteDBKey(longer);
+  TableKeys::DeleteDBKey(longer);
 }
 
 TEST(TableEncrypted, FileHoldsInvertedTextAndReadsGivePlainText) {
@@ -248,7 +248,7 @@ TEST(TableEncrypted, FileHoldsInvertedTextAndReadsGivePlainText) {
   {
     QVTFile design;
     tabletest::BuildCustomerDefinition(design);
-    design.SetEncrypted(true);
+    design.Definition().SetEncrypted(true);
     tabletest::WriteFile(inst.File("AA.DB"),
                          tabletest::DefinitionFile(tabletest::DefinitionImage(design)));
   }

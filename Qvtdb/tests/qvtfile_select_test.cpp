@@ -19,22 +19,22 @@ class SelectTable {
   enum : int { kBetrag = 1, kDatum = 2, kName = 3, kText = 4 };
 
   SelectTable() {
-    table.SetFileType(QVTFile::kIsam);
-    table.SetAccessMode(QVTFile::kAccessFixed);
-    table.SetIndexNodeLength(512);
-    table.AllocDBFields(0, 4);
-    DBField* fields = table.GetDBFields();
+    table.Definition().SetFileType(QVTFile::kIsam);
+    table.Definition().SetAccessMode(QVTFile::kAccessFixed);
+    table.Definition().SetIndexNodeLength(512);
+    table.Buffer().AllocDBFields(0, 4);
+    DBField* fields = table.Buffer().GetDBFields();
     fields[kBetrag] = DBField("BETRAG", 10, 2);
     fields[kDatum] = DBField("DATUM", 10, kTypeDate);
     fields[kName] = DBField("NAME", 30, kTypeFixedText);
     fields[kText] = DBField("TEXT", 400, kTypeFixedText);
     const std::int32_t length = 1 + 11 + 11 + 31 + 401;
-    table.SetBufferLength(length);
-    table.SetRecordLength(length);
+    table.Definition().SetBufferLength(length);
+    table.Definition().SetRecordLength(length);
     table.AllocRecordBuffer(0);
   }
 
-  DBField& Field(int i) { return table.GetDBFields()[i]; }
+  DBField& Field(int i) { return table.Buffer().GetDBFields()[i]; }
   void Set(int i, const std::string& text) { Field(i).Format(text.c_str()); }
 
   // 0 or 1 from AddSingleSelection.
@@ -44,7 +44,7 @@ class SelectTable {
     selection.kind = kind;
     selection.value = value.c_str();
     selection.flags = flags;
-    return table.AddSingleSelection(&selection);
+    return table.Selection().AddSingleSelection(&selection);
   }
 
   QVTFile table;
@@ -99,7 +99,7 @@ TEST(SelectList, ComparisonsFollowTheFieldType) {
     SelectTable t;
     ASSERT_EQ(t.Add(FieldName(c.field), c.kind, c.value), 0);
     t.Set(c.field, c.record);
-    EXPECT_EQ(t.table.Select(), c.passes);
+    EXPECT_EQ(t.table.Selection().Select(), c.passes);
   }
 }
 
@@ -144,7 +144,7 @@ TEST(SelectList, TextSearchesAreOredAndHonourCaseAndEmptiness) {
     for (const Search& s : c.searches)
       ASSERT_EQ(t.Add("NAME", SingleSelection::kTextSearch, s.text, s.flags), 0);
     t.Set(SelectTable::kName, c.record);
-    EXPECT_EQ(t.table.Select(), c.passes);
+    EXPECT_EQ(t.table.Selection().Select(), c.passes);
   }
 }
 
@@ -163,11 +163,11 @@ TEST(SelectList, TextSearchesAndComparisonsMustBothHold) {
     SCOPED_TRACE(std::string(c.name) + " " + c.betrag);
     t.Set(SelectTable::kName, c.name);
     t.Set(SelectTable::kBetrag, c.betrag);
-    EXPECT_EQ(t.table.Select(), c.passes);
+    EXPECT_EQ(t.table.Selection().Select(), c.passes);
   }
-  t.table.ClearSelectList();
-  EXPECT_EQ(t.table.SelectList().GetCount(), 0);
-  EXPECT_EQ(t.table.Select(), 1);  // an empty list passes every record
+  t.table.Selection().ClearSelectList();
+  EXPECT_EQ(t.table.Selection().SelectList().GetCount(), 0);
+  EXPECT_EQ(t.table.Selection().Select(), 1);  // an empty list passes every record
 }
 
 TEST(SelectList, RegularExpressionSearchesRunTheCompiledPattern) {
@@ -198,7 +198,7 @@ TEST(SelectList, RegularExpressionSearchesRunTheCompiledPattern) {
     ASSERT_EQ(t.Add("NAME", SingleSelection::kTextSearch, c.pattern, flags), 0);
     regex_compile(c.pattern, c.ignoreCase);
     t.Set(SelectTable::kName, c.record);
-    EXPECT_EQ(t.table.Select(), c.passes);
+    EXPECT_EQ(t.table.Selection().Select(), c.passes);
   }
 }
 
@@ -215,7 +215,7 @@ TEST(SelectList, ARegularExpressionErrorMatchesNothing) {
       EXPECT_STREQ(error.ErrorText().GetData(), "Fehler in Suchbegriff");
     }
     t.Set(SelectTable::kName, "abc");
-    EXPECT_EQ(t.table.Select(), 0);
+    EXPECT_EQ(t.table.Selection().Select(), 0);
   }
 }
 
@@ -226,9 +226,9 @@ TEST(SelectList, LongFieldValuesAreSearchedToTheirEnd) {
             0);
   regex_compile("ab$", 0);
   t.Set(SelectTable::kText, std::string(390, 'x') + "ab");
-  EXPECT_EQ(t.table.Select(), 1);
+  EXPECT_EQ(t.table.Selection().Select(), 1);
   t.Set(SelectTable::kText, std::string(390, 'x') + "ac");
-  EXPECT_EQ(t.table.Select(), 0);
+  EXPECT_EQ(t.table.Selection().Select(), 0);
 }
 
 TEST(SelectList, AddingResolvesNamesAndRefusesUnknownOnes) {
@@ -236,11 +236,11 @@ TEST(SelectList, AddingResolvesNamesAndRefusesUnknownOnes) {
   SingleSelection unknown;
   unknown.field_name = "betrag";  // names are case-sensitive
   unknown.kind = SingleSelection::kEqual;
-  EXPECT_EQ(t.table.AddSingleSelection(&unknown), 1);
+  EXPECT_EQ(t.table.Selection().AddSingleSelection(&unknown), 1);
   unknown.field_name = "BETRAG";
   unknown.second_field_name = "FEHLT";
-  EXPECT_EQ(t.table.AddSingleSelection(&unknown), 1);
-  EXPECT_EQ(t.table.SelectList().GetCount(), 0);
+  EXPECT_EQ(t.table.Selection().AddSingleSelection(&unknown), 1);
+  EXPECT_EQ(t.table.Selection().SelectList().GetCount(), 0);
 
   SingleSelection known;
   known.field_name = "NAME";
@@ -248,9 +248,9 @@ TEST(SelectList, AddingResolvesNamesAndRefusesUnknownOnes) {
   known.kind = SingleSelection::kTextSearch;
   known.field_number = 77;  // set anew
   known.second_field_number = 66;
-  ASSERT_EQ(t.table.AddSingleSelection(&known), 0);
-  ASSERT_EQ(t.table.SelectList().GetCount(), 1);
-  const auto* entry = static_cast<const SingleSelection*>(t.table.SelectList().GetTop());
+  ASSERT_EQ(t.table.Selection().AddSingleSelection(&known), 0);
+  ASSERT_EQ(t.table.Selection().SelectList().GetCount(), 1);
+  const auto* entry = static_cast<const SingleSelection*>(t.table.Selection().SelectList().GetTop());
   EXPECT_NE(entry, &known);  // a copy
   EXPECT_EQ(entry->field_number, SelectTable::kName);
   EXPECT_EQ(entry->second_field_number, SelectTable::kDatum);
@@ -268,11 +268,11 @@ TEST(SelectList, ASecondFieldsValueReplacesTheComparisonValue) {
   selection.kind = SingleSelection::kGreaterOrEqual;
   selection.value = "100";
   selection.second_field_link = &limit;
-  ASSERT_EQ(t.table.AddSingleSelection(&selection), 0);
+  ASSERT_EQ(t.table.Selection().AddSingleSelection(&selection), 0);
   t.Set(SelectTable::kBetrag, "150");
-  EXPECT_EQ(t.table.Select(), 0);  // against 200, not 100
+  EXPECT_EQ(t.table.Selection().Select(), 0);  // against 200, not 100
   limit.Format("120");
-  EXPECT_EQ(t.table.Select(), 1);  // the second field's current value counts
+  EXPECT_EQ(t.table.Selection().Select(), 1);  // the second field's current value counts
   limit.Delete();
 }
 

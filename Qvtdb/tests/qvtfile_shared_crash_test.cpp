@@ -74,8 +74,8 @@ QVT_TEST_CHILD(shared_crash_writer) {
       if (table.Read(1, Key1(table, nr).data(), 0) != 0) continue;  // deleted before
       if (kind < 9) {
         std::cout << "b u " << nr << ' ' << name << ' ' << ort << std::endl;
-        table.GetDBFields()[tabletest::kName] = name.c_str();
-        table.GetDBFields()[tabletest::kOrt] = ort.c_str();
+        table.Buffer().GetDBFields()[tabletest::kName] = name.c_str();
+        table.Buffer().GetDBFields()[tabletest::kOrt] = ort.c_str();
         table.Write();
       } else {
         std::cout << "b d " << nr << " - -" << std::endl;
@@ -155,8 +155,8 @@ QVT_TEST_CHILD(shared_crash_keeper) {
           good = table.Read(1, Key1(table, nr).data(), 0) == 0;
           why = "key 1 misses own " + std::to_string(nr);
           if (good) {
-            table.GetDBFields()[tabletest::kName] = customer.name.c_str();
-            table.GetDBFields()[tabletest::kOrt] = customer.ort.c_str();
+            table.Buffer().GetDBFields()[tabletest::kName] = customer.name.c_str();
+            table.Buffer().GetDBFields()[tabletest::kOrt] = customer.ort.c_str();
             table.Write();
             own[nr] = customer;
           }

@@ -97,8 +97,8 @@ TEST_P(ScriptServer, AFailedReadByPositionIsNoRecord) {
   // Records of variable length know when they are deleted: a read there fails.
   QVTFile definition;
   tabletest::BuildCustomerDefinition(definition);
-  definition.SetNames("Kunden variabel", "BB", "");
-  definition.SetAccessMode(QVTFile::kAccessVariable);
+  definition.Definition().SetNames("Kunden variabel", "BB", "");
+  definition.Definition().SetAccessMode(QVTFile::kAccessVariable);
   tabletest::WriteFile(inst_.File("BB.DB"), tabletest::DefinitionFile(tabletest::DefinitionImage(definition)));
   QVTFile table;
   ASSERT_EQ(table.DVDBOpen("BB"), 0);

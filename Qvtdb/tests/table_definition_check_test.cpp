@@ -97,21 +97,21 @@ std::vector<Case> DamagedFiles() {
   }
   cases.push_back({"fields beyond the buffer",
                    tabletest::DefinitionFile(CustomerImage([](QVTFile& t) {
-                     t.SetBufferLength(40);
-                     t.SetRecordLength(40);
+                     t.Definition().SetBufferLength(40);
+                     t.Definition().SetRecordLength(40);
                    })),
                    "Satzpuffer"});
   cases.push_back({"record longer than the buffer",
                    tabletest::DefinitionFile(
-                       CustomerImage([](QVTFile& t) { t.SetRecordLength(500); })),
+                       CustomerImage([](QVTFile& t) { t.Definition().SetRecordLength(500); })),
                    "Satzpuffer"});
   cases.push_back({"negative buffer length",
                    tabletest::DefinitionFile(
-                       CustomerImage([](QVTFile& t) { t.SetBufferLength(-5); })),
+                       CustomerImage([](QVTFile& t) { t.Definition().SetBufferLength(-5); })),
                    "Satzpufferl"});
   cases.push_back({"index pages too small for a key",
                    tabletest::DefinitionFile(
-                       CustomerImage([](QVTFile& t) { t.SetIndexNodeLength(50); })),
+                       CustomerImage([](QVTFile& t) { t.Definition().SetIndexNodeLength(50); })),
                    "Knotenl"});
   return cases;
 }
@@ -131,9 +131,9 @@ TEST(TableDefinitionCheck, DamagedDefinitionFilesAreRefusedAndChangeNothing) {
       EXPECT_NE(text.find("Tabellendefinition"), std::string::npos) << text;
       EXPECT_NE(text.find(c.fragment), std::string::npos) << text;
     }
-    EXPECT_EQ(table.FileType(), 0);
-    EXPECT_EQ(table.RecTypeCount(), 0);
-    EXPECT_EQ(table.GetpDBFieldsBuf(), nullptr);
+    EXPECT_EQ(table.Definition().FileType(), 0);
+    EXPECT_EQ(table.Buffer().RecTypeCount(), 0);
+    EXPECT_EQ(table.Buffer().GetpDBFieldsBuf(), nullptr);
   }
 }
 
@@ -149,7 +149,7 @@ TEST(TableDefinitionCheck, OverLargeDefinitionFileIsRefusedUnread) {
   } catch (const QVTError& error) {
     EXPECT_NE(std::string(error.ErrorText().GetData()).find("zu gro"), std::string::npos);
   }
-  EXPECT_EQ(table.FileType(), 0);
+  EXPECT_EQ(table.Definition().FileType(), 0);
 }
 
 TEST(TableDefinitionCheck, MutatedDefinitionsLoadOrFailCleanly) {
@@ -169,8 +169,8 @@ TEST(TableDefinitionCheck, MutatedDefinitionsLoadOrFailCleanly) {
       table.DBDOpen(path.c_str());
       // Whatever was accepted must lay out and link without touching foreign memory.
       table.SetRecType(0);
-      table.LinkKeyFields();
-      for (int k = 1; k <= table.KeyCount(); ++k) table.BuildKey(k);
+      table.Keys().LinkKeyFields();
+      for (int k = 1; k <= table.Keys().KeyCount(); ++k) table.Keys().BuildKey(k);
     } catch (const QVTError&) {
       ++refused;
     }
@@ -182,7 +182,7 @@ TEST(TableDefinitionCheck, MissingDefinitionFileRaisesTheFileError) {
   testsupport::TempDir dir;
   QVTFile table;
   EXPECT_THROW(table.DBDOpen(dir.File("XX.DB").c_str()), QVTError);
-  EXPECT_EQ(table.FileType(), 0);
+  EXPECT_EQ(table.Definition().FileType(), 0);
 }
 
 }  // namespace

@@ -14,13 +14,13 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 void BuildSmallDefinition(QVTFile& table) {
-  table.SetNames("Kunden", "KU", "");
-  table.SetFileType(QVTFile::kByPosition);
-  table.SetAccessMode(QVTFile::kAccessFixed);
-  table.SetRecordLength(10);
-  table.SetBufferLength(10);
-  table.AllocDBFields(0, 1);
-  table.GetDBFields()[1] = DBField("A", 8, 8);
+  table.Definition().SetNames("Kunden", "KU", "");
+  table.Definition().SetFileType(QVTFile::kByPosition);
+  table.Definition().SetAccessMode(QVTFile::kAccessFixed);
+  table.Definition().SetRecordLength(10);
+  table.Definition().SetBufferLength(10);
+  table.Buffer().AllocDBFields(0, 1);
+  table.Buffer().GetDBFields()[1] = DBField("A", 8, 8);
 }
 
 // Items 1-22 of the small definition, field by field.
@@ -58,9 +58,9 @@ TEST(TableDefinition, StoredFormMatchesGoldenBytes) {
 
   QVTFile loaded;
   EXPECT_EQ(fieldtest::LoadBinary(loaded, kSmallDefinition), 0u);
-  EXPECT_EQ(loaded.FileType(), QVTFile::kByPosition);
-  EXPECT_EQ(loaded.RecTypeCount(), 1);
-  EXPECT_STREQ(loaded.GetFullName(), "Kunden");
+  EXPECT_EQ(loaded.Definition().FileType(), QVTFile::kByPosition);
+  EXPECT_EQ(loaded.Buffer().RecTypeCount(), 1);
+  EXPECT_STREQ(loaded.Definition().GetFullName(), "Kunden");
   EXPECT_EQ(tabletest::DefinitionImage(loaded), kSmallDefinition);
 }
 
@@ -75,23 +75,23 @@ TEST(TableDefinition, TextFormLoadsToTheSameBinaryDefinition) {
   QVTFile loaded;
   fieldtest::LoadText(loaded, text);
   EXPECT_EQ(tabletest::DefinitionImage(loaded), binary);
-  EXPECT_EQ(loaded.KeyCount(), 2);
-  EXPECT_EQ(loaded.GetKeylen(2), 28);
-  EXPECT_EQ(loaded.SubKeyCount(2), 2);
+  EXPECT_EQ(loaded.Keys().KeyCount(), 2);
+  EXPECT_EQ(loaded.Keys().GetKeylen(2), 28);
+  EXPECT_EQ(loaded.Keys().SubKeyCount(2), 2);
 }
 
 TEST(TableDefinition, UndefinedRecordTypeIsRefusedAndTheCurrentOneStays) {
   QVTFile table;
   BuildSmallDefinition(table);
-  EXPECT_EQ(table.RecTypeCount(), 1);
+  EXPECT_EQ(table.Buffer().RecTypeCount(), 1);
   try {
     table.SetRecType(1);
     FAIL() << "record type 1 is not defined";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "Invalid Record Type");
   }
-  EXPECT_EQ(table.RecType(), 0);
-  EXPECT_EQ(table.GetDBnFields(), 1);
+  EXPECT_EQ(table.Buffer().RecType(), 0);
+  EXPECT_EQ(table.Buffer().GetDBnFields(), 1);
 }
 
 TEST(TableDefinition, FileNames) {
@@ -107,8 +107,8 @@ TEST(TableDefinition, FileNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_STREQ(QVTFile::QVTName(c.name).GetData(), c.qvt_name);
-    EXPECT_STREQ(QVTFile::DBName(c.name).GetData(), c.db_name);
+    EXPECT_STREQ(TableFiles::QVTName(c.name).GetData(), c.qvt_name);
+    EXPECT_STREQ(TableFiles::DBName(c.name).GetData(), c.db_name);
   }
 }
 
@@ -126,9 +126,9 @@ TEST(TableDefinition, ExtendedFileNeedsLinkAndAName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QVTFile table;
-    table.SetNames("", "AA", c.name);
-    table.SetRecordLinkFlag(c.link);
-    EXPECT_EQ(table.IsExtendedFile(), c.extended);
+    table.Definition().SetNames("", "AA", c.name);
+    table.Definition().SetRecordLinkFlag(c.link);
+    EXPECT_EQ(table.Definition().IsExtendedFile(), c.extended);
   }
 }
 
@@ -140,15 +140,15 @@ TEST(TableDefinition, CompareFindsChangesThatNeedAReorganisation) {
   };
   const Case cases[] = {
       {"nothing", [](QVTFile&) {}, false},
-      {"extended file name", [](QVTFile& t) { t.SetNames("Kunden", "AA", "QVT1AB00"); }, false},
-      {"access mode", [](QVTFile& t) { t.SetAccessMode(QVTFile::kAccessVariable); }, false},
-      {"key flags", [](QVTFile& t) { t.Key(2).SetFlags(kKeyIgnoreCase); }, true},
-      {"record length", [](QVTFile& t) { t.SetRecordLength(80); }, true},
-      {"field type", [](QVTFile& t) { t.GetDBFields()[tabletest::kOrt].SetTy(6); }, true},
-      {"symbol", [](QVTFile& t) { t.GetDBFields()[tabletest::kOrt].SetSymbol("STADT"); }, true},
+      {"extended file name", [](QVTFile& t) { t.Definition().SetNames("Kunden", "AA", "QVT1AB00"); }, false},
+      {"access mode", [](QVTFile& t) { t.Definition().SetAccessMode(QVTFile::kAccessVariable); }, false},
+      {"key flags", [](QVTFile& t) { t.Keys().Key(2).SetFlags(kKeyIgnoreCase); }, true},
+      {"record length", [](QVTFile& t) { t.Definition().SetRecordLength(80); }, true},
+      {"field type", [](QVTFile& t) { t.Buffer().GetDBFields()[tabletest::kOrt].SetTy(6); }, true},
+      {"symbol", [](QVTFile& t) { t.Buffer().GetDBFields()[tabletest::kOrt].SetSymbol("STADT"); }, true},
       {"record type 1 added",
        [](QVTFile& t) {
-         t.AllocDBFields(1, 1);
+         t.Buffer().AllocDBFields(1, 1);
          t.SetRecType(0);
        },
        true},
@@ -171,8 +171,8 @@ TEST(TableDefinition, CompareTakesRecordTypesBySlot) {
   QVTFile gap;
   QVTFile shifted;
   for (QVTFile* t : {&gap, &shifted}) tabletest::BuildCustomerDefinition(*t);
-  gap.AllocDBFields(2, 1);
-  shifted.AllocDBFields(1, 1);
+  gap.Buffer().AllocDBFields(2, 1);
+  shifted.Buffer().AllocDBFields(1, 1);
   EXPECT_FALSE(gap.DBDCompare(gap));
   EXPECT_TRUE(gap.DBDCompare(shifted));
   EXPECT_TRUE(shifted.DBDCompare(gap));
@@ -182,8 +182,8 @@ TEST(TableDefinition, LoadingOverAnotherDefinitionReplacesItWhole) {
   QVTFile table;
   tabletest::BuildCustomerDefinition(table);
   EXPECT_EQ(fieldtest::LoadBinary(table, kSmallDefinition), 0u);
-  EXPECT_EQ(table.KeyCount(), 0);
-  EXPECT_EQ(table.FileType(), QVTFile::kByPosition);
+  EXPECT_EQ(table.Keys().KeyCount(), 0);
+  EXPECT_EQ(table.Definition().FileType(), QVTFile::kByPosition);
   EXPECT_EQ(tabletest::DefinitionImage(table), kSmallDefinition);
 }
 

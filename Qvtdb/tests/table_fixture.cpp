@@ -18,27 +18,27 @@
 namespace tabletest {
 
 void BuildCustomerDefinition(QVTFile& table, std::int32_t indexNodeLength) {
-  table.SetNames("Kunden", "AA", "");
-  table.SetFileType(QVTFile::kIsam);
-  table.SetAccessMode(QVTFile::kAccessFixed);
-  table.SetIndexNodeLength(indexNodeLength);
-  table.AllocDBFields(0, kFieldCount);
-  DBField* fields = table.GetDBFields();
+  table.Definition().SetNames("Kunden", "AA", "");
+  table.Definition().SetFileType(QVTFile::kIsam);
+  table.Definition().SetAccessMode(QVTFile::kAccessFixed);
+  table.Definition().SetIndexNodeLength(indexNodeLength);
+  table.Buffer().AllocDBFields(0, kFieldCount);
+  DBField* fields = table.Buffer().GetDBFields();
   fields[kNr] = DBField("NR", 8, 0);
   fields[kName] = DBField("NAME", 20, 8);
   fields[kOrt] = DBField("ORT", 20, 8);
   fields[kNotiz] = DBField("NOTIZ", 10, 13);
   const std::int32_t length = 1 + 9 + 21 + 21 + 11;
-  table.SetBufferLength(length);
-  table.SetRecordLength(length);
-  table.AllocKeys(2);
-  table.Key(1).Alloc(1, 0);
-  table.Key(1).SetFieldNumber(0, kNr);
-  table.Key(1).SetKeyLength(8);
-  table.Key(2).Alloc(2, 0);
-  table.Key(2).SetFieldNumber(0, kName);
-  table.Key(2).SetFieldNumber(1, kNr);
-  table.Key(2).SetKeyLength(28);
+  table.Definition().SetBufferLength(length);
+  table.Definition().SetRecordLength(length);
+  table.Keys().AllocKeys(2);
+  table.Keys().Key(1).Alloc(1, 0);
+  table.Keys().Key(1).SetFieldNumber(0, kNr);
+  table.Keys().Key(1).SetKeyLength(8);
+  table.Keys().Key(2).Alloc(2, 0);
+  table.Keys().Key(2).SetFieldNumber(0, kName);
+  table.Keys().Key(2).SetFieldNumber(1, kNr);
+  table.Keys().Key(2).SetKeyLength(28);
 }
 
 std::vector<unsigned char> DefinitionImage(QVTFile& table) {
@@ -79,7 +79,7 @@ Installation::Installation() {
 
 Installation::~Installation() {
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 void Installation::UsePaths(const std::string& folder) {
@@ -88,19 +88,19 @@ void Installation::UsePaths(const std::string& folder) {
                                    qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
     qvtdb::SetInstallPath(which, path);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 void SetCustomer(QVTFile& table, int nr, const std::string& name, const std::string& ort) {
-  DBField* fields = table.GetDBFields();
+  DBField* fields = table.Buffer().GetDBFields();
   fields[kNr] = nr;
   fields[kName] = name.c_str();
   fields[kOrt] = ort.c_str();
 }
 
-int NrOf(QVTFile& table) { return table.GetDBFields()[kNr].GetInt(); }
-std::string NameOf(QVTFile& table) { return table.GetDBFields()[kName].GetData(); }
-std::string OrtOf(QVTFile& table) { return table.GetDBFields()[kOrt].GetData(); }
+int NrOf(QVTFile& table) { return table.Buffer().GetDBFields()[kNr].GetInt(); }
+std::string NameOf(QVTFile& table) { return table.Buffer().GetDBFields()[kName].GetData(); }
+std::string OrtOf(QVTFile& table) { return table.Buffer().GetDBFields()[kOrt].GetData(); }
 
 std::string NameFor(int nr) {
   char name[16];

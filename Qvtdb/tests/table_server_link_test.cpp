@@ -22,10 +22,10 @@ class OneRecordServer : public TableServerLink {
  public:
   void Open(QVTFile& table, const char* name, bool) override {
     table.Open(name, true);  // the definition, always local
-    table.SetServiceId(1);
-    table.SetRemoteHandle(9);
+    table.Files().SetServiceId(1);
+    table.Files().SetRemoteHandle(9);
   }
-  void Close(QVTFile& table) override { table.SetRemoteHandle(0); }
+  void Close(QVTFile& table) override { table.Files().SetRemoteHandle(0); }
   int RemoveFile(QVTFile&) override { return 0; }
   int RemoveIsamFile(QVTFile&) override { return 0; }
   int Read(QVTFile& table, int, const char*, int, std::int64_t, bool, std::int64_t* found) override {
@@ -81,7 +81,7 @@ QVT_TEST_CHILD(table_client) {
   std::cout << (table.IsOpenFile() ? "open" : "closed") << std::endl;
   const int result = table.Read(1, nullptr, 0);
   std::cout << result << " " << table.GetCurrent() << " "
-            << std::string(table.GetOldKey(2), 5) << std::endl;
+            << std::string(table.Keys().GetOldKey(2), 5) << std::endl;
   table.Write();
   std::cout << table.GetCurrent() << " " << server.unlocks << std::endl;
   table.Close();

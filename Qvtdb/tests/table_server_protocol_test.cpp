@@ -158,7 +158,7 @@ class TableServerProtocol : public ::testing::Test {
 };
 
 std::string RecordOf(QVTFile& table) {
-  return std::string(table.RecordPointer(), static_cast<std::size_t>(table.BufferLength()));
+  return std::string(table.Buffer().RecordPointer(), static_cast<std::size_t>(table.Definition().BufferLength()));
 }
 
 TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
@@ -209,9 +209,9 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
        },
        {FrameBytes().Head(1012, kService).I32(kHandle).I32(1).I32(8).Raw(key5).I64(0).I32(0).data,
         FrameBytes().I32(1).I32(0).I64(4711).Raw(record).data}},
-      {"Lock", [&] { EXPECT_EQ(table.Lock(4711), 1); },
+      {"Lock", [&] { EXPECT_EQ(table.Locks().Lock(4711), 1); },
        {FrameBytes().Head(1004, kService).I32(kHandle).I64(4711).I32(0).data, FrameBytes().I32(1).I32(1).data}},
-      {"UnLock", [&] { table.UnLock(4711); },
+      {"UnLock", [&] { table.Locks().UnLock(4711); },
        {FrameBytes().Head(1009, kService).I32(kHandle).I64(4711).data, FrameBytes().I32(1).data}},
       {"ReadNext (move +1)", [&] { EXPECT_EQ(table.ReadNext(), 1); },
        {FrameBytes().Head(1005, kService).I32(kHandle).I32(1).data,
@@ -256,29 +256,29 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
          table.ReIndexRecord(&at);
        },
        {FrameBytes().Head(1020, kService).I32(kHandle).Raw(record).I64(128).data, FrameBytes().I32(1).I32(0).data}},
-      {"TransOn", [&] { table.d_trans_on(); },
+      {"TransOn", [&] { table.Locks().d_trans_on(); },
        {FrameBytes().Head(1007, kService).I32(kHandle).data, FrameBytes().I32(1).data}},
-      {"TransOff", [&] { table.d_trans_off(); },
+      {"TransOff", [&] { table.Locks().d_trans_off(); },
        {FrameBytes().Head(1008, kService).I32(kHandle).data, FrameBytes().I32(1).data}},
-      {"UnLockApplication", [&] { table.UnLockApplication(); },
+      {"UnLockApplication", [&] { table.Locks().UnLockApplication(); },
        {FrameBytes().Head(1011, kService).I32(kHandle).data, FrameBytes().I32(1).data}},
       {"GetFree", [&] {
          std::int64_t at = 0;
-         table.GetFree(&at);
+         table.Locks().GetFree(&at);
          EXPECT_EQ(at, 256);
        },
        {FrameBytes().Head(1015, kService).I32(kHandle).data, FrameBytes().I32(1).I64(256).data}},
-      {"SetFree", [&] { table.SetFree(256); },
+      {"SetFree", [&] { table.Locks().SetFree(256); },
        {FrameBytes().Head(1016, kService).I32(kHandle).I64(256).data, FrameBytes().I32(1).data}},
       {"FileInfo", [&] {
          QVTFileInfo got;
-         table.FileInfo(got);
+         table.Locks().FileInfo(got);
          EXPECT_EQ(got.record_file.slot_count, 3);
        },
        {FrameBytes().Head(1018, kService).I32(kHandle).data, FrameBytes().I32(1).Raw(infoBytes).data}},
       {"RemoveIsamFile", [&] { EXPECT_EQ(table.RemoveIsamFile(), 0); },
        {FrameBytes().Head(1021, kService).I32(kHandle).data, FrameBytes().I32(1).I32(0).data}},
-      {"ClearFreeRecs", [&] { table.ClearFreeRecs(); },
+      {"ClearFreeRecs", [&] { table.Locks().ClearFreeRecs(); },
        {FrameBytes().Head(1023, kService).I32(kHandle).data, FrameBytes().I32(1).data}},
       {"ReadNextWithFilter", [&] { EXPECT_EQ(table.ReadNextWithFilter(), 1); },
        {FrameBytes().Head(1024, kService).I32(kHandle).I32(1).data,
@@ -286,11 +286,11 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
        4711},
       {"SetMinMaxKey without bounds", [&] { table.SetMinMaxKey(nullptr, nullptr); },
        {FrameBytes().Head(1028, kService).I32(kHandle).I32(0).I32(0).data, FrameBytes().I32(1).data}},
-      {"QueryLockOwner", [&] { EXPECT_STREQ(table.QueryLockOwner(4711).GetData(), "Anna"); },
+      {"QueryLockOwner", [&] { EXPECT_STREQ(table.Locks().QueryLockOwner(4711).GetData(), "Anna"); },
        {FrameBytes().Head(1031, kService).I32(kHandle).I64(4711).data, FrameBytes().I32(1).Str("Anna").data}},
-      {"QueryFileLocks", [&] { EXPECT_STREQ(table.QueryFileLocks(true).GetData(), "-"); },
+      {"QueryFileLocks", [&] { EXPECT_STREQ(table.Locks().QueryFileLocks(true).GetData(), "-"); },
        {FrameBytes().Head(1032, kService).I32(kHandle).I32(1).data, FrameBytes().I32(1).Str("-").data}},
-      {"GetStatusCounter", [&] { EXPECT_EQ(table.GetStatusCounter(), 9); },
+      {"GetStatusCounter", [&] { EXPECT_EQ(table.Locks().GetStatusCounter(), 9); },
        {FrameBytes().Head(1033, kService).I32(kHandle).data, FrameBytes().I32(1).I32(9).data}},
       {"Read by key values: every value for a key number", [&] {
          const SString values[] = {"Fuenf", "       5"};
@@ -310,7 +310,7 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
         FrameBytes().I32(1).I32(3).I64(0).Raw(record).data}},
       {"AddFilter", [&] {
          EXPECT_EQ(table.AddFilter(&filter), 0);
-         EXPECT_EQ(table.SelectList().GetCount(), 1);
+         EXPECT_EQ(table.Selection().SelectList().GetCount(), 1);
        },
        {FrameBytes().Head(1026, kService).I32(kHandle)
             .I32(SingleSelection::kIgnoreCase).Str("Meier").I32(0).I32(0).Str("NAME").Str("")
@@ -318,7 +318,7 @@ TEST_F(TableServerProtocol, LogonLineVersionAndEveryTableRequest) {
         FrameBytes().I32(1).I32(0).data}},
       {"ClearFilter", [&] {
          table.ClearFilter();
-         EXPECT_EQ(table.SelectList().GetCount(), 0);
+         EXPECT_EQ(table.Selection().SelectList().GetCount(), 0);
        },
        {FrameBytes().Head(1025, kService).I32(kHandle).data, FrameBytes().I32(1).data}},
       {"Close, then the service goes back", [&] { table.Close(); },
@@ -387,9 +387,9 @@ TEST_F(TableServerProtocol, BusyAnswersResendAndServerErrorsArriveAsThemselves) 
   Connect();
   QVTFile table;
   table.Open("AA");
-  EXPECT_EQ(table.Lock(9), 0);  // after two "busy" answers
+  EXPECT_EQ(table.Locks().Lock(9), 0);  // after two "busy" answers
   try {
-    table.Lock(9);
+    table.Locks().Lock(9);
     FAIL() << "no error";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "Satz gesperrt");
@@ -429,7 +429,7 @@ TEST_F(TableServerProtocol, ASecondOpenTakesTheCachedDefinition) {
   first.Close();
   QVTFile second;
   second.Open("AA");
-  EXPECT_EQ(second.KeyCount(), 2);
+  EXPECT_EQ(second.Keys().KeyCount(), 2);
   server_.Finish();
   ASSERT_EQ(server_.received.size(), script.size());
   for (std::size_t i = 0; i < script.size(); ++i) EXPECT_EQ(server_.received[i], script[i].request);
@@ -443,14 +443,14 @@ TEST_F(TableServerProtocol, ABrokenConnectionIsAConnectionFailureAndEndsIt) {
   QVTFile table;
   table.Open("AA");
   try {
-    table.Lock(9);
+    table.Locks().Lock(9);
     FAIL() << "no error";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "QVTFile::Lock(): connection failure");
   }
   EXPECT_EQ(qvtdb::TableServerConnection(), nullptr);
   try {
-    table.UnLock(9);
+    table.Locks().UnLock(9);
     FAIL() << "no error";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "QVTFile::UnLock(): connection failure");
@@ -468,9 +468,9 @@ TEST_F(TableServerProtocol, BytesBehindAnAnswerPutTheConnectionOutOfStep) {
   Connect();
   QVTFile table;
   table.Open("AA");
-  EXPECT_EQ(table.Lock(9), 0);
+  EXPECT_EQ(table.Locks().Lock(9), 0);
   try {
-    table.Lock(9);
+    table.Locks().Lock(9);
     FAIL() << "no error";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "QVTFile::Lock(): connection failure");
@@ -499,8 +499,8 @@ TEST_F(TableServerProtocol, FilterCommandsOnALostConnectionLeaveTheLocalListAlon
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    ASSERT_EQ(table.AddSingleSelection(&filter), 0);
-    const int before = table.SelectList().GetCount();
+    ASSERT_EQ(table.Selection().AddSingleSelection(&filter), 0);
+    const int before = table.Selection().SelectList().GetCount();
     try {
       row.act();
       ADD_FAILURE() << "no error";
@@ -508,7 +508,7 @@ TEST_F(TableServerProtocol, FilterCommandsOnALostConnectionLeaveTheLocalListAlon
       EXPECT_STREQ(error.ErrorText().GetData(), row.text);
       EXPECT_EQ(error.ErrorClass(), 0);
     }
-    EXPECT_EQ(table.SelectList().GetCount(), before);
+    EXPECT_EQ(table.Selection().SelectList().GetCount(), before);
   }
   server_.Finish();
 }
@@ -531,7 +531,7 @@ TEST_F(TableServerProtocol, AReplyNamingAnotherClassIsAnUnknownServerError) {
   QVTFile table;
   table.Open("AA");
   try {
-    table.Lock(9);
+    table.Locks().Lock(9);
     FAIL() << "no error";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "Unbekannter Fehler vom Server");

@@ -13,11 +13,11 @@ namespace {
 
 // The key of key path k built by the table from a scratch record, the buffer restored.
 std::string BuildFrom(QVTFile& table, int k, int nr, const std::string& name) {
-  const int length = table.BufferLength();
-  std::string saved(table.GetpDBFieldsBuf(), static_cast<std::size_t>(length));
+  const int length = table.Definition().BufferLength();
+  std::string saved(table.Buffer().GetpDBFieldsBuf(), static_cast<std::size_t>(length));
   SetCustomer(table, nr, name, "");
-  std::string key(table.BuildKey(k), static_cast<std::size_t>(table.GetKeylen(k)));
-  std::memcpy(table.GetpDBFieldsBuf(), saved.data(), saved.size());
+  std::string key(table.Keys().BuildKey(k), static_cast<std::size_t>(table.Keys().GetKeylen(k)));
+  std::memcpy(table.Buffer().GetpDBFieldsBuf(), saved.data(), saved.size());
   return key;
 }
 
@@ -55,9 +55,9 @@ std::vector<int> ScanNrsBackwards(QVTFile& table, int k, const std::string& last
 
 int PathCounter(QVTFile& table, const char* name) {
   LockOwner owner("counter");
-  const int entry = table.IndexFile()->FindPath(name, &owner);
+  const int entry = table.Files().IndexFile()->FindPath(name, &owner);
   if (entry <= 0) return -1;
-  return static_cast<std::int32_t>(qvtcom::GetU32(table.IndexFile()->DirectoryEntryBytes(entry) + 8));
+  return static_cast<std::int32_t>(qvtcom::GetU32(table.Files().IndexFile()->DirectoryEntryBytes(entry) + 8));
 }
 
 }  // namespace tabletest

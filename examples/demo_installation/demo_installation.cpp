@@ -224,7 +224,7 @@ void UseInstallation(const std::string& folder) {
   qvtdb::SetInstallPath(qvtdb::InstallPath::kForm, SString((main + "Formular/").c_str()));
   qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, SString(main.c_str()));
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 void WriteDemoInstallation(const std::string& folder) {

@@ -42,8 +42,8 @@ std::int32_t RecordLengthOf(const TableLayout& layout) {
 
 void FillTableFields(QVTFile& table, int type, const std::vector<Column>& columns) {
   const int count = static_cast<int>(columns.size());
-  table.AllocDBFields(type, count);
-  DBField* fields = table.GetDBFields();
+  table.Buffer().AllocDBFields(type, count);
+  DBField* fields = table.Buffer().GetDBFields();
   for (int i = 0; i < count; ++i) {
     const Column& column = columns[static_cast<std::size_t>(i)];
     fields[i + 1] = DBField(column.symbol, column.length, column.type);
@@ -65,22 +65,22 @@ void FillDefinitionFields(QVTDBDoc& doc, int type, const std::vector<Column>& co
 
 std::unique_ptr<QVTFile> TableOf(const TableLayout& layout) {
   auto table = std::make_unique<QVTFile>();
-  table->SetNames(layout.title, layout.shortName, layout.extendedName.c_str());
-  table->SetFileType(layout.fileType);
-  table->SetAccessMode(QVTFile::kAccessFixed);
-  if (layout.fileType == QVTFile::kIsam) table->SetIndexNodeLength(512);
-  table->SetRecordLinkFlag(layout.chained);
+  table->Definition().SetNames(layout.title, layout.shortName, layout.extendedName.c_str());
+  table->Definition().SetFileType(layout.fileType);
+  table->Definition().SetAccessMode(QVTFile::kAccessFixed);
+  if (layout.fileType == QVTFile::kIsam) table->Definition().SetIndexNodeLength(512);
+  table->Definition().SetRecordLinkFlag(layout.chained);
   if (!layout.textColumns.empty()) {
-    table->SetRecordTypeByteFlag(true);
+    table->Definition().SetRecordTypeByteFlag(true);
     FillTableFields(*table, 1, layout.textColumns);
   }
   FillTableFields(*table, 0, layout.columns);
-  table->SetBufferLength(TableRecordLength(layout));
-  table->SetRecordLength(TableRecordLength(layout));
-  table->AllocKeys(static_cast<int>(layout.keys.size()));
+  table->Definition().SetBufferLength(TableRecordLength(layout));
+  table->Definition().SetRecordLength(TableRecordLength(layout));
+  table->Keys().AllocKeys(static_cast<int>(layout.keys.size()));
   for (std::size_t k = 0; k < layout.keys.size(); ++k) {
     const KeyPath& key = layout.keys[k];
-    QVTKey& definition = table->Key(static_cast<int>(k + 1));
+    QVTKey& definition = table->Keys().Key(static_cast<int>(k + 1));
     definition.Alloc(static_cast<std::int32_t>(key.fields.size()), key.flags);
     std::int32_t keyLength = 0;
     for (std::size_t j = 0; j < key.fields.size(); ++j) {

@@ -56,7 +56,7 @@ bool PrepareInstallation() {
   qvtdb::SetInstallPath(qvtdb::InstallPath::kForm, SString((main + "Formular/").c_str()));
   qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, SString(main.c_str()));
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   static QuietBoxes boxes;
   SetMessageBoxHandler(&boxes);
   return true;

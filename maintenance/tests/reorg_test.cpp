@@ -42,11 +42,11 @@ void ExpectKeyTwoFindsEach(const std::vector<Customer>& customers) {
   table.Open("KD");
   for (const Customer& c : customers) {
     table.clearbuf();
-    DBField* fields = table.GetDBFields();
+    DBField* fields = table.Buffer().GetDBFields();
     fields[servtest::kNr] = c.nr;
     fields[servtest::kName] = c.name.c_str();
     ASSERT_EQ(table.Read(2, nullptr, 0), 0) << c.nr;
-    EXPECT_EQ(table.GetDBFields()[servtest::kNr].GetInt(), c.nr);
+    EXPECT_EQ(table.Buffer().GetDBFields()[servtest::kNr].GetInt(), c.nr);
   }
   table.Close();
 }

@@ -52,7 +52,7 @@ std::vector<std::string> Rows(int column = 3) {
   std::vector<std::string> rows;
   const char lowest[kMaxKeyLength + 1] = {};
   for (int found = table.Read(1, lowest, 0, true); found == 0; found = table.ReadNext()) {
-    DBField* f = table.GetDBFields();
+    DBField* f = table.Buffer().GetDBFields();
     rows.push_back(Trimmed(f[1].GetData()) + "|" + Trimmed(f[2].GetData()) + "|" + Trimmed(f[column].GetData()));
   }
   table.Close();

@@ -32,44 +32,44 @@ void WriteDefinition(const std::string& path, QVTFile& table) {
 
 // The head every keyed table here shares: fixed-length records, 512-byte index nodes.
 void DefineIsamHead(QVTFile& table, const char* name, const char* code, const char* linked) {
-  table.SetNames(name, code, linked);
-  table.SetFileType(QVTFile::kIsam);
-  table.SetAccessMode(QVTFile::kAccessFixed);
-  table.SetIndexNodeLength(512);
+  table.Definition().SetNames(name, code, linked);
+  table.Definition().SetFileType(QVTFile::kIsam);
+  table.Definition().SetAccessMode(QVTFile::kAccessFixed);
+  table.Definition().SetIndexNodeLength(512);
 }
 
 // Key `number` over `fields` in order, `length` bytes long.
 void DefineKeyOn(QVTFile& table, int number, std::initializer_list<int> fields, int length) {
-  table.Key(number).Alloc(static_cast<int>(fields.size()), 0);
+  table.Keys().Key(number).Alloc(static_cast<int>(fields.size()), 0);
   int part = 0;
-  for (int field : fields) table.Key(number).SetFieldNumber(part++, field);
-  table.Key(number).SetKeyLength(length);
+  for (int field : fields) table.Keys().Key(number).SetFieldNumber(part++, field);
+  table.Keys().Key(number).SetKeyLength(length);
 }
 
 void DefineApplicationList(QVTFile& table) {
   DefineIsamHead(table, "Anwendungen", "AA", "");
-  table.AllocDBFields(0, 1);
-  table.GetDBFields()[1] = DBField("ANW", 8, 8);
-  table.SetBufferLength(1 + 9);
-  table.SetRecordLength(1 + 9);
-  table.AllocKeys(1);
+  table.Buffer().AllocDBFields(0, 1);
+  table.Buffer().GetDBFields()[1] = DBField("ANW", 8, 8);
+  table.Definition().SetBufferLength(1 + 9);
+  table.Definition().SetRecordLength(1 + 9);
+  table.Keys().AllocKeys(1);
   DefineKeyOn(table, 1, {1}, 8);
 }
 
 void DefineCustomers(QVTFile& table) {
   DefineIsamHead(table, "Kunden", "KD", "AP");
-  table.SetRecordLinkFlag(true);
-  table.AllocDBFields(0, kLeer);
-  DBField* fields = table.GetDBFields();
+  table.Definition().SetRecordLinkFlag(true);
+  table.Buffer().AllocDBFields(0, kLeer);
+  DBField* fields = table.Buffer().GetDBFields();
   fields[kNr] = DBField("NR", 8, 0);
   fields[kName] = DBField("NAME", 20, 8);
   fields[kBild] = DBField("BILD", 16, 13);
   fields[kMuster] = DBField("MUSTER", 17, 13);
   fields[kLeer] = DBField("LEER", 0, 13);
   const std::int32_t length = 1 + 8 + 9 + 21 + 17 + 18 + 1;
-  table.SetBufferLength(length);
-  table.SetRecordLength(length);
-  table.AllocKeys(2);
+  table.Definition().SetBufferLength(length);
+  table.Definition().SetRecordLength(length);
+  table.Keys().AllocKeys(2);
   DefineKeyOn(table, 1, {kNr}, 8);
   DefineKeyOn(table, 2, {kName, kNr}, 28);
 }
@@ -77,23 +77,23 @@ void DefineCustomers(QVTFile& table) {
 // A table keyed by a text, so that a key can be all empty.
 void DefineTextKeyed(QVTFile& table) {
   DefineIsamHead(table, "Kuerzel", "KT", "AP");
-  table.SetRecordLinkFlag(true);
-  table.AllocDBFields(0, 2);
-  DBField* fields = table.GetDBFields();
+  table.Definition().SetRecordLinkFlag(true);
+  table.Buffer().AllocDBFields(0, 2);
+  DBField* fields = table.Buffer().GetDBFields();
   fields[1] = DBField("KURZ", 10, 8);
   fields[2] = DBField("TEXT", 20, 8);
   const std::int32_t length = 1 + 8 + 11 + 21;
-  table.SetBufferLength(length);
-  table.SetRecordLength(length);
-  table.AllocKeys(1);
+  table.Definition().SetBufferLength(length);
+  table.Definition().SetRecordLength(length);
+  table.Keys().AllocKeys(1);
   DefineKeyOn(table, 1, {1}, 10);
 }
 
 // The import target: two keys, and a field of each class the import converts.
 void DefineImportTarget(QVTFile& table) {
   DefineIsamHead(table, "Importe", "IM", "");
-  table.AllocDBFields(0, 6);
-  DBField* fields = table.GetDBFields();
+  table.Buffer().AllocDBFields(0, 6);
+  DBField* fields = table.Buffer().GetDBFields();
   fields[1] = DBField("NR", 8, 0);
   fields[2] = DBField("NAME", 20, 8);
   fields[3] = DBField("TEXT1", 10, 8);
@@ -101,28 +101,28 @@ void DefineImportTarget(QVTFile& table) {
   fields[5] = DBField("AKTIV", 1, 5);
   fields[6] = DBField("BETRAG", 10, 2);
   const std::int32_t length = 1 + 9 + 21 + 11 + 11 + 2 + 11;
-  table.SetBufferLength(length);
-  table.SetRecordLength(length);
-  table.AllocKeys(2);
+  table.Definition().SetBufferLength(length);
+  table.Definition().SetRecordLength(length);
+  table.Keys().AllocKeys(2);
   DefineKeyOn(table, 1, {1}, 8);
   DefineKeyOn(table, 2, {2, 1}, 28);
 }
 
 void DefinePositions(QVTFile& table) {
-  table.SetNames("Positionen", "AP", "");
-  table.SetFileType(QVTFile::kByPosition);
-  table.SetAccessMode(QVTFile::kAccessFixed);
-  table.SetRecordLinkFlag(true);
-  table.SetRecordTypeByteFlag(true);
-  table.AllocDBFields(1, 1);
-  table.GetDBFields()[1] = DBField("ZEILE", 30, 8);
-  table.AllocDBFields(0, 2);
-  DBField* fields = table.GetDBFields();
+  table.Definition().SetNames("Positionen", "AP", "");
+  table.Definition().SetFileType(QVTFile::kByPosition);
+  table.Definition().SetAccessMode(QVTFile::kAccessFixed);
+  table.Definition().SetRecordLinkFlag(true);
+  table.Definition().SetRecordTypeByteFlag(true);
+  table.Buffer().AllocDBFields(1, 1);
+  table.Buffer().GetDBFields()[1] = DBField("ZEILE", 30, 8);
+  table.Buffer().AllocDBFields(0, 2);
+  DBField* fields = table.Buffer().GetDBFields();
   fields[1] = DBField("ARTIKEL", 10, 8);
   fields[2] = DBField("MENGE", 6, 0);
   const std::int32_t length = 1 + 8 + 1 + 31;
-  table.SetBufferLength(length);
-  table.SetRecordLength(length);
+  table.Definition().SetBufferLength(length);
+  table.Definition().SetRecordLength(length);
 }
 
 std::string FieldText(const DBField& field) { return field.GetData(); }
@@ -166,14 +166,14 @@ Installation::Installation() {
   EXPECT_TRUE(platform::GetCurrentFolder(&previous_folder_).ok());
   EXPECT_TRUE(platform::SetCurrentFolder(Folder()).ok());
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   InitQVTPathes();
 }
 
 Installation::~Installation() {
   ld_shutdown();
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   (void)platform::SetCurrentFolder(previous_folder_);
 }
 
@@ -199,23 +199,23 @@ void StoreCustomers(const std::vector<Customer>& customers) {
     for (auto it = customer.positions.rbegin(); it != customer.positions.rend(); ++it) {
       positions.SetRecType(it->type);
       positions.clearbuf();
-      DBField* fields = positions.GetDBFields();
+      DBField* fields = positions.Buffer().GetDBFields();
       fields[1] = it->first.c_str();
       if (it->type == 0) fields[2] = it->quantity;
-      positions.SetRecordLink(next);
+      positions.Buffer().SetRecordLink(next);
       std::int64_t at = 0;
-      positions.GetFree(&at);
+      positions.Locks().GetFree(&at);
       positions.DWrite(&at);
       next = at;
     }
     table.clearbuf();
     table.Invalidate();
-    DBField* fields = table.GetDBFields();
+    DBField* fields = table.Buffer().GetDBFields();
     fields[kNr] = customer.nr;
     fields[kName] = customer.name.c_str();
     PutBytes(fields[kBild], customer.bild);
     PutBytes(fields[kMuster], customer.muster);
-    table.SetRecordLink(next);
+    table.Buffer().SetRecordLink(next);
     table.Write();
   }
   positions.Close();
@@ -230,15 +230,15 @@ std::vector<Customer> LoadCustomers() {
   std::vector<Customer> customers;
   const char lowest[kMaxKeyLength + 1] = {};
   for (int found = table.Read(1, lowest, 0, true); found == 0; found = table.ReadNext()) {
-    DBField* fields = table.GetDBFields();
+    DBField* fields = table.Buffer().GetDBFields();
     Customer customer{fields[kNr].GetInt(), FieldText(fields[kName]), FieldBytes(fields[kBild]),
                       FieldBytes(fields[kMuster]), {}};
-    for (std::int64_t link = table.GetRecordLink(); link != 0 && customer.positions.size() < 100;
-         link = positions.GetRecordLink()) {
+    for (std::int64_t link = table.Buffer().GetRecordLink(); link != 0 && customer.positions.size() < 100;
+         link = positions.Buffer().GetRecordLink()) {
       positions.DRead(&link, 0);
-      DBField* p = positions.GetDBFields();
-      customer.positions.push_back({positions.RecType(), FieldText(p[1]),
-                                    positions.RecType() == 0 ? p[2].GetInt() : 0});
+      DBField* p = positions.Buffer().GetDBFields();
+      customer.positions.push_back({positions.Buffer().RecType(), FieldText(p[1]),
+                                    positions.Buffer().RecType() == 0 ? p[2].GetInt() : 0});
     }
     customers.push_back(customer);
   }
@@ -255,14 +255,14 @@ int DeleteEvenCustomers() {
   std::vector<int> even;
   const char lowest[kMaxKeyLength + 1] = {};
   for (int found = table.Read(1, lowest, 0, true); found == 0; found = table.ReadNext())
-    if (table.GetDBFields()[kNr].GetInt() % 2 == 0) even.push_back(table.GetDBFields()[kNr].GetInt());
+    if (table.Buffer().GetDBFields()[kNr].GetInt() % 2 == 0) even.push_back(table.Buffer().GetDBFields()[kNr].GetInt());
   for (int nr : even) {
-    table.GetDBFields()[kNr] = nr;
+    table.Buffer().GetDBFields()[kNr] = nr;
     EXPECT_EQ(table.Read(1, nullptr, 0), 0);
-    for (std::int64_t link = table.GetRecordLink(); link != 0;) {
+    for (std::int64_t link = table.Buffer().GetRecordLink(); link != 0;) {
       positions.DRead(&link, 0);
-      const std::int64_t next = positions.GetRecordLink();
-      positions.SetFree(link);
+      const std::int64_t next = positions.Buffer().GetRecordLink();
+      positions.Locks().SetFree(link);
       link = next;
     }
     table.Delete();

@@ -14,13 +14,13 @@ namespace servtest {
 
 void WriteNewCustomerDefinition(NewCustomerLayout layout) {
   QVTFile table;
-  table.SetNames("Kunden", "KD", "AP");
-  table.SetFileType(QVTFile::kIsam);
-  table.SetAccessMode(QVTFile::kAccessFixed);
-  table.SetIndexNodeLength(512);
-  table.SetRecordLinkFlag(true);
-  table.AllocDBFields(0, 6);
-  DBField* fields = table.GetDBFields();
+  table.Definition().SetNames("Kunden", "KD", "AP");
+  table.Definition().SetFileType(QVTFile::kIsam);
+  table.Definition().SetAccessMode(QVTFile::kAccessFixed);
+  table.Definition().SetIndexNodeLength(512);
+  table.Definition().SetRecordLinkFlag(true);
+  table.Buffer().AllocDBFields(0, 6);
+  DBField* fields = table.Buffer().GetDBFields();
   fields[1] = DBField("NR", 8, 0);
   fields[2] = DBField("NAME", 20, 8);
   fields[3] = DBField("BILD", 16, 13);
@@ -29,17 +29,17 @@ void WriteNewCustomerDefinition(NewCustomerLayout layout) {
   fields[6] = layout == NewCustomerLayout::kExtraField ? DBField("ORT", 20, 8) : DBField("NEU", 8, 0);
   const std::int32_t extra = layout == NewCustomerLayout::kExtraField ? 21 : 9;
   const std::int32_t length = 1 + 8 + 9 + 21 + 17 + 18 + 1 + extra;
-  table.SetBufferLength(length);
-  table.SetRecordLength(length);
-  table.AllocKeys(2);
+  table.Definition().SetBufferLength(length);
+  table.Definition().SetRecordLength(length);
+  table.Keys().AllocKeys(2);
   const int firstKeyField = layout == NewCustomerLayout::kExtraField ? 1 : 6;
-  table.Key(1).Alloc(1, 0);
-  table.Key(1).SetFieldNumber(0, firstKeyField);
-  table.Key(1).SetKeyLength(8);
-  table.Key(2).Alloc(2, 0);
-  table.Key(2).SetFieldNumber(0, 2);
-  table.Key(2).SetFieldNumber(1, 1);
-  table.Key(2).SetKeyLength(28);
+  table.Keys().Key(1).Alloc(1, 0);
+  table.Keys().Key(1).SetFieldNumber(0, firstKeyField);
+  table.Keys().Key(1).SetKeyLength(8);
+  table.Keys().Key(2).Alloc(2, 0);
+  table.Keys().Key(2).SetFieldNumber(0, 2);
+  table.Keys().Key(2).SetFieldNumber(1, 1);
+  table.Keys().Key(2).SetKeyLength(28);
   QVTMemFile file;
   {
     persistent_QVTMemFile store(file);

@@ -111,10 +111,10 @@ void FileStatDlg::OpenTable(const std::string& name) {
   try {
     auto table = std::make_unique<QVTFile>();
     table->Open(name.c_str());
-    setWindowTitle(qvtwin::ToQString(std::string("Dateistatistik - ") + table->GetFullName()));
-    if (table->IsExtendedFile()) {
+    setWindowTitle(qvtwin::ToQString(std::string("Dateistatistik - ") + table->Definition().GetFullName()));
+    if (table->Definition().IsExtendedFile()) {
       auto extended = std::make_unique<QVTFile>();
-      extended->Open(table->ExFileName().GetData());
+      extended->Open(table->Definition().ExFileName().GetData());
       extended_ = std::move(extended);
     }
     table_ = std::move(table);
@@ -148,7 +148,7 @@ void FileStatDlg::Refresh() {
                                     kUnknownFigure, kUnknownFigure, kUnknownFigure, kUnknownFigure};
   QVTFileInfo info;
   try {
-    table_->FileInfo(info);
+    table_->Locks().FileInfo(info);
     const bool shared = info.record_file.share_flag;
     const StatisticsColumn data = FormatStatistics(info.record_file, shared);
     ShowColumn(kDataFigures, &data);
@@ -167,7 +167,7 @@ void FileStatDlg::Refresh() {
   } else {
     QVTFileInfo positions;
     try {
-      extended_->FileInfo(positions);
+      extended_->Locks().FileInfo(positions);
       const StatisticsColumn figures =
           FormatStatistics(positions.record_file, positions.record_file.share_flag);
       ShowColumn(kPositionFigures, &figures);
@@ -204,8 +204,8 @@ void FileStatDlg::ClearFreeRecords() {
                     kMbOkCancelStyle | kMbIconQuestion, GetQVTMainWnd()) != kIdMbOk)
     return;
   try {
-    table_->ClearFreeRecs();
-    if (extended_ != nullptr) extended_->ClearFreeRecs();
+    table_->Locks().ClearFreeRecs();
+    if (extended_ != nullptr) extended_->Locks().ClearFreeRecs();
   } catch (const QVTError& e) {
     ReportError(e.ErrorText().GetData());
   }
@@ -214,7 +214,7 @@ void FileStatDlg::ClearFreeRecords() {
 
 void FileStatDlg::WriteSymbolFiles() {
   if (table_ == nullptr) return;
-  const std::string shortName(table_->GetShortName().GetData());
+  const std::string shortName(table_->Definition().GetShortName().GetData());
   const std::string first = shortName + ".sym";
   const std::string second = shortName + "1.sym";
   auto writerOf = [this](int recordType) {
@@ -226,7 +226,7 @@ void FileStatDlg::WriteSymbolFiles() {
   bool written = WriteInPlace(first, writerOf(0));
   bool secondWritten = false;
   std::string failed = first;
-  if (written && table_->RecTypeCount() > 1) {
+  if (written && table_->Buffer().RecTypeCount() > 1) {
     secondWritten = WriteInPlace(second, writerOf(1));
     if (!secondWritten) {
       written = false;

@@ -47,9 +47,9 @@ void CDBDApps::ScanFormFolder() {
     try {
       QVTFile table;
       table.DBDOpen((folder + entry.name).c_str());
-      if (!IsMaintainedKind(table.FileType())) continue;
+      if (!IsMaintainedKind(table.Definition().FileType())) continue;
       files_.push_back(entry.name);
-      lines_.push_back(entry.name.substr(0, 2) + " - " + table.GetFullName());
+      lines_.push_back(entry.name.substr(0, 2) + " - " + table.Definition().GetFullName());
     } catch (const QVTError&) {
       // A damaged or unreadable definition is not offered.
     }

@@ -26,8 +26,8 @@ void ReadAnswer(int form, persistent_store& in) {
       in >> handle;
       QVTFile table;
       table.serialize(in, persistent::loading);
-      table.AllocRecordBuffer(table.HasRecordLink() ? 1 : 0);
-      table.LinkKeyFields();
+      table.AllocRecordBuffer(table.Definition().HasRecordLink() ? 1 : 0);
+      table.Keys().LinkKeyFields();
       break;
     }
     case 1: {

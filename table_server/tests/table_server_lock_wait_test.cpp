@@ -44,12 +44,12 @@ QVT_TEST_CHILD(whole_file_lock_holder) {
     QVTFile table;
     table.Open("AA");
     if (table.Read(1, tabletest::Key1(table, 1).data(), 0) != 0) return 2;
-    if (table.Lock(0) != 0) return 3;
+    if (table.Locks().Lock(0) != 0) return 3;
     std::printf("holding\n");
     std::fflush(stdout);
     std::string line;
     std::getline(std::cin, line);
-    table.UnLock(0);
+    table.Locks().UnLock(0);
     std::printf("released\n");
     std::fflush(stdout);
     std::getline(std::cin, line);
@@ -69,12 +69,12 @@ QVT_TEST_CHILD(local_header_lock_holder) {
   try {
     QVTFile table;
     table.Open("AA");
-    table.d_trans_on();
+    table.Locks().d_trans_on();
     std::printf("holding\n");
     std::fflush(stdout);
     std::string line;
     std::getline(std::cin, line);
-    table.d_trans_off();
+    table.Locks().d_trans_off();
     std::printf("released\n");
     std::fflush(stdout);
     std::getline(std::cin, line);

@@ -64,11 +64,11 @@ QVT_TEST_CHILD(transaction_changer) {
     TBLServConnect("127.0.0.1", args.at(0).c_str());
     QVTFile table;
     table.Open("AA");
-    table.d_trans_on();
+    table.Locks().d_trans_on();
     for (int nr = 1; nr <= 40; ++nr) {
       if (table.Read(1, tabletest::Key1(table, nr).data(), 0) != 0) return 2;
       if (nr <= 20) {
-        table.GetDBFields()[tabletest::kName] = "Umbenannt";
+        table.Buffer().GetDBFields()[tabletest::kName] = "Umbenannt";
         table.Write();
       } else if (table.Delete() != 0) {
         return 3;
@@ -76,7 +76,7 @@ QVT_TEST_CHILD(transaction_changer) {
     }
     for (int nr = kInsertedFrom; nr < kInsertedFrom + kInsertedCount; ++nr)
       tabletest::Insert(table, nr, tabletest::NameFor(nr), "Neu");
-    if (args.at(1) == "commit") table.d_trans_off();
+    if (args.at(1) == "commit") table.Locks().d_trans_off();
     std::printf("changed\n");
     std::fflush(stdout);
     std::string line;

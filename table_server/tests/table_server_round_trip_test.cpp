@@ -42,7 +42,7 @@ class ServerRoundTrips : public ::testing::Test {
   // A lookup as a program makes it: clear the buffer, fill in the key, read by key 1.
   int LookUp(int nr) {
     table_.clearbuf();
-    table_.GetDBFields()[tabletest::kNr] = nr;
+    table_.Buffer().GetDBFields()[tabletest::kNr] = nr;
     return table_.Read(1, nullptr, 0);
   }
 
@@ -79,11 +79,11 @@ TEST_F(ServerRoundTrips, AnUnLockAfterALockReleasesIt) {
   other.Open("AA");
   ASSERT_EQ(LookUp(5), 0);
   ASSERT_EQ(other.Read(1, tabletest::Key1(other, 5).data(), 0), 0);
-  EXPECT_EQ(table_.Lock(position), 0);
-  EXPECT_NE(other.Lock(position), 0);
-  table_.UnLock(position);
-  EXPECT_EQ(other.Lock(position), 0);
-  other.UnLock(position);
+  EXPECT_EQ(table_.Locks().Lock(position), 0);
+  EXPECT_NE(other.Locks().Lock(position), 0);
+  table_.Locks().UnLock(position);
+  EXPECT_EQ(other.Locks().Lock(position), 0);
+  other.Locks().UnLock(position);
   other.Close();
 }
 

@@ -243,12 +243,12 @@ QVT_TEST_CHILD(transaction_holder) {
     ConnectTo(std::stoi(args.at(0)));
     QVTFile table;
     table.Open("AA");
-    table.d_trans_on();
+    table.Locks().d_trans_on();
     std::printf("holding\n");
     std::fflush(stdout);
     std::string line;
     std::getline(std::cin, line);
-    table.d_trans_off();
+    table.Locks().d_trans_off();
     table.Close();
     TBLServLogoff();
   } catch (const QVTError& error) {
@@ -267,7 +267,7 @@ QVT_TEST_CHILD(transaction_staller) {
     ConnectTo(std::stoi(args.at(0)));
     QVTFile table;
     table.Open("AA");
-    table.d_trans_on();
+    table.Locks().d_trans_on();
     tabletest::Insert(table, 7, "Sieben", "Ort");
     std::printf("holding\n");
     std::fflush(stdout);

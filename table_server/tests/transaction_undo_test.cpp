@@ -42,19 +42,19 @@ QVT_TEST_CHILD(transaction_undo_rolls_back) {
     const std::vector<std::string> before = UndoContents(table);
 
     tblserver::TransactionUndo undo(table, std::stoll(args.at(1)));
-    table.d_trans_on();
+    table.Locks().d_trans_on();
     undo.NoteTransactionBegun();
     for (int nr = 1; nr <= 60; ++nr) {
       CHILD_CHECK(table.Read(1, tabletest::Key1(table, nr).data(), 0) == 0);
       if (nr % 2 == 0) {
-        table.GetDBFields()[tabletest::kName] = "Anders";
+        table.Buffer().GetDBFields()[tabletest::kName] = "Anders";
         table.Write();
       } else {
         CHILD_CHECK(table.Delete() == 0);
       }
     }
     for (int nr = 500; nr < 900; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), "Neu");
-    table.d_trans_off();
+    table.Locks().d_trans_off();
     CHILD_CHECK(UndoContents(table) != before);
     CHILD_CHECK(undo.KeptBytes() > 1000);  // with a bound of 1000, most are in the file
     undo.RollBack();

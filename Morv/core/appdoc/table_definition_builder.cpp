@@ -98,7 +98,7 @@ void CMorvDBDoc::BuildTableDefinition() {
     for (std::int32_t i = 1; i <= FieldCount(); ++i) {
       if (!Field(i).Is(kFieldFlagExcluded) && !Field(i).Is(kFieldFlagNotInTable)) ++inTable;
     }
-    if (inTable != 0) table->AllocDBFields(t, inTable);
+    if (inTable != 0) table->Buffer().AllocDBFields(t, inTable);
     std::int32_t stored = 0;
     std::int32_t full = 0;
     int entry = 0;
@@ -106,7 +106,7 @@ void CMorvDBDoc::BuildTableDefinition() {
       const DField& field = Field(i);
       if (field.Is(kFieldFlagExcluded)) continue;
       if (!field.Is(kFieldFlagNotInTable)) {
-        table->FieldTable(t)[++entry] = DBField(field.Symbol().GetData(), field.GetLa(), field.GetTy());
+        table->Buffer().FieldTable(t)[++entry] = DBField(field.Symbol().GetData(), field.GetLa(), field.GetTy());
         stored += field.GetLa() + 1;
       }
       full += field.GetLa() + 1;
@@ -134,8 +134,8 @@ void CMorvDBDoc::BuildTableDefinition() {
     ReportGeneratorError(Text1252("Zu viele Schlüssel : ") + std::to_string(keyLines.size()));
     keyLines.resize(kMaxKeyLines);
   }
-  if (!keyLines.empty()) table->AllocKeys(static_cast<int>(keyLines.size()));
-  const DBField* typeZero = table->FieldTable(0);
+  if (!keyLines.empty()) table->Keys().AllocKeys(static_cast<int>(keyLines.size()));
+  const DBField* typeZero = table->Buffer().FieldTable(0);
   for (std::size_t k = 0; k < keyLines.size(); ++k) {
     const CString& line = keyLines[k];
     const std::size_t comma = line.find(',');
@@ -148,7 +148,7 @@ void CMorvDBDoc::BuildTableDefinition() {
       ReportGeneratorError(Text1252("Zu viele Schlüsselfelder : ") + line);
       names.resize(kMaxKeyFieldNames);
     }
-    QVTKey& key = table->Key(static_cast<int>(k + 1));
+    QVTKey& key = table->Keys().Key(static_cast<int>(k + 1));
     key.Alloc(static_cast<std::int32_t>(names.size()), flags);
     std::int32_t keyLength = 0;
     for (std::size_t j = 0; j < names.size(); ++j) {
@@ -170,36 +170,36 @@ void CMorvDBDoc::BuildTableDefinition() {
   // Table settings.
   const std::vector<CString> tables = LinesOf(GetTablesText());
   if (tables.size() > kMaxTableLines) ReportGeneratorError(Text1252("Zu viele Tabellen : ") + std::to_string(tables.size()));
-  table->SetEncrypted(GetEncrypted() != 0);
-  table->SetOptions(GetFileMode());
-  table->SetRecordLinkFlag(chained);
+  table->Definition().SetEncrypted(GetEncrypted() != 0);
+  table->Definition().SetOptions(GetFileMode());
+  table->Definition().SetRecordLinkFlag(chained);
   if (previousGeneration) {
-    table->SetFlag(QVTFile::kFlagPreviousGeneration);
-    table->SetRecordTypeByteFlag(false);
+    table->Definition().SetFlag(QVTFile::kFlagPreviousGeneration);
+    table->Definition().SetRecordTypeByteFlag(false);
   } else {
-    table->SetRecordTypeByteFlag(true);
+    table->Definition().SetRecordTypeByteFlag(true);
     ++storedMaximum;
   }
-  table->SetIndexNodeLength((512 << std::clamp(GetIndexBlock(), 0, 3)) - 16);
+  table->Definition().SetIndexNodeLength((512 << std::clamp(GetIndexBlock(), 0, 3)) - 16);
   const std::int32_t recordLength = storedMaximum + (chained ? (previousGeneration ? 4 : 8) : 0);
-  table->SetRecordLength(recordLength);
-  table->SetBufferLength(recordLength);
+  table->Definition().SetRecordLength(recordLength);
+  table->Definition().SetBufferLength(recordLength);
   std::int32_t fileTypeCode = QVTFile::kSingleRecord;
   if (GetOrganisation() == 0) {
-    table->SetAccessMode(QVTFile::kAccessOneRecord);
+    table->Definition().SetAccessMode(QVTFile::kAccessOneRecord);
   } else {
     fileTypeCode = keyLines.empty() ? QVTFile::kByPosition : QVTFile::kIsam;
     if (GetOrganisation() == 2) {
-      table->SetAccessMode(QVTFile::kAccessVariable);
+      table->Definition().SetAccessMode(QVTFile::kAccessVariable);
       // Variable records span slots of the block size; the buffer keeps the whole record.
-      table->SetRecordLength((64 << std::clamp(GetBlockSize(), 0, 7)) - 16);
+      table->Definition().SetRecordLength((64 << std::clamp(GetBlockSize(), 0, 7)) - 16);
     } else {
-      table->SetAccessMode(QVTFile::kAccessFixed);
+      table->Definition().SetAccessMode(QVTFile::kAccessFixed);
     }
   }
-  table->SetFileType(fileTypeCode);
+  table->Definition().SetFileType(fileTypeCode);
   const CString dataFile = ExtendedTableName(chained, GetTablesText());
-  table->SetNames(SString(GetTitle().c_str()), SString(GetTableName().c_str()), SString(dataFile.c_str()));
+  table->Definition().SetNames(SString(GetTitle().c_str()), SString(GetTableName().c_str()), SString(dataFile.c_str()));
 
   SetKeys(static_cast<std::int32_t>(keyLines.size()), GetMainKeys(), keyText);
   SetRecordLength(fullMaximum);

@@ -24,7 +24,7 @@ QString FromText(const std::string& text) {
 
 std::filesystem::file_time_type WrittenAt(const QVTFile& table) {
   std::error_code error;
-  const char* path = table.RecordFilePath().GetData();
+  const char* path = table.Files().RecordFilePath().GetData();
   if (path == nullptr || *path == '\0') return {};
   const auto at = std::filesystem::last_write_time(path, error);
   return error ? std::filesystem::file_time_type{} : at;
@@ -58,7 +58,7 @@ bool CDBViewer::OpenTable(const std::string& shortName) {
     auto table = std::make_unique<QVTFile>();
     table->Open(shortName.c_str(), false);
     QVTFileInfo info;
-    table->FileInfo(info);
+    table->Locks().FileInfo(info);
     info_ = info.record_file;
     counter_ = 0;
     written_ = WrittenAt(*table);
@@ -93,13 +93,13 @@ void CDBViewer::BuildColumns() {
   int position = 0;
   grid_->InsertColumn(position++, kColumnPos, "Pos",
                       1, std::max(grid_->GetStringWidth("Pos"), grid_->GetStringWidth(std::string(10, '0'))));
-  if (table_->IsExtendedFile()) {
+  if (table_->Definition().IsExtendedFile()) {
     grid_->InsertColumn(position++, kColumnLink, "Link", 1,
                         std::max(grid_->GetStringWidth("Link"), grid_->GetStringWidth(std::string(8, '0'))));
   }
   table_->SetRecType(0);
-  DBField* fields = table_->FieldTable(0);
-  const int count = table_->FieldCount(0);
+  DBField* fields = table_->Buffer().FieldTable(0);
+  const int count = table_->Buffer().FieldCount(0);
   for (int n = 1; n <= count; ++n) {
     const DBField& field = fields[n];
     const std::string name(field.Symbol().GetData() != nullptr ? field.Symbol().GetData() : "");
@@ -138,10 +138,10 @@ bool CDBViewer::ReadRow(int row) {
 std::string CDBViewer::GetGridData(int column_id, int row) {
   if (table_ == nullptr) return {};
   if (!ReadRow(row)) return "*";
-  if (column_id == kColumnLink) return std::to_string(static_cast<std::uint64_t>(table_->GetRecordLink()));
+  if (column_id == kColumnLink) return std::to_string(static_cast<std::uint64_t>(table_->Buffer().GetRecordLink()));
   if (column_id == kColumnPos) return std::to_string(static_cast<std::uint64_t>(table_->GetCurrent()));
-  if (column_id < 1 || column_id > table_->FieldCount(0)) return "*";
-  const DBField& field = table_->FieldTable(0)[column_id];
+  if (column_id < 1 || column_id > table_->Buffer().FieldCount(0)) return "*";
+  const DBField& field = table_->Buffer().FieldTable(0)[column_id];
   const char* data = field.GetData();
   if (data == nullptr) return {};
   return std::string(data, strnlen(data, static_cast<std::size_t>(std::max(field.GetLa(), 0))));
@@ -157,9 +157,9 @@ void CDBViewer::Tick() {
   if (table_ == nullptr) return;
   rowInBuffer_ = -1;
   try {
-    const int counter = table_->GetStatusCounter();
+    const int counter = table_->Locks().GetStatusCounter();
     QVTFileInfo info;
-    table_->FileInfo(info);
+    table_->Locks().FileInfo(info);
     // The counter moves with the writes seen through this connection; a program writing
     // the local files directly shows in the statistics and the file's time.
     const auto written = WrittenAt(*table_);

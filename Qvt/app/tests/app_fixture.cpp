@@ -80,7 +80,7 @@ AppTest::~AppTest() {
   ClearQVTMaskCache();
   SetTableCache(tableCache_);
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   std::memcpy(g_levelgroup, levels_, sizeof levels_);
 }
 

@@ -349,7 +349,7 @@ TEST_F(AppTest, TheSelectionDataBecomeFiltersOfTheTables) {
   app->ApplySelectionFilter();  // none: nothing
   QVTFile* main = app->MaskAt(1)->File();
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(main->SelectList().GetCount(), 0);
+  EXPECT_EQ(main->Selection().SelectList().GetCount(), 0);
   auto data = std::make_unique<CQVTMemFile>();
   {
     QVTSingleSelectionList list;
@@ -363,9 +363,9 @@ TEST_F(AppTest, TheSelectionDataBecomeFiltersOfTheTables) {
   }
   app->SetSelectionData(std::move(data));
   app->ApplySelectionFilter();
-  ASSERT_EQ(main->SelectList().GetCount(), 1);
+  ASSERT_EQ(main->Selection().SelectList().GetCount(), 1);
   app->ApplySelectionFilter();  // the data stay with the application
-  EXPECT_EQ(main->SelectList().GetCount(), 2);
+  EXPECT_EQ(main->Selection().SelectList().GetCount(), 2);
   EXPECT_NE(app->SelectionData(), nullptr);
 }
 

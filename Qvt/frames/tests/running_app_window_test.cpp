@@ -99,7 +99,7 @@ class RunningDemo : public HostFixture {
     ClearQVTMaskCache();
     SetTableCache(cache_);
     ClearDBMap();
-    QVTFile::ReloadVolumes();
+    TableFiles::ReloadVolumes();
     std::memcpy(g_levelgroup, levels_, sizeof levels_);
   }
   char levels_[12];

@@ -176,7 +176,7 @@ int QVTLoadSaveEntry::ParseList() {
 std::string QVTLoadSaveEntry::SlotFilePath() const {
   // The table-style name comes with a leading folder separator; the file lies in the
   // user's folder itself.
-  std::string name = QVTFile::QVTName(SString(slotFileBase_.c_str())).GetData();
+  std::string name = TableFiles::QVTName(SString(slotFileBase_.c_str())).GetData();
   if (const std::size_t separator = name.find_last_of("\\/"); separator != std::string::npos) {
     name.erase(0, separator + 1);
   }

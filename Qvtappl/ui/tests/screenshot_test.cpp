@@ -40,18 +40,18 @@ void ShootNextModal(const std::string& name, std::vector<std::string>& empty, in
 void WriteScreenshotDefinition(const std::string& path, const char* title) {
   QVTFile table;
   const std::string name = std::filesystem::path(path).stem().string();
-  table.SetNames(SString(title), SString(name.c_str()), SString(""));
-  table.SetFileType(QVTFile::kIsam);
-  table.SetAccessMode(QVTFile::kAccessFixed);
-  table.SetIndexNodeLength(512);
-  table.AllocDBFields(0, 1);
-  table.GetDBFields()[1] = DBField("NR", 8, 0);
-  table.SetBufferLength(10);
-  table.SetRecordLength(10);
-  table.AllocKeys(1);
-  table.Key(1).Alloc(1, 0);
-  table.Key(1).SetFieldNumber(0, 1);
-  table.Key(1).SetKeyLength(8);
+  table.Definition().SetNames(SString(title), SString(name.c_str()), SString(""));
+  table.Definition().SetFileType(QVTFile::kIsam);
+  table.Definition().SetAccessMode(QVTFile::kAccessFixed);
+  table.Definition().SetIndexNodeLength(512);
+  table.Buffer().AllocDBFields(0, 1);
+  table.Buffer().GetDBFields()[1] = DBField("NR", 8, 0);
+  table.Definition().SetBufferLength(10);
+  table.Definition().SetRecordLength(10);
+  table.Keys().AllocKeys(1);
+  table.Keys().Key(1).Alloc(1, 0);
+  table.Keys().Key(1).SetFieldNumber(0, 1);
+  table.Keys().Key(1).SetKeyLength(8);
   QVTMemFile image;
   {
     persistent_QVTMemFile store(image);

@@ -29,20 +29,20 @@ TEST(SelectListThreads, AddsFromSeveralThreadsAllArriveAndClearsStayWhole) {
   std::vector<std::thread> adders;
   for (int t = 0; t < 3; ++t) {
     adders.emplace_back([&] {
-      for (int i = 0; i < kSelectRounds; ++i) EXPECT_EQ(table.AddSingleSelection(&selection), 0);
+      for (int i = 0; i < kSelectRounds; ++i) EXPECT_EQ(table.Selection().AddSingleSelection(&selection), 0);
     });
   }
   for (std::thread& adder : adders) adder.join();
-  EXPECT_EQ(table.SelectList().GetCount(), 3 * kSelectRounds);
+  EXPECT_EQ(table.Selection().SelectList().GetCount(), 3 * kSelectRounds);
 
   std::thread clearer([&] {
-    for (int i = 0; i < kSelectRounds; ++i) table.ClearSelectList();
+    for (int i = 0; i < kSelectRounds; ++i) table.Selection().ClearSelectList();
   });
-  for (int i = 0; i < kSelectRounds; ++i) EXPECT_EQ(table.AddSingleSelection(&selection), 0);
+  for (int i = 0; i < kSelectRounds; ++i) EXPECT_EQ(table.Selection().AddSingleSelection(&selection), 0);
   clearer.join();
-  table.ClearSelectList();
-  EXPECT_EQ(table.SelectList().GetCount(), 0);
-  EXPECT_EQ(table.SelectList().TopNode(), nullptr);
+  table.Selection().ClearSelectList();
+  EXPECT_EQ(table.Selection().SelectList().GetCount(), 0);
+  EXPECT_EQ(table.Selection().SelectList().TopNode(), nullptr);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(TableServerThreads, WritersAndReadersOfOneTableSideBySideLoseNothing) {
 
   // Record images and keys built by a table object, before the threads start.
   std::vector<RequestStream> streams(kWriters + kReaders);
-  const auto length = static_cast<std::size_t>(table.BufferLength());
+  const auto length = static_cast<std::size_t>(table.Definition().BufferLength());
   for (int w = 0; w < kWriters; ++w) {
     persistent_store& out = streams[static_cast<std::size_t>(w)].Out();
     for (int i = 0; i < kPerConnection; ++i) {
@@ -92,7 +92,7 @@ TEST(TableServerThreads, WritersAndReadersOfOneTableSideBySideLoseNothing) {
       tabletest::SetCustomer(table, nr, tabletest::NameFor(nr), "Neu");
       out << SocketCmd{tblproto::kClear, 0} << std::int32_t{1};
       out << SocketCmd{tblproto::kWrite, 0} << std::int32_t{1};
-      out.write(table.RecordPointer(), length, 1);
+      out.write(table.Buffer().RecordPointer(), length, 1);
       out << std::int64_t{0};
     }
   }

@@ -31,7 +31,7 @@ class AppDocumentSeam : public appdoctest::AppDocTest {
   ~AppDocumentSeam() override {
     ClearQVTMaskCache();
     ClearDBMap();
-    QVTFile::ReloadVolumes();
+    TableFiles::ReloadVolumes();
   }
 };
 
@@ -69,8 +69,8 @@ TEST_F(AppDocumentSeam, ADbWrittenHereMakesAWorkingTable) {
 
   QVTFile definition;
   ASSERT_EQ(definition.DBDOpen(path.c_str()), 0);
-  EXPECT_EQ(definition.KeyCount(), 2);
-  EXPECT_EQ(definition.IndexNodeLength(), 1008);
+  EXPECT_EQ(definition.Keys().KeyCount(), 2);
+  EXPECT_EQ(definition.Definition().IndexNodeLength(), 1008);
 
   std::vector<int> order(1000);
   std::iota(order.begin(), order.end(), 1);
@@ -111,8 +111,8 @@ TEST_F(AppDocumentSeam, ADamagedFrontDefinitionIsRefusedAndMakesNoTable) {
     void (*damage)(QVTFile& table);
     bool cut;
   } const cases[] = {
-      {"record length 0", [](QVTFile& table) { table.SetRecordLength(0); }, false},
-      {"a key naming no field", [](QVTFile& table) { table.Key(1).SetFieldNumber(0, 9); }, false},
+      {"record length 0", [](QVTFile& table) { table.Definition().SetRecordLength(0); }, false},
+      {"a key naming no field", [](QVTFile& table) { table.Keys().Key(1).SetFieldNumber(0, 9); }, false},
       {"counts past the end", [](QVTFile&) {}, true},
   };
   const std::string path = dir_.File("Formular/KU.DB");
@@ -156,9 +156,9 @@ TEST_F(AppDocumentSeam, TheDemoDefinitionsRebuildTheirOwnKeyPaths) {
     };
     auto keysOf = [](const QVTFile& table) {
       std::vector<Key> keys;
-      for (int k = 1; k <= table.KeyCount(); ++k) {
-        Key key{table.Key(k).Flags(), {}};
-        for (int j = 0; j < table.Key(k).FieldCount(); ++j) key.fields.push_back(table.Key(k).FieldNumber(j));
+      for (int k = 1; k <= table.Keys().KeyCount(); ++k) {
+        Key key{table.Keys().Key(k).Flags(), {}};
+        for (int j = 0; j < table.Keys().Key(k).FieldCount(); ++j) key.fields.push_back(table.Keys().Key(k).FieldNumber(j));
         keys.push_back(key);
       }
       return keys;

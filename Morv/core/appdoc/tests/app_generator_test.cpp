@@ -82,7 +82,7 @@ TEST_F(AppGenerator, FormulasAndMarkedFieldsCompileIntoTheDocument) {
   EXPECT_EQ(doc_.GetHooks().back().function, "bk@OnDuplicateAuto");
   // The table definition came along.
   ASSERT_NE(doc_.GetTable(), nullptr);
-  EXPECT_EQ(doc_.GetTable()->RecordLength(), 1 + 9 + 31 + 13 + 1);
+  EXPECT_EQ(doc_.GetTable()->Definition().RecordLength(), 1 + 9 + 31 + 13 + 1);
 }
 
 TEST_F(AppGenerator, TheAutomaticHookResetsNumbersToZeroAndTextsToEmpty) {

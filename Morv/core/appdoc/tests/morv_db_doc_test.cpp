@@ -162,11 +162,11 @@ TEST_F(MorvDBDocTest, SavedDocumentsOpenAgainWithTheirFieldsAndTableDefinition) 
   EXPECT_EQ(again.GetGridRowCount(), 3);
   EXPECT_EQ(again.GetGridData(kColumnFormula, 1), "kuname = \"x\";");
   ASSERT_NE(again.GetTable(), nullptr);
-  EXPECT_EQ(again.GetTable()->KeyCount(), 1);
+  EXPECT_EQ(again.GetTable()->Keys().KeyCount(), 1);
 
   QVTFile table;
   ASSERT_EQ(table.DBDOpen(path.c_str()), 0);
-  EXPECT_EQ(table.FieldCount(0), 3);
+  EXPECT_EQ(table.Buffer().FieldCount(0), 3);
 }
 
 // A failed store must not cost the file that was there.

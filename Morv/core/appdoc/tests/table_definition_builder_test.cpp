@@ -34,17 +34,17 @@ class TableDefinitionBuilder : public appdoctest::AppDocTest {
 TEST_F(TableDefinitionBuilder, TheWorkedExampleGivesRecordLength40AndOneKeyPath) {
   doc_.SetKeyTextEdited("ku,I");
   QVTFile& table = Build();
-  EXPECT_EQ(table.RecordLength(), 40);
-  EXPECT_EQ(table.BufferLength(), 40);
-  EXPECT_EQ(table.FileType(), QVTFile::kIsam);
-  EXPECT_EQ(table.AccessMode(), QVTFile::kAccessFixed);
-  ASSERT_EQ(table.KeyCount(), 1);
-  EXPECT_EQ(table.Key(1).FieldCount(), 1);
-  EXPECT_EQ(table.Key(1).FieldNumber(0), 1);
-  EXPECT_EQ(table.Key(1).Flags(), kKeyIgnoreCase);
-  EXPECT_EQ(table.Key(1).KeyLength(), 6);
-  EXPECT_STREQ(table.GetFullName(), "Kunden");
-  EXPECT_EQ(table.FieldCount(0), 2);
+  EXPECT_EQ(table.Definition().RecordLength(), 40);
+  EXPECT_EQ(table.Definition().BufferLength(), 40);
+  EXPECT_EQ(table.Definition().FileType(), QVTFile::kIsam);
+  EXPECT_EQ(table.Definition().AccessMode(), QVTFile::kAccessFixed);
+  ASSERT_EQ(table.Keys().KeyCount(), 1);
+  EXPECT_EQ(table.Keys().Key(1).FieldCount(), 1);
+  EXPECT_EQ(table.Keys().Key(1).FieldNumber(0), 1);
+  EXPECT_EQ(table.Keys().Key(1).Flags(), kKeyIgnoreCase);
+  EXPECT_EQ(table.Keys().Key(1).KeyLength(), 6);
+  EXPECT_STREQ(table.Definition().GetFullName(), "Kunden");
+  EXPECT_EQ(table.Buffer().FieldCount(0), 2);
   EXPECT_EQ(doc_.GetKeyCount(), 1);
   EXPECT_EQ(doc_.GetFileType(), QVTFile::kIsam);
   EXPECT_EQ(doc_.GetRecordLength(), 38);
@@ -69,9 +69,9 @@ TEST_F(TableDefinitionBuilder, RecordLengthsOfTheFormatsWithAndWithoutChain) {
     SetFields(doc_, 0, {{"ku", 6, 8, c.allSwitchedOff ? kFieldFlagExcluded : 0u},
                         {"na", 30, 8, c.allSwitchedOff ? kFieldFlagNotInTable : 0u}});
     QVTFile& table = Build();
-    EXPECT_EQ(table.RecordLength(), c.recordLength);
-    EXPECT_EQ(table.Is(QVTFile::kFlagPreviousGeneration), c.previousGeneration);
-    EXPECT_EQ(table.FieldTable(0) == nullptr, c.allSwitchedOff);
+    EXPECT_EQ(table.Definition().RecordLength(), c.recordLength);
+    EXPECT_EQ(table.Definition().Is(QVTFile::kFlagPreviousGeneration), c.previousGeneration);
+    EXPECT_EQ(table.Buffer().FieldTable(0) == nullptr, c.allSwitchedOff);
     // The document's full length still counts the field that is no table field.
     EXPECT_EQ(doc_.GetRecordLength(), c.allSwitchedOff ? 31 : 38);
   }
@@ -100,11 +100,11 @@ TEST_F(TableDefinitionBuilder, IndexNodeSizeAndOrganisationFollowTheSettings) {
     doc_.SetFileSettings(c.blockCode, 0, c.organisation, 0, c.indexCode, 0);
     doc_.SetKeyTextEdited(c.keys);
     QVTFile& table = Build();
-    EXPECT_EQ(table.IndexNodeLength(), c.node);
-    EXPECT_EQ(table.FileType(), c.fileType);
-    EXPECT_EQ(table.AccessMode(), c.access);
-    EXPECT_EQ(table.RecordLength(), c.recordLength);
-    EXPECT_EQ(table.BufferLength(), 40);
+    EXPECT_EQ(table.Definition().IndexNodeLength(), c.node);
+    EXPECT_EQ(table.Definition().FileType(), c.fileType);
+    EXPECT_EQ(table.Definition().AccessMode(), c.access);
+    EXPECT_EQ(table.Definition().RecordLength(), c.recordLength);
+    EXPECT_EQ(table.Definition().BufferLength(), 40);
   }
 }
 
@@ -112,26 +112,26 @@ TEST_F(TableDefinitionBuilder, IndexNodeSizeAndOrganisationFollowTheSettings) {
 TEST_F(TableDefinitionBuilder, EachKeyPathHasTheAttributesOfItsOwnLine) {
   doc_.SetKeyTextEdited("ku,I\r\nna+ku,r\r\nna\r\nku,in");
   QVTFile& table = Build();
-  ASSERT_EQ(table.KeyCount(), 4);
-  EXPECT_EQ(table.Key(1).Flags(), kKeyIgnoreCase);
-  EXPECT_EQ(table.Key(2).Flags(), kKeyDescending);
-  EXPECT_EQ(table.Key(2).FieldCount(), 2);
-  EXPECT_EQ(table.Key(2).FieldNumber(0), 2);
-  EXPECT_EQ(table.Key(2).FieldNumber(1), 1);
-  EXPECT_EQ(table.Key(2).KeyLength(), 36);
-  EXPECT_EQ(table.Key(3).Flags(), 0);
-  EXPECT_EQ(table.Key(4).Flags(), kKeyIgnoreCase | 4);
+  ASSERT_EQ(table.Keys().KeyCount(), 4);
+  EXPECT_EQ(table.Keys().Key(1).Flags(), kKeyIgnoreCase);
+  EXPECT_EQ(table.Keys().Key(2).Flags(), kKeyDescending);
+  EXPECT_EQ(table.Keys().Key(2).FieldCount(), 2);
+  EXPECT_EQ(table.Keys().Key(2).FieldNumber(0), 2);
+  EXPECT_EQ(table.Keys().Key(2).FieldNumber(1), 1);
+  EXPECT_EQ(table.Keys().Key(2).KeyLength(), 36);
+  EXPECT_EQ(table.Keys().Key(3).Flags(), 0);
+  EXPECT_EQ(table.Keys().Key(4).Flags(), kKeyIgnoreCase | 4);
 
   doc_.SetDocFlags(kDocPreviousGeneration);
-  EXPECT_EQ(Build().Key(3).Flags(), kKeyByteOrdered);
+  EXPECT_EQ(Build().Keys().Key(3).Flags(), kKeyByteOrdered);
 }
 
 TEST_F(TableDefinitionBuilder, KeyLinesMadeOrEmptiedByDefinesCountAsTheyCome) {
   app_.Project().SetDefines("#define ZWEI na\r\n#define LEERE\r\n");
   doc_.SetKeyTextEdited("ku\r\nZWEI\r\nLEERE\r\n\r\n");
   QVTFile& table = Build();
-  ASSERT_EQ(table.KeyCount(), 2);
-  EXPECT_EQ(table.Key(2).FieldNumber(0), 2);
+  ASSERT_EQ(table.Keys().KeyCount(), 2);
+  EXPECT_EQ(table.Keys().Key(2).FieldNumber(0), 2);
   EXPECT_EQ(doc_.GetKeyCount(), 2);
 }
 
@@ -139,20 +139,20 @@ TEST_F(TableDefinitionBuilder, WrongAttributesAndUnknownKeyFieldsAreReportedAndT
   doc_.SetKeyTextEdited("ku,ix\r\nku+gibtsnicht");
   QVTFile& table = Build();
   EXPECT_EQ(dvclib::TotalErrors, 2);
-  ASSERT_EQ(table.KeyCount(), 2);
-  EXPECT_EQ(table.Key(1).Flags(), kKeyIgnoreCase);
-  EXPECT_EQ(table.Key(2).FieldNumber(0), 1);
-  EXPECT_EQ(table.Key(2).FieldNumber(1), 0);
+  ASSERT_EQ(table.Keys().KeyCount(), 2);
+  EXPECT_EQ(table.Keys().Key(1).Flags(), kKeyIgnoreCase);
+  EXPECT_EQ(table.Keys().Key(2).FieldNumber(0), 1);
+  EXPECT_EQ(table.Keys().Key(2).FieldNumber(1), 0);
 }
 
 TEST_F(TableDefinitionBuilder, OnlyAChainedTableNamesItsExtendedTable) {
   doc_.SetTablesText("KU\r\nBP\r\n");
-  EXPECT_STREQ(Build().ExFileName().GetData(), "");
+  EXPECT_STREQ(Build().Definition().ExFileName().GetData(), "");
   doc_.SetFileSettings(0, 0, 1, 0, 0, 1);
-  EXPECT_STREQ(Build().ExFileName().GetData(), "BP");
-  EXPECT_TRUE(doc_.GetTable()->IsExtendedFile());
+  EXPECT_STREQ(Build().Definition().ExFileName().GetData(), "BP");
+  EXPECT_TRUE(doc_.GetTable()->Definition().IsExtendedFile());
   doc_.SetTablesText("KU\r\n\r\n");
-  EXPECT_FALSE(Build().IsExtendedFile());
+  EXPECT_FALSE(Build().Definition().IsExtendedFile());
   EXPECT_EQ(doc_.GetFileCount(), 2);
 }
 

@@ -67,7 +67,7 @@ class RulesTest : public appdoctest::AppDocTest {
     SetDocApplicationSource(previous_);
     ClearQVTMaskCache();
     ClearDBMap();
-    QVTFile::ReloadVolumes();
+    TableFiles::ReloadVolumes();
   }
   // The generated source is written beside the error list when the document compiles.
   template <typename Doc>

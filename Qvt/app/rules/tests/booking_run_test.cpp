@@ -174,7 +174,7 @@ TEST_P(BookingRunTest, TheDemosBookingRuleLoadsAndBindsToItsApplication) {
   mode.reset();
   ClearQVTMaskCache();
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
   for (const auto& file : std::filesystem::directory_iterator(inst.Folder()))
     if (file.path().filename().string().rfind("QVT1AR", 0) == 0) std::filesystem::remove(file.path());
   demo::WriteTableDefinition(demo::ArticleLayout(), FormFolder());
@@ -203,12 +203,12 @@ TEST_P(BookingRunTest, ARecursionOverACycleOfLinksEndsWithAnError) {
   main->UnLockCurrent();
   main->Invalidate();
   *main->FieldLink("bknr") = "B0002";
-  main->File()->SetRecordLink(first);
+  main->File()->Buffer().SetRecordLink(first);
   main->Write();
   second = main->GetCurrent();
   main->UnLockCurrent();
   ASSERT_EQ(main->Read(0, static_cast<const void*>(nullptr), first), 0);
-  main->File()->SetRecordLink(second);
+  main->File()->Buffer().SetRecordLink(second);
   main->Write();
   main->UnLockCurrent();
   main->Invalidate();

@@ -34,7 +34,7 @@ void UseFolders(const std::vector<std::string>& args) {
   qvtdb::SetInstallPath(qvtdb::InstallPath::kForm, SString(args.at(2).c_str()));
   qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, SString(args.at(0).c_str()));
   ClearDBMap();
-  QVTFile::ReloadVolumes();
+  TableFiles::ReloadVolumes();
 }
 
 // Opens the head table of the installation and reads the record of that number.

@@ -144,7 +144,7 @@ class DemoMaintenance : public framestest::HostFixture {
     ClearQVTMaskCache();
     SetTableCache(cache_);
     ClearDBMap();
-    QVTFile::ReloadVolumes();
+    TableFiles::ReloadVolumes();
     std::memcpy(g_levelgroup, levels_, sizeof levels_);
   }
   char levels_[12];

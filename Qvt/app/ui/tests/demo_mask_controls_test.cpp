@@ -131,7 +131,7 @@ class DemoControls : public framestest::HostFixture {
     ClearQVTMaskCache();
     SetTableCache(cache_);
     ClearDBMap();
-    QVTFile::ReloadVolumes();
+    TableFiles::ReloadVolumes();
     std::memcpy(g_levelgroup, levels_, sizeof levels_);
   }
   char levels_[12];

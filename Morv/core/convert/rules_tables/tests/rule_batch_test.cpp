@@ -54,7 +54,7 @@ class RuleBatch : public appdoctest::AppDocTest {
   ~RuleBatch() override {
     ClearQVTMaskCache();
     ClearDBMap();
-    QVTFile::ReloadVolumes();
+    TableFiles::ReloadVolumes();
   }
   std::string Write(const char* name, const std::string& bytes) {
     std::ofstream(dir_.File(name), std::ios::binary) << bytes;
@@ -117,7 +117,7 @@ TEST_F(RuleBatch, AConvertedDescriptorMakesAWorkingTable) {
   ASSERT_TRUE(std::filesystem::exists(path));
   QVTFile definition;
   ASSERT_EQ(definition.DBDOpen(path.c_str()), 0);
-  EXPECT_EQ(definition.KeyCount(), 1);
+  EXPECT_EQ(definition.Keys().KeyCount(), 1);
   {
     QVTFile table;
     ASSERT_EQ(table.Open("zz"), 0);

@@ -1,6 +1,7 @@
-// The table's selection list: conditions on fields of the current record type that a
-// program tests the record in the buffer against (Select), and in client mode hands to
-// the table server as filters of ReadNextWithFilter as well.
+// The table's selection list (TableSelection): conditions on fields of the current record
+// type that a program tests the record in the buffer against (Select); and the table's
+// filters (QVTFile::AddFilter, ClearFilter), which in client mode hand the conditions to
+// the table server for ReadNextWithFilter as well.
 //
 // Select takes the list's text searches together (one matching is enough) and needs every
 // comparison to hold. A regular-expression search runs the base library's one compiled
@@ -11,6 +12,7 @@
 #include "Qvtcom/base/text_fields.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
+#include "Qvtdb/tables/table_selection.h"
 #include "Qvtdb/tables/selection_match.h"
 #include "Qvtdb/tables/table_backend_internal.h"
 
@@ -26,17 +28,17 @@ bool SelectTextMatches(const SingleSelection& selection, const char* fieldValue,
 
 }  // namespace
 
-int QVTFile::AddSingleSelection(const SingleSelection* selection) {
+int TableSelection::AddSingleSelection(const SingleSelection* selection) {
   auto copy = std::make_unique<SingleSelection>(*selection);
-  copy->field_link = FieldLink(SelectText(copy->field_name.GetData()));
+  copy->field_link = buffer_.FieldLink(SelectText(copy->field_name.GetData()));
   if (copy->field_link == nullptr) return 1;
-  copy->field_number = static_cast<std::int32_t>(copy->field_link - fields_);
+  copy->field_number = static_cast<std::int32_t>(copy->field_link - buffer_.GetDBFields());
   copy->second_field_number = 0;
   const char* secondName = SelectText(copy->second_field_name.GetData());
   if (*secondName != '\0') {
-    const DBField* second = FieldLink(secondName);
+    const DBField* second = buffer_.FieldLink(secondName);
     if (second == nullptr) return 1;
-    copy->second_field_number = static_cast<std::int32_t>(second - fields_);
+    copy->second_field_number = static_cast<std::int32_t>(second - buffer_.GetDBFields());
   }
   std::lock_guard<DList> lock(select_list_);
   SingleSelection* entry = copy.release();
@@ -45,25 +47,27 @@ int QVTFile::AddSingleSelection(const SingleSelection* selection) {
 }
 
 int QVTFile::AddFilter(const SingleSelection* selection) {
-  Backend().AddFilter(*this, *selection);
-  return AddSingleSelection(selection);
+  qvtdb::ModeBackend().AddFilter(*this, *selection);
+  return selection_.AddSingleSelection(selection);
 }
 
 // The local files keep no filters: the selection list is the filter (Select).
 void LocalTableFiles::AddFilter(QVTFile& /*table*/, const SingleSelection& /*selection*/) {}
 void LocalTableFiles::ClearFilter(QVTFile& /*table*/) {}
 
-void QVTFile::ClearSelectList() {
+TableSelection::~TableSelection() { ClearSelectList(); }
+
+void TableSelection::ClearSelectList() {
   std::lock_guard<DList> lock(select_list_);
   qvtdb::DeleteSelections(select_list_);
 }
 
 void QVTFile::ClearFilter() {
-  Backend().ClearFilter(*this);
-  ClearSelectList();
+  qvtdb::ModeBackend().ClearFilter(*this);
+  selection_.ClearSelectList();
 }
 
-int QVTFile::Select() {
+int TableSelection::Select() {
   bool hasTextSearch = false;
   bool textSearchMatched = false;
   for (DLink* link = select_list_.TopNode(); link != nullptr; link = link->NextLink()) {
@@ -72,7 +76,7 @@ int QVTFile::Select() {
     if (selection.second_field_link != nullptr)
       sought = SelectText(selection.second_field_link->GetData());
     // With record type 1 current, an entry counts only on that type's last field.
-    if (current_type_ == 1 && selection.field_number != field_count_) return 0;
+    if (buffer_.RecType() == 1 && selection.field_number != buffer_.GetDBnFields()) return 0;
     if (selection.field_link == nullptr) return 0;
     const char* fieldValue = SelectText(selection.field_link->GetData());
     if (selection.kind == SingleSelection::kTextSearch) {

@@ -1,18 +1,24 @@
 // Key values of the current record: building the key bytes of a key path from the record
 // buffer (fields at fixed offsets, each copy with its zero; key flag 8: the previous
 // generation's byte-ordered form in the OEM code page), the current and as-read key values
-// of each key definition, change detection, and lookups of fields by name.
+// of each key definition, change detection, and the bounds of a sequential read.
 //
-// Every key is built in the table's 128-byte work area; the definition check guarantees
+// Every key is built in the keys' 128-byte work area; the definition check guarantees
 // that the fields of a key fit it, and each copy is bounded by the field's length.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "Qvtcom/base/text_fields.h"
 #include "Qvtcom/text/number_field.h"
 #include "Qvtcom/time/time_format.h"
 #include "Qvtcom/time/time_scan.h"
-#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/tables/record_buffer.h"
+#include "Qvtdb/tables/table_definition_internal.h"
+#include "Qvtdb/tables/table_keys.h"
+#include "Qvtdb/tables/table_messages.h"
 #include "platform/text/codepage.h"
 
 namespace {
@@ -26,7 +32,7 @@ std::size_t FieldText(const DBFieldBase& field, const char* text) {
 
 }  // namespace
 
-char* QVTFile::buildkeyfield(DBFieldBase* field, int pad) {
+char* TableKeys::buildkeyfield(DBFieldBase* field, int pad) {
   char* out = g_keyField;
   std::memset(out, 0, sizeof g_keyField);
   char* value = field->GetData();
@@ -56,7 +62,7 @@ char* QVTFile::buildkeyfield(DBFieldBase* field, int pad) {
   return out;
 }
 
-char* QVTFile::BuildKey(int k) {
+char* TableKeys::BuildKey(int k) {
   std::memset(key_work_area_, 0, kMaxKeyLength);
   QVTKey& key = keys_[k];
   std::size_t position = 0;
@@ -82,7 +88,7 @@ char* QVTFile::BuildKey(int k) {
   return key_work_area_;
 }
 
-void QVTFile::RememberKeys() {
+void TableKeys::RememberKeys() {
   for (int k = 1; k <= key_count_; ++k) {
     const auto n = static_cast<std::size_t>(keys_[k].KeyLength());
     const char* built = BuildKey(k);
@@ -91,29 +97,35 @@ void QVTFile::RememberKeys() {
   }
 }
 
-void QVTFile::ClearOldKeys() {
+bool TableKeys::RecordHasEntryKey(int k) {
+  QVTKey& key = keys_[k];
+  return std::memcmp(key.AktKey(), key.Request().KeyBytes(),
+                     static_cast<std::size_t>(key.KeyLength())) == 0;
+}
+
+void TableKeys::ClearOldKeys() {
   for (int k = 1; k <= key_count_; ++k)
     if (keys_[k].OldKey() != nullptr)
       std::memset(keys_[k].OldKey(), 0, static_cast<std::size_t>(keys_[k].KeyLength()));
 }
 
-QVTDBKey* QVTFile::MakeAktDBKey(int k) {
+QVTDBKey* TableKeys::MakeAktDBKey(int k) {
   auto* key = new QVTDBKey;
   key->SetDefinition(keys_[k].KeyLength(), &keys_[k]);
   key->Set(keys_[k].AktKey(), 0);
   return key;
 }
 
-QVTDBKey* QVTFile::MakeOldDBKey(int k) {
+QVTDBKey* TableKeys::MakeOldDBKey(int k) {
   auto* key = new QVTDBKey;
   key->SetDefinition(keys_[k].KeyLength(), &keys_[k]);
   key->Set(keys_[k].OldKey(), 0);
   return key;
 }
 
-void QVTFile::DeleteDBKey(QVTDBKey* key) { delete key; }
+void TableKeys::DeleteDBKey(QVTDBKey* key) { delete key; }
 
-int QVTFile::KeyChange(int k) {
+int TableKeys::KeyChange(int k) {
   if (k < 1 || k > key_count_) return 0;
   QVTDBKey built;
   built.SetDefinition(keys_[k].KeyLength(), &keys_[k]);
@@ -121,9 +133,7 @@ int QVTFile::KeyChange(int k) {
   return built.Compare(keys_[k].OldKey(), 0);
 }
 
-bool QVTFile::IsDuplicate() { return current_position_ != 0 && KeyChange(1) != 0; }
-
-SString QVTFile::GetDisplayKey(int k) {
+SString TableKeys::GetDisplayKey(int k) {
   SString result;
   QVTKey& key = keys_[k];
   for (int j = 0; j < key.FieldCount(); ++j) {
@@ -139,15 +149,59 @@ SString QVTFile::GetDisplayKey(int k) {
   return result;
 }
 
-SString QVTFile::KeySymbol(int k, int j) {
+SString TableKeys::KeySymbol(int k, int j) {
   const DBField* field = keys_[k].Field(j);
   if (field != nullptr) return field->Symbol();
   const int number = keys_[k].FieldNumber(j);
-  return number >= 1 && number <= field_count_ ? fields_[number].Symbol() : SString();
+  return number >= 1 && number <= buffer_.GetDBnFields() ? buffer_.GetDBFields()[number].Symbol()
+                                                          : SString();
 }
 
-DBField* QVTFile::FieldLink(const char* name) {
-  for (int i = 1; i <= field_count_; ++i)
-    if (std::strcmp(fields_[i].Symbol().GetData(), name) == 0) return &fields_[i];
-  return nullptr;
+void TableKeys::AllocKeys(int n) {
+  if (n < 0 || n > qvtdb::kMaxKeyPaths)
+    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmBadKeyCount), n));
+  keys_ = std::make_unique<QVTKey[]>(static_cast<std::size_t>(n) + 1);
+  key_count_ = n;
+}
+
+void TableKeys::Swap(TableKeys& other) {
+  using std::swap;
+  swap(keys_, other.keys_);
+  swap(key_count_, other.key_count_);
+}
+
+void TableKeys::LinkKeyFields() {
+  for (int k = 0; k <= key_count_ && key_count_ > 0; ++k) {
+    QVTKey& key = keys_[k];
+    key.AllocKeyBuffers(key.KeyLength(), &owner_);
+    key.LinkFields(buffer_.GetDBFields(), buffer_.GetDBnFields());
+  }
+}
+
+int TableKeys::SubKeyCount(int k) const {
+  return k >= 0 && k <= key_count_ && keys_ ? keys_[k].FieldCount() : 0;
+}
+
+int TableKeys::GetKeylen(int k) const {
+  return k >= 0 && k <= key_count_ && keys_ ? keys_[k].KeyLength() : 0;
+}
+
+char* TableKeys::GetAktKey(int k) {
+  return k >= 0 && k <= key_count_ && keys_ ? keys_[k].AktKey() : nullptr;
+}
+
+char* TableKeys::GetOldKey(int k) {
+  return k >= 0 && k <= key_count_ && keys_ ? keys_[k].OldKey() : nullptr;
+}
+
+void TableKeys::SetBounds(const QVTDBKey* minimum, const QVTDBKey* maximum) {
+  auto copy = [&](const QVTDBKey* bound) -> std::unique_ptr<QVTDBKey> {
+    if (bound == nullptr) return nullptr;
+    auto key = std::make_unique<QVTDBKey>(*bound);
+    if (key->Definition() != nullptr)
+      key->Definition()->LinkFields(buffer_.GetDBFields(), buffer_.GetDBnFields());
+    return key;
+  };
+  minimum_key_ = copy(minimum);
+  maximum_key_ = copy(maximum);
 }
