@@ -47,7 +47,7 @@ void PrepareTable(const std::filesystem::path& folder) {
   tablebench::UsePaths(folder);
   QVTFile table;
   table.Open("KU");
-  DBField* fields = table.GetDBFields();
+  DBField* fields = table.Buffer().GetDBFields();
   for (int nr = 1; nr <= 100; ++nr) {
     table.clearbuf();
     fields[demo::kCustomerNr] = nr;
