@@ -59,7 +59,7 @@ void PrepareTable(const std::filesystem::path& folder) {
 
 // The files the table's open reads: the folder holds the definition and the table's files
 // (record, index, journal) alone.
-std::vector<std::string> TableFiles(const std::filesystem::path& folder) {
+std::vector<std::string> FilesOfTheTable(const std::filesystem::path& folder) {
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.is_regular_file()) files.push_back(entry.path().string());
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
   try {
     const std::filesystem::path data = folder / "daten";
     PrepareTable(data);
-    g_files = TableFiles(data);
+    g_files = FilesOfTheTable(data);
     g_data = data;
     OpenTable();  // warm: the definition cache and the folder's entries
     OpenBare(g_files);
