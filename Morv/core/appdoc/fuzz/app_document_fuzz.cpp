@@ -27,11 +27,11 @@ class SilentUi : public MorvUserInterface {
 };
 
 void CheckTable(const QVTFile& table) {
-  if (table.FileType() != 0 && table.RecordLength() <= 0) std::abort();
-  for (int k = 1; k <= table.KeyCount(); ++k) {
-    for (int j = 0; j < table.Key(k).FieldCount(); ++j) {
-      const int number = table.Key(k).FieldNumber(j);
-      if (number < 1 || number > table.FieldCount(0)) std::abort();
+  if (table.Definition().FileType() != 0 && table.Definition().RecordLength() <= 0) std::abort();
+  for (int k = 1; k <= table.Keys().KeyCount(); ++k) {
+    for (int j = 0; j < table.Keys().Key(k).FieldCount(); ++j) {
+      const int number = table.Keys().Key(k).FieldNumber(j);
+      if (number < 1 || number > table.Buffer().FieldCount(0)) std::abort();
     }
   }
 }
