@@ -219,8 +219,8 @@ void WriteTableDefinition(const TableLayout& layout, const std::string& formFold
   doc.SetFileType(layout.fileType);
   doc.SetRecordLength(RecordLengthOf(layout));
   doc.SetFileCount(layout.fileCount);
-  // Every key path is the table's own: none leads into a reference table.
-  doc.SetKeys(static_cast<std::int32_t>(layout.keys.size()), static_cast<std::int32_t>(std::max<std::size_t>(layout.keys.size(), 1)), KeyTextOf(layout));
+  const auto keyCount = static_cast<std::int32_t>(layout.keys.size());
+  doc.SetKeys(keyCount, layout.ownKeys > 0 ? layout.ownKeys : std::max(keyCount, 1), KeyTextOf(layout));
   doc.SetFileSettings(0, 0, 0, 0, 0, layout.chained ? 1 : 0);
   doc.SetTablesText(layout.tablesText.empty() ? shortName : layout.tablesText);
   doc.SetSpecialText(layout.specialText);

@@ -43,6 +43,9 @@ struct TableLayout {
   std::string extendedName = {};
   // A document application's option: its documents are bound to no reference record.
   bool noReference = false;
+  // How many of the key paths are the table's own; those behind them lead into the
+  // reference table of a document application. 0: all of them.
+  std::int32_t ownKeys = 0;
 };
 
 // The application list: job, application, sub-job, program, name, form, group, level,

@@ -33,15 +33,17 @@ struct InfoListChoice {
 };
 
 // Waits, from a timer that keeps running inside the list's modal loop, for an info list;
-// types key into its first key edit and, once the search shows a row whose first column
-// begins with key (letter case aside when ignoreCase), takes it with Enter. Keep the
-// returned timer alive until the list was answered.
-inline std::unique_ptr<QTimer> ChooseInInfoList(std::string key, InfoListChoice& choice, bool ignoreCase = false) {
+// types key into its first key edit and, once the search shows a first row whose column
+// (the column of the key searched, from 0) begins with key (letter case aside when
+// ignoreCase), takes it with Enter. Keep the returned timer alive until the list was
+// answered.
+inline std::unique_ptr<QTimer> ChooseInInfoList(std::string key, InfoListChoice& choice, int column = 0,
+                                                bool ignoreCase = false) {
   auto timer = std::make_unique<QTimer>();
   timer->setInterval(20);
   QTimer* self = timer.get();
   auto typed = std::make_shared<bool>(false);
-  QObject::connect(self, &QTimer::timeout, [self, key = std::move(key), &choice, typed, ignoreCase] {
+  QObject::connect(self, &QTimer::timeout, [self, key = std::move(key), &choice, typed, column, ignoreCase] {
     CFinfoDlg* list = ShownInfoList();
     if (list == nullptr || list->KeyEditCount() == 0) return;
     if (!*typed) {
@@ -53,9 +55,9 @@ inline std::unique_ptr<QTimer> ChooseInInfoList(std::string key, InfoListChoice&
       return;
     }
     if (list->SearchPending() || list->GetGridRowCount() == 0) return;
-    std::string first = list->GetGridData(0, 0);
-    first.erase(0, first.find_first_not_of(' '));
-    std::string head = first.substr(0, key.size());
+    std::string searched = list->GetGridData(column, 0);
+    searched.erase(0, searched.find_first_not_of(' '));
+    std::string head = searched.substr(0, key.size());
     std::string wanted = key;
     if (ignoreCase) {
       for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -64,7 +66,8 @@ inline std::unique_ptr<QTimer> ChooseInInfoList(std::string key, InfoListChoice&
     if (head != wanted) return;  // the search has not shown its rows yet
     self->stop();
     choice.keyEdits = list->KeyEditCount();
-    choice.firstColumn = first;
+    choice.firstColumn = list->GetGridData(0, 0);
+    choice.firstColumn.erase(0, choice.firstColumn.find_first_not_of(' '));
     choice.secondColumn = list->GetGridData(1, 0);
     list->Grid().SelectRow(0);
     list->Grid().setFocus();

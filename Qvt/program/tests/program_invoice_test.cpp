@@ -50,7 +50,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr int kInvoiceFunctionTab = 4138;  // the call-back of a document function's tab
-constexpr int kKeyboard = 1;       // a key command from the keyboard
 
 bool WaitForInvoice(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
 
@@ -141,7 +140,10 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen) {
   auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(programtest::Shown(*number), "1000");
-  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kChange);
+  // F2 as the bar shows it: " ÄND." starts the new invoice.
+  ASSERT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "\xC4ND."), 2);
+  number->setFocus();
+  QTest::keyClick(number, Qt::Key_F2);
   ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocument; }));
   ASSERT_TRUE(invoice.Idle());
   auto* customer = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbkname"));
@@ -149,9 +151,12 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen) {
   EXPECT_EQ(programtest::Shown(*customer), "");
   customer->setFocus();
   QTest::keyClicks(customer, "Meier");
-  QTest::keyClick(customer, Qt::Key_Tab);
-  ASSERT_TRUE(invoice.Idle());
-  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kLines);
+  // The head's keys: on to the lines, and OK.
+  const int lineKey = programtest::ButtonOf(*invoice.window->FKeys(), "POS.");
+  ASSERT_GT(lineKey, 0);
+  EXPECT_GT(programtest::ButtonOf(*invoice.window->FKeys(), "OK"), 0);
+  EXPECT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "SPEIC"), 0);
+  QTest::keyClick(customer, static_cast<Qt::Key>(Qt::Key_F1 + lineKey - 1));
   ASSERT_TRUE(WaitForInvoice([&] {
     invoice.lines = programtest::FindSubWindow<QVTPosWnd>(frame);
     return verw->GetAppMode() == verwmode::kLines && invoice.lines != nullptr && invoice.lines->isVisible() &&
@@ -164,7 +169,8 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen) {
   // The second line from the articles' list (F4), the nut searched by its number.
   {
     const std::unique_ptr<QTimer> choose = programtest::ChooseInInfoList("1002", chosen);
-    invoice.window->OnKeyCommand(kKeyboard, verwcmd::kInfoList);
+    ASSERT_NE(invoice.lines->InPlaceEditor(), nullptr);
+    QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F4);
     ASSERT_TRUE(WaitForInvoice([&] { return chosen.done; }));
     ASSERT_TRUE(invoice.Idle());
   }
@@ -174,11 +180,13 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen) {
   ASSERT_TRUE(WaitForInvoice([&] { return invoice.lines->Shown().count == 3; }));
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_invoice_lines"));
 
-  // OK leaves the lines, OK stores, prints and books the invoice.
-  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kOk);
+  // OK leaves the lines, OK stores, prints and books the invoice: F10 as the bar shows.
+  ASSERT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "OK"), 10);
+  QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F10);
   ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(invoice.Idle());
-  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kOk);
+  ASSERT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "OK"), 10);
+  QTest::keyClick(customer, Qt::Key_F10);
   ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(invoice.Idle());
   frame.close();
@@ -256,6 +264,55 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
   EXPECT_EQ(StoredStock("1001"), "992");
   EXPECT_EQ(StoredStock("1002"), "1992");
   EXPECT_EQ(StoredStock("2001"), "19");
+}
+
+// "Kunden" opened from the application list; a click on the name makes the name the key,
+// F4 lists the customers by name, the name typed into the list's key edit searches, and
+// Enter shows the customer found.
+void FindACustomerByName(CMainFrame& frame, programtest::InfoListChoice& chosen, std::string& shown) {
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  for (const AppRecord& entry : applications)
+    if (entry.name == "Kunden") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+  AppWindow* window = nullptr;
+  ASSERT_TRUE(WaitForInvoice([&] { return (window = programtest::FindSubWindow<AppWindow>(frame)) != nullptr; }));
+  auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+  ASSERT_NE(verw, nullptr);
+  ASSERT_TRUE(WaitForInvoice([&] {
+    return window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
+  }));
+  auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* name = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdname"));
+  auto* town = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdort"));
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(town, nullptr);
+  frame.Area().setActiveSubWindow(window);
+  QTest::mouseClick(name, Qt::LeftButton);
+  ASSERT_TRUE(WaitForInvoice([&] { return window->GetPendingCount() == 0; }));
+  const int info = programtest::ButtonOf(*window->FKeys(), "INFO");
+  ASSERT_GT(info, 0);
+  {
+    const std::unique_ptr<QTimer> choose = programtest::ChooseInInfoList("schu", chosen, 1, true);
+    QTest::keyClick(name, static_cast<Qt::Key>(Qt::Key_F1 + info - 1));
+    ASSERT_TRUE(WaitForInvoice([&] { return chosen.done; }));
+  }
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->RecordState() == 2 && window->GetPendingCount() == 0; }));
+  shown = programtest::Shown(*town);
+  frame.close();
+}
+
+TEST_F(ProgramInvoiceTest, ACustomerIsFoundByNameInTheInfoList) {
+  programtest::InfoListChoice chosen;
+  std::string town;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&](CMainFrame& frame) { FindACustomerByName(frame, chosen, town); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  EXPECT_EQ(chosen.keyEdits, 1);  // the name's key edit
+  EXPECT_EQ(chosen.firstColumn, "102");
+  EXPECT_NE(chosen.secondColumn.find("Schulze"), std::string::npos) << chosen.secondColumn;
+  EXPECT_EQ(town, "Kempten");
 }
 
 // "Kundenliste drucken" from the application list: its report dialog, started, prints
