@@ -222,7 +222,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // The document is being reversed while the count is not 0.
   void SetReversalCount(std::int32_t count) { reversals_ = count; }
   std::int32_t ReversalCount() const { return reversals_; }
-  // Documents of the application are closed without line items.
+  // Documents of the application are closed without line items: set here, or by the
+  // main mask's definition.
   void SetNoLines(bool on) { noLines_ = on; }
 
   // ---- documents (the documents library, which builds on this one, attaches them) ----
@@ -238,7 +239,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   CString ScreenMaskShortName() override;
   bool CopyForBookingOn() override;
   bool IsReversal() override { return reversals_ != 0; }
-  bool NoLines() override { return noLines_; }
+  bool NoLines() override { return noLines_ || (Mode() == kModeDocument && NoLinesOption()); }
   // An exclamation box through the UI service; the run goes on after it.
   void ShowError(const CString& text) override;
 

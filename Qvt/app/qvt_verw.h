@@ -562,8 +562,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool HandsRecord() const { return handRecord_; }
   // Whether a document is locked and its number is the function's (document section).
   virtual bool DocumentLockedForFunction() const;
-  // The application's documents are not bound to a record of the reference mask.
-  virtual bool NoReferenceFlag() const { return false; }
+  // The application's documents are not bound to a record of the reference mask (the
+  // main mask's definition says so).
+  virtual bool NoReferenceFlag() const { return NoReferenceOption(); }
   // The record link handed to the caller when this maintenance ends; none without a
   // record or when the maintenance was cancelled.
   virtual std::unique_ptr<std::int64_t> ResultLink() const;

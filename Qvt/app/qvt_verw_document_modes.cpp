@@ -224,7 +224,11 @@ void QVTVerw::EnterDocumentMode(DBFieldBase* focus, int command) {
   }
   MaintenanceWindow* window = Window();
   if (window != nullptr) window->SetStatusText(kTextStatusChange);
-  FillEntryKeys(true);
+  // The head's keys are those the head answers: on to the lines (or, without lines, to
+  // the close) and OK; a store key would only beep here.
+  FillEntryKeys(false);
+  if (!NoLines()) keys_.Add(verwcmd::kLines);
+  keys_.Add(verwcmd::kOk);
   if (window != nullptr) window->ShowPageKeys(1, Keys().Commands());
   if (CurrentPage() != 1) ShowPage(1);
   pageIndex_ = 1;

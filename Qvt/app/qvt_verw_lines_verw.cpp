@@ -136,6 +136,9 @@ int QVTVerw::OnLineCommand(int command) {
   if (command == verwcmd::kInfoList && GetAppMode() == verwmode::kLines && AppKind() != verwkind::kPlain) {
     std::shared_ptr<VerwLines> lines = lines_;
     if (!lines->ChooseArticle()) lines->editor->EnterLineMode();
+    // The list gave the activation back to the mask window it ran over; the typing goes
+    // on in the line being keyed.
+    if (positionsWindow_ != nullptr && positionsWindow_->window != nullptr) positionsWindow_->window->Activate();
     return lines->Follow(1);
   }
   if (command == verwlines::kMaintainTextFile || command == verwlines::kMaintainArticles || command == verwcmd::kMaintainKeyFile) {

@@ -40,6 +40,7 @@ constexpr int kMessageOrderCounterMissing = 62;
 
 constexpr const char* kTextNotFound = "%s : nicht gefunden. Freie Eingabe ? ";
 constexpr const char* kTextCannotSave = "Speichern nicht m\xF6glich !";
+constexpr const char* kTextKeyMissing = "Bitte zuerst den Schl\xFCssel eingeben !";
 constexpr const char* kTextKeyTaken = "Speichern nicht m\xF6glich !\nPrim\xE4rschl\xFCssel bereits vergeben !";
 constexpr const char* kTextKeyChanged = "%.18s/%.18s: Schl\xFCssel ge\xE4ndert ! Duplizieren ?";
 constexpr const char* kTextAutomatic = "AUTOMATISCH";
@@ -357,6 +358,11 @@ int QVTVerw::SaveRecord() {
     dp_update(main);
     const DField* counter = FileParameter("dpbelegnr");
     KeyFieldOf(1)->Copy(static_cast<double>(counter != nullptr && counter->GetData() != nullptr ? std::atol(counter->GetData()) : 0));
+  }
+  // A new record under an empty key could never be read by its key again.
+  if (DField* key = KeyFieldOf(1); asNew && key != nullptr && key->IsEmpty()) {
+    QVTMessageBox(kTextKeyMissing, kMbIconExclamation, BaseWindow());
+    return 0;
   }
   if (asNew && main->IsUniq() == 0) {
     ShowNumbered(kMessageKeyTaken, Trim(KeyFieldOf(1) != nullptr ? KeyFieldOf(1)->GetData() : ""));

@@ -240,6 +240,11 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   std::int32_t UserLevel() const override { return level_; }
   bool IsMainMask(const QVTMask& mask) const override { return &mask == MaskAt(1); }
   void SetMainMaskValues(std::int32_t first, std::int32_t second) override;
+  // The two document options the main mask's definition gives a document application:
+  // its documents are closed without line items, and they are bound to no record of the
+  // reference mask.
+  bool NoLinesOption() const { return mainValues_[0] != 0; }
+  bool NoReferenceOption() const { return mainValues_[1] != 0; }
   CallMeBack* CallBack() override { return baseWindow_; }
 
  // The parameter records (base_app_parameters.h).

@@ -21,6 +21,7 @@
 #include "examples/demo_installation/demo_script.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/form_layouts.h"
+#include "examples/demo_installation/info_lists.h"
 #include "examples/demo_installation/menu_entries.h"
 #include "examples/demo_installation/table_layouts.h"
 
@@ -32,6 +33,9 @@ const char* const kDemoRegisterLines[] = {
     "1,KD,,1,Kunden,,Kundenverwaltung,0,0",
     "1,AR,,1,Artikel,,Artikelverwaltung,0,0",
     "1,BK,,1,Belege,,Belegerfassung,0,0",
+    // Document function 1 of "Belege": its window's tab "1-Rechnung" (the tabs of job 3
+    // select document functions).
+    "3,BK,,11,Rechnung,,Rechnungen schreiben,0,0",
     "1,KD,,155,Kundenliste,,Variante der Kunden,0,0",
     "2,KD,KD.FR,33,Kundenblatt,KUNDENBLATT,Druck des Kunden,0,0",
     "1,CHEF,,1,Auswertungen,,nur mit Stufe 5 in Gruppe 1,1,5",
@@ -240,6 +244,8 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteTableDefinition(FormParameterLayout(), (root / "Formular").string());
   WriteTableDefinition(CustomerLayout(), (root / "Formular").string());
   WriteCustomerMask((root / "Formular").string());
+  WriteArticleMask((root / "Formular").string());
+  WriteInfoLists((root / "Formular").string());
   WriteBookingRule((root / "Formular").string());
   WriteDocumentForms((root / "Formular").string());
   WriteDemoScript(root.string());

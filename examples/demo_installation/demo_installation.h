@@ -4,8 +4,10 @@
 // firm "Mandant0" with its "MANDANT.TXT", a few application-list entries and the users
 // "demo" (password "demo", stored hashed) and "gast" (no password); the document
 // application "BK" with its parameters "DP" and "PA", its screen mask "BK.ms" and form
-// "BK.FR" (form_layouts.h), the form parameters "FO", the booking rule "BK.BU" (also as
-// "bk01.bu", the rule of document function 1), and the script "DEMO.DX" (demo_script.h).
+// "BK.FR" (form_layouts.h), its document function 1 "Rechnung" as the window's tab, the
+// form parameters "FO", the booking rule "BK.BU" (also as "bk01.bu", the rule of document
+// function 1), the articles' mask "AR.ms", the info lists of articles, customers and
+// documents (info_lists.h), and the script "DEMO.DX" (demo_script.h).
 //   build/bin/demo_installation FOLDER
 #pragma once
 

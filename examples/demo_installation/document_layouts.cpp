@@ -82,13 +82,21 @@ TableLayout DocumentHeadLayout() {
       "BK",
       "Belege",
       {
+          // The places the document code reads by number: the number (key 1), whether
+          // a stored document is edited in its own kind (second) and the document's
+          // kind, its function (fourth).
           {"bknr", "Belegnummer", 8, kDocText},
+          {"bkbearb", "In Bearbeitung", 1, kDocNumber},
           {"bkname", "Kunde", 30, kDocText},
+          {"bkart", "Belegart", 2, kDocNumber},
           {"bksumme", "Summe", 12, kDocAmount, kTotal, "bpbetrag"},
           {"bkerste", "Erste Position", 20, kDocText, kFirstPosition, "bpname"},
       },
       {{{1}, 0}},
   };
+  // An invoice is made out to the customer's name in its head, not bound to a record of
+  // a reference table.
+  layout.noReference = true;
   layout.chained = true;
   // The articles are the set's mask of file identity 5, which documents need.
   layout.tablesText = "bk\r\nbp\r\nar:5";

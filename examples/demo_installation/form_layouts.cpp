@@ -120,7 +120,9 @@ std::unique_ptr<QVTPrintDoc> NewDocument(const char* title, std::int32_t groupTa
   return doc;
 }
 
-void WriteDocument(QVTPrintDoc& doc, const std::string& path) {
+}  // namespace
+
+void WriteDesignDocument(QVTPrintDoc& doc, const std::string& path) {
   doc.FixUpLoaded();  // the screen extent, as the designer's document has it
   QVTMemFile image;
   {
@@ -132,6 +134,8 @@ void WriteDocument(QVTPrintDoc& doc, const std::string& path) {
   if (!out.good()) throw std::runtime_error("cannot write " + path);
 }
 
+namespace {
+void WriteDocument(QVTPrintDoc& doc, const std::string& path) { WriteDesignDocument(doc, path); }
 }  // namespace
 
 std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
@@ -260,6 +264,27 @@ std::unique_ptr<QVTPrintDoc> CustomerListForm() {
   doc->AddGroup(std::move(customers));
   return doc;
 }
+
+std::unique_ptr<QVTPrintDoc> ArticleScreenMask() {
+  auto doc = NewDocument("Artikel", kGroupTableScreenMask);
+  doc->SetShortName("ar");
+  auto page = NewGroup(kGroupScreenPage, "zzseite", 0, 1800, 0x28, 10);
+  AddText(*page, "zzlnr", "Artikelnummer", 200, -300);
+  AddField(*page, {"arnr", 10, kFormText}, 2200, -300, true);
+  AddText(*page, "zzlname", "Bezeichnung", 200, -600);
+  AddField(*page, {"arname", 30, kFormText}, 2200, -600, true);
+  AddText(*page, "zzlpreis", "Preis", 200, -900);
+  AddField(*page, {"arpreis", 10, kFormAmount}, 2200, -900, true);
+  AddText(*page, "zzlsteuer", "Steuerschl\xFCssel", 200, -1200);
+  AddField(*page, {"arsteuer", 1, kFormNumber}, 2200, -1200, true);
+  AddText(*page, "zzlbestand", "Bestand", 200, -1500);
+  AddField(*page, {"arbestand", 8, kFormNumber}, 2200, -1500, true);
+  UseScreenFont(*page);
+  doc->AddGroup(std::move(page));
+  return doc;
+}
+
+void WriteArticleMask(const std::string& formFolder) { WriteDocument(*ArticleScreenMask(), formFolder + "/AR.ms"); }
 
 void WriteCustomerListForm(const std::string& formFolder) {
   WriteDocument(*CustomerListForm(), formFolder + "/KDLISTE.FR");

@@ -26,6 +26,14 @@ std::unique_ptr<QVTPrintDoc> CustomerScreenMask();
 // The customers' screen mask "KD.ms" and record sheet "KD.FR".
 void WriteCustomerMask(const std::string& formFolder);
 
+// The screen mask "AR.ms" of the articles: number, name, price, tax key and stock.
+std::unique_ptr<QVTPrintDoc> ArticleScreenMask();
+void WriteArticleMask(const std::string& formFolder);
+
+// Stores a design document at path as the designer stores it; throws
+// std::runtime_error when the file cannot be written.
+void WriteDesignDocument(QVTPrintDoc& doc, const std::string& path);
+
 // The list form "KDLISTE.FR" over the customers: a title over the columns, then one line
 // of number, name and town for each customer.
 std::unique_ptr<QVTPrintDoc> CustomerListForm();

@@ -116,7 +116,7 @@ TableLayout CustomerLayout() {
   return TableLayout{"KD",
                      "Kunden",
                      {{"kdnr", "Kundennummer", 6, 0}, {"kdname", "Name", 30, 8}, {"kdort", "Ort", 20, 8}},
-                     {{{1}, 0}}};
+                     {{{1}, 0}, {{2}, kKeyIgnoreCase}}};
 }
 
 TableLayout FormParameterLayout() {
@@ -219,10 +219,12 @@ void WriteTableDefinition(const TableLayout& layout, const std::string& formFold
   doc.SetFileType(layout.fileType);
   doc.SetRecordLength(RecordLengthOf(layout));
   doc.SetFileCount(layout.fileCount);
-  doc.SetKeys(static_cast<std::int32_t>(layout.keys.size()), 1, KeyTextOf(layout));
+  const auto keyCount = static_cast<std::int32_t>(layout.keys.size());
+  doc.SetKeys(keyCount, layout.ownKeys > 0 ? layout.ownKeys : std::max(keyCount, 1), KeyTextOf(layout));
   doc.SetFileSettings(0, 0, 0, 0, 0, layout.chained ? 1 : 0);
   doc.SetTablesText(layout.tablesText.empty() ? shortName : layout.tablesText);
   doc.SetSpecialText(layout.specialText);
+  doc.SetAppSettings(0, layout.noReference ? 1 : 0);
   if (!layout.textColumns.empty()) {
     doc.SetRecTypeCount(1);
     FillDefinitionFields(doc, 1, layout.textColumns);

@@ -41,6 +41,11 @@ struct TableLayout {
   std::int32_t fileCount = 1;
   // The two-letter name of the table the records extend into (a main table's positions).
   std::string extendedName = {};
+  // A document application's option: its documents are bound to no reference record.
+  bool noReference = false;
+  // How many of the key paths are the table's own; those behind them lead into the
+  // reference table of a document application. 0: all of them.
+  std::int32_t ownKeys = 0;
 };
 
 // The application list: job, application, sub-job, program, name, form, group, level,
@@ -61,7 +66,7 @@ TableLayout FormParameterLayout();
 void WriteTableDefinition(const TableLayout& layout, const std::string& formFolder);
 
 // The customers "KD" of the application "Kunden": number, name and town; key path 1: the
-// number.
+// number, key path 2: the name (any letter case), which the info list searches by.
 TableLayout CustomerLayout();
 
 }  // namespace demo

@@ -276,6 +276,8 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
   ASSERT_NE(app->FindJobBySubJob(77), nullptr);
   EXPECT_EQ(app->FindJobBySubJob(77)->name, "Drei");
 
+  // The demo's own job 3 (its tab "1-Rechnung") comes first.
+  const int drei = static_cast<int>(app->Jobs(3).size()) - 1;
   // Without a window sub-job 5 does nothing.
   app->ExecuteMenuJob(2, 501);
   FakeWindow window;
@@ -293,7 +295,7 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
       {6, 800, {"verw Pflege BK", "run Anderes"}, 1},
       {kMenuGroupShortcut, 42, {"verw Pflege BK", "run Anderes", "run Taste"}, 1},
       {kMenuGroupShortcut, 43, {"verw Pflege BK", "run Anderes", "run Taste"}, 1},
-      {3, 0, {"verw Pflege BK", "run Anderes", "run Taste", "run Drei"}, 1},
+      {3, drei, {"verw Pflege BK", "run Anderes", "run Taste", "run Drei"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

@@ -125,6 +125,27 @@ TEST_F(RecordEntry, AKeyNotFoundOnTheFirstPathAllowsFreeEntry) {
   EXPECT_EQ(Get("bkname"), "Neu");
 }
 
+TEST_F(RecordEntry, ANewRecordWithoutItsKeyIsRefusedAndKeptForTheKey) {
+  Command(verwcmd::kEnter);  // nothing typed: free entry
+  ASSERT_EQ(verw_->RecordState(), 1);
+  Command(verwcmd::kNewRecord);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  Set("bkname", "Ohne Nummer");
+  {
+    ScriptedMessageBoxes boxes({kIdOk});
+    Command(verwcmd::kStore);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("Schl\xFCssel"), std::string::npos) << boxes.shown()[0].text;
+  }
+  // Nothing stored; the entry goes on with what was typed.
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(Get("bkname"), "Ohne Nummer");
+  Set("bknr", "B-0200");
+  Command(verwcmd::kStore);
+  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->RecordState(), 2);
+}
+
 TEST_F(RecordEntry, ChangeSaveAndDelete) {
   Set("bknr", Number(5));
   Command(verwcmd::kEnter);

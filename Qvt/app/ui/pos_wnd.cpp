@@ -25,12 +25,14 @@
 #include "Qvt/app/ui/field_edit.h"
 #include "Qvt/app/ui/field_site.h"
 #include "Qvt/frames/window_rect.h"
+#include "Qvt/keys/key_filter.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_control.h"
 #include "platform/draw/dc.h"
 #include "platform/window/gui_thread.h"
+#include "platform/window/keys.h"
 #include "platform/window/painter_dc.h"
 #include "platform/window/text.h"
 
@@ -255,6 +257,7 @@ QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow,
                                       const PosLineLayout& layout) {
   auto* window = new QVTPosWnd(std::move(view), maskWindow.windowTitle() + QString::fromLatin1(kCaptionSuffix), layout);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  window->maskWindow_ = &maskWindow;
   area.addSubWindow(window);
   int width = std::max(maskWindow.width(), 480);
   for (const Column& column : window->columns_) width = std::max(width, column.left + column.width + 40);
@@ -667,7 +670,8 @@ bool QVTPosWnd::eventFilter(QObject* watched, QEvent* event) {
     const int code = key->key();
     // Insert has no use in the editor: it inserts a line, as outside it.
     if (key->matches(QKeySequence::Paste) || code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Tab ||
-        code == Qt::Key_Backtab || code == Qt::Key_Escape || code == Qt::Key_Insert || code == Qt::Key_F11) {
+        code == Qt::Key_Backtab || code == Qt::Key_Escape || code == Qt::Key_Insert ||
+        (code >= Qt::Key_F1 && code <= Qt::Key_F11)) {
       keyPressEvent(key);
       return true;
     }
@@ -697,7 +701,18 @@ void QVTPosWnd::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Escape: OnCommand(verwcmd::kEscape); break;
     case Qt::Key_F11: OnCommand(kTakeBackText); break;
-    default: QMdiSubWindow::keyPressEvent(event); return;
+    default:
+      if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F10 && maskWindow_ != nullptr) {
+        // The line modes' keys are on the mask window's bar: the key goes there, to the
+        // command that bar gives it.
+        const int virtualKey = qvtwin::kVkF1 + (event->key() - Qt::Key_F1);
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        TranslateFunctionKey(maskWindow_->widget() != nullptr ? maskWindow_->widget() : maskWindow_.data(), virtualKey,
+                             modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier));
+        break;
+      }
+      QMdiSubWindow::keyPressEvent(event);
+      return;
   }
   event->accept();
 }

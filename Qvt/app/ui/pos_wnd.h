@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -194,4 +195,7 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   CPrintItem* controlItem_ = nullptr;
   bool textMode_ = false;
   QString savedText_;
+  // The mask window whose function-key bar shows the line modes' keys: F1 to F10 typed
+  // in this window mean what they mean there.
+  QPointer<QMdiSubWindow> maskWindow_;
 };

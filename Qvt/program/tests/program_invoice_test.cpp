@@ -1,11 +1,11 @@
 // An invoice of the demo in the runtime program, through QvtMain under offscreen Qt on the
-// demo installation with its articles and the invoice's print: "Belege" opened for its
-// document function, a stored draft read by its number and changed into an invoice,
-// which takes the next number of the invoices' counter, three lines keyed in the
-// line-item window (two by article number, one chosen from the articles' list), the
-// invoice stored with OK, which prints it into "RECHNUNG.PDF" and books the quantities
-// out of the articles' stock. The PDF holds the lines, the total and the number. The
-// customers' list report prints every customer into "KUNDEN.PDF".
+// demo installation with its articles and the invoice's print: "Belege" opened from the
+// application list, its tab "1-Rechnung" clicked, a new invoice started on the number the
+// invoices' counter shows, the customer keyed into its head, three lines keyed in the
+// line-item window (two by article number, one chosen from the articles' info list with
+// F4), the invoice stored with OK, which prints it into "RECHNUNG.PDF" and books the
+// quantities out of the articles' stock. The PDF holds the customer, the lines, the total
+// and the number. The customers' list report prints every customer into "KUNDEN.PDF".
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_lines.h"
 #include "Qvt/app/ui/field_edit.h"
@@ -32,6 +31,8 @@
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/reports/dialog/report_dialog.h"
 #include "Qvt/reports/qvt_loop.h"
+#include "Qvt/frames/tab_wnd.h"
+#include "Qvt/program/tests/info_list_chooser.h"
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
@@ -49,18 +50,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr int kInvoiceFunctionTab = 4138;  // the call-back of a document function's tab
-constexpr int kKeyboard = 1;       // a key command from the keyboard
 
 bool WaitForInvoice(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
-
-// The person's choice in the articles' list: the nut "1002".
-bool ChooseTheNut(QVTApp& owner, const InfoListLookup& lookup) {
-  DField* key = lookup.mask->KeyFields().GetKeyField(*lookup.mask, 1);
-  key->Copy("1002");
-  if (lookup.mask->Read(1, key, 0) != 0) return false;
-  owner.PushRecordLink(lookup.mask->GetCurrent());
-  return true;
-}
 
 std::string Trimmed(const char* text) {
   std::string value = text != nullptr ? text : "";
@@ -109,7 +100,14 @@ void KeyQuantity(const Invoice& invoice, const char* quantity) {
   ASSERT_TRUE(WaitForInvoice([&] { return invoice.verw->GetAppMode() == verwmode::kLines; }));
 }
 
-void WriteTheInvoice(CMainFrame& frame, const std::string& number) {
+// The tab of the window whose label names label; -1 when none does.
+int TabOf(QVTTabWnd& tabs, const char* label) {
+  for (int i = 0; i < tabs.count(); ++i)
+    if (tabs.tabText(i).contains(QString::fromLatin1(label))) return i;
+  return -1;
+}
+
+void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen) {
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
@@ -124,24 +122,41 @@ void WriteTheInvoice(CMainFrame& frame, const std::string& number) {
   QVTVerw* verw = invoice.verw;
   ASSERT_TRUE(WaitForInvoice([&] { return invoice.window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(invoice.Idle());
-  verw->Call(kInvoiceFunctionTab, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->AppKind() == verwkind::kDocuments && invoice.window->GetPendingCount() == 0; }));
-  // The draft read by its number and changed; then its lines.
+  // The window's tabs: the maintenance, and the invoices of document function 1.
+  QVTTabWnd& tabs = *invoice.window->Tabs();
+  ASSERT_EQ(TabOf(tabs, "0-Verwaltung"), 0);
+  const int invoices = TabOf(tabs, "1-Rechnung");
+  ASSERT_GT(invoices, 0);
+  frame.Area().setActiveSubWindow(invoice.window);
+  QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(invoices).center());
+  ASSERT_TRUE(WaitForInvoice([&] {
+    return verw->AppKind() == verwkind::kDocuments && verw->FunctionNumber() == 1 &&
+           verw->GetAppMode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0;
+  }));
+  EXPECT_TRUE(invoice.window->windowTitle().contains(QStringLiteral("/Rechnung")));
+  // A new invoice: its head, which shows the counter's next number, then its lines.
   auto* controls = dynamic_cast<WindowPageControls*>(invoice.window->Controls());
   ASSERT_NE(controls, nullptr);
-  auto* field = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
-  ASSERT_NE(field, nullptr);
-  frame.Area().setActiveSubWindow(invoice.window);
-  field->setFocus();
-  field->selectAll();
-  QTest::keyClicks(field, number.c_str());
-  QTest::keyClick(field, Qt::Key_Return);
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->RecordState() == 2; }));
-  ASSERT_TRUE(invoice.Idle());
-  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kChange);
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(programtest::Shown(*number), "1000");
+  // F2 as the bar shows it: " ÄND." starts the new invoice.
+  ASSERT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "\xC4ND."), 2);
+  number->setFocus();
+  QTest::keyClick(number, Qt::Key_F2);
   ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocument; }));
   ASSERT_TRUE(invoice.Idle());
-  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kLines);
+  auto* customer = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbkname"));
+  ASSERT_NE(customer, nullptr);
+  EXPECT_EQ(programtest::Shown(*customer), "");
+  customer->setFocus();
+  QTest::keyClicks(customer, "Meier");
+  // The head's keys: on to the lines, and OK.
+  const int lineKey = programtest::ButtonOf(*invoice.window->FKeys(), "POS.");
+  ASSERT_GT(lineKey, 0);
+  EXPECT_GT(programtest::ButtonOf(*invoice.window->FKeys(), "OK"), 0);
+  EXPECT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "SPEIC"), 0);
+  QTest::keyClick(customer, static_cast<Qt::Key>(Qt::Key_F1 + lineKey - 1));
   ASSERT_TRUE(WaitForInvoice([&] {
     invoice.lines = programtest::FindSubWindow<QVTPosWnd>(frame);
     return verw->GetAppMode() == verwmode::kLines && invoice.lines != nullptr && invoice.lines->isVisible() &&
@@ -151,22 +166,27 @@ void WriteTheInvoice(CMainFrame& frame, const std::string& number) {
 
   KeyInLine(invoice, "1001");
   KeyQuantity(invoice, "8");
-  // The second line from the articles' list.
-  const InfoListRunner previous = SetInfoListRunner(ChooseTheNut);
-  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kInfoList);
-  ASSERT_TRUE(invoice.Idle());
-  SetInfoListRunner(previous);
+  // The second line from the articles' list (F4), the nut searched by its number.
+  {
+    const std::unique_ptr<QTimer> choose = programtest::ChooseInInfoList("1002", chosen);
+    ASSERT_NE(invoice.lines->InPlaceEditor(), nullptr);
+    QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F4);
+    ASSERT_TRUE(WaitForInvoice([&] { return chosen.done; }));
+    ASSERT_TRUE(invoice.Idle());
+  }
   KeyQuantity(invoice, "8");
   KeyInLine(invoice, "2001");
   KeyQuantity(invoice, "1");
   ASSERT_TRUE(WaitForInvoice([&] { return invoice.lines->Shown().count == 3; }));
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_invoice_lines"));
 
-  // OK leaves the lines, OK stores, prints and books the invoice.
-  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kOk);
+  // OK leaves the lines, OK stores, prints and books the invoice: F10 as the bar shows.
+  ASSERT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "OK"), 10);
+  QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F10);
   ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(invoice.Idle());
-  invoice.window->OnKeyCommand(kKeyboard, verwcmd::kOk);
+  ASSERT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "OK"), 10);
+  QTest::keyClick(customer, Qt::Key_F10);
   ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(invoice.Idle());
   frame.close();
@@ -181,23 +201,14 @@ class ProgramInvoiceTest : public ::testing::Test {
     if (!testsupport::HavePdfToText()) GTEST_SKIP() << "poppler-utils missing";
     demo::UseInstallation(installation_.Folder());
     demo::WriteDemoRecords(installation_.Folder());
-    // A draft without lines (kind 0), which becomes the invoice.
-    QVTMask heads(0, nullptr);
-    heads.Open("BK", "", false);
-    heads.Invalidate();
-    *heads.FieldLink("bknr") = kDraft;
-    *heads.FieldLink("bkerste") = "0";
-    heads.Write();
-    heads.UnLockCurrent();
     ClearQVTMaskCache();
   }
-  static constexpr const char* kDraft = "4711";
   programtest::DemoInstallation installation_;
 };
 
 TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
   installation_.WriteHandOver("demo");
-  const std::string number = kDraft;
+  programtest::InfoListChoice chosen;
   bool used = false;
   std::vector<std::string> boxes;
   QTimer driver;
@@ -206,7 +217,7 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
     if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
     driver.stop();
     used = true;
-    WriteTheInvoice(*frame, number);
+    WriteTheInvoice(*frame, chosen);
     if (frame->isVisible()) frame->close();
     if (frame->isVisible()) QCoreApplication::exit(1);
   });
@@ -227,13 +238,17 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
   ASSERT_TRUE(used);
   EXPECT_EQ(boxes, std::vector<std::string>{});
   if (HasFatalFailure()) return;
+  // The articles' list searched by number and showed the nut with its name.
+  EXPECT_EQ(chosen.keyEdits, 1);
+  EXPECT_EQ(chosen.firstColumn, "1002");
+  EXPECT_NE(chosen.secondColumn.find("Mutter M6"), std::string::npos) << chosen.secondColumn;
 
   // The printed invoice: its number, its lines with their amounts, its total.
   const fs::path pdf = fs::path(installation_.Folder()) / "Mandant0" / "RECHNUNG.PDF";
   ASSERT_TRUE(fs::exists(pdf)) << "the invoice was not printed";
   const std::string text = testsupport::PdfText(pdf);
   // Amounts in the user's number format.
-  for (const char* expected : {"Schraube M6", "Mutter M6", "Fachbuch Schrauben", "2,00", "0,80", "24,90", "27,70"})
+  for (const char* expected : {"Meier", "Schraube M6", "Mutter M6", "Fachbuch Schrauben", "2,00", "0,80", "24,90", "27,70"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
   EXPECT_NE(text.find("Beleg                1000"), std::string::npos) << text;  // the counter's number
 

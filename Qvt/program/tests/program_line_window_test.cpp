@@ -208,7 +208,7 @@ class ProgramLineWindowTest : public ::testing::Test {
     heads.Open("BK", "", false);
     heads.Invalidate();
     *heads.FieldLink("bknr") = kDraftNumber;
-    *heads.FieldLink("bkerste") = "0";
+    *heads.FieldLink("bkart") = "0";
     heads.Write();
     heads.UnLockCurrent();
     ClearQVTMaskCache();

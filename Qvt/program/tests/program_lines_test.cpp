@@ -102,7 +102,7 @@ void StoreDemoDocument(const char* number, const std::vector<std::string>& names
   head->clearbuf();
   head->Invalidate();
   *head->FieldLink("bknr") = number;
-  *head->FieldLink("bkerste") = "1";
+  *head->FieldLink("bkart") = "1";
   positions->BBHClear();
   std::int32_t n = 0;
   for (const std::string& name : names) {

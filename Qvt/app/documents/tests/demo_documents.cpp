@@ -53,7 +53,7 @@ void StoreDirect(QVTApp& app, const std::string& number, const std::string& kind
   head->clearbuf();
   head->Invalidate();
   *head->FieldLink("bknr") = number.c_str();
-  *head->FieldLink("bkerste") = kind.c_str();
+  *head->FieldLink("bkart") = kind.c_str();
   positions->BBHClear();
   std::int32_t n = 0;
   for (const std::string& line : lines) {

@@ -25,15 +25,6 @@
 
 namespace {
 
-// New documents need no reference record here.
-class InvoiceVerw : public QVTVerw {
- public:
-  using QVTVerw::QVTVerw;
-
- protected:
-  bool NoReferenceFlag() const override { return true; }
-};
-
 struct InvoiceVerwReleaser {
   void operator()(QVTVerw* verw) const {
     verw->CloseAll();
@@ -72,7 +63,9 @@ class DemoInvoice : public apptest::AppTest, public ::testing::WithParamInterfac
     previousOpener_ = SetPosLineWindowOpener([](QVTVerw&, const PosLineLayout&, std::shared_ptr<PosLineView>) {
       return std::unique_ptr<PosLineWindow>(new QuietLineWindow);
     });
-    verw_.reset(new InvoiceVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
+    // The demo's definition gives its documents no reference record: a new one starts
+    // from key entry.
+    verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
     verw_->BuildGroupTable();

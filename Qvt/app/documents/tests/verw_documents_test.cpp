@@ -555,7 +555,9 @@ class EditChecks : public apptest::AppTest {
     demo::TableLayout head = demo::DocumentHeadLayout();
     head.columns.push_back({"bkstatus", "Status", 1, 0});
     head.columns.push_back({"bkfibu", "Fibu", 1, 0});
-    head.keys.push_back({{2}, 0});
+    head.keys.push_back({{3}, 0});
+    head.ownKeys = 1;
+    head.noReference = false;
     head.specialText += "\r\n1,bkstatus\r\n53,bkfibu\r\n16,bkname";
     demo::WriteTableDefinition(head, FormFolder());
     demo::WriteTableDefinition(demo::TableLayout{"KU", "Kunden", {{"kuname", "Name", 30, 8}}, {{{1}, 0}}}, FormFolder());

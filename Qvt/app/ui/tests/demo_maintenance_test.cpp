@@ -333,20 +333,12 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   EXPECT_TRUE(WaitFor([&] { return watched.isNull(); }));
 }
 
-// A document application whose documents have no reference record: a new document starts
-// from key entry.
-class NewDocumentsVerw : public QVTVerw {
- public:
-  using QVTVerw::QVTVerw;
-
- protected:
-  bool NoReferenceFlag() const override { return true; }
-};
-
 TEST_F(DemoMaintenance, ADocumentsHeadAndCloseAreShown) {
   testsupport::TempDir folder;
   demo::WriteDemoInstallation(folder.path());
-  auto* running = new NewDocumentsVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"});
+  // The demo's documents have no reference record (their definition says so): a new
+  // document starts from key entry.
+  auto* running = new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"});
   running->Create(9, false);
   running->SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(running->OpenApp("BK", false));
