@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <chrono>
@@ -30,6 +31,7 @@
 #include "Qvt/reports/runs/report_screen.h"
 #include "Qvt/reports/ui/info_box_dialog.h"
 #include "Qvt/reports/ui/info_list_setup.h"
+#include "Qvt/reports/ui/info_list_window.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record_link.h"
@@ -164,8 +166,8 @@ TEST_F(ProgramSeamsTest, ABoundInfoBoxSelectsTheCurrentLineAndShowsTheFieldsValu
 }
 
 // An info list over the owner's main table is set up over the table's application, which
-// the program opens for it, and runs (the demo has no list document, so the window says
-// so and ends); without that application there is no list.
+// the program opens for it, and runs: the demo's documents list comes up and is left with
+// nothing chosen; without that application there is no list.
 TEST_F(ProgramSeamsTest, AFieldsInfoListRunsOverTheApplicationTheProgramOpens) {
   InfoListRunner runner = GetInfoListRunner();
   ASSERT_NE(runner, nullptr);
@@ -174,8 +176,13 @@ TEST_F(ProgramSeamsTest, AFieldsInfoListRunsOverTheApplicationTheProgramOpens) {
   ASSERT_NE(owner->MaskAt(1), nullptr);
   const InfoListLookup lookup{.mask = owner->MaskAt(1), .from = nullptr, .keyNumber = 1, .field = nullptr};
   owner->ClearRecordLinks();
-  programtest::ProblemDialogs problems;  // a list the installation lacks is said in a window
+  bool listShown = false;
+  const auto leave = programtest::AnswerWhenShown<CFinfoDlg>([&](CFinfoDlg* list) {
+    listShown = true;
+    QTest::keyClick(list, Qt::Key_Escape);  // the person leaves the list
+  });
   EXPECT_TRUE(runner(*owner, lookup));
+  EXPECT_TRUE(listShown);
   EXPECT_EQ(owner->RecordLinkCount(), 0);
   SetInfoListAppOpener(nullptr);
   EXPECT_FALSE(runner(*owner, lookup));
