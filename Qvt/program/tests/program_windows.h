@@ -31,7 +31,16 @@ T* FindTopLevel() {
   return nullptr;
 }
 
-// Acts once on the first top-level window of type T when it is shown, looked for by a
+// The first visible window of type T, top level or inside the frame (a list shown as a
+// window of the frame's MDI area is no top-level widget); null when none is shown.
+template <typename T>
+T* FindShown() {
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* found = dynamic_cast<T*>(widget); found != nullptr && widget->isVisible()) return found;
+  return nullptr;
+}
+
+// Acts once on the first window of type T when it is shown, looked for by a
 // timer that keeps running inside any modal loop. A test must not wait for a dialog in a
 // loop of its own: when the dialog comes later and runs its modal loop inside that wait,
 // the wait cannot return and nobody answers the dialog. Keep the answer alive until the
@@ -42,7 +51,7 @@ std::unique_ptr<QTimer> AnswerWhenShown(std::function<void(T*)> answer) {
   timer->setInterval(10);
   QTimer* self = timer.get();
   QObject::connect(self, &QTimer::timeout, [self, answer = std::move(answer)] {
-    T* window = FindTopLevel<T>();
+    T* window = FindShown<T>();
     if (window == nullptr) return;
     self->stop();
     answer(window);
