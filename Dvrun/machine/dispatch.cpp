@@ -317,6 +317,9 @@ pushed:
   // next word is still that load (a debugger's patch makes it another word). An INT
   // addition or subtraction of the two is then done here as well: "I = I + 1".
   std::memcpy(&word, arena + ip, sizeof word);
+  // A fused run (an operand's load fused with what follows, "F(N - 1)", "A[J + 1]") or a
+  // debugger's trap goes to its own label before the plain loads are tried one by one.
+  if ((word & kDispatchMask) >= kStepTrapIndex) DVRUN_DISPATCH_FETCHED();
   if ((word & kDispatchMask) == kLoadIndex) {
     cell(sp).integer = operand(1);
     ip += 8;
