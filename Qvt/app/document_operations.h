@@ -1,20 +1,21 @@
 // DocumentOperations: the document operations of a running document application as the
-// record maintenance and the script bindings call them. A seam that needs no link to the
-// documents library: the documents library attaches them to the application
-// (DocumentsOf, attached_documents.h; the program does it when it opens a document
-// application) and OperationsOf finds them through the application alone.
+// record maintenance and the script bindings call them. The documents library above this
+// one implements them and attaches them to the application (DocumentsOf,
+// Qvt/app/documents/attached_documents.h; the program does it when it opens a document
+// application); OperationsOf finds them through the application alone, so the record
+// maintenance needs no link to the documents.
 //
 // Worker thread of the application only. Answers 163 (done) and 117 (cancelled).
 #pragma once
 
 #include <cstdint>
 
-#include "Qvt/app/documents/export.h"
+#include "Qvt/app/export.h"
 #include "Qvt/app/qvt_app.h"
 
 namespace qvtdocs {
 
-class QVTDOCS_API DocumentOperations : public QVTApp::Attachment {
+class QVT_APP_API DocumentOperations : public QVTApp::Attachment {
  public:
   // ---- the document being worked on ----
   // The stored document read and locked (its record link), 0 for a new one.
