@@ -16,7 +16,7 @@
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_lines.h"
-#include "Qvt/app/ui/pos_wnd.h"
+#include "Qvt/windows/app/pos_wnd.h"
 
 namespace {
 

@@ -345,3 +345,57 @@ function(qvt_floor_check folder)
                    -P ${PROJECT_SOURCE_DIR}/cmake/check_floor_includes.cmake)
   set_tests_properties(${folder}Floors.IncludesOnlyTheFloorsBelow PROPERTIES LABELS "${ARG_LABEL};floors")
 endfunction()
+
+# qvt_folder_floors(<name> LABEL label QT_FREE folders... QT folders... [QT_ELSEWHERE folders...])
+# The floors inside one top-level folder, lowest first: the Qt-free folders, then those
+# with windows. A test (<name>Floors.EachFolderIncludesOnlyTheFoldersBelow) that no
+# folder includes one after it and that no Qt-free folder includes a Qt header or one of
+# the folders with windows elsewhere (QT_ELSEWHERE); the libraries of the Qt-free
+# folders are also handed to qvt_qt_free_check.
+function(qvt_folder_floors name)
+  cmake_parse_arguments(ARG "" "LABEL" "QT_FREE;QT;QT_ELSEWHERE" ${ARGN})
+  set(libraries)
+  foreach(folder IN LISTS ARG_QT_FREE)
+    get_property(targets DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "_LIBRARY$" AND NOT target MATCHES "_test_support$")
+        list(APPEND libraries ${target})
+      endif()
+    endforeach()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY QVT_QT_FREE_LIBRARIES ${libraries})
+  if(NOT QVT_BUILD_TESTS OR QVT_ASAN OR QVT_TSAN)
+    return()
+  endif()
+  list(JOIN ARG_QT_FREE ";" qt_free)
+  list(JOIN ARG_QT ";" qt)
+  list(JOIN ARG_QT_ELSEWHERE ";" elsewhere)
+  add_test(NAME ${name}Floors.EachFolderIncludesOnlyTheFoldersBelow
+           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DFLOORS=${qt_free};${qt}"
+                   "-DQT_FREE=${qt_free}" "-DQT_ELSEWHERE=${elsewhere}" -P ${PROJECT_SOURCE_DIR}/cmake/check_folder_floors.cmake)
+  set_tests_properties(${name}Floors.EachFolderIncludesOnlyTheFoldersBelow PROPERTIES LABELS "${ARG_LABEL};floors")
+endfunction()
+
+# qvt_qt_free_check(libraries...)
+# A test (QtFreeLibraries.LinkNoQt) that none of the libraries, nor those handed over by
+# qvt_folder_floors, links Qt itself or through a library it links. Called once all
+# targets are known.
+function(qvt_qt_free_check)
+  get_property(folders_libraries GLOBAL PROPERTY QVT_QT_FREE_LIBRARIES)
+  set(linking_qt)
+  foreach(library IN LISTS ARGN folders_libraries)
+    qvt_uses_qt(${library} uses)
+    if(uses)
+      list(APPEND linking_qt ${library})
+    endif()
+  endforeach()
+  if(NOT QVT_BUILD_TESTS OR QVT_ASAN OR QVT_TSAN)
+    return()
+  endif()
+  list(JOIN linking_qt "," text)
+  add_test(NAME QtFreeLibraries.LinkNoQt
+           COMMAND ${CMAKE_COMMAND} "-DLINKING_QT=${text}"
+                   -P ${PROJECT_SOURCE_DIR}/cmake/check_qt_free_links.cmake)
+  set_tests_properties(QtFreeLibraries.LinkNoQt PROPERTIES LABELS floors)
+endfunction()

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Qvt/app/documents/document_operations.h"
+#include "Qvt/app/document_operations.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvtappl/fields/dfield.h"

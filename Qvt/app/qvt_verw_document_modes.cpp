@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Qvt/app/documents/document_operations.h"
+#include "Qvt/app/document_operations.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "Qvt/app/documents/document_operations.h"
+#include "Qvt/app/document_operations.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_lines.h"
 #include "Qvtappl/fields/dfield.h"

@@ -2,7 +2,7 @@
 // it: a document application's documents are attached to it by the documents library
 // (OperationsOf); without them a script's document operation answers 1 and printing a
 // document beeps.
-#include "Qvt/app/documents/document_operations.h"
+#include "Qvt/app/document_operations.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"

@@ -16,7 +16,7 @@
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_lines_window.h"
-#include "Qvt/app/ui/pos_wnd.h"
+#include "Qvt/windows/app/pos_wnd.h"
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "platform/window/gui_thread.h"

@@ -28,7 +28,7 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/frames/app_window.h"
-#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/auto_destruct.h"
 #include "Qvt/frames/qvt_app_window.h"
 #include "Qvt/jobs/app_commands.h"

@@ -12,7 +12,7 @@
 #include <exception>
 
 #include "Qvt/app/qvt_app.h"
-#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/jobs/app_commands.h"
 #include "Qvt/jobs/app_opening.h"

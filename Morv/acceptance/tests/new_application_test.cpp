@@ -32,9 +32,9 @@
 
 #include "Morv/core/appdoc/morv_db_doc.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/ui/field_combo.h"
-#include "Qvt/app/ui/field_edit.h"
-#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/windows/app/field_combo.h"
+#include "Qvt/windows/app/field_edit.h"
+#include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/fkey_bar.h"
 #include "Qvt/frames/window_app.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Qvt/app/documents/app_documents.h"
-#include "Qvt/app/documents/document_operations.h"
+#include "Qvt/app/document_operations.h"
 #include "Qvt/app/documents/export.h"
 #include "Qvt/app/documents/qvt_app_document_host.h"
 

@@ -32,8 +32,8 @@
 #include <string>
 
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/ui/field_edit.h"
-#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/windows/app/field_edit.h"
+#include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/frames/fkey_bar.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/tab_wnd.h"

@@ -20,9 +20,9 @@
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_lines.h"
-#include "Qvt/app/ui/field_edit.h"
-#include "Qvt/app/ui/pos_wnd.h"
-#include "Qvt/app/ui/window_page_controls.h"
+#include "Qvt/windows/app/field_edit.h"
+#include "Qvt/windows/app/pos_wnd.h"
+#include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/main_frame.h"

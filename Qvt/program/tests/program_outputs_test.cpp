@@ -34,7 +34,7 @@
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/documents/attached_documents.h"
-#include "Qvt/app/documents/dialogs/program_document_ui.h"
+#include "Qvt/windows/document_dialogs/program_document_ui.h"
 #include "Qvt/reports/dialog/report_dialog.h"
 #include "Qvt/reports/dialog/report_run_classes.h"
 #include "Qvt/reports/labels/qvt_report_etikett.h"

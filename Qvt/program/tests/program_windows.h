@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "Qvt/app/ui/field_edit.h"
+#include "Qvt/windows/app/field_edit.h"
 #include "Qvt/frames/fkey_bar.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "platform/window/text.h"

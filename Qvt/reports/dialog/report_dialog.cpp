@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "Qvt/app/qvt_app.h"
-#include "Qvt/app/ui/typed_controls.h"
+#include "Qvt/windows/app/typed_controls.h"
 #include "Qvt/dialogs/ex_file_dialog.h"
 #include "Qvt/dialogs/out_file_dialog.h"
 #include "Qvt/frames/tab_wnd.h"

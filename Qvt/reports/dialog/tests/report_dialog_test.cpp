@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include "Qvt/app/ui/typed_controls.h"
+#include "Qvt/windows/app/typed_controls.h"
 #include "Qvt/auto_destruct.h"
 #include "Qvt/dialogs/ex_file_dialog.h"
 #include "Qvt/frames/tab_wnd.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Qvt/app/ui/typed_controls.h"
+#include "Qvt/windows/app/typed_controls.h"
 #include "Qvt/dialogs/out_file_dialog.h"
 #include "Qvtappl/ui/controls/check_ctrl.h"
 #include "Qvt/reports/tests/fake_param_fields.h"

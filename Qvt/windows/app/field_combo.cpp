@@ -1,0 +1,285 @@
+#include "Qvt/windows/app/field_combo.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QThread>
+
+#include "Dvrun/host/cell.h"
+#include "Dvrun/host/mac_macro.h"
+#include "Qvt/windows/app/field_codes.h"
+#include "Qvt/windows/app/field_format.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/print/item_lock.h"
+#include "Qvtappl/print/print_control.h"
+#include "platform/window/text.h"
+
+using namespace fieldcode;
+
+namespace {
+constexpr int kKeyEnter = 13;
+constexpr int kKeyEscape = 21;
+constexpr int kCommandEscape = 121;
+}  // namespace
+
+QVTFieldComboBox::QVTFieldComboBox(CPrintComboBox& item, FieldContext context, QWidget* parent)
+    : QComboBox(parent), item_(item), context_(context) {
+  const bool editable = item.IsEdit(context.userLevel);
+  setEditable(editable);
+  setFont(ItemFont(item));
+  setInsertPolicy(QComboBox::NoInsert);
+  if (context_.site != nullptr) setGeometry(context_.site->DeviceRect(item.GetBounds()));
+  setMaxVisibleItems(std::max(1, item.GetSecondSetting() + 1));
+  setFocusPolicy(Qt::StrongFocus);
+  if (QLineEdit* edit = lineEdit()) {
+    const int length = item.GetValue().GetLa();
+    if (length > 0) edit->setMaxLength(length);
+  }
+  setEnabled(false);
+  connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { OnChosen(index); });
+  item.SetBoundControl(this);
+  ShowField();
+  hide();
+}
+
+QVTFieldComboBox::~QVTFieldComboBox() {
+  if (item_.GetBoundControl() == this) item_.SetBoundControl(nullptr);
+  if (context_.site != nullptr) {
+    context_.site->CancelRefresh(this);
+    context_.site->ForgetFocusControl(this);
+  }
+}
+
+intptr_t QVTFieldComboBox::Pass(int code, void* first) {
+  return context_.application != nullptr ? context_.application->Call(code, first, nullptr) : 0;
+}
+
+CString QVTFieldComboBox::WindowText() const { return qvtwin::FromQString(currentText()); }
+
+void QVTFieldComboBox::SetWindowText(const CString& text) {
+  if (QLineEdit* edit = lineEdit()) {
+    edit->setText(qvtwin::ToQString(text));
+  }
+}
+
+int QVTFieldComboBox::FillList() {
+  // Qt's list grows as it needs; the first fill only notes that storage was reserved.
+  reserved_ = true;
+  const QSignalBlocker quiet(this);
+  clear();
+  SetWindowText(text_);
+  const int limit = std::max(0, item_.GetFirstSetting()) + 1;
+  if (item_.GetFillFunction() != 0 && context_.program != nullptr) {
+    CString lines;
+    {
+      const SString result = context_.program->ExecAtS(item_.GetFillFunction());
+      lines.assign(result.GetData(), static_cast<std::size_t>(result.Len()));
+    }
+    while (!lines.empty() && count() < limit) addItem(qvtwin::ToQString(BreakString(lines)));
+  }
+  ShowField();
+  return count();
+}
+
+void QVTFieldComboBox::ShowField() {
+  DBFieldBase* field = item_.GetLinkedField();
+  if (field == nullptr) return;
+  {
+    CItemLock hold(item_.Lock());
+    text_ = field->GetData() != nullptr ? CString(field->GetData()) : CString();
+  }
+  const QSignalBlocker quiet(this);
+  const int found = findText(qvtwin::ToQString(text_), Qt::MatchFixedString);
+  if (found >= 0) setCurrentIndex(found);
+  if (isEditable()) SetWindowText(text_);
+  update();
+}
+
+void QVTFieldComboBox::StoreWindowText() {
+  DBFieldBase* field = item_.GetLinkedField();
+  if (field == nullptr) return;
+  CItemLock hold(item_.Lock());
+  field->Copy(WindowText().c_str());
+}
+
+void QVTFieldComboBox::OnChosen(int index) {
+  if (index < 0) return;
+  if (DBFieldBase* field = item_.GetLinkedField()) {
+    CItemLock hold(item_.Lock());
+    field->Copy(qvtwin::FromQString(itemText(index)).c_str());
+  }
+  if (item_.GetSelectFunction() != 0 && context_.program != nullptr) {
+    if (context_.mask != nullptr) context_.mask->Variable(kVarTempReal).real = index;
+    context_.program->ExecAt(item_.GetSelectFunction());
+  }
+  ShowField();
+  OnCommandKey(kKeyEnter, kCommandEnter);
+}
+
+std::intptr_t QVTFieldComboBox::OnCommandKey(int key, int command) {
+  if (command <= 0 || context_.site == nullptr) return 0;
+  return context_.site->KeyCommand(key, command);
+}
+
+void QVTFieldComboBox::showPopup() {
+  FillList();
+  listOpen_ = true;
+  QComboBox::showPopup();
+}
+
+void QVTFieldComboBox::hidePopup() {
+  QComboBox::hidePopup();
+  listOpen_ = false;
+}
+
+intptr_t QVTFieldComboBox::Call(int code, void* first, void* /*second*/) {
+  Q_ASSERT(QThread::currentThread() == qApp->thread());
+  QWidget* self = this;
+  QLineEdit* edit = lineEdit();
+  switch (code) {
+    case kInPlace:
+      if (!isVisible()) return 0;
+      if (item_.IsSelected() && edit != nullptr) edit->selectAll();
+      return editState_;
+    case kCut:
+    case kCopy:
+      if (edit != nullptr && edit->hasSelectedText()) {
+        QApplication::clipboard()->setText(edit->selectedText());
+        if (code == kCut && editState_ == kEditable) edit->del();
+      }
+      return 0;
+    case kPaste: {
+      const QString clip = QApplication::clipboard()->text();
+      if (editState_ != kEditable || clip.isEmpty()) return 0;
+      CString lines = qvtwin::FromQString(clip);
+      if (DBFieldBase* field = item_.GetLinkedField()) {
+        CItemLock hold(item_.Lock());
+        field->Copy(BreakString(lines).c_str());
+      }
+      ShowField();
+      if (edit != nullptr) edit->selectAll();
+      return 0;
+    }
+    case kUndo:
+    case kCanUndo: return 0;
+    case kCanCopy:
+    case kCanCut: return edit != nullptr && edit->hasSelectedText() ? 1 : 0;
+    case kCanPaste: return QApplication::clipboard()->text().isEmpty() ? 0 : 1;
+    case kGetText:
+      if (!listOpen_ && item_.GetLinkedField() != nullptr) *static_cast<CString*>(first) = WindowText();
+      return 0;
+    case kSetText:
+      if (!listOpen_) {
+        if (DBFieldBase* field = item_.GetLinkedField()) {
+          CItemLock hold(item_.Lock());
+          field->Copy(static_cast<const CString*>(first)->c_str());
+        }
+        ShowField();
+      }
+      return 0;
+    case kDetach:
+      if (context_.site != nullptr) context_.site->CancelRefresh(this);
+      delete this;
+      return 0;
+    case kRefresh: ShowField(); return reinterpret_cast<intptr_t>(&text_);
+    case kStore:
+      if (!listOpen_) {
+        StoreWindowText();
+        if (context_.site != nullptr) context_.site->SetChanged();
+      }
+      return reinterpret_cast<intptr_t>(item_.GetLinkedField());
+    case kTakeFocus:
+      setFocus(Qt::OtherFocusReason);
+      if (context_.site != nullptr) context_.site->SetFocusControl(this);
+      return reinterpret_cast<intptr_t>(self);
+    case kItem: return reinterpret_cast<intptr_t>(&item_);
+    case kHide: hide(); return reinterpret_cast<intptr_t>(self);
+    case kShow: show(); return reinterpret_cast<intptr_t>(self);
+    case kEditState: return editState_;
+    case kUnlock:
+      editState_ = Pass(kAsEditItem, &item_) != 0 ? kEditable : kLocked;
+      setEnabled(editState_ < 0);
+      return 0;
+    case kLock:
+      editState_ = kLocked;
+      setEnabled(false);
+      return 0;
+    case kSelect:
+      if (edit != nullptr) {
+        const int how = static_cast<int>(reinterpret_cast<intptr_t>(first));
+        if (how == 0) edit->selectAll();
+        else if (how > 0) edit->setSelection(how, 1);
+        else edit->deselect();
+      }
+      return 0;
+    case kOpenList:
+      if (listOpen_) return 0;
+      Call(kTakeFocus, nullptr, nullptr);
+      showPopup();
+      return 1;
+    case kInvalidate: update(); return 0;
+    case kWindowHandle: return reinterpret_cast<intptr_t>(self);
+    case kDeferredRefresh:
+      if (context_.site != nullptr) context_.site->DeferRefresh(this);
+      return 0;
+    case kPlCheck: return item_.PlCheck();
+    case kPlText: return reinterpret_cast<intptr_t>(new CString(item_.GetPlText()));
+    case kBoundField: return reinterpret_cast<intptr_t>(item_.GetLinkedField());
+    default: return Pass(code, first);
+  }
+}
+
+void QVTFieldComboBox::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (!listOpen_) {
+        showPopup();
+        event->accept();
+        return;
+      }
+      break;
+    case Qt::Key_Escape:
+      QComboBox::keyPressEvent(event);
+      ShowField();
+      OnCommandKey(kKeyEscape, kCommandEscape);
+      return;
+    default:
+      break;
+  }
+  QComboBox::keyPressEvent(event);
+}
+
+void QVTFieldComboBox::focusInEvent(QFocusEvent* event) {
+  QComboBox::focusInEvent(event);
+  if (context_.site != nullptr) context_.site->SetFocusControl(this);
+  if (QLineEdit* edit = lineEdit()) edit->selectAll();
+}
+
+void QVTFieldComboBox::focusOutEvent(QFocusEvent* event) {
+  QComboBox::focusOutEvent(event);
+  if (listOpen_) return;  // the list itself took the focus
+  StoreWindowText();
+}
+
+void QVTFieldComboBox::mousePressEvent(QMouseEvent* event) {
+  if (editState_ == kLocked || (context_.site != nullptr && context_.site->IsBusy())) return;
+  if (event->button() == Qt::LeftButton && context_.site != nullptr &&
+      context_.site->FocusControl() != this) {
+    if (auto* field = dynamic_cast<DField*>(item_.GetLinkedField())) {
+      Pass(kClicked, field);
+      return;
+    }
+  }
+  QComboBox::mousePressEvent(event);
+}
+
+void QVTFieldComboBox::wheelEvent(QWheelEvent* event) {
+  if (editState_ == kLocked) return;
+  QComboBox::wheelEvent(event);
+}

@@ -1,0 +1,62 @@
+// QVTFieldComboBox: the combo box laid over a combo box item of a mask page: a drop-down
+// with typing when the user may edit the item, else a drop-down list. Its list is filled
+// by the item's "@ONFILL" function, one entry a line, at most entries 0 to n (n the
+// item's first setting, the highest list index); it is filled anew whenever it drops
+// down. Choosing an entry stores its text into the bound field, puts the entry's index
+// into the script variable TempReal and runs "@ONSELECT", shows the field and tells the
+// window Enter (4098, key 13, command 113). The list reaches m extra lines below the
+// field (m the item's second setting).
+//
+// Threads: the GUI thread.
+#pragma once
+
+#include <QComboBox>
+
+#include "Qvt/windows/app/export.h"
+#include "Qvt/windows/app/field_site.h"
+#include "Qvtappl/tools/tools_string.h"
+#include "Qvtcom/base/callmeback.h"
+
+class CPrintComboBox;
+
+class QVT_APPUI_API QVTFieldComboBox : public QComboBox, public CallMeBack {
+ public:
+  QVTFieldComboBox(CPrintComboBox& item, FieldContext context, QWidget* parent);
+  ~QVTFieldComboBox() override;
+
+  intptr_t Call(int code, void* first, void* second) override;
+
+  // Empties the list, shows the text and runs "@ONFILL"; answers the number of entries.
+  virtual int FillList();
+  virtual std::intptr_t OnCommandKey(int key, int command);
+  // Shows the bound field's value and selects the entry equal to it (any letter case).
+  void ShowField();
+  CPrintComboBox& Item() const { return item_; }
+  bool IsListOpen() const { return listOpen_; }
+  int EditState() const { return editState_; }
+  const CString& Text() const { return text_; }
+
+  void showPopup() override;
+  void hidePopup() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  void OnChosen(int index);
+  void StoreWindowText();
+  CString WindowText() const;
+  void SetWindowText(const CString& text);
+  intptr_t Pass(int code, void* first);
+
+  CPrintComboBox& item_;
+  FieldContext context_;
+  CString text_;
+  int editState_ = 1;
+  bool reserved_ = false;
+  bool listOpen_ = false;
+};

@@ -1,0 +1,272 @@
+#include "Qvt/windows/app/info_box.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleOption>
+#include <QStylePainter>
+#include <QThread>
+
+#include "Dvrun/host/mac_macro.h"
+#include "Qvt/windows/app/field_codes.h"
+#include "Qvt/windows/app/field_context_menu.h"
+#include "Qvt/windows/app/field_rules.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/print/item_lock.h"
+#include "Qvtappl/print/print_control.h"
+#include "platform/window/text.h"
+
+using namespace fieldcode;
+
+// ---- the edit part ----
+
+QVTInfoField::QVTInfoField(QVTInfoBox& box, QWidget* parent) : QLineEdit(parent), box_(box) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+intptr_t QVTInfoField::Call(int code, void* first, void* second) {
+  if (code != kTakeFocus) return box_.Call(code, first, second);
+  if (!hasFocus()) setFocus(Qt::OtherFocusReason);
+  box_.PrepareForInput();
+  return reinterpret_cast<intptr_t>(static_cast<QWidget*>(this));
+}
+
+std::intptr_t QVTInfoField::OnCommandKey(int key, int command) {
+  if (command <= 0 || box_.Context().site == nullptr) return 0;
+  return box_.Context().site->KeyCommand(key, command);
+}
+
+void QVTInfoField::keyPressEvent(QKeyEvent* event) {
+  const FieldSite* site = box_.Context().site;
+  if (event->key() == Qt::Key_Down) {
+    if (box_.ArrowButton() != nullptr) box_.ArrowButton()->OnClicked();
+    return;
+  }
+  if (event->key() == Qt::Key_Up) {
+    auto* button = dynamic_cast<CPrintButton*>(box_.InfoItem().GetCoField());
+    if (button != nullptr) {
+      if (site == nullptr || !site->IsBusy()) box_.Report(kPushButton, button);
+      return;
+    }
+  }
+  if (event->matches(QKeySequence::Cut)) return box_.CutText();
+  if (event->matches(QKeySequence::Copy)) return box_.CopyText();
+  if (event->matches(QKeySequence::Paste)) return box_.PasteText();
+  const QString typed = event->text();
+  if (!isReadOnly() && typed.size() == 1 && typed[0].isPrint() &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    const std::string byte = qvtwin::FromQString(typed);
+    if (!box_.FilterChar(byte.empty() ? '?' : byte[0])) return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+// As the edit field: its own right-click menu leaves it the input.
+void QVTInfoField::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  if (event->reason() == Qt::PopupFocusReason) return;
+  box_.PrepareForInput();
+}
+
+void QVTInfoField::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (event->reason() == Qt::PopupFocusReason) return;
+  box_.StoreText(kCommandTab);
+}
+
+void QVTInfoField::contextMenuEvent(QContextMenuEvent* event) {
+  ShowFieldContextMenu(*this, box_, event->globalPos());
+  event->accept();
+}
+
+void QVTInfoField::mousePressEvent(QMouseEvent* event) {
+  FieldSite* site = box_.Context().site;
+  if (event->button() == Qt::LeftButton) {
+    if (!box_.IsEditable() || (site != nullptr && site->IsBusy())) return;
+    if (site != nullptr && site->FocusControl() != &box_) {
+      if (auto* field = dynamic_cast<DField*>(box_.Item().GetLinkedField())) {
+        box_.Report(kClicked, field);
+        return;
+      }
+    }
+  } else if (event->button() == Qt::RightButton && !box_.IsEditable()) {
+    return;
+  }
+  QLineEdit::mousePressEvent(event);
+}
+
+// ---- the arrow button ----
+
+QVTInfoButton::QVTInfoButton(QVTInfoBox& box, QWidget* parent) : QPushButton(parent), box_(box) {
+  setFocusPolicy(Qt::StrongFocus);
+  connect(this, &QPushButton::clicked, this, [this] { OnClicked(); });
+}
+
+void QVTInfoButton::OnClicked() {
+  const FieldSite* site = box_.Context().site;
+  if (site != nullptr && site->IsBusy()) return;
+  CPrintInfoBox& item = box_.InfoItem();
+  if (item.GetClickFunction() != 0 && box_.Context().program != nullptr) {
+    box_.Context().program->ExecAt(item.GetClickFunction());
+  }
+  box_.Report(kInfoButton, &item);
+}
+
+void QVTInfoButton::mouseDoubleClickEvent(QMouseEvent* event) {
+  OnClicked();
+  event->accept();
+}
+
+// A raised face with a triangle pointing right, dimmed while disabled.
+void QVTInfoButton::paintEvent(QPaintEvent* /*event*/) {
+  QStylePainter painter(this);
+  QStyleOptionButton face;
+  face.initFrom(this);
+  if (isDown()) face.state |= QStyle::State_Sunken;
+  painter.drawPrimitive(QStyle::PE_PanelButtonCommand, face);
+  QStyleOption arrow;
+  arrow.initFrom(this);
+  const QRect inner = rect().adjusted(3, 3, -3, -3);
+  arrow.rect = inner.adjusted(inner.width() / 4, inner.height() / 4, -inner.width() / 4, -inner.height() / 4);
+  painter.drawPrimitive(QStyle::PE_IndicatorArrowRight, arrow);
+}
+
+// ---- the box ----
+
+QVTInfoBox::QVTInfoBox(CPrintInfoBox& item, FieldContext context, QWidget* parent)
+    : QObject(parent), QVTFieldFormat(item, context), info_(item) {
+  laidOut_ = item.GetBounds();
+  edit_ = new QVTInfoField(*this, parent);
+  SetWindow(edit_, this);
+  TakeDisplayText(true);
+  CRect inner = item.GetBounds();
+  inner.left += item.GetTextOffsetX();
+  inner.right -= item.GetTextOffsetX();
+  QRect device = context.site != nullptr ? context.site->DeviceRect(inner) : QRect(0, 0, 100, 20);
+  const int side = device.height();
+  const QRect square(device.right() - side + 1, device.top(), side, side);
+  device.setRight(device.right() - side);
+  edit_->setGeometry(device);
+  edit_->setReadOnly(!item.IsEdit(context.userLevel));
+  ApplyItemLook();
+  ShowText(Text());
+  button_ = new QVTInfoButton(*this, parent);
+  button_->setGeometry(square);
+  button_->setEnabled(false);
+  item.SetBoundControl(this);
+  edit_->hide();
+  button_->hide();
+}
+
+QVTInfoBox::~QVTInfoBox() {
+  if (FieldSite* site = Context().site) {
+    site->CancelRefresh(this);
+    site->ForgetFocusControl(this);
+  }
+  // Parts the page's window has not already taken down.
+  delete edit_.data();
+  delete button_.data();
+}
+
+bool QVTInfoBox::HasFocus() const { return edit_ != nullptr && edit_->hasFocus(); }
+
+intptr_t QVTInfoBox::Report(int code, void* first) {
+  CallMeBack* application = Context().application;
+  return application != nullptr ? application->Call(code, first, nullptr) : 0;
+}
+
+void QVTInfoBox::PrepareForInput() {
+  if (edit_ == nullptr) return;
+  if (TypeClass() == kFieldNumeric) {
+    CItemLock hold(Item().Lock());
+    ShowText(fieldrules::FocusedNumberText(Text(), Item().GetFormatFlags()));
+  }
+  if (FieldSite* site = Context().site) site->SetFocusControl(this);
+  if (!edit_->hasSelectedText()) edit_->selectAll();
+}
+
+void QVTInfoBox::SetEditState(int code) {
+  SetEditStateValue(code == kUnlock && Report(kAsEditItem, &Item()) != 0 ? kEditable : kLocked);
+  if (edit_ != nullptr) edit_->setReadOnly(EditState() >= 0);
+  if (button_ != nullptr) button_->setEnabled(EditState() < 0);
+  // The associated item follows.
+  if (CPrintData* other = info_.GetCoField(); other != nullptr && other->GetBoundControl() != nullptr) {
+    other->GetBoundControl()->Call(code, nullptr, nullptr);
+  }
+}
+
+intptr_t QVTInfoBox::Call(int code, void* first, void* second) {
+  Q_ASSERT(QThread::currentThread() == qApp->thread());
+  QLineEdit* edit = edit_;
+  switch (code) {
+    case kInPlace:
+      if (edit == nullptr || !edit->isVisible() || !(laidOut_ == Item().GetBounds())) return 0;
+      if (Item().IsSelected()) edit->selectAll();
+      return EditState();
+    case kCut: CutText(); return 0;
+    case kCopy: CopyText(); return 0;
+    case kPaste: PasteText(); return 0;
+    case kCanCopy:
+    case kCanCut: return edit != nullptr && edit->hasSelectedText() ? 1 : 0;
+    case kCanPaste: return QApplication::clipboard()->text().isEmpty() ? 0 : 1;
+    case kUndo:
+    case kCanUndo: return 0;
+    case kGetText:
+      if (edit != nullptr) *static_cast<CString*>(first) = qvtwin::FromQString(edit->text());
+      return 0;
+    case kSetText:
+      if (DBFieldBase* field = Item().GetLinkedField()) {
+        CItemLock hold(Item().Lock());
+        field->Copy(static_cast<const CString*>(first)->c_str());
+      }
+      ShowField(true);
+      return 0;
+    case kDetach:
+      if (Item().GetBoundControl() == this) Item().SetBoundControl(nullptr);
+      delete this;
+      return 0;
+    case kRefresh: ShowField(second == nullptr); return reinterpret_cast<intptr_t>(&Text());
+    case kStore: return reinterpret_cast<intptr_t>(StoreText(static_cast<int>(reinterpret_cast<intptr_t>(first))));
+    case kTakeFocus: return edit_ != nullptr ? edit_->Call(kTakeFocus, nullptr, nullptr) : 0;
+    case kItem: return reinterpret_cast<intptr_t>(&Item());
+    case kHide:
+    case kShow:
+      if (edit_ != nullptr) edit_->setVisible(code == kShow);
+      if (button_ != nullptr) button_->setVisible(code == kShow);
+      return reinterpret_cast<intptr_t>(this);
+    case kEditState: return EditState();
+    case kUnlock:
+    case kLock: SetEditState(code); return 0;
+    case kSelect:
+      if (edit != nullptr) {
+        const int how = static_cast<int>(reinterpret_cast<intptr_t>(first));
+        if (how == 0) edit->selectAll();
+        else if (how > 0) edit->setSelection(how, 1);
+        else edit->deselect();
+      }
+      return 0;
+    case kInvalidate:
+      if (edit != nullptr) edit->update();
+      return 0;
+    case kWindowHandle: return reinterpret_cast<intptr_t>(static_cast<QWidget*>(edit));
+    case kDeferredRefresh:
+      if (FieldSite* site = Context().site) site->DeferRefresh(this);
+      return 0;
+    case 2227:
+      if (info_.GetSelectFunction() != 0 && Context().program != nullptr) {
+        Context().program->ExecAt(info_.GetSelectFunction());
+        return 1;
+      }
+      return 0;
+    case 2228: {
+      CPrintData* carrier = info_.GetCoField() != nullptr ? info_.GetCoField() : &info_;
+      auto* field = dynamic_cast<DField*>(carrier->GetLinkedField());
+      return field != nullptr && field->GetFp() != nullptr ? reinterpret_cast<intptr_t>(field) : 0;
+    }
+    case kPlCheck: return info_.PlCheck();
+    case kPlText: return reinterpret_cast<intptr_t>(new CString(info_.GetPlText()));
+    case kBoundField: return reinterpret_cast<intptr_t>(Item().GetLinkedField());
+    default: return Report(code, first);
+  }
+}

@@ -1,0 +1,718 @@
+// The line-item window: rows painted from the published lines, keys, scroll bar, paste
+// and the in-place editor of text lines.
+#include "Qvt/windows/app/pos_wnd.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines_groups.h"
+#include "Qvt/windows/app/field_button.h"
+#include "Qvt/windows/app/field_codes.h"
+#include "Qvt/windows/app/field_combo.h"
+#include "Qvt/windows/app/field_edit.h"
+#include "Qvt/windows/app/field_site.h"
+#include "Qvt/frames/window_rect.h"
+#include "Qvt/keys/key_filter.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/gdi_cache.h"
+#include "Qvtappl/print/item_lock.h"
+#include "Qvtappl/print/print_control.h"
+#include "platform/draw/dc.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/keys.h"
+#include "platform/window/painter_dc.h"
+#include "platform/window/text.h"
+
+namespace {
+
+constexpr const char* kCaptionSuffix = " - Positionen";
+constexpr int kTextMargin = 4;
+constexpr int kLeftLines = 1;
+// The mask's mapping: thousandths of an inch, y up.
+constexpr int kLineMapMode = qvtdraw::kMmHiEnglish;
+// The command that takes back a text line's text in text mode (F11).
+constexpr int kTakeBackText = 181;
+
+QString KeyText(const PosLine& line) { return line.IsText() ? QString() : qvtwin::ToQString(line.Key()); }
+
+}  // namespace
+
+// What the control in place sees of the window: its rectangle at the current row, the
+// window's commands for its function keys, and an application that lets the user edit
+// every item the window puts a control on (the worker decides what a field takes).
+class LineControlSite final : public BasicFieldSite, public CallMeBack {
+ public:
+  explicit LineControlSite(QVTPosWnd& window) : window_(window) {}
+  QRect DeviceRect(const CRect& logical) const override { return window_.ItemRect(logical); }
+  std::intptr_t KeyCommand(int /*key*/, int command) override {
+    // A combo box's chosen entry comes with its Enter: the text goes first.
+    if (auto* combo = dynamic_cast<QVTFieldComboBox*>(window_.control_)) window_.SendControlText(combo->currentText());
+    window_.OnCommand(command);
+    return 1;
+  }
+  intptr_t Call(int code, void* /*first*/, void* /*second*/) override {
+    return code == fieldcode::kAsEditItem ? 1 : 0;
+  }
+
+ private:
+  QVTPosWnd& window_;
+};
+
+// The twelve rows; paints what the window took over from the view.
+class PosRowsWidget final : public QWidget {
+ public:
+  explicit PosRowsWidget(QVTPosWnd& window, QWidget* parent) : QWidget(parent), window_(window) {
+    setMinimumHeight(poslines::kRowCount * window.RowHeight());
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().base());
+    if (window_.DrawsGroups()) {
+      window_.PaintGroups(painter);
+      return;
+    }
+    const PosLineSnapshot& shown = window_.Shown();
+    for (int r = 0; r < static_cast<int>(shown.rows.size()); ++r) {
+      const QRect row(0, r * poswnd::kRowHeight, width(), poswnd::kRowHeight);
+      if (r + 1 == shown.currentRow) painter.fillRect(row, palette().alternateBase());
+      painter.setPen(palette().mid().color());
+      painter.drawLine(row.bottomLeft(), row.bottomRight());
+      const std::optional<PosLine>& line = shown.rows[static_cast<std::size_t>(r)];
+      if (!line) continue;
+      painter.setPen(palette().text().color());
+      QFont font = painter.font();
+      font.setItalic(line->IsText());
+      painter.setFont(font);
+      if (window_.columns_.empty()) {
+        PaintKeyAndText(painter, row, *line);
+        continue;
+      }
+      if (line->IsText()) {
+        PaintCell(painter, row, window_.textColumn_, line->Text());
+        continue;
+      }
+      for (std::size_t f = 0; f < window_.columns_.size() && f < line->fields.size(); ++f)
+        PaintCell(painter, row, window_.columns_[f], line->fields[f]);
+    }
+  }
+
+  // In line mode a click makes the line under it current, a double click also takes it
+  // up for editing (Enter).
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) window_.OnRowClicked(event->position().toPoint(), false);
+    QWidget::mousePressEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) window_.OnRowClicked(event->position().toPoint(), true);
+    QWidget::mouseDoubleClickEvent(event);
+  }
+
+ private:
+  static void PaintCell(QPainter& painter, const QRect& row, const QVTPosWnd::Column& column, const std::string& text) {
+    const QRect cell(column.left + kTextMargin, row.top(), std::max(0, column.width - kTextMargin), row.height());
+    painter.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, qvtwin::ToQString(text));
+  }
+  void PaintKeyAndText(QPainter& painter, const QRect& row, const PosLine& line) {
+    const QRect keyRect = row.adjusted(kTextMargin, 0, poswnd::kKeyColumn - width(), 0);
+    const QRect textRect = row.adjusted(poswnd::kKeyColumn, 0, -kTextMargin, 0);
+    painter.drawText(keyRect, Qt::AlignVCenter | Qt::AlignLeft, KeyText(line));
+    QString text = qvtwin::ToQString(line.Text());
+    for (std::size_t f = 2; !line.IsText() && f < line.fields.size(); ++f)
+      text += QStringLiteral("   ") + qvtwin::ToQString(line.fields[f]);
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
+  }
+
+  QVTPosWnd& window_;
+};
+
+// Above the rows: the texts of the line system data and line header groups (as the
+// worker last published them) and under them the column titles.
+class PosTitleWidget final : public QWidget {
+ public:
+  PosTitleWidget(QVTPosWnd& window, int boxHeight, QWidget* parent)
+      : QWidget(parent), window_(window), boxHeight_(boxHeight) {
+    const bool titled = std::any_of(window.Columns().begin(), window.Columns().end(),
+                                    [](const QVTPosWnd::Column& column) { return !column.title.isEmpty(); });
+    titleHeight_ = titled && !window.DrawsGroups() ? poswnd::kRowHeight : 0;
+    setFixedHeight(boxHeight_ + titleHeight_);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (window_.DrawsGroups()) {
+      window_.PaintHead(painter);
+      return;
+    }
+    const int dpiX = std::max(1, logicalDpiX());
+    const int dpiY = std::max(1, logicalDpiY());
+    for (const PosLineHeadItem& item : window_.Shown().head) {
+      const QRect place(MaskUnitsToPixels(item.left, dpiX) + kTextMargin, MaskUnitsToPixels(item.top, dpiY),
+                        std::max(MaskUnitsToPixels(item.width, dpiX), 1), poswnd::kRowHeight);
+      painter.drawText(place, Qt::AlignVCenter | Qt::AlignLeft, qvtwin::ToQString(item.text));
+    }
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    for (const QVTPosWnd::Column& column : window_.Columns())
+      painter.drawText(QRect(column.left + kTextMargin, boxHeight_, std::max(0, column.width - kTextMargin), titleHeight_),
+                       Qt::AlignVCenter | Qt::AlignLeft, column.title);
+  }
+
+ private:
+  QVTPosWnd& window_;
+  int boxHeight_;
+  int titleHeight_ = 0;
+};
+
+QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, const PosLineLayout& layout,
+                     QWidget* parent)
+    : QMdiSubWindow(parent), shared_(std::move(view)), view_(*shared_) {
+  setWindowTitle(caption);
+  const int dpi = std::max(1, logicalDpiX());
+  auto pixels = [dpi](const PosLineColumn& column) {
+    return Column{qvtwin::ToQString(column.title), MaskUnitsToPixels(column.left, dpi), MaskUnitsToPixels(column.width, dpi)};
+  };
+  bool titled = false;
+  for (const PosLineColumn& column : layout.columns) {
+    columns_.push_back(pixels(column));
+    titled = titled || !column.title.empty();
+  }
+  textColumn_ = pixels(layout.text);
+  if (layout.groups != nullptr && layout.groups->line != nullptr) {
+    groups_ = layout.groups;
+    controlLine_ = CopyPosGroup(*groups_->line);
+    CopyControlFunctions(*groups_->line, *controlLine_);
+    if (groups_->text != nullptr) {
+      controlText_ = CopyPosGroup(*groups_->text);
+      CopyControlFunctions(*groups_->text, *controlText_);
+    }
+    const int dpiY = std::max(1, logicalDpiY());
+    rowHeight_ = std::max(MaskUnitsToPixels(layout.rowHeight, dpiY), 1);
+    headHeight_ = MaskUnitsToPixels(layout.headHeight, dpiY);
+  }
+  site_ = std::make_unique<LineControlSite>(*this);
+  auto* body = new QWidget(this);
+  auto* grid = new QGridLayout(body);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  rows_ = new PosRowsWidget(*this, body);
+  scroll_ = new QScrollBar(Qt::Vertical, body);
+  const int boxHeight = groups_ != nullptr ? headHeight_
+                        : layout.boxHeight > 0 ? MaskUnitsToPixels(layout.boxHeight, std::max(1, logicalDpiY()))
+                                               : 0;
+  if ((titled && groups_ == nullptr) || boxHeight > 0) {
+    titles_ = new PosTitleWidget(*this, boxHeight, body);
+    grid->addWidget(titles_, 0, 0);
+  }
+  grid->addWidget(rows_, 1, 0);
+  grid->addWidget(scroll_, 1, 1);
+  grid->setColumnStretch(0, 1);
+  setWidget(body);
+  setFocusPolicy(Qt::StrongFocus);
+  editor_ = new QLineEdit(rows_);
+  editor_->hide();
+  QObject::connect(editor_, &QLineEdit::textEdited, editor_, [this](const QString& text) {
+    if (text_) text_(qvtwin::FromQString(text));
+  });
+  QObject::connect(scroll_, &QScrollBar::actionTriggered, this, [this](int action) { OnScrollAction(action); });
+  QObject::connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+    if ((now & Qt::WindowActive) != 0 && editor_->isVisible()) editor_->setFocus();
+  });
+  editor_->installEventFilter(this);
+  // A refresh queued by the worker may arrive after the window closed: it finds the
+  // window through the guard, which the destructor clears (both on the GUI thread).
+  view_.SetNotify([guard = guard_] {
+    qvtwin::PostToGuiThread([guard] {
+      if (guard->window != nullptr) guard->window->Refresh();
+    });
+  });
+  Refresh();
+}
+
+QVTPosWnd::~QVTPosWnd() {
+  view_.SetNotify({});
+  guard_->window = nullptr;
+  RemoveControl();
+}
+
+QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view,
+                                      const PosLineLayout& layout) {
+  auto* window = new QVTPosWnd(std::move(view), maskWindow.windowTitle() + QString::fromLatin1(kCaptionSuffix), layout);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->maskWindow_ = &maskWindow;
+  area.addSubWindow(window);
+  int width = std::max(maskWindow.width(), 480);
+  for (const Column& column : window->columns_) width = std::max(width, column.left + column.width + 40);
+  if (!window->columns_.empty()) width = std::max(width, window->textColumn_.left + window->textColumn_.width + 40);
+  const int titles = window->titles_ != nullptr ? window->titles_->height() : 0;
+  window->resize(width, poslines::kRowCount * window->rowHeight_ + titles + 40);
+  // Beside the mask window when the area has room there, else under it, else as far
+  // right as the area allows.
+  const QRect mask = maskWindow.geometry();
+  const QSize room = area.viewport() != nullptr ? area.viewport()->size() : area.size();
+  QPoint at(mask.right() + 1, mask.top());
+  if (at.x() + window->width() > room.width()) {
+    if (mask.bottom() + 1 + window->height() <= room.height()) {
+      at = QPoint(mask.left(), mask.bottom() + 1);
+    } else {
+      at.setX(std::max(0, room.width() - window->width()));
+    }
+  }
+  window->move(at);
+  window->show();
+  area.setActiveSubWindow(&maskWindow);
+  return window;
+}
+
+QWidget* QVTPosWnd::Rows() const { return rows_; }
+
+QWidget* QVTPosWnd::Titles() const { return titles_; }
+
+QLineEdit* QVTPosWnd::InPlaceEditor() const {
+  if (auto* edit = dynamic_cast<QLineEdit*>(control_)) return edit;
+  if (auto* combo = dynamic_cast<QComboBox*>(control_)) return combo->lineEdit();
+  if (control_ != nullptr) return nullptr;
+  return editor_->isVisible() ? editor_ : nullptr;
+}
+
+void QVTPosWnd::Refresh() {
+  shown_ = view_.Snapshot();
+  updatingScroll_ = true;
+  scroll_->setRange(kLeftLines, shown_.count + 1);
+  scroll_->setPageStep(poslines::kRowCount);
+  scroll_->setValue(shown_.firstLine + shown_.currentRow - 1);
+  updatingScroll_ = false;
+  PlaceEditor();
+  rows_->update();
+  if (titles_ != nullptr) titles_->update();
+}
+
+QVTPosWnd::Column QVTPosWnd::ColumnOf(std::size_t field, bool textLine) const {
+  if (columns_.empty()) {
+    if (field == 0) return {{}, 0, poswnd::kKeyColumn};
+    return {{}, poswnd::kKeyColumn, std::max(0, rows_->width() - poswnd::kKeyColumn)};
+  }
+  if (textLine) return textColumn_;
+  return columns_[std::min(field, columns_.size() - 1)];
+}
+
+void QVTPosWnd::PlaceEditor() {
+  const bool lineMode = shown_.mode == verwmode::kLines || shown_.mode == verwmode::kLineField ||
+                        shown_.mode == verwmode::kTextLine;
+  if (!lineMode || shown_.currentRow < 1 || shown_.currentRow > static_cast<int>(shown_.rows.size())) {
+    editor_->hide();
+    RemoveControl();
+    editing_ = {};
+    textMode_ = false;
+    return;
+  }
+  const std::optional<PosLine>& line = shown_.rows[static_cast<std::size_t>(shown_.currentRow - 1)];
+  const bool textLine = shown_.mode == verwmode::kTextLine;
+  const std::size_t field = textLine ? 1 : shown_.field;
+  const Editing now{shown_.firstLine + shown_.currentRow - 1, field, shown_.mode};
+  const bool fresh = !(editor_->isVisible() || control_ != nullptr) || now != editing_;
+  // A line mode shows a text line's "t" as no key.
+  const bool textKey = field == 0 && line && line->IsText() && !textLine;
+  const std::string value = line && field < line->fields.size() && !textKey ? line->fields[field] : std::string();
+  if (fresh) {
+    RemoveControl();
+    editing_ = now;
+    // The control of the item that shows the field in the row's group, where it has one.
+    if (groups_ != nullptr) {
+      if (textLine && controlText_ != nullptr) {
+        MakeControl(*controlText_, groups_->textItem);
+      } else if (!textLine && field < groups_->columnItems.size()) {
+        MakeControl(*controlLine_, groups_->columnItems[field]);
+      }
+    }
+    if (control_ != nullptr) {
+      CString text(value);
+      controlCall_->Call(fieldcode::kSetText, &text, nullptr);
+      controlCall_->Call(fieldcode::kShow, nullptr, nullptr);
+      controlCall_->Call(fieldcode::kUnlock, nullptr, nullptr);
+      if (auto* edit = dynamic_cast<QLineEdit*>(control_)) edit->setText(qvtwin::ToQString(value));
+      // What the user types into a combo box's editor (only then: the box sets its text
+      // itself when it shows the field).
+      if (auto* combo = dynamic_cast<QComboBox*>(control_); combo != nullptr && combo->lineEdit() != nullptr) {
+        combo->lineEdit()->installEventFilter(this);
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
+                         [this](const QString& typed) { SendControlText(typed); });
+      }
+    } else {
+      editor_->setText(qvtwin::ToQString(value));
+    }
+    // Text mode begins with the text the line has.
+    textMode_ = textLine;
+    savedText_ = textLine ? qvtwin::ToQString(value) : QString();
+  }
+  if (control_ != nullptr) {
+    editor_->hide();
+    control_->setGeometry(ItemRect(controlItem_->GetBounds()));
+    control_->show();
+  } else {
+    const Column column = ColumnOf(field, textLine);
+    if (groups_ != nullptr) {
+      const QRect band = KeyBand(shown_.currentRow);
+      editor_->setGeometry(column.left, band.top(), std::max(column.width, 40), band.height());
+    } else {
+      editor_->setGeometry(column.left, (shown_.currentRow - 1) * poswnd::kRowHeight, std::max(column.width, 40),
+                           poswnd::kRowHeight);
+    }
+    editor_->show();
+  }
+  // The mask window stays active until the line items take the focus.
+  QWidget* focus = control_ != nullptr ? control_ : editor_;
+  if ((mdiArea() == nullptr || mdiArea()->activeSubWindow() == this) && !focus->hasFocus()) focus->setFocus();
+}
+
+bool QVTPosWnd::MakeControl(CPrintGroup& copy, int index) {
+  auto& items = copy.GetItemList();
+  if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return false;
+  CPrintItem* item = items[static_cast<std::size_t>(index)].get();
+  FieldContext context;
+  context.application = site_.get();
+  context.site = site_.get();
+  context.program = groups_->program;
+  context.mask = groups_->mask;
+  // Kinds as the mask window makes them: combo box, button, edit field.
+  if (auto* combo = dynamic_cast<CPrintComboBox*>(item)) {
+    auto* made = new QVTFieldComboBox(*combo, context, rows_);
+    control_ = made;
+    controlCall_ = made;
+  } else if (auto* button = dynamic_cast<CPrintButton*>(item)) {
+    auto* made = new QVTFieldButton(*button, context, rows_);
+    // A check box stores its new state into its item; the worker takes it from there.
+    QObject::connect(made, &QPushButton::clicked, made, [this, made] {
+      QTimer::singleShot(0, made, [this, made] {
+        if (!made->IsCheckKind()) return;
+        CString value;
+        {
+          CItemLock hold(made->Item().Lock());
+          if (const char* data = made->Item().GetValue().GetData(); data != nullptr) value = data;
+        }
+        SendControlText(qvtwin::ToQString(value));
+      });
+    });
+    control_ = made;
+    controlCall_ = made;
+  } else if (auto* edit = dynamic_cast<CPrintEdit*>(item); edit != nullptr && item->GetControlType() != CPrintItem::kInfoBox) {
+    auto* made = new QVTFieldEdit(*edit, context, rows_);
+    QObject::connect(made, &QLineEdit::textEdited, made, [this](const QString& text) { SendControlText(text); });
+    control_ = made;
+    controlCall_ = made;
+  } else {
+    return false;
+  }
+  controlItem_ = item;
+  control_->installEventFilter(this);
+  return true;
+}
+
+void QVTPosWnd::RemoveControl() {
+  if (control_ == nullptr) return;
+  control_->removeEventFilter(this);
+  CallMeBack* control = controlCall_;
+  control_ = nullptr;
+  controlCall_ = nullptr;
+  controlItem_ = nullptr;
+  site_->ForgetFocusControl(control);
+  control->Call(fieldcode::kDetach, nullptr, nullptr);
+}
+
+QWidget* QVTPosWnd::LineControl() const {
+  if (control_ != nullptr) return control_;
+  return editor_->isVisible() ? editor_ : nullptr;
+}
+
+CPrintItem* QVTPosWnd::LineControlItem() const { return controlItem_; }
+
+void QVTPosWnd::SendControlText(const QString& text) {
+  const std::string bytes = qvtwin::FromQString(text);
+  // The control's item keeps what was typed, so that the control shows it again when it
+  // loses the focus.
+  if (CPrintData* data = controlItem_ != nullptr ? controlItem_->IsCPrintData() : nullptr) {
+    {
+      CItemLock hold(data->Lock());
+      if (data->GetValue().GetData() != nullptr) data->GetValue().Copy(bytes.c_str());
+    }
+    data->Format();
+  }
+  if (text_) text_(bytes);
+}
+
+QPoint QVTPosWnd::RowOrigin(int row) const { return {0, (row - 1) * rowHeight_}; }
+
+QRect QVTPosWnd::KeyBand(int row) const {
+  const QRect whole(0, (row - 1) * rowHeight_, rows_->width(), rowHeight_);
+  if (groups_ == nullptr) return whole;
+  // The height of the line's first item that shows a field: a key in front stands level
+  // with it.
+  const auto& items = groups_->line->GetItemList();
+  for (const int index : groups_->columnItems) {
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size()) continue;
+    const CRect bounds = items[static_cast<std::size_t>(index)]->GetBounds();
+    const int dpiY = std::max(1, logicalDpiY());
+    const int y1 = whole.top() - MaskUnitsToPixels(bounds.top, dpiY);
+    const int y2 = whole.top() - MaskUnitsToPixels(bounds.bottom, dpiY);
+    return QRect(0, std::min(y1, y2), whole.width(), std::max(std::abs(y2 - y1), 1));
+  }
+  return whole;
+}
+
+QRect QVTPosWnd::ItemRect(const CRect& logical) const {
+  const int dpiX = std::max(1, logicalDpiX());
+  const int dpiY = std::max(1, logicalDpiY());
+  const QPoint origin = RowOrigin(std::max(shown_.currentRow, 1)) +
+                        QPoint(groups_ != nullptr ? MaskUnitsToPixels(groups_->keyShift, dpiX) : 0, 0);
+  const int x1 = origin.x() + MaskUnitsToPixels(logical.left, dpiX);
+  const int x2 = origin.x() + MaskUnitsToPixels(logical.right, dpiX);
+  const int y1 = origin.y() - MaskUnitsToPixels(logical.top, dpiY);
+  const int y2 = origin.y() - MaskUnitsToPixels(logical.bottom, dpiY);
+  return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+}
+
+namespace {
+
+// Draws group with look with its band's upper edge at origin (pixels).
+void DrawGroupAt(QPainter& painter, CPrintGroup& group, const PosGroupLook& look, QPoint origin) {
+  if (look.group == group.ID()) ApplyLook(group, look);
+  qvtwin::PainterDc dc(painter);
+  dc.SetMapMode(kLineMapMode);
+  dc.SetViewportOrg({origin.x(), origin.y()});
+  GDICache cache(dc, kLineMapMode);
+  group.DrawItems(cache, nullptr);
+}
+
+}  // namespace
+
+void QVTPosWnd::PaintGroups(QPainter& painter) {
+  const int shift = MaskUnitsToPixels(groups_->keyShift, std::max(1, logicalDpiX()));
+  for (int r = 0; r < static_cast<int>(shown_.rows.size()); ++r) {
+    const QRect row(0, r * rowHeight_, rows_->width(), rowHeight_);
+    if (r + 1 == shown_.currentRow) painter.fillRect(row, palette().alternateBase());
+    const std::optional<PosLine>& line = shown_.rows[static_cast<std::size_t>(r)];
+    if (!line) continue;
+    const PosGroupLook* look =
+        static_cast<std::size_t>(r) < shown_.looks.size() ? &shown_.looks[static_cast<std::size_t>(r)] : nullptr;
+    CPrintGroup* group = nullptr;
+    if (look != nullptr && look->group == groups_->line->ID()) group = groups_->line.get();
+    if (look != nullptr && groups_->text != nullptr && look->group == groups_->text->ID()) group = groups_->text.get();
+    if (group != nullptr) {
+      DrawGroupAt(painter, *group, *look, {shift, row.top()});
+    } else {
+      // A line the worker gave no look (a text line without a text-line group): its text.
+      painter.setPen(palette().text().color());
+      const Column column = ColumnOf(line->IsText() ? 1 : 0, line->IsText());
+      painter.drawText(QRect(column.left + kTextMargin, row.top(), std::max(column.width, 40), row.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, qvtwin::ToQString(line->IsText() ? line->Text() : line->Key()));
+    }
+    // A line key the group does not show stands in its column in front.
+    if (!line->IsText() && !groups_->columnItems.empty() && groups_->columnItems.front() < 0 && !columns_.empty()) {
+      painter.setPen(palette().text().color());
+      const Column& key = columns_.front();
+      const QRect band = KeyBand(r + 1);
+      painter.drawText(QRect(key.left + kTextMargin, band.top(), std::max(0, key.width - kTextMargin), band.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, KeyText(*line));
+    }
+  }
+}
+
+void QVTPosWnd::PaintHead(QPainter& painter) {
+  const int dpiX = std::max(1, logicalDpiX());
+  const int dpiY = std::max(1, logicalDpiY());
+  CPrintGroup* heads[] = {groups_->system.get(), groups_->head.get(), groups_->title.get()};
+  int top = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    CPrintGroup* group = heads[i];
+    if (group == nullptr) continue;
+    const PosGroupLook look = i < shown_.headLooks.size() ? shown_.headLooks[i] : PosGroupLook{};
+    // Titles stand over the columns, which a key column in front moves.
+    const int x = group == groups_->title.get() ? MaskUnitsToPixels(groups_->keyShift, dpiX) : 0;
+    DrawGroupAt(painter, *group, look, {x, top});
+    top += MaskUnitsToPixels(std::abs(group->GetHeight()), dpiY);
+  }
+}
+
+int QVTPosWnd::RowAt(const QPoint& point) const {
+  if (point.x() < 0 || point.x() >= rows_->width() || point.y() < 0) return 0;
+  const int row = point.y() / rowHeight_ + 1;
+  return row <= poslines::kRowCount ? row : 0;
+}
+
+int QVTPosWnd::LineAt(const QPoint& point) const {
+  const int row = RowAt(point);
+  if (row == 0) return 0;
+  const int line = shown_.firstLine + row - 1;
+  // Rows beyond the lines show nothing and name no line.
+  return line >= 1 && line <= shown_.count ? line : 0;
+}
+
+bool QVTPosWnd::EditCommandEnabled(int code) const {
+  switch (code) {
+    case poswnd::kCanCopy:
+    case poswnd::kCanCut:
+      return InPlaceEditor() != nullptr && editor_->hasSelectedText();
+    case poswnd::kCanPaste: {
+      const QMimeData* data = QApplication::clipboard()->mimeData();
+      return data != nullptr && data->hasText();
+    }
+    default:
+      return false;
+  }
+}
+
+void QVTPosWnd::Paste() {
+  const QString text = QApplication::clipboard()->text();
+  if (text.isEmpty()) return;
+  if (text.contains(QStringLiteral("\r\n"))) {
+    if (paste_) paste_(qvtwin::FromQString(text));
+    return;
+  }
+  if (QLineEdit* editor = InPlaceEditor()) {
+    editor->insert(text);
+    SendControlText(editor->text());
+  }
+}
+
+void QVTPosWnd::CloseForGood() {
+  closingForGood_ = true;
+  close();
+}
+
+void QVTPosWnd::closeEvent(QCloseEvent* event) {
+  if (!closingForGood_ && shown_.mode >= verwmode::kLines && shown_.mode <= verwmode::kReserved) Send(verwcmd::kEscape);
+  QMdiSubWindow::closeEvent(event);
+}
+
+int QVTPosWnd::ColumnAt(const QPoint& point) const {
+  for (std::size_t c = 0; c < columns_.size(); ++c)
+    if (point.x() >= columns_[c].left && point.x() < columns_[c].left + columns_[c].width) return static_cast<int>(c);
+  return -1;
+}
+
+void QVTPosWnd::OnRowClicked(const QPoint& point, bool twice) {
+  if (shown_.mode == verwmode::kLineField) {
+    // A field of the line being keyed (not its key) takes the editing there.
+    const int column = ColumnAt(point);
+    if (RowAt(point) == shown_.currentRow && column > 0 && static_cast<std::size_t>(column) != shown_.field && field_)
+      field_(column);
+    return;
+  }
+  if (shown_.mode != verwmode::kLines) return;
+  const int line = LineAt(point);
+  if (line == 0) return;
+  if (goto_) goto_(line);
+  if (twice) Send(verwcmd::kEnter);
+}
+
+void QVTPosWnd::Send(int command) {
+  if (commands_) commands_(command);
+}
+
+void QVTPosWnd::OnCommand(int command) {
+  if (textMode_ && OnTextEditKey(command)) return;
+  Send(command);
+}
+
+bool QVTPosWnd::OnTextEditKey(int command) {
+  QLineEdit* editor = InPlaceEditor();
+  if (editor == nullptr) return false;
+  if (command == kTakeBackText) {
+    // The text line gets back the text it had; the worker takes it as typed.
+    editor->setText(savedText_);
+    SendControlText(savedText_);
+    return true;
+  }
+  // Enter keeps what was typed as the text to go back to while the line stays.
+  if (command == verwcmd::kEnter) savedText_ = editor->text();
+  return false;
+}
+
+void QVTPosWnd::OnScrollAction(int action) {
+  // Outside line mode the bar only scrolls: the lines move only where the user picks one.
+  if (updatingScroll_ || shown_.mode != verwmode::kLines) return;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: Send(poslines::kUp); break;
+    case QAbstractSlider::SliderSingleStepAdd: Send(poslines::kDown); break;
+    case QAbstractSlider::SliderPageStepSub: Send(verwcmd::kPageUp); break;
+    case QAbstractSlider::SliderPageStepAdd: Send(verwcmd::kPageDown); break;
+    case QAbstractSlider::SliderMove:
+      if (goto_) goto_(scroll_->sliderPosition());
+      break;
+    default: break;
+  }
+}
+
+bool QVTPosWnd::eventFilter(QObject* watched, QEvent* event) {
+  const bool lineControl = watched == editor_ || (control_ != nullptr && watched == control_) ||
+                           (dynamic_cast<QComboBox*>(control_) != nullptr &&
+                            watched == static_cast<QComboBox*>(control_)->lineEdit());
+  if (lineControl && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int code = key->key();
+    // Insert has no use in the editor: it inserts a line, as outside it.
+    if (key->matches(QKeySequence::Paste) || code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Tab ||
+        code == Qt::Key_Backtab || code == Qt::Key_Escape || code == Qt::Key_Insert ||
+        (code >= Qt::Key_F1 && code <= Qt::Key_F11)) {
+      keyPressEvent(key);
+      return true;
+    }
+    return false;
+  }
+  return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void QVTPosWnd::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste)) {
+    Paste();
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Up: Send(poslines::kUp); break;
+    case Qt::Key_Down: Send(poslines::kDown); break;
+    case Qt::Key_PageUp: Send(verwcmd::kPageUp); break;
+    case Qt::Key_PageDown: Send(verwcmd::kPageDown); break;
+    case Qt::Key_Insert: Send(poslines::kInsert); break;
+    case Qt::Key_Delete: Send(poslines::kRemove); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: OnCommand(verwcmd::kEnter); break;
+    case Qt::Key_Tab: OnCommand(verwcmd::kTab); break;
+    case Qt::Key_Backtab:
+      // Back from the first text line has nowhere to go.
+      if (!(shown_.mode == verwmode::kTextLine && shown_.firstLine + shown_.currentRow - 1 <= 1)) OnCommand(verwcmd::kBackTab);
+      break;
+    case Qt::Key_Escape: OnCommand(verwcmd::kEscape); break;
+    case Qt::Key_F11: OnCommand(kTakeBackText); break;
+    default:
+      if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F10 && maskWindow_ != nullptr) {
+        // The line modes' keys are on the mask window's bar: the key goes there, to the
+        // command that bar gives it.
+        const int virtualKey = qvtwin::kVkF1 + (event->key() - Qt::Key_F1);
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        TranslateFunctionKey(maskWindow_->widget() != nullptr ? maskWindow_->widget() : maskWindow_.data(), virtualKey,
+                             modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier));
+        break;
+      }
+      QMdiSubWindow::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}

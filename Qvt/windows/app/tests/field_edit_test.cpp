@@ -1,0 +1,353 @@
+// The mask edit field as a user meets it: typing through the type filter, storing into
+// the bound field, showing the field's value, the clipboard commands and the call-back
+// codes with which the application commands it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <clocale>
+#include <iterator>
+#include <string>
+
+#include "Qvt/windows/app/field_edit.h"
+#include "Qvtappl/print/print_data.h"
+#include "field_fixture.h"
+#include "platform/window/ids.h"
+#include "platform/window/text.h"
+
+using namespace fieldcode;
+
+namespace {
+
+CString TextOf(QLineEdit& edit) { return qvtwin::FromQString(edit.text()); }
+
+class EditField : public FieldPage {
+ protected:
+  // An editable, shown edit field over a new item.
+  QVTFieldEdit& Edit(int length, int typeCode, const char* value) {
+    BoundItem& bound = AddEdit(length, typeCode, value);
+    auto* edit = new QVTFieldEdit(*bound.item, Context(), page.get());
+    edit->Call(kUnlock, nullptr, nullptr);
+    edit->Call(kShow, nullptr, nullptr);
+    return *edit;
+  }
+  // A second field to move the focus to.
+  void FocusElsewhere() {
+    QLineEdit* other = new QLineEdit(page.get());
+    other->show();
+    other->setFocus();
+    QApplication::processEvents();
+  }
+  void Focus(QLineEdit& edit) {
+    edit.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(edit.hasFocus());
+  }
+};
+
+struct TypingCase {
+  const char* name;
+  int typeCode;
+  const char* typed;
+  const char* shown;   // in the window before leaving it
+  const char* stored;  // in the field after leaving it
+  int beeps;
+};
+
+TEST_F(EditField, TypingGoesThroughTheFieldsTypeFilterAndIsStoredOnLeaving) {
+  const TypingCase cases[] = {
+      {"letter into a number", 2, "1a", "1", "      1.00", 1},
+      {"negative decimal comma", 2, "-1,5", "-1,5", "     -1.50", 0},
+      {"decimal comma", 2, "1,5", "1,5", "      1.50", 0},
+      {"date", 10, "3,4.2024x", "3.4.2024", "03.04.2024", 1},
+      {"text takes every character", 6, "ab,-x", "ab,-x", "ab,-x", 0},
+  };
+  for (const TypingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    beeps = 0;
+    QVTFieldEdit& edit = Edit(10, c.typeCode, "");
+    Focus(edit);
+    edit.selectAll();
+    QTest::keyClicks(&edit, c.typed);
+    // The date's commas become points only when it is stored.
+    if (c.typeCode != 10) {
+      EXPECT_EQ(TextOf(edit), c.shown);
+    }
+    EXPECT_EQ(beeps, c.beeps);
+    FocusElsewhere();
+    EXPECT_EQ(items.back()->FieldText(), c.stored);
+  }
+}
+
+// A German desktop: creating the QApplication sets the process's number locale from the
+// environment, under which the C library reads "1.5" as 1. The fixture makes the locale
+// German for the test whatever the environment says.
+class GermanDesktopField : public EditField {
+ protected:
+  void SetUp() override {
+    EditField::SetUp();
+    old_ = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale installed";
+  }
+  void TearDown() override {
+    std::setlocale(LC_NUMERIC, old_.c_str());
+    EditField::TearDown();
+  }
+
+ private:
+  std::string old_;
+};
+
+struct GermanNumberCase {
+  const char* typed;
+  // In fields with 0, 2 and 3 decimals and with free decimals (whose value comes back
+  // from the data item as a number, which such a field formats without decimals).
+  const char* stored[4];
+};
+
+struct NumericKind {
+  int typeCode;
+  std::int32_t formatFlags;
+  std::size_t column;  // of GermanNumberCase::stored
+};
+
+TEST_F(GermanDesktopField, TypedNumbersAreStoredAndShownAgainInEveryNumericKind) {
+  const NumericKind kinds[] = {
+      {0, 0, 0}, {2, 0, 1}, {3, 0, 2}, {51, 0, 3},
+      {2, kFormatThousands, 1},  // shown as "1.234,50"
+      {2, kFormatThousands | kFormatDecimalPoint, 1},  // shown as "1,234.50"
+  };
+  const GermanNumberCase cases[] = {
+      {"1,5", {"         2", "      1.50", "     1.500", "         2"}},
+      {"-1,5", {"        -2", "     -1.50", "    -1.500", "        -2"}},
+      {"1.234,50", {"      1235", "   1234.50", "  1234.500", "      1235"}},
+      {"0,005", {"         0", "      0.01", "     0.005", "         0"}},
+      {"12", {"        12", "     12.00", "    12.000", "        12"}},
+      {"", {"         0", "      0.00", "     0.000", "         0"}},
+  };
+  for (const GermanNumberCase& c : cases) {
+    for (const NumericKind& kind : kinds) {
+      const bool point = (kind.formatFlags & kFormatDecimalPoint) != 0;
+      if (point && std::string(c.typed).find('.') != std::string::npos) continue;  // not this notation
+      SCOPED_TRACE(std::string("\"") + c.typed + "\" into type " + std::to_string(kind.typeCode) + ", format " +
+                   std::to_string(kind.formatFlags));
+      beeps = 0;
+      BoundItem& bound = AddEdit(10, kind.typeCode, "7");
+      bound.item->SetFormatFlags(kind.formatFlags);
+      auto* edit = new QVTFieldEdit(*bound.item, Context(), page.get());
+      edit->Call(kUnlock, nullptr, nullptr);
+      edit->Call(kShow, nullptr, nullptr);
+      Focus(*edit);
+      edit->selectAll();
+      QTest::keyClick(edit, Qt::Key_Delete);
+      QTest::keyClicks(edit, c.typed);
+      FocusElsewhere();
+      EXPECT_EQ(beeps, 0);
+      EXPECT_EQ(items.back()->FieldText(), c.stored[kind.column]);
+      // Shown again: the shown value, taken into the field once more, stays the same.
+      const CString shown = TextOf(*edit);
+      Focus(*edit);
+      QTest::keyClick(edit, Qt::Key_End);
+      QTest::keyClicks(edit, " ");
+      FocusElsewhere();
+      EXPECT_EQ(items.back()->FieldText(), c.stored[kind.column]);
+      EXPECT_EQ(TextOf(*edit), shown);
+    }
+  }
+}
+
+TEST_F(EditField, AZeroNumberShowsEmptyWhileFocusedAndFormattedOtherwise) {
+  BoundItem& bound = AddEdit(8, 2, "0");
+  bound.item->SetFormatFlags(kFormatPrintZero);
+  auto* zero = new QVTFieldEdit(*bound.item, Context(), page.get());
+  zero->Call(kUnlock, nullptr, nullptr);
+  zero->Call(kShow, nullptr, nullptr);
+  QVTFieldEdit& edit = *zero;
+  const CString formatted = TextOf(edit);
+  EXPECT_FALSE(formatted.empty());
+  Focus(edit);
+  EXPECT_EQ(TextOf(edit), "");
+  FocusElsewhere();
+  EXPECT_EQ(TextOf(edit), formatted);
+  EXPECT_EQ(items.back()->FieldText(), "    0.00");
+}
+
+TEST_F(EditField, ADateThatIsNoDateStaysAsTyped) {
+  QVTFieldEdit& edit = Edit(10, 10, "");
+  Focus(edit);
+  QTest::keyClicks(&edit, "99,99");
+  FocusElsewhere();
+  EXPECT_EQ(items.back()->FieldText(), "99.99");
+}
+
+struct ClipCase {
+  const char* name;
+  bool editable;
+  int start;
+  int length;  // 0: the caret at start
+  int code;
+  const char* clipBefore;
+  const char* textAfter;
+  const char* clipAfter;
+};
+
+TEST_F(EditField, ClipboardCommandsWorkOnTheSelection) {
+  const ClipCase cases[] = {
+      {"cut the second and third", true, 1, 2, kCut, "", "ad", "bc"},
+      {"copy", true, 1, 2, kCopy, "", "abcd", "bc"},
+      {"paste at the start", true, 0, 0, kPaste, "xy", "xyabcd", "xy"},
+      {"paste over the selection", true, 1, 2, kPaste, "xy", "axyd", "xy"},
+      {"paste two lines", true, 0, 0, kPaste, "xy\r\nzz", "xyabcd", "xy\r\nzz"},
+      {"paste longer than the field", true, 4, 0, kPaste, "123456789", "abcd123456", "123456789"},
+      {"cut on a locked field", false, 1, 2, kCut, "", "abcd", "bc"},
+      {"paste on a locked field", false, 0, 0, kPaste, "xy", "abcd", "xy"},
+  };
+  for (const ClipCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QApplication::clipboard()->setText(qvtwin::ToQString(c.clipBefore));
+    QVTFieldEdit& edit = Edit(10, 6, "abcd");
+    if (!c.editable) edit.Call(kLock, nullptr, nullptr);
+    Focus(edit);
+    if (c.length > 0) {
+      edit.setSelection(c.start, c.length);
+    } else {
+      edit.deselect();
+      edit.setCursorPosition(c.start);
+    }
+    edit.Call(c.code, nullptr, nullptr);
+    EXPECT_EQ(TextOf(edit), c.textAfter);
+    EXPECT_EQ(qvtwin::FromQString(QApplication::clipboard()->text()), c.clipAfter);
+    FocusElsewhere();
+  }
+}
+
+TEST_F(EditField, APastedTextIsStoredAtOnceAndANonNumberKeepsTheOldValue) {
+  QVTFieldEdit& number = Edit(8, 2, "7");
+  Focus(number);
+  number.selectAll();
+  QApplication::clipboard()->setText("abc");
+  number.Call(kPaste, nullptr, nullptr);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(items.back()->FieldText(), "7");
+  EXPECT_EQ(TextOf(number), "7,00");
+
+  QVTFieldEdit& text = Edit(6, 6, "old");
+  Focus(text);
+  text.selectAll();
+  QApplication::clipboard()->setText("new");
+  text.Call(kPaste, nullptr, nullptr);
+  EXPECT_EQ(items.back()->FieldText(), "new");
+}
+
+TEST_F(EditField, ATypedNumberWithoutRoomInTheFieldKeepsTheOldValue) {
+  // Six places with two decimals hold 999,99 at most: "9999" would need seven.
+  QVTFieldEdit& amount = Edit(6, 2, "7");
+  Focus(amount);
+  amount.selectAll();
+  QTest::keyClick(&amount, Qt::Key_Delete);
+  QTest::keyClicks(&amount, "9999");
+  FocusElsewhere();
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(items.back()->FieldText(), "7");
+  EXPECT_EQ(TextOf(amount), "  7,00");
+}
+
+TEST_F(EditField, AClipboardWithoutTextChangesNothing) {
+  QVTFieldEdit& edit = Edit(6, 6, "keep");
+  Focus(edit);
+  QApplication::clipboard()->clear();
+  EXPECT_EQ(edit.Call(kCanPaste, nullptr, nullptr), 0);
+  edit.Call(kPaste, nullptr, nullptr);
+  EXPECT_EQ(TextOf(edit), "keep");
+  EXPECT_FALSE(edit.isModified());
+  EXPECT_EQ(application.codes, std::vector<int>{kAsEditItem});
+}
+
+// Qt's own menu offered undo on Strg+Z, the program's key for the current time.
+TEST_F(EditField, TheRightClickMenuIsTheProgramsOwnAndPastesAsTheFieldPastes) {
+  QVTFieldEdit& edit = Edit(10, 2, "7");
+  Focus(edit);
+  edit.selectAll();
+  QApplication::clipboard()->setText("1.234,5");
+  QStringList texts;
+  QTimer::singleShot(0, [&texts] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+      texts << action->text();
+      if (qvtwin::CommandId(action) == 57637) action->trigger();
+    }
+    menu->close();
+  });
+  const QPoint at(4, 4);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit.mapToGlobal(at));
+  QApplication::sendEvent(&edit, &event);
+  EXPECT_EQ(texts, QStringList({"&Ausschneiden\tStrg+X", "&Kopieren\tStrg+C", QString::fromUtf8("E&infügen\tStrg+V"),
+                                "", "Alles &markieren"}));
+  EXPECT_EQ(items.back()->FieldText(), "   1234.50");
+}
+
+TEST_F(EditField, SelectCodeSelectsAllOneCharacterOrNothing) {
+  QVTFieldEdit& edit = Edit(6, 6, "abcd");
+  edit.Call(kSelect, reinterpret_cast<void*>(intptr_t{0}), nullptr);
+  EXPECT_EQ(edit.selectedText(), "abcd");
+  EXPECT_EQ(edit.Call(kCanCopy, nullptr, nullptr), 1);
+  edit.Call(kSelect, reinterpret_cast<void*>(intptr_t{2}), nullptr);
+  EXPECT_EQ(edit.selectedText(), "c");
+  edit.Call(kSelect, reinterpret_cast<void*>(intptr_t{-1}), nullptr);
+  EXPECT_FALSE(edit.hasSelectedText());
+  EXPECT_EQ(edit.Call(kCanCut, nullptr, nullptr), 0);
+}
+
+TEST_F(EditField, UnknownCodesAnswerWhatTheApplicationAnswers) {
+  QVTFieldEdit& edit = Edit(6, 6, "");
+  EXPECT_EQ(edit.Call(4711, nullptr, nullptr), 42);
+  EXPECT_EQ(application.codes.back(), 4711);
+}
+
+TEST_F(EditField, EditStateFollowsTheApplicationsEditRights) {
+  application.mayEdit = false;
+  QVTFieldEdit& edit = Edit(6, 6, "");
+  EXPECT_EQ(edit.Call(kEditState, nullptr, nullptr), kLocked);
+  EXPECT_TRUE(edit.isReadOnly());
+  application.mayEdit = true;
+  edit.Call(kUnlock, nullptr, nullptr);
+  EXPECT_EQ(edit.Call(kEditState, nullptr, nullptr), kEditable);
+  EXPECT_FALSE(edit.isReadOnly());
+  // In place: visible over the item's bounds.
+  EXPECT_EQ(edit.Call(kInPlace, nullptr, nullptr), kEditable);
+  edit.Call(kHide, nullptr, nullptr);
+  EXPECT_EQ(edit.Call(kInPlace, nullptr, nullptr), 0);
+}
+
+TEST_F(EditField, TextCodesReadTheWindowAndSetTheFieldThenShowIt) {
+  QVTFieldEdit& edit = Edit(6, 6, "abc");
+  CString text;
+  edit.Call(kGetText, &text, nullptr);
+  EXPECT_EQ(text, "abc");
+  CString next = "xyz";
+  edit.Call(kSetText, &next, nullptr);
+  EXPECT_EQ(items.back()->FieldText(), "xyz");
+  EXPECT_EQ(TextOf(edit), "xyz");
+}
+
+TEST_F(EditField, DeferredRefreshShowsTheFieldAndADetachedFieldLeavesTheList) {
+  QVTFieldEdit& first = Edit(6, 6, "one");
+  QVTFieldEdit& second = Edit(6, 6, "two");
+  // What a worker does after reading a record: the items take their fields' values and
+  // call their controls with 2226.
+  items[0]->field.Copy("uno");
+  items[0]->item->UpdateFromDB();
+  items[1]->item->UpdateFromDB();
+  EXPECT_EQ(TextOf(first), "one");
+  second.Call(kDetach, nullptr, nullptr);
+  EXPECT_EQ(site.FlushRefreshes(), 1);
+  EXPECT_EQ(TextOf(first), "uno");
+  EXPECT_EQ(items[1]->item->GetBoundControl(), nullptr);
+}
+
+}  // namespace
