@@ -422,7 +422,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void RemoveLineRows(int /*row*/) {}
   virtual void ShowLine(int /*row*/) {}
   virtual void DrawLine(int /*row*/) {}
-  virtual void ClearLineRows() {}
+  // Empties every row of the line-item window: the lines it showed are gone from the
+  // buffer (a document stored, left or read afresh).
+  virtual void ClearLineRows();
   virtual void RefreshLineFooter() {}
   virtual void ShowGroupItems(CPrintGroup* /*group*/) {}
   virtual void RefreshGroupItems(CPrintGroup* /*group*/) {}

@@ -7,6 +7,7 @@
 
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/record_link_reads.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/mask/mask_key.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kResultWithRecord = 1;
 constexpr int kResultWithout = 0;
+constexpr int kNotFound = 1;  // any read result other than 0
 
 CString LowerTwo(const CString& name) {
   CString head = name.substr(0, 2);
@@ -53,10 +55,10 @@ void QVTVerw::BrowseKey() {
     StartKeyEntry();
     return;
   }
-  std::int64_t position = *link;
-  const int read = mask->DRead(&position, 0);
-  if (read == 0) mask->ReadKeyPath(keyNumberInMask_ > 0 ? keyNumberInMask_ : 1);
-  AfterRead(read, 2);
+  // Read by link and made current along the key path, so that next and previous go on
+  // from the record chosen; a record gone meanwhile counts as not found.
+  const bool read = verwlinks::ReadByLink(*mask, *link, keyNumberInMask_ > 0 ? keyNumberInMask_ : 1);
+  AfterRead(read ? 0 : kNotFound, 2);
 }
 
 void QVTVerw::OpenKeyFileMaintenance() {

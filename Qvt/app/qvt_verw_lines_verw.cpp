@@ -33,6 +33,19 @@ PosLineWindowOpener SetPosLineWindowOpener(PosLineWindowOpener opener) {
   return opener;
 }
 
+void QVTVerw::ClearLineRows() {
+  if (positionsWindow_ == nullptr) return;
+  PosLineSnapshot empty;
+  empty.rows.resize(poslines::kRowCount);
+  empty.looks.resize(poslines::kRowCount);
+  empty.mode = GetAppMode();
+  // The header groups show the cleared head (its totals are gone with the lines).
+  VerwLines host(*this);
+  empty.head = host.HeadItems();
+  empty.headLooks = host.HeadLooks();
+  positionsWindow_->view->Publish(std::move(empty));
+}
+
 PosLineEditor* QVTVerw::LineEditor() const { return lines_ != nullptr ? lines_->editor.get() : nullptr; }
 
 void QVTVerw::EnterLineItems() {
@@ -77,6 +90,9 @@ void QVTVerw::EnterLineItems() {
       lineKeys_.Add(verwlines::kMaintainArticles);
   }
   if (MaintenanceWindow* window = Window()) window->SetFKeys(lineKeys_.Commands());
+  // The head stays as it was keyed while its lines are edited; closing the document
+  // unlocks it again.
+  EnableControls(true, nullptr);
   lines->editor->EnterLineItems();
   SetAppMode(verwmode::kLines);
   lines->ShowVariables();

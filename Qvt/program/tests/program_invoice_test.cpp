@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,10 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen) {
            invoice.lines->InPlaceEditor() != nullptr;
   }));
   ASSERT_TRUE(invoice.Idle());
+  // The head is not keyed while its lines are: what is typed there goes nowhere.
+  EXPECT_TRUE(customer->isReadOnly());
+  QTest::keyClicks(customer, "XY");
+  EXPECT_EQ(programtest::Shown(*customer), "Meier");
 
   KeyInLine(invoice, "1001");
   KeyQuantity(invoice, "8");
@@ -189,6 +194,12 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen) {
   QTest::keyClick(customer, Qt::Key_F10);
   ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(invoice.Idle());
+  // The stored invoice's lines are gone from the line window with it.
+  ASSERT_TRUE(WaitForInvoice([&] {
+    QApplication::processEvents();
+    return invoice.lines->Shown().count == 0;
+  }));
+  for (const std::optional<PosLine>& row : invoice.lines->Shown().rows) EXPECT_FALSE(row.has_value());
   frame.close();
 }
 
@@ -264,6 +275,55 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
   EXPECT_EQ(StoredStock("1001"), "992");
   EXPECT_EQ(StoredStock("1002"), "1992");
   EXPECT_EQ(StoredStock("2001"), "19");
+}
+
+// "Kunden" opened from the application list; a click on the name makes the name the key,
+// F4 lists the customers by name, the name typed into the list's key edit searches, and
+// Enter shows the customer found.
+void FindACustomerByName(CMainFrame& frame, programtest::InfoListChoice& chosen, std::string& shown) {
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  for (const AppRecord& entry : applications)
+    if (entry.name == "Kunden") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+  AppWindow* window = nullptr;
+  ASSERT_TRUE(WaitForInvoice([&] { return (window = programtest::FindSubWindow<AppWindow>(frame)) != nullptr; }));
+  auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+  ASSERT_NE(verw, nullptr);
+  ASSERT_TRUE(WaitForInvoice([&] {
+    return window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
+  }));
+  auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* name = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdname"));
+  auto* town = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdort"));
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(town, nullptr);
+  frame.Area().setActiveSubWindow(window);
+  QTest::mouseClick(name, Qt::LeftButton);
+  ASSERT_TRUE(WaitForInvoice([&] { return window->GetPendingCount() == 0; }));
+  const int info = programtest::ButtonOf(*window->FKeys(), "INFO");
+  ASSERT_GT(info, 0);
+  {
+    const std::unique_ptr<QTimer> choose = programtest::ChooseInInfoList("schu", chosen, 1, true);
+    QTest::keyClick(name, static_cast<Qt::Key>(Qt::Key_F1 + info - 1));
+    ASSERT_TRUE(WaitForInvoice([&] { return chosen.done; }));
+  }
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->RecordState() == 2 && window->GetPendingCount() == 0; }));
+  shown = programtest::Shown(*town);
+  frame.close();
+}
+
+TEST_F(ProgramInvoiceTest, ACustomerIsFoundByNameInTheInfoList) {
+  programtest::InfoListChoice chosen;
+  std::string town;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&](CMainFrame& frame) { FindACustomerByName(frame, chosen, town); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  EXPECT_EQ(chosen.keyEdits, 1);  // the name's key edit
+  EXPECT_EQ(chosen.firstColumn, "102");
+  EXPECT_NE(chosen.secondColumn.find("Schulze"), std::string::npos) << chosen.secondColumn;
+  EXPECT_EQ(town, "Kempten");
 }
 
 // "Kundenliste drucken" from the application list: its report dialog, started, prints

@@ -217,7 +217,8 @@ void CFinfoDlg::LayOutKeyEdits(int& x) {
     edit->setGeometry(x, 0, metrics.horizontalAdvance(QString(length, QChar('M'))) + 6, kControlRowHeight);
     edit->show();
     x = edit->geometry().right() + 1;
-    QObject::connect(edit, &QLineEdit::textChanged, this, [this] { OnKeyEditChange(); });
+    // What the person types searches; a text the list puts there itself does not.
+    QObject::connect(edit, &QLineEdit::textEdited, this, [this] { OnKeyEditChange(); });
     keyLabels_.push_back(label);
     keyEdits_.push_back(edit);
     keyWidths_.push_back(length);
@@ -236,10 +237,10 @@ void CFinfoDlg::OnKeyEditChange() {
   std::vector<std::string> texts;
   for (QLineEdit* edit : keyEdits_) texts.push_back(ToTable(edit->text()));
   searchText_ = infolist::BuildSearchText(texts, keyWidths_);
-  timer_.stop();
-  const bool focused = std::any_of(keyEdits_.begin(), keyEdits_.end(),
-                                   [](QLineEdit* edit) { return edit->hasFocus(); });
-  if (focused) timer_.start();
+  // Restarted on every key, so that the search runs once the typing pauses. The typing
+  // alone decides: the list's window need not be the active one (a modal list over a
+  // window that kept the activation still takes the keys sent to its edit).
+  timer_.start();
 }
 
 void CFinfoDlg::Search() {

@@ -190,6 +190,13 @@ class InfoListWindowTest : public runtest::RunTest {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
   }
+  // Typed as a person types, key by key.
+  static void Type(QWidget* target, const char* text) {
+    for (; *text != '\0'; ++text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar::fromLatin1(*text)));
+      QApplication::sendEvent(target, &press);
+    }
+  }
 
   WindowRunServices windowServices;
   CQVTApp program;  // its window list
@@ -241,9 +248,9 @@ TEST_P(InfoListWindowTest, TypingSearchesOnceAfterTheLastChange) {
     list.activateWindow();
     edit->setFocus();
     ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return edit->hasFocus(); }, 5s));
-    edit->setText("12");
+    Type(edit, "12");
     EXPECT_TRUE(list.SearchPending());
-    edit->setText("123");
+    Type(edit, "3");
     EXPECT_TRUE(list.SearchPending());
     EXPECT_EQ(std::string(list.SearchText().data(), 4), std::string("123\0", 4));
     ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return list.SearchCount() == 1; }, 5s));
@@ -252,15 +259,24 @@ TEST_P(InfoListWindowTest, TypingSearchesOnceAfterTheLastChange) {
     EXPECT_EQ(list.SearchCount(), 1);
 
     // All edits empty: from the table's start.
-    edit->setText("");
+    edit->selectAll();
+    Key(edit, Qt::Key_Backspace);
     ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return list.SearchCount() == 2; }, 5s));
     ASSERT_TRUE(Halted(list, 1));
     EXPECT_EQ(list.GetGridData(0, 0), "001");
 
-    // Without the focus in a key edit a change starts no search.
+    // A text the program puts there starts no search; typing does, with the focus
+    // elsewhere too.
+    edit->setText("050");
+    EXPECT_FALSE(list.SearchPending());
     list.Grid().setFocus();
     ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !edit->hasFocus(); }, 5s));
-    edit->setText("050");
+    edit->selectAll();
+    Type(edit, "060");
+    EXPECT_TRUE(list.SearchPending());
+    ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return list.SearchCount() == 3; }, 5s));
+    ASSERT_TRUE(Halted(list, 1));
+    EXPECT_EQ(list.GetGridData(0, 0), "060");
     EXPECT_FALSE(list.SearchPending());
     Key(&list.Grid(), Qt::Key_Escape);
   });
