@@ -30,6 +30,7 @@
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
+#include "Qvt/reports/ui/info_list_window.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "platform/window/gui_thread.h"
@@ -257,6 +258,29 @@ void RefuseNumbersTheFieldCannotHold(CMainFrame& frame) {
   EXPECT_TRUE(WaitFor([&] { return customers.verw->RecordState() == 1; })) << customers.verw->RecordState();
 }
 
+// F4 in the number field shows the customers' info list; left with Escape, the person
+// goes on in the customers' window (not in the navigation pane beside it).
+void LeaveTheInfoList(CMainFrame& frame) {
+  CloseAtEnd closing{frame};
+  Customers customers;
+  ASSERT_NO_FATAL_FAILURE(OpenCustomers(frame, closing, customers));
+  ASSERT_NO_FATAL_FAILURE(TypeNumber(frame, customers, ""));
+  // Escape until the list has gone: one pressed while it still fills may be its own.
+  bool listShown = false;
+  QTimer leave;
+  QObject::connect(&leave, &QTimer::timeout, [&] {
+    if (CFinfoDlg* list = programtest::FindShown<CFinfoDlg>()) {
+      listShown = true;
+      QTest::keyClick(list, Qt::Key_Escape);
+    }
+  });
+  leave.start(50);
+  QTest::keyClick(customers.number, Qt::Key_F4);
+  ASSERT_TRUE(WaitFor([&] { return listShown && QApplication::activeModalWidget() == nullptr; }));
+  ASSERT_TRUE(customers.Idle());
+  EXPECT_TRUE(WaitFor([&] { return frame.Area().activeSubWindow() == customers.window; }));
+}
+
 class ProgramRecords : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -278,6 +302,14 @@ TEST_F(ProgramRecords, ACustomerIsEnteredChangedFoundAndDeleted) {
 TEST_F(ProgramRecords, ANumberFieldRefusesWhatItCannotHold) {
   const programtest::ProgramRun run = programtest::RunAsDemo(
       "/D:" + installation_.Folder(), [](CMainFrame& frame) { RefuseNumbersTheFieldCannotHold(frame); });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.loggedOn);
+  EXPECT_TRUE(run.used);
+}
+
+TEST_F(ProgramRecords, TheInfoListLeavesTheCustomersWindowActive) {
+  const programtest::ProgramRun run =
+      programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) { LeaveTheInfoList(frame); });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.loggedOn);
   EXPECT_TRUE(run.used);
