@@ -34,6 +34,8 @@ inline constexpr int kDeferredRefresh = 2226;
 inline constexpr int kPlCheck = 2229;
 inline constexpr int kPlText = 2230;
 inline constexpr int kBoundField = 2231;
+// first: the CString that takes why the typed text cannot be stored; answers 1 then, else 0.
+inline constexpr int kInputRefusal = 2240;
 
 // Reports to the application.
 inline constexpr int kClicked = 2002;         // first: the bound DField

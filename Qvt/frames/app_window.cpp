@@ -84,6 +84,12 @@ void AppWindow::BuildTabs() {
   currentTab_ = Tabs()->GetCurTabNumber();
 }
 
+void AppWindow::ShowFunctionTab(int function) {
+  if (tabKind_ != 1) return;
+  const QSignalBlocker quiet(Tabs());  // the application runs the function already
+  if (Tabs()->SelectTabByNumber(function % 10)) currentTab_ = function % 10;
+}
+
 int AppWindow::OnTabSelected(int number) {
   WindowApp* app = GetApp();
   if (app == nullptr || !Tabs()->isEnabled()) return 0;

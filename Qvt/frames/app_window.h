@@ -60,6 +60,9 @@ class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
   // Tab kind: 0 none, 1 job tabs, 3 extra tabs too.
   int TabKind() const { return tabKind_; }
   int CurrentTab() const { return currentTab_; }
+  // Shows the tab of the document function the application was started in (a window
+  // opened on the function by a job), without starting it again; no tab, no change.
+  void ShowFunctionTab(int function);
 
   // A job command of kind 2, 4, 5, 6, 8 or 10 (command 500, 600, 700, 800, 900 or 1100
   // upward), or kMenuKindShortcut with the job key. A command outside the job list does

@@ -56,6 +56,7 @@ inline constexpr int kControlRefresh = 2202;   // b: the window
 inline constexpr int kControlCommand = 2203;   // a: the command
 inline constexpr int kControlTakeFocus = 2204;
 inline constexpr int kControlItem = 2205;      // answers the control's item (CPrintItem), or 0
+inline constexpr int kControlInputRefusal = 2240;  // a: CString for why the typed text is refused; 1 then
 
 // A command that another thread has the GUI thread route through a window (message 4157,
 // sent with the address of this): the command's number, its notification code, and the

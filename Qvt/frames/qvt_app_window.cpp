@@ -20,6 +20,8 @@
 #include "Qvt/frames/window_place.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/frames/window_app.h"
+#include "Qvtappl/program/message_box.h"
+#include "platform/window/keys.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/print_data.h"
@@ -243,6 +245,7 @@ std::intptr_t QVTAppWindow::OnKeyCommand(int virtualKey, int command) {
     if (FocusControl() != nullptr) FocusControl()->Call(kControlTakeFocus, nullptr, nullptr);
     return 1;
   }
+  if (RefusesTypedNumber(virtualKey, command)) return 1;
   if (keyMode_ != nullptr && keyMode_->IsKeyMode() && keyMode_->OnKeyModeCommand(*this, command)) return 1;
   switch (command) {
     case 0:
@@ -261,6 +264,19 @@ std::intptr_t QVTAppWindow::OnKeyCommand(int virtualKey, int command) {
   }
   if (app_ != nullptr) app_->PostRequest(kRequestRunAlways, kRequestKeyCommand, virtualKey, command);
   return 1;
+}
+
+bool QVTAppWindow::RefusesTypedNumber(int virtualKey, int command) {
+  // Escape drops what was typed, so it may leave any text behind.
+  if (command == 0 || virtualKey == qvtwin::kVkEscape) return false;
+  CallMeBack* field = FocusControl();
+  CString refusal;
+  if (field == nullptr || field->Call(kControlInputRefusal, &refusal, nullptr) != 1) return false;
+  // Nothing goes to the worker: no record is read or saved with a number the field
+  // cannot hold, and the person corrects it where it was typed.
+  QVTMessageBox(refusal.c_str(), kMbIconExclamation);
+  if (FocusControl() == field) field->Call(kControlTakeFocus, nullptr, nullptr);
+  return true;
 }
 
 void QVTAppWindow::OnShowPage(int page, std::intptr_t application) {

@@ -85,6 +85,7 @@ bool WindowJobHost::OpenAppForRecord(const AppRecord& entry, const CString& keyT
       window->PostClose();  // the window holds the application's only use
       return false;
     }
+    window->ShowFunctionTab(function);
   }
   if (entry.program.empty()) {
     // No script drives it: the user works in it from its key entry, in the document

@@ -1,6 +1,8 @@
 #include "Qvt/program/program_seams.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -77,7 +79,14 @@ bool RunFieldInfoList(QVTApp& owner, const InfoListLookup& lookup) {
   if (lookup.from != nullptr && lookup.from->GetKey() != nullptr)
     request.startKey = std::string(lookup.from->GetKey(), static_cast<std::size_t>(lookup.from->GetLen()));
   request.keyPath = lookup.keyNumber;
-  GuiModal run([&] { return static_cast<std::intptr_t>(RunInfoList(request, &owner, DialogParent())); });
+  GuiModal run([&] {
+    QPointer<AppWindow> window(dynamic_cast<AppWindow*>(owner.GetWindow()));
+    const auto chosen = static_cast<std::intptr_t>(RunInfoList(request, &owner, DialogParent()));
+    // The frame's area would otherwise activate whichever window it likes (the pane): the
+    // person goes on in the window the list was asked from.
+    if (!window.isNull() && window->mdiArea() != nullptr) window->mdiArea()->setActiveSubWindow(window);
+    return chosen;
+  });
   return run.Run() != 0;
 }
 

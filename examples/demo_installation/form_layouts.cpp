@@ -61,6 +61,13 @@ void AddField(CPrintGroup& group, const FieldItem& field, std::int32_t left, std
   group.AddItem(std::move(item));
 }
 
+// Customer numbers run from 1 to 999999: an edit of one takes no empty number, no sign.
+void CustomerNumberRange(CPrintGroup& group) {
+  auto* edit = dynamic_cast<CPrintEdit*>(group.GetItemList().back().get());
+  edit->SetPlMin("1");
+  edit->SetPlMax("999999");
+}
+
 // An item line's fields from left to right: name, quantity, price, tax key and amount
 // (the quantity times the price, which the mask's hook computes).
 void AddLineFields(CPrintGroup& group, std::int32_t top, bool edit) {
@@ -203,6 +210,7 @@ std::unique_ptr<QVTPrintDoc> CustomerScreenMask() {
   auto page = NewGroup(kGroupScreenPage, "zzseite", 0, 1200, 0x28, 10);
   AddText(*page, "zzlnr", "Kundennummer", 200, -300);
   AddField(*page, {"kdnr", 6, kFormNumber}, 2200, -300, true);
+  CustomerNumberRange(*page);
   AddText(*page, "zzlname", "Name", 200, -600);
   AddField(*page, {"kdname", 30, kFormText}, 2200, -600, true);
   AddText(*page, "zzlort", "Ort", 200, -900);
@@ -214,6 +222,7 @@ std::unique_ptr<QVTPrintDoc> CustomerScreenMask() {
   AddText(*keys, "zzlsnr", "Kundennummer", 200, -1400);
   AddField(*keys, {"kdnr", 6, kFormNumber}, 2200, -1400, true);
   keys->GetItemList().back()->SetSymbol("zzsnr");
+  CustomerNumberRange(*keys);
   UseScreenFont(*keys);
   doc->AddGroup(std::move(keys));
   return doc;

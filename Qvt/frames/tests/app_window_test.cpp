@@ -26,6 +26,7 @@
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/frames/tests/host_fixture.h"
 #include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/program/message_box.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
@@ -176,6 +177,19 @@ TEST_F(AppWindowTest, KeyCommandsGoToTheFocusControlAndTheWorker) {
   EXPECT_EQ(requests[0].request, kRequestKeyCommand);
   EXPECT_EQ(requests[0].parameter, 0x71);
   EXPECT_EQ(requests[1].parameter, 0x75);
+
+  // A typed number the field refuses: the reason is shown, the field takes the focus
+  // again, and nothing goes to the worker, Escape but excepted.
+  focus.refusal = "Das Feld nimmt nur ganze Zahlen auf.";
+  focus.codes.clear();
+  ScriptedMessageBoxes boxes({kIdOk});
+  EXPECT_EQ(window->OnKeyCommand(0x0D, 113), 1);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "Das Feld nimmt nur ganze Zahlen auf.");
+  EXPECT_EQ(focus.codes, (std::vector<int>{kControlTakeFocus}));
+  window->OnKeyCommand(0x1B, 17);
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return served == 3; }, 10s));
+  EXPECT_EQ(app->ServedRequests()[2].parameter, 0x1B);
   window->SetFocusControl(nullptr);
 }
 

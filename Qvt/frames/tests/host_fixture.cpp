@@ -49,6 +49,11 @@ std::unique_ptr<QVTPrintDoc> MaskOfPages(int pages) {
 }
 
 intptr_t RecordingControl::Call(int code, void* first, void* /*second*/) {
+  // Asked before every command: kept out of the record, answered from `refusal`.
+  if (code == kControlInputRefusal) {
+    *static_cast<CString*>(first) = refusal;
+    return refusal.empty() ? 0 : 1;
+  }
   codes.push_back(code);
   if (code == 2024 && first != nullptr) *static_cast<CString*>(first) = text;
   if (code == 2025 && first != nullptr) text = *static_cast<CString*>(first);

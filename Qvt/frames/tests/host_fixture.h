@@ -31,6 +31,7 @@ class RecordingControl : public CallMeBack {
   intptr_t Call(int code, void* first, void* second) override;
   std::vector<int> codes;
   CString text;
+  CString refusal;  // why the typed text cannot be stored; empty: it can
 };
 
 class HostFixture : public ::testing::Test {

@@ -2,8 +2,9 @@
 // customers' window open, chosen once as a person would (greyed as the frame greys them
 // when a menu opens): no entry may end the program or let an error other than the
 // system's own leave its command, and each enabled entry must change something a person
-// sees (a window, a bar, a tick, the clipboard) or show a dialog or a message; the
-// dialogs it opens are closed as a person would close them. "Einstellungen" offers the settings sheet, "Listen"
+// sees (a window, a bar, a tick, the clipboard, a printed file) or show a dialog or a
+// message; the dialogs it opens are closed as a person would close them, but for the
+// printer set-up, which is answered with a PDF file so that "&Drucken..." prints into it. "Einstellungen" offers the settings sheet, "Listen"
 // and "Aktionen" the customers' jobs.
 #include <gtest/gtest.h>
 
@@ -14,16 +15,21 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Qvt/frames/app_window.h"
+#include "Qvt/frames/tab_wnd.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/program/logon_dialog.h"
@@ -40,6 +46,8 @@ namespace menutest {
 
 using namespace std::chrono_literals;
 using programtest::FindTopLevel;
+
+constexpr int kCmdPrintSetup = 57606;  // "Drucker&einrichtung..."
 
 struct MenuEntry {
   int command;
@@ -82,14 +90,23 @@ QAction* FindEntry(QMenuBar& bar, int command) {
 }
 
 // Closes every modal dialog a command opens (Escape, as a person would) and keeps its
-// caption.
+// caption; the printer set-up chooses the PDF file instead (the test machine has no
+// printer).
 class ModalCloser {
  public:
-  ModalCloser() {
+  explicit ModalCloser(std::filesystem::path pdf) : pdf_(std::move(pdf)) {
     QObject::connect(&poll_, &QTimer::timeout, [this] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
       captions.push_back(qvtwin::FromQString(dialog->windowTitle()));
+      auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+      auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+      if (qobject_cast<QPrintDialog*>(dialog) != nullptr && printers != nullptr && file != nullptr) {
+        printers->setCurrentIndex(printers->count() - 1);  // "Print to File (PDF)" comes last
+        file->setText(QString::fromStdString(pdf_.string()));
+        dialog->accept();
+        return;
+      }
       dialog->reject();
     });
     poll_.start(30);
@@ -97,6 +114,7 @@ class ModalCloser {
   std::vector<std::string> captions;
 
  private:
+  std::filesystem::path pdf_;
   QTimer poll_;
 };
 
@@ -132,8 +150,6 @@ std::string WhatAPersonSees(CMainFrame& frame) {
 // Entries whose effect this walk cannot see, and why.
 bool EffectUnseen(const std::string& path) {
   static const char* const unseen[] = {
-      // Prints the record on the printer: the output leaves the program.
-      "&Anwendung/&Drucken...\tStrg+P",
       // Activates the customers' window, which is the active one already.
       "&Fenster/&1 Kunden",
   };
@@ -142,7 +158,7 @@ bool EffectUnseen(const std::string& path) {
   return false;
 }
 
-void WalkTheMenus(CMainFrame& frame) {
+void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf) {
   if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
   ASSERT_NE(frame.Navi(), nullptr);
   auto& tree = frame.Navi()->Tree();
@@ -175,11 +191,14 @@ void WalkTheMenus(CMainFrame& frame) {
   EXPECT_EQ(closeAllEntries, 1) << "\"Alle schlie\xC3\x9F" "en\" once";
 
   // The entries that close the customers' window come last: the others run while it is
-  // open and its jobs are in the menus.
+  // open and its jobs are in the menus. The printer set-up comes first, so that the
+  // print has a file to go to.
   std::stable_partition(entries.begin(), entries.end(),
                         [](const MenuEntry& entry) { return entry.command != kCmdClose && entry.command != 32780; });
+  std::stable_partition(entries.begin(), entries.end(), [](const MenuEntry& entry) { return entry.command == kCmdPrintSetup; });
+  std::filesystem::remove(pdf);
   programtest::ProblemDialogs problems;
-  ModalCloser closer;
+  ModalCloser closer(pdf);
   for (const MenuEntry& entry : entries) {
     if (entry.command == mainframe::kCmdAppExit) continue;  // the end comes after the walk
     for (QAction* top : frame.menuBar()->actions())
@@ -196,7 +215,11 @@ void WalkTheMenus(CMainFrame& frame) {
     const bool dialogShown = closer.captions.size() + problems.texts.size() > dialogsBefore;
     if (!EffectUnseen(entry.path)) {
       // A window that opens or closes does so through the event loop.
-      const bool changed = dialogShown || qvtwin::WaitOnGuiThread([&] { return WhatAPersonSees(frame) != before; }, 2s);
+      // The print goes into the file the set-up chose.
+      const bool changed =
+          dialogShown || (entry.command == kCmdPrint
+                              ? qvtwin::WaitOnGuiThread([&] { return std::filesystem::exists(pdf); }, 20s)
+                              : qvtwin::WaitOnGuiThread([&] { return WhatAPersonSees(frame) != before; }, 2s));
       EXPECT_TRUE(changed) << "nothing a person could see happened";
       // The customers' jobs open their windows: the list on its document function, the
       // presets of their mask.
@@ -206,6 +229,19 @@ void WalkTheMenus(CMainFrame& frame) {
           EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return WhatAPersonSees(frame).find(title) != std::string::npos; }, 20s));
         }
       }
+      // The customers' list shows its own tab, not the maintenance's.
+      if (entry.path == "&Listen/Kundenliste") {
+        QString tab;
+        EXPECT_TRUE(qvtwin::WaitOnGuiThread(
+            [&] {
+              for (QMdiSubWindow* sub : frame.Area().subWindowList())
+                if (auto* list = dynamic_cast<AppWindow*>(sub); list != nullptr && sub->windowTitle() == QStringLiteral("Kundenliste"))
+                  tab = list->Tabs()->tabText(list->Tabs()->currentIndex());
+              return !tab.isEmpty();
+            },
+            20s));
+        EXPECT_EQ(tab, QStringLiteral("&5-Kundenliste"));
+      }
     }
   }
   // An error the command did not expect would have been shown as "Fehler im Befehl".
@@ -213,6 +249,7 @@ void WalkTheMenus(CMainFrame& frame) {
   bool settingsShown = false;
   for (const std::string& caption : closer.captions) settingsShown |= caption.rfind("Einstellungen f", 0) == 0;
   EXPECT_TRUE(settingsShown);
+  EXPECT_TRUE(std::filesystem::exists(pdf)) << "nothing was printed";
   // "Fenster", "Alle schließen" was among them: the customers' window has gone.
   EXPECT_TRUE(qvtwin::WaitOnGuiThread(
       [&] {
@@ -228,8 +265,9 @@ TEST(ProgramMenus, EveryMenuEntryRunsWithoutEndingTheProgram) {
   qvtwin::InitGuiThread();
   programtest::NoteBuildFolder();
   programtest::DemoInstallation installation;
-  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation.Folder(), [](CMainFrame& frame) {
-    WalkTheMenus(frame);
+  const std::filesystem::path pdf = std::filesystem::path(installation.Folder()).parent_path() / "WALK.PDF";
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation.Folder(), [&](CMainFrame& frame) {
+    WalkTheMenus(frame, pdf);
     frame.CloseWithoutQuestion();
   });
   EXPECT_EQ(run.exitCode, 0);

@@ -30,6 +30,7 @@
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
+#include "Qvt/reports/ui/info_list_window.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "platform/window/gui_thread.h"
@@ -62,37 +63,71 @@ struct CloseAtEnd {
   }
 };
 
-// What the person does once the frame is up.
-void MaintainACustomer(CMainFrame& frame) {
-  CloseAtEnd closing{frame};
+// The customers' window opened from the navigation pane, in key entry, and its fields.
+struct Customers {
+  AppWindow* window = nullptr;
+  QVTVerw* verw = nullptr;
+  QVTFieldEdit* number = nullptr;
+  QVTFieldEdit* name = nullptr;
+  QVTFieldEdit* town = nullptr;
+  bool Idle() const { return WaitFor([&] { return window->GetPendingCount() == 0; }); }
+};
+
+void OpenCustomers(CMainFrame& frame, CloseAtEnd& closing, Customers& customers) {
   if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
   ASSERT_NE(frame.Navi(), nullptr);
   auto& tree = frame.Navi()->Tree();
-  QTreeWidgetItem* customers = nullptr;
+  QTreeWidgetItem* entry = nullptr;
   for (int i = 0; i < tree.topLevelItemCount(); ++i)
-    if (tree.topLevelItem(i)->text(0) == QStringLiteral("Kunden")) customers = tree.topLevelItem(i);
-  ASSERT_NE(customers, nullptr);
-  frame.runEntry(*tree.EntryToRun(customers));
-  AppWindow* window = nullptr;
+    if (tree.topLevelItem(i)->text(0) == QStringLiteral("Kunden")) entry = tree.topLevelItem(i);
+  ASSERT_NE(entry, nullptr);
+  frame.runEntry(*tree.EntryToRun(entry));
+  AppWindow*& window = customers.window;
   ASSERT_TRUE(WaitFor([&] {
     for (QMdiSubWindow* sub : frame.Area().subWindowList())
       if (auto* found = dynamic_cast<AppWindow*>(sub); found != nullptr && found->isVisible()) window = found;
     return window != nullptr;
   }));
-  auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+  customers.verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
   auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
-  ASSERT_NE(verw, nullptr);
+  ASSERT_NE(customers.verw, nullptr);
   ASSERT_NE(controls, nullptr);
-  closing.verw = verw;
-  auto idle = [&] { return WaitFor([&] { return window->GetPendingCount() == 0; }); };
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
-  ASSERT_TRUE(idle());
-  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdnr"));
-  auto* name = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdname"));
-  auto* town = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdort"));
-  ASSERT_NE(number, nullptr);
-  ASSERT_NE(name, nullptr);
-  ASSERT_NE(town, nullptr);
+  closing.verw = customers.verw;
+  ASSERT_TRUE(WaitFor([&] { return customers.verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(customers.Idle());
+  customers.number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdnr"));
+  customers.name = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdname"));
+  customers.town = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdort"));
+  ASSERT_NE(customers.number, nullptr);
+  ASSERT_NE(customers.name, nullptr);
+  ASSERT_NE(customers.town, nullptr);
+}
+
+// Types into the number field once it has the focus, as under the person's hand.
+void TypeNumber(CMainFrame& frame, const Customers& customers, const char* text) {
+  ASSERT_TRUE(customers.Idle());
+  ASSERT_TRUE(WaitFor([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(customers.window);
+    customers.number->setFocus();
+    return customers.number->hasFocus();
+  }));
+  customers.number->selectAll();
+  QTest::keyClicks(customers.number, text);
+  ASSERT_TRUE(customers.Idle());
+}
+
+// What the person does once the frame is up.
+void MaintainACustomer(CMainFrame& frame) {
+  CloseAtEnd closing{frame};
+  Customers customers;
+  ASSERT_NO_FATAL_FAILURE(OpenCustomers(frame, closing, customers));
+  AppWindow* window = customers.window;
+  QVTVerw* verw = customers.verw;
+  QVTFieldEdit* number = customers.number;
+  QVTFieldEdit* name = customers.name;
+  QVTFieldEdit* town = customers.town;
+  auto idle = [&] { return customers.Idle(); };
   auto click = [&](const char* label) {
     ASSERT_TRUE(idle());
     const int button = ButtonOf(*window->FKeys(), label);
@@ -100,17 +135,7 @@ void MaintainACustomer(CMainFrame& frame) {
     QTest::mouseClick(window->FKeys()->Button(button), Qt::LeftButton);
   };
   auto typeKey = [&](const char* text) {
-    ASSERT_TRUE(idle());
-    // The field takes the keys once it has the focus, as under the person's hand.
-    ASSERT_TRUE(WaitFor([&] {
-      frame.activateWindow();
-      frame.Area().setActiveSubWindow(window);
-      number->setFocus();
-      return number->hasFocus();
-    }));
-    number->selectAll();
-    QTest::keyClicks(number, text);
-    ASSERT_TRUE(idle());
+    ASSERT_NO_FATAL_FAILURE(TypeNumber(frame, customers, text));
     QTest::keyClick(number, Qt::Key_Return);
   };
 
@@ -193,6 +218,69 @@ void MaintainACustomer(CMainFrame& frame) {
   ASSERT_TRUE(idle());
 }
 
+// The customer number holds whole numbers from 1 on: "1,5" and "-5" are refused with
+// the reason when Enter would read by them; the field keeps the focus and the typed
+// text, and no customer is read, until the person types a number it holds.
+void RefuseNumbersTheFieldCannotHold(CMainFrame& frame) {
+  CloseAtEnd closing{frame};
+  Customers customers;
+  ASSERT_NO_FATAL_FAILURE(OpenCustomers(frame, closing, customers));
+  const struct {
+    const char* typed;
+    const char* reason;
+  } cases[] = {
+      {"1,5", "Das Feld nimmt nur ganze Zahlen auf."},
+      {"-5", "Das Feld nimmt keine negativen Zahlen auf."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_NO_FATAL_FAILURE(TypeNumber(frame, customers, c.typed));
+    QString reason;
+    const auto answer = programtest::AnswerWhenShown<QMessageBox>([&](QMessageBox* box) {
+      reason = box->text();
+      box->accept();
+    });
+    QTest::keyClick(customers.number, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !reason.isEmpty() && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(reason, QString::fromUtf8(c.reason));
+    ASSERT_TRUE(customers.Idle());
+    QApplication::processEvents();
+    EXPECT_EQ(customers.verw->RecordState(), 0) << "a customer was read";
+    EXPECT_EQ(Shown(*customers.number), c.typed);
+    EXPECT_EQ(Shown(*customers.name), "");
+    // The frame's focus stays in the field (the frame itself is active again once the
+    // desktop says so).
+    EXPECT_TRUE(WaitFor([&] { return frame.focusWidget() == customers.number; }));
+  }
+  // A whole number is read as before.
+  ASSERT_NO_FATAL_FAILURE(TypeNumber(frame, customers, "4712"));
+  QTest::keyClick(customers.number, Qt::Key_Return);
+  EXPECT_TRUE(WaitFor([&] { return customers.verw->RecordState() == 1; })) << customers.verw->RecordState();
+}
+
+// F4 in the number field shows the customers' info list; left with Escape, the person
+// goes on in the customers' window (not in the navigation pane beside it).
+void LeaveTheInfoList(CMainFrame& frame) {
+  CloseAtEnd closing{frame};
+  Customers customers;
+  ASSERT_NO_FATAL_FAILURE(OpenCustomers(frame, closing, customers));
+  ASSERT_NO_FATAL_FAILURE(TypeNumber(frame, customers, ""));
+  // Escape until the list has gone: one pressed while it still fills may be its own.
+  bool listShown = false;
+  QTimer leave;
+  QObject::connect(&leave, &QTimer::timeout, [&] {
+    if (CFinfoDlg* list = programtest::FindShown<CFinfoDlg>()) {
+      listShown = true;
+      QTest::keyClick(list, Qt::Key_Escape);
+    }
+  });
+  leave.start(50);
+  QTest::keyClick(customers.number, Qt::Key_F4);
+  ASSERT_TRUE(WaitFor([&] { return listShown && QApplication::activeModalWidget() == nullptr; }));
+  ASSERT_TRUE(customers.Idle());
+  EXPECT_TRUE(WaitFor([&] { return frame.Area().activeSubWindow() == customers.window; }));
+}
+
 class ProgramRecords : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -206,6 +294,22 @@ class ProgramRecords : public ::testing::Test {
 TEST_F(ProgramRecords, ACustomerIsEnteredChangedFoundAndDeleted) {
   const programtest::ProgramRun run =
       programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) { MaintainACustomer(frame); });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.loggedOn);
+  EXPECT_TRUE(run.used);
+}
+
+TEST_F(ProgramRecords, ANumberFieldRefusesWhatItCannotHold) {
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [](CMainFrame& frame) { RefuseNumbersTheFieldCannotHold(frame); });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.loggedOn);
+  EXPECT_TRUE(run.used);
+}
+
+TEST_F(ProgramRecords, TheInfoListLeavesTheCustomersWindowActive) {
+  const programtest::ProgramRun run =
+      programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) { LeaveTheInfoList(frame); });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.loggedOn);
   EXPECT_TRUE(run.used);

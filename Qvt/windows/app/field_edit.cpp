@@ -129,6 +129,9 @@ intptr_t QVTFieldEdit::Call(int code, void* first, void* second) {
       }
       return reinterpret_cast<intptr_t>(new CString());
     case kBoundField: return reinterpret_cast<intptr_t>(Item().GetLinkedField());
+    case kInputRefusal:
+      *static_cast<CString*>(first) = InputRefusal();
+      return static_cast<CString*>(first)->empty() ? 0 : 1;
     default: return Pass(code, first);
   }
 }
@@ -210,6 +213,9 @@ void QVTFieldEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   if (event->reason() == Qt::PopupFocusReason) return;
   deselect();
+  // Another window taking the focus (the refusal's own message) leaves a number the field
+  // cannot hold as typed, for the person to correct when the focus comes back.
+  if (event->reason() == Qt::ActiveWindowFocusReason && !InputRefusal().empty()) return;
   StoreText(kCommandTab);
   if (TypeClass() == kFieldNumeric) ShowField(false);
 }

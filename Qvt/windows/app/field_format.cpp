@@ -13,6 +13,7 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/fields/field_dates.h"
 #include "Qvtappl/print/item_lock.h"
+#include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_data.h"
 #include "platform/window/text.h"
 
@@ -28,6 +29,16 @@ CString TrimRight(CString text) {
   const auto last = text.find_last_not_of(' ');
   text.resize(last == CString::npos ? 0 : last + 1);
   return text;
+}
+// A range that starts at 0 or above leaves a number no room for a sign.
+bool Signless(CPrintData& item) {
+  auto* control = dynamic_cast<CPrintControl*>(&item);
+  if (control == nullptr) return false;
+  const CString range = control->GetPlText();
+  const CString minimum = TrimRight(range.substr(0, range.find('\\')));
+  if (minimum.find_first_not_of(' ') == CString::npos) return false;
+  const auto value = fieldrules::ReadNumber(minimum);
+  return value && *value >= 0;
 }
 }  // namespace
 
@@ -135,11 +146,20 @@ DBFieldBase* QVTFieldFormat::StoreText(int command) {
   return field;
 }
 
+CString QVTFieldFormat::InputRefusal() const {
+  DBFieldBase* field = item_.GetLinkedField();
+  if (window_ == nullptr || field == nullptr || field->GetType() != kFieldNumeric) return CString();
+  return fieldrules::TypedNumberRefusal(qvtwin::FromQString(window_->text()), item_.GetFormatFlags(), field->GetTy(),
+                                        field->GetLa(), Signless(item_));
+}
+
 bool QVTFieldFormat::StoreNumber(DBFieldBase& field) {
+  // What the field cannot hold (no number, no room, a fraction in a whole number, a sign
+  // against its range) is refused rather than stored cut or rounded.
+  if (!fieldrules::TypedNumberRefusal(text_, item_.GetFormatFlags(), field.GetTy(), field.GetLa(), Signless(item_))
+           .empty())
+    return false;
   const auto number = fieldrules::ReadNumber(text_, item_.GetFormatFlags());
-  // A number the field has no room for is refused like a text that is no number, rather
-  // than stored cut.
-  if (!number || !fieldrules::NumberFitsField(*number, field.GetTy(), field.GetLa())) return false;
   {
     CItemLock hold(item_.Lock());
     if (auto* dfield = dynamic_cast<DField*>(&field)) {

@@ -43,6 +43,9 @@ class QVT_APPUI_API QVTFieldFormat {
   // Stores the window's text into the bound field (code 2203); command: what caused it
   // (113 Enter). Answers the bound field, null without one.
   DBFieldBase* StoreText(int command);
+  // Why the number in the window cannot be stored into the bound numeric field (the
+  // message for the person); empty when it can, and for other fields.
+  CString InputRefusal() const;
   // Shows the field's value (code 2202); recalculate: calculate the item first.
   void ShowField(bool recalculate);
   // The item's font, alignment and the text limit on the window.

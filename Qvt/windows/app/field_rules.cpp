@@ -53,6 +53,16 @@ bool NumberFitsField(double value, std::int32_t typeCode, std::int32_t length) {
   return places <= length;
 }
 
+CString TypedNumberRefusal(const CString& text, std::int32_t formatFlags, std::int32_t typeCode,
+                           std::int32_t length, bool signless) {
+  const auto number = ReadNumber(text, formatFlags);
+  if (!number) return "Die Eingabe ist keine Zahl.";
+  if (typeCode == 0 && *number != std::trunc(*number)) return "Das Feld nimmt nur ganze Zahlen auf.";
+  if (signless && *number < 0) return "Das Feld nimmt keine negativen Zahlen auf.";
+  if (!NumberFitsField(*number, typeCode, length)) return "Die Zahl ist zu gro\xDF f\xFCr das Feld.";
+  return CString();
+}
+
 CString DateInput(CString text) {
   std::replace(text.begin(), text.end(), ',', '.');
   return text;

@@ -29,6 +29,14 @@ QVT_APPUI_API std::optional<double> ReadNumber(const CString& text, std::int32_t
 // field has. A number without room would be stored cut or as a run of filler characters.
 QVT_APPUI_API bool NumberFitsField(double value, std::int32_t typeCode, std::int32_t length);
 
+// Why a numeric field of that type code and length cannot take the typed text, as the
+// message shown to the person (code page 1252); empty when it can. Besides a text that
+// is no number and a number without room, a field of code 0 holds whole numbers only,
+// so a fraction is refused rather than rounded, and a field whose range starts at 0 or
+// above (signless) refuses a negative number.
+QVT_APPUI_API CString TypedNumberRefusal(const CString& text, std::int32_t formatFlags, std::int32_t typeCode,
+                                         std::int32_t length, bool signless);
+
 // The date text as the field takes it: every "," becomes ".".
 QVT_APPUI_API CString DateInput(CString text);
 

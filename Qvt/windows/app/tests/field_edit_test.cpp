@@ -105,7 +105,9 @@ class GermanDesktopField : public EditField {
 struct GermanNumberCase {
   const char* typed;
   // In fields with 0, 2 and 3 decimals and with free decimals (whose value comes back
-  // from the data item as a number, which such a field formats without decimals).
+  // from the data item as a number, which such a field formats without decimals); null
+  // where the field refuses the number (a fraction in a whole number): it beeps and
+  // keeps its value.
   const char* stored[4];
 };
 
@@ -122,10 +124,11 @@ TEST_F(GermanDesktopField, TypedNumbersAreStoredAndShownAgainInEveryNumericKind)
       {2, kFormatThousands | kFormatDecimalPoint, 1},  // shown as "1,234.50"
   };
   const GermanNumberCase cases[] = {
-      {"1,5", {"         2", "      1.50", "     1.500", "         2"}},
-      {"-1,5", {"        -2", "     -1.50", "    -1.500", "        -2"}},
-      {"1.234,50", {"      1235", "   1234.50", "  1234.500", "      1235"}},
-      {"0,005", {"         0", "      0.01", "     0.005", "         0"}},
+      {"1,5", {nullptr, "      1.50", "     1.500", "         2"}},
+      {"-1,5", {nullptr, "     -1.50", "    -1.500", "        -2"}},
+      {"1.234,50", {nullptr, "   1234.50", "  1234.500", "      1235"}},
+      {"1.234,00", {"      1234", "   1234.00", "  1234.000", "      1234"}},
+      {"0,005", {nullptr, "      0.01", "     0.005", "         0"}},
       {"12", {"        12", "     12.00", "    12.000", "        12"}},
       {"", {"         0", "      0.00", "     0.000", "         0"}},
   };
@@ -146,6 +149,11 @@ TEST_F(GermanDesktopField, TypedNumbersAreStoredAndShownAgainInEveryNumericKind)
       QTest::keyClick(edit, Qt::Key_Delete);
       QTest::keyClicks(edit, c.typed);
       FocusElsewhere();
+      if (c.stored[kind.column] == nullptr) {
+        EXPECT_GT(beeps, 0);
+        EXPECT_EQ(items.back()->FieldText(), "7");
+        continue;
+      }
       EXPECT_EQ(beeps, 0);
       EXPECT_EQ(items.back()->FieldText(), c.stored[kind.column]);
       // Shown again: the shown value, taken into the field once more, stays the same.

@@ -44,6 +44,30 @@ TEST(FieldRules, ANumberNeedsRoomInTheFieldOnceRoundedToItsDecimals) {
   }
 }
 
+TEST(FieldRules, AFieldRefusesAFractionOfAWholeNumberAndASignAgainstItsRange) {
+  const struct {
+    const char* text;
+    std::int32_t typeCode;
+    bool signless;
+    const char* refusal;
+  } cases[] = {
+      {"305", 0, true, ""},
+      {"1,5", 0, false, "Das Feld nimmt nur ganze Zahlen auf."},
+      {"1,0", 0, false, ""},
+      {"1,5", 2, false, ""},
+      {"1,5", 51, false, ""},
+      {"-5", 0, true, "Das Feld nimmt keine negativen Zahlen auf."},
+      {"-5", 0, false, ""},
+      {"-0", 0, true, ""},
+      {"12x", 0, false, "Die Eingabe ist keine Zahl."},
+      {"1234567", 0, true, "Die Zahl ist zu gro\xDF f\xFCr das Feld."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " code " << c.typeCode);
+    EXPECT_EQ(fieldrules::TypedNumberRefusal(c.text, 0, c.typeCode, 6, c.signless), c.refusal);
+  }
+}
+
 TEST(FieldRules, TheItemsFormatDecidesTheSeparators) {
   EXPECT_EQ(fieldrules::ReadNumber("1.234,5"), 1234.5);
   EXPECT_EQ(fieldrules::ReadNumber("1,234.5"), std::nullopt);
