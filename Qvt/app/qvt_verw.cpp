@@ -330,10 +330,7 @@ void QVTVerw::Reset() {
   if (AppKind() == verwkind::kDocuments) ResetDocumentState();
   if (GetAppMode() != verwmode::kKeyEditor) {
     if (hasPositions_ != 0) {
-      if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->BBHIsValid()) {
-        positions->BBHClear();
-        ClearLineRows();
-      }
+      if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->BBHIsValid()) positions->BBHClear();
     }
     pageIndex_ = 1;
     if (AppWindowLink* window = GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);

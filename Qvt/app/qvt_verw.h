@@ -236,7 +236,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void CloseMaintenance();
 
   // ---- the record work of the modes (filled by the later sections) ----
-  virtual void BeforeRecordChange() {}
   // Opens the key editor of the application list entry application (main frame 2223)
   // and starts it (2224) as this one's sub-maintenance; with wait, waits for the user's
   // choice (its link lands on the record-link stack) and releases it. False when there
@@ -326,21 +325,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Whether each row of the line-item window, from the first, shows a line and whether it
   // is a text line: the lines the line editing last published; none outside it.
   virtual std::vector<std::optional<bool>> LineRowsShown() const;
-  virtual void EnterLineMode() {}
   virtual int OnLineCommand(int command);
-  virtual void LeaveLineItems() {}
-  virtual void OnLineKey() {}
-  virtual void EditLineField(void* /*item*/, int /*command*/) {}
   virtual int OnLineFieldCommand(int command);
-  virtual void FinishLine() {}
-  virtual void OnLineFieldChanged(int /*flag*/, int /*command*/) {}
-  virtual void StartTextLine() {}
-  virtual void EnterTextLineMode() {}
   virtual int OnTextLineCommand(int command);
-  virtual void EndTextLine() {}
-  virtual void NextLineField() {}
-  virtual void FocusLineControl() {}
-  virtual void FocusLineItem() {}
   // Mode 12 (qvt_verw_document_takeover.cpp): "L" on the new line opens the key editor
   // of the document table; the document chosen there gives its lines (LoadOtherDocument
   // Lines), then the line items go on behind them. On an existing line message 25.
@@ -348,24 +335,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void EnterLoadMode();
   virtual int OnLoadCommand(int command);
   virtual void EndLoadMode(int command);
-  virtual void OpenLineMenu() {}
-  virtual void EnterLineMenuMode() {}
   virtual int OnLineMenuCommand(int command);
   virtual void EndLineMenu(int command);
-  virtual void RunLineFunction1() {}
-  virtual void RunLineFunction2() {}
-  virtual void RunLineFunction3() {}
-  virtual void RunLineFunction4() {}
-  virtual void RunLineFunction5() {}
-  virtual void RunLineFunction6() {}
-  virtual void StartPlaceholderSearch() {}
-  virtual void SearchPlaceholder() {}
   virtual int OnPlaceholderCommand(int command);
-  virtual void EndPlaceholderSearch() {}
-  virtual void Reserved1() {}
-  virtual void Reserved2() {}
-  virtual int OnReservedModeCommand(int /*command*/) { return 0; }
-  virtual void Reserved3() {}
   // The record of link into the field of the focused control (its file reads it, key 1
   // written into the field), then the field's change; nothing when it cannot be read.
   virtual void TakeSelectedRecord(std::int64_t link);
@@ -418,14 +390,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Saves the record of a plain application; nonzero when saved and read again. A
   // refused or failed save leaves the mode as it was.
   virtual int SaveRecord();
-  virtual void InsertLineRows(int /*row*/) {}
-  virtual void RemoveLineRows(int /*row*/) {}
-  virtual void ShowLine(int /*row*/) {}
-  virtual void DrawLine(int /*row*/) {}
-  virtual void ClearLineRows() {}
-  virtual void RefreshLineFooter() {}
-  virtual void ShowGroupItems(CPrintGroup* /*group*/) {}
-  virtual void RefreshGroupItems(CPrintGroup* /*group*/) {}
   // ---- presets (qvt_verw_presets.cpp) ----
   // The main mask's values as the user's preset file; a failure is reported.
   virtual bool WritePresets();
