@@ -1,7 +1,8 @@
 // The application window operations: each export hands its arguments to the operation of
-// the same name of the application's DVAppServer. Objects are checked against the live
-// table first; an unknown application or handle answers -1 (none for a handle result)
-// without calling anything. The reversal exports are the booking operations with 1.
+// the same name of the application's script server (its DVAppServer). Objects are checked
+// against the live table first; an unknown application or handle answers -1 (none for a
+// handle result) without calling anything. The reversal exports are the booking
+// operations with 1.
 #include <cstdint>
 
 #include "Qvtappl/app/base_app.h"
@@ -20,7 +21,7 @@ template <typename Call>
 std::int32_t OnServer(std::int32_t app, Call&& call) {
   QVTBaseApp* application = App(app);
   if (application == nullptr) return kNoObject;
-  DVAppServer& server = *application;
+  DVAppServer& server = application->ScriptServer();
   return call(server);
 }
 
@@ -30,7 +31,7 @@ std::int32_t WithHandle(std::int32_t app, std::int32_t handle, Kind kind, Call&&
   QVTBaseApp* application = App(app);
   T* object = dvapp::ResolveAs<T>(handle, kind);
   if (application == nullptr || object == nullptr) return kNoObject;
-  DVAppServer& server = *application;
+  DVAppServer& server = application->ScriptServer();
   return call(server, object);
 }
 
@@ -93,7 +94,7 @@ DVAPP_EXPORT std::int32_t DVAppFinfoCreate(std::int32_t app, std::int32_t mask, 
   auto* from = dvapp::ResolveAs<QVTDVKey>(fromKey, Kind::kKey);
   auto* to = dvapp::ResolveAs<QVTDVKey>(toKey, Kind::kKey);
   if (application == nullptr || m == nullptr || from == nullptr || (toKey != 0 && to == nullptr)) return 0;
-  DVAppServer& server = *application;
+  DVAppServer& server = application->ScriptServer();
   return dvapp::Register(Kind::kInfoList, server.DVAppFinfoCreate(m, from, keyNumber, to, name.Copy()));
 }
 
@@ -131,7 +132,7 @@ DVAPP_EXPORT std::int32_t DVAppVerwCreate(std::int32_t app, DVStrArg appName) {
   const OwnedText name(appName);
   QVTBaseApp* application = App(app);
   if (application == nullptr) return 0;
-  DVAppServer& server = *application;
+  DVAppServer& server = application->ScriptServer();
   return dvapp::Register(Kind::kMaintenance, server.DVAppVerwCreate(name.Copy()));
 }
 // The key may be none (0).
@@ -217,7 +218,7 @@ DVAPP_EXPORT std::int32_t DVAppOpenForm(std::int32_t app, DVStrArg a, DVStrArg b
   const OwnedText t1(a), t2(b), t3(c), t4(d);
   QVTBaseApp* application = App(app);
   if (application == nullptr) return 0;
-  DVAppServer& server = *application;
+  DVAppServer& server = application->ScriptServer();
   return dvapp::Register(Kind::kForm, server.DVAppOpenForm(t1.Copy(), t2.Copy(), t3.Copy(), t4.Copy(), n));
 }
 DVAPP_EXPORT std::int32_t DVAppPrepareSpool(std::int32_t app, std::int32_t form, DVStrArg text, std::int32_t n) {

@@ -91,7 +91,7 @@ QVTVerw::QVTVerw() {
 }
 
 QVTVerw::~QVTVerw() {
-  DropScriptInfoLists();
+  script_.DropInfoLists();
   DropSubMaintenance();
   DropButtonMaintenance(nullptr);
   if (wait_ != nullptr) wait_->CancelAll();

@@ -27,12 +27,12 @@
 #include <vector>
 
 #include "Qvt/app/export.h"
+#include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_app.h"
 
 class MaintenanceWindow;
 class PosLineEditor;
 class QVTMaskKey;
-struct ScriptFormArgs;
 struct VerwLines;
 struct VerwLineWindow;
 
@@ -236,7 +236,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void CloseMaintenance();
 
   // ---- the record work of the modes (filled by the later sections) ----
-  virtual void BeforeRecordChange() {}
   // Opens the key editor of the application list entry application (main frame 2223)
   // and starts it (2224) as this one's sub-maintenance; with wait, waits for the user's
   // choice (its link lands on the record-link stack) and releases it. False when there
@@ -305,11 +304,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The maintenance this one started for a script or a take-over (DVAppVerwCreate).
   void SetSubMaintenance(QVTVerw* other) { subMaintenance_ = other; }
   QVTVerw* SubMaintenance() const { return subMaintenance_; }
-  // Reads the document of key 1 text in the sub-maintenance and takes its lines over
-  // silently: 1 without a sub-maintenance, the read's answer when it fails, else the
-  // take-over's answer; a text longer than the key or a sub-maintenance that keeps no
-  // documents answers an error.
-  int DVAppBelegLoad(SString& text) override;
   // The document function of the document read (its job field), 0 without one.
   std::int32_t DocumentFunction() const { return docFunction_; }
   virtual int OnKeyEditorCommand(int command);
@@ -326,21 +320,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Whether each row of the line-item window, from the first, shows a line and whether it
   // is a text line: the lines the line editing last published; none outside it.
   virtual std::vector<std::optional<bool>> LineRowsShown() const;
-  virtual void EnterLineMode() {}
   virtual int OnLineCommand(int command);
-  virtual void LeaveLineItems() {}
-  virtual void OnLineKey() {}
-  virtual void EditLineField(void* /*item*/, int /*command*/) {}
   virtual int OnLineFieldCommand(int command);
-  virtual void FinishLine() {}
-  virtual void OnLineFieldChanged(int /*flag*/, int /*command*/) {}
-  virtual void StartTextLine() {}
-  virtual void EnterTextLineMode() {}
   virtual int OnTextLineCommand(int command);
-  virtual void EndTextLine() {}
-  virtual void NextLineField() {}
-  virtual void FocusLineControl() {}
-  virtual void FocusLineItem() {}
   // Mode 12 (qvt_verw_document_takeover.cpp): "L" on the new line opens the key editor
   // of the document table; the document chosen there gives its lines (LoadOtherDocument
   // Lines), then the line items go on behind them. On an existing line message 25.
@@ -348,24 +330,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void EnterLoadMode();
   virtual int OnLoadCommand(int command);
   virtual void EndLoadMode(int command);
-  virtual void OpenLineMenu() {}
-  virtual void EnterLineMenuMode() {}
   virtual int OnLineMenuCommand(int command);
   virtual void EndLineMenu(int command);
-  virtual void RunLineFunction1() {}
-  virtual void RunLineFunction2() {}
-  virtual void RunLineFunction3() {}
-  virtual void RunLineFunction4() {}
-  virtual void RunLineFunction5() {}
-  virtual void RunLineFunction6() {}
-  virtual void StartPlaceholderSearch() {}
-  virtual void SearchPlaceholder() {}
   virtual int OnPlaceholderCommand(int command);
-  virtual void EndPlaceholderSearch() {}
-  virtual void Reserved1() {}
-  virtual void Reserved2() {}
-  virtual int OnReservedModeCommand(int /*command*/) { return 0; }
-  virtual void Reserved3() {}
   // The record of link into the field of the focused control (its file reads it, key 1
   // written into the field), then the field's change; nothing when it cannot be read.
   virtual void TakeSelectedRecord(std::int64_t link);
@@ -407,27 +374,12 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void PrintRecord(int command);
   // The record with the application's default form (modes 3, 6 and 7).
   void PrintWithDefaultForm(bool preview);
-  // The record maintenance as the document operations of scripts (document applications
-  // with their documents attached; 1 otherwise).
-  int DVAppBelegInit(int function) override;
-  int DVAppBelegStart(SString& text) override;
-  int DVAppBelegSpeichern() override;
-  int DVAppBelegDrucken() override;
-  int DVAppBelegNummer() override;
-  int DVAppBelegNummerAnzeige() override;
   // Saves the record of a plain application; nonzero when saved and read again. A
   // refused or failed save leaves the mode as it was.
   virtual int SaveRecord();
-  virtual void InsertLineRows(int /*row*/) {}
-  virtual void RemoveLineRows(int /*row*/) {}
-  virtual void ShowLine(int /*row*/) {}
-  virtual void DrawLine(int /*row*/) {}
   // Empties every row of the line-item window: the lines it showed are gone from the
   // buffer (a document stored, left or read afresh).
   virtual void ClearLineRows();
-  virtual void RefreshLineFooter() {}
-  virtual void ShowGroupItems(CPrintGroup* /*group*/) {}
-  virtual void RefreshGroupItems(CPrintGroup* /*group*/) {}
   // ---- presets (qvt_verw_presets.cpp) ----
   // The main mask's values as the user's preset file; a failure is reported.
   virtual bool WritePresets();
@@ -463,66 +415,18 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The key path of the main mask whose first field is field, 0 when none.
   virtual std::int32_t KeyPathOfField(const DBFieldBase* field);
 
-  // ---- script operations (qvt_verw_script.cpp) ----
-  int DVAppIsBaseEditor() override;
-  int DVAppIsBaseKeyRequest() override;
-  // Commands 100 to 209 take the label (cut to the row's 11 characters); 0 always.
-  int DVAppSetFunctionkey(int key, SString label) override;
-  // Only while a line item is edited (mode 9): the key editor of the application.
-  int DVAppKeyEditor(SString application, int number) override;
-  // The info lists through the program's maker (script_seams.h,
-  // qvt_verw_script_infolist.cpp). A handle this maintenance did not make, or released
-  // already, answers -1 (an empty name for the browse name).
-  DVAppFinfoDlg* DVAppFinfoCreate(QVTMask* mask, QVTDVKey* from, int keyNumber, QVTDVKey* to,
-                                  SString text) override;
-  SString DVAppFinfoSetBrowseName(DVAppFinfoDlg* list, SString name) override;
-  // With links already chosen: 1 without opening the list.
-  int DVAppFinfoDoModal(DVAppFinfoDlg* list) override;
-  int DVAppFinfoGet(DVAppFinfoDlg* list, QVTMask* mask) override;
-  int DVAppFinfoRelease(DVAppFinfoDlg* list) override;
-  // The sub-maintenance is held (counted) from create to release, so that one that
-  // closed on its own is never reached through a freed pointer; a maintenance that is
-  // not this one's sub-maintenance answers an error (-1).
-  QVTVerw* DVAppVerwCreate(SString name) override;
-  int DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) override;
-  int DVAppVerwErfassen(QVTVerw* maintenance) override;
-  int DVAppVerwGet(QVTVerw* maintenance, QVTMask* mask) override;
-  int DVAppVerwRelease(QVTVerw* maintenance) override;
-  // The form operations through the program's form runner (script_seams.h). A form
-  // handle that this maintenance did not open, or closed already, answers -1.
-  QVTForm* DVAppOpenForm(SString formName, SString title, SString parameterName, SString outputFile,
-                         int preview) override;
-  int DVAppPrepareSpool(QVTForm* form, SString spoolName, int number) override;
-  int DVAppEndSpool(QVTForm* form) override;
-  int DVAppOnOutput(QVTForm* form, int outputKind) override;
-  int DVAppCloseForm(QVTForm* form) override;
-  // Whether the form folder holds a file of that name.
-  int DVAppFormExists(SString formName) override;
-  static bool FormFileExists(const CString& name);
+  // ---- the script face (maintenance/script/) ----
+  // What scripts call on this maintenance (DVAppServer) is answered by its script face.
+  DVAppServer& ScriptServer() override { return script_; }
 
-  // ---- the document's lines for scripts (qvt_verw_script_lines.cpp) ----
-  // The line editing's operations; each answers the current line afterwards, 0 while
-  // no lines are edited. n: -1 saves and stays, 1 saves and moves on, 0 saves only.
+  // ---- the line editing's operations (qvt_verw_script_lines.cpp) ----
+  // Each answers the current line afterwards, 0 while no lines are edited. n: -1 saves
+  // and stays, 1 saves and moves on, 0 saves only.
   int InsertPosLine() override;
   int DeletePosLine() override;
   int PosLineUp() override;
   int PosLineDown() override;
   int GotoPosLine(int n) override;
-  int DVAppPosSave(int line) override;
-  int DVAppPosInsert() override;
-  // The booking of one line, or of the lines from line on, by the document's rule.
-  int DVAppPosBuchen(int line, int reverse) override;
-  int DVAppBelegPosBuchen(int line, int reverse) override;
-  int DVAppPosDelete() override;
-  int DVAppPosCsrDown() override;
-  int DVAppPosCsrUp() override;
-  // Line n current (bounded to the lines and the new line behind them); answers n.
-  int DVAppPosGoto(int line) override;
-  int DVAppPosAll() override;
-  // 1 when the controls were refreshed: the head's only in modes 1 to 7, the lines' only
-  // outside them and while "__silent" holds 0.
-  int DVAppRefreshBaseControls() override;
-  int DVAppRefreshPosControls() override;
 
   // ---- requests with owned data ----
   // Queues request 7 with a copy of text; the copy is freed when served or, still
@@ -611,6 +515,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
  private:
   // The screen report's maintenance varies key entry and saving over the same state.
   friend class QVTVerwBildschirm;
+  // The script face works the sub-maintenance, the lines and the system fields.
+  friend class MaintenanceScript;
+  MaintenanceScript script_{*this};
   // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
   // first, so that closing is not held by it; the caller gets resultCode when the
   // window has closed (Close), with the record link when a record was chosen.
@@ -667,15 +574,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   QVTVerw* buttonMaintenance_ = nullptr;  // held; the worker's
   // Close marks the window gone before it tells the caller, so that the caller's release
   // of this one (another thread) never posts to a window that is going.
-  std::mutex formsMutex_;
-  std::vector<QVTForm*> liveForms_;  // guarded by formsMutex_: forms the scripts opened
-  // Runs a form operation on a live form; -1 for another handle or without a runner.
-  int RunFormOperation(QVTForm* form, int code, ScriptFormArgs& args);
-  std::mutex listsMutex_;
-  std::vector<DVAppFinfoDlg*> liveLists_;  // guarded by listsMutex_: info lists the scripts made
-  bool IsLiveList(DVAppFinfoDlg* list);
-  // Lists a script did not release go with the maintenance.
-  void DropScriptInfoLists();
   std::mutex closingMutex_;
   bool windowGone_ = false;  // guarded by closingMutex_
   friend struct VerwLines;

@@ -213,7 +213,6 @@ void QVTVerwBildschirm::BrowseKey() {
     StartKeyEntry();  // no list over a key that cannot be built
     return;
   }
-  BeforeRecordChange();
   const bool ran = runner(*this, InfoListLookup{.mask = main, .from = from.get(), .keyNumber = 1, .field = KeyFieldOf(1)});
   if (ran && RecordLinkCount() > 0) {
     ContinueFrom(*PopRecordLink());
@@ -230,7 +229,6 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
     Refuse();
     return SaveResult::kFailed;
   }
-  BeforeRecordChange();
   pageIndex_ = 1;
   if (AppWindowLink* window = GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
   OnSaveBegin();
@@ -319,7 +317,6 @@ intptr_t QVTVerwBildschirm::Call(int code, void* first, void* second) {
     case screencode::kChosen: {
       std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
       if (GetAppMode() == verwmode::kKeyEntry && link != nullptr) {
-        BeforeRecordChange();
         ContinueFrom(*link);
         return 1;
       }

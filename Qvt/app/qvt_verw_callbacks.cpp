@@ -86,8 +86,6 @@ void QVTVerw::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
   } else if (link != nullptr) {
     if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
       QVTMask* mask = keyMask_ != nullptr ? keyMask_ : MaskAt(1);
-      const bool reference = mask != MaskAt(1);
-      if (reference && AppKind() == verwkind::kDocuments) BeforeRecordChange();
       if (mask != nullptr && verwlinks::ReadByLink(*mask, *link, keyNumberInMask_ > 0 ? keyNumberInMask_ : 1)) {
         if (AppWindowLink* window = GetWindow())
           window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);

@@ -26,8 +26,6 @@ constexpr std::int32_t kHookAutoPositions = 37;
 constexpr int kMessageOtherFunction = 54;
 constexpr int kMessageNotOnNewLine = 25;
 constexpr int kMessageTakeOverFull = 26;
-constexpr int kErrorNotDocuments = -2;
-constexpr int kErrorKeyTooLong = -3;
 constexpr long kKindOfOneFunction = 0x10;  // of "pabelegart"
 
 // Puts a system field back when the take-over ends, however it ends.
@@ -98,20 +96,6 @@ int QVTVerw::TakeOverLines(std::int64_t chain, int otherFunction, bool silent) {
   return 0;
 }
 
-int QVTVerw::DVAppBelegLoad(SString& text) {
-  QVTVerw* other = subMaintenance_;
-  if (other == nullptr) return 1;
-  QVTMask* otherMain = other->MaskAt(1);
-  if (otherMain == nullptr || !otherMain->IsOpenFile() || AppKind() != verwkind::kDocuments) return kErrorNotDocuments;
-  DField* key = otherMain->KeyFields().KeyCount() > 0 ? otherMain->KeyFields().GetKeyField(*otherMain, 1) : nullptr;
-  const std::string_view wanted = text.View();
-  // A text longer than the key is refused, not written past it.
-  if (key == nullptr || wanted.size() > static_cast<std::size_t>(key->GetLa())) return kErrorKeyTooLong;
-  key->DBFieldBase::Copy(std::string(wanted).c_str());
-  if (const int read = otherMain->Read(1, key, 0); read != 0) return read;
-  return LoadOtherDocumentLines(*other, true);
-}
-
 // ---- mode 12 ----
 
 void QVTVerw::StartLoadDocument() {
@@ -174,7 +158,7 @@ void QVTVerw::EndLoadMode(int command) {
     if (PosLineEditor* editor = LineEditor()) editor->GoToLine(count + 1);
   }
   // The key editor goes, when it has not gone already.
-  if (subMaintenance_ != nullptr) DVAppVerwRelease(subMaintenance_);
+  if (subMaintenance_ != nullptr) script_.DVAppVerwRelease(subMaintenance_);
   if (LineEditor() != nullptr) {
     SetAppMode(verwmode::kLines);
     OnLineCommand(0);  // back in line mode with the lines shown again

@@ -1,7 +1,5 @@
-// The record maintenance's printing and the document operations scripts reach through
-// it: a document application's documents are attached to it by the documents library
-// (OperationsOf); without them a script's document operation answers 1 and printing a
-// document beeps.
+// The record maintenance's printing: a document application's documents are attached to
+// it by the documents library (OperationsOf); without them printing a document beeps.
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -9,7 +7,6 @@
 
 namespace {
 
-constexpr int kNoDocuments = 1;
 constexpr const char* kTextSpoolQuestion = "Beleg spoolen ?";
 
 }  // namespace
@@ -55,44 +52,4 @@ void QVTVerw::PrintRecord(int command) {
 
 void QVTVerw::PrintWithDefaultForm(bool preview) {
   if (RunningAppShell* shell = GetRunningAppShell()) shell->PrintRecordForm(*this, nullptr, preview);
-}
-
-// ---- document operations for scripts ----
-
-int QVTVerw::DVAppBelegInit(int function) {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
-  return documents != nullptr ? documents->InitForScript(function) : kNoDocuments;
-}
-
-int QVTVerw::DVAppBelegStart(SString& text) {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
-  QVTMask* main = MaskAt(1);
-  if (documents == nullptr || main == nullptr) return kNoDocuments;
-  return documents->StartForScript(CString(text.View()), main->GetCurrent());
-}
-
-int QVTVerw::DVAppBelegSpeichern() {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
-  return documents != nullptr ? documents->StoreForScript() : kNoDocuments;
-}
-
-int QVTVerw::DVAppBelegDrucken() {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
-  if (documents == nullptr) return kNoDocuments;
-  documents->PrintDocument();
-  return 0;
-}
-
-int QVTVerw::DVAppBelegNummer() {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
-  if (documents == nullptr) return kNoDocuments;
-  documents->BelegNummer();
-  return 0;
-}
-
-int QVTVerw::DVAppBelegNummerAnzeige() {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
-  if (documents == nullptr) return kNoDocuments;
-  documents->ShowDocumentNumber();
-  return 0;
 }

@@ -45,7 +45,6 @@ void QVTVerw::BrowseKey() {
     StartKeyEntry();  // no list over a key that cannot be built
     return;
   }
-  BeforeRecordChange();
   const bool ran = runner(*this, InfoListLookup{.mask = mask,
                                                 .from = from.get(),
                                                 .keyNumber = keyNumberInMask_ > 0 ? keyNumberInMask_ : 1,

@@ -19,7 +19,7 @@ int QVTVerw::StartKeyEditorFor(const CString& application, bool wait) {
     if (AppWindowLink* window = GetWindow()) window->EnableWindow(false);
   RunSubMaintenance(kVerwCallStartKeyEditor, nullptr, wait);
   // The choice is on the record-link stack (or nothing on Escape); the editor goes.
-  if (wait) DVAppVerwRelease(editor);
+  if (wait) script_.DVAppVerwRelease(editor);
   return 1;
 }
 

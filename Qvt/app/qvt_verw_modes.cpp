@@ -90,7 +90,7 @@ int QVTVerw::Dispatch(int command) {
     case kLoadLines: answer = OnLoadCommand(command); break;
     case kLineMenu: answer = OnLineMenuCommand(command); break;
     case kPlaceholders: answer = OnPlaceholderCommand(command); break;
-    case kReserved: answer = OnReservedModeCommand(command); break;
+    case kReserved: answer = 0; break;  // a mode without commands of its own
     default: return 0;  // 0, 13 to 15, 19, 20: no handler
   }
   if (mode >= kLines && mode <= kReserved)
@@ -281,9 +281,6 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
     case verwreq::kRestart:
       RestartEntry(a, static_cast<int>(data));
       break;
-    case verwreq::kLineFunction1: RunLineFunction1(); break;
-    case verwreq::kLineFunction2: RunLineFunction2(); break;
-    case verwreq::kLineFunction3: RunLineFunction3(); break;
     case verwreq::kWindowCommand:
       if (AppWindowLink* link = GetAppWindow())
         link->PostWindowMessage(fieldcode::kMsgKeyCommand, static_cast<std::uintptr_t>(data), data);
@@ -312,14 +309,9 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       OnFunctionKey(a, static_cast<int>(data));
       break;
     case verwreq::kEditLineField:
-      if (LineEditor() != nullptr) {
-        OnLineRequest(type, a, data);  // the field of the line window's column data
-      } else {
-        EditLineField(reinterpret_cast<void*>(data), a);
-      }
-      break;
-    case verwreq::kLineFieldChanged:
-      OnLineFieldChanged(a, static_cast<int>(data));
+      // The field of the line window's column data; without the line editing nothing is
+      // keyed.
+      if (LineEditor() != nullptr) OnLineRequest(type, a, data);
       break;
     case verwreq::kCurrentLine:
     case verwreq::kLineVariables:
@@ -328,9 +320,6 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
     case verwreq::kLineSecondChosen:
       OnLineRequest(type, a, data);
       break;
-    case verwreq::kLineFunction4: RunLineFunction4(); break;
-    case verwreq::kLineFunction5: RunLineFunction5(); break;
-    case verwreq::kLineFunction6: RunLineFunction6(); break;
     case verwreq::kCalledEnded:
       DropButtonMaintenance(reinterpret_cast<const void*>(data));
       break;

@@ -105,13 +105,11 @@ void QVTVerw::ReadByKey() {
       Refuse();
       return;
     }
-    BeforeRecordChange();
     searchKey_ = std::make_unique<QVTMaskKey>(*main, keyNumber_);  // the text of a question
     AfterRead(keyMask_->Read(keyNumberInMask_, KeyFieldOf(keyNumber_), 0), 1);
     return;
   }
   keyMask_ = main;
-  BeforeRecordChange();
   auto key = std::make_unique<QVTMaskKey>(*main, keyNumberInMask_);
   // The key of the record shown, entered again: that record, not the first of the key.
   // The record shown is the table's current one, whose stored key counts (a save under a
@@ -127,7 +125,6 @@ void QVTVerw::ReadNextRecord() {
     Refuse();
     return;
   }
-  BeforeRecordChange();
   AfterRead(keyMask_->ReadNext(), 0);
 }
 
@@ -136,7 +133,6 @@ void QVTVerw::ReadPreviousRecord() {
     Refuse();
     return;
   }
-  BeforeRecordChange();
   AfterRead(keyMask_->ReadLast(), 0);
 }
 

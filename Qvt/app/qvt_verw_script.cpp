@@ -1,11 +1,10 @@
-// The record maintenance as scripts reach it (DVAppServer): the function-key labels, the
-// editor state, the key editor of a line item and the sub-maintenance a script creates,
-// starts, waits for, reads the chosen record of and releases.
+// The sub-maintenance of the record maintenance: the one a script or a take-over started,
+// how it is started and waited for, the record chosen in it, and the maintenance a mask
+// button opened, each held (counted) as the called application until it is given up.
 //
-// Threads: every operation runs on the worker that runs the script; what needs a window
-// goes to the main frame as a call-back. A wait ends with "cancelled" (117) when the
-// sub-maintenance goes, this maintenance closes or the program ends (MaintenanceWait).
-#include <atomic>
+// Threads: every operation runs on the worker; what needs a window goes to the main frame
+// as a call-back. A wait ends with "cancelled" (117) when the sub-maintenance goes, this
+// maintenance closes or the program ends (MaintenanceWait).
 #include <memory>
 
 #include "Qvt/app/qvt_verw.h"
@@ -15,40 +14,6 @@
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/fatal_error.h"
-
-namespace {
-
-std::atomic<CommandLabelSetter> labelSetter{nullptr};
-
-inline constexpr int kFirstLabelCommand = 100;
-inline constexpr int kLastLabelCommand = 209;
-inline constexpr std::size_t kLabelChars = 11;
-
-std::string ScriptText(const SString& text) { return std::string(text.GetData(), static_cast<std::size_t>(text.Len())); }
-
-}  // namespace
-
-CommandLabelSetter SetCommandLabelSetter(CommandLabelSetter setter) { return labelSetter.exchange(setter); }
-
-int QVTVerw::DVAppIsBaseEditor() { return IsEditMode() ? 1 : 0; }
-
-int QVTVerw::DVAppIsBaseKeyRequest() { return IsEnterMode() ? 1 : 0; }
-
-int QVTVerw::DVAppSetFunctionkey(int key, SString label) {
-  if (key < kFirstLabelCommand || key > kLastLabelCommand) return 0;
-  std::string text = ScriptText(label);
-  if (text.size() > kLabelChars) text.resize(kLabelChars);
-  if (CommandLabelSetter setter = labelSetter.load()) setter(key, CString(text));
-  return 0;
-}
-
-int QVTVerw::DVAppKeyEditor(SString application, int /*number*/) {
-  if (GetAppMode() != verwmode::kLines) return 0;
-  SetAppMode(verwmode::kWaitKeyEditor);
-  const int result = StartKeyEditorFor(CString(ScriptText(application)), true);
-  SetAppMode(verwmode::kLines);
-  return result;
-}
 
 bool QVTVerw::FindAppEntry(const CString& name, AppRecord& entry) {
   try {
@@ -63,17 +28,6 @@ bool QVTVerw::FindAppEntry(const CString& name, AppRecord& entry) {
     FatalError(error);
   }
   return false;
-}
-
-QVTVerw* QVTVerw::DVAppVerwCreate(SString name) {
-  AppRecord entry;
-  if (!FindAppEntry(CString(ScriptText(name)), entry)) return nullptr;
-  if (MainFrame() == nullptr) return nullptr;
-  auto* created = reinterpret_cast<QVTVerw*>(MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
-  if (created == nullptr) return nullptr;
-  HoldSubMaintenance(created);
-  if (AppWindowLink* window = GetWindow()) window->EnableWindow(false);
-  return created;
 }
 
 int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait) {
@@ -98,27 +52,6 @@ int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool w
   return Waiting().Wait();
 }
 
-int QVTVerw::DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) {
-  if (maintenance == nullptr || maintenance != subMaintenance_) return -1;
-  const std::int32_t saved = GetAppMode();
-  SetAppMode(verwmode::kWaitMaintenance);
-  RunSubMaintenance(kVerwCallStartVerwalten, key != nullptr ? std::make_unique<QVTMaskKey>(*key) : nullptr);
-  SetAppMode(saved);
-  return 0;
-}
-
-int QVTVerw::DVAppVerwErfassen(QVTVerw* maintenance) {
-  if (maintenance == nullptr || maintenance != subMaintenance_) return -1;
-  ClearRecordLinks();
-  RunSubMaintenance(kVerwCallStartErfassen, nullptr);
-  return RecordLinkCount() > 0 ? 1 : 0;
-}
-
-int QVTVerw::DVAppVerwGet(QVTVerw* maintenance, QVTMask* mask) {
-  if (maintenance == nullptr || maintenance != subMaintenance_) return -1;
-  return ReadChosenRecord(mask);
-}
-
 int QVTVerw::ReadChosenRecord(QVTMask* mask) {
   if (RecordLinkCount() == 0) return 1;  // nothing chosen
   if (mask == nullptr) return -1;
@@ -127,20 +60,6 @@ int QVTVerw::ReadChosenRecord(QVTMask* mask) {
   const int result = mask->DRead(&position, 0);
   if (result == 0) mask->ReadKeyPath(1);
   return result;
-}
-
-int QVTVerw::DVAppVerwRelease(QVTVerw* maintenance) {
-  if (maintenance == nullptr || maintenance != subMaintenance_) return -1;
-  {
-    std::lock_guard hold(maintenance->closingMutex_);
-    if (!maintenance->windowGone_) {
-      maintenance->SetChanged(false);  // it closes without asking
-      if (AppWindowLink* window = maintenance->GetWindow()) window->PostClose();
-    }
-  }
-  DropSubMaintenance();
-  if (AppWindowLink* window = GetWindow()) window->EnableWindow(true);
-  return 0;
 }
 
 // The held sub-maintenance is the called application as well: the script reads and writes

@@ -104,6 +104,9 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   // Sets the field to value and reloads the document parameters bound to a field of that
   // symbol; 1 when one was reloaded.
   virtual int DVAppSetBelegParameter(DField* field, SString value);
+  // The object that answers the operations scripts call on this application: the
+  // application itself, unless a kind of application gives them a face of their own.
+  virtual DVAppServer& ScriptServer() { return *this; }
 
   // ---- Rivo input (rivo_input.cpp) ----
   // A reader of the interchange file for the main mask and, when the main table is

@@ -280,20 +280,20 @@ TEST_F(ProgramSeamsTest, AScriptsInfoListRunsThroughTheMainFrame) {
   QVTMask* mask = verw->MaskAt(1);
   QVTMaskKey from(*mask, 1);
   DVAppFinfoDlg* list =
-      verw->DVAppFinfoCreate(mask, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("Belege"));
+      verw->ScriptServer().DVAppFinfoCreate(mask, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("Belege"));
   ASSERT_NE(list, nullptr);
   // An unknown list name is refused and the list keeps the one it was made with, which
   // comes up; the person leaves it with Esc and nothing is taken.
-  EXPECT_EQ(std::string(verw->DVAppFinfoSetBrowseName(list, SString("fehlt")).View()), "");
+  EXPECT_EQ(std::string(verw->ScriptServer().DVAppFinfoSetBrowseName(list, SString("fehlt")).View()), "");
   bool listShown = false;
   const auto leave = programtest::AnswerWhenShown<CFinfoDlg>([&](CFinfoDlg* shown) {
     listShown = true;
     QTest::keyClick(shown, Qt::Key_Escape);
   });
-  EXPECT_EQ(verw->DVAppFinfoDoModal(list), 0);
+  EXPECT_EQ(verw->ScriptServer().DVAppFinfoDoModal(list), 0);
   EXPECT_TRUE(listShown);
-  EXPECT_EQ(verw->DVAppFinfoGet(list, mask), 1);
-  EXPECT_EQ(verw->DVAppFinfoRelease(list), 0);
+  EXPECT_EQ(verw->ScriptServer().DVAppFinfoGet(list, mask), 1);
+  EXPECT_EQ(verw->ScriptServer().DVAppFinfoRelease(list), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtdb/files/file_functions.h"
@@ -19,16 +20,16 @@ CString FormText(const SString& text) { return CString(std::string(text.GetData(
 
 ScriptFormRunner SetScriptFormRunner(ScriptFormRunner runner) { return formRunner.exchange(runner); }
 
-bool QVTVerw::FormFileExists(const CString& name) {
+bool MaintenanceScript::FormFileExists(const CString& name) {
   // A script's name is a file of the form folder, never a way out of it.
   if (name.empty() || name.find_first_of("\\/:") != CString::npos || name.find("..") != CString::npos) return false;
   const SString folder = QVTFormPath();
   return FileExists((std::string(folder.View()) + name).c_str()) != 0;
 }
 
-int QVTVerw::DVAppFormExists(SString formName) { return FormFileExists(FormText(formName)) ? 1 : 0; }
+int MaintenanceScript::DVAppFormExists(SString formName) { return FormFileExists(FormText(formName)) ? 1 : 0; }
 
-QVTForm* QVTVerw::DVAppOpenForm(SString formName, SString title, SString parameterName, SString outputFile,
+QVTForm* MaintenanceScript::DVAppOpenForm(SString formName, SString title, SString parameterName, SString outputFile,
                                 int preview) {
   ScriptFormRunner runner = formRunner.load();
   if (runner == nullptr) return nullptr;
@@ -37,7 +38,7 @@ QVTForm* QVTVerw::DVAppOpenForm(SString formName, SString title, SString paramet
                       .parameterName = FormText(parameterName),
                       .outputFile = FormText(outputFile),
                       .preview = preview};
-  runner(*this, kFormOpen, args);
+  runner(verw_, kFormOpen, args);
   auto* form = static_cast<QVTForm*>(args.form);
   if (form != nullptr) {
     std::lock_guard hold(formsMutex_);
@@ -46,7 +47,7 @@ QVTForm* QVTVerw::DVAppOpenForm(SString formName, SString title, SString paramet
   return form;
 }
 
-int QVTVerw::RunFormOperation(QVTForm* form, int code, ScriptFormArgs& args) {
+int MaintenanceScript::RunFormOperation(QVTForm* form, int code, ScriptFormArgs& args) {
   ScriptFormRunner runner = formRunner.load();
   {
     std::lock_guard hold(formsMutex_);
@@ -56,25 +57,25 @@ int QVTVerw::RunFormOperation(QVTForm* form, int code, ScriptFormArgs& args) {
     if (code == kFormClose) liveForms_.erase(found);
   }
   args.form = form;
-  return static_cast<int>(runner(*this, code, args));
+  return static_cast<int>(runner(verw_, code, args));
 }
 
-int QVTVerw::DVAppPrepareSpool(QVTForm* form, SString spoolName, int number) {
+int MaintenanceScript::DVAppPrepareSpool(QVTForm* form, SString spoolName, int number) {
   ScriptFormArgs args{.spoolName = FormText(spoolName), .number = number};
   return RunFormOperation(form, kFormPrepareSpool, args);
 }
 
-int QVTVerw::DVAppEndSpool(QVTForm* form) {
+int MaintenanceScript::DVAppEndSpool(QVTForm* form) {
   ScriptFormArgs args;
   return RunFormOperation(form, kFormEndSpool, args);
 }
 
-int QVTVerw::DVAppOnOutput(QVTForm* form, int outputKind) {
+int MaintenanceScript::DVAppOnOutput(QVTForm* form, int outputKind) {
   ScriptFormArgs args{.outputKind = outputKind};
   return RunFormOperation(form, kFormOutput, args);
 }
 
-int QVTVerw::DVAppCloseForm(QVTForm* form) {
+int MaintenanceScript::DVAppCloseForm(QVTForm* form) {
   ScriptFormArgs args;
   const int answer = RunFormOperation(form, kFormClose, args);
   return answer < 0 ? answer : 0;

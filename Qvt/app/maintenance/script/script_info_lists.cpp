@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/mask/mask_key.h"
@@ -54,13 +55,13 @@ ScriptInfoLists SetScriptInfoLists(ScriptInfoLists lists) {
   return lists;
 }
 
-bool QVTVerw::IsLiveList(DVAppFinfoDlg* list) {
+bool MaintenanceScript::IsLiveList(DVAppFinfoDlg* list) {
   std::lock_guard hold(listsMutex_);
   return list != nullptr && std::find(liveLists_.begin(), liveLists_.end(), list) != liveLists_.end();
 }
 
-DVAppFinfoDlg* QVTVerw::DVAppFinfoCreate(QVTMask* mask, QVTDVKey* from, int keyNumber, QVTDVKey* to, SString text) {
-  ClearRecordLinks();
+DVAppFinfoDlg* MaintenanceScript::DVAppFinfoCreate(QVTMask* mask, QVTDVKey* from, int keyNumber, QVTDVKey* to, SString text) {
+  verw_.ClearRecordLinks();
   const ScriptInfoLists lists = InstalledLists();
   if (mask == nullptr || !Complete(lists)) return nullptr;
   ScriptInfoListParams params;
@@ -69,25 +70,25 @@ DVAppFinfoDlg* QVTVerw::DVAppFinfoCreate(QVTMask* mask, QVTDVKey* from, int keyN
   params.keyNumber = keyNumber;
   params.endKey = KeyText(to);
   params.text = ListText(text);
-  DVAppFinfoDlg* list = lists.create(*this, params);
+  DVAppFinfoDlg* list = lists.create(verw_, params);
   if (list == nullptr) return nullptr;
   std::lock_guard hold(listsMutex_);
   liveLists_.push_back(list);
   return list;
 }
 
-SString QVTVerw::DVAppFinfoSetBrowseName(DVAppFinfoDlg* list, SString name) {
+SString MaintenanceScript::DVAppFinfoSetBrowseName(DVAppFinfoDlg* list, SString name) {
   const ScriptInfoLists lists = InstalledLists();
   if (!IsLiveList(list) || !Complete(lists)) return SString("");
-  return SString(lists.setBrowseName(*this, *list, ListText(name)).c_str());
+  return SString(lists.setBrowseName(verw_, *list, ListText(name)).c_str());
 }
 
-int QVTVerw::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
+int MaintenanceScript::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
   if (!IsLiveList(list)) return 0;
   // Links chosen before (a sub-maintenance, an earlier run) are taken without the list.
-  if (RecordLinkCount() > 0) return 1;
+  if (verw_.RecordLinkCount() > 0) return 1;
   const ScriptInfoLists lists = InstalledLists();
-  CallMeBack* frame = MainFrame();
+  CallMeBack* frame = verw_.MainFrame();
   if (frame == nullptr || !Complete(lists)) return 0;
   CallMeBack* target = lists.callTarget(*list);
   frame->Call(kListCallPrepare, target, nullptr);
@@ -97,15 +98,15 @@ int QVTVerw::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
     // A list that cannot run leaves nothing chosen; the script goes on.
   }
   frame->Call(kListCallEnd, target, nullptr);
-  return RecordLinkCount() > 0 ? 1 : 0;
+  return verw_.RecordLinkCount() > 0 ? 1 : 0;
 }
 
-int QVTVerw::DVAppFinfoGet(DVAppFinfoDlg* list, QVTMask* mask) {
+int MaintenanceScript::DVAppFinfoGet(DVAppFinfoDlg* list, QVTMask* mask) {
   if (!IsLiveList(list)) return -1;
-  return ReadChosenRecord(mask);
+  return verw_.ReadChosenRecord(mask);
 }
 
-int QVTVerw::DVAppFinfoRelease(DVAppFinfoDlg* list) {
+int MaintenanceScript::DVAppFinfoRelease(DVAppFinfoDlg* list) {
   {
     std::lock_guard hold(listsMutex_);
     auto found = std::find(liveLists_.begin(), liveLists_.end(), list);
@@ -114,14 +115,14 @@ int QVTVerw::DVAppFinfoRelease(DVAppFinfoDlg* list) {
   }
   const ScriptInfoLists lists = InstalledLists();
   if (Complete(lists)) {
-    if (CallMeBack* frame = MainFrame()) frame->Call(kListCallEnd, lists.callTarget(*list), nullptr);
+    if (CallMeBack* frame = verw_.MainFrame()) frame->Call(kListCallEnd, lists.callTarget(*list), nullptr);
     lists.destroy(list);
   }
-  ClearRecordLinks();
+  verw_.ClearRecordLinks();
   return 0;
 }
 
-void QVTVerw::DropScriptInfoLists() {
+void MaintenanceScript::DropInfoLists() {
   std::vector<DVAppFinfoDlg*> left;
   {
     std::lock_guard hold(listsMutex_);

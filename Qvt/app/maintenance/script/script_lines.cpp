@@ -1,0 +1,62 @@
+// The document's lines as scripts reach them: the line editing's own operations, the
+// bookings of lines and the refreshes of the head and the lines.
+//
+// Scripts run on the worker, the thread of the line editing, so the editor is called
+// directly; the line window learns of changes through the editor's view and the window
+// message it is posted.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "Qvt/app/maintenance/script/maintenance_script.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/qvt_verw_lines_internal.h"
+
+namespace {
+
+// The line-item window refreshes its state (function keys, scroll range).
+constexpr std::uint32_t kMsgLinesChanged = 4159;
+
+}  // namespace
+
+int MaintenanceScript::DVAppPosSave(int line) { return verw_.GotoPosLine(line); }
+
+int MaintenanceScript::DVAppPosInsert() { return verw_.InsertPosLine(); }
+
+int MaintenanceScript::DVAppPosBuchen(int line, int reverse) { return verw_.BookLine(line, reverse != 0); }
+
+int MaintenanceScript::DVAppBelegPosBuchen(int line, int reverse) {
+  verw_.BookLines(line, reverse != 0);
+  return 0;
+}
+
+int MaintenanceScript::DVAppPosDelete() { return verw_.DeletePosLine(); }
+
+int MaintenanceScript::DVAppPosCsrDown() { return verw_.PosLineDown(); }
+
+int MaintenanceScript::DVAppPosCsrUp() { return verw_.PosLineUp(); }
+
+int MaintenanceScript::DVAppPosGoto(int line) {
+  // As request 23, but at once: the script reads the line it asked for right after.
+  if (verw_.lines_ != nullptr) verw_.lines_->editor->GoToLine(std::clamp(line, 1, verw_.lines_->buffer->Count() + 1));
+  return line;
+}
+
+int MaintenanceScript::DVAppPosAll() {
+  if (PosLineEditor* editor = verw_.LineEditor()) editor->ShowAll();
+  return 0;
+}
+
+int MaintenanceScript::DVAppRefreshBaseControls() {
+  if (!verw_.IsEditMode()) return 0;
+  verw_.UpdateControls(true);
+  return 1;
+}
+
+int MaintenanceScript::DVAppRefreshPosControls() {
+  if (verw_.IsEditMode() || std::atoi(verw_.SystemValue("__silent").c_str()) != 0) return 0;
+  if (PosLineEditor* editor = verw_.LineEditor()) editor->ShowAll();
+  if (AppWindowLink* window = verw_.GetAppWindow()) window->PostWindowMessage(kMsgLinesChanged, 0, 0);
+  return 1;
+}

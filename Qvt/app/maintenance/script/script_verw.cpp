@@ -1,0 +1,104 @@
+// The maintenance's script face for the sub-maintenance a script creates, starts, waits
+// for, reads the chosen record of and releases; the function-key labels, the editor state
+// and the key editor of a line item.
+//
+// A wait ends with "cancelled" (117) when the sub-maintenance goes, this maintenance
+// closes or the program ends (MaintenanceWait).
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Qvt/app/maintenance/script/maintenance_script.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/script_seams.h"
+#include "Qvtappl/mask/mask_key.h"
+
+namespace {
+
+std::atomic<CommandLabelSetter> labelSetter{nullptr};
+
+inline constexpr int kFirstLabelCommand = 100;
+inline constexpr int kLastLabelCommand = 209;
+inline constexpr std::size_t kLabelChars = 11;
+
+std::string ScriptText(const SString& text) { return std::string(text.GetData(), static_cast<std::size_t>(text.Len())); }
+
+}  // namespace
+
+CommandLabelSetter SetCommandLabelSetter(CommandLabelSetter setter) { return labelSetter.exchange(setter); }
+
+// The application base's answers: the maintenance adds nothing to them.
+int MaintenanceScript::DVAppChain(int job, int subJob, SString application, SString program, SString keyText) {
+  return static_cast<DVAppServer&>(verw_).DVAppChain(job, subJob, application, program, keyText);
+}
+
+int MaintenanceScript::DVAppBNLock() { return static_cast<DVAppServer&>(verw_).DVAppBNLock(); }
+
+int MaintenanceScript::DVAppBNUnlock() { return static_cast<DVAppServer&>(verw_).DVAppBNUnlock(); }
+
+int MaintenanceScript::DVAppIsBaseEditor() { return verw_.IsEditMode() ? 1 : 0; }
+
+int MaintenanceScript::DVAppIsBaseKeyRequest() { return verw_.IsEnterMode() ? 1 : 0; }
+
+int MaintenanceScript::DVAppSetFunctionkey(int key, SString label) {
+  if (key < kFirstLabelCommand || key > kLastLabelCommand) return 0;
+  std::string text = ScriptText(label);
+  if (text.size() > kLabelChars) text.resize(kLabelChars);
+  if (CommandLabelSetter setter = labelSetter.load()) setter(key, CString(text));
+  return 0;
+}
+
+int MaintenanceScript::DVAppKeyEditor(SString application, int /*number*/) {
+  if (verw_.GetAppMode() != verwmode::kLines) return 0;
+  verw_.SetAppMode(verwmode::kWaitKeyEditor);
+  const int result = verw_.StartKeyEditorFor(CString(ScriptText(application)), true);
+  verw_.SetAppMode(verwmode::kLines);
+  return result;
+}
+
+QVTVerw* MaintenanceScript::DVAppVerwCreate(SString name) {
+  AppRecord entry;
+  if (!verw_.FindAppEntry(CString(ScriptText(name)), entry)) return nullptr;
+  if (verw_.MainFrame() == nullptr) return nullptr;
+  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
+  if (created == nullptr) return nullptr;
+  verw_.HoldSubMaintenance(created);
+  if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(false);
+  return created;
+}
+
+int MaintenanceScript::DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) {
+  if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
+  const std::int32_t saved = verw_.GetAppMode();
+  verw_.SetAppMode(verwmode::kWaitMaintenance);
+  verw_.RunSubMaintenance(kVerwCallStartVerwalten, key != nullptr ? std::make_unique<QVTMaskKey>(*key) : nullptr);
+  verw_.SetAppMode(saved);
+  return 0;
+}
+
+int MaintenanceScript::DVAppVerwErfassen(QVTVerw* maintenance) {
+  if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
+  verw_.ClearRecordLinks();
+  verw_.RunSubMaintenance(kVerwCallStartErfassen, nullptr);
+  return verw_.RecordLinkCount() > 0 ? 1 : 0;
+}
+
+int MaintenanceScript::DVAppVerwGet(QVTVerw* maintenance, QVTMask* mask) {
+  if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
+  return verw_.ReadChosenRecord(mask);
+}
+
+int MaintenanceScript::DVAppVerwRelease(QVTVerw* maintenance) {
+  if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
+  {
+    std::lock_guard hold(maintenance->closingMutex_);
+    if (!maintenance->windowGone_) {
+      maintenance->SetChanged(false);  // it closes without asking
+      if (AppWindowLink* window = maintenance->GetWindow()) window->PostClose();
+    }
+  }
+  verw_.DropSubMaintenance();
+  if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(true);
+  return 0;
+}
