@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Qvt/app/documents/document_operations.h"
+#include "Qvt/app/document_operations.h"
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/fields/dfield.h"
