@@ -147,6 +147,16 @@ std::string WhatAPersonSees(CMainFrame& frame) {
   return seen;
 }
 
+// The print file's size and time of writing; empty while there is none.
+std::string PrintFileOf(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (error) return {};
+  const auto written = std::filesystem::last_write_time(file, error);
+  if (error) return {};
+  return std::to_string(size) + "@" + std::to_string(written.time_since_epoch().count());
+}
+
 // Entries whose effect this walk cannot see, and why.
 bool EffectUnseen(const std::string& path) {
   static const char* const unseen[] = {
@@ -207,6 +217,7 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf) {
     if (action == nullptr || !action->isEnabled()) continue;
     SCOPED_TRACE(entry.path);
     const std::string before = WhatAPersonSees(frame);
+    const std::string printedBefore = PrintFileOf(pdf);
     const std::size_t dialogsBefore = closer.captions.size() + problems.texts.size();
     action->trigger();
     QApplication::processEvents();
@@ -216,10 +227,13 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf) {
     if (!EffectUnseen(entry.path)) {
       // A window that opens or closes does so through the event loop.
       // The print goes into the file the set-up chose.
+      // A job that prints (a record sheet) writes the file the set-up chose, which may show
+      // nothing on the screen.
       const bool changed =
           dialogShown || (entry.command == kCmdPrint
                               ? qvtwin::WaitOnGuiThread([&] { return std::filesystem::exists(pdf); }, 20s)
-                              : qvtwin::WaitOnGuiThread([&] { return WhatAPersonSees(frame) != before; }, 2s));
+                              : qvtwin::WaitOnGuiThread(
+                                    [&] { return WhatAPersonSees(frame) != before || PrintFileOf(pdf) != printedBefore; }, 20s));
       EXPECT_TRUE(changed) << "nothing a person could see happened";
       // The customers' jobs open their windows: the list on its document function, the
       // presets of their mask.
