@@ -243,6 +243,20 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf) {
           EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return WhatAPersonSees(frame).find(title) != std::string::npos; }, 20s));
         }
       }
+      // The customers' list shows its own tab, not the maintenance's.
+      if (entry.path == "&Listen/Kundenliste") {
+        QString tab;
+        EXPECT_TRUE(qvtwin::WaitOnGuiThread(
+            [&] {
+              for (QMdiSubWindow* sub : frame.Area().subWindowList())
+                if (auto* list = dynamic_cast<AppWindow*>(sub); list != nullptr && sub->windowTitle().contains(QStringLiteral("Kundenliste")))
+                  tab = list->Tabs()->tabText(list->Tabs()->currentIndex());
+              return !tab.isEmpty();
+            },
+            20s))
+            << WhatAPersonSees(frame);
+        EXPECT_EQ(tab, QStringLiteral("&5-Kundenliste"));
+      }
     }
   }
   // An error the command did not expect would have been shown as "Fehler im Befehl".

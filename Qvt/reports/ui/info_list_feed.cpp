@@ -20,7 +20,7 @@ InfoListFeed::InfoListFeed(QVTDBLoop& loop, QVTLoopControlWnd& run, QVTMask& mas
   rowList_.Init(infolist::kMaxRows);
 }
 
-InfoListFeed::~InfoListFeed() = default;
+InfoListFeed::~InfoListFeed() { *alive_ = false; }
 
 bool InfoListFeed::Running() const {
   std::lock_guard<std::recursive_mutex> lock(lock_);
@@ -45,14 +45,14 @@ std::intptr_t InfoListFeed::Call(int code, void* first, void* /*second*/) {
       return 1;
     }
     case kEventLoopStart:
-      return SendRunToGui([this] { return OnLoopStart(); });
+      return SendRunToGui([this, alive = alive_]() -> std::intptr_t { return *alive ? OnLoopStart() : 0; });
     case kEventRecordRead:
       // With the read key (first) it is the notice of a record read, which the list does
       // not show; without, the record test: the document's condition runs once a record.
       if (first != nullptr) return 1;
       return !hooks_.accept || hooks_.accept() ? 1 : 0;
     case kEventRecordReady:
-      return SendRunToGui([this] { return AddRow(); });
+      return SendRunToGui([this, alive = alive_]() -> std::intptr_t { return *alive ? AddRow() : 0; });
     case kEventLoopPaused:
     case kEventNothingRead:
     case kEventNoNextRecord:

@@ -95,6 +95,10 @@ class QVT_REPORTS_UI_API InfoListFeed : public CallMeBack {
   Hooks hooks_;
   bool loadFailed_ = false;
 
+  // False once the feed is gone. The run thread hands its events to the GUI thread, where
+  // a list left before its run started (Esc at once) has already destroyed the feed; the
+  // queued event must then do nothing. Read and written on the GUI thread only.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   mutable std::recursive_mutex lock_;  // guards running_
   bool running_ = false;
 
