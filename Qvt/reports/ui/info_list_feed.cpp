@@ -45,14 +45,18 @@ std::intptr_t InfoListFeed::Call(int code, void* first, void* /*second*/) {
       return 1;
     }
     case kEventLoopStart:
-      return SendRunToGui([this, alive = alive_]() -> std::intptr_t { return *alive ? OnLoopStart() : 0; });
+      return SendRunToGui([this, alive = alive_, loop = &loop_]() -> std::intptr_t {
+        return *alive ? OnLoopStart() : FinishUnseen(*loop);
+      });
     case kEventRecordRead:
       // With the read key (first) it is the notice of a record read, which the list does
       // not show; without, the record test: the document's condition runs once a record.
       if (first != nullptr) return 1;
       return !hooks_.accept || hooks_.accept() ? 1 : 0;
     case kEventRecordReady:
-      return SendRunToGui([this, alive = alive_]() -> std::intptr_t { return *alive ? AddRow() : 0; });
+      return SendRunToGui([this, alive = alive_, loop = &loop_]() -> std::intptr_t {
+        return *alive ? AddRow() : FinishUnseen(*loop);
+      });
     case kEventLoopPaused:
     case kEventNothingRead:
     case kEventNoNextRecord:
@@ -62,6 +66,13 @@ std::intptr_t InfoListFeed::Call(int code, void* first, void* /*second*/) {
     default:
       return 0;
   }
+}
+
+std::intptr_t InfoListFeed::FinishUnseen(QVTDBLoop& loop) {
+  // The list is gone: the run ends quietly, without the messages a run of its own would
+  // show (nothing read), which nobody would answer.
+  loop.SetCommand(LoopCommand::Finish);
+  return 1;
 }
 
 std::intptr_t InfoListFeed::OnLoopStart() {

@@ -83,6 +83,7 @@ class QVT_REPORTS_UI_API InfoListFeed : public CallMeBack {
   // Pauses the run and waits (pumping) until its loop halts; false when it ended.
   bool PauseAndWait(const std::function<void()>& pump);
   std::intptr_t OnLoopStart();
+  static std::intptr_t FinishUnseen(QVTDBLoop& loop);
   std::intptr_t AddRow();
   void SetCommand(LoopCommand command, bool resume);
 
