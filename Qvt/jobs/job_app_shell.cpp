@@ -57,11 +57,9 @@ void JobAppShell::RemoveWindow(AppWindowLink& window) {
 void JobAppShell::Beep() { qvtwin::Beep(); }
 
 void JobAppShell::ShowNumberedMessage(int n, const CString& argument) {
-  if (argument.empty()) {
-    errmsg(n);
-  } else {
-    errmsg(n, argument.c_str());
-  }
+  // Always with the argument: an empty one fills the message's %s with nothing instead of
+  // leaving the conversion in the text.
+  errmsg(n, argument.c_str());
 }
 
 int JobAppShell::PrintRecordForm(QVTApp& app, const AppRecord* job, bool preview) {

@@ -23,6 +23,7 @@
 #include "examples/demo_installation/form_layouts.h"
 #include "examples/demo_installation/info_lists.h"
 #include "examples/demo_installation/menu_entries.h"
+#include "examples/demo_installation/message_file.h"
 #include "examples/demo_installation/table_layouts.h"
 
 namespace demo {
@@ -238,6 +239,7 @@ void WriteDemoInstallation(const std::string& folder) {
   fs::create_directories(root / "Mandant0");
   WriteTextFile(root / "QVTCONF", "* Demo-Installation\r\nAPCACHE=1\r\n");
   WriteTextFile(root / "Mandant0" / "MANDANT.TXT", "Demo GmbH\r\n");
+  WriteMessageFile(root.string());
   WriteTableDefinition(ApplicationListLayout(), (root / "Formular").string());
   WriteTableDefinition(UserTableLayout(), (root / "Formular").string());
   WriteDocumentDefinitions((root / "Formular").string());

@@ -6,6 +6,7 @@
 
 #include "Qvtappl/ui/errmsg.h"
 #include "Qvtappl/ui/message_file.h"
+#include "examples/demo_installation/message_file.h"
 #include "platform/files/folder.h"
 #include "testsupport/child_process.h"
 #include "ui_test_support.h"
@@ -52,6 +53,26 @@ TEST_F(ErrMsgTest, MessagesAreLookedUpFilledAndBounded) {
     EXPECT_EQ(message.kind, c.kind);
     EXPECT_EQ(message.text, c.text);
   }
+}
+
+// The demo installation's file has a text for each message the programs show, filled
+// with the arguments their callers pass (a document not found, a key taken, a record gone).
+TEST(DemoMessages, EachMessageTheProgramsShowHasItsText) {
+  testsupport::TempDir dir;
+  uitest::MainFolder main{dir.path() + "/"};
+  demo::WriteMessageFile(dir.path());
+  for (int n : {7, 11, 12, 13, 14, 15, 16, 18, 19, 23, 24, 25, 26, 33, 34, 54, 57, 58, 61, 62, 63, 67}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(BuildNumberedMessage(n, {}).text.find("QVTERRS"), std::string::npos);
+  }
+  const std::vector<FormatArg> document{"1000"};
+  EXPECT_EQ(BuildNumberedMessage(24, document).text, "Der Beleg 1000 ist nicht vorhanden.");
+  const std::vector<FormatArg> record{5, 0, "KD"};
+  EXPECT_EQ(BuildNumberedMessage(7, record).text, "Der Datensatz (Position 5/0) in KD ist nicht mehr vorhanden.");
+  EXPECT_EQ(BuildNumberedMessage(40, {}).text, "Meldung 40");
+  const std::vector<FormatArg> empty{""};
+  EXPECT_EQ(BuildNumberedMessage(24, empty).text, "Der Beleg  ist nicht vorhanden.");
+  EXPECT_EQ(BuildNumberedMessage(14, empty).text, "Es wurden keine Datens\xE4tze gefunden.");
 }
 
 TEST_F(ErrMsgTest, TheFileIsReadFromTheInstallationFolderNotTheCurrentOne) {
