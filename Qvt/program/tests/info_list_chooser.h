@@ -11,18 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "Qvt/program/tests/program_windows.h"
 #include "Qvt/reports/ui/info_list_feed.h"
 #include "Qvt/reports/ui/info_list_window.h"
 #include "platform/window/text.h"
 
 namespace programtest {
-
-// The info list shown, null when none is.
-inline CFinfoDlg* ShownInfoList() {
-  for (QWidget* widget : QApplication::allWidgets())
-    if (auto* list = dynamic_cast<CFinfoDlg*>(widget); list != nullptr && list->isVisible()) return list;
-  return nullptr;
-}
 
 // What one choice saw: the list's columns of the row taken.
 struct InfoListChoice {
@@ -44,7 +38,7 @@ inline std::unique_ptr<QTimer> ChooseInInfoList(std::string key, InfoListChoice&
   QTimer* self = timer.get();
   auto typed = std::make_shared<bool>(false);
   QObject::connect(self, &QTimer::timeout, [self, key = std::move(key), &choice, typed, column, ignoreCase] {
-    CFinfoDlg* list = ShownInfoList();
+    CFinfoDlg* list = FindShown<CFinfoDlg>();
     if (list == nullptr || list->KeyEditCount() == 0) return;
     if (!*typed) {
       QLineEdit* edit = list->KeyEdit(0);

@@ -15,6 +15,7 @@
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_data.h"
+#include "Qvtcom/text/trim_split.h"
 #include "platform/window/text.h"
 
 namespace {
@@ -25,19 +26,14 @@ CString FieldText(const DBFieldBase& field) {
   return field.GetData() != nullptr ? CString(field.GetData()) : CString();
 }
 
-CString TrimRight(CString text) {
-  const auto last = text.find_last_not_of(' ');
-  text.resize(last == CString::npos ? 0 : last + 1);
-  return text;
-}
 // A range that starts at 0 or above leaves a number no room for a sign.
 bool Signless(CPrintData& item) {
   auto* control = dynamic_cast<CPrintControl*>(&item);
   if (control == nullptr) return false;
   const CString range = control->GetPlText();
-  const CString minimum = TrimRight(range.substr(0, range.find('\\')));
-  if (minimum.find_first_not_of(' ') == CString::npos) return false;
-  const auto value = fieldrules::ReadNumber(minimum);
+  const std::string_view minimum = qvttext::Trim(std::string_view(range).substr(0, range.find('\\')));
+  if (minimum.empty()) return false;
+  const auto value = fieldrules::ReadNumber(CString(minimum));
   return value && *value >= 0;
 }
 }  // namespace
@@ -181,7 +177,7 @@ void QVTFieldFormat::StoreDate(DBFieldBase& field) {
   CItemLock hold(item_.Lock());
   text_ = fieldrules::DateInput(text_);
   field.Copy(text_.c_str());
-  CString date = TrimRight(text_);
+  CString date(qvttext::TrimRight(text_));
   date.resize(std::max<std::size_t>(date.size(), 11), '\0');
   tval time{};
   if (checkdate(date.data(), time) != 0) return;  // an invalid date stays as typed
