@@ -3,6 +3,7 @@
 // with the program.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,6 +28,19 @@ int SyncCallThreadsAlive() {
   return count;
 }
 
+// The count once it is expected, or whatever it is after 10 s. A joined thread's entry
+// under /proc leaves a moment after the join returns, so a count read at once may still
+// hold a thread of an earlier program.
+int SyncCallThreadsOnceThere(int expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int count = SyncCallThreadsAlive();
+  while (count != expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+    count = SyncCallThreadsAlive();
+  }
+  return count;
+}
+
 // The waiter's call blocks at the gate until the opener's task opens it; the opener's
 // task can only run (and make its own call) while the waiter's task is switched away.
 // Were the call made on the run-time thread, both would give up after 10 s and return -1.
@@ -47,14 +61,15 @@ TEST(SyncCalls, ABlockedCallStopsOnlyItsOwnTask) {
 }
 
 TEST(SyncCalls, ThreadsServeOneCallAfterTheOtherAndEndWithTheirProgram) {
-  int before = SyncCallThreadsAlive();
+  // The programs of earlier tests have ended, and their threads with them.
+  const int before = SyncCallThreadsOnceThere(0);
   auto program = std::make_unique<DurvoProgram>(
       "CLOAD \"DVFFITEST.DLL\";\nFUNCTION SCCALL INT FfiLengthSync(STRING S);\n"
       "STRING MacMain() { RETURN ITOS(FfiLengthSync(\"a\") + FfiLengthSync(\"bc\") + FfiLengthSync(\"def\")); }");
   EXPECT_EQ(program->Call("MacMain"), "6");
   EXPECT_EQ(SyncCallThreadsAlive(), before + 1);
   program.reset();
-  EXPECT_EQ(SyncCallThreadsAlive(), before);
+  EXPECT_EQ(SyncCallThreadsOnceThere(before), before);
 }
 
 }  // namespace
