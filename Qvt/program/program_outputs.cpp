@@ -29,7 +29,7 @@
 #include "Qvt/reports/runs/forms/record_print_runs.h"
 #include "Qvt/reports/runs/forms/report_run_makers.h"
 #include "Qvt/reports/runs/global_change.h"
-#include "Qvt/reports/ui/progress_window.h"
+#include "Qvt/windows/reports/progress_window.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"

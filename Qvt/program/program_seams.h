@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "Qvt/program/export.h"
-#include "Qvt/reports/ui/info_list_setup.h"
+#include "Qvt/windows/reports/info_list_setup.h"
 
 class AppWindow;
 class CQVTApp;

@@ -1,7 +1,7 @@
 // What a record run needs of the program's windows, as a seam: the GUI thread (the run's
 // messages 4116 and 4128 are sent there, the loop waiting), the message file's texts,
 // the progress window, the macro player and the warning sound. The window program installs the progress
-// window's services (Qvt/reports/ui); without any, the GUI work runs in the calling
+// window's services (Qvt/windows/reports); without any, the GUI work runs in the calling
 // thread, messages are not shown and a run has no window.
 #pragma once
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "Qvt/program/tests/program_windows.h"
-#include "Qvt/reports/ui/info_list_feed.h"
-#include "Qvt/reports/ui/info_list_window.h"
+#include "Qvt/windows/reports/info_list_feed.h"
+#include "Qvt/windows/reports/info_list_window.h"
 #include "platform/window/text.h"
 
 namespace programtest {

@@ -30,7 +30,7 @@
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
-#include "Qvt/reports/ui/info_list_window.h"
+#include "Qvt/windows/reports/info_list_window.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "platform/window/gui_thread.h"

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "Qvt/reports/browser/export.h"
-#include "Qvt/reports/ui/info_row_list.h"
+#include "Qvt/windows/reports/info_row_list.h"
 #include "Qvt/window_list.h"
 #include "Qvtappl/docs/grid_data.h"
 #include "platform/window/message_target.h"

@@ -20,7 +20,7 @@
 #include "Qvt/reports/browser/scr_browse.h"
 #include "Qvt/reports/runs/global_change.h"
 #include "Qvt/reports/tests/run_fixture.h"
-#include "Qvt/reports/ui/progress_window.h"
+#include "Qvt/windows/reports/progress_window.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/ui/grid/grid_edit.h"

@@ -20,7 +20,7 @@
 #include "Qvt/reports/dialog/report_presets.h"
 #include "Qvt/reports/dialog/report_run_classes.h"
 #include "Qvt/reports/loop_control.h"
-#include "Qvt/reports/ui/progress_window.h"
+#include "Qvt/windows/reports/progress_window.h"
 #include "Qvtappl/program/program_globals.h"
 #include "testsupport/child_process.h"
 
