@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/reports/print/form_layout.h"
-#include "Qvt/reports/print/form_page_device.h"
-#include "Qvt/reports/print/qvt_form.h"
+#include "Qvt/windows/reports/print/form_layout.h"
+#include "Qvt/windows/reports/print/form_page_device.h"
+#include "Qvt/windows/reports/print/qvt_form.h"
 
 namespace {
 

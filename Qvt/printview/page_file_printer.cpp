@@ -14,7 +14,7 @@
 
 #include <sys/stat.h>
 
-#include "Qvt/reports/print/paged_metafile.h"
+#include "Qvt/windows/reports/print/paged_metafile.h"
 #include "platform/print/cups_calls.h"
 #include "platform/text/codepage.h"
 

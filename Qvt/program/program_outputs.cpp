@@ -22,7 +22,7 @@
 #include "Qvt/reports/dialog/report_dialog_opening.h"
 #include "Qvt/reports/dialog/report_run_classes.h"
 #include "Qvt/reports/labels/qvt_report_etikett.h"
-#include "Qvt/reports/print/printers/program_printers.h"
+#include "Qvt/windows/reports/print/printers/program_printers.h"
 #include "Qvt/reports/report_params.h"
 #include "Qvt/reports/run_services.h"
 #include "Qvt/reports/runs/forms/form_run_environment.h"

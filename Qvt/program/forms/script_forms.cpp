@@ -6,7 +6,7 @@
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/printview/print_view.h"
 #include "Qvt/program/forms/program_forms.h"
-#include "Qvt/reports/print/forms/job_form.h"
+#include "Qvt/windows/reports/print/forms/job_form.h"
 #include "Qvtappl/ui/errmsg.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"

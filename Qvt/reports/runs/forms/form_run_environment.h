@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "Qvt/reports/print/qvt_form.h"
+#include "Qvt/windows/reports/print/qvt_form.h"
 #include "Qvt/reports/runs/forms/export.h"
 
 class QVTBaseApp;

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/reports/print/forms/job_form.h"
-#include "Qvt/reports/print/form_layout.h"
-#include "Qvt/reports/print/forms/print_group_layout.h"
+#include "Qvt/windows/reports/print/forms/job_form.h"
+#include "Qvt/windows/reports/print/form_layout.h"
+#include "Qvt/windows/reports/print/forms/print_group_layout.h"
 #include "Qvt/reports/runs/forms/form_run_environment.h"
 #include "Qvt/reports/browser/report_aendern.h"
 #include "Qvt/reports/dialog/report_run_classes.h"
