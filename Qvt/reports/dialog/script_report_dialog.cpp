@@ -11,8 +11,8 @@
 
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/reports/loop_control.h"
-#include "Qvt/reports/params/app_param_fields.h"
-#include "Qvt/reports/params/report_panes.h"
+#include "Qvt/windows/reports/params/app_param_fields.h"
+#include "Qvt/windows/reports/params/report_panes.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/message_target.h"

@@ -22,7 +22,7 @@
 #include "Qvt/reports/report_params.h"
 #include "Qvt/reports/dialog/tests/report_dialog_fixture.h"
 #include "Qvt/reports/qvt_loop.h"
-#include "Qvt/reports/params/report_panes.h"
+#include "Qvt/windows/reports/params/report_panes.h"
 #include "testsupport/windows/window_app_double.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"

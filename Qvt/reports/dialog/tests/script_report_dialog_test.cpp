@@ -13,7 +13,7 @@
 #include "Qvt/frames/qvt_app_window.h"
 #include "Qvt/reports/dialog/report_dialog_opening.h"
 #include "Qvt/reports/dialog/tests/report_dialog_fixture.h"
-#include "Qvt/reports/params/report_panes.h"
+#include "Qvt/windows/reports/params/report_panes.h"
 #include "testsupport/windows/window_app_double.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/ui/controls/check_ctrl.h"

@@ -1,4 +1,4 @@
-#include "Qvt/reports/params/report_panes.h"
+#include "Qvt/windows/reports/params/report_panes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Qvt/reports/params/app_param_fields.h"
+#include "Qvt/windows/reports/params/app_param_fields.h"
 
 #include <vector>
 

@@ -14,7 +14,7 @@
 
 #include "Qvt/reports/param_insert.h"
 #include "Qvt/reports/param_syntax.h"
-#include "Qvt/reports/params/export.h"
+#include "Qvt/windows/reports/params/export.h"
 
 class QLabel;
 class QVTTypedCombo;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Qvt/reports/param_fields.h"
-#include "Qvt/reports/params/export.h"
+#include "Qvt/windows/reports/params/export.h"
 
 class QVTBaseApp;
 

@@ -1,4 +1,4 @@
-#include "Qvt/reports/params/app_param_fields.h"
+#include "Qvt/windows/reports/params/app_param_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Qvt/reports/param_syntax.h"
-#include "Qvt/reports/params/report_panes.h"
+#include "Qvt/windows/reports/params/report_panes.h"
 #include "Qvtcom/text/config_line.h"
 #include "platform/window/testing/gui_app.h"
 #include "Qvtappl/fields/dfield.h"
