@@ -30,7 +30,7 @@
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
-#include "Qvt/reports/dialog/report_dialog.h"
+#include "Qvt/windows/reports/dialog/report_dialog.h"
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/program/tests/info_list_chooser.h"

@@ -22,7 +22,7 @@
 #include "Qvt/windows/reports/print/forms/print_group_layout.h"
 #include "Qvt/reports/runs/forms/form_run_environment.h"
 #include "Qvt/reports/browser/report_aendern.h"
-#include "Qvt/reports/dialog/report_run_classes.h"
+#include "Qvt/windows/reports/dialog/report_run_classes.h"
 #include "Qvt/reports/runs/forms/report_run_makers.h"
 #include "Qvt/reports/runs/forms/record_print_runs.h"
 #include "Qvt/reports/runs/forms/report_list.h"

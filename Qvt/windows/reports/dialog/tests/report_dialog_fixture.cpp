@@ -1,4 +1,4 @@
-#include "Qvt/reports/dialog/tests/report_dialog_fixture.h"
+#include "Qvt/windows/reports/dialog/tests/report_dialog_fixture.h"
 
 #include <QMdiArea>
 
@@ -9,9 +9,9 @@
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/keys/command_table.h"
 #include "Qvt/keys/window_keys.h"
-#include "Qvt/reports/dialog/report_dialog.h"
-#include "Qvt/reports/dialog/report_dialog_opening.h"
-#include "Qvt/reports/dialog/script_report_dialog.h"
+#include "Qvt/windows/reports/dialog/report_dialog.h"
+#include "Qvt/windows/reports/dialog/report_dialog_opening.h"
+#include "Qvt/windows/reports/dialog/script_report_dialog.h"
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvt/reports/run_services.h"
 #include "Qvtappl/app/base_app.h"

@@ -6,7 +6,7 @@
 // Threads: the GUI thread.
 #pragma once
 
-#include "Qvt/reports/dialog/export.h"
+#include "Qvt/windows/reports/dialog/export.h"
 #include "Qvtappl/app/app_record.h"
 
 class DVReportDlg;

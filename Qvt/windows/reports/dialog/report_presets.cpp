@@ -1,4 +1,4 @@
-#include "Qvt/reports/dialog/report_presets.h"
+#include "Qvt/windows/reports/dialog/report_presets.h"
 
 #include <memory>
 #include <mutex>

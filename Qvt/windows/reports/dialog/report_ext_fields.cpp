@@ -1,4 +1,4 @@
-#include "Qvt/reports/dialog/report_ext_fields.h"
+#include "Qvt/windows/reports/dialog/report_ext_fields.h"
 
 #include "Qvt/reports/report_params.h"
 #include "Qvtappl/app/base_app.h"

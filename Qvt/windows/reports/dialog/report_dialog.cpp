@@ -1,4 +1,4 @@
-#include "Qvt/reports/dialog/report_dialog.h"
+#include "Qvt/windows/reports/dialog/report_dialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,9 +16,9 @@
 #include "Qvt/keys/client_keys.h"
 #include "Qvt/keys/key_filter.h"
 #include "Qvt/reports/db_loop.h"
-#include "Qvt/reports/dialog/report_ext_fields.h"
-#include "Qvt/reports/dialog/report_pages.h"
-#include "Qvt/reports/dialog/report_run_classes.h"
+#include "Qvt/windows/reports/dialog/report_ext_fields.h"
+#include "Qvt/windows/reports/dialog/report_pages.h"
+#include "Qvt/windows/reports/dialog/report_run_classes.h"
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/windows/reports/params/app_param_fields.h"
 #include "Qvt/windows/reports/params/report_panes.h"

@@ -1,4 +1,4 @@
-#include "Qvt/reports/dialog/report_pages.h"
+#include "Qvt/windows/reports/dialog/report_pages.h"
 
 namespace {
 

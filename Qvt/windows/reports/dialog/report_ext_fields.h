@@ -4,7 +4,7 @@
 // block once it is written, before the run is made.
 #pragma once
 
-#include "Qvt/reports/dialog/export.h"
+#include "Qvt/windows/reports/dialog/export.h"
 
 class QVTBaseApp;
 struct ReportParams;

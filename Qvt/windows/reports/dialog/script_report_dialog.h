@@ -17,8 +17,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "Qvt/reports/dialog/export.h"
-#include "Qvt/reports/dialog/report_dialog.h"
+#include "Qvt/windows/reports/dialog/export.h"
+#include "Qvt/windows/reports/dialog/report_dialog.h"
 #include "Qvtappl/app/dv_app_server.h"
 
 class QVTClientWnd;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "Qvt/reports/dialog/export.h"
+#include "Qvt/windows/reports/dialog/export.h"
 #include "Qvtappl/app/app_record.h"
 
 class QVTLoopControlWnd;

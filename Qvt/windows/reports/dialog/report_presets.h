@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/reports/dialog/export.h"
-#include "Qvt/reports/dialog/report_pages.h"
+#include "Qvt/windows/reports/dialog/export.h"
+#include "Qvt/windows/reports/dialog/report_pages.h"
 #include "Qvtappl/app/app_record.h"
 
 class QVTBaseApp;

@@ -1,10 +1,10 @@
-#include "Qvt/reports/dialog/report_dialog_opening.h"
+#include "Qvt/windows/reports/dialog/report_dialog_opening.h"
 
 #include <QMdiArea>
 
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/jobs/app_opening.h"
-#include "Qvt/reports/dialog/script_report_dialog.h"
+#include "Qvt/windows/reports/dialog/script_report_dialog.h"
 #include "Qvt/frames/window_app.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The report dialog a script drives: the script's calls run on a thread of their own and
 // wait there while the GUI thread serves the dialog; the waits end with the user's start,
 // the dialog's close, the run's release, or the dialog's destruction.
-#include "Qvt/reports/dialog/script_report_dialog.h"
+#include "Qvt/windows/reports/dialog/script_report_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <future>
 
 #include "Qvt/frames/qvt_app_window.h"
-#include "Qvt/reports/dialog/report_dialog_opening.h"
-#include "Qvt/reports/dialog/tests/report_dialog_fixture.h"
+#include "Qvt/windows/reports/dialog/report_dialog_opening.h"
+#include "Qvt/windows/reports/dialog/tests/report_dialog_fixture.h"
 #include "Qvt/windows/reports/params/report_panes.h"
 #include "testsupport/windows/window_app_double.h"
 #include "Qvtappl/program/message_box.h"

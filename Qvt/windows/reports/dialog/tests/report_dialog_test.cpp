@@ -1,7 +1,7 @@
 // The report dialog over the demo application: pages by sub-job, presets, F10 with its
 // checks and the start of the run, the refused and the declined run, the field chooser
 // and clicks on the mask.
-#include "Qvt/reports/dialog/report_dialog.h"
+#include "Qvt/windows/reports/dialog/report_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@
 #include "Qvt/jobs/cups_printing.h"
 #include "Qvt/jobs/job_dispatch.h"
 #include "Qvt/jobs/window_job_host.h"
-#include "Qvt/reports/dialog/report_dialog_opening.h"
-#include "Qvt/reports/dialog/report_ext_fields.h"
+#include "Qvt/windows/reports/dialog/report_dialog_opening.h"
+#include "Qvt/windows/reports/dialog/report_ext_fields.h"
 #include "Qvt/reports/report_params.h"
-#include "Qvt/reports/dialog/tests/report_dialog_fixture.h"
+#include "Qvt/windows/reports/dialog/tests/report_dialog_fixture.h"
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvt/windows/reports/params/report_panes.h"
 #include "testsupport/windows/window_app_double.h"

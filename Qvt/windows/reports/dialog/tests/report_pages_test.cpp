@@ -1,7 +1,7 @@
-#include "Qvt/reports/dialog/report_pages.h"
+#include "Qvt/windows/reports/dialog/report_pages.h"
 
 #include "Qvt/reports/daout/report_daout.h"
-#include "Qvt/reports/dialog/report_run_classes.h"
+#include "Qvt/windows/reports/dialog/report_run_classes.h"
 #include "Qvt/reports/fib/report_fib.h"
 #include "Qvt/reports/report_params.h"
 

@@ -1,4 +1,4 @@
-#include "Qvt/reports/dialog/script_report_dialog.h"
+#include "Qvt/windows/reports/dialog/script_report_dialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "Qvt/reports/dialog/report_run_classes.h"
+#include "Qvt/windows/reports/dialog/report_run_classes.h"
 
 #include <map>
 #include <mutex>
 
 #include "Qvt/reports/daout/report_daout.h"
-#include "Qvt/reports/dialog/report_pages.h"
+#include "Qvt/windows/reports/dialog/report_pages.h"
 #include "Qvt/reports/fib/report_fib.h"
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/report_params.h"

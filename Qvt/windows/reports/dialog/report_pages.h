@@ -3,7 +3,7 @@
 // the pages and run as the list run with their own sub-job and no animation.
 #pragma once
 
-#include "Qvt/reports/dialog/export.h"
+#include "Qvt/windows/reports/dialog/export.h"
 
 // The fourth page a sub-job adds (besides the month or day page of a preset).
 enum class FourthPage {

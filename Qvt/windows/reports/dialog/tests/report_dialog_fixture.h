@@ -17,8 +17,8 @@
 
 #include "testsupport/windows/test_host_frame.h"
 #include "Qvt/qvt_app.h"
-#include "Qvt/reports/dialog/report_presets.h"
-#include "Qvt/reports/dialog/report_run_classes.h"
+#include "Qvt/windows/reports/dialog/report_presets.h"
+#include "Qvt/windows/reports/dialog/report_run_classes.h"
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/windows/reports/progress_window.h"
 #include "Qvtappl/program/program_globals.h"
