@@ -14,7 +14,7 @@
 #include "Qvt/jobs/window_job_host.h"
 #include "Qvt/program/forms/program_forms.h"
 #include "Qvt/qvt_app.h"
-#include "Qvt/reports/browser/report_aendern.h"
+#include "Qvt/windows/reports/browser/report_aendern.h"
 #include "Qvt/reports/daout/data_out_file_name.h"
 #include "Qvt/reports/daout/report_daout.h"
 #include "Qvt/reports/daout/ui/data_out_dialogs.h"

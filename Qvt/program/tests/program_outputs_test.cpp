@@ -40,7 +40,7 @@
 #include "Qvt/reports/labels/qvt_report_etikett.h"
 #include "Qvt/reports/report_params.h"
 #include "Qvt/reports/qvt_loop.h"
-#include "Qvt/reports/browser/scr_browse.h"
+#include "Qvt/windows/reports/browser/scr_browse.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"

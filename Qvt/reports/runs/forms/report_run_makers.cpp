@@ -1,6 +1,6 @@
 #include "Qvt/reports/runs/forms/report_run_makers.h"
 
-#include "Qvt/reports/browser/report_aendern.h"
+#include "Qvt/windows/reports/browser/report_aendern.h"
 #include "Qvt/windows/reports/dialog/report_run_classes.h"
 #include "Qvt/reports/runs/forms/record_print_runs.h"
 #include "Qvt/reports/runs/forms/report_list.h"

@@ -21,7 +21,7 @@
 #include "Qvt/windows/reports/print/form_layout.h"
 #include "Qvt/windows/reports/print/forms/print_group_layout.h"
 #include "Qvt/reports/runs/forms/form_run_environment.h"
-#include "Qvt/reports/browser/report_aendern.h"
+#include "Qvt/windows/reports/browser/report_aendern.h"
 #include "Qvt/windows/reports/dialog/report_run_classes.h"
 #include "Qvt/reports/runs/forms/report_run_makers.h"
 #include "Qvt/reports/runs/forms/record_print_runs.h"

@@ -1,4 +1,4 @@
-#include "Qvt/reports/browser/scr_browse.h"
+#include "Qvt/windows/reports/browser/scr_browse.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "Qvt/reports/browser/report_aendern.h"
+#include "Qvt/windows/reports/browser/report_aendern.h"
 
 #include <mutex>
 

@@ -16,8 +16,8 @@
 
 #include "testsupport/windows/test_host_frame.h"
 #include "Qvt/qvt_app.h"
-#include "Qvt/reports/browser/report_aendern.h"
-#include "Qvt/reports/browser/scr_browse.h"
+#include "Qvt/windows/reports/browser/report_aendern.h"
+#include "Qvt/windows/reports/browser/scr_browse.h"
 #include "Qvt/reports/runs/global_change.h"
 #include "Qvt/reports/tests/run_fixture.h"
 #include "Qvt/windows/reports/progress_window.h"

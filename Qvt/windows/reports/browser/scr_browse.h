@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/reports/browser/export.h"
+#include "Qvt/windows/reports/browser/export.h"
 #include "Qvt/windows/reports/info_row_list.h"
 #include "Qvt/window_list.h"
 #include "Qvtappl/docs/grid_data.h"

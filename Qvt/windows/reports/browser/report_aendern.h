@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "Qvt/reports/browser/export.h"
-#include "Qvt/reports/browser/scr_browse.h"
+#include "Qvt/windows/reports/browser/export.h"
+#include "Qvt/windows/reports/browser/scr_browse.h"
 #include "Qvt/reports/loop_control.h"
 
 using BrowseAppOpener = std::function<std::unique_ptr<QVTBaseApp>(QVTLoopControlWnd& run)>;
