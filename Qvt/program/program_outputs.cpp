@@ -17,7 +17,7 @@
 #include "Qvt/windows/reports/browser/report_aendern.h"
 #include "Qvt/reports/daout/data_out_file_name.h"
 #include "Qvt/reports/daout/report_daout.h"
-#include "Qvt/reports/daout/ui/data_out_dialogs.h"
+#include "Qvt/windows/reports/daout/data_out_dialogs.h"
 #include "Qvt/windows/reports/dialog/report_dialog.h"
 #include "Qvt/windows/reports/dialog/report_dialog_opening.h"
 #include "Qvt/windows/reports/dialog/report_run_classes.h"

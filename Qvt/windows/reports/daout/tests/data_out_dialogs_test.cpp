@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 
-#include "Qvt/reports/daout/ui/data_out_dialogs.h"
+#include "Qvt/windows/reports/daout/data_out_dialogs.h"
 #include "Qvtappl/program/message_box.h"
 #include "platform/window/dialog.h"
 #include "platform/window/ids.h"

@@ -1,4 +1,4 @@
-#include "Qvt/reports/daout/ui/data_out_dialogs.h"
+#include "Qvt/windows/reports/daout/data_out_dialogs.h"
 
 #include "Qvt/dialogs/out_failed_dialog.h"
 #include "Qvtappl/program/message_box.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Qvt/reports/daout/data_out_ui.h"
-#include "Qvt/reports/daout/ui/export.h"
+#include "Qvt/windows/reports/daout/export.h"
 
 class DATAOUT_UI_API DataOutDialogs final : public DataOutUi {
  public:
