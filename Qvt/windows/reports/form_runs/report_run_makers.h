@@ -5,6 +5,6 @@
 // dialog then makes a sub-job's run with MakeReportRun.
 #pragma once
 
-#include "Qvt/reports/runs/forms/export.h"
+#include "Qvt/windows/reports/form_runs/export.h"
 
 REPORT_FORM_RUNS_API void RegisterReportRunMakers();

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Qvt/reports/loop_control.h"
-#include "Qvt/reports/runs/forms/export.h"
+#include "Qvt/windows/reports/form_runs/export.h"
 
 class QVTBaseApp;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Qvt/windows/reports/print/qvt_form.h"
-#include "Qvt/reports/runs/forms/export.h"
+#include "Qvt/windows/reports/form_runs/export.h"
 
 class QVTBaseApp;
 

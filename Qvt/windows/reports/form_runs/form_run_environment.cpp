@@ -1,4 +1,4 @@
-#include "Qvt/reports/runs/forms/form_run_environment.h"
+#include "Qvt/windows/reports/form_runs/form_run_environment.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "Qvt/reports/runs/forms/record_print_runs.h"
+#include "Qvt/windows/reports/form_runs/record_print_runs.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "Qvt/reports/runs/forms/report_run_makers.h"
+#include "Qvt/windows/reports/form_runs/report_run_makers.h"
 
 #include "Qvt/windows/reports/browser/report_aendern.h"
 #include "Qvt/windows/reports/dialog/report_run_classes.h"
-#include "Qvt/reports/runs/forms/record_print_runs.h"
-#include "Qvt/reports/runs/forms/report_list.h"
+#include "Qvt/windows/reports/form_runs/record_print_runs.h"
+#include "Qvt/windows/reports/form_runs/report_list.h"
 #include "Qvt/reports/runs/global_change.h"
 #include "Qvt/reports/runs/report_screen.h"
 #include "Qvt/reports/runs/report_test.h"

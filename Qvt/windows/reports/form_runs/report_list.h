@@ -20,7 +20,7 @@
 #include <string>
 
 #include "Qvt/reports/loop_control.h"
-#include "Qvt/reports/runs/forms/export.h"
+#include "Qvt/windows/reports/form_runs/export.h"
 #include "Qvtappl/app/app_record.h"
 
 class QVTBaseApp;

@@ -1,4 +1,4 @@
-#include "Qvt/reports/runs/forms/report_list.h"
+#include "Qvt/windows/reports/form_runs/report_list.h"
 
 #include <cstdlib>
 #include <string>
@@ -8,7 +8,7 @@
 #include "Qvt/windows/reports/print/form_layout.h"
 #include "Qvt/windows/reports/print/forms/job_form.h"
 #include "Qvt/reports/runs/answer_start.h"
-#include "Qvt/reports/runs/forms/form_run_environment.h"
+#include "Qvt/windows/reports/form_runs/form_run_environment.h"
 #include "Qvt/reports/runs/global_change.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
