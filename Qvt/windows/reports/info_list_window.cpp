@@ -285,6 +285,10 @@ void CFinfoDlg::End() {
   if (feed_ != nullptr && feed_->Running()) {
     source_.run->FinishLoop();  // the run's end event closes the window
   } else {
+    // The run has not started yet: a finish now would be lost to the command its start
+    // sets, and once the list is gone the run would read alone and report "nothing read"
+    // in a box nobody answers. It is cancelled instead, which its start takes up.
+    if (feed_ != nullptr) source_.run->CancelFromWindow();
     EndModalLoop(result_);
   }
 }
