@@ -450,14 +450,14 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The script face works the sub-maintenance, the lines and the system fields.
   friend class MaintenanceScript;
   MaintenanceScript script_{*this};
-  // The record entry, the field commands and the look-ups work on the record state the
-  // modes keep (key path, key mask, record and lock state); they reach it as friends
-  // until that state is an object of its own.
+  // The record entry and the look-ups work on the record state the modes keep (key path,
+  // key mask, record and lock state, the caller); they reach it as friends until that
+  // state is an object of its own. The field commands and the presets need only the
+  // maintenance's public face (and the field commands the page index).
   friend class RecordEntry;
-  friend class EntryFields;
   friend class MaintenanceLookups;
   RecordEntry records_{*this};
-  EntryFields fields_{*this};
+  EntryFields fields_{*this, pageIndex_};
   MaintenanceLookups lookups_{*this};
   MaintenancePresets presets_{*this};
   // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)

@@ -18,4 +18,3 @@ std::int32_t QVTVerw::KeyPathOfField(const DBFieldBase* field) {
     if (static_cast<const DBFieldBase*>(key) == field) return n;
   }
 }
-

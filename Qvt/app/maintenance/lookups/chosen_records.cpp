@@ -37,13 +37,14 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
     // the text table's record becomes text lines, the second line file's the line being
     // keyed; without a record the line mode is shown again.
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
-    if (second != nullptr) verw_.PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
+    if (second != nullptr)
+      verw_.PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
     if (verw_.GetAppMode() != verwmode::kLines) return 1;
     if (code == kCallTextRecordChosen) {
       if (link != nullptr) verw_.PostChosenLineRecord(verwreq::kLineTextChosen, *link);
     } else {
       verw_.PostRequest(kRequestRunAlways, verwreq::kLineSecondChosen, link != nullptr ? 1 : 0,
-                  link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
+                        link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
     }
     return 1;
   }
@@ -74,11 +75,12 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
   if (mode == verwmode::kLoadLines) {
     // The key editor of a take-over ended; its document is read on the worker.
     verw_.PostRequest(kRequestRunAlways, verwreq::kTakeOverLines, link != nullptr ? 1 : 0,
-                link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
+                      link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
   } else if (link != nullptr) {
     if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
       QVTMask* mask = verw_.keyMask_ != nullptr ? verw_.keyMask_ : verw_.MaskAt(1);
-      if (mask != nullptr && verwlinks::ReadByLink(*mask, *link, verw_.keyNumberInMask_ > 0 ? verw_.keyNumberInMask_ : 1)) {
+      if (mask != nullptr &&
+          verwlinks::ReadByLink(*mask, *link, verw_.keyNumberInMask_ > 0 ? verw_.keyNumberInMask_ : 1)) {
         if (AppWindowLink* window = verw_.GetWindow())
           window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);
       }

@@ -27,7 +27,9 @@ constexpr int kLookupFocus = 2204;
 constexpr int kLookupChanged = 2227;
 constexpr const char* kTextNoBoxSize = "Gr\xF6\xDF" "e der InfoBox nicht festgelegt !";
 
-DField* LookupFieldOf(CPrintData* data) { return data != nullptr ? dynamic_cast<DField*>(data->GetLinkedField()) : nullptr; }
+DField* LookupFieldOf(CPrintData* data) {
+  return data != nullptr ? dynamic_cast<DField*>(data->GetLinkedField()) : nullptr;
+}
 
 QVTMask* LookupFileOf(DField* field) { return field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr; }
 

@@ -65,8 +65,8 @@ void MaintenanceLookups::OpenKeyFileMaintenance() {
   AppRecord entry;
   // The application list's entry of the key's table, as the chooser preset to its name
   // proposes it.
-  if (main == nullptr || mask == nullptr || verw_.MainFrame() == nullptr || !verw_.FindAppEntry(mask->TableName(), entry) ||
-      entry.appName.empty()) {
+  if (main == nullptr || mask == nullptr || verw_.MainFrame() == nullptr ||
+      !verw_.FindAppEntry(mask->TableName(), entry) || entry.appName.empty()) {
     verw_.Refuse();
     return;
   }

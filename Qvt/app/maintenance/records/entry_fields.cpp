@@ -1,10 +1,11 @@
 // The field commands the entry modes share and the page check before storing: the focus
 // moves through the application's field navigation; the check fills empty date fields
 // with the working date and runs the items' plausibility checks.
+#include "Qvt/app/maintenance/records/entry_fields.h"
+
 #include <vector>
 
 #include "Qvt/app/field_codes.h"
-#include "Qvt/app/maintenance/records/entry_fields.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/fields/dfield.h"
@@ -88,9 +89,10 @@ bool EntryFields::Navigate(int command) {
         verw_.Refuse();
         return true;
       }
-      if (AppWindowLink* link = verw_.GetAppWindow()) link->SendWindowMessage(kMsgAppShowPage, static_cast<std::uintptr_t>(page), 0);
+      if (AppWindowLink* link = verw_.GetAppWindow())
+        link->SendWindowMessage(kMsgAppShowPage, static_cast<std::uintptr_t>(page), 0);
       if (verw_.CurrentPage() != page) verw_.ShowPage(page);
-      verw_.pageIndex_ = page;
+      pageIndex_ = page;
       verw_.FkeyInit(page);
       if (verw_.FirstEditField(page) == nullptr) verw_.LastEditField(page);
       return true;
@@ -133,7 +135,8 @@ int EntryFields::OnCommand(int command) {
       return 1;
     }
     case verwcmd::kLines:
-      if (QVTMask* current = verw_.CurrentFP(); current != nullptr && current->IsOpenFile() && current->IsExtendedFile())
+      if (QVTMask* current = verw_.CurrentFP();
+          current != nullptr && current->IsOpenFile() && current->IsExtendedFile())
         return CheckPages(verw_.CurrentPage(), command) != 0 ? 0 : (verw_.Refuse(), 1);
       verw_.Refuse();
       return 1;
@@ -163,8 +166,8 @@ int EntryFields::CheckPages(int page, int command) {
       if (edit == nullptr || edit->GetBoundControl() == nullptr) continue;
       DBFieldBase* field = edit->GetLinkedField();
       // Only an empty date takes the working date: a date the user entered stays.
-      if (auto* date = dynamic_cast<DField*>(field); date != nullptr && date->GetTy() == kTypeWorkingDate &&
-                                                      date->GetData() != nullptr && date->IsEmpty()) {
+      if (auto* date = dynamic_cast<DField*>(field);
+          date != nullptr && date->GetTy() == kTypeWorkingDate && date->GetData() != nullptr && date->IsEmpty()) {
         std::vector<char> text(static_cast<std::size_t>(date->GetLa()) + 1, '\0');
         leftbound(text.data(), da, date->GetLa());
         date->Copy(text.data());

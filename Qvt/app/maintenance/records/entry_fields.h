@@ -6,13 +6,16 @@
 // Threads: the maintenance's worker.
 #pragma once
 
+#include <cstdint>
+
 #include "Qvt/app/export.h"
 
 class QVTVerw;
 
 class QVT_APP_API EntryFields {
  public:
-  explicit EntryFields(QVTVerw& verw) : verw_(verw) {}
+  // pageIndex: the maintenance's page of the function keys, which the page commands move.
+  EntryFields(QVTVerw& verw, std::int32_t& pageIndex) : verw_(verw), pageIndex_(pageIndex) {}
   EntryFields(const EntryFields&) = delete;
   EntryFields& operator=(const EntryFields&) = delete;
 
@@ -30,4 +33,5 @@ class QVT_APP_API EntryFields {
 
  private:
   QVTVerw& verw_;
+  std::int32_t& pageIndex_;
 };

@@ -31,13 +31,15 @@ bool RecordEntry::AutoKeyApplies() {
 
 void RecordEntry::LoadPresetsAndAutoKey() {
   verw_.presets_.Load();
-  if (verw_.AppKind() != verwkind::kDocuments && AutoKeyApplies()) verw_.KeyFieldOf(1)->DBFieldBase::Copy(kTextAutomatic);
+  if (verw_.AppKind() != verwkind::kDocuments && AutoKeyApplies())
+    verw_.KeyFieldOf(1)->DBFieldBase::Copy(kTextAutomatic);
 }
 
 void RecordEntry::StartEdit(int command) {
   QVTMask* main = verw_.MaskAt(1);
   if (verw_.recordState_ == 0 || verw_.recordState_ == 1) LoadPresetsAndAutoKey();
-  if (verw_.AppKind() == verwkind::kDocuments && main != nullptr && (verw_.recordState_ != 0 || verw_.NoReferenceFlag())) {
+  if (verw_.AppKind() == verwkind::kDocuments && main != nullptr &&
+      (verw_.recordState_ != 0 || verw_.NoReferenceFlag())) {
     if (!verw_.ArticleMaskPresent()) return;
     if (verw_.recordState_ == 2) {
       if (!verw_.StartDocumentChange(command)) {
@@ -156,7 +158,8 @@ void RecordEntry::DeleteRecord() {
   }
   const int hook = verw_.RunHook(kHookBeforeDelete);
   const bool confirmed =
-      hook == -1 ? QVTMessageBox(kTextDeleteRecord, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) == kIdYes : hook != 0;
+      hook == -1 ? QVTMessageBox(kTextDeleteRecord, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) == kIdYes
+                 : hook != 0;
   if (!confirmed) {
     main->UnLockCurrent();
     return;

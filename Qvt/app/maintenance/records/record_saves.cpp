@@ -105,7 +105,8 @@ int RecordEntry::Save() {
         return 0;
       }
     } catch (const QVTError& error) {
-      QVTMessageBox((std::string(kTextCannotSave) + "\n" + error.what()).c_str(), kMbIconExclamation, verw_.BaseWindow());
+      QVTMessageBox((std::string(kTextCannotSave) + "\n" + error.what()).c_str(), kMbIconExclamation,
+                    verw_.BaseWindow());
       return 0;
     }
   }
