@@ -62,7 +62,7 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
       const std::int32_t n = verw_.KeyPathOfField(static_cast<DBFieldBase*>(first));
       if (n > 0 && n != verw_.keyNumber_) {
         verw_.keyNumber_ = n;
-        if (MaintenanceWindow* window = verw_.Window()) window->ShowKeyEntry(n, verw_.keys_.Commands());
+        if (MaintenanceWindow* window = verw_.Window()) window->ShowKeyEntry(n, verw_.Keys().Commands());
       }
     }
     return std::nullopt;  // QVTApp goes on with the click
@@ -92,7 +92,7 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
       verw_.PushRecordLink(*link);  // a waiting script finds it (DVAppVerwGet)
     }
   }
-  if (verw_.HasWaiter()) verw_.wait_->Release(kVerwResultDone);
+  if (verw_.HasWaiter()) verw_.Waiting().Release(kVerwResultDone);
 }
 
 void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {

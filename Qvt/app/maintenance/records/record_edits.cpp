@@ -105,7 +105,7 @@ void RecordEntry::EnterEditMode(DBFieldBase* field, int page) {
     verw_.SetAppMode(verwmode::kDataEntry);
   }
   verw_.FillEntryKeys(verw_.recordState_ == 2 ? verw_.MainRights().mayChange : verw_.MainRights().mayEnter);
-  if (window != nullptr) window->ShowPageKeys(page, verw_.keys_.Commands());
+  if (window != nullptr) window->ShowPageKeys(page, verw_.Keys().Commands());
   if (verw_.CurrentPage() != page) verw_.ShowPage(page);
   verw_.pageIndex_ = page;
   if (field == nullptr || verw_.FocusField(field) == nullptr) verw_.FirstEditField(page);

@@ -73,7 +73,7 @@ int RecordEntry::OnScriptEntryCommand(int command) {
         verw_.callerApp_ = nullptr;
       }
       verw_.SetChanged(false);
-      if (verw_.HasWaiter()) verw_.wait_->Release(kVerwResultDone);
+      if (verw_.HasWaiter()) verw_.Waiting().Release(kVerwResultDone);
       return 1;
     }
     case verwcmd::kPrint:
@@ -82,7 +82,7 @@ int RecordEntry::OnScriptEntryCommand(int command) {
       return 1;
     case verwcmd::kEscape:
       // The script ends the maintenance when it releases it; the window stays meanwhile.
-      if (verw_.HasWaiter()) verw_.wait_->Release(kVerwResultCancelled);
+      if (verw_.HasWaiter()) verw_.Waiting().Release(kVerwResultCancelled);
       return 1;
     default:
       verw_.Refuse();
