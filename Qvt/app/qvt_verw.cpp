@@ -225,7 +225,7 @@ void QVTVerw::StartPresetEntry(void* shellApp) {
     window->SetStatusText(kTextStatusEntry);
   }
   if (QVTMask* main = MaskAt(1)) main->clearbuf();
-  LoadPresets();
+  presets_.Load();
   if (QVTPrintDoc* mask = GetMask())
     for (const auto& group : mask->GetGroups())
       if (group->ID() == kGroupScreenPage) RefreshGroupControls(*group);

@@ -27,6 +27,10 @@
 #include <vector>
 
 #include "Qvt/app/export.h"
+#include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
+#include "Qvt/app/maintenance/presets/maintenance_presets.h"
+#include "Qvt/app/maintenance/records/entry_fields.h"
+#include "Qvt/app/maintenance/records/record_entry.h"
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_app.h"
 
@@ -235,33 +239,22 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void ShowRecordState();
   virtual void CloseMaintenance();
 
-  // ---- the record work of the modes (filled by the later sections) ----
+  // ---- the record work of the modes (the collaborators of maintenance/) ----
   // Opens the key editor of the application list entry application (main frame 2223)
   // and starts it (2224) as this one's sub-maintenance; with wait, waits for the user's
   // choice (its link lands on the record-link stack) and releases it. False when there
   // is no such entry or no key editor was made.
-  virtual int StartKeyEditorFor(const CString& application, bool wait);
+  virtual int StartKeyEditorFor(const CString& application, bool wait) {
+    return lookups_.OpenKeyEditor(application, wait);
+  }
   virtual int OnKeyEntryCommand(int command);
-  virtual void StartDataEntry();
-  // The copy rules of the record read, and the lines of a stored record with positions
-  // read into the line buffer (once), so that saving writes them back whole.
-  virtual void LoadRecordLines();
-  virtual void EnterEditMode(DBFieldBase* field, int page);
-  virtual int OnEditCommand(int command);
-  // The plausibility check of one page (or of all, page 0) before leaving entry: an
-  // empty editable date field (type code 11) takes the working date first. 1 when every
-  // item passed and command ends entry; 0 when an item failed (it is focused) or entry
-  // goes on (the focus moves on).
-  virtual int CheckPages(int page, int command);
-  // The field commands of modes 2 to 6: field lines (105, 106), Enter, Tab, back-Tab,
-  // the page commands and the page check before storing and printing. 1 when taken, 0
-  // when the mode's handler goes on with the command.
-  virtual int OnFieldCommand(int command);
-  // Tab, back-Tab and the page commands (also in key entry); false for other commands.
-  bool NavigationCommand(int command);
-  virtual int OnChangeCommand(int command);
-  virtual int OnScriptEntryCommand(int command);
-  virtual int OnPresetCommand(int command);
+  // The field commands of modes 2 to 6 (EntryFields::OnCommand): 1 when taken, 0 when
+  // the mode's handler goes on with the command.
+  int OnFieldCommand(int command) { return fields_.OnCommand(command); }
+  // The field commands and the page check of the entry modes; the look-ups and the key
+  // editor.
+  EntryFields& Fields() { return fields_; }
+  MaintenanceLookups& Lookups() { return lookups_; }
   // ---- documents (qvt_verw_document_modes.cpp) ----
   // The checks before an existing document is edited (function, accounting, lock, the
   // key confirmed) and its reversal; then StartDocumentEdit. False when refused.
@@ -306,7 +299,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   QVTVerw* SubMaintenance() const { return subMaintenance_; }
   // The document function of the document read (its job field), 0 without one.
   std::int32_t DocumentFunction() const { return docFunction_; }
-  virtual int OnKeyEditorCommand(int command);
   // The document's lines in line mode 9 (qvt_verw_lines_verw.cpp); a document without
   // a position line buffer goes on to its close.
   virtual void EnterLineItems();
@@ -333,64 +325,20 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual int OnLineMenuCommand(int command);
   virtual void EndLineMenu(int command);
   virtual int OnPlaceholderCommand(int command);
-  // The record of link into the field of the focused control (its file reads it, key 1
-  // written into the field), then the field's change; nothing when it cannot be read.
-  virtual void TakeSelectedRecord(std::int64_t link);
-  // Request 14: the info list of the item's file (through the program's list runner), or
-  // for a field with flag 4 the info box dialog; the chosen value lands in the field.
-  virtual void OnInfoBox(CPrintItem* item);
-  // Request 15: the maintenance of the file of the button's linked field, started for
-  // this one with the field's text as key.
-  virtual void OnButton(CPrintItem* item);
   virtual int OnRecordCommand(int command);
-  // ---- record entry of plain applications (qvt_verw_records.cpp) ----
-  // Reads the record of the key in the key fields of keyNumber; the same key read again
-  // reads the same record (the search key carries its link), also among duplicates.
-  virtual void ReadByKey();
-  // Browse from the record shown; the warning beep without one.
-  virtual void ReadNextRecord();
-  virtual void ReadPreviousRecord();
-  // The end of every read; origin 1 by key, 0 browsing, 2 info list.
-  void AfterRead(int result, int origin);
-  virtual void RecordNotFound(int origin);
-  virtual void RecordFound();
-  // Changes the record shown under its lock, or starts entry of a new one.
-  virtual void StartEdit(int command);
-  // Deletes the record shown under its lock after hook 2 or the question.
-  virtual void DeleteRecord();
-  // A new record (recordState 1) whose first key field is numeric (type code 0) and 0
-  // takes its key from the main mask's number counter ("dpbelegnr") when that is
-  // positive; it shows "AUTOMATISCH" until it is saved.
-  bool AutoKeyApplies();
-  void LoadPresetsAndAutoKey();
+  // ---- record entry of plain applications (maintenance/records/) ----
   // The first field of the main mask's key path n; null without an open table.
   DField* KeyFieldOf(std::int32_t n);
-  // 146: the info list over the key entered; a chosen record is read (origin 2).
-  virtual void BrowseKey();
-  // 150: the maintenance of the key's file, started for this one; the key entered is
-  // read there at once when that file is the key mask's table.
-  virtual void OpenKeyFileMaintenance();
   // Prints the record (kinds 1 and 3) or the document (kind 2); 301 with page view.
   virtual void PrintRecord(int command);
   // The record with the application's default form (modes 3, 6 and 7).
   void PrintWithDefaultForm(bool preview);
-  // Saves the record of a plain application; nonzero when saved and read again. A
-  // refused or failed save leaves the mode as it was.
-  virtual int SaveRecord();
+  // Saves the record of a plain application (RecordEntry::Save); nonzero when saved and
+  // read again. The screen report's maintenance saves its own way.
+  virtual int SaveRecord() { return records_.Save(); }
   // Empties every row of the line-item window: the lines it showed are gone from the
   // buffer (a document stored, left or read afresh).
   virtual void ClearLineRows();
-  // ---- presets (qvt_verw_presets.cpp) ----
-  // The main mask's values as the user's preset file; a failure is reported.
-  virtual bool WritePresets();
-  // The user's preset file, else the data folder's, into the main mask's fields.
-  virtual void LoadPresets();
-  // The preset file's name, "<main mask's name>.pre"; empty when the name is refused.
-  CString PresetFileName();
-  // The paths the presets are read from (user's, shared) and written to (user's).
-  virtual CString UserPresetPath();
-  virtual CString SharedPresetPath();
-
   // Inserts the lines of a text as text lines (request 7).
   virtual void InsertTextLines(const CString& text);
   // Request kLineText: the line window's editor text for the field being keyed; requests
@@ -401,18 +349,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // 31 or 32; from any thread.
   void PostChosenLineRecord(int type, std::int64_t link);
 
-  // ---- call-backs of look-ups and tabs (qvt_verw_callbacks.cpp) ----
-  // The codes the maintenance answers beyond its spine's: 4122 (a record handed over),
-  // the function tabs 4137-4139 and a click into a key field during key entry (2002,
-  // which QVTApp then goes on with). None: the code goes on to QVTApp.
-  std::optional<intptr_t> LookupCall(int code, void* first, void* second);
-  // Code 163, a record chosen in a maintenance or list this one started, by mode: key
-  // entry and the key editor read it into the key mask and read it by key; the entry
-  // modes take it into the focused field (TakeSelectedRecord); otherwise it goes onto the
-  // record-link stack for a script. A record that can no longer be read is ignored
-  // silently. A waiting script is released in every case.
-  void TakeChosenRecord(std::unique_ptr<std::int64_t> link);
-  // The key path of the main mask whose first field is field, 0 when none.
+  // ---- call-backs of look-ups and tabs (maintenance/lookups/) ----
+  // The key path of the main mask whose first field is field, 0 when none (a click into
+  // a key field during key entry switches to it).
   virtual std::int32_t KeyPathOfField(const DBFieldBase* field);
 
   // ---- the script face (maintenance/script/) ----
@@ -453,6 +392,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool HasWaiter() const { return wait_ != nullptr && wait_->IsHeld(); }
   // Escape in key entry without a caller does nothing while this is set.
   void SetCloseWithoutAsking(bool on) { closeWithoutAsking_ = on; }
+  // The warning beep of a refused command.
+  void Refuse();
+  MaintenanceWindow* Window() const;
 
  protected:
   ~QVTVerw() override;
@@ -487,20 +429,11 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // handed its result (ended: that maintenance; null gives it up whatever it is).
   void HoldButtonMaintenance(QVTVerw* other);
   void DropButtonMaintenance(const void* ended);
-  // Starts created through the main frame (2221) for this one with key given away to it
-  // (and Enter posted, so it reads at once) or without a key; result is the start
-  // block's first value.
-  void StartHeldMaintenance(QVTVerw* created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result);
   // The most recent record chosen for a script (a sub-maintenance or an info list), read
   // into mask with its key path 1; 1 when nothing was chosen.
   int ReadChosenRecord(QVTMask* mask);
-  // The warning beep of a refused command.
-  void Refuse();
   // Message n of the message file with argument, through the shell.
   void ShowNumbered(int n, const CString& argument = CString());
-  // The order number of a saved record ("paauftragnr"): false (message shown) when the
-  // save must stop.
-  bool FillOrderNumber();
   // The main mask's key field of the first key behind its own keys, which leads into the
   // reference mask; null with the no-reference flag or without such a key.
   DField* ReferenceKeyField();
@@ -510,7 +443,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The reference mask reads the record of the reference key field (its buffer is
   // cleared when there is none).
   void ReadReference();
-  MaintenanceWindow* Window() const;
 
  private:
   // The screen report's maintenance varies key entry and saving over the same state.
@@ -518,6 +450,16 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The script face works the sub-maintenance, the lines and the system fields.
   friend class MaintenanceScript;
   MaintenanceScript script_{*this};
+  // The record entry and the look-ups work on the record state the modes keep (key path,
+  // key mask, record and lock state, the caller); they reach it as friends until that
+  // state is an object of its own. The field commands and the presets need only the
+  // maintenance's public face (and the field commands the page index).
+  friend class RecordEntry;
+  friend class MaintenanceLookups;
+  RecordEntry records_{*this};
+  EntryFields fields_{*this, pageIndex_};
+  MaintenanceLookups lookups_{*this};
+  MaintenancePresets presets_{*this};
   // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
   // first, so that closing is not held by it; the caller gets resultCode when the
   // window has closed (Close), with the record link when a record was chosen.
@@ -548,7 +490,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   AppWindowLink* callerWindow_ = nullptr;
   std::unique_ptr<QVTMaskKey> callerKey_;
   std::unique_ptr<QVTMaskKey> searchKey_;
-  std::unique_ptr<QVTMaskKey> lookupKey_;
   std::unique_ptr<QVTMaskKey> lineKeyParent_;
   std::unique_ptr<QVTMaskKey> lineKeyPrevious_;
   std::unique_ptr<QVTMaskKey> lineKeyPrevious2_;

@@ -161,7 +161,7 @@ int QVTVerwBildschirm::OnRecordCommand(int command) {
       int read = mask != nullptr && mask->IsOpenFile() && position != 0 ? mask->DRead(&position, 0) : -1;
       if (read == 0) read = mask->File()->MakeCurrent(position);
       if (read == 0) read = mask->ReadKeyPath(1);
-      AfterRead(read, 0);
+      records_.AfterRead(read, 0);
       return 1;
     }
     case verwcmd::kEscape:
@@ -172,7 +172,7 @@ int QVTVerwBildschirm::OnRecordCommand(int command) {
     case verwcmd::kChange:
       if (keyField_ == nullptr) keyField_ = dynamic_cast<DField*>(FirstEditField(pageIndex_));
       if (keyField_ != nullptr) FocusField(keyField_);
-      StartEdit(verwcmd::kChange);
+      records_.StartEdit(verwcmd::kChange);
       return 1;
     case verwcmd::kInfoList:
       BrowseKey();

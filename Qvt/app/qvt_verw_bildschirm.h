@@ -58,7 +58,6 @@ class QVT_APP_API QVTVerwBildschirm : public QVTVerw {
   int FkeyInit(int page) override;
   int OnKeyEntryCommand(int command) override;
   int OnRecordCommand(int command) override;
-  void BrowseKey() override;
   int SaveRecord() override;
   intptr_t Call(int code, void* first, void* second) override;
 
@@ -79,6 +78,8 @@ class QVT_APP_API QVTVerwBildschirm : public QVTVerw {
   void TellRun(int code, void* argument = nullptr);
   // Forgets the run without telling it (it told this maintenance 117).
   std::shared_ptr<ScreenRunLink> ForgetRun();
+  // 146: the info list over the run's table; the run goes on from the record chosen.
+  void BrowseKey();
   // Sends the window the command (4098) so that it comes back as a key command.
   void PostCommand(int command);
   // Hands the run a record to go on from (code 4); the link is the run's copy.

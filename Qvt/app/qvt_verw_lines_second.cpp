@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Qvt/app/qvt_verw_lines_internal.h"
-#include "Qvt/app/record_link_reads.h"
+#include "Qvt/app/maintenance/lookups/record_link_reads.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"
 

@@ -77,13 +77,13 @@ int QVTVerw::Dispatch(int command) {
   int answer = 0;
   switch (mode) {
     case kKeyEntry: answer = OnKeyEntryCommand(command); break;
-    case kDataEntry: answer = OnEditCommand(command); break;
-    case kChange: answer = OnChangeCommand(command); break;
+    case kDataEntry: answer = records_.OnEditCommand(command); break;
+    case kChange: answer = records_.OnChangeCommand(command); break;
     case kDocument: answer = OnDocumentCommand(command); break;
     case kDocumentClose: answer = OnDocumentCloseCommand(command); break;
-    case kScriptEntry: answer = OnScriptEntryCommand(command); break;
-    case kPresets: answer = OnPresetCommand(command); break;
-    case kKeyEditor: answer = OnKeyEditorCommand(command); break;
+    case kScriptEntry: answer = records_.OnScriptEntryCommand(command); break;
+    case kPresets: answer = presets_.OnCommand(command); break;
+    case kKeyEditor: answer = lookups_.OnKeyEditorCommand(command); break;
     case kLines: answer = OnLineCommand(command); break;
     case kLineField: answer = OnLineFieldCommand(command); break;
     case kTextLine: answer = OnTextLineCommand(command); break;
@@ -112,7 +112,7 @@ int QVTVerw::OnKeyEntryCommand(int command) {
     keyMask_ = main;
     keyNumberInMask_ = keyNumber_;
   }
-  if (NavigationCommand(command)) return 1;
+  if (fields_.Navigate(command)) return 1;
   const int answer = OnRecordCommand(command);
   if (GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) lockState_ = 0;
   return answer;
@@ -121,7 +121,7 @@ int QVTVerw::OnKeyEntryCommand(int command) {
 int QVTVerw::OnRecordCommand(int command) {
   switch (command) {
     case verwcmd::kEnter:
-      ReadByKey();
+      records_.ReadByKey();
       return 1;
     case verwcmd::kEscape:
       if (callerApp_ != nullptr) {
@@ -132,20 +132,20 @@ int QVTVerw::OnRecordCommand(int command) {
       return 1;
     case verwcmd::kChange:
     case verwcmd::kNewRecord:
-      StartEdit(verwcmd::kChange);
+      records_.StartEdit(verwcmd::kChange);
       return 1;
     case verwcmd::kDelete:
-      DeleteRecord();
+      records_.DeleteRecord();
       return 1;
     case verwcmd::kNext:
-      ReadNextRecord();
+      records_.ReadNext();
       return 1;
     case verwcmd::kPrevious:
-      ReadPreviousRecord();
+      records_.ReadPrevious();
       return 1;
     case verwcmd::kOk:
       if (AppKind() == verwkind::kDocuments) {  // straight to the document's close
-        StartEdit(verwcmd::kOk);
+        records_.StartEdit(verwcmd::kOk);
         return 1;
       }
       if (recordState_ == 2 && resultCode_ != 0) {
@@ -159,10 +159,10 @@ int QVTVerw::OnRecordCommand(int command) {
       PrintRecord(command);
       return 1;
     case verwcmd::kInfoList:
-      BrowseKey();
+      lookups_.BrowseKey();
       return 1;
     case verwcmd::kMaintainKeyFile:
-      OpenKeyFileMaintenance();
+      lookups_.OpenKeyFileMaintenance();
       return 1;
     case 180:
       return 1;
@@ -172,32 +172,6 @@ int QVTVerw::OnRecordCommand(int command) {
   Refuse();
   return 1;
 }
-
-int QVTVerw::OnEditCommand(int command) {
-  if (OnFieldCommand(command) != 0) {
-    UpdateControls(false);
-    return 1;
-  }
-  switch (command) {
-    case verwcmd::kEscape:
-      if (AskDiscard(false) == 6) RestartEntry(AppKind(), FunctionNumber());
-      return 1;
-    case verwcmd::kStore:
-      if (SaveRecord() != 0) StartKeyEntry();
-      return 1;
-    case verwcmd::kPrint:
-    case verwcmd::kFunctions:
-    case verwcmd::kPrintPreview:
-      PrintRecord(command);
-      if (GetAppMode() == verwmode::kDataEntry) EnterEditMode(nullptr, 1);
-      return 1;
-    default:
-      Refuse();
-      return 1;
-  }
-}
-
-// OnKeyEditorCommand and StartKeyEditorFor: qvt_verw_keyeditor.cpp.
 
 void QVTVerw::EndLineMenu(int /*command*/) {
   if (GetAppMode() == verwmode::kLineMenu) SetAppMode(verwmode::kLines);
@@ -300,10 +274,10 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       break;
     }
     case verwreq::kInfoBox:
-      OnInfoBox(reinterpret_cast<CPrintItem*>(data));
+      lookups_.OnInfoBox(reinterpret_cast<CPrintItem*>(data));
       break;
     case verwreq::kButton:
-      OnButton(reinterpret_cast<CPrintItem*>(data));
+      lookups_.OnButton(reinterpret_cast<CPrintItem*>(data));
       break;
     case verwreq::kCommand:
       OnFunctionKey(a, static_cast<int>(data));
@@ -366,7 +340,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
     case kVerwResultDone: {
       // A maintenance this one started has ended; the record link is this one's now.
       if (second != nullptr) PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
-      TakeChosenRecord(std::unique_ptr<std::int64_t>(static_cast<std::int64_t*>(first)));
+      lookups_.TakeChosenRecord(std::unique_ptr<std::int64_t>(static_cast<std::int64_t*>(first)));
       return 1;
     }
     case kVerwResultCancelled:
@@ -377,7 +351,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       }
       return QVTApp::Call(code, first, second);
     default:
-      if (const std::optional<intptr_t> answer = LookupCall(code, first, second)) return *answer;
+      if (const std::optional<intptr_t> answer = lookups_.Call(code, first, second)) return *answer;
       return QVTApp::Call(code, first, second);
   }
 }

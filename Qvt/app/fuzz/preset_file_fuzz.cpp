@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "Qvt/app/presets.h"
+#include "Qvt/app/maintenance/presets/preset_file.h"
 #include "Qvtappl/fields/dfield.h"
 
 namespace {

@@ -136,7 +136,7 @@ TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUnti
   dvrun::MacMacro* program = caller_->GetMask()->GetMac();
   button.SetClickFunction(program->FindFunction("Knopf"));
 
-  caller_->OnButton(&button);
+  caller_->Lookups().OnButton(&button);
   EXPECT_EQ(Run("Protokoll"), "K");
   EXPECT_EQ(frame_.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
   EXPECT_EQ(caller_->CalledApp(), other_.get());
@@ -152,7 +152,7 @@ TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUnti
   CPrintButton alone;
   alone.SetClickFunction(program->FindFunction("Knopf"));
   frame_.codes.clear();
-  caller_->OnButton(&alone);
+  caller_->Lookups().OnButton(&alone);
   EXPECT_EQ(Run("Protokoll"), "KK");
   EXPECT_TRUE(frame_.codes.empty());
 }

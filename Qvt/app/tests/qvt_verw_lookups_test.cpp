@@ -152,7 +152,7 @@ TEST_F(FieldLookups, TheInfoListPutsTheChosenRecordsKeyIntoTheField) {
   box.SetLinkedField(&ref_);
   SetRef("B-00");
   script_.choose = {links_[2]};
-  verw_->OnInfoBox(&box);
+  verw_->Lookups().OnInfoBox(&box);
   ASSERT_EQ(script_.runs, 1);
   EXPECT_EQ(script_.lastLookup.mask, main_);
   EXPECT_EQ(script_.lastLookup.keyNumber, 1);
@@ -166,7 +166,7 @@ TEST_F(FieldLookups, NothingChosenOrAChosenRecordGoneChangesNothing) {
   CPrintInfoBox box;
   box.SetLinkedField(&ref_);
   SetRef("B-77");
-  verw_->OnInfoBox(&box);  // closed without a choice
+  verw_->Lookups().OnInfoBox(&box);  // closed without a choice
   EXPECT_EQ(Ref(), "B-77");
   // The record chosen was deleted meanwhile.
   std::int64_t position = links_[2];
@@ -174,12 +174,12 @@ TEST_F(FieldLookups, NothingChosenOrAChosenRecordGoneChangesNothing) {
   ASSERT_EQ(main_->File()->MakeCurrent(position), 0);
   ASSERT_EQ(main_->Delete(), 0);
   script_.choose = {links_[2]};
-  verw_->OnInfoBox(&box);
+  verw_->Lookups().OnInfoBox(&box);
   EXPECT_EQ(Ref(), "B-77");
   EXPECT_EQ(script_.runs, 2);
   CPrintInfoBox plain;  // a field without a reference opens nothing
   plain.SetLinkedField(main_->FieldLink("bknr"));
-  verw_->OnInfoBox(&plain);
+  verw_->Lookups().OnInfoBox(&plain);
   EXPECT_EQ(script_.runs, 2);
 }
 
@@ -191,14 +191,14 @@ TEST_F(FieldLookups, TheInfoBoxDialogGivesTheLineIndexOrSaysItHasNoSize) {
   script_.box = InfoBoxRun::kNoRange;
   {
     ScriptedMessageBoxes boxes({kIdOk});
-    verw_->OnInfoBox(&box);
+    verw_->Lookups().OnInfoBox(&box);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown().front().text, "Gr\xF6\xDF" "e der InfoBox nicht festgelegt !");
   }
   EXPECT_EQ(Ref(), "alt");
   script_.box = InfoBoxRun::kRan;
   script_.choose = {3};
-  verw_->OnInfoBox(&box);
+  verw_->Lookups().OnInfoBox(&box);
   EXPECT_EQ(Ref(), "2");  // lines count from 1, the index from 0
 }
 
@@ -212,7 +212,7 @@ TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey
   CPrintButton button;
   button.SetCoField(&edit);
   SetRef(Number(2).c_str());
-  verw_->OnButton(&button);
+  verw_->Lookups().OnButton(&button);
   ASSERT_EQ(frame.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
   EXPECT_EQ(frame.started, other.get());
   EXPECT_EQ(frame.caller, verw_.get());
@@ -220,7 +220,7 @@ TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey
 
   frame.codes.clear();
   SetRef("");
-  verw_->OnButton(&button);
+  verw_->Lookups().OnButton(&button);
   ASSERT_EQ(frame.codes.size(), 2u);
   EXPECT_EQ(frame.keyText, "<none>");  // an empty field hands no key
   verw_->SetMainFrame(nullptr);

@@ -280,11 +280,11 @@ TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty)
 
 TEST_F(VerwScriptTest, AKeyEditorWithoutFocusTakesNoCommandAndFollowsTheKeyPath) {
   sub_->StartKeyEditor(1, nullptr, nullptr, nullptr, nullptr);
-  EXPECT_EQ(sub_->OnKeyEditorCommand(verwcmd::kEscape), 0);
+  EXPECT_EQ(sub_->Lookups().OnKeyEditorCommand(verwcmd::kEscape), 0);
   apptest::FakeControl focus(nullptr);
   sub_->shown.focus = &focus;
   sub_->shown.keyNumber = 2;
-  EXPECT_EQ(sub_->OnKeyEditorCommand(verwcmd::kNext), 1);
+  EXPECT_EQ(sub_->Lookups().OnKeyEditorCommand(verwcmd::kNext), 1);
   EXPECT_EQ(sub_->KeyNumber(), 2);
 }
 

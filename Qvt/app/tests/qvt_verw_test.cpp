@@ -356,12 +356,12 @@ TEST_F(VerwTest, ThePageCheckFillsEmptyDatesWithTheWorkingDate) {
   std::memcpy(saved, da, sizeof da);
   std::strcpy(da, "15.12.2026");
   verw_->SetAppMode(verwmode::kDataEntry);
-  EXPECT_EQ(verw_->CheckPages(0, verwcmd::kStore), 1);  // all passed: the store goes on
+  EXPECT_EQ(verw_->Fields().CheckPages(0, verwcmd::kStore), 1);  // all passed: the store goes on
   EXPECT_STREQ(empty->GetData(), "15.12.2026");
   EXPECT_STREQ(entered->GetData(), "01.02.2026");
   EXPECT_GE(verw_->Control(0)->refreshes, 1);
   // A command that does not end entry: the focus goes to the last field.
-  EXPECT_EQ(verw_->CheckPages(0, verwcmd::kEnter), 0);
+  EXPECT_EQ(verw_->Fields().CheckPages(0, verwcmd::kEnter), 0);
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(3));
   std::memcpy(da, saved, sizeof da);
 }

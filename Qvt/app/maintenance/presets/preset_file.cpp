@@ -1,4 +1,4 @@
-#include "Qvt/app/presets.h"
+#include "Qvt/app/maintenance/presets/preset_file.h"
 
 #include <unistd.h>
 

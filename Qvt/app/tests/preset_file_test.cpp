@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/app/presets.h"
+#include "Qvt/app/maintenance/presets/preset_file.h"
 #include "Qvtappl/fields/dfield.h"
 #include "testsupport/child_process.h"
 #include "testsupport/file_kill.h"

@@ -1,16 +1,16 @@
-// The look-ups of the record maintenance that open windows of the report library or
-// another maintenance: the info list or info box of a field (request 14), the mask
-// button's maintenance (request 15), and the seams the program fills for the windows.
-#include <utility>
-#include <atomic>
-#include <cstdlib>
+// The look-ups of fields, which open windows of the report library or another
+// maintenance: the info list or info box of a field (request 14) and the mask button's
+// maintenance (request 15), the latter held as the called application until it hands its
+// result.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
+#include "Qvt/app/maintenance/lookups/record_link_reads.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/record_link_reads.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -23,14 +23,13 @@
 
 namespace {
 
-std::atomic<InfoListRunner> listRunner = nullptr;
-std::atomic<InfoBoxRunner> boxRunner = nullptr;
-
 constexpr int kLookupFocus = 2204;
 constexpr int kLookupChanged = 2227;
 constexpr const char* kTextNoBoxSize = "Gr\xF6\xDF" "e der InfoBox nicht festgelegt !";
 
-DField* LookupFieldOf(CPrintData* data) { return data != nullptr ? dynamic_cast<DField*>(data->GetLinkedField()) : nullptr; }
+DField* LookupFieldOf(CPrintData* data) {
+  return data != nullptr ? dynamic_cast<DField*>(data->GetLinkedField()) : nullptr;
+}
 
 QVTMask* LookupFileOf(DField* field) { return field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr; }
 
@@ -51,42 +50,41 @@ DField* LookupFieldInFront(const QVTMask& mask, const DField* field) {
 
 }  // namespace
 
-InfoListRunner SetInfoListRunner(InfoListRunner runner) { return listRunner.exchange(runner); }
-InfoListRunner GetInfoListRunner() { return listRunner.load(); }
-InfoBoxRunner SetInfoBoxRunner(InfoBoxRunner runner) { return boxRunner.exchange(runner); }
-InfoBoxRunner GetInfoBoxRunner() { return boxRunner.load(); }
+MaintenanceLookups::MaintenanceLookups(QVTVerw& verw) : verw_(verw) {}
 
-void QVTVerw::OnInfoBox(CPrintItem* item) {
+MaintenanceLookups::~MaintenanceLookups() = default;
+
+void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
   CPrintData* box = item != nullptr ? item->IsCPrintData() : nullptr;
   if (box == nullptr) return;
   CPrintData* data = box->GetCoField() != nullptr ? box->GetCoField() : box;
   DField* field = LookupFieldOf(data);
   QVTMask* file = LookupFileOf(field);
-  ControlCall(box->GetBoundControl(), kLookupFocus);
+  verw_.ControlCall(box->GetBoundControl(), kLookupFocus);
   if (file == nullptr) return;
   if ((field->GetFlags() & kFieldFlagIndexOffset) == 0) {
-    InfoListRunner runner = listRunner.load();
+    InfoListRunner runner = GetInfoListRunner();
     if (runner == nullptr || !file->IsOpenFile()) return;
     try {
       lookupKey_ = LookupKeyWithText(*file, LookupFieldOf(box) != nullptr ? LookupFieldOf(box)->GetData() : "");
     } catch (const QVTError&) {
       return;  // no list over a key that cannot be built
     }
-    ClearRecordLinks();
-    if (!runner(*this, InfoListLookup{.mask = file, .from = lookupKey_.get(), .keyNumber = 1, .field = field})) return;
-    std::unique_ptr<std::int64_t> link = PopRecordLink();
+    verw_.ClearRecordLinks();
+    if (!runner(verw_, InfoListLookup{.mask = file, .from = lookupKey_.get(), .keyNumber = 1, .field = field})) return;
+    std::unique_ptr<std::int64_t> link = verw_.PopRecordLink();
     if (link == nullptr || !verwlinks::ReadByLink(*file, *link, 1)) return;  // none chosen, or gone meanwhile
     // The table's key of the record read, written into the field.
     verwlinks::WriteCurrentKey(*file, field, lookupKey_);
   } else {
-    InfoBoxRunner runner = boxRunner.load();
+    InfoBoxRunner runner = GetInfoBoxRunner();
     if (runner == nullptr) return;
-    ClearRecordLinks();
-    if (runner(*this, *item) == InfoBoxRun::kNoRange) {
-      QVTMessageBox(kTextNoBoxSize, kMbIconExclamation, BaseWindow());
+    verw_.ClearRecordLinks();
+    if (runner(verw_, *item) == InfoBoxRun::kNoRange) {
+      QVTMessageBox(kTextNoBoxSize, kMbIconExclamation, verw_.BaseWindow());
       return;
     }
-    std::unique_ptr<std::int64_t> line = PopRecordLink();
+    std::unique_ptr<std::int64_t> line = verw_.PopRecordLink();
     if (line == nullptr) return;
     // The box counts its lines from 1; the field keeps the index from 0.
     const std::string value = std::to_string(*line - 1);
@@ -94,20 +92,20 @@ void QVTVerw::OnInfoBox(CPrintItem* item) {
     if (boxField != nullptr) boxField->Copy(value.c_str());
     // A data item of its own beside the box: the field in front of it takes the index
     // too, unless that is the box's field already.
-    QVTMask* own = MaskAt(1);
+    QVTMask* own = verw_.MaskAt(1);
     DField* front = data != box && own != nullptr ? LookupFieldInFront(*own, field) : nullptr;
     if (front != nullptr && front != boxField) front->Copy(value.c_str());
   }
-  ControlCall(box->GetBoundControl(), fieldcode::kRefresh);
-  OnFieldChanged(field, true);
-  ControlCall(box->GetBoundControl(), kLookupChanged);
-  UpdateControls(false);
+  verw_.ControlCall(box->GetBoundControl(), fieldcode::kRefresh);
+  verw_.OnFieldChanged(field, true);
+  verw_.ControlCall(box->GetBoundControl(), kLookupChanged);
+  verw_.UpdateControls(false);
 }
 
-void QVTVerw::OnButton(CPrintItem* item) {
+void MaintenanceLookups::OnButton(CPrintItem* item) {
   // The button's own click script first (the mask document's program).
-  if (auto* pushed = dynamic_cast<CPrintButton*>(item); pushed != nullptr && GetMask() != nullptr)
-    pushed->OnClicked(GetMask()->GetMac());
+  if (auto* pushed = dynamic_cast<CPrintButton*>(item); pushed != nullptr && verw_.GetMask() != nullptr)
+    pushed->OnClicked(verw_.GetMask()->GetMac());
   CPrintData* button = item != nullptr ? item->IsCPrintData() : nullptr;
   CPrintData* linked = button != nullptr ? button->GetCoField() : nullptr;
   CPrintData* data = linked != nullptr && linked->GetCoField() != nullptr ? linked->GetCoField() : linked;
@@ -115,20 +113,20 @@ void QVTVerw::OnButton(CPrintItem* item) {
   if (field == nullptr) field = LookupFieldOf(linked);
   QVTMask* file = LookupFileOf(field);
   AppRecord entry;
-  if (file == nullptr || MainFrame() == nullptr || !FindAppEntry(file->TableName(), entry)) {
-    UpdateControls(false);
+  if (file == nullptr || verw_.MainFrame() == nullptr || !verw_.FindAppEntry(file->TableName(), entry)) {
+    verw_.UpdateControls(false);
     return;
   }
-  auto* created = reinterpret_cast<QVTVerw*>(MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
+  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
   if (created == nullptr) return;
   // Held as the called application until it hands its result: its window may close it
   // meanwhile, and the scripts of this one may read its fields.
-  HoldButtonMaintenance(created);
-  if (GetAppMode() == verwmode::kKeyEntry) {
-    keyMask_ = file;
-    keyNumberInMask_ = 1;
+  verw_.HoldButtonMaintenance(created);
+  if (verw_.GetAppMode() == verwmode::kKeyEntry) {
+    verw_.keyMask_ = file;
+    verw_.keyNumberInMask_ = 1;
   }
-  ControlCall(linked->GetBoundControl(), kLookupFocus);
+  verw_.ControlCall(linked->GetBoundControl(), kLookupFocus);
   std::unique_ptr<QVTMaskKey> key;
   const CString text = field->GetData() != nullptr ? field->GetData() : "";
   if (text.find_first_not_of(' ') != CString::npos && file->IsOpenFile()) {
@@ -141,15 +139,15 @@ void QVTVerw::OnButton(CPrintItem* item) {
   StartHeldMaintenance(created, std::move(key), 1);
 }
 
-void QVTVerw::StartHeldMaintenance(QVTVerw* created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result) {
+void MaintenanceLookups::StartHeldMaintenance(QVTVerw* created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result) {
   const bool readAtOnce = key != nullptr;
   VerwStartBlock block;
   block.target = created;
   block.values[0] = result;
   block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
-  block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(this));
-  block.values[3] = reinterpret_cast<std::intptr_t>(GetWindow());
-  block.values[4] = reinterpret_cast<std::intptr_t>(shellApp_);
-  MainFrame()->Call(kVerwCallStartVerwalten, &block, nullptr);
+  block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(&verw_));
+  block.values[3] = reinterpret_cast<std::intptr_t>(verw_.GetWindow());
+  block.values[4] = reinterpret_cast<std::intptr_t>(verw_.shellApp_);
+  verw_.MainFrame()->Call(kVerwCallStartVerwalten, &block, nullptr);
   if (readAtOnce) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
 }

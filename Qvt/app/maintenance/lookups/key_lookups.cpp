@@ -1,15 +1,15 @@
 // The look-ups key entry offers: the info list over the key entered (146), whose chosen
 // record is read and shown, and the maintenance of the key's file (150), started for
-// this one so that a record picked there comes back through the call-back 163.
-#include <utility>
+// the maintenance so that a record picked there comes back through the call-back 163.
 #include <cctype>
 #include <memory>
+#include <utility>
 
 #include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
+#include "Qvt/app/maintenance/lookups/record_link_reads.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/record_link_reads.h"
 #include "Qvt/app/script_seams.h"
-#include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
@@ -28,58 +28,57 @@ CString LowerTwo(const CString& name) {
 
 }  // namespace
 
-void QVTVerw::BrowseKey() {
-  QVTMask* main = MaskAt(1);
-  QVTMask* mask = keyMask_ != nullptr ? keyMask_ : main;
+void MaintenanceLookups::BrowseKey() {
+  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* mask = verw_.keyMask_ != nullptr ? verw_.keyMask_ : main;
   const InfoListRunner runner = GetInfoListRunner();
-  ClearRecordLinks();
+  verw_.ClearRecordLinks();
   if (runner == nullptr || main == nullptr || mask == nullptr || !mask->IsOpenFile() ||
-      KeyFieldOf(keyNumber_) == nullptr) {
-    StartKeyEntry();
+      verw_.KeyFieldOf(verw_.keyNumber_) == nullptr) {
+    verw_.StartKeyEntry();
     return;
   }
   std::unique_ptr<QVTMaskKey> from;
   try {
-    from = std::make_unique<QVTMaskKey>(*main, keyNumber_);
+    from = std::make_unique<QVTMaskKey>(*main, verw_.keyNumber_);
   } catch (const QVTError&) {
-    StartKeyEntry();  // no list over a key that cannot be built
+    verw_.StartKeyEntry();  // no list over a key that cannot be built
     return;
   }
-  const bool ran = runner(*this, InfoListLookup{.mask = mask,
-                                                .from = from.get(),
-                                                .keyNumber = keyNumberInMask_ > 0 ? keyNumberInMask_ : 1,
-                                                .field = keyField_});
-  std::unique_ptr<std::int64_t> link = ran ? PopRecordLink() : nullptr;
+  const std::int32_t path = verw_.keyNumberInMask_ > 0 ? verw_.keyNumberInMask_ : 1;
+  const bool ran =
+      runner(verw_, InfoListLookup{.mask = mask, .from = from.get(), .keyNumber = path, .field = verw_.keyField_});
+  std::unique_ptr<std::int64_t> link = ran ? verw_.PopRecordLink() : nullptr;
   if (link == nullptr) {
-    StartKeyEntry();
+    verw_.StartKeyEntry();
     return;
   }
   // Read by link and made current along the key path, so that next and previous go on
   // from the record chosen; a record gone meanwhile counts as not found.
-  const bool read = verwlinks::ReadByLink(*mask, *link, keyNumberInMask_ > 0 ? keyNumberInMask_ : 1);
-  AfterRead(read ? 0 : kNotFound, 2);
+  const bool read = verwlinks::ReadByLink(*mask, *link, verw_.keyNumberInMask_ > 0 ? verw_.keyNumberInMask_ : 1);
+  verw_.records_.AfterRead(read ? 0 : kNotFound, 2);
 }
 
-void QVTVerw::OpenKeyFileMaintenance() {
-  QVTMask* main = MaskAt(1);
-  QVTMask* mask = keyMask_ != nullptr ? keyMask_ : main;
+void MaintenanceLookups::OpenKeyFileMaintenance() {
+  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* mask = verw_.keyMask_ != nullptr ? verw_.keyMask_ : main;
   AppRecord entry;
   // The application list's entry of the key's table, as the chooser preset to its name
   // proposes it.
-  if (main == nullptr || mask == nullptr || MainFrame() == nullptr || !FindAppEntry(mask->TableName(), entry) ||
-      entry.appName.empty()) {
-    Refuse();
+  if (main == nullptr || mask == nullptr || verw_.MainFrame() == nullptr ||
+      !verw_.FindAppEntry(mask->TableName(), entry) || entry.appName.empty()) {
+    verw_.Refuse();
     return;
   }
-  auto* created = reinterpret_cast<QVTVerw*>(MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
+  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
   if (created == nullptr) return;
   // Held as the called application until it hands its result, as a button's maintenance.
-  HoldButtonMaintenance(created);
+  verw_.HoldButtonMaintenance(created);
   std::unique_ptr<QVTMaskKey> key;
   const bool sameTable = LowerTwo(entry.appName) == LowerTwo(mask->TableName());
   if (sameTable && main->IsOpenFile()) {
     // The key entered, counted in the key's own mask.
-    std::int32_t number = keyNumber_;
+    std::int32_t number = verw_.keyNumber_;
     if (mask != main) number -= main->GetMainKeys();
     try {
       key = std::make_unique<QVTMaskKey>(*main, number < 1 ? 1 : number);

@@ -1,4 +1,4 @@
-#include "Qvt/app/record_link_reads.h"
+#include "Qvt/app/maintenance/lookups/record_link_reads.h"
 
 #include <string>
 

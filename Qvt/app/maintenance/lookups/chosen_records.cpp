@@ -1,12 +1,13 @@
 // The call-backs through which info lists, other maintenances, the window's function tabs
-// and the field controls report to the record maintenance, in the caller's thread: they
-// only store, switch the key entry shown and post requests; the work runs on the worker.
+// and the field controls report to the maintenance, in the caller's thread: they only
+// store, switch the key entry shown and post requests; the work runs on the worker.
 #include <memory>
 
 #include "Qvt/app/field_codes.h"
+#include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
+#include "Qvt/app/maintenance/lookups/record_link_reads.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/record_link_reads.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
@@ -25,19 +26,10 @@ inline constexpr int kControlChanged = 2227;  // a control is told its field cha
 
 }  // namespace
 
-std::int32_t QVTVerw::KeyPathOfField(const DBFieldBase* field) {
-  if (field == nullptr) return 0;
-  for (std::int32_t n = 1;; ++n) {
-    const DField* key = KeyFieldOf(n);
-    if (key == nullptr) return 0;
-    if (static_cast<const DBFieldBase*>(key) == field) return n;
-  }
-}
-
-std::optional<intptr_t> QVTVerw::LookupCall(int code, void* first, void* second) {
+std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* second) {
   if (code == kCallRecordHandedOver) {
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
-    if (link != nullptr) PushRecordLink(*link);
+    if (link != nullptr) verw_.PushRecordLink(*link);
     return 1;
   }
   if (code == kCallTextRecordChosen || code == kCallSecondLineChosen) {
@@ -45,13 +37,14 @@ std::optional<intptr_t> QVTVerw::LookupCall(int code, void* first, void* second)
     // the text table's record becomes text lines, the second line file's the line being
     // keyed; without a record the line mode is shown again.
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
-    if (second != nullptr) PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
-    if (GetAppMode() != verwmode::kLines) return 1;
+    if (second != nullptr)
+      verw_.PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
+    if (verw_.GetAppMode() != verwmode::kLines) return 1;
     if (code == kCallTextRecordChosen) {
-      if (link != nullptr) PostChosenLineRecord(verwreq::kLineTextChosen, *link);
+      if (link != nullptr) verw_.PostChosenLineRecord(verwreq::kLineTextChosen, *link);
     } else {
-      PostRequest(kRequestRunAlways, verwreq::kLineSecondChosen, link != nullptr ? 1 : 0,
-                  link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
+      verw_.PostRequest(kRequestRunAlways, verwreq::kLineSecondChosen, link != nullptr ? 1 : 0,
+                        link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
     }
     return 1;
   }
@@ -59,17 +52,17 @@ std::optional<intptr_t> QVTVerw::LookupCall(int code, void* first, void* second)
     const int kind = code - (kCallFirstFunctionTab - 1);
     const auto function = static_cast<int>(reinterpret_cast<std::intptr_t>(first));
     // The tab already shown restarts nothing.
-    if (kind != AppKind() || function != FunctionNumber())
-      PostRequest(kRequestRunAlways, verwreq::kRestart, kind, function);
+    if (kind != verw_.AppKind() || function != verw_.FunctionNumber())
+      verw_.PostRequest(kRequestRunAlways, verwreq::kRestart, kind, function);
     return 1;
   }
   if (code == fieldcode::kClicked) {
-    const std::int32_t mode = GetAppMode();
+    const std::int32_t mode = verw_.GetAppMode();
     if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
-      const std::int32_t n = KeyPathOfField(static_cast<DBFieldBase*>(first));
-      if (n > 0 && n != keyNumber_) {
-        keyNumber_ = n;
-        if (MaintenanceWindow* window = Window()) window->ShowKeyEntry(n, keys_.Commands());
+      const std::int32_t n = verw_.KeyPathOfField(static_cast<DBFieldBase*>(first));
+      if (n > 0 && n != verw_.keyNumber_) {
+        verw_.keyNumber_ = n;
+        if (MaintenanceWindow* window = verw_.Window()) window->ShowKeyEntry(n, verw_.Keys().Commands());
       }
     }
     return std::nullopt;  // QVTApp goes on with the click
@@ -77,35 +70,36 @@ std::optional<intptr_t> QVTVerw::LookupCall(int code, void* first, void* second)
   return std::nullopt;
 }
 
-void QVTVerw::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
-  const std::int32_t mode = GetAppMode();
+void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
+  const std::int32_t mode = verw_.GetAppMode();
   if (mode == verwmode::kLoadLines) {
     // The key editor of a take-over ended; its document is read on the worker.
-    PostRequest(kRequestRunAlways, verwreq::kTakeOverLines, link != nullptr ? 1 : 0,
-                link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
+    verw_.PostRequest(kRequestRunAlways, verwreq::kTakeOverLines, link != nullptr ? 1 : 0,
+                      link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
   } else if (link != nullptr) {
     if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
-      QVTMask* mask = keyMask_ != nullptr ? keyMask_ : MaskAt(1);
-      if (mask != nullptr && verwlinks::ReadByLink(*mask, *link, keyNumberInMask_ > 0 ? keyNumberInMask_ : 1)) {
-        if (AppWindowLink* window = GetWindow())
+      QVTMask* mask = verw_.keyMask_ != nullptr ? verw_.keyMask_ : verw_.MaskAt(1);
+      if (mask != nullptr &&
+          verwlinks::ReadByLink(*mask, *link, verw_.keyNumberInMask_ > 0 ? verw_.keyNumberInMask_ : 1)) {
+        if (AppWindowLink* window = verw_.GetWindow())
           window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);
       }
     } else if (mode == verwmode::kLines) {
-      PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
-    } else if (IsEditMode()) {
+      verw_.PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
+    } else if (verw_.IsEditMode()) {
       TakeSelectedRecord(*link);
     } else {
-      PushRecordLink(*link);  // a waiting script finds it (DVAppVerwGet)
+      verw_.PushRecordLink(*link);  // a waiting script finds it (DVAppVerwGet)
     }
   }
-  if (HasWaiter()) wait_->Release(kVerwResultDone);
+  if (verw_.HasWaiter()) verw_.Waiting().Release(kVerwResultDone);
 }
 
-void QVTVerw::TakeSelectedRecord(std::int64_t link) {
-  MaintenanceWindow* window = Window();
+void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
+  MaintenanceWindow* window = verw_.Window();
   CallMeBack* control = window != nullptr ? window->FocusControl() : nullptr;
   if (control == nullptr) return;
-  auto* item = reinterpret_cast<CPrintItem*>(ControlCall(control, fieldcode::kItem));
+  auto* item = reinterpret_cast<CPrintItem*>(verw_.ControlCall(control, fieldcode::kItem));
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
   if (data == nullptr) return;
   CPrintData* served = data->GetCoField() != nullptr ? data->GetCoField() : data;
@@ -113,8 +107,8 @@ void QVTVerw::TakeSelectedRecord(std::int64_t link) {
   auto* file = field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr;
   if (file == nullptr || !verwlinks::ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored
   verwlinks::WriteCurrentKey(*file, field, lookupKey_);
-  ControlCall(control, fieldcode::kRefresh);
-  OnFieldChanged(field, true);
-  ControlCall(control, kControlChanged);
-  UpdateControls(false);
+  verw_.ControlCall(control, fieldcode::kRefresh);
+  verw_.OnFieldChanged(field, true);
+  verw_.ControlCall(control, kControlChanged);
+  verw_.UpdateControls(false);
 }

@@ -1,0 +1,91 @@
+// The two entry modes a script starts: mode 3 changes the record the script named under
+// its lock and ends for the caller when stored or left; mode 6 enters one new record and
+// hands its link to the caller, while the window stays until the script releases it.
+#include "Qvt/app/maintenance/records/record_entry.h"
+#include "Qvt/app/maintenance/records/record_entry_internal.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/message_box.h"
+
+using namespace recordentry;
+
+namespace {
+
+constexpr const char* kTextKeyTaken = "Speichern nicht m\xF6glich !\nPrim\xE4rschl\xFCssel bereits vergeben !";
+
+}  // namespace
+
+int RecordEntry::OnChangeCommand(int command) {
+  if (verw_.fields_.OnCommand(command) != 0) return 1;
+  QVTMask* main = verw_.MaskAt(1);
+  switch (command) {
+    case 135:
+    case verwcmd::kStore: {
+      const int hook = verw_.lockState_ == 0 ? verw_.RunHook(kHookBeforeSave) : 0;
+      if (main == nullptr || verw_.lockState_ != 0 || (hook != -1 && hook <= 0) || main->Write() != 0) {
+        QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
+        return 1;
+      }
+      verw_.SetChanged(false);
+      // Saved: the change ends as with Escape, the caller gets the record.
+      if (verw_.lockState_ == 0) verw_.lockState_ = -1;
+      verw_.EndForCaller(kVerwResultDone);
+      return 1;
+    }
+    case verwcmd::kPrint:
+    case verwcmd::kPrintPreview:
+      verw_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      return 1;
+    case verwcmd::kEscape:
+      if (verw_.lockState_ == 0) verw_.lockState_ = -1;  // the change for the script has ended
+      verw_.EndForCaller(kVerwResultCancelled);
+      return 1;
+    default:
+      verw_.Refuse();
+      return 1;
+  }
+}
+
+int RecordEntry::OnScriptEntryCommand(int command) {
+  if (verw_.fields_.OnCommand(command) != 0) return 1;
+  QVTMask* main = verw_.MaskAt(1);
+  switch (command) {
+    case 135:
+    case verwcmd::kStore: {
+      if (main == nullptr || !main->IsOpenFile()) {
+        verw_.Refuse();
+        return 1;
+      }
+      if (main->IsUniq() == 0) {
+        verw_.Refuse();
+        QVTMessageBox(kTextKeyTaken, kMbIconExclamation, verw_.BaseWindow());
+        return 1;
+      }
+      main->File()->Invalidate();  // always a new record
+      std::int64_t position = 0;
+      if (main->Write(&position) != 0) {
+        QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
+        return 1;
+      }
+      if (verw_.callerApp_ != nullptr) {
+        verw_.callerApp_->PushRecordLink(position != 0 ? position : main->GetCurrent());
+        verw_.callerApp_->Release();
+        verw_.callerApp_ = nullptr;
+      }
+      verw_.SetChanged(false);
+      if (verw_.HasWaiter()) verw_.Waiting().Release(kVerwResultDone);
+      return 1;
+    }
+    case verwcmd::kPrint:
+    case verwcmd::kPrintPreview:
+      verw_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      return 1;
+    case verwcmd::kEscape:
+      // The script ends the maintenance when it releases it; the window stays meanwhile.
+      if (verw_.HasWaiter()) verw_.Waiting().Release(kVerwResultCancelled);
+      return 1;
+    default:
+      verw_.Refuse();
+      return 1;
+  }
+}
