@@ -48,7 +48,7 @@ std::optional<intptr_t> QVTVerw::LookupCall(int code, void* first, void* second)
     if (second != nullptr) PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
     if (GetAppMode() != verwmode::kLines) return 1;
     if (code == kCallTextRecordChosen) {
-      if (link != nullptr) PostChosenLineRecord(verwreq::kLineTextChosen, *link);
+      if (link != nullptr) lines_.PostChosenLineRecord(verwreq::kLineTextChosen, *link);
     } else {
       PostRequest(kRequestRunAlways, verwreq::kLineSecondChosen, link != nullptr ? 1 : 0,
                   link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
@@ -91,7 +91,7 @@ void QVTVerw::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
           window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);
       }
     } else if (mode == verwmode::kLines) {
-      PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
+      lines_.PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
     } else if (IsEditMode()) {
       TakeSelectedRecord(*link);
     } else {

@@ -109,7 +109,7 @@ struct VerwLines final : PosLineHost {
     return field->IsFree() != 0;
   }
   void BookLine(std::int32_t line, bool reverse) override { verw.BookLine(line, reverse); }
-  void StartTakeOver() override { verw.StartLoadDocument(); }
+  void StartTakeOver() override { verw.Documents().StartLoadDocument(); }
   std::vector<PosLineHeadItem> HeadItems() override { return BuildPosLineHeadItems(verw); }
   // ---- the looks of the window's groups (qvt_verw_lines_looks.cpp) ----
   // Formatted over line n held in the position mask's buffer; nothing while no window
@@ -125,12 +125,12 @@ struct VerwLines final : PosLineHost {
       const int command = leaving;
       leaving = 0;
       verw.SetAppMode(verwmode::kDocument);
-      if (verw.positionsWindow_ != nullptr && verw.positionsWindow_->window != nullptr)
-        verw.positionsWindow_->window->Deactivate();
+      if (verw.Lines().positionsWindow_ != nullptr && verw.Lines().positionsWindow_->window != nullptr)
+        verw.Lines().positionsWindow_->window->Deactivate();
       // The maintenance may drop this object while the document closes.
-      std::shared_ptr<VerwLines> keep = verw.lines_;
-      verw.lines_.reset();
-      verw.FinishDocument(command);
+      std::shared_ptr<VerwLines> keep = verw.Lines().lines_;
+      verw.Lines().lines_.reset();
+      verw.Documents().FinishDocument(command);
       return answer;
     }
     verw.SetAppMode(editor->Mode());

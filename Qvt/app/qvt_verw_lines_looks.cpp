@@ -22,7 +22,7 @@ dvrun::MacMacro* MaskProgram(const QVTApp& app) { return app.GetMask() != nullpt
 }  // namespace
 
 bool VerwLines::HasWindow() const {
-  return verw.positionsWindow_ != nullptr && verw.positionsWindow_->window != nullptr;
+  return verw.Lines().positionsWindow_ != nullptr && verw.Lines().positionsWindow_->window != nullptr;
 }
 
 PosGroupLook VerwLines::RowLook(std::int32_t n, const PosLine& row) {

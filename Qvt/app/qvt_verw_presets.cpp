@@ -73,7 +73,7 @@ int QVTVerw::OnPresetCommand(int command) {
       return 1;
     case verwcmd::kPrint:
     case verwcmd::kPrintPreview:
-      PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      documents_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
       return 1;
     default:
       Refuse();

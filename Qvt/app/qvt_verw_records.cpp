@@ -140,7 +140,7 @@ void QVTVerw::AfterRead(int result, int origin) {
   if (GetAppMode() != verwmode::kKeyEditor && hasPositions_ != 0) {
     if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->BBHIsValid()) {
       positions->BBHClear();
-      ClearLineRows();
+      lines_.ClearLineRows();
     }
   }
   recordState_ = 0;
@@ -164,7 +164,7 @@ void QVTVerw::RecordFound() {
       DField* number = KeyFieldOf(1);
       documents->SetSourceNumber(Trim(number != nullptr ? number->GetData() : ""));
     }
-    ReadReference();
+    documents_.ReadReference();
   } else if (AppKind() == verwkind::kDocuments && main != nullptr && keyMask_ != nullptr) {
     // Read through the reference mask: a document for that reference is prepared.
     LoadPresetsAndAutoKey();
@@ -249,10 +249,10 @@ void QVTVerw::LoadPresetsAndAutoKey() {
 void QVTVerw::StartEdit(int command) {
   QVTMask* main = MaskAt(1);
   if (recordState_ == 0 || recordState_ == 1) LoadPresetsAndAutoKey();
-  if (AppKind() == verwkind::kDocuments && main != nullptr && (recordState_ != 0 || NoReferenceFlag())) {
-    if (!ArticleMaskPresent()) return;
+  if (AppKind() == verwkind::kDocuments && main != nullptr && (recordState_ != 0 || documents_.NoReferenceFlag())) {
+    if (!documents_.ArticleMaskPresent()) return;
     if (recordState_ == 2) {
-      if (!StartDocumentChange(command)) {
+      if (!documents_.StartDocumentChange(command)) {
         Refuse();
         if (lockState_ == -1) RestartEntry(AppKind(), FunctionNumber());
       }
@@ -265,7 +265,7 @@ void QVTVerw::StartEdit(int command) {
     if (recordState_ != 3) docFunction_ = FunctionNumber();  // a marked document keeps its own
     EnableControls(false, nullptr);
     if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this)) documents->LoadDocumentLines();
-    StartDocumentEdit(command, false);
+    documents_.StartDocumentEdit(command, false);
     return;
   }
   bool refused = main == nullptr || recordState_ == 0;
@@ -440,7 +440,7 @@ bool QVTVerw::FillOrderNumber() {
 void QVTVerw::DeleteRecord() {
   QVTMask* main = MaskAt(1);
   if (main == nullptr || recordState_ != 2 || lockState_ != 0 ||
-      (AppKind() == verwkind::kDocuments && (!DocumentLockedForFunction() || keyMask_ != main))) {
+      (AppKind() == verwkind::kDocuments && (!documents_.DocumentLockedForFunction() || keyMask_ != main))) {
     Refuse();
     return;
   }
@@ -462,7 +462,7 @@ void QVTVerw::DeleteRecord() {
     return;
   }
   if (AppKind() == verwkind::kDocuments) {
-    if (DeleteDocument() != 0) {
+    if (documents_.DeleteDocument() != 0) {
       main->UnLockCurrent();
       return;
     }
@@ -495,7 +495,7 @@ int QVTVerw::OnChangeCommand(int command) {
     }
     case verwcmd::kPrint:
     case verwcmd::kPrintPreview:
-      PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      documents_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
       return 1;
     case verwcmd::kEscape:
       if (lockState_ == 0) lockState_ = -1;  // the change for the script has ended
@@ -539,7 +539,7 @@ int QVTVerw::OnScriptEntryCommand(int command) {
     }
     case verwcmd::kPrint:
     case verwcmd::kPrintPreview:
-      PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      documents_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
       return 1;
     case verwcmd::kEscape:
       // The script ends the maintenance when it releases it; the window stays meanwhile.

@@ -83,7 +83,7 @@ class DemoInvoice : public apptest::AppTest, public ::testing::WithParamInterfac
   void Command(int command) { verw_->OnFunctionKey(0, command); }
   // The line editor's field takes text, then Enter.
   void Enter(const char* text) {
-    verw_->TakeLineText(text);
+    verw_->Lines().TakeLineText(text);
     Command(verwcmd::kEnter);
   }
   // The quantity keyed into a line whose name and price the article gave.
