@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::uint32_t kMsgLineRefresh = 4159;
-constexpr int kCallIdle = 2026;  // the shell's idle offer
+constexpr int kCallShellIdle = 2026;  // the shell's idle offer
 
 }  // namespace
 
@@ -356,7 +356,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
                   reinterpret_cast<std::intptr_t>(item));
       return QVTApp::Call(code, first, second);
     }
-    case kCallIdle:
+    case kCallShellIdle:
       // The idle offer carries out the refreshes the worker deferred while it was busy.
       if (!IsCloseConfirmed()) {
         AppWindowLink* window = GetWindow();

@@ -9,9 +9,9 @@
 
 #include "Qvt/app/lines/maintenance_lines.h"
 #include "Qvt/app/maintenance_window.h"
-#include "Qvt/app/qvt_verw_lines_groups.h"
-#include "Qvt/app/qvt_verw_lines_internal.h"
-#include "Qvt/app/qvt_verw_lines_layout.h"
+#include "Qvt/app/lines/line_groups.h"
+#include "Qvt/app/lines/verw_lines.h"
+#include "Qvt/app/lines/line_layout.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
 namespace {

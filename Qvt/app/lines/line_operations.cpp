@@ -1,7 +1,7 @@
 // The line editing's own operations as scripts call them: each answers the current line
 // afterwards, 0 while no lines are edited.
 #include "Qvt/app/lines/maintenance_lines.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 
 int MaintenanceLines::InsertPosLine() {
   PosLineEditor* editor = LineEditor();

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Qvt/app/lines/maintenance_lines.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"

@@ -18,7 +18,7 @@
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/forms/print_doc.h"

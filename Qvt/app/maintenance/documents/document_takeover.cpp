@@ -13,7 +13,7 @@
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/maintenance/documents/maintenance_documents.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"

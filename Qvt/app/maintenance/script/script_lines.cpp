@@ -9,7 +9,7 @@
 
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The looks of the line-item window's groups: each row's group formatted over its line,
 // and the groups above the rows as they stand.
-#include "Qvt/app/qvt_verw_lines_groups.h"
-#include "Qvt/app/qvt_verw_lines_internal.h"
+#include "Qvt/app/lines/line_groups.h"
+#include "Qvt/app/lines/verw_lines.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
