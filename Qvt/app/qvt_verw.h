@@ -355,12 +355,21 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int OwnedTextCount();
 
   // ---- what the collaborators share ----
+  // The mask document's hooks, which the documents run at their steps.
+  using QVTApp::RunHook;
   // The warning beep of a refused command.
   void Refuse();
   // Message n of the message file with argument, through the shell.
   void ShowNumbered(int n, const CString& argument = CString());
   // The maintenance's window, null without one.
   MaintenanceWindow* Window() const;
+  // The keys of a start into entry or change: the first page's keys and the store key
+  // when the user may store. (What the entry modes take beyond them is the record
+  // entry's.)
+  void FillEntryKeys(bool mayStore);
+  // The mask of the document's reference record (the one the reference key field refers
+  // to); null when there is none.
+  virtual QVTMask* ReferenceMask();
 
   // ---- state ----
   std::int32_t AppKind() const { return Mode(); }
@@ -417,9 +426,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The order number of a saved record ("paauftragnr"): false (message shown) when the
   // save must stop.
   bool FillOrderNumber();
-  // The mask of the document's reference record (the one the reference key field refers
-  // to); null when there is none.
-  virtual QVTMask* ReferenceMask();
 
  private:
   // The screen report's maintenance varies key entry and saving over the same state.
@@ -427,18 +433,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The script face works the sub-maintenance, the lines and the system fields.
   friend class MaintenanceScript;
   MaintenanceScript script_{*this};
-  // The documents work the key state, the modes and the sub-maintenance of their take-over.
-  friend class MaintenanceDocuments;
-  MaintenanceDocuments documents_{*this};
-  MaintenanceLines lines_{*this};
   // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
   // first, so that closing is not held by it; the caller gets resultCode when the
   // window has closed (Close), with the record link when a record was chosen.
   void EndForCaller(int answer);
-  // The keys of a start into entry or change: the first page's keys and the store key
-  // when the user may store. (What the entry modes take beyond them is the record
-  // entry's.)
-  void FillEntryKeys(bool mayStore);
   void StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
                   void* shellApp);
   int Dispatch(int command);
@@ -479,6 +477,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int selectRuns_ = 0;
   std::mutex ownedMutex_;
   std::map<std::intptr_t, std::unique_ptr<CString>> owned_;  // guarded by ownedMutex_
+  // The collaborators, behind the state they work.
+  MaintenanceDocuments documents_{*this, {keyField_, keyMask_, keyNumber_, keyNumberInMask_, lockState_, recordState_,
+                                          pageIndex_, docFunction_, keys_}};
+  MaintenanceLines lines_{*this};
 };
 
 // Runs a start of the main frame's call-back on the GUI thread: code 2221, 2222 or 2224

@@ -64,7 +64,7 @@ long MaintenanceDocuments::DocParameter(const char* symbol) const { return Numbe
 
 bool MaintenanceDocuments::DocumentLockedForFunction() const {
   const qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  return documents != nullptr && documents->LockedDocument() != 0 && verw_.docFunction_ == verw_.FunctionNumber();
+  return documents != nullptr && documents->LockedDocument() != 0 && state_.docFunction == verw_.FunctionNumber();
 }
 
 bool MaintenanceDocuments::NoReferenceFlag() const { return verw_.NoReferenceOption(); }
@@ -103,7 +103,7 @@ void MaintenanceDocuments::ResetDocumentState() {
       first = keys - 1;
       path->Copy(std::to_string(first).c_str());
     }
-    if (keys > 0) verw_.keyNumber_ = std::max(first, 0) + 1;
+    if (keys > 0) state_.keyNumber = std::max(first, 0) + 1;
   }
   // A new document is one of the current function (the head's job field).
   if (open) main->SetJobA(verw_.FunctionNumber());
@@ -130,34 +130,34 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
   // again, which puts its stored key back into the fields.
   const std::string typed = TypedDocumentKey();
   const long kind = DocParameter("pabelegart");
-  if (kind != 0 && locked && (verw_.keyField_ != verw_.KeyFieldOf(1) || (kind & kKindRestricted) != 0) &&
-      verw_.docFunction_ != (kind & 0x0F) && verw_.docFunction_ != verw_.FunctionNumber()) {
+  if (kind != 0 && locked && (state_.keyField != verw_.KeyFieldOf(1) || (kind & kKindRestricted) != 0) &&
+      state_.docFunction != (kind & 0x0F) && state_.docFunction != verw_.FunctionNumber()) {
     verw_.ShowNumbered(kMessageWrongFunction);
     return false;
   }
-  if (locked && DocParameter("pasperrenachfibu") != 0 && verw_.docFunction_ == verw_.FunctionNumber() &&
+  if (locked && DocParameter("pasperrenachfibu") != 0 && state_.docFunction == verw_.FunctionNumber() &&
       (NumberOf(verw_.JobField(kIdentityBooked)) == 2 || NumberOf(verw_.JobField(kIdentityTransfered)) != 0)) {
     const DField* name = verw_.DocumentParameter("paname");
     verw_.ShowNumbered(kMessageBooked, name != nullptr && name->GetData() != nullptr ? name->GetData() : "");
     return false;
   }
   if (locked) {
-    verw_.lockState_ = main->LoopLock(1);
-    if (verw_.lockState_ != 0) return false;
-    if (verw_.keyMask_ != nullptr && verw_.keyMask_ != main && verw_.keyMask_->GetCurrent() != 0) {
+    state_.lockState = main->LoopLock(1);
+    if (state_.lockState != 0) return false;
+    if (state_.keyMask != nullptr && state_.keyMask != main && state_.keyMask->GetCurrent() != 0) {
       // Another reference chosen for the stored document: "pakdwechsel" 1 allows it for
       // documents of another function, 2 and more also for the function's own.
       const long change = DocParameter("pakdwechsel");
-      const bool own = verw_.docFunction_ == verw_.FunctionNumber();
+      const bool own = state_.docFunction == verw_.FunctionNumber();
       if (!((change != 0 && !own) || (change > 1 && own))) {
-        verw_.ShowNumbered(kMessageReferenceChange, verw_.GetMaskName(verw_.keyMask_));
+        verw_.ShowNumbered(kMessageReferenceChange, verw_.GetMaskName(state_.keyMask));
         main->UnLockCurrent();
         return false;
       }
       verw_.SetCopy(*main, 1, 0);
     }
   }
-  if (verw_.keyMask_ == main) {
+  if (state_.keyMask == main) {
     verw_.SetCopy(*main, 1, kDocumentCopyRules);
     const long single = DocParameter("paeinzelbeleg");
     if (single != 0 && NumberOf(verw_.JobField(kIdentityBooked)) != 0 && main->GetOldKey(1) != nullptr)
@@ -171,11 +171,11 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
     verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
     return true;
   }
-  if (verw_.keyNumber_ <= main->GetMainKeys() || main->GetMainKeys() == 0) ReadReference();
+  if (state_.keyNumber <= main->GetMainKeys() || main->GetMainKeys() == 0) ReadReference();
   documents->LoadDocumentLines();
-  if (DocParameter("paeinzelbeleg") != verw_.docFunction_) documents->SetPendingKey(CString());
+  if (DocParameter("paeinzelbeleg") != state_.docFunction) documents->SetPendingKey(CString());
   bool changeMode = false;
-  if (locked && verw_.docFunction_ == verw_.FunctionNumber()) {
+  if (locked && state_.docFunction == verw_.FunctionNumber()) {
     // A change of a stored document is its reversal and a new booking: the change starts
     // only when the reversal was booked.
     const int reversal = verw_.StornoDocument();
@@ -195,10 +195,10 @@ QVTMask* MaintenanceDocuments::ConfirmedKeyMask(std::int32_t& path) {
   // the document's own stored key of that path. A failed read leaves the reference table
   // without a current record.
   QVTMask* main = verw_.MaskAt(1);
-  const bool reference = verw_.keyMask_ != nullptr && verw_.keyMask_ != main && verw_.keyMask_->IsOpenFile() && verw_.keyMask_->GetCurrent() != 0;
-  QVTMask* confirmed = reference ? verw_.keyMask_ : main;
-  path = reference ? verw_.keyNumberInMask_ : verw_.keyNumber_;
-  if (confirmed == nullptr || !confirmed->IsOpenFile() || verw_.KeyFieldOf(verw_.keyNumber_) == nullptr || path < 1 ||
+  const bool reference = state_.keyMask != nullptr && state_.keyMask != main && state_.keyMask->IsOpenFile() && state_.keyMask->GetCurrent() != 0;
+  QVTMask* confirmed = reference ? state_.keyMask : main;
+  path = reference ? state_.keyNumberInMask : state_.keyNumber;
+  if (confirmed == nullptr || !confirmed->IsOpenFile() || verw_.KeyFieldOf(state_.keyNumber) == nullptr || path < 1 ||
       path > confirmed->KeyFields().KeyCount())
     return nullptr;
   return confirmed;
@@ -217,7 +217,7 @@ std::string MaintenanceDocuments::TypedDocumentKey() {
     if (key.GetKey() != nullptr)
       std::memcpy(typed.data(), key.GetKey(), static_cast<std::size_t>(std::clamp(key.GetLen(), 0, kMaskKeyBufferSize)));
   } else {
-    mountkey(*confirmed, verw_.KeyFieldOf(verw_.keyNumber_), typed.data());
+    mountkey(*confirmed, verw_.KeyFieldOf(state_.keyNumber), typed.data());
   }
   return typed;
 }
@@ -246,7 +246,7 @@ void MaintenanceDocuments::StartDocumentEdit(int command, bool changeMode) {
   if (documents != nullptr && documents->LockedDocument() != 0) {
     const long nabere = DocParameter("panabere");
     docLineHookPending_ = (nabere & kNabereExisting) != 0 ? 1 : 0;
-    if (verw_.docFunction_ == verw_.FunctionNumber() && (nabere & kNabereNotOwnFunction) != 0) docLineHookPending_ = 0;
+    if (state_.docFunction == verw_.FunctionNumber() && (nabere & kNabereNotOwnFunction) != 0) docLineHookPending_ = 0;
   } else if (verw_.JobField(kIdentityReference) != nullptr) {
     docReferenceHookPending_ = 1;
   }
@@ -267,11 +267,11 @@ void MaintenanceDocuments::EnterDocumentMode(DBFieldBase* focus, int command) {
   // The head's keys are those the head answers: on to the lines (or, without lines, to
   // the close) and OK; a store key would only beep here.
   verw_.FillEntryKeys(false);
-  if (!verw_.NoLines()) verw_.keys_.Add(verwcmd::kLines);
-  verw_.keys_.Add(verwcmd::kOk);
+  if (!verw_.NoLines()) state_.keys.Add(verwcmd::kLines);
+  state_.keys.Add(verwcmd::kOk);
   if (window != nullptr) window->ShowPageKeys(1, verw_.Keys().Commands());
   if (verw_.CurrentPage() != 1) verw_.ShowPage(1);
-  verw_.pageIndex_ = 1;
+  state_.pageIndex = 1;
   if (focus == nullptr || verw_.FocusField(focus) == nullptr) verw_.FirstEditField(1);
 }
 
@@ -341,7 +341,7 @@ void MaintenanceDocuments::FinishDocument(int command) {
   verw_.beleg_summe();
   const int page = command == verwcmd::kEscape ? 1 : 2;
   if (AppWindowLink* window = verw_.GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, page, 0);
-  verw_.pageIndex_ = page <= verw_.PageCount() ? page : 1;
+  state_.pageIndex = page <= verw_.PageCount() ? page : 1;
   EnterDocumentClose(command);
 }
 
@@ -361,8 +361,8 @@ void MaintenanceDocuments::EnterDocumentClose(int command) {
     }
   }
   if (documents != nullptr) documents->BelegNummer();
-  if (MaintenanceWindow* window = verw_.Window()) window->ShowPageKeys(verw_.pageIndex_, verw_.Keys().Commands());
-  if (verw_.CurrentPage() != verw_.pageIndex_) verw_.ShowPage(verw_.pageIndex_);
+  if (MaintenanceWindow* window = verw_.Window()) window->ShowPageKeys(state_.pageIndex, verw_.Keys().Commands());
+  if (verw_.CurrentPage() != state_.pageIndex) verw_.ShowPage(state_.pageIndex);
 }
 
 int MaintenanceDocuments::OnDocumentCloseCommand(int command) {

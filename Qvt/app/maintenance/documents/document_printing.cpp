@@ -23,7 +23,7 @@ void MaintenanceDocuments::PrintRecord(int command) {
   };
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
   if (verw_.AppKind() == verwkind::kDocuments) {
-    if (verw_.recordState_ != 2 || documents == nullptr) {
+    if (state_.recordState != 2 || documents == nullptr) {
       verw_.Refuse();
       return;
     }
@@ -40,7 +40,7 @@ void MaintenanceDocuments::PrintRecord(int command) {
     verw_.bn_unlock();
     return;
   }
-  if (verw_.AppKind() == verwkind::kOther && verw_.recordState_ != 0 && command != verwcmd::kFunctions && documents != nullptr) {
+  if (verw_.AppKind() == verwkind::kOther && state_.recordState != 0 && command != verwcmd::kFunctions && documents != nullptr) {
     QVTMask* positions = verw_.MaskAt(2);
     if (documents->PrintBeleg(1, positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0, true, false, preview) != 0)
       printForm();

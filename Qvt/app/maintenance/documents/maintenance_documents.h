@@ -19,14 +19,30 @@
 #include "Qvt/app/export.h"
 #include "Qvtappl/tools/tools_string.h"
 
+class CommandKeys;
 class DBFieldBase;
 class DField;
 class QVTMask;
 class QVTVerw;
 
+// The maintenance's own state the documents work: the key path and the mask it reads,
+// the record and lock state, the page shown, the function keys and the function of the
+// document read. Everything else they ask of the maintenance's public face.
+struct DocumentKeyState {
+  DField*& keyField;
+  QVTMask*& keyMask;
+  std::int32_t& keyNumber;
+  std::int32_t& keyNumberInMask;
+  std::int32_t& lockState;
+  std::int32_t& recordState;
+  std::int32_t& pageIndex;
+  std::int32_t& docFunction;
+  CommandKeys& keys;
+};
+
 class QVT_APP_API MaintenanceDocuments {
  public:
-  explicit MaintenanceDocuments(QVTVerw& verw) : verw_(verw) {}
+  MaintenanceDocuments(QVTVerw& verw, const DocumentKeyState& state) : verw_(verw), state_(state) {}
   MaintenanceDocuments(const MaintenanceDocuments&) = delete;
   MaintenanceDocuments& operator=(const MaintenanceDocuments&) = delete;
 
@@ -137,6 +153,7 @@ class QVT_APP_API MaintenanceDocuments {
   int TakeOverLines(std::int64_t chain, int otherFunction, bool silent);
 
   QVTVerw& verw_;
+  DocumentKeyState state_;
   std::uint8_t docNumberFieldLocked_ = 0;
   std::uint8_t referenceFieldLocked_ = 0;
   std::int32_t docLineHookPending_ = 0;
