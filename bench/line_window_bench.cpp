@@ -15,7 +15,7 @@
 #include <string>
 
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvt/windows/app/pos_wnd.h"
 
 namespace {

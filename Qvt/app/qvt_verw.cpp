@@ -327,12 +327,12 @@ void QVTVerw::Reset() {
   lockState_ = 0;
   recordState_ = 0;
   docFunction_ = 0;
-  if (AppKind() == verwkind::kDocuments) ResetDocumentState();
+  if (AppKind() == verwkind::kDocuments) documents_.ResetDocumentState();
   if (GetAppMode() != verwmode::kKeyEditor) {
     if (hasPositions_ != 0) {
       if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->BBHIsValid()) {
         positions->BBHClear();
-        ClearLineRows();
+        lines_.ClearLineRows();
       }
     }
     pageIndex_ = 1;
@@ -342,39 +342,9 @@ void QVTVerw::Reset() {
   UpdateControls(true);
 }
 
-void QVTVerw::ResetDocumentState() {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(*this);
-  // No document is held any more: neither its link nor the counter's lock.
-  if (documents != nullptr) documents->SetLockedDocument(0);
-  QVTMask* main = MaskAt(1);
-  const bool open = main != nullptr && main->IsOpenFile();
-  // The document number comes from the counter, so its field is marked as not typed into.
-  if (DField* number = open ? KeyFieldOf(1) : nullptr) number->SetFlag(kFieldFlagNotEditable);
-  // The number field shows the number the next new document gets; the counter is read
-  // without being held. Function 0 has no counter to read.
-  if (open && FunctionNumber() > 0) {
-    bn_get();
-    bn_unlock();
-    const CString next = CurrentDocumentNumber();
-    if (documents != nullptr) documents->TakeNextNumber(next);
-    if (DField* number = KeyFieldOf(1)) number->Copy(next.c_str());
-  } else {
-    bn_unlock();
-  }
-  // Key entry starts in the function's key path ("pafeld", counted from 0); a path the
-  // mask does not have is stored back as its last one.
-  if (DField* path = DocumentParameter("pafeld"); path != nullptr && open) {
-    const std::int32_t keys = main->KeyFields().KeyCount();
-    std::int32_t first = path->GetData() != nullptr ? std::atoi(path->GetData()) : 0;
-    if (keys > 0 && first >= keys) {
-      first = keys - 1;
-      path->Copy(std::to_string(first).c_str());
-    }
-    if (keys > 0) keyNumber_ = std::max(first, 0) + 1;
-  }
-  // A new document is one of the current function (the head's job field).
-  if (open) main->SetJobA(FunctionNumber());
-}
+int QVTVerw::StornoDocument() { return documents_.ReverseDocument(); }
+
+QVTMask* QVTVerw::ReferenceMask() { return documents_.KeyedReferenceMask(); }
 
 void QVTVerw::RestartEntry(int kind, int function) {
   if (kind != AppKind() || function != FunctionNumber()) SelectFunction(kind, function);
@@ -417,7 +387,7 @@ void QVTVerw::ShowRecordState() {
   if (lockState_ > 0) Refuse();
   if (MaintenanceWindow* window = Window()) {
     const char* status = kTextStatusQuery;
-    if (AppKind() == verwkind::kDocuments) status = DocumentLockedForFunction() ? kTextStatusEdit : kTextStatusEntry;
+    if (AppKind() == verwkind::kDocuments) status = documents_.DocumentLockedForFunction() ? kTextStatusEdit : kTextStatusEntry;
     window->SetStatusText(status);
   }
   FkeyInit(pageIndex_);
@@ -492,6 +462,6 @@ void QVTVerw::Close() {
     std::lock_guard hold(ownedMutex_);
     owned_.clear();
   }
-  positionsWindow_.reset();  // the line window closes with the mask window
+  lines_.CloseWindow();  // the line window closes with the mask window
   QVTApp::Close();
 }

@@ -8,9 +8,9 @@
 // function-key lists, the start operations (call-backs 2221, 2222, 2224 of the main
 // frame, run on the GUI thread), the requests of its worker and how it ends and hands its
 // result to the application that started it. The work of the single modes is done by the
-// operations of the later sections of the table (record entry, documents, line items,
-// key editor, presets); until they are filled, a command they would take sounds the
-// warning beep and changes nothing.
+// operations of the later sections (record entry, key editor, presets) and by the
+// maintenance's collaborators: the documents (modes 4, 5, 12; Documents()) and the line
+// items (modes 9 to 11, 16, 17; Lines()).
 //
 // Threads: the start operations, CloseMaintenance and Close on the GUI thread; requests,
 // commands and record work on the worker; Call on the caller's thread (control codes on
@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "Qvt/app/export.h"
+#include "Qvt/app/lines/maintenance_lines.h"
+#include "Qvt/app/maintenance/documents/maintenance_documents.h"
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
@@ -35,10 +37,7 @@
 #include "Qvt/app/qvt_app.h"
 
 class MaintenanceWindow;
-class PosLineEditor;
 class QVTMaskKey;
-struct VerwLines;
-struct VerwLineWindow;
 
 // Modes of the record maintenance.
 namespace verwmode {
@@ -231,10 +230,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual CString GetMaskName(QVTMask* mask);
   virtual void RestartEntry(int kind, int function);
   void Reset();
-  // The document state of Reset in a document application: no document locked, the
-  // counter's next number in the number field and as the next document's number, the
-  // key path of "pafeld", the current function in the head's job field.
-  void ResetDocumentState();
   virtual void StartKeyEntry();
   virtual void ShowRecordState();
   virtual void CloseMaintenance();
@@ -255,99 +250,31 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // editor.
   EntryFields& Fields() { return fields_; }
   MaintenanceLookups& Lookups() { return lookups_; }
-  // ---- documents (qvt_verw_document_modes.cpp) ----
-  // The checks before an existing document is edited (function, accounting, lock, the
-  // key confirmed) and its reversal; then StartDocumentEdit. False when refused.
-  virtual bool StartDocumentChange(int command);
-  // The key a document starts under must be the one the last read found: the key typed
-  // in the key path (as a read by Enter would search with it; empty when the path has no
-  // key) against the key the last read confirmed, the reference record's or the
-  // document's. The focused field's text is stored first.
-  std::string TypedDocumentKey();
-  bool DocumentKeyConfirmed(const std::string& typed);
-  // The mask whose stored key confirms the key path (and its key path there); null when
-  // there is nothing to compare.
-  QVTMask* ConfirmedKeyMask(std::int32_t& path);
-  virtual void StartDocumentEdit(int command, bool changeMode);
-  // Every document application has an article mask (file identity 5, "artikelfp"):
-  // without it the error is shown and this application ends, not the program. False
-  // then.
-  bool ArticleMaskPresent();
-  virtual void EnterDocumentMode(DBFieldBase* focus, int command);
-  virtual int OnDocumentCommand(int command);
-  // Leaves the document: Reset releases the document's lock and the counter on every
-  // way out; 117 reverses the lines' bookings and asks about a pending key text.
-  virtual void EndDocumentEdit(int command);
-  virtual void FinishDocument(int command);
-  virtual void EnterDocumentClose(int command);
-  virtual int OnDocumentCloseCommand(int command);
-  virtual void BookDocument();
-  virtual void AfterBooking(int result);
+  // ---- documents (maintenance/documents/) ----
+  // The document modes, the take-over of lines and printing are the documents'.
+  MaintenanceDocuments& Documents() { return documents_; }
   // The reversal of the stored document before it changes: 117 when cancelled, 0 when
   // it failed (the change must stop), else the store's answer (163).
   virtual int StornoDocument();
-  // Step 4 of deleting a document: its reversal when the user wants one, then the head
-  // and its lines. 0 when deleted, 117 when the reversal failed (nothing deleted).
-  virtual int DeleteDocument();
-  // Appends the lines of the document other shows as new lines (hook 7 decides, hooks 8,
-  // 9 and 37 follow); silent: no message and no booking. 0 when taken over, -1 when no
-  // line was (message 54 for a refused function, 26 for a full line buffer), 117 when
-  // hook 7 refused (a missing hook refuses).
-  virtual int LoadOtherDocumentLines(QVTVerw& other, bool silent);
   // The maintenance this one started for a script or a take-over (DVAppVerwCreate).
   void SetSubMaintenance(QVTVerw* other) { subMaintenance_ = other; }
   QVTVerw* SubMaintenance() const { return subMaintenance_; }
   // The document function of the document read (its job field), 0 without one.
   std::int32_t DocumentFunction() const { return docFunction_; }
-  // The document's lines in line mode 9 (qvt_verw_lines_verw.cpp); a document without
-  // a position line buffer goes on to its close.
-  virtual void EnterLineItems();
-  // The line editing while the document's lines are edited, else null.
-  PosLineEditor* LineEditor() const;
-  // Row 1 and below: the first row, under the line system data, line header and title
-  // groups. A higher row lies under the row before it, moved down by the height of that
-  // row's group (the text-line group for a text line, else the line group); an empty row
-  // takes no room.
+  // ---- the line items (lines/) ----
+  // The line modes, the line window and the line operations of scripts are the lines'.
+  MaintenanceLines& Lines() { return lines_; }
+  // Row 1 and below of the line-item window (LineRowOrigin over the rows shown).
   void GetLineOrigin(int row, CPoint& point) const override;
-  // Whether each row of the line-item window, from the first, shows a line and whether it
-  // is a text line: the lines the line editing last published; none outside it.
-  virtual std::vector<std::optional<bool>> LineRowsShown() const;
-  virtual int OnLineCommand(int command);
-  virtual int OnLineFieldCommand(int command);
-  virtual int OnTextLineCommand(int command);
-  // Mode 12 (qvt_verw_document_takeover.cpp): "L" on the new line opens the key editor
-  // of the document table; the document chosen there gives its lines (LoadOtherDocument
-  // Lines), then the line items go on behind them. On an existing line message 25.
-  virtual void StartLoadDocument();
-  virtual void EnterLoadMode();
-  virtual int OnLoadCommand(int command);
-  virtual void EndLoadMode(int command);
-  virtual int OnLineMenuCommand(int command);
-  virtual void EndLineMenu(int command);
-  virtual int OnPlaceholderCommand(int command);
+  // Request 7: the lines of a text inserted as text lines.
+  virtual void InsertTextLines(const CString& text);
   virtual int OnRecordCommand(int command);
   // ---- record entry of plain applications (maintenance/records/) ----
   // The first field of the main mask's key path n; null without an open table.
   DField* KeyFieldOf(std::int32_t n);
-  // Prints the record (kinds 1 and 3) or the document (kind 2); 301 with page view.
-  virtual void PrintRecord(int command);
-  // The record with the application's default form (modes 3, 6 and 7).
-  void PrintWithDefaultForm(bool preview);
   // Saves the record of a plain application (RecordEntry::Save); nonzero when saved and
   // read again. The screen report's maintenance saves its own way.
   virtual int SaveRecord() { return records_.Save(); }
-  // Empties every row of the line-item window: the lines it showed are gone from the
-  // buffer (a document stored, left or read afresh).
-  virtual void ClearLineRows();
-  // Inserts the lines of a text as text lines (request 7).
-  virtual void InsertTextLines(const CString& text);
-  // Request kLineText: the line window's editor text for the field being keyed; requests
-  // 23 (line a current) and 24 (the position variables set again).
-  void TakeLineText(const CString& text);
-  void OnLineRequest(int type, int a, std::intptr_t data);
-  // A record chosen for the lines (163 in line mode, 193) reaches the worker as request
-  // 31 or 32; from any thread.
-  void PostChosenLineRecord(int type, std::int64_t link);
 
   // ---- call-backs of look-ups and tabs (maintenance/lookups/) ----
   // The key path of the main mask whose first field is field, 0 when none (a click into
@@ -358,15 +285,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // What scripts call on this maintenance (DVAppServer) is answered by its script face.
   DVAppServer& ScriptServer() override { return script_; }
 
-  // ---- the line editing's operations (qvt_verw_script_lines.cpp) ----
-  // Each answers the current line afterwards, 0 while no lines are edited. n: -1 saves
-  // and stays, 1 saves and moves on, 0 saves only.
-  int InsertPosLine() override;
-  int DeletePosLine() override;
-  int PosLineUp() override;
-  int PosLineDown() override;
-  int GotoPosLine(int n) override;
-
   // ---- requests with owned data ----
   // Queues request 7 with a copy of text; the copy is freed when served or, still
   // queued, when the maintenance goes.
@@ -375,6 +293,23 @@ class QVT_APP_API QVTVerw : public QVTApp {
   void PostLineText(const CString& text);
   // Texts of requests 7 not served yet.
   int OwnedTextCount();
+
+  // ---- what the collaborators share ----
+  // The mask document's hooks, which the documents run at their steps.
+  using QVTApp::RunHook;
+  // The warning beep of a refused command.
+  void Refuse();
+  // Message n of the message file with argument, through the shell.
+  void ShowNumbered(int n, const CString& argument = CString());
+  // The maintenance's window, null without one.
+  MaintenanceWindow* Window() const;
+  // The keys of a start into entry or change: the first page's keys and the store key
+  // when the user may store. (What the entry modes take beyond them is the record
+  // entry's.)
+  void FillEntryKeys(bool mayStore);
+  // The mask of the document's reference record (the one the reference key field refers
+  // to); null when there is none.
+  virtual QVTMask* ReferenceMask();
 
   // ---- state ----
   std::int32_t AppKind() const { return Mode(); }
@@ -392,9 +327,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool HasWaiter() const { return wait_ != nullptr && wait_->IsHeld(); }
   // Escape in key entry without a caller does nothing while this is set.
   void SetCloseWithoutAsking(bool on) { closeWithoutAsking_ = on; }
-  // The warning beep of a refused command.
-  void Refuse();
-  MaintenanceWindow* Window() const;
 
  protected:
   ~QVTVerw() override;
@@ -408,11 +340,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void ResetRecords();
   // The maintenance ended with a chosen record for its caller.
   bool HandsRecord() const { return handRecord_; }
-  // Whether a document is locked and its number is the function's (document section).
-  virtual bool DocumentLockedForFunction() const;
-  // The application's documents are not bound to a record of the reference mask (the
-  // main mask's definition says so).
-  virtual bool NoReferenceFlag() const { return NoReferenceOption(); }
   // The record link handed to the caller when this maintenance ends; none without a
   // record or when the maintenance was cancelled.
   virtual std::unique_ptr<std::int64_t> ResultLink() const;
@@ -432,17 +359,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The most recent record chosen for a script (a sub-maintenance or an info list), read
   // into mask with its key path 1; 1 when nothing was chosen.
   int ReadChosenRecord(QVTMask* mask);
-  // Message n of the message file with argument, through the shell.
-  void ShowNumbered(int n, const CString& argument = CString());
-  // The main mask's key field of the first key behind its own keys, which leads into the
-  // reference mask; null with the no-reference flag or without such a key.
-  DField* ReferenceKeyField();
-  // The mask of the document's reference record (the one the reference key field refers
-  // to); null when there is none.
-  virtual QVTMask* ReferenceMask();
-  // The reference mask reads the record of the reference key field (its buffer is
-  // cleared when there is none).
-  void ReadReference();
 
  private:
   // The screen report's maintenance varies key entry and saving over the same state.
@@ -456,18 +372,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // maintenance's public face (and the field commands the page index).
   friend class RecordEntry;
   friend class MaintenanceLookups;
-  RecordEntry records_{*this};
-  EntryFields fields_{*this, pageIndex_};
-  MaintenanceLookups lookups_{*this};
-  MaintenancePresets presets_{*this};
   // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
   // first, so that closing is not held by it; the caller gets resultCode when the
   // window has closed (Close), with the record link when a record was chosen.
   void EndForCaller(int answer);
-  // The keys of a start into entry or change: the first page's keys and the store key
-  // when the user may store. (What the entry modes take beyond them is the record
-  // entry's.)
-  void FillEntryKeys(bool mayStore);
   void StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
                   void* shellApp);
   int Dispatch(int command);
@@ -477,8 +385,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   void* keyEditorWindow_ = nullptr;
   void* shellApp_ = nullptr;
   QVTApp* callerApp_ = nullptr;
-  std::uint8_t docNumberFieldLocked_ = 0;
-  std::uint8_t referenceFieldLocked_ = 0;
   std::unique_ptr<MaintenanceWait> wait_;
   std::int32_t keyNumber_ = 0;
   QVTMask* keyMask_ = nullptr;
@@ -490,24 +396,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   AppWindowLink* callerWindow_ = nullptr;
   std::unique_ptr<QVTMaskKey> callerKey_;
   std::unique_ptr<QVTMaskKey> searchKey_;
-  std::unique_ptr<QVTMaskKey> lineKeyParent_;
-  std::unique_ptr<QVTMaskKey> lineKeyPrevious_;
-  std::unique_ptr<QVTMaskKey> lineKeyPrevious2_;
   DField* keyField_ = nullptr;
   std::int32_t fullAccess_ = 0;
   std::int32_t hasPositions_ = 0;
-  std::int32_t docLineHookPending_ = 0;
-  std::int32_t docReferenceHookPending_ = 0;
-  std::shared_ptr<VerwLineWindow> positionsWindow_;  // once the lines were entered
-  std::uint8_t suppressLineDraw_ = 0;
-  std::int32_t skipMandatory_ = 0;
-  std::int32_t textLineContinues_ = 0;
-  std::int32_t lineLoopCount_ = 0;
   CommandKeys keys_;
-  CommandKeys lineKeys_;
-  CommandKeys lineMenuKeys_;
-  CommandKeys lineFieldKeys_;
-  std::int32_t lineRowCount_ = 0;
   bool closeWithoutAsking_ = false;
   std::int32_t docFunction_ = 0;
   QVTVerw* subMaintenance_ = nullptr;
@@ -517,34 +409,20 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // of this one (another thread) never posts to a window that is going.
   std::mutex closingMutex_;
   bool windowGone_ = false;  // guarded by closingMutex_
+  // The line editing's host answers the editor through the maintenance.
   friend struct VerwLines;
-  std::shared_ptr<VerwLines> lines_;  // while the lines are edited
-  // Prints the document in modes 4 and 5 (158 spool, 162, 301 page view).
-  void PrintDocumentIn(int command);
-  // "pa..." as a whole number; 0 without the parameter.
-  long DocParameter(const char* symbol) const;
-  void SetReversal(bool on);
-  // A system field ("__silent", "__loeschen", "__qbelegname") of the application; nothing
-  // when it has none.
-  void SetSystemValue(const char* symbol, const CString& value);
-  CString SystemValue(const char* symbol);
-  // The number and reference key controls are locked while a document is edited, so
-  // that its key stays; unlocking gives them back their editability by rights.
-  void LockDocumentKeys();
-  void UnlockDocumentKeys();
-  // Step 1 of a reversal and of a delete: the head's line-count field (field 1) becomes
-  // 0, unless field 1 is a key field.
-  void ClearHeadLineCount();
-  // Appends the lines of the chain at chain (a document of function otherFunction) to
-  // the line buffer: the steps of LoadOtherDocumentLines after the other document is
-  // known.
-  int TakeOverLines(std::int64_t chain, int otherFunction, bool silent);
-  // Request 30 on the worker.
-  void OnTakeOverRequest(bool chosen, std::int64_t position);
   bool handRecord_ = false;  // the caller gets the record shown (163 with a record)
   int selectRuns_ = 0;
   std::mutex ownedMutex_;
   std::map<std::intptr_t, std::unique_ptr<CString>> owned_;  // guarded by ownedMutex_
+  // The collaborators, behind the state they work.
+  RecordEntry records_{*this};
+  EntryFields fields_{*this, pageIndex_};
+  MaintenanceLookups lookups_{*this};
+  MaintenancePresets presets_{*this};
+  MaintenanceDocuments documents_{*this, {keyField_, keyMask_, keyNumber_, keyNumberInMask_, lockState_, recordState_,
+                                          pageIndex_, docFunction_, keys_}};
+  MaintenanceLines lines_{*this};
 };
 
 // Runs a start of the main frame's call-back on the GUI thread: code 2221, 2222 or 2224

@@ -57,7 +57,7 @@ void QVTVerwBildschirm::StartScreenReport(std::shared_ptr<ScreenRunLink> run, vo
 
 void QVTVerwBildschirm::StartScreenEntry() {
   Reset();
-  SetReversal(false);
+  documents_.SetReversal(false);
   SetAppMode(verwmode::kKeyEntry);
   keyNumber_ = 0;
   keyNumberInMask_ = 0;
@@ -190,7 +190,7 @@ int QVTVerwBildschirm::OnRecordCommand(int command) {
     case verwcmd::kPrint:
     case verwcmd::kFunctions:
     case verwcmd::kPrintPreview:
-      PrintRecord(command);
+      documents_.PrintRecord(command);
       return 1;
     default:
       Refuse();

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::uint32_t kMsgLineRefresh = 4159;
-constexpr int kCallIdle = 2026;  // the shell's idle offer
+constexpr int kCallShellIdle = 2026;  // the shell's idle offer
 
 }  // namespace
 
@@ -42,7 +42,7 @@ int QVTVerw::FkeyInit(int page) {
     if (recordState_ == 2 || (recordState_ == 1 && lockState_ == 0)) {
       if (rights.mayChange && rights.mayEnter) keys_.Add(verwcmd::kChange);
       if (recordState_ == 2 && rights.mayEnter) keys_.Add(verwcmd::kOk);
-      if (DocumentLockedForFunction()) {
+      if (documents_.DocumentLockedForFunction()) {
         keys_.Add(verwcmd::kPrint);
         if (rights.mayDelete) keys_.Add(verwcmd::kDelete);
         if (rights.mayChange) keys_.Add(verwcmd::kChange);
@@ -50,7 +50,7 @@ int QVTVerw::FkeyInit(int page) {
         keys_.Remove(verwcmd::kChange);
         keys_.Remove(verwcmd::kOk);
       }
-    } else if (NoReferenceFlag()) {
+    } else if (documents_.NoReferenceFlag()) {
       if (rights.mayEnter) keys_.Add(verwcmd::kOk);
       if (rights.mayChange) keys_.Add(verwcmd::kChange);
     }
@@ -79,17 +79,17 @@ int QVTVerw::Dispatch(int command) {
     case kKeyEntry: answer = OnKeyEntryCommand(command); break;
     case kDataEntry: answer = records_.OnEditCommand(command); break;
     case kChange: answer = records_.OnChangeCommand(command); break;
-    case kDocument: answer = OnDocumentCommand(command); break;
-    case kDocumentClose: answer = OnDocumentCloseCommand(command); break;
+    case kDocument: answer = documents_.OnDocumentCommand(command); break;
+    case kDocumentClose: answer = documents_.OnDocumentCloseCommand(command); break;
     case kScriptEntry: answer = records_.OnScriptEntryCommand(command); break;
     case kPresets: answer = presets_.OnCommand(command); break;
     case kKeyEditor: answer = lookups_.OnKeyEditorCommand(command); break;
-    case kLines: answer = OnLineCommand(command); break;
-    case kLineField: answer = OnLineFieldCommand(command); break;
-    case kTextLine: answer = OnTextLineCommand(command); break;
-    case kLoadLines: answer = OnLoadCommand(command); break;
-    case kLineMenu: answer = OnLineMenuCommand(command); break;
-    case kPlaceholders: answer = OnPlaceholderCommand(command); break;
+    case kLines: answer = lines_.OnLineCommand(command); break;
+    case kLineField: answer = lines_.OnLineFieldCommand(command); break;
+    case kTextLine: answer = lines_.OnTextLineCommand(command); break;
+    case kLoadLines: answer = documents_.OnLoadCommand(command); break;
+    case kLineMenu: answer = lines_.OnLineMenuCommand(command); break;
+    case kPlaceholders: answer = lines_.OnPlaceholderCommand(command); break;
     case kReserved: answer = 0; break;  // a mode without commands of its own
     default: return 0;  // 0, 13 to 15, 19, 20: no handler
   }
@@ -156,7 +156,7 @@ int QVTVerw::OnRecordCommand(int command) {
     case verwcmd::kPrint:
     case verwcmd::kFunctions:
     case verwcmd::kPrintPreview:
-      PrintRecord(command);
+      documents_.PrintRecord(command);
       return 1;
     case verwcmd::kInfoList:
       lookups_.BrowseKey();
@@ -173,9 +173,9 @@ int QVTVerw::OnRecordCommand(int command) {
   return 1;
 }
 
-void QVTVerw::EndLineMenu(int /*command*/) {
-  if (GetAppMode() == verwmode::kLineMenu) SetAppMode(verwmode::kLines);
-}
+void QVTVerw::InsertTextLines(const CString& text) { lines_.InsertTextLines(text); }
+
+void QVTVerw::GetLineOrigin(int row, CPoint& point) const { point = LineRowOrigin(GetMask(), lines_.LineRowsShown(), row); }
 
 bool QVTVerw::OnWindowCommand(int command, int /*data*/) {
   switch (command) {
@@ -185,7 +185,7 @@ bool QVTVerw::OnWindowCommand(int command, int /*data*/) {
     case 201:
     case 202:
     case 203:
-      EndLineMenu(command);
+      lines_.EndLineMenu(command);
       break;
     default:
       break;
@@ -270,7 +270,7 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
         }
       }
       if (text != nullptr && type == verwreq::kTextLines) InsertTextLines(*text);
-      if (text != nullptr && type == verwreq::kLineText) TakeLineText(*text);
+      if (text != nullptr && type == verwreq::kLineText) lines_.TakeLineText(*text);
       break;
     }
     case verwreq::kInfoBox:
@@ -285,14 +285,14 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
     case verwreq::kEditLineField:
       // The field of the line window's column data; without the line editing nothing is
       // keyed.
-      if (LineEditor() != nullptr) OnLineRequest(type, a, data);
+      if (lines_.LineEditor() != nullptr) lines_.OnLineRequest(type, a, data);
       break;
     case verwreq::kCurrentLine:
     case verwreq::kLineVariables:
     case verwreq::kLineArticleChosen:
     case verwreq::kLineTextChosen:
     case verwreq::kLineSecondChosen:
-      OnLineRequest(type, a, data);
+      lines_.OnLineRequest(type, a, data);
       break;
     case verwreq::kCalledEnded:
       DropButtonMaintenance(reinterpret_cast<const void*>(data));
@@ -302,7 +302,7 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       UpdateControls(true);
       break;
     case verwreq::kTakeOverLines:
-      OnTakeOverRequest(a != 0, static_cast<std::int64_t>(data));
+      documents_.OnTakeOverRequest(a != 0, static_cast<std::int64_t>(data));
       break;
     default:
       QVTApp::OnThreadRequest(type, a, data);
@@ -330,7 +330,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
                   reinterpret_cast<std::intptr_t>(item));
       return QVTApp::Call(code, first, second);
     }
-    case kCallIdle:
+    case kCallShellIdle:
       // The idle offer carries out the refreshes the worker deferred while it was busy.
       if (!IsCloseConfirmed()) {
         AppWindowLink* window = GetWindow();

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines_window.h"
+#include "Qvt/app/lines/line_window.h"
 #include "Qvt/windows/app/pos_wnd.h"
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/worker/qvt_thread.h"

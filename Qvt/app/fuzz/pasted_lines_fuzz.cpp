@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "Qvt/app/lines/maintenance_lines.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -14,28 +15,19 @@
 
 namespace linerows {
 
-// A maintenance over a mask with the special groups of the given heights, whose shown rows
-// the test sets (true: a text line; none: an empty row).
-class RowsVerw : public QVTVerw {
- public:
-  explicit RowsVerw(const std::vector<std::pair<PrintGroupID, std::int32_t>>& groups) {
-    auto mask = std::make_unique<QVTPrintDoc>();
-    std::int32_t top = 0;
-    for (const auto& [kind, height] : groups) {
-      auto group = std::make_unique<CPrintGroup>();
-      group->SetID(kind);
-      group->SetRect(CRect{0, top - height, 8000, top});
-      top -= height;
-      mask->AddGroup(std::move(group));
-    }
-    SetMask(std::move(mask));
+// A mask with the special groups of the given heights.
+std::unique_ptr<QVTPrintDoc> MaskWith(const std::vector<std::pair<PrintGroupID, std::int32_t>>& groups) {
+  auto mask = std::make_unique<QVTPrintDoc>();
+  std::int32_t top = 0;
+  for (const auto& [kind, height] : groups) {
+    auto group = std::make_unique<CPrintGroup>();
+    group->SetID(kind);
+    group->SetRect(CRect{0, top - height, 8000, top});
+    top -= height;
+    mask->AddGroup(std::move(group));
   }
-  std::vector<std::optional<bool>> LineRowsShown() const override { return rows; }
-  std::vector<std::optional<bool>> rows;
-
- protected:
-  ~RowsVerw() override = default;
-};
+  return mask;
+}
 
 struct Releaser {
   void operator()(QVTApp* app) const { app->Release(); }
@@ -48,12 +40,13 @@ CPoint OriginOf(const QVTApp& app, int row) {
 }
 
 TEST(LineRows, EachRowLiesUnderTheGroupsAboveAndTheRowsBefore) {
-  std::unique_ptr<RowsVerw, Releaser> verw(new RowsVerw({{kGroupPositionSystem, 100},
-                                                         {kGroupPositionHead, 200},
-                                                         {kGroupTitle, 50},
-                                                         {kGroupPositions, 400},
-                                                         {kGroupTextLine, 150}}));
-  verw->rows = {false, true, std::nullopt, false};
+  const std::unique_ptr<QVTPrintDoc> mask = MaskWith({{kGroupPositionSystem, 100},
+                                                      {kGroupPositionHead, 200},
+                                                      {kGroupTitle, 50},
+                                                      {kGroupPositions, 400},
+                                                      {kGroupTextLine, 150}});
+  // true: a text line; none: an empty row.
+  const std::vector<std::optional<bool>> rows = {false, true, std::nullopt, false};
   struct Case {
     int row;
     std::int32_t y;
@@ -63,17 +56,23 @@ TEST(LineRows, EachRowLiesUnderTheGroupsAboveAndTheRowsBefore) {
   for (const Case& c : {Case{-3, -350}, Case{0, -350}, Case{1, -350}, Case{2, -750}, Case{3, -900},
                         Case{4, -900}, Case{5, -1300}, Case{12, -1300}}) {
     SCOPED_TRACE(c.row);
-    EXPECT_EQ(OriginOf(*verw, c.row).x, 0);
-    EXPECT_EQ(OriginOf(*verw, c.row).y, c.y);
+    EXPECT_EQ(LineRowOrigin(mask.get(), rows, c.row).x, 0);
+    EXPECT_EQ(LineRowOrigin(mask.get(), rows, c.row).y, c.y);
   }
   // Without lines shown (the lines are not edited) every row is the first.
-  verw->rows.clear();
-  EXPECT_EQ(OriginOf(*verw, 7).y, -350);
+  EXPECT_EQ(LineRowOrigin(mask.get(), {}, 7).y, -350);
 
   // A mask without special groups starts its rows at the page origin.
-  std::unique_ptr<RowsVerw, Releaser> bare(new RowsVerw({}));
-  bare->rows = {false};
-  EXPECT_EQ(OriginOf(*bare, 2).y, 0);
+  EXPECT_EQ(LineRowOrigin(MaskWith({}).get(), {false}, 2).y, 0);
+}
+
+TEST(LineRows, AMaintenanceOutsideItsLinesPutsEveryRowUnderTheGroups) {
+  struct MaskedVerw : QVTVerw {
+    MaskedVerw() { SetMask(MaskWith({{kGroupPositionSystem, 100}, {kGroupPositions, 400}})); }
+  };
+  std::unique_ptr<QVTApp, Releaser> verw(new MaskedVerw());
+  EXPECT_EQ(OriginOf(*verw, 1).y, -100);
+  EXPECT_EQ(OriginOf(*verw, 4).y, -100);
 }
 
 TEST(LineRows, APlainApplicationLeavesThePoint) {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines_layout.h"
-#include "Qvt/app/qvt_verw_lines_mask.h"
+#include "Qvt/app/lines/line_layout.h"
+#include "Qvt/app/lines/mask_line_buffer.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/fields/dfield.h"

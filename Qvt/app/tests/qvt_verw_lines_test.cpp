@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "Dvclib/entry/dx_output.h"
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvt/windows/app/field_edit.h"
 #include "Qvt/windows/app/pos_wnd.h"
 #include "Qvt/windows/app/window_page_controls.h"

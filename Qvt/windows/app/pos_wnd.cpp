@@ -18,7 +18,7 @@
 #include <QTimer>
 
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines_groups.h"
+#include "Qvt/app/lines/line_groups.h"
 #include "Qvt/windows/app/field_button.h"
 #include "Qvt/windows/app/field_codes.h"
 #include "Qvt/windows/app/field_combo.h"

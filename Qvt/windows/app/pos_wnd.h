@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/app/qvt_verw_lines.h"
-#include "Qvt/app/qvt_verw_lines_layout.h"
+#include "Qvt/app/lines/pos_line_editor.h"
+#include "Qvt/app/lines/line_layout.h"
 #include "Qvt/windows/app/export.h"
 #include "Qvtappl/tools/tools_geometry.h"
 

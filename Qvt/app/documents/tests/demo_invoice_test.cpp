@@ -16,9 +16,9 @@
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
-#include "Qvt/app/qvt_verw_lines_layout.h"
-#include "Qvt/app/qvt_verw_lines_window.h"
+#include "Qvt/app/lines/pos_line_editor.h"
+#include "Qvt/app/lines/line_layout.h"
+#include "Qvt/app/lines/line_window.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "examples/demo_installation/demo_installation.h"
@@ -83,7 +83,7 @@ class DemoInvoice : public apptest::AppTest, public ::testing::WithParamInterfac
   void Command(int command) { verw_->OnFunctionKey(0, command); }
   // The line editor's field takes text, then Enter.
   void Enter(const char* text) {
-    verw_->TakeLineText(text);
+    verw_->Lines().TakeLineText(text);
     Command(verwcmd::kEnter);
   }
   // The quantity keyed into a line whose name and price the article gave.

@@ -18,7 +18,7 @@
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -45,7 +45,17 @@ class FullAccessVerw : public QVTVerw {
   // The answer of the reversal; unset: the real one.
   std::optional<int> reversal;
   int reversals = 0;
+  // The no-reference flag of the main mask's definition, set again over the demo's.
   bool noReference = false;
+  void SetNoReference(bool on) {
+    noReference = on;
+    SetMainMaskValues(NoLinesOption() ? 1 : 0, on ? 1 : 0);
+  }
+  bool OpenApp(const CString& name, bool design) override {
+    const bool opened = QVTVerw::OpenApp(name, design);
+    SetNoReference(noReference);
+    return opened;
+  }
   // The reference mask; none when null.
   QVTMask* reference = nullptr;
   // The key editors opened (without a frame none opens; the test reports the choice).
@@ -65,7 +75,6 @@ class FullAccessVerw : public QVTVerw {
     rights.fullAccess = true;
     return rights;
   }
-  bool NoReferenceFlag() const override { return noReference; }
   QVTMask* ReferenceMask() override { return reference; }
 };
 
@@ -262,7 +271,7 @@ TEST_F(DocumentModes, KeyEntryShowsTheNumberTheNextNewDocumentOfTheFunctionGets)
 
   // A new document stored under that number counts the counter on; key entry then shows
   // the next one, and the counter is not held meanwhile.
-  verw_->noReference = true;
+  verw_->SetNoReference(true);
   verw_->RestartEntry(verwkind::kDocuments, 1);
   const std::string first = shown();
   Command(verwcmd::kChange);
@@ -282,7 +291,7 @@ TEST_F(DocumentModes, KeyEntryShowsTheNumberTheNextNewDocumentOfTheFunctionGets)
 }
 
 TEST_F(DocumentModes, OkOnANewDocumentGoesStraightToItsClose) {
-  verw_->noReference = true;
+  verw_->SetNoReference(true);
   verw_->RestartEntry(verwkind::kDocuments, 1);
   Command(verwcmd::kOk);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
@@ -313,7 +322,7 @@ TEST_F(DocumentModes, TheFunctionOfTheDocumentDecidesWhetherItMayChange) {
 TEST_F(DocumentModes, EscapeWithAPendingKeyTextAsksWhetherToKeepIt) {
   for (const int answer : {kIdYes, kIdNo}) {
     SCOPED_TRACE(answer);
-    verw_->noReference = true;  // a new document without a reference record
+    verw_->SetNoReference(true);  // a new document without a reference record
     verw_->RestartEntry(verwkind::kDocuments, 1);
     Command(verwcmd::kChange);
     ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
@@ -407,7 +416,7 @@ TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) 
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
   Command(verwcmd::kLines);
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
-  PosLineEditor* lines = verw_->LineEditor();
+  PosLineEditor* lines = verw_->Lines().LineEditor();
   ASSERT_NE(lines, nullptr);
   EXPECT_EQ(lines->CurrentLine(), 3);  // the new line behind the document's two
   Command(poslines::kUp);
@@ -426,7 +435,7 @@ TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) 
   EXPECT_EQ(shell_.beeps, beeps);
   Command(verwcmd::kOk);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
-  EXPECT_EQ(verw_->LineEditor(), nullptr);
+  EXPECT_EQ(verw_->Lines().LineEditor(), nullptr);
   Command(verwcmd::kOk);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
   EXPECT_EQ(StoredLines("500"), 4);
@@ -497,7 +506,7 @@ class TakeOver : public DocumentModes {
 
 TEST_F(TakeOver, LOnTheNewLineTakesTheLinesOfTheDocumentChosenInTheKeyEditor) {
   OpenTaker(true);
-  PosLineEditor* lines = taker_->LineEditor();
+  PosLineEditor* lines = taker_->Lines().LineEditor();
   ASSERT_EQ(lines->CurrentLine(), 3);
   lines->KeyLine("L");
   EXPECT_EQ(taker_->GetAppMode(), verwmode::kLoadLines);
@@ -529,7 +538,7 @@ TEST_F(TakeOver, LOnTheNewLineTakesTheLinesOfTheDocumentChosenInTheKeyEditor) {
 
 TEST_F(TakeOver, NothingIsTakenWithoutHook7OrOnALineThatExists) {
   OpenTaker(false);
-  PosLineEditor* lines = taker_->LineEditor();
+  PosLineEditor* lines = taker_->Lines().LineEditor();
   lines->KeyLine("L");
   ASSERT_EQ(taker_->GetAppMode(), verwmode::kLoadLines);
   KeyEditorEnds(HeadPosition("700"));
@@ -816,7 +825,7 @@ TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    verw_->noReference = c.noReference;
+    verw_->SetNoReference(c.noReference);
     window.focus = {};
     verw_->RestartEntry(verwkind::kDocuments, 1);
     if (c.documentRead) Read("500");

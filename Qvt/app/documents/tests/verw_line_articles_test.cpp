@@ -20,9 +20,9 @@
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
-#include "Qvt/app/qvt_verw_lines_layout.h"
-#include "Qvt/app/qvt_verw_lines_window.h"
+#include "Qvt/app/lines/pos_line_editor.h"
+#include "Qvt/app/lines/line_layout.h"
+#include "Qvt/app/lines/line_window.h"
 #include "Qvt/app/rules/app_booking.h"
 #include "Qvt/app/rules/qvt_bu.h"
 #include "Qvt/app/rules/tests/rules_fixture.h"
@@ -70,9 +70,11 @@ constexpr const char* kLineStateScript =
 class ArticleVerw : public QVTVerw {
  public:
   using QVTVerw::QVTVerw;
-
- protected:
-  bool NoReferenceFlag() const override { return true; }
+  bool OpenApp(const CString& name, bool design) override {
+    const bool opened = QVTVerw::OpenApp(name, design);
+    SetMainMaskValues(NoLinesOption() ? 1 : 0, 1);
+    return opened;
+  }
 };
 
 struct ArticleVerwReleaser {
@@ -214,10 +216,10 @@ class LineArticles : public apptest::AppTest {
   void Command(int command) { verw_->OnFunctionKey(0, command); }
   // A key typed into the line window's editor, then Enter.
   void Key(const char* key) {
-    verw_->TakeLineText(key);
+    verw_->Lines().TakeLineText(key);
     Command(verwcmd::kEnter);
   }
-  PosLineEditor& Lines() { return *verw_->LineEditor(); }
+  PosLineEditor& Lines() { return *verw_->Lines().LineEditor(); }
 
   // The cost centres at file identity 31, their number as the lines' second key (job
   // 132), and the screen mask's hook 54 logging TempReal and naming the line after the
@@ -373,7 +375,7 @@ TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   StartingFrame frame;
   frame.target = other.get();
   verw_->SetMainFrame(&frame);
-  verw_->TakeLineText("4711");
+  verw_->Lines().TakeLineText("4711");
   Command(verwcmd::kMaintainKeyFile);
   ASSERT_EQ(frame.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
   EXPECT_EQ(frame.opened, "AR");
@@ -719,7 +721,7 @@ TEST_F(ScriptLineOperations, RefreshesAnswerByModeAndLineOperationsNeedLines) {
   }
 
   Command(verwcmd::kOk);  // the lines are left: the head is edited again
-  ASSERT_EQ(verw_->LineEditor(), nullptr);
+  ASSERT_EQ(verw_->Lines().LineEditor(), nullptr);
   const std::pair<const char*, const char*> outside[] = {
       {"Kopf", "1"}, {"Zeilen", "0"}, {"Einfuegen", "0"}, {"Loeschen", "0"}, {"Hoch", "0"},
       {"Runter", "0"}, {"Bleiben", "0"}, {"Gehe1", "1"}, {"Alle", "0"},

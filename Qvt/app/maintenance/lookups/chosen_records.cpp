@@ -41,7 +41,7 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
       verw_.PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
     if (verw_.GetAppMode() != verwmode::kLines) return 1;
     if (code == kCallTextRecordChosen) {
-      if (link != nullptr) verw_.PostChosenLineRecord(verwreq::kLineTextChosen, *link);
+      if (link != nullptr) verw_.Lines().PostChosenLineRecord(verwreq::kLineTextChosen, *link);
     } else {
       verw_.PostRequest(kRequestRunAlways, verwreq::kLineSecondChosen, link != nullptr ? 1 : 0,
                         link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
@@ -85,7 +85,7 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
           window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);
       }
     } else if (mode == verwmode::kLines) {
-      verw_.PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
+      verw_.Lines().PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
     } else if (verw_.IsEditMode()) {
       TakeSelectedRecord(*link);
     } else {

@@ -76,7 +76,7 @@ int MaintenancePresets::OnCommand(int command) {
       return 1;
     case verwcmd::kPrint:
     case verwcmd::kPrintPreview:
-      verw_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      verw_.Documents().PrintWithDefaultForm(command == verwcmd::kPrintPreview);
       return 1;
     default:
       verw_.Refuse();

@@ -39,10 +39,10 @@ void RecordEntry::StartEdit(int command) {
   QVTMask* main = verw_.MaskAt(1);
   if (verw_.recordState_ == 0 || verw_.recordState_ == 1) LoadPresetsAndAutoKey();
   if (verw_.AppKind() == verwkind::kDocuments && main != nullptr &&
-      (verw_.recordState_ != 0 || verw_.NoReferenceFlag())) {
-    if (!verw_.ArticleMaskPresent()) return;
+      (verw_.recordState_ != 0 || verw_.Documents().NoReferenceFlag())) {
+    if (!verw_.Documents().ArticleMaskPresent()) return;
     if (verw_.recordState_ == 2) {
-      if (!verw_.StartDocumentChange(command)) {
+      if (!verw_.Documents().StartDocumentChange(command)) {
         verw_.Refuse();
         if (verw_.lockState_ == -1) verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
       }
@@ -55,7 +55,7 @@ void RecordEntry::StartEdit(int command) {
     if (verw_.recordState_ != 3) verw_.docFunction_ = verw_.FunctionNumber();  // a marked document keeps its own
     verw_.EnableControls(false, nullptr);
     if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_)) documents->LoadDocumentLines();
-    verw_.StartDocumentEdit(command, false);
+    verw_.Documents().StartDocumentEdit(command, false);
     return;
   }
   bool refused = main == nullptr || verw_.recordState_ == 0;
@@ -127,7 +127,7 @@ int RecordEntry::OnEditCommand(int command) {
     case verwcmd::kPrint:
     case verwcmd::kFunctions:
     case verwcmd::kPrintPreview:
-      verw_.PrintRecord(command);
+      verw_.Documents().PrintRecord(command);
       if (verw_.GetAppMode() == verwmode::kDataEntry) EnterEditMode(nullptr, 1);
       return 1;
     default:
@@ -142,7 +142,7 @@ void RecordEntry::DeleteRecord() {
   QVTMask* main = verw_.MaskAt(1);
   const bool documents = verw_.AppKind() == verwkind::kDocuments;
   if (main == nullptr || verw_.recordState_ != 2 || verw_.lockState_ != 0 ||
-      (documents && (!verw_.DocumentLockedForFunction() || verw_.keyMask_ != main))) {
+      (documents && (!verw_.Documents().DocumentLockedForFunction() || verw_.keyMask_ != main))) {
     verw_.Refuse();
     return;
   }
@@ -165,7 +165,7 @@ void RecordEntry::DeleteRecord() {
     return;
   }
   if (documents) {
-    if (verw_.DeleteDocument() != 0) {
+    if (verw_.Documents().DeleteDocument() != 0) {
       main->UnLockCurrent();
       return;
     }

@@ -90,7 +90,7 @@ void RecordEntry::AfterRead(int result, int origin) {
   if (verw_.GetAppMode() != verwmode::kKeyEditor && verw_.hasPositions_ != 0) {
     if (QVTMask* positions = verw_.MaskAt(2); positions != nullptr && positions->BBHIsValid()) {
       positions->BBHClear();
-      verw_.ClearLineRows();
+      verw_.Lines().ClearLineRows();
     }
   }
   verw_.recordState_ = 0;
@@ -115,7 +115,7 @@ void RecordEntry::RecordFound() {
       DField* number = verw_.KeyFieldOf(1);
       operations->SetSourceNumber(Trimmed(number != nullptr ? number->GetData() : ""));
     }
-    verw_.ReadReference();
+    verw_.Documents().ReadReference();
   } else if (documents() && main != nullptr && verw_.keyMask_ != nullptr) {
     // Read through the reference mask: a document for that reference is prepared.
     LoadPresetsAndAutoKey();

@@ -34,7 +34,7 @@ int RecordEntry::OnChangeCommand(int command) {
     }
     case verwcmd::kPrint:
     case verwcmd::kPrintPreview:
-      verw_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      verw_.Documents().PrintWithDefaultForm(command == verwcmd::kPrintPreview);
       return 1;
     case verwcmd::kEscape:
       if (verw_.lockState_ == 0) verw_.lockState_ = -1;  // the change for the script has ended
@@ -78,7 +78,7 @@ int RecordEntry::OnScriptEntryCommand(int command) {
     }
     case verwcmd::kPrint:
     case verwcmd::kPrintPreview:
-      verw_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      verw_.Documents().PrintWithDefaultForm(command == verwcmd::kPrintPreview);
       return 1;
     case verwcmd::kEscape:
       // The script ends the maintenance when it releases it; the window stays meanwhile.

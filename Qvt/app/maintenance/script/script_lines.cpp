@@ -4,14 +4,12 @@
 // Scripts run on the worker, the thread of the line editing, so the editor is called
 // directly; the line window learns of changes through the editor's view and the window
 // message it is posted.
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
-#include "Qvt/app/qvt_verw_lines_internal.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 
 namespace {
 
@@ -20,9 +18,9 @@ constexpr std::uint32_t kMsgLinesChanged = 4159;
 
 }  // namespace
 
-int MaintenanceScript::DVAppPosSave(int line) { return verw_.GotoPosLine(line); }
+int MaintenanceScript::DVAppPosSave(int line) { return verw_.Lines().GotoPosLine(line); }
 
-int MaintenanceScript::DVAppPosInsert() { return verw_.InsertPosLine(); }
+int MaintenanceScript::DVAppPosInsert() { return verw_.Lines().InsertPosLine(); }
 
 int MaintenanceScript::DVAppPosBuchen(int line, int reverse) { return verw_.BookLine(line, reverse != 0); }
 
@@ -31,20 +29,20 @@ int MaintenanceScript::DVAppBelegPosBuchen(int line, int reverse) {
   return 0;
 }
 
-int MaintenanceScript::DVAppPosDelete() { return verw_.DeletePosLine(); }
+int MaintenanceScript::DVAppPosDelete() { return verw_.Lines().DeletePosLine(); }
 
-int MaintenanceScript::DVAppPosCsrDown() { return verw_.PosLineDown(); }
+int MaintenanceScript::DVAppPosCsrDown() { return verw_.Lines().PosLineDown(); }
 
-int MaintenanceScript::DVAppPosCsrUp() { return verw_.PosLineUp(); }
+int MaintenanceScript::DVAppPosCsrUp() { return verw_.Lines().PosLineUp(); }
 
 int MaintenanceScript::DVAppPosGoto(int line) {
   // As request 23, but at once: the script reads the line it asked for right after.
-  if (verw_.lines_ != nullptr) verw_.lines_->editor->GoToLine(std::clamp(line, 1, verw_.lines_->buffer->Count() + 1));
+  verw_.Lines().GoToLine(line);
   return line;
 }
 
 int MaintenanceScript::DVAppPosAll() {
-  if (PosLineEditor* editor = verw_.LineEditor()) editor->ShowAll();
+  if (PosLineEditor* editor = verw_.Lines().LineEditor()) editor->ShowAll();
   return 0;
 }
 
@@ -55,8 +53,8 @@ int MaintenanceScript::DVAppRefreshBaseControls() {
 }
 
 int MaintenanceScript::DVAppRefreshPosControls() {
-  if (verw_.IsEditMode() || std::atoi(verw_.SystemValue("__silent").c_str()) != 0) return 0;
-  if (PosLineEditor* editor = verw_.LineEditor()) editor->ShowAll();
+  if (verw_.IsEditMode() || std::atoi(verw_.Documents().SystemValue("__silent").c_str()) != 0) return 0;
+  if (PosLineEditor* editor = verw_.Lines().LineEditor()) editor->ShowAll();
   if (AppWindowLink* window = verw_.GetAppWindow()) window->PostWindowMessage(kMsgLinesChanged, 0, 0);
   return 1;
 }

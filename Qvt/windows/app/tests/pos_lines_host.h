@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 
 class PosTestHost : public PosLineHost {
  public:

@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines_groups.h"
+#include "Qvt/app/lines/line_groups.h"
 #include "Qvt/windows/app/field_button.h"
 #include "Qvt/windows/app/field_combo.h"
 #include "Qvt/windows/app/field_edit.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines_groups.h"
+#include "Qvt/app/lines/line_groups.h"
 #include "Qvt/windows/app/pos_wnd.h"
 #include "Qvt/windows/app/tests/pos_lines_host.h"
 #include "Qvtappl/forms/group_kinds.h"

@@ -1,11 +1,11 @@
 // Copies of the line-item window's groups and the looks the worker publishes for them.
-#include "Qvt/app/qvt_verw_lines_groups.h"
+#include "Qvt/app/lines/line_groups.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "Qvt/app/qvt_app.h"
-#include "Qvt/app/qvt_verw_lines_layout.h"
+#include "Qvt/app/lines/line_layout.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"

@@ -1,5 +1,5 @@
 // The position mask's line buffer as the buffer of the line editing: field i of a line is
-// the i-th field behind the line-item window's columns (qvt_verw_lines_layout.h; field 0
+// the i-th field behind the line-item window's columns (line_layout.h; field 0
 // the line key field, job field 101), and a text line is its key and the position text
 // field (301). A line read keeps the rest of its record in the mask's buffer, so writing
 // it back changes only those fields and the record type. Fields a line must keep that no
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Qvt/app/export.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 
 class DField;
 class QVTApp;

@@ -1,11 +1,11 @@
 // The line-item window's layout from the mask's special groups.
-#include "Qvt/app/qvt_verw_lines_layout.h"
+#include "Qvt/app/lines/line_layout.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "Qvt/app/qvt_app.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"

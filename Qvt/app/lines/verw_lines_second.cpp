@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "Qvt/app/qvt_verw_lines_internal.h"
+#include "Qvt/app/lines/verw_lines.h"
 #include "Qvt/app/maintenance/lookups/record_link_reads.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/qvt_mask.h"

@@ -9,7 +9,7 @@
 
 #include "Dvrun/host/cell.h"
 #include "Qvt/app/lookup_seams.h"
-#include "Qvt/app/qvt_verw_lines_internal.h"
+#include "Qvt/app/lines/verw_lines.h"
 #include "Qvt/app/maintenance/lookups/record_link_reads.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/worker/qvt_thread.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Qvt/app/export.h"
-#include "Qvt/app/qvt_verw_lines_layout.h"
+#include "Qvt/app/lines/line_layout.h"
 
 class PosLineView;
 class QVTVerw;

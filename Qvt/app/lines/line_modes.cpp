@@ -7,10 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "Qvt/app/lines/maintenance_lines.h"
 #include "Qvt/app/maintenance_window.h"
-#include "Qvt/app/qvt_verw_lines_groups.h"
-#include "Qvt/app/qvt_verw_lines_internal.h"
-#include "Qvt/app/qvt_verw_lines_layout.h"
+#include "Qvt/app/lines/line_groups.h"
+#include "Qvt/app/lines/verw_lines.h"
+#include "Qvt/app/lines/line_layout.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
 namespace {
@@ -33,73 +34,79 @@ PosLineWindowOpener SetPosLineWindowOpener(PosLineWindowOpener opener) {
   return opener;
 }
 
-void QVTVerw::ClearLineRows() {
+void MaintenanceLines::ClearLineRows() {
   if (positionsWindow_ == nullptr) return;
   PosLineSnapshot empty;
   empty.rows.resize(poslines::kRowCount);
   empty.looks.resize(poslines::kRowCount);
-  empty.mode = GetAppMode();
+  empty.mode = verw_.GetAppMode();
   // The header groups show the cleared head (its totals are gone with the lines).
-  VerwLines host(*this);
+  VerwLines host(verw_);
   empty.head = host.HeadItems();
   empty.headLooks = host.HeadLooks();
   positionsWindow_->view->Publish(std::move(empty));
 }
 
-PosLineEditor* QVTVerw::LineEditor() const { return lines_ != nullptr ? lines_->editor.get() : nullptr; }
+PosLineEditor* MaintenanceLines::LineEditor() const { return lines_ != nullptr ? lines_->editor.get() : nullptr; }
 
-void QVTVerw::EnterLineItems() {
-  auto lines = std::make_shared<VerwLines>(*this);
-  lines->buffer = MaskLineBuffer::Of(*this);
+void MaintenanceLines::EnterLineItems() {
+  auto lines = std::make_shared<VerwLines>(verw_);
+  lines->buffer = MaskLineBuffer::Of(verw_);
   if (lines->buffer == nullptr) {
-    FinishDocument(verwcmd::kOk);
+    verw_.Documents().FinishDocument(verwcmd::kOk);
     return;
   }
   PosLineFields shownFields;
-  PosLineLayout layout = BuildPosLineLayout(*this, &shownFields);
+  PosLineLayout layout = BuildPosLineLayout(verw_, &shownFields);
   PosLineParameters parameters;
   parameters.lineFields = lines->buffer->LineFields();
   parameters.hasTextGroup = layout.hasTextGroup;
-  parameters.textCount = DocParameter("pantextanz");
-  parameters.nabere = DocParameter("panabere");
-  parameters.setLoad = DocParameter("pasetload") != 0;
-  parameters.posCount = DocParameter("paposcount") != 0;
-  parameters.refuseFree = DocParameter("pafasperren") != 0;
-  parameters.firstPage = DocParameter("palcfirst");
-  parameters.furtherPages = DocParameter("palcsecond");
-  parameters.checkLines = DocParameter("papruefen") != 0;
-  if (DField* sort = DocumentParameter("pasortfields"); sort != nullptr) parameters.sortFields = sort->GetData();
+  parameters.textCount = verw_.Documents().DocParameter("pantextanz");
+  parameters.nabere = verw_.Documents().DocParameter("panabere");
+  parameters.setLoad = verw_.Documents().DocParameter("pasetload") != 0;
+  parameters.posCount = verw_.Documents().DocParameter("paposcount") != 0;
+  parameters.refuseFree = verw_.Documents().DocParameter("pafasperren") != 0;
+  parameters.firstPage = verw_.Documents().DocParameter("palcfirst");
+  parameters.furtherPages = verw_.Documents().DocParameter("palcsecond");
+  parameters.checkLines = verw_.Documents().DocParameter("papruefen") != 0;
+  if (DField* sort = verw_.DocumentParameter("pasortfields"); sort != nullptr) parameters.sortFields = sort->GetData();
   lines->editor = std::make_unique<PosLineEditor>(*lines->buffer, *lines, parameters);
   lines_ = lines;
   if (positionsWindow_ == nullptr) {
     positionsWindow_ = std::make_shared<VerwLineWindow>();
     if (PosLineWindowOpener opener = CurrentOpener()) {
-      layout.groups = CopyPosLineGroups(*this, layout, shownFields);
-      positionsWindow_->window = opener(*this, layout, positionsWindow_->view);
+      layout.groups = CopyPosLineGroups(verw_, layout, shownFields);
+      positionsWindow_->window = opener(verw_, layout, positionsWindow_->view);
     }
   }
   lines->editor->UseView(positionsWindow_->view);
-  lineKeys_.Clear();
-  lineKeys_.Add(verwcmd::kInfoList);
-  lineKeys_.Add(verwcmd::kMaintainKeyFile);
-  if (AppKind() != verwkind::kPlain) {
-    for (int command : {poslines::kInsertKey, verwcmd::kDelete, poslines::kLineMenu, verwcmd::kOk}) lineKeys_.Add(command);
-    if (JobField(verwlines::kTextKeyField) != nullptr) lineKeys_.Add(verwlines::kMaintainTextFile);
-    QVTMask* articles = RoleMask(verwlines::kRoleArticles);
+  CommandKeys lineKeys;
+  lineKeys.Add(verwcmd::kInfoList);
+  lineKeys.Add(verwcmd::kMaintainKeyFile);
+  if (verw_.AppKind() != verwkind::kPlain) {
+    for (int command : {poslines::kInsertKey, verwcmd::kDelete, poslines::kLineMenu, verwcmd::kOk}) lineKeys.Add(command);
+    if (verw_.JobField(verwlines::kTextKeyField) != nullptr) lineKeys.Add(verwlines::kMaintainTextFile);
+    QVTMask* articles = verw_.RoleMask(verwlines::kRoleArticles);
     if (articles != nullptr && articles->IsOpenFile() && articles->KeyFields().KeyCount() > 1)
-      lineKeys_.Add(verwlines::kMaintainArticles);
+      lineKeys.Add(verwlines::kMaintainArticles);
   }
-  if (MaintenanceWindow* window = Window()) window->SetFKeys(lineKeys_.Commands());
+  if (MaintenanceWindow* window = verw_.Window()) window->SetFKeys(lineKeys.Commands());
   // The head stays as it was keyed while its lines are edited; closing the document
   // unlocks it again.
-  EnableControls(true, nullptr);
+  verw_.EnableControls(true, nullptr);
   lines->editor->EnterLineItems();
-  SetAppMode(verwmode::kLines);
+  verw_.SetAppMode(verwmode::kLines);
   lines->ShowVariables();
   if (positionsWindow_->window != nullptr) positionsWindow_->window->Activate();
 }
 
-void QVTVerw::TakeLineText(const CString& text) {
+void MaintenanceLines::GoToLine(int line) {
+  if (lines_ != nullptr) lines_->editor->GoToLine(std::clamp(line, 1, lines_->buffer->Count() + 1));
+}
+
+void MaintenanceLines::CloseWindow() { positionsWindow_.reset(); }
+
+void MaintenanceLines::TakeLineText(const CString& text) {
   if (lines_ == nullptr) return;
   const std::int32_t mode = lines_->editor->Mode();
   // Only a field being keyed takes the editor's text; a text that arrives after the
@@ -108,16 +115,16 @@ void QVTVerw::TakeLineText(const CString& text) {
     lines_->editor->SetFieldText(std::string(text.c_str()));
 }
 
-void QVTVerw::PostChosenLineRecord(int type, std::int64_t link) {
-  PostRequest(kRequestRunAlways, type, 0, static_cast<std::intptr_t>(link));
+void MaintenanceLines::PostChosenLineRecord(int type, std::int64_t link) {
+  verw_.PostRequest(kRequestRunAlways, type, 0, static_cast<std::intptr_t>(link));
 }
 
-void QVTVerw::OnLineRequest(int type, int a, std::intptr_t data) {
+void MaintenanceLines::OnLineRequest(int type, int a, std::intptr_t data) {
   if (lines_ == nullptr) return;
   std::shared_ptr<VerwLines> lines = lines_;
   const bool lineMode = lines->editor->Mode() == verwmode::kLines;
   if (type == verwreq::kCurrentLine && lineMode) {
-    lines->editor->GoToLine(std::min(std::max(a, 1), lines->buffer->Count() + 1));
+    GoToLine(a);
   } else if (type == verwreq::kLineArticleChosen && lineMode) {
     lines->TakeChosenArticle(static_cast<std::int64_t>(data));
   } else if (type == verwreq::kLineTextChosen && lineMode) {
@@ -143,13 +150,13 @@ int WithoutLines(QVTVerw& verw, int command) {
 
 }  // namespace
 
-int QVTVerw::OnLineCommand(int command) {
+int MaintenanceLines::OnLineCommand(int command) {
   if (lines_ == nullptr) {
-    if (const int answer = WithoutLines(*this, command); answer >= 0) return answer;
-    Refuse();
+    if (const int answer = WithoutLines(verw_, command); answer >= 0) return answer;
+    verw_.Refuse();
     return 1;
   }
-  if (command == verwcmd::kInfoList && GetAppMode() == verwmode::kLines && AppKind() != verwkind::kPlain) {
+  if (command == verwcmd::kInfoList && verw_.GetAppMode() == verwmode::kLines && verw_.AppKind() != verwkind::kPlain) {
     std::shared_ptr<VerwLines> lines = lines_;
     if (!lines->ChooseArticle()) lines->editor->EnterLineMode();
     // The list gave the activation back to the mask window it ran over; the typing goes
@@ -159,59 +166,63 @@ int QVTVerw::OnLineCommand(int command) {
   }
   if (command == verwlines::kMaintainTextFile || command == verwlines::kMaintainArticles || command == verwcmd::kMaintainKeyFile) {
     std::shared_ptr<VerwLines> lines = lines_;
-    if (GetAppMode() != verwmode::kLines || !lines->MaintainTable(command)) Refuse();
+    if (verw_.GetAppMode() != verwmode::kLines || !lines->MaintainTable(command)) verw_.Refuse();
     lines->editor->EnterLineMode();
     return lines->Follow(1);
   }
   if (command == verwcmd::kInfoList) {
-    Refuse();
+    verw_.Refuse();
     return 1;
   }
   std::shared_ptr<VerwLines> lines = lines_;
   return lines->Follow(lines->editor->OnLineCommand(command));
 }
 
-int QVTVerw::OnLineFieldCommand(int command) {
+int MaintenanceLines::OnLineFieldCommand(int command) {
   if (lines_ == nullptr) {
-    if (const int answer = WithoutLines(*this, command); answer >= 0) return answer;
-    Refuse();
+    if (const int answer = WithoutLines(verw_, command); answer >= 0) return answer;
+    verw_.Refuse();
     return 1;
   }
   std::shared_ptr<VerwLines> lines = lines_;
   return lines->Follow(lines->editor->OnLineFieldCommand(command));
 }
 
-int QVTVerw::OnTextLineCommand(int command) {
+int MaintenanceLines::OnTextLineCommand(int command) {
   if (lines_ == nullptr) {
-    if (const int answer = WithoutLines(*this, command); answer >= 0) return answer;
-    Refuse();
+    if (const int answer = WithoutLines(verw_, command); answer >= 0) return answer;
+    verw_.Refuse();
     return 1;
   }
   std::shared_ptr<VerwLines> lines = lines_;
   return lines->Follow(lines->editor->OnTextLineCommand(command));
 }
 
-int QVTVerw::OnLineMenuCommand(int command) {
+int MaintenanceLines::OnLineMenuCommand(int command) {
   if (lines_ == nullptr) {
-    if (const int answer = WithoutLines(*this, command); answer >= 0) return answer;
-    Refuse();
+    if (const int answer = WithoutLines(verw_, command); answer >= 0) return answer;
+    verw_.Refuse();
     return 1;
   }
   std::shared_ptr<VerwLines> lines = lines_;
   return lines->Follow(lines->editor->OnLineMenuCommand(command));
 }
 
-int QVTVerw::OnPlaceholderCommand(int command) {
+int MaintenanceLines::OnPlaceholderCommand(int command) {
   if (lines_ == nullptr) {
-    if (const int answer = WithoutLines(*this, command); answer >= 0) return answer;
-    Refuse();
+    if (const int answer = WithoutLines(verw_, command); answer >= 0) return answer;
+    verw_.Refuse();
     return 1;
   }
   std::shared_ptr<VerwLines> lines = lines_;
   return lines->Follow(lines->editor->OnPlaceholderCommand(command));
 }
 
-void QVTVerw::InsertTextLines(const CString& text) {
+void MaintenanceLines::EndLineMenu(int /*command*/) {
+  if (verw_.GetAppMode() == verwmode::kLineMenu) verw_.SetAppMode(verwmode::kLines);
+}
+
+void MaintenanceLines::InsertTextLines(const CString& text) {
   if (lines_ == nullptr) return;
   std::shared_ptr<VerwLines> lines = lines_;
   lines->Follow(lines->editor->PasteLines(std::string(text.c_str())) ? 1 : 0);

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Qvt/app/export.h"
-#include "Qvt/app/qvt_verw_lines.h"
-#include "Qvt/app/qvt_verw_lines_layout.h"
+#include "Qvt/app/lines/pos_line_editor.h"
+#include "Qvt/app/lines/line_layout.h"
 
 class CPrintGroup;
 class DField;

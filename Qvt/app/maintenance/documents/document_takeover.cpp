@@ -11,8 +11,9 @@
 #include <string_view>
 
 #include "Qvt/app/document_operations.h"
+#include "Qvt/app/maintenance/documents/maintenance_documents.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
@@ -47,22 +48,22 @@ class SystemValueKept {
 
 // ---- the take-over ----
 
-int QVTVerw::LoadOtherDocumentLines(QVTVerw& other, bool silent) {
+int MaintenanceDocuments::LoadOtherDocumentLines(QVTVerw& other, bool silent) {
   QVTMask* otherMain = other.MaskAt(1);
   if (otherMain == nullptr || !otherMain->IsOpenFile()) return -1;
   return TakeOverLines(otherMain->GetRecordLink(), otherMain->GetJobA(), silent);
 }
 
-int QVTVerw::TakeOverLines(std::int64_t chain, int otherFunction, bool silent) {
-  QVTMask* main = MaskAt(1);
-  QVTMask* positions = MaskAt(2);
+int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, bool silent) {
+  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* positions = verw_.MaskAt(2);
   if (main == nullptr || positions == nullptr || !positions->BBHIsValid()) return -1;
   auto set = [this](const char* symbol, const CString& value) { SetSystemValue(symbol, value); };
   SystemValueKept silentKept("__silent", SystemValue("__silent"), set);
   SetSystemValue("__silent", silent ? "1" : "0");
   const long kind = DocParameter("pabelegart");
-  if ((kind & kKindOfOneFunction) != 0 && otherFunction != (kind & 0x0F) && otherFunction != FunctionNumber()) {
-    if (!silent) ShowNumbered(kMessageOtherFunction);
+  if ((kind & kKindOfOneFunction) != 0 && otherFunction != (kind & 0x0F) && otherFunction != verw_.FunctionNumber()) {
+    if (!silent) verw_.ShowNumbered(kMessageOtherFunction);
     return -1;
   }
   // The other document's chain is read through this document's head, put back after.
@@ -73,60 +74,60 @@ int QVTVerw::TakeOverLines(std::int64_t chain, int otherFunction, bool silent) {
     ~LinkKept() { mask.SetRecordLink(link); }
   } linkKept{*main, ownLink};
   main->SetRecordLink(chain);
-  if (RunHook(kHookTakeOverCheck) != 0) return kVerwResultCancelled;  // a missing hook refuses
+  if (verw_.RunHook(kHookTakeOverCheck) != 0) return kVerwResultCancelled;  // a missing hook refuses
   const int before = positions->BBHGetCount();
-  const int last = ReadX(before, 1);
+  const int last = verw_.ReadX(before, 1);
   if (last < 0) {
     positions->BBHSetCount(before);
-    if (!silent) ShowNumbered(kMessageTakeOverFull);
+    if (!silent) verw_.ShowNumbered(kMessageTakeOverFull);
     return -1;
   }
   positions->BBHSetCount(last);
-  if (!silent) BookLines(before + 1, false);
-  if (AppKind() == verwkind::kOther) otherFunction = 1;
+  if (!silent) verw_.BookLines(before + 1, false);
+  if (verw_.AppKind() == verwkind::kOther) otherFunction = 1;
   {
     SystemValueKept nameKept("__qbelegname", SystemValue("__qbelegname"), set);
-    SetSystemValue("__qbelegname", DocumentFunctionName(otherFunction));
-    RunHook(kHookTakeOverWrite);
+    SetSystemValue("__qbelegname", verw_.DocumentFunctionName(otherFunction));
+    verw_.RunHook(kHookTakeOverWrite);
   }
   main->SetRecordLink(ownLink);
-  RunHook(kHookTakeOverFinish);
+  verw_.RunHook(kHookTakeOverFinish);
   if (positions->BBHGetCount() > before) positions->BBHRead(before + 1);
-  if (DocParameter("paposcount") != 0 && otherFunction != FunctionNumber()) RunHook(kHookAutoPositions);
+  if (DocParameter("paposcount") != 0 && otherFunction != verw_.FunctionNumber()) verw_.RunHook(kHookAutoPositions);
   return 0;
 }
 
 // ---- mode 12 ----
 
-void QVTVerw::StartLoadDocument() {
-  QVTMask* main = MaskAt(1);
-  QVTMask* positions = MaskAt(2);
-  PosLineEditor* editor = LineEditor();
+void MaintenanceDocuments::StartLoadDocument() {
+  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* positions = verw_.MaskAt(2);
+  PosLineEditor* editor = verw_.Lines().LineEditor();
   const std::int32_t count = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
   const std::int32_t current = editor != nullptr ? editor->CurrentLine() : count + 1;
   const bool onNewLine = current > count;
-  if (!onNewLine) ShowNumbered(kMessageNotOnNewLine);
-  if (!onNewLine || main == nullptr || StartKeyEditorFor(main->TableName(), false) == 0) {
-    if (onNewLine) Refuse();
+  if (!onNewLine) verw_.ShowNumbered(kMessageNotOnNewLine);
+  if (!onNewLine || main == nullptr || verw_.StartKeyEditorFor(main->TableName(), false) == 0) {
+    if (onNewLine) verw_.Refuse();
     if (editor != nullptr) editor->EnterLineMode();
-    SetAppMode(verwmode::kLines);
+    verw_.SetAppMode(verwmode::kLines);
     return;
   }
   EnterLoadMode();
 }
 
-void QVTVerw::EnterLoadMode() { SetAppMode(verwmode::kLoadLines); }
+void MaintenanceDocuments::EnterLoadMode() { verw_.SetAppMode(verwmode::kLoadLines); }
 
-int QVTVerw::OnLoadCommand(int command) {
+int MaintenanceDocuments::OnLoadCommand(int command) {
   // The choice is the key editor's; here every key only beeps, Escape gives up.
-  Refuse();
+  verw_.Refuse();
   if (command == verwcmd::kEscape) EndLoadMode(verwcmd::kEscape);
   return 1;
 }
 
-void QVTVerw::OnTakeOverRequest(bool chosen, std::int64_t position) {
-  if (GetAppMode() != verwmode::kLoadLines) return;  // given up meanwhile
-  QVTMask* main = MaskAt(1);
+void MaintenanceDocuments::OnTakeOverRequest(bool chosen, std::int64_t position) {
+  if (verw_.GetAppMode() != verwmode::kLoadLines) return;  // given up meanwhile
+  QVTMask* main = verw_.MaskAt(1);
   if (!chosen || main == nullptr) {
     EndLoadMode(verwcmd::kEscape);
     return;
@@ -151,18 +152,18 @@ void QVTVerw::OnTakeOverRequest(bool chosen, std::int64_t position) {
   EndLoadMode(read ? verwcmd::kOk : verwcmd::kEscape);
 }
 
-void QVTVerw::EndLoadMode(int command) {
+void MaintenanceDocuments::EndLoadMode(int command) {
   if (command == verwcmd::kOk) {
-    QVTMask* positions = MaskAt(2);
+    QVTMask* positions = verw_.MaskAt(2);
     const std::int32_t count = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
-    if (PosLineEditor* editor = LineEditor()) editor->GoToLine(count + 1);
+    if (PosLineEditor* editor = verw_.Lines().LineEditor()) editor->GoToLine(count + 1);
   }
   // The key editor goes, when it has not gone already.
-  if (subMaintenance_ != nullptr) script_.DVAppVerwRelease(subMaintenance_);
-  if (LineEditor() != nullptr) {
-    SetAppMode(verwmode::kLines);
-    OnLineCommand(0);  // back in line mode with the lines shown again
+  if (QVTVerw* keyEditor = verw_.SubMaintenance()) verw_.ScriptServer().DVAppVerwRelease(keyEditor);
+  if (verw_.Lines().LineEditor() != nullptr) {
+    verw_.SetAppMode(verwmode::kLines);
+    verw_.Lines().OnLineCommand(0);  // back in line mode with the lines shown again
     return;
   }
-  SetAppMode(verwmode::kLines);
+  verw_.SetAppMode(verwmode::kLines);
 }

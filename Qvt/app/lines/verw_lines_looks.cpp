@@ -1,7 +1,7 @@
 // The looks of the line-item window's groups: each row's group formatted over its line,
 // and the groups above the rows as they stand.
-#include "Qvt/app/qvt_verw_lines_groups.h"
-#include "Qvt/app/qvt_verw_lines_internal.h"
+#include "Qvt/app/lines/line_groups.h"
+#include "Qvt/app/lines/verw_lines.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
@@ -22,7 +22,7 @@ dvrun::MacMacro* MaskProgram(const QVTApp& app) { return app.GetMask() != nullpt
 }  // namespace
 
 bool VerwLines::HasWindow() const {
-  return verw.positionsWindow_ != nullptr && verw.positionsWindow_->window != nullptr;
+  return verw.Lines().positionsWindow_ != nullptr && verw.Lines().positionsWindow_->window != nullptr;
 }
 
 PosGroupLook VerwLines::RowLook(std::int32_t n, const PosLine& row) {

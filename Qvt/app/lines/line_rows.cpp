@@ -3,8 +3,8 @@
 // row, and each row takes the height of the group its line is drawn with.
 #include <cstdlib>
 
-#include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
+#include "Qvt/app/lines/maintenance_lines.h"
+#include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
@@ -23,7 +23,7 @@ std::int32_t GroupHeight(const QVTPrintDoc* mask, PrintGroupID kind) {
 
 }  // namespace
 
-std::vector<std::optional<bool>> QVTVerw::LineRowsShown() const {
+std::vector<std::optional<bool>> MaintenanceLines::LineRowsShown() const {
   std::vector<std::optional<bool>> rows;
   PosLineEditor* editor = LineEditor();
   if (editor == nullptr) return rows;
@@ -32,16 +32,15 @@ std::vector<std::optional<bool>> QVTVerw::LineRowsShown() const {
   return rows;
 }
 
-void QVTVerw::GetLineOrigin(int row, CPoint& point) const {
-  const QVTPrintDoc* mask = GetMask();
-  point = CPoint{0, -(GroupHeight(mask, kGroupPositionSystem) + GroupHeight(mask, kGroupPositionHead) +
+CPoint LineRowOrigin(const QVTPrintDoc* mask, const std::vector<std::optional<bool>>& rows, int row) {
+  CPoint point{0, -(GroupHeight(mask, kGroupPositionSystem) + GroupHeight(mask, kGroupPositionHead) +
                       GroupHeight(mask, kGroupTitle))};
-  if (row < 2) return;
-  const std::vector<std::optional<bool>> rows = LineRowsShown();
+  if (row < 2) return point;
   const std::int32_t lineHeight = GroupHeight(mask, kGroupPositions);
   const std::int32_t textHeight = GroupHeight(mask, kGroupTextLine);
   for (std::size_t above = 0; above + 2 <= static_cast<std::size_t>(row) && above < rows.size(); ++above) {
     if (!rows[above].has_value()) continue;
     point.y -= *rows[above] ? textHeight : lineHeight;
   }
+  return point;
 }

@@ -1,6 +1,6 @@
 // Sibling-only: the record maintenance as the host of its line editing (VerwLines) and
-// its line window (VerwLineWindow), shared by qvt_verw_lines_verw.cpp (modes, requests,
-// the window) and qvt_verw_lines_lookups.cpp (article and text look-ups, the tables'
+// its line window (VerwLineWindow), shared by line_modes.cpp (modes, requests,
+// the window) and verw_lines_lookups.cpp (article and text look-ups, the tables'
 // maintenances, the records chosen in them).
 #pragma once
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/qvt_verw_lines.h"
-#include "Qvt/app/qvt_verw_lines_layout.h"
-#include "Qvt/app/qvt_verw_lines_mask.h"
-#include "Qvt/app/qvt_verw_lines_window.h"
+#include "Qvt/app/lines/pos_line_editor.h"
+#include "Qvt/app/lines/line_layout.h"
+#include "Qvt/app/lines/mask_line_buffer.h"
+#include "Qvt/app/lines/line_window.h"
 #include "Qvtappl/fields/dfield.h"
 
 namespace verwlines {
@@ -56,7 +56,7 @@ struct VerwLines final : PosLineHost {
   int RunHook(int id) override { return verw.RunHook(id); }
   void Beep() override { verw.Refuse(); }
   void Message(int number, const std::string& argument) override { verw.ShowNumbered(number, CString(argument)); }
-  // ---- look-ups (qvt_verw_lines_lookups.cpp) ----
+  // ---- look-ups (verw_lines_lookups.cpp) ----
   // TempString and TempReal of the mask document.
   void SetTemp(const std::string& text, double number);
   void SetTempReal(double number);
@@ -79,7 +79,7 @@ struct VerwLines final : PosLineHost {
   std::vector<std::string> StandardTexts(const PosLine& line) override;
   void PrepareSetList(const PosLine& line) override;
   void PrepareUnchangedLine() override;
-  // ---- the second line file (qvt_verw_lines_second.cpp) ----
+  // ---- the second line file (verw_lines_second.cpp) ----
   std::optional<std::string> SecondKey(const PosLine& line) override;
   bool MaintainSecondFile() override;
   // The second line file reads key (unless hook 57 answers 0: the script read it); with
@@ -109,9 +109,9 @@ struct VerwLines final : PosLineHost {
     return field->IsFree() != 0;
   }
   void BookLine(std::int32_t line, bool reverse) override { verw.BookLine(line, reverse); }
-  void StartTakeOver() override { verw.StartLoadDocument(); }
+  void StartTakeOver() override { verw.Documents().StartLoadDocument(); }
   std::vector<PosLineHeadItem> HeadItems() override { return BuildPosLineHeadItems(verw); }
-  // ---- the looks of the window's groups (qvt_verw_lines_looks.cpp) ----
+  // ---- the looks of the window's groups (verw_lines_looks.cpp) ----
   // Formatted over line n held in the position mask's buffer; nothing while no window
   // shows them.
   PosGroupLook RowLook(std::int32_t n, const PosLine& row) override;
@@ -125,12 +125,12 @@ struct VerwLines final : PosLineHost {
       const int command = leaving;
       leaving = 0;
       verw.SetAppMode(verwmode::kDocument);
-      if (verw.positionsWindow_ != nullptr && verw.positionsWindow_->window != nullptr)
-        verw.positionsWindow_->window->Deactivate();
+      if (verw.Lines().positionsWindow_ != nullptr && verw.Lines().positionsWindow_->window != nullptr)
+        verw.Lines().positionsWindow_->window->Deactivate();
       // The maintenance may drop this object while the document closes.
-      std::shared_ptr<VerwLines> keep = verw.lines_;
-      verw.lines_.reset();
-      verw.FinishDocument(command);
+      std::shared_ptr<VerwLines> keep = verw.Lines().lines_;
+      verw.Lines().lines_.reset();
+      verw.Documents().FinishDocument(command);
       return answer;
     }
     verw.SetAppMode(editor->Mode());

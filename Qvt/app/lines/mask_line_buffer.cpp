@@ -1,11 +1,11 @@
 // The position mask's line buffer behind the line editing. The buffer raises a fatal
 // error for a line outside it, so every number is checked here first.
-#include "Qvt/app/qvt_verw_lines_mask.h"
+#include "Qvt/app/lines/mask_line_buffer.h"
 
 #include <algorithm>
 
 #include "Qvt/app/qvt_app.h"
-#include "Qvt/app/qvt_verw_lines_layout.h"
+#include "Qvt/app/lines/line_layout.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 

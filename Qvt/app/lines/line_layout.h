@@ -35,7 +35,7 @@ struct PosLineLayout {
   std::int32_t headHeight = 0;  // line system data, line header and title together
   std::int32_t boxHeight = 0;   // line system data and line header (the head items' room)
   bool hasTextGroup = false;
-  // Copies of the designed groups the window draws with (qvt_verw_lines_groups.h); null:
+  // Copies of the designed groups the window draws with (line_groups.h); null:
   // the window draws a plain grid of the columns.
   std::shared_ptr<PosLineGroups> groups;
   bool operator==(const PosLineLayout&) const = default;

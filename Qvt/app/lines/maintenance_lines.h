@@ -1,0 +1,94 @@
+// The line items of a document as the record maintenance edits them: line modes 9, 10,
+// 11, 16 and 17 run by a PosLineEditor over the position mask's line buffer (its host
+// VerwLines answers the editor's hooks, messages, look-ups and bookings), the line window
+// opened once and kept while the maintenance lives, the requests that reach the lines
+// from the window and from other maintenances, and the line operations of scripts.
+//
+// The maintenance owns one and keeps the mode machine: its dispatch calls the handlers of
+// the line modes here, and the maintenance's mode follows the editor's.
+//
+// Threads: the worker of the maintenance, as every command and request; PostChosenLine
+// Record from any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Qvt/app/export.h"
+#include "Qvtappl/tools/tools_geometry.h"
+#include "Qvtappl/tools/tools_string.h"
+
+class PosLineEditor;
+class QVTPrintDoc;
+class QVTVerw;
+struct VerwLines;
+struct VerwLineWindow;
+
+class QVT_APP_API MaintenanceLines {
+ public:
+  explicit MaintenanceLines(QVTVerw& verw) : verw_(verw) {}
+  MaintenanceLines(const MaintenanceLines&) = delete;
+  MaintenanceLines& operator=(const MaintenanceLines&) = delete;
+
+  // ---- the line modes (line_modes.cpp) ----
+  // The document's lines in line mode 9; a document without a position line buffer goes
+  // on to its close.
+  void EnterLineItems();
+  // The line editing while the document's lines are edited, else null.
+  PosLineEditor* LineEditor() const;
+  int OnLineCommand(int command);
+  int OnLineFieldCommand(int command);
+  int OnTextLineCommand(int command);
+  int OnLineMenuCommand(int command);
+  int OnPlaceholderCommand(int command);
+  // The line menu ends with a window command of its own (139, 142, 198, 201 to 203).
+  void EndLineMenu(int command);
+  // Empties every row of the line-item window: the lines it showed are gone from the
+  // buffer (a document stored, left or read afresh).
+  void ClearLineRows();
+  // The line window closes with the mask window.
+  void CloseWindow();
+
+  // ---- requests ----
+  // Inserts the lines of a text as text lines (request 7).
+  void InsertTextLines(const CString& text);
+  // Request kLineText: the line window's editor text for the field being keyed.
+  void TakeLineText(const CString& text);
+  // Requests 21 to 24 and 33 to 35: a field of the line window's columns, line a
+  // current, the position variables set again, a record chosen for the line.
+  void OnLineRequest(int type, int a, std::intptr_t data);
+  // A record chosen for the lines (163 in line mode, 193) reaches the worker as request
+  // 33 or 34; from any thread.
+  void PostChosenLineRecord(int type, std::int64_t link);
+
+  // ---- the rows of the line window (line_rows.cpp) ----
+  // Whether each row of the line-item window, from the first, shows a line and whether it
+  // is a text line: the lines the line editing last published; none outside it.
+  std::vector<std::optional<bool>> LineRowsShown() const;
+
+  // ---- the line operations of scripts (line_operations.cpp) ----
+  // Each answers the current line afterwards, 0 while no lines are edited. n: -1 saves
+  // and stays, 1 saves and moves on, 0 saves only.
+  int InsertPosLine();
+  int DeletePosLine();
+  int PosLineUp();
+  int PosLineDown();
+  int GotoPosLine(int n);
+  // Line n current at once, bounded to the lines and the new line behind them.
+  void GoToLine(int line);
+
+ private:
+  // The editing's host leaves the lines (its Follow) and asks for the window.
+  friend struct VerwLines;
+  QVTVerw& verw_;
+  std::shared_ptr<VerwLineWindow> positionsWindow_;  // once the lines were entered
+  std::shared_ptr<VerwLines> lines_;                 // while the lines are edited
+};
+
+// Row 1 and below of the line-item window over mask: the first row, under the line system
+// data, line header and title groups. A higher row lies under the row before it, moved
+// down by the height of that row's group (the text-line group for a text line, else the
+// line group); an empty row takes no room. rows: LineRowsShown.
+QVT_APP_API CPoint LineRowOrigin(const QVTPrintDoc* mask, const std::vector<std::optional<bool>>& rows, int row);

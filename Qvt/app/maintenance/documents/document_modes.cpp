@@ -1,0 +1,548 @@
+// Documents in the record maintenance: the checks before a stored document is changed
+// and its reversal, mode 4 (the document's head) and mode 5 (closing: print, spool,
+// book), deleting with reversal. The documents themselves (numbers, lines, storing,
+// printing) are the documents library's, reached through OperationsOf; without them a
+// document command beeps.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "Dvrun/host/cell.h"
+#include "Qvt/app/document_operations.h"
+#include "Qvt/app/field_codes.h"
+#include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/maintenance/documents/maintenance_documents.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/mask_key_chain.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/print/print_control.h"
+#include "Qvtappl/program/message_box.h"
+#include "Qvtdb/fields/qvtdbkey.h"
+#include "Qvtdb/index/key_limits.h"
+
+namespace {
+
+constexpr std::int32_t kHookCheckDocument = 10;
+constexpr std::int32_t kHookDocumentSave = 46;
+constexpr std::int32_t kHookDocumentCurrent = 48;
+constexpr std::int32_t kHookDocumentLabel = 60;
+constexpr std::int32_t kHookReferenceList = 50;
+constexpr std::int32_t kIdentityReference = 16;
+constexpr std::int32_t kDocumentCopyRules = 384;
+constexpr std::int32_t kIdentityBooked = 1;     // 2: booked to accounting
+constexpr std::int32_t kIdentityTransfered = 53;  // not 0: transferred to accounting
+constexpr long kKindRestricted = 0x10;            // of "pabelegart"
+constexpr long kNabereExisting = 2;
+constexpr long kNabereAlways = 4;
+constexpr long kNabereNotOwnFunction = 8;
+constexpr int kMessageWrongFunction = 54;
+constexpr int kMessageBooked = 63;
+constexpr int kMessageReferenceChange = 67;
+constexpr int kSpool = 158;
+constexpr int kLabel = 167;
+constexpr int kNothing = 178;
+
+constexpr std::int32_t kFileArticles = 5;
+constexpr const char* kTextNoArticleMask = "\"artikelfp\" in Anwendung nicht definiert !";
+constexpr const char* kTextContinue = "Bearbeitung fortsetzen ?";
+constexpr const char* kTextReverseFirst = "Beleg vorher stornieren ?";
+constexpr const char* kTextKeyNotConfirmed = "neuer Schl\xFCssel vor Belegstart nicht mit ENTER best\xE4tigt !";
+constexpr const char* kTextReversalFailed = "Beleg nicht ge\xE4ndert: Storno nicht gebucht !";
+
+long NumberOf(const DField* field) {
+  return field != nullptr && field->GetData() != nullptr ? std::atol(field->GetData()) : 0;
+}
+
+}  // namespace
+
+long MaintenanceDocuments::DocParameter(const char* symbol) const { return NumberOf(verw_.DocumentParameter(symbol)); }
+
+bool MaintenanceDocuments::DocumentLockedForFunction() const {
+  const qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  return documents != nullptr && documents->LockedDocument() != 0 && state_.docFunction == verw_.FunctionNumber();
+}
+
+bool MaintenanceDocuments::NoReferenceFlag() const { return verw_.NoReferenceOption(); }
+
+void MaintenanceDocuments::SetReversal(bool on) {
+  if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_)) documents->SetReversal(on);
+}
+
+// ---- the state of key entry ----
+
+void MaintenanceDocuments::ResetDocumentState() {
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  // No document is held any more: neither its link nor the counter's lock.
+  if (documents != nullptr) documents->SetLockedDocument(0);
+  QVTMask* main = verw_.MaskAt(1);
+  const bool open = main != nullptr && main->IsOpenFile();
+  // The document number comes from the counter, so its field is marked as not typed into.
+  if (DField* number = open ? verw_.KeyFieldOf(1) : nullptr) number->SetFlag(kFieldFlagNotEditable);
+  // The number field shows the number the next new document gets; the counter is read
+  // without being held. Function 0 has no counter to read.
+  if (open && verw_.FunctionNumber() > 0) {
+    verw_.bn_get();
+    verw_.bn_unlock();
+    const CString next = verw_.CurrentDocumentNumber();
+    if (documents != nullptr) documents->TakeNextNumber(next);
+    if (DField* number = verw_.KeyFieldOf(1)) number->Copy(next.c_str());
+  } else {
+    verw_.bn_unlock();
+  }
+  // Key entry starts in the function's key path ("pafeld", counted from 0); a path the
+  // mask does not have is stored back as its last one.
+  if (DField* path = verw_.DocumentParameter("pafeld"); path != nullptr && open) {
+    const std::int32_t keys = main->KeyFields().KeyCount();
+    std::int32_t first = path->GetData() != nullptr ? std::atoi(path->GetData()) : 0;
+    if (keys > 0 && first >= keys) {
+      first = keys - 1;
+      path->Copy(std::to_string(first).c_str());
+    }
+    if (keys > 0) state_.keyNumber = std::max(first, 0) + 1;
+  }
+  // A new document is one of the current function (the head's job field).
+  if (open) main->SetJobA(verw_.FunctionNumber());
+}
+
+// ---- starting ----
+
+bool MaintenanceDocuments::ArticleMaskPresent() {
+  if (verw_.RoleMask(kFileArticles) != nullptr) return true;
+  // Checked before the document is touched (no lock, no reversal): only this
+  // application ends.
+  QVTMessageBox(kTextNoArticleMask, kMbIconStop, verw_.BaseWindow());
+  verw_.Reset();
+  verw_.CloseMaintenance();
+  return false;
+}
+
+bool MaintenanceDocuments::StartDocumentChange(int command) {
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  QVTMask* main = verw_.MaskAt(1);
+  if (documents == nullptr || main == nullptr) return false;
+  const bool locked = documents->LockedDocument() != 0;
+  // The key as typed when the change was asked for: the lock below reads the document
+  // again, which puts its stored key back into the fields.
+  const std::string typed = TypedDocumentKey();
+  const long kind = DocParameter("pabelegart");
+  if (kind != 0 && locked && (state_.keyField != verw_.KeyFieldOf(1) || (kind & kKindRestricted) != 0) &&
+      state_.docFunction != (kind & 0x0F) && state_.docFunction != verw_.FunctionNumber()) {
+    verw_.ShowNumbered(kMessageWrongFunction);
+    return false;
+  }
+  if (locked && DocParameter("pasperrenachfibu") != 0 && state_.docFunction == verw_.FunctionNumber() &&
+      (NumberOf(verw_.JobField(kIdentityBooked)) == 2 || NumberOf(verw_.JobField(kIdentityTransfered)) != 0)) {
+    const DField* name = verw_.DocumentParameter("paname");
+    verw_.ShowNumbered(kMessageBooked, name != nullptr && name->GetData() != nullptr ? name->GetData() : "");
+    return false;
+  }
+  if (locked) {
+    state_.lockState = main->LoopLock(1);
+    if (state_.lockState != 0) return false;
+    if (state_.keyMask != nullptr && state_.keyMask != main && state_.keyMask->GetCurrent() != 0) {
+      // Another reference chosen for the stored document: "pakdwechsel" 1 allows it for
+      // documents of another function, 2 and more also for the function's own.
+      const long change = DocParameter("pakdwechsel");
+      const bool own = state_.docFunction == verw_.FunctionNumber();
+      if (!((change != 0 && !own) || (change > 1 && own))) {
+        verw_.ShowNumbered(kMessageReferenceChange, verw_.GetMaskName(state_.keyMask));
+        main->UnLockCurrent();
+        return false;
+      }
+      verw_.SetCopy(*main, 1, 0);
+    }
+  }
+  if (state_.keyMask == main) {
+    verw_.SetCopy(*main, 1, kDocumentCopyRules);
+    const long single = DocParameter("paeinzelbeleg");
+    if (single != 0 && NumberOf(verw_.JobField(kIdentityBooked)) != 0 && main->GetOldKey(1) != nullptr)
+      documents->SetPendingKey(CString(main->GetOldKey(1), static_cast<std::size_t>(main->GetKeylen(1))));
+  }
+  verw_.EnableControls(false, nullptr);
+  if (!NoReferenceFlag() && !DocumentKeyConfirmed(typed)) {
+    // The document would start under a key the user typed but never read: its record,
+    // its reference and its reversal would not be the ones shown.
+    QVTMessageBox(kTextKeyNotConfirmed, kMbIconExclamation, verw_.BaseWindow());
+    verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
+    return true;
+  }
+  if (state_.keyNumber <= main->GetMainKeys() || main->GetMainKeys() == 0) ReadReference();
+  documents->LoadDocumentLines();
+  if (DocParameter("paeinzelbeleg") != state_.docFunction) documents->SetPendingKey(CString());
+  bool changeMode = false;
+  if (locked && state_.docFunction == verw_.FunctionNumber()) {
+    // A change of a stored document is its reversal and a new booking: the change starts
+    // only when the reversal was booked.
+    const int reversal = verw_.StornoDocument();
+    if (reversal != kVerwResultDone) {
+      if (reversal != kVerwResultCancelled) QVTMessageBox(kTextReversalFailed, kMbIconExclamation, verw_.BaseWindow());
+      verw_.StartKeyEntry();  // the document stays read and locked
+      return true;
+    }
+    changeMode = true;
+  }
+  StartDocumentEdit(command, changeMode);
+  return true;
+}
+
+QVTMask* MaintenanceDocuments::ConfirmedKeyMask(std::int32_t& path) {
+  // The reference record's key when one was read through the reference key path, else
+  // the document's own stored key of that path. A failed read leaves the reference table
+  // without a current record.
+  QVTMask* main = verw_.MaskAt(1);
+  const bool reference = state_.keyMask != nullptr && state_.keyMask != main && state_.keyMask->IsOpenFile() && state_.keyMask->GetCurrent() != 0;
+  QVTMask* confirmed = reference ? state_.keyMask : main;
+  path = reference ? state_.keyNumberInMask : state_.keyNumber;
+  if (confirmed == nullptr || !confirmed->IsOpenFile() || verw_.KeyFieldOf(state_.keyNumber) == nullptr || path < 1 ||
+      path > confirmed->KeyFields().KeyCount())
+    return nullptr;
+  return confirmed;
+}
+
+std::string MaintenanceDocuments::TypedDocumentKey() {
+  // What is still in the focused field counts as typed.
+  if (MaintenanceWindow* window = verw_.Window()) verw_.ControlCall(window->FocusControl(), fieldcode::kStore);
+  std::int32_t path = 0;
+  QVTMask* confirmed = ConfirmedKeyMask(path);
+  if (confirmed == nullptr) return std::string();
+  // The very bytes a read by Enter would search with, with room for the longest key.
+  std::string typed(static_cast<std::size_t>(kMaskKeyBufferSize + kMaxKeyLength + 4), '\0');
+  if (confirmed == verw_.MaskAt(1)) {
+    const QVTMaskKey key(*confirmed, path);
+    if (key.GetKey() != nullptr)
+      std::memcpy(typed.data(), key.GetKey(), static_cast<std::size_t>(std::clamp(key.GetLen(), 0, kMaskKeyBufferSize)));
+  } else {
+    mountkey(*confirmed, verw_.KeyFieldOf(state_.keyNumber), typed.data());
+  }
+  return typed;
+}
+
+bool MaintenanceDocuments::DocumentKeyConfirmed(const std::string& typed) {
+  // The focused field's text goes into its field again, over the document read anew.
+  if (MaintenanceWindow* window = verw_.Window()) verw_.ControlCall(window->FocusControl(), fieldcode::kStore);
+  std::int32_t path = 0;
+  QVTMask* confirmed = ConfirmedKeyMask(path);
+  if (confirmed == nullptr || typed.empty()) return true;
+  // Compared by the table's own rule (case, numbers, dates): a key that Enter would find
+  // again counts as confirmed.
+  QVTDBKey* stored = confirmed->MakeOldDBKey(path);
+  const int order = stored->Compare(typed.data(), 0);
+  TableKeys::DeleteDBKey(stored);
+  return order == 0;
+}
+
+void MaintenanceDocuments::StartDocumentEdit(int command, bool changeMode) {
+  if (MaintenanceWindow* window = verw_.Window()) window->EnableTabs(false);
+  LockDocumentKeys();
+  verw_.SetDocumentChangeMode(changeMode);
+  docLineHookPending_ = 0;
+  docReferenceHookPending_ = 0;
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  if (documents != nullptr && documents->LockedDocument() != 0) {
+    const long nabere = DocParameter("panabere");
+    docLineHookPending_ = (nabere & kNabereExisting) != 0 ? 1 : 0;
+    if (state_.docFunction == verw_.FunctionNumber() && (nabere & kNabereNotOwnFunction) != 0) docLineHookPending_ = 0;
+  } else if (verw_.JobField(kIdentityReference) != nullptr) {
+    docReferenceHookPending_ = 1;
+  }
+  EnterDocumentMode(nullptr, command);
+}
+
+void MaintenanceDocuments::EnterDocumentMode(DBFieldBase* focus, int command) {
+  if (verw_.GetAppMode() != verwmode::kDocument) {
+    if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_)) documents->ShowDocumentNumber();
+    verw_.SetAppMode(verwmode::kDocument);
+  }
+  if (command == verwcmd::kOk) {
+    OnDocumentCommand(verwcmd::kOk);
+    return;
+  }
+  MaintenanceWindow* window = verw_.Window();
+  if (window != nullptr) window->SetStatusText(kTextStatusChange);
+  // The head's keys are those the head answers: on to the lines (or, without lines, to
+  // the close) and OK; a store key would only beep here.
+  verw_.FillEntryKeys(false);
+  if (!verw_.NoLines()) state_.keys.Add(verwcmd::kLines);
+  state_.keys.Add(verwcmd::kOk);
+  if (window != nullptr) window->ShowPageKeys(1, verw_.Keys().Commands());
+  if (verw_.CurrentPage() != 1) verw_.ShowPage(1);
+  state_.pageIndex = 1;
+  if (focus == nullptr || verw_.FocusField(focus) == nullptr) verw_.FirstEditField(1);
+}
+
+// ---- mode 4 ----
+
+void MaintenanceDocuments::PrintDocumentIn(int command) {
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  if (documents == nullptr || documents->PrepareDocumentNumber() != kVerwResultDone) return;
+  QVTMask* positions = verw_.MaskAt(2);
+  documents->PrintBeleg(1, positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0, true,
+                        command == kSpool, command == verwcmd::kPrintPreview);
+  verw_.Refuse();
+  if (DocParameter("paautook") != 0) OnDocumentCloseCommand(verwcmd::kOk);
+}
+
+int MaintenanceDocuments::OnDocumentCommand(int command) {
+  if (const int taken = verw_.OnFieldCommand(command); taken != 0) return taken;
+  switch (command) {
+    case verwcmd::kEscape:
+      if (verw_.CanClose(0) != 0)
+        EndDocumentEdit(verwcmd::kEscape);
+      else
+        EnterDocumentMode(nullptr, verwcmd::kChange);
+      return 0;
+    case verwcmd::kLines:
+    case verwcmd::kOk: {
+      if (QVTMask* main = verw_.MaskAt(1)) verw_.Recalc(main, nullptr);
+      // A new document's reference is checked by hook 50, which learns the reference
+      // mask's name; a missing hook keeps the document in its head.
+      if (docReferenceHookPending_ != 0) {
+        if (QVTPrintDoc* document = verw_.GetMask()) {
+          document->SetStringVariable(kVarTempString, verw_.GetMaskName(verw_.ReferenceMask()));
+          document->Variable(kVarTempReal).real = 0;
+        }
+        if (verw_.RunHook(kHookReferenceList) != 0) {
+          EnterDocumentMode(nullptr, verwcmd::kChange);
+          return 0;
+        }
+      }
+      docReferenceHookPending_ = 0;
+      if (docLineHookPending_ != 0 || (DocParameter("panabere") & kNabereAlways) != 0) {
+        if (QVTMask* positions = verw_.MaskAt(2); positions != nullptr && positions->BBHIsValid() && positions->BBHGetCount() > 0)
+          positions->BBHRead(1);
+        verw_.RunHook(kHookDocumentCurrent);
+        docLineHookPending_ = 0;
+      }
+      if (command == verwcmd::kLines) {
+        verw_.Lines().EnterLineItems();
+        return 0;
+      }
+      FinishDocument(verwcmd::kOk);
+      return 0;
+    }
+    case kSpool:
+    case verwcmd::kPrint:
+    case verwcmd::kPrintPreview:
+      PrintDocumentIn(command);
+      return 0;
+    default:
+      verw_.Refuse();
+      EnterDocumentMode(nullptr, verwcmd::kChange);
+      return 0;
+  }
+}
+
+void MaintenanceDocuments::FinishDocument(int command) {
+  verw_.beleg_summe();
+  const int page = command == verwcmd::kEscape ? 1 : 2;
+  if (AppWindowLink* window = verw_.GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, page, 0);
+  state_.pageIndex = page <= verw_.PageCount() ? page : 1;
+  EnterDocumentClose(command);
+}
+
+// ---- mode 5 ----
+
+void MaintenanceDocuments::EnterDocumentClose(int command) {
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  if (verw_.GetAppMode() != verwmode::kDocumentClose) {
+    verw_.EnableControls(false, nullptr);
+    verw_.SetAppMode(verwmode::kDocumentClose);
+    if (MaintenanceWindow* window = verw_.Window()) window->SetStatusText(kTextStatusDocumentClose);
+    if (documents != nullptr) documents->ShowDocumentNumber();
+    const int hook = command != verwcmd::kEscape ? verw_.RunHook(kHookCheckDocument) : 0;
+    if (hook <= 1) {
+      if (QVTMask* main = verw_.MaskAt(1)) verw_.SetCopy(*main, 1, kDocumentCopyRules);
+      verw_.UpdateControls(true);
+    }
+  }
+  if (documents != nullptr) documents->BelegNummer();
+  if (MaintenanceWindow* window = verw_.Window()) window->ShowPageKeys(state_.pageIndex, verw_.Keys().Commands());
+  if (verw_.CurrentPage() != state_.pageIndex) verw_.ShowPage(state_.pageIndex);
+}
+
+int MaintenanceDocuments::OnDocumentCloseCommand(int command) {
+  if (const int taken = verw_.OnFieldCommand(command); taken != 0) return taken;
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  switch (command) {
+    case verwcmd::kEscape:
+      if (verw_.CanClose(0) != 0) EndDocumentEdit(verwcmd::kEscape);
+      return 0;
+    case verwcmd::kLines:
+      EnterDocumentClose(verwcmd::kLines);
+      return 0;
+    case kSpool:
+    case verwcmd::kPrint:
+    case verwcmd::kPrintPreview:
+      PrintDocumentIn(command);
+      return 0;
+    case verwcmd::kOk:
+      if (documents != nullptr && documents->PrintDocument() != kVerwResultCancelled) BookDocument();
+      return 0;
+    case kLabel:
+      if (documents != nullptr) documents->RunLabelHook();
+      return 0;
+    case kNothing:
+      return 0;
+    default:
+      verw_.Refuse();
+      return 0;
+  }
+}
+
+void MaintenanceDocuments::BookDocument() {
+  verw_.RunHook(kHookDocumentSave);
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  // A store that failed was shown by the documents; the document stays in its close.
+  const int stored = documents != nullptr ? documents->StoreDocument() : 0;
+  AfterBooking(stored == kVerwResultDone ? stored : kVerwResultCancelled);
+}
+
+void MaintenanceDocuments::AfterBooking(int result) {
+  if (result == kVerwResultCancelled)
+    EnterDocumentClose(verwcmd::kEscape);
+  else
+    EndDocumentEdit(result);
+}
+
+void MaintenanceDocuments::EndDocumentEdit(int command) {
+  if (!verw_.NoLines() && command == verwcmd::kEscape) verw_.BookLines(1, true);
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  verw_.Reset();  // also gives the document's lock and the counter free
+  verw_.SetChanged(false);
+  if (documents != nullptr && !documents->PendingKey().empty() && command == verwcmd::kEscape &&
+      QVTMessageBox(kTextContinue, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) != kIdYes)
+    documents->SetPendingKey(CString());
+  verw_.SetDocumentChangeMode(false);
+  docLineHookPending_ = 0;
+  docReferenceHookPending_ = 0;
+  UnlockDocumentKeys();
+  if (MaintenanceWindow* window = verw_.Window()) window->EnableTabs(true);
+  verw_.StartKeyEntry();
+}
+
+// ---- the document's key while it is edited ----
+
+void MaintenanceDocuments::LockDocumentKeys() {
+  auto lock = [this](DField* field, std::uint8_t& locked) {
+    CPrintControl* item = field != nullptr ? verw_.FindControlItem(field) : nullptr;
+    if (item == nullptr || verw_.AsEditItem(item) == nullptr) return;
+    item->ResetFlag(kItemEditable);
+    verw_.ControlCall(item->GetBoundControl(), fieldcode::kLock);
+    locked = 1;
+  };
+  lock(verw_.KeyFieldOf(1), docNumberFieldLocked_);
+  lock(ReferenceKeyField(), referenceFieldLocked_);
+}
+
+void MaintenanceDocuments::UnlockDocumentKeys() {
+  auto unlock = [this](DField* field, std::uint8_t& locked) {
+    if (locked == 0) return;
+    locked = 0;
+    CPrintControl* item = field != nullptr ? verw_.FindControlItem(field) : nullptr;
+    if (item == nullptr) return;
+    item->SetFlag(kItemEditable);
+    verw_.ControlCall(item->GetBoundControl(), fieldcode::kUnlock);
+  };
+  unlock(verw_.KeyFieldOf(1), docNumberFieldLocked_);
+  unlock(ReferenceKeyField(), referenceFieldLocked_);
+}
+
+// ---- the reference record ----
+
+DField* MaintenanceDocuments::ReferenceKeyField() {
+  QVTMask* main = verw_.MaskAt(1);
+  if (NoReferenceFlag() || main == nullptr || !main->IsOpenFile()) return nullptr;
+  const std::int32_t own = main->GetMainKeys();
+  return own > 0 ? verw_.KeyFieldOf(own + 1) : nullptr;
+}
+
+QVTMask* MaintenanceDocuments::KeyedReferenceMask() {
+  DField* key = ReferenceKeyField();
+  auto* mask = key != nullptr ? dynamic_cast<QVTMask*>(key->GetFp()) : nullptr;
+  return mask != verw_.MaskAt(1) ? mask : nullptr;
+}
+
+void MaintenanceDocuments::ReadReference() {
+  QVTMask* reference = verw_.ReferenceMask();
+  DField* key = ReferenceKeyField();
+  if (reference == nullptr || key == nullptr || !reference->IsOpenFile()) return;
+  if (reference->Read(1, key, 0) != 0) reference->clearbuf();
+}
+
+// ---- system fields ----
+
+void MaintenanceDocuments::SetSystemValue(const char* symbol, const CString& value) {
+  std::int32_t place = 0;
+  std::int32_t index = 0;
+  if (DField* field = verw_.FindAppSymbol(symbol, 0, &place, &index)) field->Copy(value.c_str());
+}
+
+CString MaintenanceDocuments::SystemValue(const char* symbol) {
+  std::int32_t place = 0;
+  std::int32_t index = 0;
+  DField* field = verw_.FindAppSymbol(symbol, 0, &place, &index);
+  return field != nullptr && field->GetData() != nullptr ? CString(field->GetData()) : CString();
+}
+
+// ---- reversal and delete ----
+
+void MaintenanceDocuments::ClearHeadLineCount() {
+  // The head's line count is its first field; a head whose first field is its number
+  // keeps it, or the reversal would be booked under another number.
+  QVTMask* main = verw_.MaskAt(1);
+  if (main == nullptr || main->FieldCount() < 1 || main->KeyFields().IsKeyField(main->FieldAt(1)) != 0) return;
+  main->FieldAt(1)->Copy("0");
+}
+
+int MaintenanceDocuments::ReverseDocument() {
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  QVTMask* main = verw_.MaskAt(1);
+  if (documents == nullptr || main == nullptr) return 0;
+  ClearHeadLineCount();
+  SetReversal(true);
+  if (documents->PrepareDocumentNumber() != kVerwResultDone) {
+    verw_.bn_unlock();
+    SetReversal(false);
+    return kVerwResultCancelled;
+  }
+  const int stored = documents->StoreDocument();
+  verw_.bn_unlock();
+  SetReversal(false);
+  return stored;
+}
+
+int MaintenanceDocuments::DeleteDocument() {
+  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  QVTMask* main = verw_.MaskAt(1);
+  if (documents == nullptr || main == nullptr) return kVerwResultCancelled;
+  const CString number = documents->DocumentNumber();
+  ClearHeadLineCount();
+  const bool reverse = QVTMessageBox(kTextReverseFirst, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) == kIdYes;
+  SetSystemValue("__loeschen", "1");
+  if (reverse) {
+    SetReversal(true);
+    // A cancelled number or a failed reversal deletes nothing: a deleted document whose
+    // booking stays would leave the books wrong.
+    const bool booked = documents->PrepareDocumentNumber() == kVerwResultDone && documents->StoreDocument() == kVerwResultDone;
+    verw_.bn_unlock();
+    SetReversal(false);
+    if (!booked) {
+      SetSystemValue("__loeschen", "0");
+      QVTMessageBox(kTextReversalFailed, kMbIconExclamation, verw_.BaseWindow());
+      return kVerwResultCancelled;
+    }
+  }
+  if (verw_.NoLines()) {
+    main->Delete();
+  } else {
+    verw_.BookLines(1, true);
+    verw_.DeleteX(number.c_str(), 2);
+  }
+  SetSystemValue("__loeschen", "0");
+  return 0;
+}

@@ -1,0 +1,161 @@
+// The documents of a document application as the record maintenance edits them: the
+// state of key entry between documents, the checks before a stored document is changed
+// and its reversal, mode 4 (the document's head) and mode 5 (its close: print, spool,
+// book), deleting with reversal, mode 12 and the take-over of another document's lines,
+// and printing the record or document shown. The documents themselves (numbers, lines,
+// storing, printing) are the documents library's, reached through OperationsOf; without
+// them a document command beeps.
+//
+// The maintenance owns one and keeps the mode machine: its dispatch calls the handlers
+// of modes 4, 5 and 12 here. The reversal and the reference mask are asked of the
+// maintenance (StornoDocument, ReferenceMask), whose answers are these by default.
+//
+// Threads: the worker of the maintenance, as every command and request.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Qvt/app/export.h"
+#include "Qvtappl/tools/tools_string.h"
+
+class CommandKeys;
+class DBFieldBase;
+class DField;
+class QVTMask;
+class QVTVerw;
+
+// The maintenance's own state the documents work: the key path and the mask it reads,
+// the record and lock state, the page shown, the function keys and the function of the
+// document read. Everything else they ask of the maintenance's public face.
+struct DocumentKeyState {
+  DField*& keyField;
+  QVTMask*& keyMask;
+  std::int32_t& keyNumber;
+  std::int32_t& keyNumberInMask;
+  std::int32_t& lockState;
+  std::int32_t& recordState;
+  std::int32_t& pageIndex;
+  std::int32_t& docFunction;
+  CommandKeys& keys;
+};
+
+class QVT_APP_API MaintenanceDocuments {
+ public:
+  MaintenanceDocuments(QVTVerw& verw, const DocumentKeyState& state) : verw_(verw), state_(state) {}
+  MaintenanceDocuments(const MaintenanceDocuments&) = delete;
+  MaintenanceDocuments& operator=(const MaintenanceDocuments&) = delete;
+
+  // ---- key entry between documents (document_modes.cpp) ----
+  // The document state of a reset: no document locked, the counter's next number in the
+  // number field and as the next document's number, the key path of "pafeld", the
+  // current function in the head's job field.
+  void ResetDocumentState();
+  // Whether a document is locked and its number is the function's.
+  bool DocumentLockedForFunction() const;
+  // The application's documents are not bound to a record of the reference mask (the
+  // main mask's definition says so).
+  bool NoReferenceFlag() const;
+  void SetReversal(bool on);
+  // The document parameter "pa..." as a whole number; 0 without the parameter.
+  long DocParameter(const char* symbol) const;
+
+  // ---- starting a document ----
+  // Every document application has an article mask (file identity 5, "artikelfp"):
+  // without it the error is shown and this application ends, not the program. False
+  // then.
+  bool ArticleMaskPresent();
+  // The checks before an existing document is edited (function, accounting, lock, the
+  // key confirmed) and its reversal; then StartDocumentEdit. False when refused.
+  bool StartDocumentChange(int command);
+  void StartDocumentEdit(int command, bool changeMode);
+
+  // ---- modes 4 and 5 ----
+  void EnterDocumentMode(DBFieldBase* focus, int command);
+  int OnDocumentCommand(int command);
+  // Leaves the document: the reset releases the document's lock and the counter on every
+  // way out; 117 reverses the lines' bookings and asks about a pending key text.
+  void EndDocumentEdit(int command);
+  void FinishDocument(int command);
+  void EnterDocumentClose(int command);
+  int OnDocumentCloseCommand(int command);
+  void BookDocument();
+  void AfterBooking(int result);
+
+  // ---- reversal and delete ----
+  // The reversal of the stored document before it changes: 117 when cancelled, 0 when
+  // it failed (the change must stop), else the store's answer (163).
+  int ReverseDocument();
+  // Step 4 of deleting a document: its reversal when the user wants one, then the head
+  // and its lines. 0 when deleted, 117 when the reversal failed (nothing deleted).
+  int DeleteDocument();
+
+  // ---- the reference record ----
+  // The main mask's key field of the first key behind its own keys, which leads into the
+  // reference mask; null with the no-reference flag or without such a key.
+  DField* ReferenceKeyField();
+  // The mask the reference key field refers to; null when there is none.
+  QVTMask* KeyedReferenceMask();
+  // The reference mask reads the record of the reference key field (its buffer is
+  // cleared when there is none).
+  void ReadReference();
+
+  // ---- system fields ----
+  // A system field ("__silent", "__loeschen", "__qbelegname") of the application; nothing
+  // when it has none.
+  void SetSystemValue(const char* symbol, const CString& value);
+  CString SystemValue(const char* symbol);
+
+  // ---- the take-over of lines (document_takeover.cpp) ----
+  // Appends the lines of the document other shows as new lines (hook 7 decides, hooks 8,
+  // 9 and 37 follow); silent: no message and no booking. 0 when taken over, -1 when no
+  // line was (message 54 for a refused function, 26 for a full line buffer), 117 when
+  // hook 7 refused (a missing hook refuses).
+  int LoadOtherDocumentLines(QVTVerw& other, bool silent);
+  // Mode 12: "L" on the new line opens the key editor of the document table; the
+  // document chosen there gives its lines, then the line items go on behind them. On an
+  // existing line message 25.
+  void StartLoadDocument();
+  void EnterLoadMode();
+  int OnLoadCommand(int command);
+  void EndLoadMode(int command);
+  // Request 31 on the worker: the key editor of the take-over has ended.
+  void OnTakeOverRequest(bool chosen, std::int64_t position);
+
+  // ---- printing (document_printing.cpp) ----
+  // Prints the record (kinds 1 and 3) or the document (kind 2); 301 with page view.
+  void PrintRecord(int command);
+  // The record with the application's default form (modes 3, 6 and 7).
+  void PrintWithDefaultForm(bool preview);
+
+ private:
+  // The key a document starts under must be the one the last read found: the key typed
+  // in the key path (as a read by Enter would search with it; empty when the path has no
+  // key) against the key the last read confirmed, the reference record's or the
+  // document's. The focused field's text is stored first.
+  std::string TypedDocumentKey();
+  bool DocumentKeyConfirmed(const std::string& typed);
+  // The mask whose stored key confirms the key path (and its key path there); null when
+  // there is nothing to compare.
+  QVTMask* ConfirmedKeyMask(std::int32_t& path);
+  // Prints the document in modes 4 and 5 (158 spool, 162, 301 page view).
+  void PrintDocumentIn(int command);
+  // The number and reference key controls are locked while a document is edited, so
+  // that its key stays; unlocking gives them back their editability by rights.
+  void LockDocumentKeys();
+  void UnlockDocumentKeys();
+  // Step 1 of a reversal and of a delete: the head's line-count field (field 1) becomes
+  // 0, unless field 1 is a key field.
+  void ClearHeadLineCount();
+  // Appends the lines of the chain at chain (a document of function otherFunction) to
+  // the line buffer: the steps of LoadOtherDocumentLines after the other document is
+  // known.
+  int TakeOverLines(std::int64_t chain, int otherFunction, bool silent);
+
+  QVTVerw& verw_;
+  DocumentKeyState state_;
+  std::uint8_t docNumberFieldLocked_ = 0;
+  std::uint8_t referenceFieldLocked_ = 0;
+  std::int32_t docLineHookPending_ = 0;
+  std::int32_t docReferenceHookPending_ = 0;
+};
