@@ -41,8 +41,6 @@ constexpr std::array<BUTrigger, 5> kOutputTriggers{{
     {"Ausgabe", "@ONOUTPUT", 5},
 }};
 
-constexpr char kBUConditionFunction[] = "QVTBU@CONDITION";
-
 std::uint32_t BUFindEntry(dvrun::MacMacro* program, const CString& name) {
   return program != nullptr ? program->FindFunction(name.c_str()) : 0;
 }
@@ -147,7 +145,7 @@ void QVTBUDoc::Unbind() {
 }
 
 void QVTBUDoc::Bind(QVTBaseApp& application) {
-  conditionEntry_ = condition_.empty() ? 0 : BUFindEntry(GetMac(), kBUConditionFunction);
+  conditionEntry_ = condition_.empty() ? 0 : BUFindEntry(GetMac(), kConditionFunction);
   CBUGroup* current = nullptr;
   for (const std::unique_ptr<CBUItem>& item : items_) {
     const std::int32_t objId = item->ObjID();
