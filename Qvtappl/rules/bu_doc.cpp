@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
@@ -40,8 +41,6 @@ constexpr std::array<BUTrigger, 5> kOutputTriggers{{
     {"Schreiben", "@ONWRITE", 6},
     {"Ausgabe", "@ONOUTPUT", 5},
 }};
-
-constexpr char kBUConditionFunction[] = "QVTBU@CONDITION";
 
 std::uint32_t BUFindEntry(dvrun::MacMacro* program, const CString& name) {
   return program != nullptr ? program->FindFunction(name.c_str()) : 0;
@@ -147,7 +146,7 @@ void QVTBUDoc::Unbind() {
 }
 
 void QVTBUDoc::Bind(QVTBaseApp& application) {
-  conditionEntry_ = condition_.empty() ? 0 : BUFindEntry(GetMac(), kBUConditionFunction);
+  conditionEntry_ = condition_.empty() ? 0 : BUFindEntry(GetMac(), kConditionFunction);
   CBUGroup* current = nullptr;
   for (const std::unique_ptr<CBUItem>& item : items_) {
     const std::int32_t objId = item->ObjID();
@@ -182,10 +181,12 @@ void QVTBUDoc::BindGroup(QVTBaseApp& application, CBUGroup& group) {
     group.SetTriggerEntry(slot, BUFindEntry(GetMac(), group.GetSymbol() + TriggerFuncName(row)));
   }
   if ((group.GetGroupFlags() & CBUGroup::kFlagEditPositions) != 0) editPositions_ = 1;
-  const CString& tables = group.GetTargetTables();
+  // The table and its sub-table after the comma, trimmed as the generator checks them.
+  const std::string_view tables = group.GetTargetTables();
   const std::size_t comma = tables.find(',');
-  const CString first = tables.substr(0, comma);
-  const CString rest = comma == CString::npos ? CString() : tables.substr(comma + 1);
+  const CString first(qvttext::Trim(tables.substr(0, comma), qvttext::kBlankOrTab));
+  const CString rest(comma == std::string_view::npos ? std::string_view()
+                                                     : qvttext::Trim(tables.substr(comma + 1), qvttext::kBlankOrTab));
   group.SetMasks(application.FindFile(first.c_str()), rest.empty() ? nullptr : application.FindFile(rest.c_str()));
 }
 

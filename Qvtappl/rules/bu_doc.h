@@ -38,6 +38,8 @@ class QVTAPPL_API QVTBUDoc : public QVTRuleDoc<CBUItem> {
  public:
   static constexpr std::int32_t kOutputRule = 1;
   static constexpr std::int32_t kBookingRule = 2;
+  // The function of the rule's condition in its program.
+  static constexpr char kConditionFunction[] = "QVTBU@CONDITION";
 
   // A booking rule without items.
   QVTBUDoc();

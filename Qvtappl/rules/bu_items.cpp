@@ -17,11 +17,6 @@ namespace {
 // Least stored bytes of one trigger pair: an empty text and the on value.
 constexpr std::int64_t kMinStoredTriggerBytes = 8;
 
-const CString& BUEmptyText() {
-  static const CString empty;
-  return empty;
-}
-
 CString BUItemText(const SString& text) {
   return CString(text.GetData() != nullptr ? text.GetData() : "", static_cast<std::size_t>(text.Len()));
 }
@@ -35,8 +30,7 @@ CBUItem::~CBUItem() = default;
 std::int16_t CBUItem::version() const { return 1; }
 const char* CBUItem::StandardSymbol() const { return "buitem"; }
 const char* CBUItem::ItemName() const { return "BUItem"; }
-const CString& CBUItem::GetVerweis() const { return BUEmptyText(); }
-const CString& CBUItem::GetCalc() const { return BUEmptyText(); }
+const CString& CBUItem::GetVerweis() const { return EmptyText(); }
 
 void CBUItem::serialize(persistent_store& store, direction dir) {
   if (dir == storing) {
@@ -51,14 +45,6 @@ void CBUItem::serialize(persistent_store& store, direction dir) {
   // The class decides what the item is; a stored ObjID that disagrees is kept for
   // Initialize to refuse.
   objId_ = objId;
-}
-
-bool CBUItem::SearchIn(const CSearchDoc& search, std::uint32_t flag, const CString& text) {
-  return search.Is(flag) && search.Search(text);
-}
-
-bool CBUItem::SearchData(const CSearchDoc& search) const {
-  return SearchIn(search, kSearchSymbols, symbol_) || SearchIn(search, kSearchConditions, condition_);
 }
 
 // ---- CBUGroup ----

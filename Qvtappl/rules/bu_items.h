@@ -28,14 +28,13 @@
 #include <vector>
 
 #include "Qvtappl/export.h"
+#include "Qvtappl/rules/rule_item.h"
 #include "Qvtappl/tools/tools_string.h"
-#include "Qvtcom/store/persistent.h"
 #include "Qvtdb/fields/dbfield.h"
 
 namespace dvrun {
 class MacMacro;
 }
-class CSearchDoc;
 class DField;
 class QVTMask;
 class CBUData;
@@ -50,18 +49,14 @@ enum BUReturn : int {
   kBUNoDeleteMask = 128,
 };
 
-class QVTAPPL_API CBUItem : public persistent {
+// Kind, symbol, flags, condition and further text are every rule item's (rule_item.h).
+class QVTAPPL_API CBUItem : public CRuleItem {
  public:
   QVT_STORED_CLASS(CBUItem)
 
-  // ObjIDs of the item kinds.
-  static constexpr std::int32_t kGroup = 1;
-  static constexpr std::int32_t kData = 2;
-  static constexpr std::int32_t kLabel = 3;
+  // ObjIDs of the output rules' item kinds, beside the shared ones.
   static constexpr std::int32_t kOutputData = 4;
   static constexpr std::int32_t kOutputGroup = 5;
-  // The flag of an item left out of runs.
-  static constexpr std::int32_t kDisabled = 512;
 
   CBUItem() = default;
   ~CBUItem() override;
@@ -70,41 +65,17 @@ class QVTAPPL_API CBUItem : public persistent {
   std::int16_t version() const override;  // 1
 
   virtual const char* StandardSymbol() const;  // "buitem"
-  virtual void SetSymbol(const CString& symbol) { symbol_ = symbol; }
-  // The reference and formula of data items; one shared empty text here.
+  // The reference of data items; one shared empty text here.
   virtual const CString& GetVerweis() const;
-  virtual const CString& GetCalc() const;
-  virtual void SetCalc(const CString&) {}
   virtual void SetVerweis(const CString&) {}
   virtual const char* ItemName() const;  // "BUItem"
   virtual int CopyData() { return kBUDone; }
   virtual int CopyDataBack() { return kBUDone; }
   virtual int Calculate(dvrun::MacMacro*, bool /*reversal*/) { return kBUDone; }
   virtual void Format() {}
-  // The designer's search over the item's texts (flag bits of search_doc.h).
-  virtual bool SearchData(const CSearchDoc& search) const;
-
-  std::int32_t ObjID() const { return objId_; }
-  const CString& GetSymbol() const { return symbol_; }
-  bool Is(std::int32_t bits) const { return (flags_ & bits) != 0; }
-  void SetFlag(std::int32_t bits) { flags_ |= bits; }
-  void ResetFlag(std::int32_t bits) { flags_ &= ~bits; }
-  std::int32_t GetFlags() const { return flags_; }
-  const CString& GetCondition() const { return condition_; }
-  void SetCondition(const CString& text) { condition_ = text; }
-  const CString& GetFurtherText() const { return furtherText_; }
-  void SetFurtherText(const CString& text) { furtherText_ = text; }
 
  protected:
-  explicit CBUItem(std::int32_t objId) : objId_(objId) {}
-  static bool SearchIn(const CSearchDoc& search, std::uint32_t flag, const CString& text);
-
- private:
-  std::int32_t objId_ = 0;
-  CString symbol_;
-  std::int32_t flags_ = 0;
-  CString furtherText_;
-  CString condition_;
+  explicit CBUItem(std::int32_t objId) : CRuleItem(objId) {}
 };
 
 class QVTAPPL_API CBUGroup : public CBUItem {

@@ -14,12 +14,6 @@
 #include "Qvtcom/store/qvterror.h"
 #include "platform/text/case_map.h"
 
-namespace {
-
-constexpr char kUPConditionFunction[] = "QVTUP@CONDITION";
-
-}  // namespace
-
 QVTUPDoc::QVTUPDoc() : QVTRuleDoc(1) {}
 
 QVTUPDoc::~QVTUPDoc() {
@@ -58,7 +52,7 @@ void QVTUPDoc::Initialize(QVTBaseApp* application) {
   QVTDataDoc::Initialize(application, GetShortName());
   dvrun::MacMacro* program = GetMac();
   if (program == nullptr) return;
-  conditionEntry_ = condition_.empty() ? 0 : program->FindFunction(kUPConditionFunction);
+  conditionEntry_ = condition_.empty() ? 0 : program->FindFunction(kConditionFunction);
   for (const std::unique_ptr<CUPItem>& item : items_) {
     if (item->ObjID() == CUPItem::kGroup && dynamic_cast<CUPGroup*>(item.get()) != nullptr) continue;
     auto* data = item->ObjID() == CUPItem::kData ? dynamic_cast<CUPData*>(item.get()) : nullptr;

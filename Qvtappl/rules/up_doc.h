@@ -24,6 +24,9 @@ class QVTBaseApp;
 // The table name, items and query settings are the rule's (rule_doc.h).
 class QVTAPPL_API QVTUPDoc : public QVTRuleDoc<CUPItem> {
  public:
+  // The function of the rule's condition in its program.
+  static constexpr char kConditionFunction[] = "QVTUP@CONDITION";
+
   QVTUPDoc();
   ~QVTUPDoc() override;
 

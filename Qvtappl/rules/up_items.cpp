@@ -7,15 +7,6 @@
 #include "Qvtcom/store/dynamic_factory.h"
 #include "Qvtcom/store/persistent_stream.h"
 
-namespace {
-
-const CString& UPEmptyText() {
-  static const CString empty;
-  return empty;
-}
-
-}  // namespace
-
 // ---- CUPItem ----
 
 CUPItem::~CUPItem() = default;
@@ -23,7 +14,6 @@ CUPItem::~CUPItem() = default;
 std::int16_t CUPItem::version() const { return 1; }
 const char* CUPItem::StandardSymbol() const { return "upitem"; }
 const char* CUPItem::ItemName() const { return "UPItem"; }
-const CString& CUPItem::GetCalc() const { return UPEmptyText(); }
 
 void CUPItem::serialize(persistent_store& store, direction dir) {
   if (dir == storing) {
@@ -37,13 +27,8 @@ void CUPItem::serialize(persistent_store& store, direction dir) {
       programGroup_ >> condition_ >> flags_ >> furtherText_ >> reserved >> persistent_label{"End CUPItem"};
 }
 
-bool CUPItem::SearchIn(const CSearchDoc& search, std::uint32_t flag, const CString& text) {
-  return search.Is(flag) && search.Search(text);
-}
-
 bool CUPItem::SearchData(const CSearchDoc& search) const {
-  return SearchIn(search, kSearchSymbols, symbol_) || SearchIn(search, kSearchTexts, name_) ||
-         SearchIn(search, kSearchConditions, condition_);
+  return CRuleItem::SearchData(search) || SearchIn(search, kSearchTexts, name_);
 }
 
 // ---- CUPGroup ----
@@ -52,7 +37,7 @@ CUPGroup::CUPGroup() : CUPItem(kGroup) {}
 
 const char* CUPGroup::StandardSymbol() const { return "bugroup"; }
 const char* CUPGroup::ItemName() const { return "Gruppe"; }
-const CString& CUPGroup::GetVerweis() const { return UPEmptyText(); }
+const CString& CUPGroup::GetVerweis() const { return EmptyText(); }
 
 void CUPGroup::serialize(persistent_store& store, direction dir) {
   CUPItem::serialize(store, dir);

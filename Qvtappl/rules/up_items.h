@@ -14,22 +14,17 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
+#include "Qvtappl/rules/rule_item.h"
 #include "Qvtappl/tools/tools_string.h"
-#include "Qvtcom/store/persistent.h"
 
 namespace dvrun {
 class MacMacro;
 }
-class CSearchDoc;
 
-class QVTAPPL_API CUPItem : public persistent {
+// Kind, symbol, flags, condition and further text are every rule item's (rule_item.h).
+class QVTAPPL_API CUPItem : public CRuleItem {
  public:
   QVT_STORED_CLASS(CUPItem)
-
-  static constexpr std::int32_t kGroup = 1;
-  static constexpr std::int32_t kData = 2;
-  static constexpr std::int32_t kLabel = 3;
-  static constexpr std::int32_t kDisabled = 512;
 
   CUPItem() = default;
   ~CUPItem() override;
@@ -38,47 +33,28 @@ class QVTAPPL_API CUPItem : public persistent {
   std::int16_t version() const override;  // 1
 
   virtual const char* StandardSymbol() const;  // "upitem"
-  virtual void SetSymbol(const CString& symbol) { symbol_ = symbol; }
-  // The item's code; one shared empty text here.
-  virtual const CString& GetCalc() const;
-  virtual void SetCalc(const CString&) {}
-  virtual const char* ItemName() const;  // "UPItem"
+  virtual const char* ItemName() const;        // "UPItem"
   virtual void Calculate(dvrun::MacMacro*) {}
   virtual const CString& GetName() const { return name_; }
   virtual void SetName(const CString& name) { name_ = name; }
-  virtual bool SearchData(const CSearchDoc& search) const;
+  // Symbol, condition and name.
+  bool SearchData(const CSearchDoc& search) const override;
 
-  std::int32_t ObjID() const { return objId_; }
-  const CString& GetSymbol() const { return symbol_; }
-  bool Is(std::int32_t bits) const { return (flags_ & bits) != 0; }
-  void SetFlag(std::int32_t bits) { flags_ |= bits; }
-  void ResetFlag(std::int32_t bits) { flags_ &= ~bits; }
-  std::int32_t GetFlags() const { return flags_; }
-  const CString& GetCondition() const { return condition_; }
-  void SetCondition(const CString& text) { condition_ = text; }
   std::int32_t GetAccessLevel() const { return accessLevel_; }
   void SetAccessLevel(std::int32_t level) { accessLevel_ = level; }
   std::int32_t GetProgramGroup() const { return programGroup_; }
   void SetProgramGroup(std::int32_t group) { programGroup_ = group; }
   std::int32_t GetFurtherNumber() const { return furtherNumber_; }
   void SetFurtherNumber(std::int32_t n) { furtherNumber_ = n; }
-  const CString& GetFurtherText() const { return furtherText_; }
-  void SetFurtherText(const CString& text) { furtherText_ = text; }
 
  protected:
-  explicit CUPItem(std::int32_t objId) : objId_(objId) {}
-  static bool SearchIn(const CSearchDoc& search, std::uint32_t flag, const CString& text);
+  explicit CUPItem(std::int32_t objId) : CRuleItem(objId) {}
 
  private:
-  std::int32_t objId_ = 0;
-  CString symbol_;
   CString name_;
   std::int32_t furtherNumber_ = 0;
-  std::int32_t flags_ = 0;
   std::int32_t accessLevel_ = 0;
   std::int32_t programGroup_ = 0;
-  CString condition_;
-  CString furtherText_;
 };
 
 class QVTAPPL_API CUPGroup : public CUPItem {

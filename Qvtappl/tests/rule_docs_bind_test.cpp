@@ -183,6 +183,18 @@ TEST_P(RuleBindTest, AKeyListWithTabsBindsTheNamesTheGeneratorSees) {
   EXPECT_EQ(doc.Groups()[0]->KeyItem(0), doc.FindSymbol("nr"));
 }
 
+// The same for the target tables: the generator checks "bk" and "bp" of "bk ,\tbp", and
+// the bound group must find both masks, not miss the sub-table behind its tab.
+TEST_P(RuleBindTest, TargetTablesWithBlanksAndTabsBindTheTablesTheGeneratorChecks) {
+  QVTBUDoc doc;
+  MakeRule(doc, QVTBUDoc::kBookingRule);
+  static_cast<CBUGroup*>(doc.Item(0))->SetTargetTables(" bk ,\tbp\t");
+  doc.Initialize(app.get());
+  ASSERT_EQ(doc.Groups().size(), 1u);
+  EXPECT_EQ(doc.Groups()[0]->TargetMask(), app->FindFile("bk"));
+  EXPECT_EQ(doc.Groups()[0]->SubMask(), app->FindFile("bp"));
+}
+
 TEST_P(RuleBindTest, ElevenKeyItemsKeepTenAndBindingErrorsNameTheirCause) {
   {
     QVTBUDoc doc;

@@ -14,7 +14,6 @@
 #include "Morv/core/rules/invert_formula.h"
 #include "Morv/core/rules/morv_bu_doc.h"
 #include "Morv/core/rules/rule_generation.h"
-#include "Morv/core/rules/rule_rows.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtcom/text/trim_split.h"
 
@@ -65,7 +64,7 @@ int CMorvBUDoc::Generate() {
         // nothing to declare or check
       } else if (kind == CBUItem::kData && dynamic_cast<CBUData*>(&item) != nullptr) {
         auto& data = static_cast<CBUData&>(item);
-        if (!data.GetCalc().empty()) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", symbol.c_str());
+        if (!data.GetCalc().empty()) morvrules::WriteDataPrototype(source, symbol);
         // "Auto-Storno" alone asks for a reversal too: the run time reverses such a row, and
         // without its function the reversal would have nothing to run.
         if ((data.GetItemFlags() & (CBUData::kReversal | CBUData::kAutoReversal)) != 0) {
@@ -74,7 +73,7 @@ int CMorvBUDoc::Generate() {
         }
         CheckSymbol(data.GetVerweis());
       } else if (kind == CBUItem::kOutputData && dynamic_cast<CPSData*>(&item) != nullptr) {
-        if (!item.GetCalc().empty()) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", symbol.c_str());
+        if (!item.GetCalc().empty()) morvrules::WriteDataPrototype(source, symbol);
         CheckSymbol(item.GetVerweis());
       } else if (IsGroupKind(kind) && dynamic_cast<CBUGroup*>(&item) != nullptr) {
         auto& group = static_cast<CBUGroup&>(item);
@@ -101,10 +100,7 @@ int CMorvBUDoc::Generate() {
       }
     }
     if (morvrules::WriteHookPart(*this, source)) compile = true;
-    if (!GetCondition().empty()) {
-      MemPrintf(source, "FUNCTION INT QVTBU@CONDITION()\n{RETURN %s;};\n", GetCondition().c_str());
-      compile = true;
-    }
+    if (morvrules::WriteConditionFunction(source, kConditionFunction, GetCondition())) compile = true;
     for (std::int32_t i = 0; i < count; ++i) {
       CBUItem& item = *Item(i);
       if (!TakesPart(item) || IsLabel(item)) continue;
@@ -112,7 +108,7 @@ int CMorvBUDoc::Generate() {
       const std::int32_t kind = item.ObjID();
       if ((kind == CBUItem::kData || kind == CBUItem::kOutputData) && dynamic_cast<CBUValueItem*>(&item) != nullptr) {
         if (!item.GetCalc().empty()) {
-          MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s\n};\n", symbol.c_str(), item.GetCalc().c_str());
+          morvrules::WriteDataFunction(source, symbol, item.GetCalc());
           compile = true;
         }
         auto* data = kind == CBUItem::kData ? dynamic_cast<CBUData*>(&item) : nullptr;

@@ -1,5 +1,5 @@
-// CMorvBUDoc: the grid's view of a rule row and its edit rules, conditions, search,
-// comparison, new rows, the data type adjustment, clipboard rows and registration.
+// CMorvBUDoc: the grid's view of a rule row and its edit rules, the comparison, new rows,
+// the data type adjustment, clipboard row classes and registration.
 #include "Morv/core/rules/morv_bu_doc.h"
 
 #include <algorithm>
@@ -7,10 +7,6 @@
 
 #include "Morv/core/appdoc/generator_report.h"
 #include "Morv/core/morv_app.h"
-#include "Morv/core/rules/rule_rows.h"
-#include "Qvtappl/fields/search_doc.h"
-#include "Qvtappl/print/print_load_mode.h"
-#include "Qvtcom/store/qvterror.h"
 #include "platform/text/case_map.h"
 
 using morvappdoc::ReportGeneratorError;
@@ -25,10 +21,6 @@ std::int32_t DecimalValue(std::string_view text) {
   std::int32_t value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   return result.ec == std::errc() ? value : 0;
-}
-
-bool IsGroupRow(const CBUItem& item) {
-  return item.ObjID() == CBUItem::kGroup || item.ObjID() == CBUItem::kOutputGroup;
 }
 
 // The value rows (booking and output data) of either class.
@@ -86,14 +78,11 @@ std::int32_t CMorvBUDoc::KindOfTemplate(const std::string& path) {
   return 0;
 }
 
-CMorvBUDoc::CMorvBUDoc(CMorvApp& app, std::int32_t templateKind) : CMorvTblDoc(app), templateKind_(templateKind) {
-  SetDesignerDocument(true);
+CMorvBUDoc::CMorvBUDoc(CMorvApp& app, std::int32_t templateKind) : CMorvRuleDoc(app), templateKind_(templateKind) {
   TakeTemplateKind();
 }
 
-CMorvBUDoc::~CMorvBUDoc() {
-  ClearApplication();
-}
+CMorvBUDoc::~CMorvBUDoc() = default;
 
 void CMorvBUDoc::TakeTemplateKind() {
   SetObjID(templateKind_);
@@ -146,43 +135,10 @@ void CMorvBUDoc::SetGridData(int column_id, int row, const std::string& text) {
   SetModifiedFlag();
 }
 
-bool CMorvBUDoc::GetGridReadOnly(int column_id, int row) {
-  if (column_id == kColumnObjectKind || column_id == kColumnRowNumber) return true;
-  return !editSwitchedOff_ && GetGridDisabled(column_id, row);
-}
-
-bool CMorvBUDoc::GetGridDisabled(int, int row) {
-  const CBUItem* item = Row(row);
-  return item != nullptr && item->Is(morvrules::kRowSwitchedOff);
-}
-
-void CMorvBUDoc::DeleteGridRow(int row) {
-  if (Row(row) == nullptr) return;
-  RemoveSearchHit(row);
-  RemoveItem(row);
-  SetModifiedFlag();
-}
-
 // ---- operations ----
 
-void CMorvBUDoc::ApplyIfDefs() {
-  morvrules::ApplyRowConditions<CMorvBUDoc, CBUItem>(*this, App().Project().Defines(), IsGroupRow);
-}
-
-void CMorvBUDoc::ToggleEditSwitchedOff() {
-  editSwitchedOff_ = !editSwitchedOff_;
-  ApplyIfDefs();
-  UpdateAllViews();
-}
-
-void CMorvBUDoc::Search(CSearchDoc& settings) {
-  int total = CollectRowHits(ItemCount(), [&](int row) {
-    const CBUItem* item = Item(row);
-    return !(settings.Is(kSearchDefinedOnly) && item->Is(morvrules::kRowSwitchedOff)) && item->SearchData(settings);
-  });
-  // The registration text is not searched in booking and output rules.
-  if (settings.Is(kSearchGlobals) && settings.Search(GetGlobals() + GetHookSource() + GetCondition())) ++total;
-  SetSearchHitTotal(total);
+bool CMorvBUDoc::IsGroupRow(const CBUItem& item) const {
+  return item.ObjID() == CBUItem::kGroup || item.ObjID() == CBUItem::kOutputGroup;
 }
 
 void CMorvBUDoc::ClearDocument() {
@@ -197,7 +153,7 @@ void CMorvBUDoc::CompareDocument(CMorvTblDoc& otherDocument) {
   std::vector<std::int32_t>& marks = NewRowMarks(static_cast<std::size_t>(count) + 1);
   for (std::int32_t j = 0; j < count; ++j) {
     const CBUItem& mine = *Item(j);
-    const CBUItem* theirs = morvrules::RowOfSymbol(*other, mine.GetSymbol());
+    const CBUItem* theirs = other->RowOfSymbol(mine.GetSymbol());
     std::int32_t& mark = marks[static_cast<std::size_t>(j)];
     if (theirs == nullptr) {
       mark = kRowMarkWholeRow;
@@ -232,23 +188,9 @@ void CMorvBUDoc::TestGenerate() {
 
 // ---- rows ----
 
-CString CMorvBUDoc::MakeUniqueSymbol(const CString& proposal) {
-  return morvrules::UniqueRowSymbol(*this, proposal, runningNumber_);
-}
-
-int CMorvBUDoc::NewGroup(int position) {
-  std::unique_ptr<CBUGroup> group;
-  if (ObjID() == kOutputRule) {
-    group = std::make_unique<CPSGroup>();
-  } else {
-    group = std::make_unique<CBUGroup>();
-  }
-  group->SetSymbol(MakeUniqueSymbol(group->StandardSymbol()));
-  const int row = std::clamp(position, 0, ItemCount());
-  InsertItem(row, std::move(group));
-  SetModifiedFlag();
-  UpdateAllViews();
-  return row;
+std::unique_ptr<CBUItem> CMorvBUDoc::MakeGroup() const {
+  if (ObjID() == kOutputRule) return std::make_unique<CPSGroup>();
+  return std::make_unique<CBUGroup>();
 }
 
 int CMorvBUDoc::NewDataRow(int position) {
@@ -262,11 +204,7 @@ int CMorvBUDoc::NewDataRow(int position) {
   }
   data->SetTypeName(kDefaultType);
   data->SetSymbol(data->StandardSymbol());
-  const int row = std::clamp(position, 0, ItemCount());
-  InsertItem(row, std::move(data));
-  SetModifiedFlag();
-  UpdateAllViews();
-  return row;
+  return InsertRow(position, std::move(data));
 }
 
 void CMorvBUDoc::SetReversalFlags(std::span<const int> rows) {
@@ -322,40 +260,16 @@ std::vector<CString> CMorvBUDoc::AdjustDataTypes() {
 
 // ---- clipboard rows ----
 
-void CMorvBUDoc::CopyRow(int row, persistent_store& store) const {
-  if (CBUItem* item = Row(row)) item->flush(store);
-}
-
-bool CMorvBUDoc::PasteRow(int row, persistent_store& store) {
-  try {
-    if (row < 0) throw QVTError("row");
-    const qvtprint::ItemLoadScope designerItems(true);
-    static constexpr std::array<const char*, 6> kRowClasses = {CBUItem::kStoredName, CBUGroup::kStoredName,
-                                                               CPSGroup::kStoredName, CBUData::kStoredName,
-                                                               CPSData::kStoredName, CBULabel::kStoredName};
-    std::unique_ptr<CBUItem> item = morvrules::LoadRow<CBUItem>(store, kRowClasses);
-    InsertItem(std::min(row, ItemCount()), std::move(item));
-  } catch (const QVTError&) {
-    App().Ui().ShowError("Cannot retrieve Clipboard data");
-    return false;
-  }
-  SetModifiedFlag();
-  UpdateAllViews();
-  return true;
+std::span<const char* const> CMorvBUDoc::RowClasses() const {
+  static constexpr std::array<const char*, 6> kRowClasses = {CBUItem::kStoredName, CBUGroup::kStoredName,
+                                                             CPSGroup::kStoredName, CBUData::kStoredName,
+                                                             CPSData::kStoredName, CBULabel::kStoredName};
+  return kRowClasses;
 }
 
 // ---- registration and checks ----
 
-bool CMorvBUDoc::RegisterDocument() {
-  if (!CanRegister()) return false;
-  const std::string& path = PathName();
-  const std::size_t slash = path.find_last_of("/\\");
-  const CString fileTitle = slash == std::string::npos ? path : path.substr(slash + 1);
-  CString description = GetTitle();
-  const bool changed = RegisterInApplication(6, GetShortName(), fileTitle, 27, description, GetRegistration());
-  if (changed) SetTitle(description);
-  return changed;
-}
+bool CMorvBUDoc::RegisterDocument() { return CanRegister() && RegisterAsSubJob(27); }
 
 void CMorvBUDoc::CheckSymbol(const CString& name) {
   if (name.empty()) return;

@@ -44,4 +44,18 @@ bool WriteHookPart(QVTDataDoc& doc, CFormatMemFile& source) {
   return true;
 }
 
+void WriteDataPrototype(CFormatMemFile& source, const CString& symbol) {
+  MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", symbol.c_str());
+}
+
+void WriteDataFunction(CFormatMemFile& source, const CString& symbol, const CString& code) {
+  MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s\n};\n", symbol.c_str(), code.c_str());
+}
+
+bool WriteConditionFunction(CFormatMemFile& source, const char* function, const CString& condition) {
+  if (condition.empty()) return false;
+  MemPrintf(source, "FUNCTION INT %s()\n{RETURN %s;};\n", function, condition.c_str());
+  return true;
+}
+
 }  // namespace morvrules

@@ -1,6 +1,6 @@
 // What the booking, output and update rule generators share: the application a rule's
-// symbols and tables are checked against, the declarations head and the hook
-// part of the source.
+// symbols and tables are checked against, the declarations head, the hook part, the data
+// rows' functions and the condition function of the source.
 #pragma once
 
 #include "Qvtappl/tools/tools_string.h"
@@ -23,5 +23,14 @@ void WriteDeclarationsHead(const QVTDataDoc& doc, CFormatMemFile& source);
 // "// Function Declarations for <short>", the hook prototypes and the hook source; true
 // when the hook source was written (it needs a compile).
 bool WriteHookPart(QVTDataDoc& doc, CFormatMemFile& source);
+
+// The prototype and the body of a data row's "<symbol>@ONDATA", which the run binds.
+void WriteDataPrototype(CFormatMemFile& source, const CString& symbol);
+void WriteDataFunction(CFormatMemFile& source, const CString& symbol, const CString& code);
+
+// The rule's condition as the function of that name the run binds (the rule document's
+// kConditionFunction); nothing for an empty condition. True when written (it needs a
+// compile).
+bool WriteConditionFunction(CFormatMemFile& source, const char* function, const CString& condition);
 
 }  // namespace morvrules

@@ -6,7 +6,6 @@
 #include "Morv/core/morv_app.h"
 #include "Morv/core/rules/morv_up_doc.h"
 #include "Morv/core/rules/rule_generation.h"
-#include "Morv/core/rules/rule_rows.h"
 
 namespace {
 
@@ -27,17 +26,14 @@ int CMorvUPDoc::Generate() {
   const auto write = [&](CFormatMemFile& source, bool& compile) {
     morvrules::WriteDeclarationsHead(*this, source);
     for (std::int32_t i = 0; i < ItemCount(); ++i) {
-      if (WritesCode(*Item(i))) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", Item(i)->GetSymbol().c_str());
+      if (WritesCode(*Item(i))) morvrules::WriteDataPrototype(source, Item(i)->GetSymbol());
     }
     if (morvrules::WriteHookPart(*this, source)) compile = true;
-    if (!GetCondition().empty()) {
-      MemPrintf(source, "FUNCTION INT QVTUP@CONDITION()\n{RETURN %s;};\n", GetCondition().c_str());
-      compile = true;
-    }
+    if (morvrules::WriteConditionFunction(source, kConditionFunction, GetCondition())) compile = true;
     for (std::int32_t i = 0; i < ItemCount(); ++i) {
       const CUPItem& item = *Item(i);
       if (!WritesCode(item)) continue;
-      MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s\n};\n", item.GetSymbol().c_str(), item.GetCalc().c_str());
+      morvrules::WriteDataFunction(source, item.GetSymbol(), item.GetCalc());
       compile = true;
     }
   };

@@ -18,11 +18,11 @@ CString TwoCharacters(const std::string& fileName, std::size_t from) {
 
 ConvertFailure Unreadable(const std::string& path) { return {"cannot read file " + FileNameOf(path)}; }
 
-// The title file of that name in the source's folder, appended to the registration text
-// when it exists.
-void AppendTitle(CString& registration, const std::string& path, const std::string& titleName) {
+// The title file of that name in the source's folder, appended to the document's
+// registration text when it exists.
+void AppendTitle(QVTDataDoc& doc, const std::string& path, const std::string& titleName) {
   const std::filesystem::path title = std::filesystem::path(path).parent_path() / titleName;
-  if (const auto text = ReadWholeFile(title.string())) registration += *text;
+  if (const auto text = ReadWholeFile(title.string())) doc.SetRegistration(doc.GetRegistration() + *text);
 }
 
 }  // namespace
@@ -40,12 +40,10 @@ ConvertOutcome ConvertPSFile(CMorvBUDoc& doc, const std::string& path) {
   const auto bytes = ReadWholeFile(path);
   if (!bytes) return Unreadable(path);
   if (auto failure = ConvertPSBytes(doc, *bytes, name)) return failure;
-  CString registration = doc.GetRegistration();
   // The title file is named as the previous generation wrote it, not by the document's
   // lower-case short name.
-  AppendTitle(registration, path,
+  AppendTitle(doc, path,
               "PS" + name.substr(name.empty() ? 0 : name.size() - 1) + "1" + TwoCharacters(name, 5) + "00.TIT");
-  doc.SetRegistration(registration);
   return std::nullopt;
 }
 
@@ -55,9 +53,7 @@ ConvertOutcome ConvertUPFile(CMorvUPDoc& doc, const std::string& path) {
   const auto text = ReadWholeFile(path);
   if (!text) return Unreadable(path);
   ConvertUPText(doc, *text);
-  CString registration = doc.GetRegistration();
-  AppendTitle(registration, path, name.substr(0, 7) + ".TIT");
-  doc.SetRegistration(registration);
+  AppendTitle(doc, path, name.substr(0, 7) + ".TIT");
   return std::nullopt;
 }
 

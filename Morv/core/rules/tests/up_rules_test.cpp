@@ -1,7 +1,7 @@
 // The update rule document and its generator: golden source of two data rows one of which
 // is empty, symbols used twice left to the compiler, a rule of groups and labels without
-// program, conditions handed on by groups, new rows, search and the base's comparison
-// message.
+// program, conditions handed on by groups, new rows, search, clipboard rows and the
+// base's comparison message.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,8 @@
 
 #include "Morv/core/rules/tests/rules_fixture.h"
 #include "Qvtappl/fields/search_doc.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
 
 namespace {
 
@@ -105,6 +107,38 @@ TEST_F(UPRules, ConditionsNewRowsAndSearch) {
   EXPECT_TRUE(other.RowMarks().empty());
   ASSERT_EQ(ui_.errors.size(), 1u);
   EXPECT_EQ(ui_.errors[0], "Sorry, keine Vergleichsfunktion f\xFCr diesen Dokumententyp");
+}
+
+// The clipboard of update rules takes update rows only: a booking row, which the booking
+// rules' clipboard takes, is refused here.
+TEST_F(UPRules, UpdateRowsGoThroughTheClipboardAndBookingRowsAreRefused) {
+  AddRow<CUPGroup>(doc_, "kopf");
+  AddRow<CUPData>(doc_, "summe", "bksumme = 0;");
+  QVTMemFile clip;
+  {
+    persistent_QVTMemFile out(clip);
+    doc_.CopyRow(1, out);
+  }
+  {
+    persistent_QVTMemFile in(clip);
+    ASSERT_TRUE(doc_.PasteRow(0, in));
+  }
+  ASSERT_EQ(doc_.GetGridRowCount(), 3);
+  EXPECT_EQ(doc_.GetGridData(kColumnSymbol, 0), "summe");
+  EXPECT_EQ(doc_.GetGridData(kColumnFormula, 0), "bksumme = 0;");
+
+  QVTMemFile foreign;
+  {
+    persistent_QVTMemFile out(foreign);
+    CBUData booking;
+    booking.flush(out);
+  }
+  doc_.SetModifiedFlag(false);
+  persistent_QVTMemFile in(foreign);
+  EXPECT_FALSE(doc_.PasteRow(0, in));
+  EXPECT_EQ(doc_.GetGridRowCount(), 3);
+  EXPECT_FALSE(doc_.IsModified());
+  EXPECT_EQ(ui_.errors, (std::vector<CString>{"Cannot retrieve Clipboard data"}));
 }
 
 }  // namespace
