@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Dvrun/host/cell.h"
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
