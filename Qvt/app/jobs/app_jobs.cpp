@@ -122,7 +122,8 @@ int AppJobs::ExecuteMenuJob(int group, int identifier) {
       // A request that no worker takes would leave its copy behind: without a worker
       // nothing is queued.
       if (app_.Worker() != nullptr)
-        app_.PostRequest(kRequestWorkerOnly, kAppRequestScriptJob, 0, reinterpret_cast<std::intptr_t>(new AppRecord(*job)));
+        app_.PostRequest(kRequestWorkerOnly, kAppRequestScriptJob, 0,
+                         reinterpret_cast<std::intptr_t>(new AppRecord(*job)));
       return 0;
     case kSubJobMaintenance:
       if (RunningAppShell* shell = GetRunningAppShell()) shell->OpenVerw(*job, app_.SetName());
