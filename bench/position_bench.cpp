@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvtappl/mask/mask_line_store.h"
 #include "bench/table_bench_folder.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
@@ -56,7 +57,7 @@ int Run(const std::filesystem::path& folder, int count, int rounds) {
   main->Write();
 
   std::vector<std::int64_t> positions;
-  for (int i = 1; i <= count; ++i) positions.push_back(lines->BBHGetRecno(i));
+  for (int i = 1; i <= count; ++i) positions.push_back(lines->Lines().RecordLink(i));
 
   double appWrite = 0, appRead = 0, bareWrite = 0, bareRead = 0;
   QVTFile* table = lines->File();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/mask_lines.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "dvapp/call_form.h"
@@ -28,14 +29,14 @@ std::int32_t WithLines(std::int32_t id, Call&& call) {
 
 DVAPP_EXPORT std::int32_t DVAppGetBBHandle(std::int32_t mask) {
   const QVTMask* m = Mask(mask);
-  return m != nullptr ? dvapp::Register(Kind::kLineBuffer, m->CurrentLines()) : 0;
+  return m != nullptr ? dvapp::Register(Kind::kLineBuffer, m->Lines().Current()) : 0;
 }
 // Neither buffer is copied or freed; a buffer made for another mask is refused (-1).
 DVAPP_EXPORT std::int32_t DVAppSetBBHandle(std::int32_t mask, std::int32_t lines) {
   QVTMask* m = Mask(mask);
   QVTBigBuf* buffer = Lines(lines);
   if (m == nullptr || buffer == nullptr) return kNoObject;
-  return m->SetCurrentLines(buffer) ? 0 : kNoObject;
+  return m->Lines().SetCurrent(buffer) ? 0 : kNoObject;
 }
 // Empties the mask's current buffer, which is this one only when the script made it current.
 DVAPP_EXPORT std::int32_t DVBBHClear(std::int32_t lines) {
@@ -91,7 +92,7 @@ DVAPP_EXPORT std::int32_t DVBBHDupBBH(std::int32_t lines) {
 DVAPP_EXPORT std::int32_t DVBBHReleaseBBH(std::int32_t lines) {
   if (lines == 0) return 0;
   QVTBigBuf* buffer = Lines(lines);
-  if (buffer == nullptr || buffer->Mask().OwnsLines(buffer)) return kNoObject;
+  if (buffer == nullptr || buffer->Mask().Lines().Owns(buffer)) return kNoObject;
   dvapp::ReleaseLineBuffer(buffer);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "Dvrun/host/host_objects.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/app/running_apps.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/mask_lines.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
@@ -101,7 +102,7 @@ void Forget(void* object) {
 void ReleaseLineBuffer(QVTBigBuf* lines) {
   if (lines == nullptr) return;
   QVTMask& mask = lines->Mask();
-  if (mask.CurrentLines() == lines) mask.SetCurrentLines(nullptr);
+  if (mask.Lines().Current() == lines) mask.Lines().SetCurrent(nullptr);
   Forget(lines);
   delete lines;
 }
@@ -131,7 +132,7 @@ void ForgetMasksOf(QVTBaseApp& application) {
     QVTMask* mask = place != 0 ? app->MaskAt(place) : nullptr;
     if (mask == nullptr) continue;
     for (QVTBigBuf* lines : LineBuffersOf(mask)) {
-      if (mask->OwnsLines(lines)) {
+      if (mask->Lines().Owns(lines)) {
         Forget(lines);
       } else {
         ReleaseLineBuffer(lines);

@@ -9,6 +9,7 @@
 
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_text_lines.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "dvapp/call_form.h"
@@ -146,7 +147,7 @@ DVAPP_EXPORT std::int32_t DVDBReadTextline(std::int32_t mask, SString* text, DVS
   QVTMask* m = Mask(mask);
   if (m == nullptr) return 0;
   CString value;
-  const int found = m->DVDBReadTextline(value, name.CStr());
+  const int found = ReadMaskTextLine(*m, value, name.CStr());
   text->Assign(value.c_str());
   return found;
 }
@@ -157,7 +158,7 @@ DVAPP_EXPORT std::int32_t DVDBWriteTextline(std::int32_t mask, SString* text, DV
   QVTMask* m = Mask(mask);
   if (m == nullptr) return 0;
   const std::string value(text->View());
-  return m->DVDBWriteTextline(value.c_str(), name.CStr(), marker.CStr());
+  return WriteMaskTextLine(*m, value.c_str(), name.CStr(), marker.CStr());
 }
 DVAPP_EXPORT std::int32_t DVDBIsTextline(std::int32_t mask) {
   const QVTMask* m = Mask(mask);

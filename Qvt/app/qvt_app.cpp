@@ -9,6 +9,9 @@
 #include <string>
 
 #include "Qvt/app/field_codes.h"
+#include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/pages/app_pages.h"
+#include "Qvt/app/qvt_app_page_site.h"
 #include "Qvt/app/rules/app_booking.h"
 #include "Qvt/tools/qvt_tools.h"
 #include "Qvtappl/docs/doc_file.h"
@@ -64,13 +67,18 @@ CString MaskFileName(const AppRecord& job) {
   return IsPlainFileName(name) ? name : CString();
 }
 
-QVTApp::QVTApp() = default;
+QVTApp::QVTApp()
+    : pageSite_(MakeAppPageSite(*this)),
+      pages_(std::make_unique<AppPages>(*pageSite_)),
+      jobs_(std::make_unique<AppJobs>(*this)) {}
 
 QVTApp::QVTApp(const AppRecord& job)
     : job_(std::make_unique<AppRecord>(job)),
       maskFile_(MaskFileName(job)),
       displayName_(job.name),
-      formName_(job.form) {
+      pageSite_(MakeAppPageSite(*this)),
+      pages_(std::make_unique<AppPages>(*pageSite_)),
+      jobs_(std::make_unique<AppJobs>(*this)) {
   LoadMask();
 }
 
@@ -92,6 +100,8 @@ void QVTApp::LoadMask() {
     throw QVTError((kTextMaskLoadError + NamedMaskFile(*job_)).c_str());
   }
 }
+
+const std::vector<std::unique_ptr<AppRecord>>& QVTApp::Jobs(int number) const { return jobs_->Of(number); }
 
 int QVTApp::Create(int level, bool design) {
   changed_ = false;
@@ -190,7 +200,7 @@ intptr_t QVTApp::Call(int code, void* first, void* second) {
       if (window_ != nullptr) window_->EnableWindow(code == kCallEnableWindow);
       return reinterpret_cast<intptr_t>(window_);
     case fieldcode::kAsEditItem:
-      return reinterpret_cast<intptr_t>(AsEditItem(static_cast<CPrintItem*>(first)));
+      return reinterpret_cast<intptr_t>(pages_->AsEditItem(static_cast<CPrintItem*>(first)));
     case kDocCallApplication:  // DBGETAPP of the application's scripts, also before its mask is bound
       return reinterpret_cast<intptr_t>(static_cast<QVTBaseApp*>(this));
     case kMainCallInGuiThread:

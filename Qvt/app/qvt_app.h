@@ -6,7 +6,7 @@
 // report runs use it without a window.
 //
 // Opening, by the shell (GUI thread): the constructor (loads the mask), Create, OpenApp,
-// BuildGroupTable, LoadJobs, then with a window SetWorker, SetWindow and OnOpenWindow
+// BuildGroupTable, MenuJobs().Load, then with a window SetWorker, SetWindow and OnOpenWindow
 // (binds the mask's program, asks the window to create its controls, runs hook 58).
 // Close runs hook 59, closes the file set and gives the opener's use back.
 //
@@ -18,7 +18,6 @@
 // only while the application opens and are read without a lock afterwards.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -37,6 +36,9 @@
 #include "Qvtcom/base/callmeback.h"
 
 class AppBooking;
+class AppJobs;
+class AppPages;
+class PageSite;
 class CPrintControl;
 class CPrintData;
 class CPrintGroup;
@@ -97,9 +99,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
                            public ThreadRequestTarget,
                            public RuleRunHost {
  public:
-  static constexpr int kJobArrays = 11;  // job numbers 0 to 10
-
-  // For the entry: mode 21, mask file name, display and form names, then loads the mask
+  // For the entry: mode 21, mask file name and display name, then loads the mask
   // from the form folder. Throws QVTError "Fehler beim Laden des Formulars <mask file>".
   explicit QVTApp(const AppRecord& job);
   // Without an entry and without a mask (dynamic creation).
@@ -109,13 +109,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // Clears the changed flag, then the base's Create.
   int Create(int level, bool design) override;
   // The page table: the mask's screen pages in document order that the user's level
-  // may see (see qvt_app_pages.cpp); a dropped page leaves no gap.
+  // may see (AppPages::Build).
   void BuildGroupTable();
-  // Appends the application list's entries of the application to the job arrays.
-  virtual void LoadJobs(CString application);
-  // Appends one entry to the array of its job number; an entry whose job number lies
-  // outside 0 to 10 is skipped with a log line. Answers whether it was taken.
-  bool AddJob(const AppRecord& job);
   // Records the window (and makes it the base window's parent link); null: none.
   virtual void SetWindow(AppWindowLink* window);
   void SetWorker(CQVTThread* worker) { worker_ = worker; }
@@ -163,9 +158,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // 101, 102, 103 (above); answers through the base of the record maintenance.
   void OnThreadRequest(int a, int b, std::intptr_t data) override;
   void DropThreadRequest(int a, int b, std::intptr_t data) override;
-  // Runs the function name of program synchronously; without the program or the
-  // function shows "Makrofunktion "<name>" nicht gefunden". Answers whether it ran.
-  bool CallScriptFunction(dvrun::MacMacro* program, const CString& name);
 
   // ---- call-back ----
   intptr_t Call(int code, void* first, void* second) override;
@@ -180,27 +172,11 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // The user's own copy (data folder, user id) when it exists, else the base's answer.
   SString FindUserFormular(SString& name) override;
 
-  // ---- jobs and menus ----
-  virtual const AppRecord* FindJobBySubJob(int subJob) const;
-  virtual const AppRecord* FindJobByKey(int key) const;
+  // ---- jobs and menus (AppJobs, loaded while the application opens) ----
+  AppJobs& MenuJobs() { return *jobs_; }
+  const AppJobs& MenuJobs() const { return *jobs_; }
+  // The job array of number (empty outside 0 to 10).
   const std::vector<std::unique_ptr<AppRecord>>& Jobs(int number) const;
-  // Executes the job behind a menu command. Throws std::invalid_argument for an index
-  // outside the group's array or a group outside -1 to 10.
-  int ExecuteMenuJob(int group, int identifier);
-  // The window's answer to message 4111: sub-job 5 starts the job's script window, 11
-  // asks the worker for request 103, 12 for request 102 (job stays the caller's).
-  void OnMenuJobMessage(int subJob, const AppRecord* job);
-  // Request 101: loads the job's program, hands it the command line and runs "MacMain";
-  // frees the job in every case.
-  void RunScriptJob(AppRecord* job);
-  // Runs the job's program in a script window of the shell; for sub-jobs 250 to 299, 350
-  // to 399 and 450 to 499 first selects the function number they carry (none for 0).
-  // A function without parameter record beeps and is shown; no script window then.
-  void StartMacroJob(const AppRecord& job, QVTApp* owner);
-  // Document function `function` for a script: the function number, its parameter record
-  // (pa_read) and the document function field "__job". Throws QVTError when the function
-  // has no parameter record.
-  void SelectDocumentFunction(int function);
   int DVAppChain(int job, int subJob, SString application, SString program, SString keyText) override;
   void SetSelectionData(std::unique_ptr<CQVTMemFile> data);
   CQVTMemFile* SelectionData() const { return selection_.get(); }
@@ -222,9 +198,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // The document is being reversed while the count is not 0.
   void SetReversalCount(std::int32_t count) { reversals_ = count; }
   std::int32_t ReversalCount() const { return reversals_; }
-  // Documents of the application are closed without line items: set here, or by the
-  // main mask's definition.
-  void SetNoLines(bool on) { noLines_ = on; }
 
   // ---- documents (the documents library, which builds on this one, attaches them) ----
   class Attachment {
@@ -239,7 +212,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   CString ScreenMaskShortName() override;
   bool CopyForBookingOn() override;
   bool IsReversal() override { return reversals_ != 0; }
-  bool NoLines() override { return noLines_ || (Mode() == kModeDocument && NoLinesOption()); }
+  bool NoLines() override { return Mode() == kModeDocument && NoLinesOption(); }
   // An exclamation box through the UI service; the run goes on after it.
   void ShowError(const CString& text) override;
 
@@ -256,83 +229,42 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   void SetMask(std::unique_ptr<QVTPrintDoc> mask);
   const CString& MaskFile() const { return maskFile_; }
   const CString& DisplayName() const { return displayName_; }
-  const CString& FormName() const { return formName_; }
   const AppRecord* JobRecord() const { return job_.get(); }
   AppWindowLink* GetWindow() const { return window_; }
   // The window when it is a mask window, else none.
   virtual AppWindowLink* GetAppWindow() const;
-  int PageCount() const { return static_cast<int>(pages_.size()); }
-  // Page 1 to PageCount(); null outside.
-  CPrintGroup* Page(int page) const;
-  // The rights level of a page of the table (0: none); 0 outside.
-  std::int32_t PageLevel(int page) const;
-  // The page shown, 0 before the first.
-  int CurrentPage() const { return currentPage_; }
-  CPrintGroup* KeyEditorGroup() const { return keyEditorGroup_; }
 
-  // ---- pages and field navigation (qvt_app_pages.cpp) ----
+  // ---- the pages and the focus over their fields (AppPages) ----
+  AppPages& Pages() { return *pages_; }
+  const AppPages& Pages() const { return *pages_; }
   // The main mask's "dplevel" text: one level digit per screen page in stored order.
   virtual CString PageLevelText() const;
-  // Remembers the last key editor group and its real bounds, the size a key editor
-  // window takes (KeyEditorExtent).
-  void FindKeyEditorGroup();
-  const CRect& KeyEditorExtent() const { return keyEditorExtent_; }
-  // Places every page group: its rectangle from its stored size (left 0, top minus the
-  // height, right the width; y up, normalised), moved with its items by the window's
-  // page origin in logical units.
-  void LayoutPages(const CPoint& origin);
-  // The first control item of group whose area holds the logical point; null when none.
-  CPrintControl* ItemAtPoint(CPrintGroup& group, const CPoint& point) const;
-  // On the page shown: the field of the control item at the point when its control is
-  // editable; null when none or no page is shown.
-  DBFieldBase* HitTestField(const CPoint& point);
-  // On the page shown: the field of the item at the point; a button answers its linked
-  // control item's field. Null when none or no page is shown.
-  DBFieldBase* FieldAtPoint(const CPoint& point) const;
-  // 107: the nearest page below page the user's level reaches; 108: above; else 0.
+  // Calculation, external fetch and reference copy after field changed.
+  virtual void OnFieldChanged(DBFieldBase* field, bool enterKey);
+  // What the record maintenance asks of the pages, answered by Pages().
+  int PageCount() const;
+  CPrintGroup* Page(int page) const;
+  int CurrentPage() const;
+  CPrintGroup* KeyEditorGroup() const;
   int FindPage(int command, int page) const;
-  // Switches to a page of the table: hides the controls of the page shown, shows those
-  // of page. Pages outside 1 to PageCount() change nothing; in the key editor (mode 8)
-  // only the controls refresh.
-  virtual void ShowPage(int page);
-  // Refreshes the controls (2202, with refresh) and items of all pages and key editor
-  // groups.
+  void ShowPage(int page);
   void UpdateControls(bool refresh);
   void RefreshGroupControls(CPrintGroup& group);
-  void DetachGroupControls(CPrintGroup& group);
-  // Editability by rights (2209) for every control, or for field's only; lock: 2210
-  // except for never-locked items.
   void EnableControls(bool lock, const DBFieldBase* field);
-  // The item as data, control or edit item for the user's level; null when not one.
+  std::intptr_t ControlCall(CallMeBack* control, int code, void* first = nullptr) const;
   CPrintData* AsDataItem(CPrintItem* item) const;
-  CPrintControl* AsControlItem(CPrintItem* item) const;
-  virtual CPrintControl* AsEditItem(CPrintItem* item) const;
-  // The first control item bound to field (key editor group in mode 8, else the pages).
+  CPrintControl* AsEditItem(CPrintItem* item) const;
   CPrintControl* FindControlItem(const DBFieldBase* field) const;
-  // The n-th edit item after the group's first item (n below 1 counts as 1); when the
-  // group has fewer, its last item if that is an edit item; else null.
-  CPrintControl* GetEditItem(CPrintGroup& group, int n) const;
-  CPrintControl* NextEnabledEditItem(CPrintGroup& group, CPrintItem* item) const;
-  // Focus movement: each answers the field that got the focus, or null.
   DBFieldBase* FocusField(const DBFieldBase* field);
   DBFieldBase* FirstEditField(int page);
   DBFieldBase* LastEditField(int page);
   DBFieldBase* PrevEditFieldFrom(int page, CPrintItem* item);
   DBFieldBase* NextEditField(CallMeBack* control, int command);
   DBFieldBase* PrevEditField(CallMeBack* control);
-  // The focus leaves control: a display-only or skipped field is processed as changed.
-  void OnControlLeft(CallMeBack* control, int command);
-  // Calculation, external fetch and reference copy after field changed.
-  virtual void OnFieldChanged(DBFieldBase* field, bool enterKey);
-  // Field lines over a run of text fields of one length.
   bool IsUniformTextRun(CPrintItem* item) const;
   void InsertFieldLine(CPrintItem* item);
   void DeleteFieldLine(CPrintItem* item);
-  // Every data item bound to a mask field shows the field's global number.
-  void NumberDataItems();
-  // Calls a field control through the window (AppWindowLink::CallControl), or directly
-  // without one; null answers 0.
-  std::intptr_t ControlCall(CallMeBack* control, int code, void* first = nullptr) const;
+
   std::int32_t GetAppMode() const { return appMode_; }
   void SetAppMode(std::int32_t mode) { appMode_ = mode; }
   virtual bool IsChanged() const { return changed_; }
@@ -351,22 +283,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
 
  private:
   void LoadMask();
-  // Sends 4160 for page and shows it when it is not the page shown.
-  void GoToPage(int page);
-  // The page (1 to PageCount()) holding item, 0 when none does.
-  int PageOf(const CPrintItem* item) const;
-  // The edit items of pages first to last in page order, with their page.
-  struct PagedItem {
-    CPrintItem* item;
-    int page;
-  };
-  std::vector<PagedItem> ItemsOfPages(int first, int last) const;
-  bool GiveFocus(CPrintControl& item, int page);
   // The reference copy of OnFieldChanged for one field.
   void CopyReference(DField& field, const DField* preceding, FieldMask* target, bool enterKey, bool fetched);
-  dvrun::MacMacro* Program() const;
-  bool IsEditableControl(CallMeBack* control);
-  void RefreshItem(CPrintItem* item);
 
  protected:
   // What OnFieldChanged needs of the file set; tests without tables replace them.
@@ -383,25 +301,20 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   std::unique_ptr<AppRecord> job_;
   CString maskFile_;
   CString displayName_;
-  CString formName_;
-  std::vector<CPrintGroup*> pages_;  // of mask_, index 0 = page 1
-  std::vector<std::int32_t> pageLevels_;  // parallel to pages_
-  CPrintGroup* keyEditorGroup_ = nullptr;
-  CRect keyEditorExtent_;
-  int currentPage_ = 0;
+  std::unique_ptr<PageSite> pageSite_;  // what pages_ asks of the application
+  std::unique_ptr<AppPages> pages_;
   CallMeBack* mainFrame_ = nullptr;
   AppWindowLink* window_ = nullptr;
   CQVTThread* worker_ = nullptr;
   std::int32_t appMode_ = kAppModeInitial;
   std::int32_t function_ = 0;
   std::int32_t reversals_ = 0;
-  bool noLines_ = false;
   std::unique_ptr<AppBooking> booking_;  // made on the first booking
   std::unique_ptr<Attachment> documents_;
   bool changed_ = false;
   bool documentChange_ = false;
   bool closeConfirmed_ = false;
-  std::array<std::vector<std::unique_ptr<AppRecord>>, kJobArrays> jobs_;
+  std::unique_ptr<AppJobs> jobs_;
   std::unique_ptr<CQVTMemFile> selection_;
   mutable std::mutex linksMutex_;
   std::vector<std::int64_t> links_;  // guarded by linksMutex_; the front is the back

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtcom/store/qvterror.h"
@@ -17,7 +19,7 @@ WindowApp::WindowApp(CString title) : title_(std::move(title)) {}
 
 WindowApp::WindowApp(QVTApp* running) : title_(running->DisplayName()), running_(running) {
   userLevel = running->UserLevel();
-  for (int number = 0; number < QVTApp::kJobArrays; ++number) {
+  for (int number = 0; number < AppJobs::kArrays; ++number) {
     AppRecordList& list = JobList(number);
     for (const auto& job : running->Jobs(number)) list.push_back(*job);
   }
@@ -104,7 +106,7 @@ void WindowApp::SetPages() {
   if (mask_ == nullptr) return;
   if (running_ != nullptr) {
     // The running application has left out the pages above its user's level.
-    for (int page = 1; page <= running_->PageCount(); ++page) pages_.push_back(running_->Page(page));
+    for (int page = 1; page <= running_->Pages().Count(); ++page) pages_.push_back(running_->Pages().Page(page));
     return;
   }
   for (const auto& group : mask_->GetGroups())
@@ -113,8 +115,8 @@ void WindowApp::SetPages() {
 
 bool WindowApp::ShowKeyEditorGroup() {
   if (running_ == nullptr) return false;
-  running_->FindKeyEditorGroup();
-  CPrintGroup* group = running_->KeyEditorGroup();
+  running_->Pages().FindKeyEditorGroup();
+  CPrintGroup* group = running_->Pages().KeyEditorGroup();
   if (group == nullptr) return false;
   keyEditor_ = true;
   pages_.assign(1, group);
@@ -125,7 +127,7 @@ bool WindowApp::ShowKeyEditorGroup() {
 }
 
 CRect WindowApp::ScreenExtent() const {
-  if (keyEditor_ && running_ != nullptr) return running_->KeyEditorExtent();
+  if (keyEditor_ && running_ != nullptr) return running_->Pages().KeyEditorExtent();
   return mask_ != nullptr ? mask_->GetScreenExtent() : CRect{0, 0, 1, 1};
 }
 
@@ -197,7 +199,7 @@ void WindowApp::ExecuteMenuJob(const AppRecord& job) {
   int index = 0;
   if (running_ == nullptr || !FindJob(job, number, index)) return;
   const int base = MenuCommandBase(number);
-  running_->ExecuteMenuJob(number, base >= 0 ? base + index : index);
+  running_->MenuJobs().ExecuteMenuJob(number, base >= 0 ? base + index : index);
 }
 
 namespace {
@@ -216,7 +218,7 @@ void WindowApp::PrintRecordForm(const AppRecord* job) {
 }
 
 void WindowApp::RunJobRecord(const AppRecord& job) {
-  if (running_ != nullptr) running_->OnMenuJobMessage(kSubJobScriptWindowJob, &job);
+  if (running_ != nullptr) running_->MenuJobs().OnMenuJobMessage(kSubJobScriptWindowJob, &job);
 }
 
 void WindowApp::Print(int flag) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/frames/app_window.h"
@@ -56,7 +57,7 @@ AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, cons
   QVTApp* running = CreateAndOpenApp(entry);
   if (running == nullptr) return nullptr;
   try {
-    running->LoadJobs(entry.appName);
+    running->MenuJobs().Load(entry.appName);
   } catch (const QVTError& error) {
     ShowErrorDialog(error);  // the application opens without its jobs
   }

@@ -3,6 +3,7 @@
 
 #include <QMdiArea>
 
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/dialogs/settings_sheet.h"
@@ -78,7 +79,7 @@ bool WindowJobHost::OpenAppForRecord(const AppRecord& entry, const CString& keyT
   const int function = DocumentFunctionOfSubJob(entry.subJob);
   if (function >= 0) {
     try {
-      app->SelectDocumentFunction(function);
+      app->MenuJobs().SelectDocumentFunction(function);
     } catch (const QVTError& error) {
       qvtwin::Beep();
       QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconExclamation);
@@ -99,7 +100,7 @@ bool WindowJobHost::OpenAppForRecord(const AppRecord& entry, const CString& keyT
     }
     return true;
   }
-  app->StartMacroJob(entry, app);
+  app->MenuJobs().StartMacroJob(entry, app);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw_bildschirm.h"
 #include "Qvt/app/screen/screen_report_bridge.h"
@@ -198,7 +199,7 @@ std::optional<InfoListApp> OpenInfoListApp(const AppRecord& entry, CQVTApp* prog
   QVTApp* running = CreateAndOpenApp(entry);
   if (running == nullptr) return std::nullopt;
   try {
-    running->LoadJobs(entry.appName);
+    running->MenuJobs().Load(entry.appName);
   } catch (const QVTError& error) {
     ShowErrorDialog(error);
   }
@@ -210,7 +211,7 @@ std::optional<InfoListApp> OpenInfoListApp(const AppRecord& entry, CQVTApp* prog
   list.runJobByKey = runJobByKey;
   list.executeMenuJob = [running](int number) {
     try {
-      running->ExecuteMenuJob(CFinfoDlg::kContextJob, number);
+      running->MenuJobs().ExecuteMenuJob(CFinfoDlg::kContextJob, number);
     } catch (const std::invalid_argument&) {
       // A number without entry: nothing runs.
     }

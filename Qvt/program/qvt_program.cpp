@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/documents/attached_documents.h"
@@ -322,7 +323,7 @@ void QvtProgram::WireJobs() {
   parts.appShell->printRecordForm = [&profile = app_.Profile()](QVTApp& running, const AppRecord* job,
                                                                 bool preview) {
     // Without a record form the print would do nothing at all: the user is told why.
-    if (job == nullptr && running.FindJobBySubJob(kSubJobPrintRecord) == nullptr) {
+    if (job == nullptr && running.MenuJobs().FindBySubJob(kSubJobPrintRecord) == nullptr) {
       running.ShowError(kNoFormText);
       return 0;
     }

@@ -18,6 +18,7 @@
 #include "Qvtappl/app/base_app_flags.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/user_filename.h"
 #include "Qvtcom/store/qvterror.h"
@@ -434,7 +435,7 @@ void QVTDBLoop::SetPositionLink(std::int64_t link) {
   }
   if (positions_ == nullptr || !positions_->BBHIsValid()) return;
   for (std::int32_t line = 1; line <= positions_->BBHGetCount(); ++line) {
-    if (positions_->BBHGetRecno(line) == link) {
+    if (positions_->Lines().RecordLink(line) == link) {
       nextLinkedLine_ = line;
       return;
     }

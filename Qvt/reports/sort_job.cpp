@@ -10,6 +10,7 @@
 #include "Qvt/reports/sort_record.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/user_filename.h"
 #include "Qvtcom/store/qvterror.h"
@@ -89,7 +90,7 @@ void SortJob::WriteRecord() {
   std::int64_t positionLink = 0;
   if (positions != nullptr) {
     const int line = loop_ != nullptr ? loop_->PositionLine() : 0;
-    positionLink = line > 0 && positions->BBHIsValid() ? positions->BBHGetRecno(line) : positions->GetCurrent();
+    positionLink = line > 0 && positions->BBHIsValid() ? positions->Lines().RecordLink(line) : positions->GetCurrent();
   }
   positionLink = std::max<std::int64_t>(0, positionLink);
   record_ = SortRecordPrefix(place, std::max<std::int64_t>(0, mask_.GetCurrent()), positionLink);

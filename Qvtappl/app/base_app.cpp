@@ -11,6 +11,7 @@
 #include "Qvtappl/app/base_app_parameters.h"
 #include "Qvtappl/app/running_apps.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/mask/mask_cache.h"
@@ -300,7 +301,7 @@ int QVTBaseApp::OpenFileSet(const CString& name, bool design) {
     offset += mask->FieldCount();
     if (!design) {
       if ((place == 2 && mask->GetChaining() != 0) || (place == 5 && mask->GetFileType() == 3))
-        mask->BBHInit(maxcachepos, cacheposbuffers);
+        mask->Lines().Init(maxcachepos, cacheposbuffers);
     }
   }
   placeCount_ = std::min(placeCount_, kMaxPlaces);

@@ -12,6 +12,7 @@
 #include "Qvtappl/app/base_app_flags.h"
 #include "Qvtappl/app/base_app_parameters.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/mask/mask_key_chain.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -80,7 +81,7 @@ int QVTBaseApp::ReadX(int start, int recalc) {
       return -1;
     }
     ++line;
-    positions->BBHSetRecno(line, recalc != 0 ? 0 : link);
+    positions->Lines().SetRecordLink(line, recalc != 0 ? 0 : link);
     std::int64_t position = link;
     // A read answers the record's link in position.
     link = positions->ReadRecno(&position) == 0 ? position : positions->GetRecordLink();
@@ -111,25 +112,25 @@ int QVTBaseApp::WriteX(int count) {
     throw QVTError("Beleg hat mehr Positionen als geladen werden konnten: Speichern abgelehnt");
   positions->d_trans_on();
   for (int c = 1; c <= count; ++c) {
-    if (positions->BBHGetRecno(c) == 0) {
+    if (positions->Lines().RecordLink(c) == 0) {
       std::int64_t position = 0;
       positions->GetFree(&position);
-      positions->BBHSetRecno(c, position);
+      positions->Lines().SetRecordLink(c, position);
     }
   }
-  for (int c = count + 1; c <= positions->BBHGetMaxLine() && positions->BBHGetRecno(c) != 0; ++c) {
-    positions->SetFree(positions->BBHGetRecno(c));
-    positions->BBHSetRecno(c, 0);
+  for (int c = count + 1; c <= positions->BBHGetMaxLine() && positions->Lines().RecordLink(c) != 0; ++c) {
+    positions->SetFree(positions->Lines().RecordLink(c));
+    positions->Lines().SetRecordLink(c, 0);
   }
-  main->SetRecordLink(count >= 1 ? positions->BBHGetRecno(1) : 0);
-  for (int c = 1; c <= count && positions->BBHGetRecno(c) != 0; ++c) {
+  main->SetRecordLink(count >= 1 ? positions->Lines().RecordLink(1) : 0);
+  for (int c = 1; c <= count && positions->Lines().RecordLink(c) != 0; ++c) {
     positions->BBHRead(c);
-    positions->SetRecordLink(c < count ? positions->BBHGetRecno(c + 1) : 0);
+    positions->SetRecordLink(c < count ? positions->Lines().RecordLink(c + 1) : 0);
     // Only a record type that has the number field takes it: in a text line whose record
     // has none the same bytes are its text, which the number would overwrite.
     if (DField* number = JobField(177); number != nullptr && PositionIndexIn(*positions, number) != 0)
       number->Copy(std::to_string(c).c_str());
-    std::int64_t position = positions->BBHGetRecno(c);
+    std::int64_t position = positions->Lines().RecordLink(c);
     positions->Write(&position);
   }
   positions->d_trans_off();

@@ -12,6 +12,7 @@
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/mask/mask_application.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/mask_lines.h"
 #include "Qvtappl/program/mask_ui.h"
 #include "Qvtcom/base/script_arena.h"
@@ -38,7 +39,10 @@ bool IsPlainFileName(const std::string& name) {
 }  // namespace
 
 QVTMask::QVTMask(std::int32_t tableNumber, MaskApplication* application)
-    : application_(application), tableNumber_(tableNumber), table_(std::make_unique<QVTFile>()) {
+    : application_(application),
+      tableNumber_(tableNumber),
+      table_(std::make_unique<QVTFile>()),
+      lines_(std::make_unique<MaskLineStore>(*this)) {
   SetKeys(0, 1, GetKeyText());
   SetFileCount(0);
   SetFileType(0);
@@ -231,17 +235,6 @@ void QVTMask::Calculate(DField* from) {
   }
 }
 
-void QVTMask::AdjustExt(QVTMask& other) {
-  FieldMask* from = &other;
-  for (std::int32_t i = 1; i <= QVTDBDoc::FieldCount(); ++i) {
-    DField& field = Field(i);
-    std::int32_t maskIndex = 0;
-    std::int32_t fieldIndex = 0;
-    if (field.GetVerweisExtension(&maskIndex, &fieldIndex) == from)
-      field.SetVerweisExtension(this, maskIndex, fieldIndex);
-  }
-}
-
 void QVTMask::ClearPrintDataExtensions() {
   for (std::int32_t t = 0; t < kRecordTypes; ++t) {
     SetRecType(t);
@@ -262,10 +255,6 @@ void SetFieldNumber(DField& field, std::int32_t n) {
 
 }  // namespace
 
-std::int32_t QVTMask::GetLineCount() { return QVTDBDoc::FieldCount() >= 1 ? FieldNumber(Field(1)) : 0; }
-void QVTMask::SetLineCount(std::int32_t n) {
-  if (QVTDBDoc::FieldCount() >= 1) SetFieldNumber(Field(1), n);
-}
 std::int32_t QVTMask::GetJob() { return QVTDBDoc::FieldCount() >= 3 ? FieldNumber(Field(3)) : 0; }
 void QVTMask::SetJob(std::int32_t n) {
   if (QVTDBDoc::FieldCount() >= 3) SetFieldNumber(Field(3), n);
@@ -274,3 +263,26 @@ std::int32_t QVTMask::GetJobA() { return QVTDBDoc::FieldCount() >= 4 ? FieldNumb
 void QVTMask::SetJobA(std::int32_t n) {
   if (QVTDBDoc::FieldCount() >= 4) SetFieldNumber(Field(4), n);
 }
+
+std::int32_t QVTMask::BBHRead(std::int32_t n) {
+  lines_->Read(n);
+  return 0;
+}
+std::int32_t QVTMask::BBHWrite(std::int32_t n) {
+  lines_->Write(n);
+  return 0;
+}
+std::int32_t QVTMask::BBHInsert(std::int32_t n) {
+  lines_->Insert(n);
+  return 0;
+}
+std::int32_t QVTMask::BBHDelete(std::int32_t n) {
+  lines_->Delete(n);
+  return 0;
+}
+std::int32_t QVTMask::BBHGetCount() { return lines_->Count(); }
+std::int32_t QVTMask::BBHSetCount(std::int32_t n) { return lines_->SetCount(n); }
+void QVTMask::BBHClear() { lines_->Clear(); }
+bool QVTMask::BBHIsValid() const { return lines_->IsValid(); }
+std::int32_t QVTMask::BBHGetMaxLine() const { return lines_->MaxLine(); }
+void QVTMask::clearlink(std::int32_t n) { lines_->ClearLinks(n); }

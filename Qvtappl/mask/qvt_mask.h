@@ -4,9 +4,9 @@
 // values) and every write copies them back, with the definition's hooks around the
 // copies (1 after a load, 2 before a delete, 3 before a save, 69 and 70 when a save
 // changed the primary key, 58 after a repeated open, 59 before the mask goes). Scripts
-// use a mask as a table (DVDBServer). A mask also carries a line buffer for the position
-// lines of documents (QVTBigBuf, mask_lines.cpp), the lock loop with its wait dialog and
-// the user's three rights on the table.
+// use a mask as a table (DVDBServer). A mask also carries the position lines of documents
+// (MaskLineStore), the lock loop with its wait dialog (record_lock_wait.h) and the user's
+// three rights on the table.
 //
 // Record buffer: byte 0 unused; with record types byte 1 is the record-type byte; then
 // for each field 1 to n of a record type its value bytes and a terminating zero. All
@@ -33,6 +33,7 @@
 #include "Qvtdb/tables/qvtfile.h"
 
 class MaskApplication;
+class MaskLineStore;
 class QVTBigBuf;
 class QVTMaskKey;
 class SingleSelection;
@@ -105,8 +106,6 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   // the record type is fatal ("RECALC field out of range").
   void Calculate(DField* from);
   void ClearPrintDataExtensions();
-  std::int32_t GetLineCount();
-  void SetLineCount(std::int32_t n);
   std::int32_t GetJob();
   void SetJob(std::int32_t n);
   // Field 4 of a document head: the document's kind (the function it belongs to).
@@ -168,51 +167,22 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   char* GetOldKey(int k) { return table_->Keys().GetOldKey(k); }
   int GetKeylen(int k) const { return table_->Keys().GetKeylen(k); }
   SString GetDisplayKey(int k) { return Fatal([&] { return table_->Keys().GetDisplayKey(k); }); }
-  // Every field of the current record type that refers to other is pointed at this mask
-  // (the indexes stay).
-  void AdjustExt(QVTMask& other);
 
-  // ---- line buffer (mask_lines.cpp) ----
-  std::int32_t BBHInit(std::int32_t lines, std::int32_t cacheBuffers);
+  // ---- position lines (MaskLineStore) ----
+  MaskLineStore& Lines() { return *lines_; }
+  const MaskLineStore& Lines() const { return *lines_; }
+  // What the record maintenance asks of the lines, answered by Lines() (0 for the
+  // operations that answer nothing else).
   std::int32_t BBHRead(std::int32_t n);
   std::int32_t BBHWrite(std::int32_t n);
   std::int32_t BBHInsert(std::int32_t n);
   std::int32_t BBHDelete(std::int32_t n);
   std::int32_t BBHGetCount();
   std::int32_t BBHSetCount(std::int32_t n);
-  // The first line 1 to count whose text at value equals text; -1 for none.
-  std::int32_t BBHSearch(const char* value, const char* text);
   void BBHClear();
-  bool BBHIsValid() const { return CurrentLines() != nullptr; }
-  std::int32_t BBHGetMaxLine() const { return maxLine_; }
-  std::int64_t BBHSetRecno(std::int32_t n, std::int64_t position) {
-    if (n >= 0 && n <= maxLine_ && !recordLinks_.empty()) {
-      const auto index = static_cast<std::size_t>(n);
-      recordLinks_[index] = position;
-      if (position != 0 && linksInUse_ < index + 1) linksInUse_ = index + 1;  // clearlink stops there
-    }
-    return position;
-  }
-  std::int64_t BBHGetRecno(std::int32_t n) const {
-    if (n < 0 || n > maxLine_ || recordLinks_.empty()) return 0;
-    return recordLinks_[static_cast<std::size_t>(n)];
-  }
+  bool BBHIsValid() const;
+  std::int32_t BBHGetMaxLine() const;
   void clearlink(std::int32_t n);
-  // Keeps the line buffer as an undo point and goes on with a copy of it.
-  void DupBigBuf();
-  // Goes back to the kept line buffer.
-  void RestoreBigBuf();
-  // The line buffer the BBH operations work on (null before BBHInit): the mask's own, or
-  // one a script made current. A script's buffer stays its own: the mask never frees it.
-  QVTBigBuf* CurrentLines() const { return borrowedLines_ != nullptr ? borrowedLines_ : lines_.get(); }
-  // Makes lines current without copying or freeing either buffer; null or a buffer the
-  // mask owns goes back to the mask's own. False, nothing changed, for a buffer made for
-  // another mask: its lines would land in that mask's record buffer.
-  bool SetCurrentLines(QVTBigBuf* lines);
-  // True for the buffers the mask frees itself (its own and the kept undo point).
-  bool OwnsLines(const QVTBigBuf* lines) const {
-    return lines != nullptr && (lines == lines_.get() || lines == spareLines_.get());
-  }
 
   // ---- previous-generation descriptor (mask_dbd.cpp) ----
   // Fills the definition from the ".DBD" descriptor; answers its second file name. A
@@ -234,12 +204,6 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   int DVDBTransOn() override;
   int DVDBTransOff() override;
   DBFieldBase* DVDBFindSymbol(const char* name) override;
-  // Text lines (record type 1): the field's value, restoring the previous record type;
-  // 1 when found. Without record types 0 and out unchanged.
-  virtual int DVDBReadTextline(CString& out, const char* fieldName);
-  // Selects record type 1 (and leaves it so), marks the marker field "t" and sets the
-  // field to text; 1 when the field was found.
-  virtual int DVDBWriteTextline(const char* text, const char* fieldName, const char* markerName);
 
   // ---- FieldMask and KeyMask ----
   bool IsTableOpen() const override { return IsOpenFile(); }
@@ -258,13 +222,6 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   friend class QVTBigBuf;
   // Lays out the record buffer and points the fields into it.
   void InitFields();
-  // The line buffer; fatal when BBHInit has not made it yet.
-  QVTBigBuf& RequireLines() {
-    QVTBigBuf* current = CurrentLines();
-    if (current == nullptr) MissingLines();
-    return *current;
-  }
-  [[noreturn]] static void MissingLines();
   // The copies' plan for a record type (mask_copy_plan.h), made at its first copy.
   const maskcopy::Plan& PlanFor(std::int32_t type) {
     const maskcopy::Plan& plan = plans_[static_cast<std::size_t>(type)];
@@ -285,13 +242,9 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   // Hook 1 after a found record, clearbuf otherwise.
   int AfterRead(int result);
   int WriteWithHooks(int (QVTFile::*write)(std::int64_t*), std::int64_t* position);
-  // LoopLock's steps: the lock of the current record, through the wait dialog while
-  // another holds it (0 locked, else the dialog's answer); the record read again under
-  // the lock (kLost: the lock went to another station while the record was looked up).
+  // LoopLock's steps after the lock of the current record (masklock::LockOrWait): the
+  // record read again under the lock (kLost: the lock went to another station while the record was looked up).
   enum class Reread { kHeld, kVanished, kLost };
-  int LockOrWait(int mode);
-  // The lock refused (result) when no wait dialog can be shown; the message goes to ui.
-  static int RefusedWithoutWait(MaskUi* ui, const char* message, int result);
   Reread RereadLocked();
   // Runs the table operation; a QVTError from it is fatal.
   template <typename Operation>
@@ -307,14 +260,7 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   MaskKeyTable keys_;
   std::int32_t currentKeyPath_ = 0;
   CString counterText_;
-  std::unique_ptr<QVTBigBuf> lines_;
-  std::unique_ptr<QVTBigBuf> spareLines_;
-  QVTBigBuf* borrowedLines_ = nullptr;  // a script's buffer made current, not owned
-  std::vector<std::int64_t> recordLinks_;
-  // Every link from this index on is 0: clearing the links after a document's last line,
-  // as each record read does, touches only those that were set.
-  std::size_t linksInUse_ = 0;
-  std::int32_t maxLine_ = 0;
+  std::unique_ptr<MaskLineStore> lines_;
 };
 
 template <typename Operation>

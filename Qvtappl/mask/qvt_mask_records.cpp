@@ -4,20 +4,15 @@
 #include <string>
 
 #include "Qvtappl/program/fatal_error.h"
-#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/mask/mask_application.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/mask_key_chain.h"
 #include "Qvtappl/program/mask_ui.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/mask/record_lock_wait.h"
 #include "Qvtcom/store/qvterror.h"
 
 namespace {
-
-// Call-back codes of an application's window around a modal dialog.
-constexpr int kCallParentWindow = 2101;
-constexpr int kCallRunModal = 2217;
-constexpr int kCallDialogEnded = 2100;
 
 // The lock loop's answer when there is no current record to lock.
 constexpr int kNoCurrentRecord = 4;
@@ -145,7 +140,7 @@ int QVTMask::KeyChange(int keyPath) {
 int QVTMask::LoopLock(int mode) {
   if (table_->GetCurrent() == 0) return kNoCurrentRecord;
   for (;;) {
-    const int result = LockOrWait(mode);
+    const int result = masklock::LockOrWait(*table_, application_, mode);
     if (result != 0 || mode == 0 || mode == 2) return result;
     switch (RereadLocked()) {
       case Reread::kHeld:
@@ -157,45 +152,6 @@ int QVTMask::LoopLock(int mode) {
         break;  // another station came between: wait for it again
     }
   }
-}
-
-int QVTMask::RefusedWithoutWait(MaskUi* ui, const char* message, int result) {
-  if (ui != nullptr) ui->ShowError(QVTError(message));
-  return result;
-}
-
-int QVTMask::LockOrWait(int mode) {
-  int result = Fatal([&] { return table_->Locks().Lock(table_->GetCurrent()); });
-  if (result == 0) return 0;
-  std::string key;
-  Fatal([&] {
-    QVTDBKey* current = table_->Keys().MakeAktDBKey(1);
-    if (current != nullptr) {
-      const SString text = current->GetKeyString();
-      key.assign(text.View());
-      TableKeys::DeleteDBKey(current);
-    }
-  });
-  char message[96];
-  std::snprintf(message, sizeof message, " %.25s :  %.25s  ist gesperrt ! ", table_->Definition().GetFullName(),
-                key.c_str());
-  CallMeBack* callBack = application_ != nullptr ? application_->CallBack() : nullptr;
-  if (callBack == nullptr) callBack = GetQVTMainWnd();
-  MaskUi* ui = GetMaskUi();
-  // Without a wait dialog the record stays refused, as a wait the user gave up: the caller
-  // goes on without it, never the whole program ends over one record.
-  if (callBack == nullptr || ui == nullptr) return RefusedWithoutWait(ui, message, result);
-  const bool ownWindow = application_ != nullptr && application_->CallBack() != nullptr;
-  void* parent = ownWindow ? reinterpret_cast<void*>(callBack->Call(kCallParentWindow, nullptr, nullptr))
-                           : nullptr;
-  std::unique_ptr<CallMeBack> dialog = ui->CreateLockDialog(parent, message, mode, table_.get());
-  if (dialog == nullptr) {
-    if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);
-    return RefusedWithoutWait(ui, message, result);
-  }
-  result = static_cast<int>(callBack->Call(kCallRunModal, dialog.get(), nullptr));
-  if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);
-  return result;
 }
 
 QVTMask::Reread QVTMask::RereadLocked() {

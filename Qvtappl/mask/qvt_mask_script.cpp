@@ -1,9 +1,8 @@
-// QVTMask as a table of scripts (DVDBServer) and the text lines of record type 1.
+// QVTMask as a table of scripts (DVDBServer).
 #include <cstring>
 
 #include "Qvtappl/mask/dv_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
-#include "platform/base/text_or_empty.h"
 
 int QVTMask::DVDBGetRecordLink(std::int64_t* link) {
   Fatal([&] { *link = table_->Buffer().GetRecordLink(); });
@@ -78,23 +77,3 @@ int QVTMask::DVDBUnLock() { return Fatal([&] { return table_->DVDBUnLock(); }); 
 int QVTMask::DVDBTransOn() { return Fatal([&] { return table_->DVDBTransOn(); }); }
 int QVTMask::DVDBTransOff() { return Fatal([&] { return table_->DVDBTransOff(); }); }
 DBFieldBase* QVTMask::DVDBFindSymbol(const char* name) { return FieldLink(name); }
-
-int QVTMask::DVDBReadTextline(CString& out, const char* fieldName) {
-  if (!hasRecordTypes_) return 0;
-  const std::int32_t previous = RecType();
-  SetRecType(1);
-  DField* field = FieldLink(fieldName);
-  SetRecType(previous);
-  out = field != nullptr && field->GetData() != nullptr ? CString(field->GetData()) : CString();
-  return field != nullptr ? 1 : 0;
-}
-
-int QVTMask::DVDBWriteTextline(const char* text, const char* fieldName, const char* markerName) {
-  if (!hasRecordTypes_) return 0;
-  SetRecType(1);
-  if (DField* marker = FieldLink(markerName)) marker->Copy("t");
-  DField* field = FieldLink(fieldName);
-  if (field == nullptr) return 0;
-  field->Copy(platform::TextOrEmpty(text));
-  return 1;
-}

@@ -15,6 +15,7 @@
 
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/base_app_fixture.h"
@@ -77,7 +78,7 @@ class BaseAppRecordsTest : public ::testing::TestWithParam<TableMode> {
   }
   std::vector<std::int64_t> Recnos(int count) {
     std::vector<std::int64_t> out;
-    for (int line = 1; line <= count; ++line) out.push_back(positions->BBHGetRecno(line));
+    for (int line = 1; line <= count; ++line) out.push_back(positions->Lines().RecordLink(line));
     return out;
   }
 
@@ -110,12 +111,12 @@ TEST_P(BaseAppRecordsTest, PositionChainsAreStoredRereadCutAndFreed) {
   app->WriteX(3);
   main->Write();
   ASSERT_EQ(apptest::LoadDocument(*app, "B1"), 3);
-  EXPECT_EQ(positions->BBHGetRecno(4), 0);
+  EXPECT_EQ(positions->Lines().RecordLink(4), 0);
   apptest::AppendLine(*app, "Neu", "7");
   app->WriteX(4);
   main->Write();
   const std::set<std::int64_t> freed{stored[3], stored[4]};
-  EXPECT_EQ(freed.count(positions->BBHGetRecno(4)), 1u);
+  EXPECT_EQ(freed.count(positions->Lines().RecordLink(4)), 1u);
   ASSERT_EQ(apptest::LoadDocument(*app, "B1"), 4);
   EXPECT_EQ(apptest::LineNames(*app), (std::vector<std::string>{"P1", "P2", "P3", "Neu"}));
 
@@ -140,7 +141,7 @@ TEST_P(BaseAppRecordsTest, PositionChainsAreStoredRereadCutAndFreed) {
   // Read for a copy: the lines count as new and get records of their own when stored.
   positions->BBHClear();
   EXPECT_EQ(app->ReadX(0, 1), 1);
-  EXPECT_EQ(positions->BBHGetRecno(1), 0);
+  EXPECT_EQ(positions->Lines().RecordLink(1), 0);
 }
 
 TEST_P(BaseAppRecordsTest, PositionLinesPastTheMemoryBudgetAreKeptInTheTemporaryFile) {

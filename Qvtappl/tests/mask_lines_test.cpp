@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"
@@ -38,62 +39,62 @@ class MaskLinesTest : public ::testing::Test {
 
 TEST_F(MaskLinesTest, RecordLinksOutsideTheLinesAreZeroAndNotStored) {
   EXPECT_FALSE(mask->BBHIsValid());
-  const std::int32_t max = mask->BBHInit(10, 2);
+  const std::int32_t max = mask->Lines().Init(10, 2);
   EXPECT_EQ(max, 9);
   EXPECT_TRUE(mask->BBHIsValid());
   EXPECT_EQ(mask->BBHGetMaxLine(), 9);
-  EXPECT_EQ(mask->BBHSetRecno(3, 77), 77);
-  EXPECT_EQ(mask->BBHSetRecno(0, 5), 5);
-  EXPECT_EQ(mask->BBHSetRecno(max, 6), 6);
-  EXPECT_EQ(mask->BBHSetRecno(max + 1, 8), 8);  // outside: not stored
-  EXPECT_EQ(mask->BBHSetRecno(-1, 8), 8);
-  EXPECT_EQ(mask->BBHGetRecno(3), 77);
-  EXPECT_EQ(mask->BBHGetRecno(max), 6);
-  EXPECT_EQ(mask->BBHGetRecno(-1), 0);
-  EXPECT_EQ(mask->BBHGetRecno(max + 1), 0);
+  EXPECT_EQ(mask->Lines().SetRecordLink(3, 77), 77);
+  EXPECT_EQ(mask->Lines().SetRecordLink(0, 5), 5);
+  EXPECT_EQ(mask->Lines().SetRecordLink(max, 6), 6);
+  EXPECT_EQ(mask->Lines().SetRecordLink(max + 1, 8), 8);  // outside: not stored
+  EXPECT_EQ(mask->Lines().SetRecordLink(-1, 8), 8);
+  EXPECT_EQ(mask->Lines().RecordLink(3), 77);
+  EXPECT_EQ(mask->Lines().RecordLink(max), 6);
+  EXPECT_EQ(mask->Lines().RecordLink(-1), 0);
+  EXPECT_EQ(mask->Lines().RecordLink(max + 1), 0);
   mask->clearlink(3);
-  EXPECT_EQ(mask->BBHGetRecno(3), 0);
-  EXPECT_EQ(mask->BBHGetRecno(max), 0);
-  EXPECT_EQ(mask->BBHGetRecno(0), 5);
+  EXPECT_EQ(mask->Lines().RecordLink(3), 0);
+  EXPECT_EQ(mask->Lines().RecordLink(max), 0);
+  EXPECT_EQ(mask->Lines().RecordLink(0), 5);
   // Links set after a clear are cleared by the next one, beyond the last clear's start.
-  mask->BBHSetRecno(2, 9);
-  mask->BBHSetRecno(7, 4);
+  mask->Lines().SetRecordLink(2, 9);
+  mask->Lines().SetRecordLink(7, 4);
   mask->clearlink(1);
-  EXPECT_EQ(mask->BBHGetRecno(2), 0);
-  EXPECT_EQ(mask->BBHGetRecno(7), 0);
-  EXPECT_EQ(mask->BBHGetRecno(0), 5);
+  EXPECT_EQ(mask->Lines().RecordLink(2), 0);
+  EXPECT_EQ(mask->Lines().RecordLink(7), 0);
+  EXPECT_EQ(mask->Lines().RecordLink(0), 5);
   // A second BBHInit keeps the first geometry and clears the links and the lines.
   Append("L1", "Eins");
-  EXPECT_EQ(mask->BBHInit(50, 2), 9);
-  EXPECT_EQ(mask->BBHGetRecno(0), 0);
+  EXPECT_EQ(mask->Lines().Init(50, 2), 9);
+  EXPECT_EQ(mask->Lines().RecordLink(0), 0);
   EXPECT_EQ(mask->BBHGetCount(), 0);
 }
 
 TEST_F(MaskLinesTest, SearchFindsTheFirstMatchingLine) {
-  mask->BBHInit(10, 2);
-  EXPECT_EQ(mask->BBHSearch(mask->Field(kName).GetData(), "Zwei"), -1);  // empty buffer
+  mask->Lines().Init(10, 2);
+  EXPECT_EQ(mask->Lines().Search(mask->Field(kName).GetData(), "Zwei"), -1);  // empty buffer
   Append("L1", "Eins");
   Append("L2", "Zwei");
   Append("L3", "Zwei");
-  EXPECT_EQ(mask->BBHSearch(mask->Field(kName).GetData(), "Zwei"), 2);
-  EXPECT_EQ(mask->BBHSearch(mask->Field(kName).GetData(), "Zw"), -1);  // exact comparison
-  EXPECT_EQ(mask->BBHSearch(mask->Field(kKnr).GetData(), "L3"), 3);
+  EXPECT_EQ(mask->Lines().Search(mask->Field(kName).GetData(), "Zwei"), 2);
+  EXPECT_EQ(mask->Lines().Search(mask->Field(kName).GetData(), "Zw"), -1);  // exact comparison
+  EXPECT_EQ(mask->Lines().Search(mask->Field(kKnr).GetData(), "L3"), 3);
   mask->BBHClear();
   EXPECT_EQ(mask->BBHGetCount(), 0);
 }
 
 TEST_F(MaskLinesTest, RestoreBigBufBringsTheLinesBack) {
-  mask->BBHInit(10, 2);
+  mask->Lines().Init(10, 2);
   Append("L1", "Eins");
   Append("L2", "Zwei");
-  mask->DupBigBuf();
+  mask->Lines().Duplicate();
   EXPECT_EQ(mask->BBHGetCount(), 2);
   EXPECT_EQ(NameOfLine(2), "Zwei");
   mask->BBHDelete(1);
   mask->Field(kName).Copy("Neu");
   mask->BBHWrite(1);
   EXPECT_EQ(mask->BBHGetCount(), 1);
-  mask->RestoreBigBuf();
+  mask->Lines().Restore();
   ASSERT_EQ(mask->BBHGetCount(), 2);
   EXPECT_EQ(NameOfLine(1), "Eins");
   EXPECT_EQ(NameOfLine(2), "Zwei");
@@ -102,7 +103,7 @@ TEST_F(MaskLinesTest, RestoreBigBufBringsTheLinesBack) {
 TEST_F(MaskLinesTest, LineOperationsBeforeTheBufferExistsAreFatal) {
   EXPECT_THROW(mask->BBHRead(1), FatalErrorRaised);
   EXPECT_THROW(mask->BBHGetCount(), FatalErrorRaised);
-  EXPECT_EQ(mask->BBHGetRecno(1), 0);
+  EXPECT_EQ(mask->Lines().RecordLink(1), 0);
   mask->clearlink(0);  // nothing to clear
 }
 

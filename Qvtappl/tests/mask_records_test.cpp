@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
+#include "Qvtappl/mask/mask_text_lines.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/mask_fixture.h"
@@ -255,19 +256,19 @@ TEST(MaskTextLines, WritingSelectsTextLinesReadingRestoresTheType) {
   masktest::TestApplication app;
   auto mask = masktest::OpenBound(&app);
   ASSERT_TRUE(mask->HasRecordTypes());
-  EXPECT_EQ(mask->DVDBWriteTextline("Hallo Welt", "abtext", "abmark"), 1);
+  EXPECT_EQ(WriteMaskTextLine(*mask, "Hallo Welt", "abtext", "abmark"), 1);
   EXPECT_EQ(mask->RecType(), 1);
   EXPECT_TRUE(mask->IsText());
   EXPECT_EQ(ValueText(mask->Field(2).GetData()), "t");
   EXPECT_EQ(mask->RecordBuffer()[1], 1);  // the type byte
   mask->SetRecType(0);
   CString out = "vorher";
-  EXPECT_EQ(mask->DVDBReadTextline(out, "abtext"), 1);
+  EXPECT_EQ(ReadMaskTextLine(*mask, out, "abtext"), 1);
   EXPECT_EQ(out, "Hallo Welt");
   EXPECT_EQ(mask->RecType(), 0);
-  EXPECT_EQ(mask->DVDBReadTextline(out, "abnix"), 0);
+  EXPECT_EQ(ReadMaskTextLine(*mask, out, "abnix"), 0);
   EXPECT_EQ(out, "");
-  EXPECT_EQ(mask->DVDBWriteTextline("x", "abnix", "abmark"), 0);
+  EXPECT_EQ(WriteMaskTextLine(*mask, "x", "abnix", "abmark"), 0);
   EXPECT_EQ(mask->RecType(), 1);
 }
 
@@ -276,9 +277,9 @@ TEST(MaskTextLines, WithoutRecordTypesNothingIsRead) {
   FatalErrorCatcher fatal;
   auto mask = masktest::OpenBound(nullptr);
   CString out = "bleibt";
-  EXPECT_EQ(mask->DVDBReadTextline(out, "abname"), 0);
+  EXPECT_EQ(ReadMaskTextLine(*mask, out, "abname"), 0);
   EXPECT_EQ(out, "bleibt");
-  EXPECT_EQ(mask->DVDBWriteTextline("x", "abname", "abmark"), 0);
+  EXPECT_EQ(WriteMaskTextLine(*mask, "x", "abname", "abmark"), 0);
 }
 
 TEST(MaskOpen, NamesThatAreNoPlainFileNamesAreRefused) {

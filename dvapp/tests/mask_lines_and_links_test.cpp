@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/mask_lines.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/base_app_fixture.h"
@@ -59,7 +60,7 @@ class DvAppLinesAndLinks : public ::testing::Test {
 
 TEST_F(DvAppLinesAndLinks, AScriptSwapsInACopyOfTheLineBufferAndGivesItBack) {
   EXPECT_EQ(Call("DVAppGetBBHandle", {Id(kd)}), 0);  // no buffer before BBHInit
-  const std::int32_t maxLine = KdMask().BBHInit(6, 2);
+  const std::int32_t maxLine = KdMask().Lines().Init(6, 2);
   ASSERT_GE(maxLine, 2);
   const std::int32_t own = Call("DVAppGetBBHandle", {Id(kd)});
   ASSERT_NE(own, 0);
@@ -95,7 +96,7 @@ TEST_F(DvAppLinesAndLinks, AScriptSwapsInACopyOfTheLineBufferAndGivesItBack) {
   const std::int32_t k2 = Call("DVAppGetDBHandle", {Id(id), Text("k2")});
   ASSERT_NE(k2, 0);
   EXPECT_EQ(Call("DVAppSetBBHandle", {Id(k2), Id(copy)}), -1);
-  EXPECT_EQ(app.MaskAt(7)->CurrentLines(), nullptr);
+  EXPECT_EQ(app.MaskAt(7)->Lines().Current(), nullptr);
 
   // The mask's own buffer is not the script's to free; releasing the current copy gives
   // the mask its own buffer back.
@@ -113,11 +114,11 @@ TEST_F(DvAppLinesAndLinks, AScriptSwapsInACopyOfTheLineBufferAndGivesItBack) {
   dvapp::WithdrawApplication(&app);
   EXPECT_EQ(dvapp::Resolve(left, dvapp::Kind::kLineBuffer), nullptr);
   EXPECT_EQ(dvapp::Resolve(own, dvapp::Kind::kLineBuffer), nullptr);
-  EXPECT_TRUE(KdMask().OwnsLines(KdMask().CurrentLines()));
+  EXPECT_TRUE(KdMask().Lines().Owns(KdMask().Lines().Current()));
 }
 
 TEST_F(DvAppLinesAndLinks, MasksAndTheirLineBuffersEndWhenTheApplicationClosesItsSet) {
-  ASSERT_GE(KdMask().BBHInit(4, 1), 1);
+  ASSERT_GE(KdMask().Lines().Init(4, 1), 1);
   const std::int32_t own = Call("DVAppGetBBHandle", {Id(kd)});
   const std::int32_t copy = Call("DVBBHDupBBH", {Id(own)});
   ASSERT_EQ(Call("DVAppSetBBHandle", {Id(kd), Id(copy)}), 0);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
       running->SetMode(QVTBaseApp::kModeDocument);
       if (!running->OpenApp("BK", false)) throw QVTError("BK");
       running->BuildGroupTable();
-      running->LoadJobs("BK");
+      running->MenuJobs().Load("BK");
     } catch (...) {
       running->CloseAll();
       running->Release();

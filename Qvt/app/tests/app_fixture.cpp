@@ -8,6 +8,7 @@
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/entry/dx_output.h"
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_cache.h"
@@ -118,7 +119,7 @@ void AppTest::OpenWithoutWindow(QVTApp& app) {
   app.SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(app.OpenApp(app.JobRecord()->appName, false));
   app.BuildGroupTable();
-  app.LoadJobs(app.JobRecord()->appName);
+  app.MenuJobs().Load(app.JobRecord()->appName);
 }
 
 }  // namespace apptest

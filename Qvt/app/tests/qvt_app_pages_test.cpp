@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Qvt/app/field_codes.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/tests/page_fixture.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/print_control.h"
@@ -140,8 +141,8 @@ TEST_F(FocusOrder, FirstLastAndNamedFields) {
   EXPECT_EQ(app_.CurrentPage(), 1);
   EXPECT_EQ(app_.FocusField(app_.FieldOf("n")), nullptr);  // no edit item
   EXPECT_EQ(app_.FindControlItem(app_.FieldOf("n")), app_.ItemOf("n"));
-  EXPECT_EQ(app_.GetEditItem(*app_.Page(1), 1), app_.ItemOf("b"));  // counted after the first
-  EXPECT_EQ(app_.GetEditItem(*app_.Page(2), 9), app_.ItemOf("f"));
+  EXPECT_EQ(app_.Pages().GetEditItem(*app_.Page(1), 1), app_.ItemOf("b"));  // counted after the first
+  EXPECT_EQ(app_.Pages().GetEditItem(*app_.Page(2), 9), app_.ItemOf("f"));
   EXPECT_EQ(app_.AsEditItem(app_.ItemOf("n")), nullptr);
   EXPECT_EQ(app_.Call(fieldcode::kAsEditItem, app_.ItemOf("a"), nullptr), reinterpret_cast<intptr_t>(app_.ItemOf("a")));
   EXPECT_EQ(app_.Call(fieldcode::kAsEditItem, app_.ItemOf("n"), nullptr), 0);
@@ -150,21 +151,21 @@ TEST_F(FocusOrder, FirstLastAndNamedFields) {
 TEST_F(FocusOrder, HitTestsOnThePageShown) {
   app_.ItemOf("a")->SetRect(CRect{100, -400, 900, -200});  // y up
   app_.ItemOf("e")->SetRect(CRect{100, -400, 900, -200});
-  EXPECT_EQ(app_.HitTestField(CPoint{500, -300}), app_.FieldOf("a"));
-  EXPECT_EQ(app_.FieldAtPoint(CPoint{500, -300}), app_.FieldOf("a"));
-  EXPECT_EQ(app_.HitTestField(CPoint{500, -500}), nullptr);
+  EXPECT_EQ(app_.Pages().HitTestField(CPoint{500, -300}), app_.FieldOf("a"));
+  EXPECT_EQ(app_.Pages().FieldAtPoint(CPoint{500, -300}), app_.FieldOf("a"));
+  EXPECT_EQ(app_.Pages().HitTestField(CPoint{500, -500}), nullptr);
   app_.ControlOf("a")->editState = 1;  // locked: no field to edit, but the field is there
-  EXPECT_EQ(app_.HitTestField(CPoint{500, -300}), nullptr);
-  EXPECT_EQ(app_.FieldAtPoint(CPoint{500, -300}), app_.FieldOf("a"));
+  EXPECT_EQ(app_.Pages().HitTestField(CPoint{500, -300}), nullptr);
+  EXPECT_EQ(app_.Pages().FieldAtPoint(CPoint{500, -300}), app_.FieldOf("a"));
   app_.ShowPage(2);
-  EXPECT_EQ(app_.HitTestField(CPoint{500, -300}), app_.FieldOf("e"));
+  EXPECT_EQ(app_.Pages().HitTestField(CPoint{500, -300}), app_.FieldOf("e"));
 }
 
 TEST(PageLayout, PagesMoveWithTheirItemsByTheOrigin) {
   PageApp app({{{.symbol = "a"}}});
   app.ItemOf("a")->SetRect(CRect{100, -400, 900, -200});
   app.BuildGroupTable();
-  app.LayoutPages(CPoint{10, -20});
+  app.Pages().Layout(CPoint{10, -20});
   EXPECT_EQ(app.ItemOf("a")->GetLeft(), 110);
   EXPECT_EQ(app.ItemOf("a")->GetTop(), -420);
 }

@@ -16,6 +16,7 @@
 
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/services/io_callback_codes.h"
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtcom/base/thread_name.h"
@@ -222,11 +223,11 @@ TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
   const std::string quiet = WriteProgram("OHNE", "INT Anderes() { PRINT \"nie\"; RETURN 0; }\r\n");
   AppPtr app(new RecordingApp(Entry("BK", "")));
   auto& recording = static_cast<RecordingApp&>(*app);
-  app->AddJob({.job = 4, .appName = "BK", .subJob = 16, .program = printing, .name = "Skript", .form = "Wort"});
-  app->AddJob({.job = 4, .appName = "BK", .subJob = 16, .program = quiet, .name = "Still"});
-  app->AddJob({.job = 4, .appName = "BK", .subJob = 16, .program = dir_.File("KEINS.DX"), .name = "Fehlt"});
+  app->MenuJobs().Add({.job = 4, .appName = "BK", .subJob = 16, .program = printing, .name = "Skript", .form = "Wort"});
+  app->MenuJobs().Add({.job = 4, .appName = "BK", .subJob = 16, .program = quiet, .name = "Still"});
+  app->MenuJobs().Add({.job = 4, .appName = "BK", .subJob = 16, .program = dir_.File("KEINS.DX"), .name = "Fehlt"});
   // Without a worker a script job queues nothing.
-  app->ExecuteMenuJob(4, 600);
+  app->MenuJobs().ExecuteMenuJob(4, 600);
   EXPECT_TRUE(recording.served.empty());
 
   auto* worker = new CQVTThread;
@@ -241,7 +242,7 @@ TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
       std::lock_guard lock(recording.mutex_);
       recording.done = &done;
     }
-    app->ExecuteMenuJob(4, command);
+    app->MenuJobs().ExecuteMenuJob(4, command);
     done.get_future().wait();
   }
   worker->Post(kStopRequest, 0, 0, 0);
@@ -263,23 +264,23 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
   OpenWithoutWindow(*app);
   ASSERT_FALSE(app->Jobs(1).empty());
   EXPECT_EQ(app->Jobs(1)[0]->name, "Belege");  // the demo's entry of the application
-  app->AddJob({.job = 2, .subJob = 0, .name = "Nichts"});
-  app->AddJob({.job = 2, .subJob = 5, .name = "Fenster"});
-  app->AddJob({.job = 2, .subJob = 19, .name = "Pflege"});
-  app->AddJob({.job = 6, .subJob = 7, .name = "Anderes"});
-  app->AddJob({.job = 8, .subJob = 7, .name = "Taste", .shortcutId = 42});
-  app->AddJob({.job = 0, .subJob = 77, .name = "Null"});
-  EXPECT_FALSE(app->AddJob({.job = 11, .subJob = 77, .name = "Elf"}));
-  EXPECT_FALSE(app->AddJob({.job = -1, .subJob = 77, .name = "Minus"}));
-  EXPECT_EQ(app->FindJobBySubJob(77), nullptr);
-  app->AddJob({.job = 3, .subJob = 77, .name = "Drei"});
-  ASSERT_NE(app->FindJobBySubJob(77), nullptr);
-  EXPECT_EQ(app->FindJobBySubJob(77)->name, "Drei");
+  app->MenuJobs().Add({.job = 2, .subJob = 0, .name = "Nichts"});
+  app->MenuJobs().Add({.job = 2, .subJob = 5, .name = "Fenster"});
+  app->MenuJobs().Add({.job = 2, .subJob = 19, .name = "Pflege"});
+  app->MenuJobs().Add({.job = 6, .subJob = 7, .name = "Anderes"});
+  app->MenuJobs().Add({.job = 8, .subJob = 7, .name = "Taste", .shortcutId = 42});
+  app->MenuJobs().Add({.job = 0, .subJob = 77, .name = "Null"});
+  EXPECT_FALSE(app->MenuJobs().Add({.job = 11, .subJob = 77, .name = "Elf"}));
+  EXPECT_FALSE(app->MenuJobs().Add({.job = -1, .subJob = 77, .name = "Minus"}));
+  EXPECT_EQ(app->MenuJobs().FindBySubJob(77), nullptr);
+  app->MenuJobs().Add({.job = 3, .subJob = 77, .name = "Drei"});
+  ASSERT_NE(app->MenuJobs().FindBySubJob(77), nullptr);
+  EXPECT_EQ(app->MenuJobs().FindBySubJob(77)->name, "Drei");
 
   // The demo's own job 3 (its tab "1-Rechnung") comes first.
   const int drei = static_cast<int>(app->Jobs(3).size()) - 1;
   // Without a window sub-job 5 does nothing.
-  app->ExecuteMenuJob(2, 501);
+  app->MenuJobs().ExecuteMenuJob(2, 501);
   FakeWindow window;
   app->SetWindow(&window);
   struct Case {
@@ -299,7 +300,7 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    app->ExecuteMenuJob(c.group, c.command);
+    app->MenuJobs().ExecuteMenuJob(c.group, c.command);
     EXPECT_EQ(shell_.calls, c.calls);
     EXPECT_EQ(window.messages.size(), c.messages);
   }
@@ -307,19 +308,19 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
   EXPECT_EQ(window.messages[0].first, 5u);
   EXPECT_EQ(reinterpret_cast<const AppRecord*>(window.messages[0].second), app->Jobs(2)[1].get());
   for (auto [group, command] : {std::pair{2, 499}, {2, 503}, {6, 801}, {11, 0}, {-2, 0}})
-    EXPECT_THROW(app->ExecuteMenuJob(group, command), std::invalid_argument) << group << " " << command;
+    EXPECT_THROW(app->MenuJobs().ExecuteMenuJob(group, command), std::invalid_argument) << group << " " << command;
   app->SetWindow(nullptr);
 }
 
 TEST_F(AppTest, ScriptWindowJobsSelectTheFunctionTheirSubJobCarries) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
-  app->StartMacroJob({.job = 4, .subJob = 250, .program = "P250", .form = "A B"}, nullptr);
+  app->MenuJobs().StartMacroJob({.job = 4, .subJob = 250, .program = "P250", .form = "A B"}, nullptr);
   EXPECT_EQ(app->FunctionNumber(), 0);
-  app->StartMacroJob({.job = 4, .subJob = 351, .program = "P351"}, app.get());
+  app->MenuJobs().StartMacroJob({.job = 4, .subJob = 351, .program = "P351"}, app.get());
   EXPECT_EQ(app->FunctionNumber(), 1);
   EXPECT_EQ(app->DocumentFunctionName(1), "Rechnung");
-  app->StartMacroJob({.job = 4, .subJob = 499, .program = "P499"}, nullptr);  // no function 49
+  app->MenuJobs().StartMacroJob({.job = 4, .subJob = 499, .program = "P499"}, nullptr);  // no function 49
   EXPECT_EQ(shell_.calls, (std::vector<std::string>{"script P250|P250 A B|none", "script P351|P351 |owner"}));
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].style, kMbIconExclamation);

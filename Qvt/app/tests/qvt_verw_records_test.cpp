@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
@@ -270,7 +271,7 @@ TEST_F(RecordEntry, PrintingLeavesTheRecordFormToThePrint) {
   const int beeps = shell_.beeps;
   Command(verwcmd::kPrint);
   Command(verwcmd::kPrintPreview);
-  ASSERT_TRUE(verw_->AddJob(AppRecord{.job = 7, .appName = "BK", .subJob = 33, .name = "Karteikarte"}));
+  ASSERT_TRUE(verw_->MenuJobs().Add(AppRecord{.job = 7, .appName = "BK", .subJob = 33, .name = "Karteikarte"}));
   Command(verwcmd::kPrint);
   const std::vector<std::string> expected{"print 0 0", "print 0 1", "print 0 0"};
   std::vector<std::string> prints;

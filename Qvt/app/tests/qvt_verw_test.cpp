@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Qvt/app/field_codes.h"
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/tests/page_fixture.h"
@@ -201,7 +202,7 @@ TEST_F(VerwTest, JobRecordsChooseKindAndFunction) {
   } cases[] = {{1, 23, 3, 3}, {1, 1, 1, 0}, {3, 12, 2, 2}};
   for (const Case& c : cases) {
     std::unique_ptr<TestVerw, VerwReleaser> verw(new TestVerw());
-    verw->AddJob(AppRecord{.job = c.group, .appName = "BK", .subJob = c.subJob});
+    verw->MenuJobs().Add(AppRecord{.job = c.group, .appName = "BK", .subJob = c.subJob});
     verw->RestartEntry(1, 0);
     EXPECT_EQ(verw->AppKind(), c.kind) << c.group << "/" << c.subJob;
     EXPECT_EQ(verw->FunctionNumber(), c.function) << c.group << "/" << c.subJob;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/frames/app_window.h"
 #include "testsupport/windows/test_host_frame.h"
@@ -81,9 +82,9 @@ TEST_F(JobAppShellTest, TheApplicationsJobsReachTheDispatch) {
   EXPECT_EQ(GetRunningAppShell(), appShell_.get());
   QVTApp* app = OpenDemo();
   ASSERT_NE(app, nullptr);
-  ASSERT_TRUE(app->AddJob(Job(2, 19, "Pflege", 901)));
-  ASSERT_TRUE(app->AddJob(Job(2, 7, "Liste", 902)));
-  ASSERT_TRUE(app->AddJob(Job(3, 5, "Skript", 903, "Demo")));
+  ASSERT_TRUE(app->MenuJobs().Add(Job(2, 19, "Pflege", 901)));
+  ASSERT_TRUE(app->MenuJobs().Add(Job(2, 7, "Liste", 902)));
+  ASSERT_TRUE(app->MenuJobs().Add(Job(3, 5, "Skript", 903, "Demo")));
 
   struct Case {
     int key;
@@ -96,16 +97,16 @@ TEST_F(JobAppShellTest, TheApplicationsJobsReachTheDispatch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     host_.calls.clear();
-    app->ExecuteMenuJob(kMenuGroupShortcut, c.key);
+    app->MenuJobs().ExecuteMenuJob(kMenuGroupShortcut, c.key);
     EXPECT_EQ(host_.calls, c.calls);
   }
   host_.calls.clear();
-  app->StartMacroJob(*app->FindJobByKey(903), nullptr);
+  app->MenuJobs().StartMacroJob(*app->MenuJobs().FindByKey(903), nullptr);
   EXPECT_EQ(host_.calls, (Calls{"app script Demo | Demo A1"}));
 
   // A worker's request waits for the GUI thread instead of running the dispatch itself.
   host_.calls.clear();
-  std::thread worker([app] { app->ExecuteMenuJob(kMenuGroupShortcut, 902); });
+  std::thread worker([app] { app->MenuJobs().ExecuteMenuJob(kMenuGroupShortcut, 902); });
   worker.join();
   EXPECT_TRUE(host_.calls.empty());
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return !host_.calls.empty(); }, std::chrono::milliseconds(10000)));

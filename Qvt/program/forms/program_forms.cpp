@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/dialogs/printer_checks.h"
@@ -95,7 +96,7 @@ AppRecordFormHost::AppRecordFormHost(QVTApp& app, qvtprint::FormServices service
 
 AppRecordFormHost::~AppRecordFormHost() = default;
 
-const AppRecord* AppRecordFormHost::FindJobBySubJob(int subJob) { return app_.FindJobBySubJob(subJob); }
+const AppRecord* AppRecordFormHost::FindJobBySubJob(int subJob) { return app_.MenuJobs().FindBySubJob(subJob); }
 
 void AppRecordFormHost::SetFormNames(const std::string& formName, const std::string& formTemplate) {
   if (QVTPrintDoc* mask = app_.GetMask()) {

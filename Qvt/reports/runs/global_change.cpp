@@ -9,6 +9,7 @@
 #include "Qvt/reports/runs/field_change.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/user_levels.h"
 
@@ -210,7 +211,7 @@ void GlobAendLoop::LoadPositionRecord() {
     if (auto* db = dynamic_cast<QVTDBLoop*>(&loop); db != nullptr) line = db->PositionLine();
   });
   if (line <= 0) return;
-  std::int64_t link = positions->BBHGetRecno(line);
+  std::int64_t link = positions->Lines().RecordLink(line);
   if (link == 0) return;
   std::int64_t at = link;
   if (positions->DRead(&at, 0) == 0) positionLink_ = link;

@@ -13,6 +13,7 @@
 
 #include "Qvt/reports/tests/run_fixture.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/dv_app_server.h"
@@ -483,7 +484,8 @@ TEST_P(RunTest, ASortIndexOnAPositionFieldReadsEachLinesPosition) {
   auto links = [&](const char* number) {
     EXPECT_GE(apptest::LoadDocument(*app, number), 0);
     std::vector<std::int64_t> out{main->GetCurrent()};
-    for (std::int32_t line = 1; line <= positions->BBHGetCount(); ++line) out.push_back(positions->BBHGetRecno(line));
+    for (std::int32_t line = 1; line <= positions->BBHGetCount(); ++line)
+      out.push_back(positions->Lines().RecordLink(line));
     return out;
   };
   const std::vector<std::int64_t> first = links("001");

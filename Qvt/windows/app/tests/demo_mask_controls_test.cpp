@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "Dvrun/host/mac_macro.h"
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/windows/app/field_button.h"
 #include "Qvt/windows/app/field_codes.h"
@@ -149,7 +150,7 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
   running->SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(running->OpenApp("BK", false));
   running->BuildGroupTable();
-  running->LoadJobs("BK");
+  running->MenuJobs().Load("BK");
   auto* app = new WindowApp(running);
   apps.push_back(app);
   host->resize(760, 460);
@@ -249,7 +250,7 @@ TEST_F(DemoControls, OpeningTheDemoWindowPutsEditControlsOnItsPage) {
   running->SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(running->OpenApp("BK", false));
   running->BuildGroupTable();
-  running->LoadJobs("BK");
+  running->MenuJobs().Load("BK");
   auto* app = new WindowApp(running);
   apps.push_back(app);
   AppWindow* window = Open(app);

@@ -11,6 +11,7 @@
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtcom/store/memfile.h"
@@ -82,13 +83,13 @@ FormDocument LoadedForm::ForForm() {
 
 int LoadedForm::BeginHook71(QVTMask* positions) {
   if (positions != nullptr && document_->GetApp() != nullptr && document_->HookExists(kHookBeforeFormPrint))
-    positions->DupBigBuf();
+    positions->Lines().Duplicate();
   return document_->RunHook(kHookBeforeFormPrint);
 }
 
 void LoadedForm::EndHook71(QVTMask* positions) {
   if (positions != nullptr && document_->GetApp() != nullptr && document_->HookExists(kHookBeforeFormPrint))
-    positions->RestoreBigBuf();
+    positions->Lines().Restore();
 }
 
 std::unique_ptr<LoadedForm> LoadFormDocument(const std::string& formFolder, const std::string& formName,

@@ -1,0 +1,257 @@
+// The page table of a running application's window, the showing of a page and the
+// items of its pages as the user's level sees them. Controls are reached only through
+// the call-back codes of field_codes.h, through the control an item holds. The focus
+// movement is in page_focus.cpp, the field lines in field_lines.cpp.
+//
+// Page levels: the mask's groups carry no level of their own in the stored format, so a
+// page's level is the digit "dplevel" gives it, else 0 (no restriction). A user level of
+// -1 sees every page, as it sees every item.
+#include "Qvt/app/pages/app_pages.h"
+
+#include <algorithm>
+
+#include "Qvt/app/app_seams.h"
+#include "Qvt/app/field_codes.h"
+#include "Qvt/app/pages/pages_internal.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/print_control.h"
+
+using namespace fieldcode;
+
+// ---- the page table ----
+
+void AppPages::Build() {
+  pages_.clear();
+  levels_.clear();
+  current_ = 0;
+  QVTPrintDoc* mask = site_.Mask();
+  if (mask == nullptr) return;
+  const CString levels = site_.PageLevelText();
+  std::size_t cursor = 0;
+  const std::int32_t user = site_.UserLevel();
+  for (const auto& group : mask->GetGroups()) {
+    if (group->ID() != kGroupScreenPage) continue;
+    std::int32_t level = 0;
+    if (cursor < levels.size() && levels[cursor] != '\0') {
+      const char digit = levels[cursor];
+      if (digit >= '1' && digit <= '9') level = digit - '0';
+      ++cursor;
+    }
+    if (level != 0 && user != -1 && level > user) continue;  // the next page takes the slot
+    pages_.push_back(group.get());
+    levels_.push_back(level);
+  }
+}
+
+CPrintGroup* AppPages::Page(int page) const {
+  if (page < 1 || page > Count()) return nullptr;
+  return pages_[static_cast<std::size_t>(page - 1)];
+}
+
+std::int32_t AppPages::Level(int page) const {
+  if (page < 1 || page > Count()) return 0;
+  return levels_[static_cast<std::size_t>(page - 1)];
+}
+
+void AppPages::FindKeyEditorGroup() {
+  QVTPrintDoc* mask = site_.Mask();
+  if (mask == nullptr) return;
+  for (const auto& group : mask->GetGroups())
+    if (group->ID() == kGroupKeyEditor) keyEditorGroup_ = group.get();
+  if (keyEditorGroup_ != nullptr) keyEditorExtent_ = keyEditorGroup_->GetRealBounds();
+}
+
+void AppPages::Layout(const CPoint& origin) {
+  QVTPrintDoc* mask = site_.Mask();
+  if (mask == nullptr) return;
+  for (const auto& group : mask->GetGroups()) {
+    if (group->ID() != kGroupScreenPage) continue;
+    const CSize size = group->GetExtent();
+    const std::int32_t height = size.cy < 0 ? -size.cy : size.cy;
+    // y up: the bottom member is the upper edge.
+    group->SetRect(CRect{std::min(0, size.cx), -height, std::max(0, size.cx), 0});
+    group->ShiftGroup(origin.x, origin.y);
+  }
+}
+
+namespace {
+bool Holds(const CRect& bounds, const CPoint& point) {
+  return point.x >= std::min(bounds.left, bounds.right) && point.x <= std::max(bounds.left, bounds.right) &&
+         point.y >= std::min(bounds.top, bounds.bottom) && point.y <= std::max(bounds.top, bounds.bottom);
+}
+}  // namespace
+
+CPrintControl* AppPages::ItemAtPoint(CPrintGroup& group, const CPoint& point) const {
+  for (const auto& held : group.GetItemList())
+    if (CPrintControl* control = AsControlItem(held.get()); control != nullptr && Holds(control->GetBounds(), point))
+      return control;
+  return nullptr;
+}
+
+DBFieldBase* AppPages::HitTestField(const CPoint& point) const {
+  CPrintGroup* shown = Page(current_);
+  CPrintControl* item = shown != nullptr ? ItemAtPoint(*shown, point) : nullptr;
+  if (item == nullptr || !IsEditableControl(item->GetBoundControl())) return nullptr;
+  return item->GetLinkedField();
+}
+
+DBFieldBase* AppPages::FieldAtPoint(const CPoint& point) const {
+  CPrintGroup* shown = Page(current_);
+  CPrintControl* item = shown != nullptr ? ItemAtPoint(*shown, point) : nullptr;
+  if (item == nullptr) return nullptr;
+  if (dynamic_cast<CPrintButton*>(item) != nullptr && item->GetCoField() != nullptr)
+    return item->GetCoField()->GetLinkedField();
+  return item->GetLinkedField();
+}
+
+int AppPages::Find(int command, int page) const {
+  const std::int32_t user = site_.UserLevel();
+  auto reaches = [&](int candidate) {
+    const std::int32_t level = Level(candidate);
+    return user == -1 || level <= user;
+  };
+  if (command == kCommandPageUp) {
+    for (int candidate = std::min(page, Count() + 1) - 1; candidate >= 1; --candidate)
+      if (reaches(candidate)) return candidate;
+  } else if (command == kCommandPageDown) {
+    for (int candidate = std::max(page, 0) + 1; candidate <= Count(); ++candidate)
+      if (reaches(candidate)) return candidate;
+  }
+  return 0;
+}
+
+int AppPages::PageOf(const CPrintItem* item) const {
+  for (int page = 1; page <= Count(); ++page)
+    for (const auto& held : Page(page)->GetItemList())
+      if (held.get() == item) return page;
+  return 0;
+}
+
+dvrun::MacMacro* AppPages::Program() const {
+  return site_.Mask() != nullptr ? site_.Mask()->GetMac() : nullptr;
+}
+
+std::intptr_t AppPages::ControlCall(CallMeBack* control, int code, void* first) const {
+  if (control == nullptr) return 0;
+  AppWindowLink* window = site_.Window();
+  return window != nullptr ? window->CallControl(*control, code, first, nullptr) : control->Call(code, first, nullptr);
+}
+
+bool AppPages::IsEditableControl(CallMeBack* control) const {
+  return control != nullptr && ControlCall(control, kEditState) < 0;
+}
+
+void AppPages::RefreshItem(CPrintItem* item) const { ControlCall(pageitems::ControlOf(item), kRefresh); }
+
+// ---- showing pages and refreshing ----
+
+void AppPages::Show(int page) {
+  if (site_.InKeyEditor()) {
+    UpdateControls(false);
+    return;
+  }
+  CPrintGroup* shown = Page(page);
+  if (shown == nullptr) return;
+  if (current_ != 0 && current_ != page) {
+    for (const auto& item : Page(current_)->GetItemList())
+      if (CallMeBack* control = pageitems::ControlOf(AsControlItem(item.get()))) ControlCall(control, kHide);
+  }
+  if (current_ == page) {
+    UpdateControls(false);
+    return;
+  }
+  for (const auto& item : shown->GetItemList()) {
+    CPrintData* data = AsDataItem(item.get());
+    if (data == nullptr) continue;
+    if (CallMeBack* control = data->GetBoundControl())
+      ControlCall(control, kShow);
+    else
+      data->CalcFormat(Program());
+  }
+  current_ = page;
+}
+
+void AppPages::UpdateControls(bool refresh) {
+  QVTPrintDoc* mask = site_.Mask();
+  if (mask == nullptr) return;
+  for (const auto& group : mask->GetGroups()) {
+    if (group->ID() != kGroupScreenPage && group->ID() != kGroupKeyEditor) continue;
+    for (const auto& item : group->GetItemList()) {
+      CPrintData* data = AsDataItem(item.get());
+      if (data == nullptr) continue;
+      if (CallMeBack* control = data->GetBoundControl()) {
+        if (refresh) ControlCall(control, kRefresh);
+      } else {
+        data->CalcFormat(Program());
+      }
+    }
+  }
+}
+
+void AppPages::RefreshGroupControls(CPrintGroup& group) {
+  for (const auto& item : group.GetItemList()) {
+    CPrintData* data = AsDataItem(item.get());
+    if (data == nullptr) continue;
+    if (CallMeBack* control = data->GetBoundControl())
+      ControlCall(control, kRefresh);
+    else
+      data->CalcFormat(Program());
+  }
+}
+
+void AppPages::EnableControls(bool lock, const DBFieldBase* field) {
+  QVTPrintDoc* mask = site_.Mask();
+  if (mask == nullptr) return;
+  for (const auto& group : mask->GetGroups()) {
+    if (group->ID() != kGroupScreenPage && group->ID() != kGroupKeyEditor) continue;
+    for (const auto& item : group->GetItemList()) {
+      CPrintControl* control = AsControlItem(item.get());
+      if (control == nullptr || control->GetBoundControl() == nullptr) continue;
+      if (field != nullptr && control->GetLinkedField() != field) continue;
+      const bool editable = !lock || control->Is(pageitems::kItemFlagNeverLocked);
+      ControlCall(control->GetBoundControl(), editable ? kUnlock : kLock);
+    }
+  }
+}
+
+// ---- items as the user's level sees them ----
+
+CPrintData* AppPages::AsDataItem(CPrintItem* item) const {
+  CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
+  return data != nullptr && data->IsDisplay(site_.UserLevel()) ? data : nullptr;
+}
+
+CPrintControl* AppPages::AsControlItem(CPrintItem* item) const {
+  auto* control = dynamic_cast<CPrintControl*>(AsDataItem(item));
+  return control;
+}
+
+CPrintControl* AppPages::AsEditItem(CPrintItem* item) const {
+  CPrintControl* control = AsControlItem(item);
+  return control != nullptr && control->IsEdit(site_.UserLevel()) ? control : nullptr;
+}
+
+CPrintControl* AppPages::FindControlItem(const DBFieldBase* field) const {
+  auto search = [&](CPrintGroup* group) -> CPrintControl* {
+    for (const auto& item : group->GetItemList())
+      if (CPrintControl* control = AsControlItem(item.get()); control != nullptr && control->GetLinkedField() == field)
+        return control;
+    return nullptr;
+  };
+  if (site_.InKeyEditor()) return keyEditorGroup_ != nullptr ? search(keyEditorGroup_) : nullptr;
+  for (int page = 1; page <= Count(); ++page)
+    if (CPrintControl* found = search(Page(page))) return found;
+  return nullptr;
+}
+
+CPrintControl* AppPages::GetEditItem(CPrintGroup& group, int n) const {
+  const auto& items = group.GetItemList();
+  int count = 0;
+  const int wanted = n < 1 ? 1 : n;
+  for (std::size_t at = 1; at < items.size(); ++at) {
+    if (CPrintControl* edit = AsEditItem(items[at].get()); edit != nullptr && ++count == wanted) return edit;
+  }
+  return items.empty() ? nullptr : AsEditItem(items.back().get());
+}
+

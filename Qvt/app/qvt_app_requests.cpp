@@ -1,0 +1,87 @@
+// Requests on the application's worker, chains to other applications and the selection
+// data they carry.
+#include <memory>
+#include <string>
+
+#include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/qvt_app.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/selection.h"
+
+namespace {
+
+std::string ChainText(const SString& text) { return std::string(text.GetData(), static_cast<std::size_t>(text.Len())); }
+
+}  // namespace
+
+// ---- requests ----
+
+void QVTApp::PostRequest(int kind, int a, int b, std::intptr_t data) {
+  PostAppRequest(worker_, *this, kind, a, b, data);
+}
+
+void QVTApp::OnThreadRequest(int a, int /*b*/, std::intptr_t data) {
+  switch (a) {
+    case kAppRequestScriptJob:
+      jobs_->RunScriptJob(reinterpret_cast<AppRecord*>(data));
+      break;
+    case kAppRequestMaskFunction:
+      if (const auto* job = reinterpret_cast<const AppRecord*>(data))
+        jobs_->CallScriptFunction(mask_ != nullptr ? mask_->GetMac() : nullptr, job->program);
+      break;
+    case kAppRequestDefinitionFunction:
+      if (const auto* job = reinterpret_cast<const AppRecord*>(data))
+        jobs_->CallScriptFunction(MaskAt(1) != nullptr ? MaskAt(1)->GetMac() : nullptr, job->program);
+      break;
+    default:
+      break;
+  }
+}
+
+void QVTApp::DropThreadRequest(int a, int /*b*/, std::intptr_t data) {
+  // Only the script job's record copy belongs to the request; the others point into
+  // the job arrays.
+  if (a == kAppRequestScriptJob) delete reinterpret_cast<AppRecord*>(data);
+}
+
+// ---- chains and selection data ----
+
+int QVTApp::DVAppChain(int job, int subJob, SString application, SString program, SString keyText) {
+  AppRecord entry{.job = job, .appName = ChainText(application), .subJob = subJob, .program = ChainText(program)};
+  bool found = false;
+  try {
+    AppRecordLink link;
+    found = link.IsValid() && link.ReadForUse(entry);
+  } catch (const QVTError& error) {
+    FatalError(error);
+  }
+  if (!found) return -1;
+  auto request = std::make_unique<ChainRequest>();
+  request->job = entry;
+  request->keyText = ChainText(keyText);
+  request->selection = std::move(selection_);
+  if (mainFrame_ != nullptr) mainFrame_->Call(kMainCallChain, request.release(), nullptr);
+  return 1;
+}
+
+void QVTApp::SetSelectionData(std::unique_ptr<CQVTMemFile> data) { selection_ = std::move(data); }
+
+void QVTApp::ApplySelectionFilter() {
+  if (selection_ == nullptr) return;
+  selection_->Rewind();
+  QVTSingleSelectionList list;
+  {
+    persistent_CQVTMemFile store(*selection_);
+    list.serialize(store, persistent::loading);
+  }
+  for (std::int32_t place = 1; place <= PlaceCount(); ++place) {
+    QVTMask* mask = MaskAt(place);
+    if (mask == nullptr || mask->File() == nullptr) continue;
+    for (int i = 0; i < list.Count(); ++i) mask->File()->AddFilter(list.At(i));
+  }
+}

@@ -1,0 +1,79 @@
+// The lock of a table's current record, waited for in the lock-wait dialog of the mask's
+// user interface: the dialog runs modal through the application's window (2101 its
+// parent, 2217 the run, 2100 its end), else through the main window.
+#include "Qvtappl/mask/record_lock_wait.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "Qvtappl/mask/mask_application.h"
+#include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/mask_ui.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/tables/qvtfile.h"
+
+namespace masklock {
+
+namespace {
+
+// Call-back codes of an application's window around a modal dialog.
+constexpr int kCallParentWindow = 2101;
+constexpr int kCallRunModal = 2217;
+constexpr int kCallDialogEnded = 2100;
+
+// Runs a table operation; a QVTError from it is fatal.
+template <typename Operation>
+auto Fatal(Operation&& operation) -> decltype(operation()) {
+  try {
+    return operation();
+  } catch (const QVTError& error) {
+    FatalError(error);
+  }
+}
+
+// The lock refused (result) when no wait dialog can be shown; the message goes to ui.
+int RefusedWithoutWait(MaskUi* ui, const char* message, int result) {
+  if (ui != nullptr) ui->ShowError(QVTError(message));
+  return result;
+}
+
+}  // namespace
+
+int LockOrWait(QVTFile& table, MaskApplication* application, int mode) {
+  int result = Fatal([&] { return table.Locks().Lock(table.GetCurrent()); });
+  if (result == 0) return 0;
+  std::string key;
+  Fatal([&] {
+    QVTDBKey* current = table.Keys().MakeAktDBKey(1);
+    if (current != nullptr) {
+      const SString text = current->GetKeyString();
+      key.assign(text.View());
+      TableKeys::DeleteDBKey(current);
+    }
+  });
+  char message[96];
+  std::snprintf(message, sizeof message, " %.25s :  %.25s  ist gesperrt ! ", table.Definition().GetFullName(),
+                key.c_str());
+  CallMeBack* callBack = application != nullptr ? application->CallBack() : nullptr;
+  if (callBack == nullptr) callBack = GetQVTMainWnd();
+  MaskUi* ui = GetMaskUi();
+  // Without a wait dialog the record stays refused, as a wait the user gave up: the caller
+  // goes on without it, never the whole program ends over one record.
+  if (callBack == nullptr || ui == nullptr) return RefusedWithoutWait(ui, message, result);
+  const bool ownWindow = application != nullptr && application->CallBack() != nullptr;
+  void* parent = ownWindow ? reinterpret_cast<void*>(callBack->Call(kCallParentWindow, nullptr, nullptr))
+                           : nullptr;
+  std::unique_ptr<CallMeBack> dialog = ui->CreateLockDialog(parent, message, mode, &table);
+  if (dialog == nullptr) {
+    if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);
+    return RefusedWithoutWait(ui, message, result);
+  }
+  result = static_cast<int>(callBack->Call(kCallRunModal, dialog.get(), nullptr));
+  if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);
+  return result;
+}
+
+
+}  // namespace masklock
