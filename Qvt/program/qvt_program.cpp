@@ -122,8 +122,6 @@ void SetGlobal(ProgramGlobals::Index index, const CString& value) {
   ProgramGlobals::GetDBField(index).Assign(value.c_str());
 }
 
-CString Exported(const char* buffer, std::size_t size) { return CString(buffer, strnlen(buffer, size)); }
-
 // The frame's opening of an application window. The maintenance in it carries the documents
 // library from the start, so that a document application numbers, stores and prints its
 // documents; attached before the window starts the application's worker, which alone
@@ -421,12 +419,14 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
 }
 
 bool QvtProgram::FinishStart() {
-  SetUserShortName(SString(UserID));
-  SetUserLongName(SString(g_UserName));
-  SetGlobal(ProgramGlobals::kDatum, Exported(da, sizeof da));
-  SetGlobal(ProgramGlobals::kUser, Exported(UserID, sizeof UserID));
-  SetGlobal(ProgramGlobals::kUserName, Exported(g_UserName, sizeof g_UserName));
-  SetGlobal(ProgramGlobals::kUserNr, Exported(g_UserNr, sizeof g_UserNr));
+  const CString user = ExportedTextOf(UserID);
+  const CString userName = ExportedTextOf(g_UserName);
+  SetUserShortName(SString(user.c_str()));
+  SetUserLongName(SString(userName.c_str()));
+  SetGlobal(ProgramGlobals::kDatum, ExportedTextOf(da));
+  SetGlobal(ProgramGlobals::kUser, user);
+  SetGlobal(ProgramGlobals::kUserName, userName);
+  SetGlobal(ProgramGlobals::kUserNr, ExportedTextOf(g_UserNr));
   SetGlobal(ProgramGlobals::kMandant, app_.MandantId());
   CMainFrame& frame = *parts_->frame;
   frame.setWindowTitle(frame.windowTitle() + QStringLiteral(" - ") +
