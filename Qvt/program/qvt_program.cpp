@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,7 +98,8 @@ constexpr char kWinSizeValue[] = "QVTWinSize";
 constexpr int kShowMaximized = 3;
 constexpr int kShowMinimized = 2;
 
-std::terminate_handler previousTerminate = nullptr;
+// Set once on the main thread, read by whichever thread terminates.
+std::atomic<std::terminate_handler> previousTerminate{nullptr};
 
 // Mask windows still open when the loop ended without the frame's close (it was quit):
 // they go now, their applications with them, while the tables those use are still open.
@@ -111,9 +113,10 @@ void EndOpenMaskWindows(CMainFrame* frame) {
 
 // An exception nobody caught: the process's record locks go before the process does.
 void ReleaseLocksAndTerminate() {
-  std::set_terminate(previousTerminate);
+  const std::terminate_handler previous = previousTerminate.load();
+  std::set_terminate(previous);
   FileHandle::UnlockAllHandles();
-  if (previousTerminate != nullptr) previousTerminate();
+  if (previous != nullptr) previous();
   std::abort();
 }
 
@@ -371,7 +374,7 @@ void QvtProgram::WireJobs() {
 bool QvtProgram::InitInstance(const std::string& commandLine) {
   SetThreadName("MAIN");
   SetChosenPrinter({});  // a run starts on the print system's default printer
-  if (previousTerminate == nullptr) previousTerminate = std::set_terminate(ReleaseLocksAndTerminate);
+  if (previousTerminate.load() == nullptr) previousTerminate.store(std::set_terminate(ReleaseLocksAndTerminate));
   // Steps 3 and 4 (the system version and OLE) have nothing to check here; the profile
   // key is the application object's (kProfileKey).
   PatchWorkingDir();
