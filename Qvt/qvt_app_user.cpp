@@ -58,7 +58,7 @@ CString CQVTApp::ReadHandOver() {
 }
 
 HandOverChannel CQVTApp::WriteHandOver() const {
-  return MakeHandOver({userId_, mandant_, mandantName_, std::string(da, strnlen(da, sizeof da))});
+  return MakeHandOver({userId_, mandant_, mandantName_, ExportedTextOf(da)});
 }
 
 CString CQVTApp::ReadRememberedUser() {

@@ -188,11 +188,11 @@ int RunConsoleCompiler(int argc, char** argv) {
     for (const CompilerStep& step : command.steps) CompilerRunStep(step);
     CompilerApplySettings(command);
     for (const std::string& source : command.sources) CompilerProcessFile(source);
-    exit_code = std::clamp(dvclib::TotalErrors, 0, kCompilerMaxExitCode);
+    exit_code = std::clamp(dvclib::TotalErrors.load(), 0, kCompilerMaxExitCode);
   } catch (const QVTError& error) {
     // A list or error file named by an option could not be created.
     CompilerPrint(stderr, std::string(error.ErrorText().View()) + "\n");
-    exit_code = std::clamp(dvclib::TotalErrors, 1, kCompilerMaxExitCode);
+    exit_code = std::clamp(dvclib::TotalErrors.load(), 1, kCompilerMaxExitCode);
   }
   dvclib::CloseListFile();
   dvclib::CloseErrorFile();

@@ -8,6 +8,7 @@
 #include "maintenance/serv_state.h"
 #include "maintenance/update_log.h"
 #include "maintenance/update_session.h"
+#include "platform/base/hook_registry.h"
 
 namespace qvtserv {
 namespace {
@@ -15,14 +16,16 @@ namespace {
 constexpr int kUpdateOk = 1;
 constexpr int kUpdateCancelled = 2;
 
-UpdateDialogRunner& DialogRunner() {
-  static UpdateDialogRunner* runner = new UpdateDialogRunner;  // lives to the end of the process
-  return *runner;
-}
+struct UpdateDialogHook {
+  using Value = UpdateDialogRunner;
+  static constexpr char kName[] = "qvtserv.update_dialog";
+};
 
 }  // namespace
 
-void SetUpdateDialogRunner(UpdateDialogRunner runner) { DialogRunner() = std::move(runner); }
+void SetUpdateDialogRunner(UpdateDialogRunner runner) {
+  platform::ProgramHooks().Install<UpdateDialogHook>(std::move(runner));
+}
 
 }  // namespace qvtserv
 
@@ -32,7 +35,7 @@ int Program_Update() {
   try {
     ClearUpdateLog();
     UpdateSession session(LastUpdateSource());
-    const UpdateDialogRunner& runner = DialogRunner();
+    const UpdateDialogRunner runner = platform::ProgramHooks().Get<UpdateDialogHook>();
     const int result = runner ? runner(session) : kUpdateCancelled;
     if (result == kUpdateOk && session.Finish()) {
       if (CallMeBack* window = GetQVTMainWnd()) window->Call(kCallClose, nullptr, nullptr);

@@ -20,6 +20,7 @@
 #include "maintenance/serv_state.h"
 #include "maintenance/update_log.h"
 #include "maintenance/update_progress.h"
+#include "platform/base/hook_registry.h"
 #include "platform/text/case_map.h"
 
 namespace qvtserv {
@@ -29,10 +30,12 @@ constexpr std::size_t kClientFolderMinLength = 8;  // "Mandant" and one more cha
 constexpr std::size_t kRecordFileNameLength = 12;  // "QVT1AA00.REL"
 constexpr int kFileNotFound = 2;
 
-UpdateProgressView*& ProgressView() {
-  static UpdateProgressView* view = nullptr;
-  return view;
-}
+struct UpdateProgressHook {
+  using Value = UpdateProgressView*;
+  static constexpr char kName[] = "qvtserv.update_progress";
+};
+
+UpdateProgressView* ProgressView() { return platform::ProgramHooks().Get<UpdateProgressHook>(); }
 
 void ShowStep(const char* stepUtf8, const std::string& table) {
   if (UpdateProgressView* view = ProgressView()) {
@@ -215,9 +218,7 @@ bool UpdateClientFolder(const std::string& client) {
 UpdateProgressView::~UpdateProgressView() = default;
 
 UpdateProgressView* SetUpdateProgressView(UpdateProgressView* view) {
-  UpdateProgressView* previous = ProgressView();
-  ProgressView() = view;
-  return previous;
+  return platform::ProgramHooks().Install<UpdateProgressHook>(view);
 }
 
 }  // namespace qvtserv

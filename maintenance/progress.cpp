@@ -3,8 +3,9 @@
 
 #include <cassert>
 #include <cmath>
-#include <mutex>
 #include <utility>
+
+#include "platform/base/hook_registry.h"
 
 namespace qvtserv {
 namespace {
@@ -33,8 +34,10 @@ const ProgressLayout kProgressLayoutsUtf8[] = {
       {kChangedRecords, "Sätze Änderungen"}}},
 };
 
-std::mutex progressSinkMutex;
-ProgressSink* progressSink = nullptr;  // guarded by progressSinkMutex
+struct ProgressSinkHook {
+  using Value = ProgressSink*;
+  static constexpr char kName[] = "qvtserv.progress_sink";
+};
 
 }  // namespace
 
@@ -45,8 +48,7 @@ const ProgressLayout& LayoutOf(ProgressKind kind) {
 ProgressSink::~ProgressSink() = default;
 
 ProgressSink* SetProgressSink(ProgressSink* sink) {
-  const std::lock_guard<std::mutex> lock(progressSinkMutex);
-  return std::exchange(progressSink, sink);
+  return platform::ProgramHooks().Install<ProgressSinkHook>(sink);
 }
 
 Progress::Progress(ProgressKind kind) : layout_(LayoutOf(kind)) {}
@@ -56,10 +58,7 @@ Progress::~Progress() { Close(); }
 void Progress::Start(const std::vector<std::string>& texts, std::atomic<bool>* cancel,
                      bool cancelAllowed) {
   assert(texts.size() == layout_.texts.size());
-  {
-    const std::lock_guard<std::mutex> lock(progressSinkMutex);
-    sink_ = progressSink;
-  }
+  sink_ = platform::ProgramHooks().Get<ProgressSinkHook>();
   if (sink_ != nullptr) sink_->Open(layout_, texts, cancelAllowed, cancel);
 }
 

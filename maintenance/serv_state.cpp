@@ -1,27 +1,41 @@
 // The process-wide state, the reload command, error reporting and the fatal exit.
 #include "maintenance/serv_state.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/tables/index_loader.h"
 #include "maintenance/qvtserv.h"
+#include "platform/base/hook_registry.h"
 #include "platform/base/text_or_empty.h"
 #include "platform/text/codepage.h"
 
 namespace {
 
-bool reorganisationRunning = false;
-std::size_t reorgKeyMemory = IndexLoader::kDefaultMemory;
+std::atomic<bool> reorganisationRunning{false};
+std::atomic<std::size_t> reorgKeyMemory{IndexLoader::kDefaultMemory};
 
-SString& ReloadCommand() {
-  static SString* command = new SString;  // lives to the end of the process
+// The reload command; GetReload hands each thread its own copy, valid until that thread
+// asks again.
+struct ReloadCommand {
+  std::mutex mu;
+  std::string text;  // guarded by mu
+};
+
+ReloadCommand& TheReloadCommand() {
+  static ReloadCommand* command = new ReloadCommand;  // lives to the end of the process
   return *command;
 }
 
-qvtserv::ErrorDialogDisplay* errorDialogDisplay = nullptr;
+struct ErrorDialogHook {
+  using Value = qvtserv::ErrorDialogDisplay*;
+  static constexpr char kName[] = "qvtserv.error_dialog";
+};
 
 [[noreturn]] void ReportAndExit(const std::string& text, int errorClass, int errorCode) {
   qvtserv::ShowErrorDialog(text, errorClass, errorCode);
@@ -52,14 +66,12 @@ void ReportError(const char* text) {
 ErrorDialogDisplay::~ErrorDialogDisplay() = default;
 
 ErrorDialogDisplay* SetErrorDialogDisplay(ErrorDialogDisplay* display) {
-  ErrorDialogDisplay* previous = errorDialogDisplay;
-  errorDialogDisplay = display;
-  return previous;
+  return platform::ProgramHooks().Install<ErrorDialogHook>(display);
 }
 
 void ShowErrorDialog(const std::string& text, int errorClass, int errorCode) {
-  if (errorDialogDisplay != nullptr) {
-    errorDialogDisplay->Show(text, errorClass, errorCode);
+  if (ErrorDialogDisplay* display = platform::ProgramHooks().Get<ErrorDialogHook>()) {
+    display->Show(text, errorClass, errorCode);
     return;
   }
   ReportError(text.c_str());
@@ -67,11 +79,18 @@ void ShowErrorDialog(const std::string& text, int errorClass, int errorCode) {
 
 }  // namespace qvtserv
 
-void SetReload(const char* commandLine) { ReloadCommand() = SString(commandLine); }
+void SetReload(const char* commandLine) {
+  ReloadCommand& command = TheReloadCommand();
+  const std::lock_guard<std::mutex> lock(command.mu);
+  command.text = platform::TextOrEmpty(commandLine);
+}
 
 const char* GetReload() {
-  const SString& command = ReloadCommand();
-  return command.Len() > 0 ? command.GetData() : "";
+  thread_local std::string copy;
+  ReloadCommand& command = TheReloadCommand();
+  const std::lock_guard<std::mutex> lock(command.mu);
+  copy = command.text;
+  return copy.c_str();
 }
 
 void ErrorExit(const char* errorText) { ReportAndExit(platform::TextOrEmpty(errorText), 0, 0); }

@@ -110,8 +110,8 @@ bool DiskOfLabel(const std::string& label, int* disk, int* disks) {
 }
 
 // The session whose archive is being unpacked: the unzip library's call-backs are plain
-// functions without a context argument.
-UpdateSession* unzipping = nullptr;
+// functions without a context argument, called on the thread that unpacks.
+thread_local UpdateSession* unzipping = nullptr;
 
 // The unzip library's texts (its reasons for a failure among them), for the error box.
 int KeepUnzipText(const char* text, unsigned long length) {

@@ -8,6 +8,7 @@
 // nicht möglich", nothing is moved, and the Service program is started all the same.
 // Exit code 0, or 1 once a message was given.
 #include <QApplication>
+#include <atomic>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -37,7 +38,7 @@ constexpr const char* kUsage =
 std::string Text(const char* utf8) { return platform::FromUtf8(platform::CodePage::k1252, utf8); }
 
 // Whether any message was given: the exit code tells a caller without a person.
-bool message_given = false;
+std::atomic<bool> message_given{false};
 
 void WriteToStandardError(const std::string& text) {
   message_given = true;

@@ -2,6 +2,8 @@
 // word must equal its option exactly, and the first matching row applies.
 #include "Dvclib/base/compiler_options.h"
 
+#include <mutex>
+
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/base/compiler_messages.h"
@@ -12,12 +14,15 @@ namespace dvclib {
 
 namespace {
 
-std::string g_predefines;
-std::string g_output_path;
+// The settings that carry over between compiles; a host may change them on one thread
+// while another compiles.
+std::mutex g_settings_mu;
+std::string g_predefines;  // guarded by g_settings_mu
+std::string g_output_path;  // guarded by g_settings_mu
 
 struct SwitchWord {
   std::string_view word;
-  Flag* target;
+  std::atomic<Flag>* target;
   Flag value;
 };
 
@@ -119,13 +124,23 @@ int SetCompilerOptions(SString& options) {
   return 0;
 }
 
-void SetPreDefines(std::string_view text) { g_predefines = text; }
-const std::string& PreDefines() { return g_predefines; }
+void SetPreDefines(std::string_view text) {
+  std::lock_guard<std::mutex> lock(g_settings_mu);
+  g_predefines = text;
+}
+std::string PreDefines() {
+  std::lock_guard<std::mutex> lock(g_settings_mu);
+  return g_predefines;
+}
 
 void SetOutputPath(std::string_view folder) {
+  std::lock_guard<std::mutex> lock(g_settings_mu);
   g_output_path = folder;
   if (!g_output_path.empty() && g_output_path.back() != '\\') g_output_path += '\\';
 }
-const std::string& OutputPath() { return g_output_path; }
+std::string OutputPath() {
+  std::lock_guard<std::mutex> lock(g_settings_mu);
+  return g_output_path;
+}
 
 }  // namespace dvclib

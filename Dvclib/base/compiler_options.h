@@ -28,11 +28,11 @@ DVCLIB_API bool IsSourceOutputName(std::string_view name);
 
 // Lines of "#define"s run before every compile; empty switches them off.
 DVCLIB_API void SetPreDefines(std::string_view text);
-DVCLIB_API const std::string& PreDefines();
+DVCLIB_API std::string PreDefines();
 
 // Folder for compiled program files; "\\" is appended to a folder without one; empty
 // means the current folder.
 DVCLIB_API void SetOutputPath(std::string_view folder);
-DVCLIB_API const std::string& OutputPath();
+DVCLIB_API std::string OutputPath();
 
 }  // namespace dvclib

@@ -11,17 +11,17 @@
 
 namespace dvclib {
 
-std::FILE* ListFile = nullptr;
-std::FILE* ErrorFile = nullptr;
+std::atomic<std::FILE*> ListFile{nullptr};
+std::atomic<std::FILE*> ErrorFile{nullptr};
 
 namespace {
 
 // A new file for writing, or null when the name cannot be made native or created.
 std::FILE* CreateStreamFile(std::string_view name) { return platform::OpenStream(name, "wb"); }
 
-void CloseStream(std::FILE*& stream) {
-  if (stream != nullptr && stream != stdout) std::fclose(stream);
-  stream = nullptr;
+void CloseStream(std::atomic<std::FILE*>& stream) {
+  std::FILE* const closed = stream.exchange(nullptr);
+  if (closed != nullptr && closed != stdout) std::fclose(closed);
 }
 
 }  // namespace

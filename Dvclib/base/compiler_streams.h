@@ -1,9 +1,11 @@
 // The compiler's two outputs: the list stream (source lines, preprocessed lines and
 // emitted instructions, when switched on) and the error stream (one line per message).
-// Both are process-wide and live across compiles until a host changes them. Texts inside
-// are 1252 bytes; what reaches a stream is written as UTF-8.
+// Both are process-wide (atomic: a host may switch them while another thread writes) and
+// live across compiles until a host changes them. Texts inside are 1252 bytes; what
+// reaches a stream is written as UTF-8.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <string_view>
 
@@ -12,8 +14,8 @@
 namespace dvclib {
 
 // Null while there is no such stream; standard output is stdout.
-extern DVCLIB_API std::FILE* ListFile;
-extern DVCLIB_API std::FILE* ErrorFile;
+extern DVCLIB_API std::atomic<std::FILE*> ListFile;
+extern DVCLIB_API std::atomic<std::FILE*> ErrorFile;
 
 // No list stream; the error stream is standard output.
 DVCLIB_API void InitFiles();

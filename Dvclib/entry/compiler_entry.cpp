@@ -38,8 +38,9 @@ std::string EntryOutputName(const std::string& program_name, std::string_view ty
   std::string name = program_name;
   const std::size_t cut = name.find_last_of("\\/:");
   const std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
-  if (!OutputPath().empty()) {
-    name = OutputPath() + base;
+  const std::string folder = OutputPath();
+  if (!folder.empty()) {
+    name = folder + base;
   } else if (!typed_path.empty()) {
     const std::size_t typed_cut = typed_path.find_last_of("\\/:");
     name = std::string(typed_path.substr(0, typed_cut == std::string_view::npos ? 0 : typed_cut + 1)) + base;

@@ -132,8 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // "#compile" lines may have switched listings and switches on.
   dvclib::CloseListFile();
   dvclib::CloseErrorFile();
-  for (dvclib::Flag* flag : {&dvclib::DebugSwitch, &dvclib::OpCodeListSwitch, &dvclib::SourceListSwitch,
-                             &dvclib::PreProListSwitch, &dvclib::LineNumberSwitch, &dvclib::StatSwitch}) {
+  for (std::atomic<dvclib::Flag>* flag :
+       {&dvclib::DebugSwitch, &dvclib::OpCodeListSwitch, &dvclib::SourceListSwitch, &dvclib::PreProListSwitch,
+        &dvclib::LineNumberSwitch, &dvclib::StatSwitch}) {
     *flag = dvclib::kFlagOff;
   }
   IncludePath = saved_include_path;

@@ -422,7 +422,8 @@ void MakePredefinitions(PreCompile& preprocessor, const char* host_word) {
   PreCompile::AddDefine("_DURVO", "");
   if (DebugSwitch == kFlagOn) PreCompile::AddDefine("_DEBUG", "");
   if (host_word != nullptr) PreCompile::AddDefine(host_word, "");
-  if (!PreDefines().empty()) preprocessor.PreCompileString(PreDefines());
+  const std::string predefines = PreDefines();
+  if (!predefines.empty()) preprocessor.PreCompileString(predefines);
 }
 
 }  // namespace dvclib

@@ -26,8 +26,8 @@ inline std::string ReadStream(std::FILE* stream) {
 }
 
 inline void ResetSwitches() {
-  for (Flag* flag : {&DebugSwitch, &OpCodeListSwitch, &SourceListSwitch, &PreProListSwitch,
-                     &LineNumberSwitch, &StatSwitch, &CompileSwitch, &RunSwitch, &PauseSwitch}) {
+  for (std::atomic<Flag>* flag : {&DebugSwitch, &OpCodeListSwitch, &SourceListSwitch, &PreProListSwitch,
+                                  &LineNumberSwitch, &StatSwitch, &CompileSwitch, &RunSwitch, &PauseSwitch}) {
     *flag = kFlagOff;
   }
   TotalErrors = 0;

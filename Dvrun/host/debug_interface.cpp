@@ -4,6 +4,7 @@
 #include "Dvrun/host/debug_interface.h"
 
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "Dvrun/loader/script_program.h"
@@ -20,8 +21,10 @@ namespace {
 
 using AddressMap = std::multimap<SAddr, const dvcommon::PAKDebug*>;
 
-const AddressMap* walk_map = nullptr;
-AddressMap::const_iterator walk_position;
+// The debugger's walk; a debugger may ask from any of its threads.
+std::mutex walk_mu;
+const AddressMap* walk_map = nullptr;  // guarded by walk_mu
+AddressMap::const_iterator walk_position;  // guarded by walk_mu
 
 bool DebugLookupPossible() {
   MachineState& m = internal::g_machine;
@@ -105,6 +108,7 @@ const dvcommon::PAKDebug* DbgGetBreakPointInfo(SAddr address) {
     if (found == module->debug_addresses.end()) continue;
     // find gives any record of that address; the walk starts at the first one loaded.
     found = module->debug_addresses.lower_bound(address);
+    const std::lock_guard<std::mutex> lock(walk_mu);
     walk_map = &module->debug_addresses;
     walk_position = found;
     return found->second;
@@ -121,6 +125,7 @@ bool DbgProgramHasLineRecords() {
 }
 
 const dvcommon::PAKDebug* DbgNextAddress() {
+  const std::lock_guard<std::mutex> lock(walk_mu);
   if (walk_map == nullptr || walk_position == walk_map->end()) return nullptr;
   ++walk_position;
   return walk_position == walk_map->end() ? nullptr : walk_position->second;

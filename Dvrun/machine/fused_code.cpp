@@ -17,7 +17,7 @@ using dvcommon::Opcode;
 // The fused runs of every loaded module by start; a debugger may set a break in any of
 // them, from any thread.
 std::mutex runs_lock;
-std::map<SAddr, FusedRun> known_runs;
+std::map<SAddr, FusedRun> known_runs;  // guarded by runs_lock
 
 std::uint32_t IndexAt(SAddr at) { return static_cast<std::uint32_t>(internal::LoadWord(at)) & kDispatchMask; }
 

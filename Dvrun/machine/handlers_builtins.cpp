@@ -20,8 +20,6 @@ using dvcommon::Opcode;
 
 namespace {
 
-std::uint32_t builtin_random_state = 1;
-
 template <typename Fn>
 void RealFunction(Fn fn) {
   BuiltinCall call(1);
@@ -132,12 +130,12 @@ template <> void Run<Opcode::kTISVALID>() {
 
 template <> void Run<Opcode::kSEED>() {
   BuiltinCall call(1, false);
-  builtin_random_state = static_cast<std::uint32_t>(call.arg(1).integer);
+  g_machine.random_state = static_cast<std::uint32_t>(call.arg(1).integer);
 }
 template <> void Run<Opcode::kRANDOM>() {
   BuiltinCall call(0);
-  builtin_random_state = builtin_random_state * 214013u + 2531011u;
-  call.result().integer = static_cast<std::int32_t>((builtin_random_state >> 16) & 0x7FFF);
+  g_machine.random_state = g_machine.random_state * 214013u + 2531011u;
+  call.result().integer = static_cast<std::int32_t>((g_machine.random_state >> 16) & 0x7FFF);
 }
 
 }  // namespace dvrun::internal

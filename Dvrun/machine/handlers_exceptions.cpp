@@ -28,7 +28,6 @@ namespace {
 constexpr std::size_t kMaxTryRecords = 4096;
 // THROWs that unwind frames inside the clean-up code of another unwinding.
 constexpr int kMaxUnwindNesting = 64;
-int unwind_nesting = 0;  // run-time thread only
 
 // Cell i of a list whose top (the cell above the count) is `top`: the triple of value i
 // counted from the top lies at top - 64 - 48 i (name), - 48 (code), - 32 (value).
@@ -53,11 +52,11 @@ void ReturnListTo(MacTask& task, SAddr top, SAddr sp) {
 class UnwindNesting {
  public:
   UnwindNesting() {
-    ++unwind_nesting;
+    ++g_machine.unwind_nesting;
     ++g_machine.nested_runs;
   }
   ~UnwindNesting() {
-    --unwind_nesting;
+    --g_machine.unwind_nesting;
     --g_machine.nested_runs;
   }
   UnwindNesting(const UnwindNesting&) = delete;
@@ -68,7 +67,7 @@ class UnwindNesting {
 // return address becomes the exit code, so its clean-up ends a nested dispatch loop with
 // its RETURN. False when the task ended or could not be unwound (it is then ending).
 bool UnwindTo(MacTask& task, SAddr target_bp) {
-  if (unwind_nesting >= kMaxUnwindNesting) {
+  if (g_machine.unwind_nesting >= kMaxUnwindNesting) {
     ReportSystemError(&task, "exceptions nested too deeply in clean-up code");
     return false;
   }

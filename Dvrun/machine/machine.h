@@ -62,6 +62,14 @@ struct MachineState {
   // Nested runs of the dispatch loop (a throw's unwinding) in progress on the run-time
   // thread: only the end of the task leaves them.
   std::int32_t nested_runs = 0;
+  // Throws being unwound by a nested dispatch loop, on the run-time thread.
+  std::int32_t unwind_nesting = 0;
+  // The built-in random generator's state (srand/rand of scripts).
+  std::uint32_t random_state = 1;
+  // The step trap: the code word patched for a single step (0: none) and the handler
+  // index it held before.
+  SAddr step_trap_at = 0;
+  std::uint32_t step_trap_saved = 0;
   // Wakes the idle task after a switch request; set by the scheduler.
   void (*pulse)() = nullptr;
   TaskScheduler* scheduler = nullptr;

@@ -1,4 +1,5 @@
-// The step trap: one patched address and the handler index saved from it.
+// The step trap: one patched address and the handler index saved from it, both kept in
+// the machine's state.
 #include "Dvrun/machine/step_trap.h"
 
 #include "Dvrun/machine/handlers.h"
@@ -9,16 +10,17 @@ namespace {
 
 constexpr int kCodeStepped = 4140;  // debugger
 
-SAddr patched_at = 0;
-std::uint32_t saved_index = 0;
+// The trap lives in the machine's state: the run-time thread, or the debugger while it is stopped.
+SAddr& TrapAt() { return internal::g_machine.step_trap_at; }
+std::uint32_t& TrapSaved() { return internal::g_machine.step_trap_saved; }
 
 bool HoldsTrap(SAddr at) {
   return (static_cast<std::uint32_t>(internal::LoadWord(at)) & kDispatchMask) == kStepTrapIndex;
 }
 
 void Restore() {
-  if (patched_at != 0 && HoldsTrap(patched_at)) internal::StoreWord(patched_at, static_cast<std::int32_t>(saved_index));
-  patched_at = 0;
+  if (TrapAt() != 0 && HoldsTrap(TrapAt())) internal::StoreWord(TrapAt(), static_cast<std::int32_t>(TrapSaved()));
+  TrapAt() = 0;
 }
 
 }  // namespace
@@ -27,25 +29,25 @@ void SSTOn() {
   SAddr at = internal::g_machine.ip;
   if (HoldsTrap(at)) return;
   Restore();
-  saved_index = static_cast<std::uint32_t>(internal::LoadWord(at));
-  patched_at = at;
+  TrapSaved() = static_cast<std::uint32_t>(internal::LoadWord(at));
+  TrapAt() = at;
   internal::StoreWord(at, static_cast<std::int32_t>(kStepTrapIndex));
 }
 
 bool SSTOff() {
-  if (patched_at == 0 || !HoldsTrap(patched_at)) return false;
+  if (TrapAt() == 0 || !HoldsTrap(TrapAt())) return false;
   Restore();
   return true;
 }
 
 std::uint32_t CodeWordUnderTrap(SAddr at) {
-  if (patched_at == at && HoldsTrap(at)) return saved_index;
+  if (TrapAt() == at && HoldsTrap(at)) return TrapSaved();
   return static_cast<std::uint32_t>(internal::LoadWord(at));
 }
 
 void SetCodeWordUnderTrap(SAddr at, std::uint32_t word) {
-  if (patched_at == at && HoldsTrap(at)) {
-    saved_index = word;
+  if (TrapAt() == at && HoldsTrap(at)) {
+    TrapSaved() = word;
   } else {
     internal::StoreWord(at, static_cast<std::int32_t>(word));
   }
@@ -54,7 +56,7 @@ void SetCodeWordUnderTrap(SAddr at, std::uint32_t word) {
 namespace internal {
 
 void StepTrapHandler() {
-  std::uint32_t index = saved_index;
+  std::uint32_t index = TrapSaved();
   try {
     kDispatchTable[index & kDispatchMask]();
   } catch (...) {

@@ -11,7 +11,7 @@ namespace dvrun {
 namespace {
 
 std::mutex cmd_args_lock;
-std::array<std::string, 20> cmd_args;
+std::array<std::string, 20> cmd_args;  // guarded by cmd_args_lock
 
 }  // namespace
 

@@ -107,7 +107,7 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   if (serviceProgram.empty()) serviceProgram = platform::BundledProgramPath(kServiceProgram);
   if (helpFile.empty()) helpFile = programFolder_ + "MORV.HLP";
   SetTableCache(0);
-  std::strcpy(g_levelgroup, "999999999");
+  SetExportedText(g_levelgroup, "999999999");
   try {
     InitQVTPathes();
   } catch (const QVTError& error) {

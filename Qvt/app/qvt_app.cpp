@@ -22,6 +22,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/config_line.h"
+#include "Qvtcom/text/exported_text.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/qvt_paths.h"
 
@@ -219,7 +220,7 @@ int QVTApp::OnBelegSummePrepare() { return RunHook(kHookPositionSort); }
 
 SString QVTApp::FindUserFormular(SString& name) {
   SString shared = QVTBaseApp::FindUserFormular(name);  // refuses names that leave the folder
-  const std::string user(UserID, strnlen(UserID, sizeof UserID));
+  const std::string user = ExportedTextOf(UserID);
   if (user.empty() || user.find_first_of("\\/:.") != std::string::npos) return shared;
   const std::string own = Text(QVTDataPath()) + user + "\\" + Text(name);
   return FileExists(own.c_str()) != 0 ? SString(own.c_str()) : shared;

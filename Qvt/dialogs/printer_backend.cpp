@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/base/hook_registry.h"
 #include "platform/print/cups_calls.h"
 #include "platform/text/codepage.h"
 
@@ -88,7 +89,11 @@ class CupsPrinters final : public PrinterBackend {
   }
 };
 
-PrinterBackend* installedBackend = nullptr;
+// Null: the print system's own printers.
+struct PrinterBackendHook {
+  using Value = PrinterBackend*;
+  static constexpr char kName[] = "qvt.printer_backend";
+};
 
 }  // namespace
 
@@ -119,9 +124,10 @@ std::string WithoutCredentials(std::string_view uri) {
 
 PrinterBackend& SystemPrinters() {
   static CupsPrinters cups;
-  return installedBackend != nullptr ? *installedBackend : cups;
+  PrinterBackend* installed = platform::ProgramHooks().Get<PrinterBackendHook>();
+  return installed != nullptr ? *installed : cups;
 }
 
 PrinterBackend* SetPrinterBackend(PrinterBackend* backend) {
-  return std::exchange(installedBackend, backend);
+  return platform::ProgramHooks().Install<PrinterBackendHook>(backend);
 }

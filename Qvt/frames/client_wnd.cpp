@@ -11,37 +11,35 @@
 #include "Qvt/frames/fkey_bar.h"
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/qvt_app.h"
+#include "platform/base/hook_registry.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/keys.h"
 #include "platform/window/text.h"
 
 namespace {
-CQVTApp* g_window_list_owner = nullptr;
+struct WindowListOwnerHook {
+  using Value = CQVTApp*;
+  static constexpr char kName[] = "qvt.window_list_owner";
+};
+struct WindowKeysHook {
+  using Value = WindowKeysFactory;
+  static constexpr char kName[] = "qvt.window_keys";
+};
 }  // namespace
 
-void SetWindowListOwner(CQVTApp* app) { g_window_list_owner = app; }
-CQVTApp* WindowListOwner() { return g_window_list_owner; }
+void SetWindowListOwner(CQVTApp* app) { platform::ProgramHooks().Install<WindowListOwnerHook>(app); }
+CQVTApp* WindowListOwner() { return platform::ProgramHooks().Get<WindowListOwnerHook>(); }
 
 ClientKeyFilter::~ClientKeyFilter() = default;
 WindowKeys::~WindowKeys() = default;
 
-namespace {
-
-WindowKeysFactory& KeysFactory() {
-  static WindowKeysFactory factory;
-  return factory;
-}
-
-}  // namespace
-
 WindowKeysFactory SetWindowKeysFactory(WindowKeysFactory factory) {
-  WindowKeysFactory previous = std::move(KeysFactory());
-  KeysFactory() = std::move(factory);
-  return previous;
+  return platform::ProgramHooks().Install<WindowKeysHook>(std::move(factory));
 }
 
 std::unique_ptr<WindowKeys> MakeWindowKeys(QVTClientWnd& window) {
-  return KeysFactory() ? KeysFactory()(window) : nullptr;
+  const WindowKeysFactory factory = platform::ProgramHooks().Get<WindowKeysHook>();
+  return factory ? factory(window) : nullptr;
 }
 
 // The client area: its paint goes through the window's paint lock, its mouse to the
@@ -87,7 +85,7 @@ void QVTClientWnd::SetTopWidget(QWidget* widget) { body_->addWidget(widget, 0, 0
 void QVTClientWnd::SetSideWidget(QWidget* widget) { body_->addWidget(widget, 1, 1); }
 
 QVTClientWnd::~QVTClientWnd() {
-  if (g_window_list_owner != nullptr) g_window_list_owner->RemoveWindow(this);
+  if (CQVTApp* owner = WindowListOwner()) owner->RemoveWindow(this);
   DiscardRefreshes();
   EndWorker();
 }

@@ -4,13 +4,21 @@
 #include <QMenu>
 
 #include "Qvt/frames/window_app.h"
+#include "platform/base/hook_registry.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 
 namespace {
 
-QMenuBar* g_bar = nullptr;
-std::function<void(QMenu&)> g_fill_settings;
+// The main window's menu bar and what fills its settings pop-up, installed by the frame.
+struct MainMenuBarHook {
+  using Value = QMenuBar*;
+  static constexpr char kName[] = "qvt.main_menu_bar";
+};
+struct SettingsFillerHook {
+  using Value = std::function<void(QMenu&)>;
+  static constexpr char kName[] = "qvt.settings_filler";
+};
 
 void FillJobMenu(QMenu& menu, AppRecordList* jobs, int firstCommand) {
   ClearMenuLater(menu);
@@ -42,11 +50,11 @@ void ClearMenuLater(QMenu& menu) {
 }
 
 void SetMainMenuBar(QMenuBar* bar, std::function<void(QMenu&)> fillSettings) {
-  g_bar = bar;
-  g_fill_settings = std::move(fillSettings);
+  platform::ProgramHooks().Install<MainMenuBarHook>(bar);
+  platform::ProgramHooks().Install<SettingsFillerHook>(std::move(fillSettings));
 }
 
-QMenuBar* MainMenuBar() { return g_bar; }
+QMenuBar* MainMenuBar() { return platform::ProgramHooks().Get<MainMenuBarHook>(); }
 
 QMenu* FindMainMenuItem(QMenuBar& bar, const char* text) {
   const QString wanted = qvtwin::ToQString(text);
@@ -62,9 +70,10 @@ void FillJobMenus(QMenuBar& bar, WindowApp* app) {
     FillJobMenu(*menu, app != nullptr ? &app->JobList(spec.kind) : nullptr, spec.firstCommand);
   }
   QMenu* settings = FindMainMenuItem(bar, kSettingsMenuText);
-  if (settings != nullptr && g_fill_settings) {
+  const std::function<void(QMenu&)> fillSettings = platform::ProgramHooks().Get<SettingsFillerHook>();
+  if (settings != nullptr && fillSettings) {
     // The application object's own entries keep the pop-up usable without a window.
     settings->setEnabled(true);
-    g_fill_settings(*settings);
+    fillSettings(*settings);
   }
 }

@@ -2,21 +2,22 @@
 
 #include <utility>
 
+#include "platform/base/hook_registry.h"
+
 PageControls::~PageControls() = default;
 
 namespace {
-PageControlsFactory& Factory() {
-  static PageControlsFactory factory;
-  return factory;
-}
+struct PageControlsHook {
+  using Value = PageControlsFactory;
+  static constexpr char kName[] = "qvt.page_controls";
+};
 }  // namespace
 
 PageControlsFactory SetPageControlsFactory(PageControlsFactory factory) {
-  PageControlsFactory previous = std::move(Factory());
-  Factory() = std::move(factory);
-  return previous;
+  return platform::ProgramHooks().Install<PageControlsHook>(std::move(factory));
 }
 
 std::unique_ptr<PageControls> MakePageControls(QVTAppWindow& window) {
-  return Factory() ? Factory()(window) : nullptr;
+  const PageControlsFactory factory = platform::ProgramHooks().Get<PageControlsHook>();
+  return factory ? factory(window) : nullptr;
 }

@@ -9,6 +9,7 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
 // The sub-job of message 4111 that runs the job's script window.
@@ -204,17 +205,20 @@ void WindowApp::ExecuteMenuJob(const AppRecord& job) {
 
 namespace {
 
-WindowApp::RecordPrinter& InstalledRecordPrinter() {
-  static WindowApp::RecordPrinter printer;
-  return printer;
-}
+struct RecordPrinterHook {
+  using Value = WindowApp::RecordPrinter;
+  static constexpr char kName[] = "qvt.record_printer";
+};
 
 }  // namespace
 
-void WindowApp::SetRecordPrinter(RecordPrinter printer) { InstalledRecordPrinter() = std::move(printer); }
+void WindowApp::SetRecordPrinter(RecordPrinter printer) {
+  platform::ProgramHooks().Install<RecordPrinterHook>(std::move(printer));
+}
 
 void WindowApp::PrintRecordForm(const AppRecord* job) {
-  if (running_ != nullptr && InstalledRecordPrinter()) InstalledRecordPrinter()(*running_, job);
+  if (running_ == nullptr) return;
+  if (const RecordPrinter printer = platform::ProgramHooks().Get<RecordPrinterHook>()) printer(*running_, job);
 }
 
 void WindowApp::RunJobRecord(const AppRecord& job) {

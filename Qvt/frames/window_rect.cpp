@@ -1,6 +1,7 @@
 #include "Qvt/frames/window_rect.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdlib>
 
@@ -8,7 +9,8 @@
 
 namespace {
 
-QSize g_cell(8, 16);
+// Set by the frame when its font is chosen, read by windows of any thread.
+std::atomic<QSize> g_cell{QSize(8, 16)};
 
 }  // namespace
 
@@ -17,8 +19,8 @@ int MaskUnitsToPixels(std::int64_t logical, int dpi) {
   return static_cast<int>(scaled >= 0 ? (scaled + 500) / 1000 : -((-scaled + 500) / 1000));
 }
 
-QSize MaskCellSize() { return g_cell; }
-void SetMaskCellSize(QSize cell) { g_cell = cell; }
+QSize MaskCellSize() { return g_cell.load(); }
+void SetMaskCellSize(QSize cell) { g_cell.store(cell); }
 
 WindowRect CalcWindowRect(const CRect& maskLogical, const WindowRectParts& parts) {
   assert(parts.dpiX > 0 && parts.dpiY > 0);

@@ -77,7 +77,7 @@ bool ApplicationCommands::OnCommand(int command) {
   QVTAppWindow* window = FindFocusAppWindow();
   switch (command) {
     case kCmdWorkingDate:
-      TypeIntoFocusEdit(da);
+      TypeIntoFocusEdit(ExportedTextOf(da));
       return true;
     case kCmdTime:
       TypeIntoFocusEdit(CurrentTime());

@@ -136,7 +136,7 @@ void CMainFrame::BuildStatusBar() {
 
 void CMainFrame::UpdateStatusPanes() {
   panes_[kPaneMandant]->setText(qvtwin::ToQString(app_.MandantId() + ":" + app_.MandantName()));
-  panes_[kPaneDate]->setText(qvtwin::ToQString(da));
+  panes_[kPaneDate]->setText(qvtwin::ToQString(ExportedTextOf(da)));
   // The window system tells the lock keys only through key events here: the panes show
   // their names, as a frame that cannot read them does.
   panes_[kPaneCapsLock]->setText(QStringLiteral("UF"));

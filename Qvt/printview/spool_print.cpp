@@ -15,20 +15,22 @@
 #include <unistd.h>
 
 #include "Qvt/printview/printer_check.h"
+#include "platform/base/hook_registry.h"
 #include "platform/text/codepage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::function<void(const std::string&)>& MessageHook() {
-  static std::function<void(const std::string&)> hook;
-  return hook;
-}
+// Empty: a message box.
+struct SpoolMessageHook {
+  using Value = std::function<void(const std::string&)>;
+  static constexpr char kName[] = "qvt.spool_message";
+};
 
 void ShowMessage(const std::string& text) {
-  if (MessageHook()) {
-    MessageHook()(text);
+  if (const SpoolMessageHook::Value hook = platform::ProgramHooks().Get<SpoolMessageHook>()) {
+    hook(text);
     return;
   }
   auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Druckausgabe"), QString::fromStdString(text));
@@ -55,7 +57,9 @@ class SpoolPrint::Hooks final : public PrintRunHooks {
   SpoolPrint& dialog_;
 };
 
-void SpoolPrint::SetMessageHook(std::function<void(const std::string&)> hook) { MessageHook() = std::move(hook); }
+void SpoolPrint::SetMessageHook(std::function<void(const std::string&)> hook) {
+  platform::ProgramHooks().Install<SpoolMessageHook>(std::move(hook));
+}
 
 bool SpoolPrint::IsFormPageFile(const std::string& path) {
   std::error_code ec;

@@ -69,7 +69,7 @@ std::optional<UpdateLevel> UpdateLevelOf(std::string_view text) {
 }
 
 CString InfoText(const CQVTApp& app) {
-  CString text = CString("Benutzer : ") + std::string(g_UserName, strnlen(g_UserName, sizeof g_UserName)) + kLineEnd;
+  CString text = CString("Benutzer : ") + ExportedTextOf(g_UserName) + kLineEnd;
   text += "Mandant : " + app.MandantId() + " " + app.MandantName() + kLineEnd;
   CString lines;
   ObjectRegistry::Instance().ForEach([&lines](AutoDestruct& object) {

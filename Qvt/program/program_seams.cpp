@@ -38,11 +38,16 @@
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/base/hook_registry.h"
 #include "platform/window/gui_thread.h"
 
 namespace {
 
-std::function<AppWindow*(WindowApp*)> openWindow;
+// Opens an application's window in the frame; installed while the seams live.
+struct OpenWindowHook {
+  using Value = std::function<AppWindow*(WindowApp*)>;
+  static constexpr char kName[] = "qvt.open_window";
+};
 
 // A piece of work that must own its windows on the GUI thread: run there directly, or
 // handed to the main window as a modal call-back (2217) from a worker.
@@ -169,6 +174,7 @@ InfoBoxRun RunFieldInfoBox(QVTApp& owner, CPrintItem& item) {
 
 // The job's application as the screen report's maintenance, in a window of its own.
 ScreenReportWindow* OpenScreenReport(const AppRecord& job, QVTReportBildschirm& run) {
+  const OpenWindowHook::Value openWindow = platform::ProgramHooks().Get<OpenWindowHook>();
   if (!openWindow) return nullptr;
   AppRecord entry = job;
   QVTVerwBildschirm* verw = nullptr;
@@ -277,7 +283,7 @@ const ScriptInfoLists kScriptInfoLists{
 
 ProgramSeams::ProgramSeams(std::function<AppWindow*(WindowApp*)> open, CQVTApp& program,
                            std::function<bool(int)> runJobByKey) {
-  openWindow = std::move(open);
+  platform::ProgramHooks().Install<OpenWindowHook>(std::move(open));
   SetInfoListRunner(RunFieldInfoList);
   SetInfoBoxRunner(RunFieldInfoBox);
   SetInfoListAppOpener([&program, runJobByKey = std::move(runJobByKey)](const AppRecord& entry) {
@@ -297,5 +303,5 @@ ProgramSeams::~ProgramSeams() {
   SetInfoListAppOpener({});
   SetInfoBoxRunner(nullptr);
   SetInfoListRunner(nullptr);
-  openWindow = {};
+  platform::ProgramHooks().Install<OpenWindowHook>({});
 }

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,7 +99,8 @@ constexpr char kWinSizeValue[] = "QVTWinSize";
 constexpr int kShowMaximized = 3;
 constexpr int kShowMinimized = 2;
 
-std::terminate_handler previousTerminate = nullptr;
+// Set once on the main thread, read by whichever thread terminates.
+std::atomic<std::terminate_handler> previousTerminate{nullptr};
 
 // Mask windows still open when the loop ended without the frame's close (it was quit):
 // they go now, their applications with them, while the tables those use are still open.
@@ -112,9 +114,10 @@ void EndOpenMaskWindows(CMainFrame* frame) {
 
 // An exception nobody caught: the process's record locks go before the process does.
 void ReleaseLocksAndTerminate() {
-  std::set_terminate(previousTerminate);
+  const std::terminate_handler previous = previousTerminate.load();
+  std::set_terminate(previous);
   FileHandle::UnlockAllHandles();
-  if (previousTerminate != nullptr) previousTerminate();
+  if (previous != nullptr) previous();
   std::abort();
 }
 
@@ -122,8 +125,6 @@ void SetGlobal(ProgramGlobals::Index index, const CString& value) {
   auto lock = ProgramGlobals::Lock();
   ProgramGlobals::GetDBField(index).Assign(value.c_str());
 }
-
-CString Exported(const char* buffer, std::size_t size) { return CString(buffer, strnlen(buffer, size)); }
 
 // The frame's opening of an application window. The maintenance in it carries the documents
 // library from the start, so that a document application numbers, stores and prints its
@@ -374,7 +375,7 @@ void QvtProgram::WireJobs() {
 bool QvtProgram::InitInstance(const std::string& commandLine) {
   SetThreadName("MAIN");
   SetChosenPrinter({});  // a run starts on the print system's default printer
-  if (previousTerminate == nullptr) previousTerminate = std::set_terminate(ReleaseLocksAndTerminate);
+  if (previousTerminate.load() == nullptr) previousTerminate.store(std::set_terminate(ReleaseLocksAndTerminate));
   // Steps 3 and 4 (the system version and OLE) have nothing to check here; the profile
   // key is the application object's (kProfileKey).
   PatchWorkingDir();
@@ -422,12 +423,14 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
 }
 
 bool QvtProgram::FinishStart() {
-  SetUserShortName(SString(UserID));
-  SetUserLongName(SString(g_UserName));
-  SetGlobal(ProgramGlobals::kDatum, Exported(da, sizeof da));
-  SetGlobal(ProgramGlobals::kUser, Exported(UserID, sizeof UserID));
-  SetGlobal(ProgramGlobals::kUserName, Exported(g_UserName, sizeof g_UserName));
-  SetGlobal(ProgramGlobals::kUserNr, Exported(g_UserNr, sizeof g_UserNr));
+  const CString user = ExportedTextOf(UserID);
+  const CString userName = ExportedTextOf(g_UserName);
+  SetUserShortName(SString(user.c_str()));
+  SetUserLongName(SString(userName.c_str()));
+  SetGlobal(ProgramGlobals::kDatum, ExportedTextOf(da));
+  SetGlobal(ProgramGlobals::kUser, user);
+  SetGlobal(ProgramGlobals::kUserName, userName);
+  SetGlobal(ProgramGlobals::kUserNr, ExportedTextOf(g_UserNr));
   SetGlobal(ProgramGlobals::kMandant, app_.MandantId());
   CMainFrame& frame = *parts_->frame;
   frame.setWindowTitle(frame.windowTitle() + QStringLiteral(" - ") +

@@ -21,8 +21,10 @@
 #include "Qvtdb/qvt_paths.h"
 
 extern "C" {
-QVTAPPL_API int maxcachepos = 1000;
-QVTAPPL_API int cacheposbuffers = 30;
+// Exported as ints: the atomic must keep an int's size and need no lock.
+static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+QVTAPPL_API std::atomic<int> maxcachepos{1000};
+QVTAPPL_API std::atomic<int> cacheposbuffers{30};
 }
 
 namespace {

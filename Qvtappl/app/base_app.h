@@ -33,10 +33,11 @@ class QVTMask;
 class QVTRivoFile;
 
 // The line-buffer geometry of position masks: lines and cache buffers (the run time
-// sets the lines from "MAXCACHEPOS").
+// sets the lines from "MAXCACHEPOS" while workers may read them; an atomic int has the
+// exported int's size and layout).
 extern "C" {
-extern QVTAPPL_API int maxcachepos;
-extern QVTAPPL_API int cacheposbuffers;
+extern QVTAPPL_API std::atomic<int> maxcachepos;
+extern QVTAPPL_API std::atomic<int> cacheposbuffers;
 }
 
 // File roles of the masks of a set; the second line file holds the highest role.

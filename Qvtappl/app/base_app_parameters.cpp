@@ -67,7 +67,9 @@ int BindingIndexOf(const Binding (&bindings)[N], const char* symbol) {
 // outside 0 to 9 or a character that is no digit gives level 0.
 int LevelOfGroup(int group) {
   if (group < 0 || group > 9) return 0;
-  const char c = g_levelgroup[group];
+  const std::string levels = ExportedTextOf(g_levelgroup);
+  const auto at = static_cast<std::size_t>(group);
+  const char c = at < levels.size() ? levels[at] : '\0';
   return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 

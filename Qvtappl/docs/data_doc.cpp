@@ -2,7 +2,6 @@
 // codes of the base, and the designer's GetApplication with its installable source.
 #include "Qvtappl/docs/data_doc.h"
 
-#include <atomic>
 #include <utility>
 
 #include "Dvrun/host/cell.h"
@@ -11,12 +10,16 @@
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/base/hook_registry.h"
 #include "platform/text/case_map.h"
 #include "platform/text/codepage.h"
 
 namespace {
 
-std::atomic<DocApplicationSource*> installedAppSource{nullptr};
+struct DocApplicationSourceHook {
+  using Value = DocApplicationSource*;
+  static constexpr char kName[] = "qvtappl.doc_application_source";
+};
 
 // The text that follows the title or name of a document that did not compile.
 const CString& InvalidDocumentSuffix() {
@@ -30,7 +33,7 @@ DocApplication::~DocApplication() = default;
 DocApplicationSource::~DocApplicationSource() = default;
 
 DocApplicationSource* SetDocApplicationSource(DocApplicationSource* source) {
-  return installedAppSource.exchange(source);
+  return platform::ProgramHooks().Install<DocApplicationSourceHook>(source);
 }
 
 QVTDataDoc::QVTDataDoc() : designer_(IsMorv()) {}
@@ -128,7 +131,7 @@ DocApplication* QVTDataDoc::GetApplication() {
   if ((docFlags_ & kDocNoApplication) != 0) return application_;
   if (shortName_.empty() && application_ != nullptr) ClearApplication();
   if (application_ != nullptr) return application_;
-  DocApplicationSource* source = installedAppSource.load();
+  DocApplicationSource* source = platform::ProgramHooks().Get<DocApplicationSourceHook>();
   if (source == nullptr) return nullptr;
   if (shortName_.empty()) {
     SetShortName(designer_ ? source->ChooseDefinitionFile() : source->ChooseApplication());

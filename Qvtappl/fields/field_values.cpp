@@ -6,7 +6,7 @@
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/base/text_fields.h"
 
-int fartikel = 0;
+std::atomic<int> fartikel{0};
 
 bool is_text(const char* text) {
   if (text == nullptr || (text[0] != 't' && text[0] != 'T')) return false;

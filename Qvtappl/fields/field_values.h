@@ -1,11 +1,13 @@
 // Helpers for field texts: the text-line marker, the free-article marker and the number
-// in parentheses. Pure functions over their arguments; fartikel is read without a lock.
+// in parentheses. Pure functions over their arguments and the atomic fartikel.
 #pragma once
+
+#include <atomic>
 
 #include "Qvtappl/export.h"
 
 // The free-article mode (0, 1 or 2). 0 when the library loads; no program changes it.
-extern QVTAPPL_API int fartikel;
+extern QVTAPPL_API std::atomic<int> fartikel;
 
 // True when the first character is "t" or "T" and the rest is empty or blanks.
 QVTAPPL_API bool is_text(const char* text);

@@ -43,7 +43,7 @@ QVTPrintDoc::QVTPrintDoc() : variables_(ArenaAlloc(sizeof(StackVal) * kFormGloba
     std::memset(&cell, 0, sizeof cell);
     if (IsStringVariable(i)) cell.MakeString();
   }
-  SetStringVariable(kVarAppDatum, da);
+  SetStringVariable(kVarAppDatum, ExportedTextOf(da).c_str());
   ClearDocument();
 }
 

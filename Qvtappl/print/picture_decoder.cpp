@@ -1,31 +1,26 @@
-// The installed picture decoder, read under a lock so that installing and decoding may
-// happen on different threads.
+// The installed picture decoder, held in the program's hook registry so that installing
+// and decoding may happen on different threads.
 #include "Qvtappl/print/picture_decoder.h"
 
-#include <mutex>
+#include "platform/base/hook_registry.h"
 
 namespace {
 
-std::mutex decoderMutex;
-PictureDecoder* installedDecoder = nullptr;  // guarded by decoderMutex
+struct PictureDecoderHook {
+  using Value = PictureDecoder*;
+  static constexpr char kName[] = "qvtappl.picture_decoder";
+};
 
 }  // namespace
 
 PictureDecoder::~PictureDecoder() = default;
 
 PictureDecoder* SetPictureDecoder(PictureDecoder* decoder) {
-  std::lock_guard hold(decoderMutex);
-  PictureDecoder* previous = installedDecoder;
-  installedDecoder = decoder;
-  return previous;
+  return platform::ProgramHooks().Install<PictureDecoderHook>(decoder);
 }
 
 PictureStatus DecodePicture(std::span<const std::uint8_t> bytes, DecodedPicture& picture) {
-  PictureDecoder* decoder = nullptr;
-  {
-    std::lock_guard hold(decoderMutex);
-    decoder = installedDecoder;
-  }
+  PictureDecoder* decoder = platform::ProgramHooks().Get<PictureDecoderHook>();
   if (decoder == nullptr || bytes.empty()) return PictureStatus::kFailed;
   return decoder->Decode(bytes, picture);
 }

@@ -1,21 +1,24 @@
-// The fatal-error seam: one installed handler under a lock. The default is the program's
-// end without windows: the text on the standard error stream (UTF-8, the terminal is an
-// edge of the system's 1252 texts), the data layer's full shut-down (the global table
-// closed, the table server logged off, every record lock released) and exit code 1.
+// The fatal-error seam: one handler installed in the program's hook registry. The default
+// is the program's end without windows: the text on the standard error stream (UTF-8, the
+// terminal is an edge of the system's 1252 texts), the data layer's full shut-down (the
+// global table closed, the table server logged off, every record lock released) and exit
+// code 1.
 #include "Qvtappl/program/fatal_error.h"
 
 #include <cstdio>
-#include <mutex>
 #include <utility>
 
 #include "Qvtdb/tables/data_layer_startup.h"
+#include "platform/base/hook_registry.h"
 #include "platform/processes/process.h"
 #include "platform/text/codepage.h"
 
 namespace {
 
-std::mutex fatalErrorMutex;
-FatalErrorHandler* fatalErrorHandler = nullptr;  // guarded by fatalErrorMutex
+struct FatalErrorHook {
+  using Value = FatalErrorHandler*;
+  static constexpr char kName[] = "qvtappl.fatal_error";
+};
 
 std::string FatalTextOf(const QVTError& error) {
   return std::string(error.ErrorText().View());
@@ -38,11 +41,7 @@ std::string FatalTextOf(const QVTError& error) {
 FatalErrorHandler::~FatalErrorHandler() = default;
 
 void FatalError(const QVTError& error) {
-  FatalErrorHandler* handler = nullptr;
-  {
-    const std::lock_guard<std::mutex> lock(fatalErrorMutex);
-    handler = fatalErrorHandler;
-  }
+  FatalErrorHandler* handler = platform::ProgramHooks().Get<FatalErrorHook>();
   if (handler != nullptr) handler->Fatal(error);
   EndWithoutWindows(error);
 }
@@ -50,8 +49,7 @@ void FatalError(const QVTError& error) {
 void FatalError(const char* text) { FatalError(QVTError(text == nullptr ? "" : text)); }
 
 FatalErrorHandler* SetFatalErrorHandler(FatalErrorHandler* handler) {
-  const std::lock_guard<std::mutex> lock(fatalErrorMutex);
-  return std::exchange(fatalErrorHandler, handler);
+  return platform::ProgramHooks().Install<FatalErrorHook>(handler);
 }
 
 FatalErrorCatcher::FatalErrorCatcher() : previous_(SetFatalErrorHandler(this)) {}

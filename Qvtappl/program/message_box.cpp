@@ -1,18 +1,21 @@
-// The message-box seam: one installed handler under a lock; the default writes the text
-// as UTF-8 to the standard error stream (the terminal is an edge of the system's 1252
-// texts) and answers as a closed box.
+// The message-box seam: one handler installed in the program's hook registry; the default
+// writes the text as UTF-8 to the standard error stream (the terminal is an edge of the
+// system's 1252 texts) and answers as a closed box.
 #include "Qvtappl/program/message_box.h"
 
 #include <cstdio>
 #include <utility>
 
+#include "platform/base/hook_registry.h"
 #include "platform/base/text_or_empty.h"
 #include "platform/text/codepage.h"
 
 namespace {
 
-std::mutex messageBoxMutex;
-MessageBoxHandler* messageBoxHandler = nullptr;  // guarded by messageBoxMutex
+struct MessageBoxHook {
+  using Value = MessageBoxHandler*;
+  static constexpr char kName[] = "qvtappl.message_box";
+};
 
 int ClosedBoxAnswer(int style) { return (style & 0x0F) == kMbYesNo ? kIdNo : kIdOk; }
 
@@ -27,19 +30,14 @@ int ShowOnStandardError(const std::string& text, int style) {
 MessageBoxHandler::~MessageBoxHandler() = default;
 
 int QVTMessageBox(const char* text, int style, CallMeBack* owner) {
-  MessageBoxHandler* handler = nullptr;
-  {
-    const std::lock_guard<std::mutex> lock(messageBoxMutex);
-    handler = messageBoxHandler;
-  }
+  MessageBoxHandler* handler = platform::ProgramHooks().Get<MessageBoxHook>();
   const std::string shown = platform::TextOrEmpty(text);
   if (handler == nullptr) return ShowOnStandardError(shown, style);
   return handler->Show(shown, style, owner);
 }
 
 MessageBoxHandler* SetMessageBoxHandler(MessageBoxHandler* handler) {
-  const std::lock_guard<std::mutex> lock(messageBoxMutex);
-  return std::exchange(messageBoxHandler, handler);
+  return platform::ProgramHooks().Install<MessageBoxHook>(handler);
 }
 
 ScriptedMessageBoxes::ScriptedMessageBoxes(std::vector<int> replies)

@@ -14,6 +14,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 
+// The exported identity buffers, written and read under ExportedTextLock.
 char g_UserNr[12] = {};
 char g_UserName[32] = {};
 char g_levelgroup[12] = {};

@@ -21,27 +21,18 @@
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/base/sstring.h"
+#include "Qvtcom/text/exported_text.h"
 
 class DBFieldBase;
 
 // The user's identity and the working date as plain zero-terminated texts, written at
-// start-up and logon. Writers go through SetExportedText.
+// start-up and logon. Our code writes them through SetExportedText and reads them through
+// ExportedTextOf (Qvtcom/text/exported_text.h), both under the buffers' one lock.
 extern "C" {
 extern QVTAPPL_API char g_UserNr[12];      // the user number
 extern QVTAPPL_API char g_UserName[32];    // the user's name
 extern QVTAPPL_API char g_levelgroup[12];  // the user's level per group: ten digits
 extern QVTAPPL_API char da[12];            // the working date, "%d.%m.%Y"
-}
-
-// Copies text into one of the buffers above, cut to its size less the terminating zero.
-template <std::size_t N>
-void SetExportedText(char (&buffer)[N], const char* text) {
-  std::size_t n = 0;
-  if (text != nullptr) {
-    while (n + 1 < N && text[n] != 0) ++n;
-    for (std::size_t i = 0; i < n; ++i) buffer[i] = text[i];
-  }
-  for (std::size_t i = n; i < N; ++i) buffer[i] = 0;
 }
 
 class QVTAPPL_API ProgramGlobals {

@@ -5,6 +5,7 @@
 
 #include "Qvtappl/program/error_display.h"
 #include "Qvtcom/text/config_line.h"
+#include "Qvtcom/text/exported_text.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/files/folder.h"
 
@@ -18,7 +19,7 @@ bool IsPlainUserName(const CString& name) {
 }  // namespace
 
 CString BuildUserFilename(const CString& name) {
-  const CString user(UserID, strnlen(UserID, sizeof UserID));
+  const CString user = ExportedTextOf(UserID);
   if (!IsPlainUserName(user) || !IsPlainUserName(name)) {
     ShowErrorDialog(("Ung\xFCltiger Benutzerdateiname: " + user + "\\" + name).c_str());
     return {};

@@ -33,7 +33,7 @@ bool LevelAllows(const std::string& levels, const char* groupText, const char* l
 }
 
 std::string UserLevels() {
-  return std::string(g_levelgroup, strnlen(g_levelgroup, kGroupCount));
+  return ExportedTextOf(g_levelgroup).substr(0, kGroupCount);
 }
 
 bool UserMaySee(const char* groupText, const char* levelText) {

@@ -1,19 +1,22 @@
 // ErrorExit and the end of the process after a fatal error.
 #include "Qvtappl/ui/fatal_exit.h"
 
-#include <atomic>
-
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/error_dialog.h"
 #include "Qvtdb/tables/data_layer_startup.h"
+#include "platform/base/hook_registry.h"
 #include "platform/processes/process.h"
 
 namespace {
 
 void FatalDefaultShutdown() { ld_shutdown(); }
 
-std::atomic<DataLayerShutdown> g_fatal_shutdown{&FatalDefaultShutdown};
+// Empty: the data layer's own shut-down.
+struct DataLayerShutdownHook {
+  using Value = DataLayerShutdown;
+  static constexpr char kName[] = "qvtappl.data_layer_shutdown";
+};
 
 [[noreturn]] void FatalExitAfterDialog() {
   if (CallMeBack* main = GetQVTMainWnd()) {
@@ -29,12 +32,13 @@ std::atomic<DataLayerShutdown> g_fatal_shutdown{&FatalDefaultShutdown};
 }  // namespace
 
 void SetDataLayerShutdown(DataLayerShutdown shutdown) {
-  g_fatal_shutdown.store(shutdown == nullptr ? &FatalDefaultShutdown : shutdown);
+  platform::ProgramHooks().Install<DataLayerShutdownHook>(shutdown);
 }
 
 void EndProcessAfterShutdown() {
   try {
-    g_fatal_shutdown.load()();
+    const DataLayerShutdown shutdown = platform::ProgramHooks().Get<DataLayerShutdownHook>();
+    (shutdown != nullptr ? shutdown : &FatalDefaultShutdown)();
   } catch (...) {
     // A failing shut-down must not keep the process alive.
   }

@@ -3,8 +3,10 @@
 // read their lines at the same time.
 #include "Qvtcom/text/config_line.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "Qvtcom/text/exported_text.h"
 #include "platform/text/case_map.h"
 
 namespace {
@@ -12,7 +14,7 @@ char empty_text[1] = {'\0'};
 }  // namespace
 
 char* const leerstring = empty_text;
-char UserID[4] = {'\0', '\0', '\0', '\0'};
+char UserID[4] = {'\0', '\0', '\0', '\0'};  // written and read under ExportedTextLock
 
 namespace {
 
@@ -61,7 +63,8 @@ char* hkpad(char* text) {
 }
 
 char* UserPatch(char* name) {
-  if (UserID[0] != '\0' && std::strncmp(name, "QVT", 3) == 0)
-    std::memcpy(name, UserID, strnlen(UserID, 3));
+  const std::string user = ExportedTextOf(UserID);
+  if (!user.empty() && std::strncmp(name, "QVT", 3) == 0)
+    std::memcpy(name, user.data(), std::min<std::size_t>(user.size(), 3));
   return name;
 }

@@ -8,7 +8,7 @@
 extern QVTCOM_API char* const leerstring;
 
 // The user's prefix of at most three characters (zero-terminated; empty when none is
-// set). Programs set it; UserPatch reads it.
+// set). Programs set it and read it through exported_text.h; UserPatch reads it.
 extern QVTCOM_API char UserID[4];
 
 // Reads one configuration line against a null-terminated list of upper-case keywords.

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   int code = 0;
   try {
     demo::WriteDemoInstallation(argv[1]);
-    std::strcpy(g_levelgroup, "9999999999");  // no logon here: the demo user's levels
+    SetExportedText(g_levelgroup, "9999999999");  // no logon here: the demo user's levels
     WindowMessageBoxes boxes;  // the workers' boxes on the GUI thread
     CQVTApp shell;
     AppListNaviSource navi;

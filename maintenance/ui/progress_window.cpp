@@ -101,7 +101,9 @@ QWidget* HostWindow() {
   return target != nullptr ? target->Widget() : nullptr;
 }
 
-QPointer<QWidget> disabledHost;  // GUI thread only: the main window an open progress disabled
+// The main window an open progress window disabled; only the GUI thread opens and closes
+// the windows.
+thread_local QPointer<QWidget> disabledHost;
 
 }  // namespace
 

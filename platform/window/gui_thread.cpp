@@ -22,6 +22,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/base/hook_registry.h"
 #include "platform/processes/serving_wait.h"
 #include "platform/window/idle.h"
 
@@ -65,7 +66,7 @@ void DrainGuiQueue() {
 // thread drains the queue when it wakes. Before that a queued call asks Qt to drain, which
 // hands a small Qt object across threads.
 std::atomic<QAbstractEventDispatcher*> g_gui_dispatcher{nullptr};
-bool g_gui_drain_scheduled = false;  // GUI thread only
+thread_local bool g_gui_drain_scheduled = false;  // only the GUI thread schedules a drain
 
 void ScheduleGuiDrain() {
   if (g_gui_drain_scheduled) return;
@@ -216,17 +217,14 @@ bool PumpMessagesAndIdle() {
 }
 
 namespace {
-std::mutex g_beep_mu;
-std::function<void()> g_beep_hook;  // guarded by g_beep_mu
+struct BeepHook {
+  using Value = std::function<void()>;
+  static constexpr char kName[] = "qvtwin.beep";
+};
 }  // namespace
 
 void Beep() {
-  std::function<void()> hook;
-  {
-    std::lock_guard<std::mutex> lock(g_beep_mu);
-    hook = g_beep_hook;
-  }
-  if (hook) {
+  if (const std::function<void()> hook = platform::ProgramHooks().Get<BeepHook>()) {
     hook();
     return;
   }
@@ -234,9 +232,7 @@ void Beep() {
 }
 
 std::function<void()> SetBeepHook(std::function<void()> hook) {
-  std::lock_guard<std::mutex> lock(g_beep_mu);
-  std::swap(hook, g_beep_hook);
-  return hook;
+  return platform::ProgramHooks().Install<BeepHook>(std::move(hook));
 }
 
 void InitGuiThread() { HookGuiDispatcher(); }

@@ -8,6 +8,7 @@
 // the suffixes, numbers right-aligned. The rows only point into the document; they are
 // forgotten with the selection.
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 
 #include "Morv/core/canvas/design_canvas.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-// The label column of the previous field insertion, for a continuation.
-std::int32_t lastLabelColumn = 0;  // the designer's GUI thread only
+// The label column of the previous field insertion in any canvas, for a continuation.
+std::atomic<std::int32_t> lastLabelColumn{0};
 
 std::int32_t LeadingNumber(const CString& text) {
   std::size_t start = 0;
@@ -313,7 +314,7 @@ CPrintData* DesignCanvas::InsertField(const DField& field, std::uint32_t request
     const CPrintItem& last = *items.back();
     insertion_ = {last.GetRight() + CharWidth(), last.GetBottom()};
     if (GridShown()) doc_.GetGrid().SnapToGrid(insertion_);
-    labelX = lastLabelColumn;
+    labelX = lastLabelColumn.load();
   }
   const SplitLabelResult split = SplitLabel(description);
   CPrintData* result = nullptr;
@@ -342,7 +343,7 @@ CPrintData* DesignCanvas::InsertField(const DField& field, std::uint32_t request
     GrowGroupToFit(item.GetBounds());
     result = &item;
   }
-  lastLabelColumn = labelX;
+  lastLabelColumn.store(labelX);
   doc_.MarkModified();
   return result;
 }

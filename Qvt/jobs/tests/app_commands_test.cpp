@@ -124,7 +124,7 @@ TEST_F(AppCommandsTest, EnablingFollowsTheFocus) {
 }
 
 TEST_F(AppCommandsTest, DateAndCalculatorAreTyped) {
-  std::snprintf(da, sizeof da, "%s", "15.12.2026");
+  SetExportedText(da, "15.12.2026");
   edit_->setText("am ");
   edit_->end(false);
   EXPECT_TRUE(commands_.OnCommand(kCmdWorkingDate));

@@ -35,7 +35,7 @@ int QVTReportDaOut::CreateProgressWindow(void* placeOver) {
     if (mask != nullptr) {
       source_ = std::make_unique<AppDataOutSource>(*app, *mask);
       writer_ = std::make_unique<DataOutWriter>(*source_, kind_, params->outputFieldCount, &params->outputFields,
-                                                std::string(da));
+                                                ExportedTextOf(da));
       if (!OpenFile(name)) writer_.reset();
     }
   }

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMouseEvent>
-#include <mutex>
 
+#include "platform/base/hook_registry.h"
 #include "platform/processes/process.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
@@ -14,8 +14,11 @@
 
 namespace {
 
-std::mutex g_opener_mu;
-CHyperlink::Opener g_opener;  // guarded by g_opener_mu; empty: the desktop's opener
+// Empty: the desktop's opener.
+struct LinkOpenerHook {
+  using Value = CHyperlink::Opener;
+  static constexpr char kName[] = "qvtappl.link_opener";
+};
 
 bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -42,19 +45,13 @@ bool CHyperlink::IsAddress(const std::string& target) {
 }
 
 CHyperlink::Opener CHyperlink::SetOpener(Opener opener) {
-  std::lock_guard<std::mutex> lock(g_opener_mu);
-  std::swap(opener, g_opener);
-  return opener;
+  return platform::ProgramHooks().Install<LinkOpenerHook>(std::move(opener));
 }
 
 bool CHyperlink::Navigate() const {
   if (!IsAddress(target_)) return false;
   const std::string address = qvtwin::ToQString(target_).toStdString();
-  Opener opener;
-  {
-    std::lock_guard<std::mutex> lock(g_opener_mu);
-    opener = g_opener;
-  }
+  const Opener opener = platform::ProgramHooks().Get<LinkOpenerHook>();
   return opener ? opener(address) : platform::OpenDocument(address);
 }
 

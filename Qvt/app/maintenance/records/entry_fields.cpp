@@ -169,7 +169,7 @@ int EntryFields::CheckPages(int page, int command) {
       if (auto* date = dynamic_cast<DField*>(field);
           date != nullptr && date->GetTy() == kTypeWorkingDate && date->GetData() != nullptr && date->IsEmpty()) {
         std::vector<char> text(static_cast<std::size_t>(date->GetLa()) + 1, '\0');
-        leftbound(text.data(), da, date->GetLa());
+        leftbound(text.data(), ExportedTextOf(da).c_str(), date->GetLa());
         date->Copy(text.data());
         verw_.ControlCall(edit->GetBoundControl(), fieldcode::kRefresh);
       }

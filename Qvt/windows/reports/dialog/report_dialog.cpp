@@ -257,7 +257,7 @@ void QVTReportDlg::ApplyPresets(const ReportPresets& presets) {
     const std::string& name = day ? presets.dayField : presets.monthField;
     // An unknown field is reported; the page is still added and passes every record.
     const std::string field = LookupSymbol(name) != nullptr ? name : std::string();
-    AddPane(4, new QVTDateEntry(band, *fields_, day, da, field), day ? "&4-Datum" : "&4-Monat");
+    AddPane(4, new QVTDateEntry(band, *fields_, day, ExportedTextOf(da), field), day ? "&4-Datum" : "&4-Monat");
     startPage_ = 4;
   }
   if (!presets.selections.empty()) {
