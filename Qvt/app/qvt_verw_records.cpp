@@ -191,9 +191,9 @@ void QVTVerw::RecordNotFound(int origin) {
     return;
   }
   if (AppKind() == verwkind::kDocuments && keyMask_ == main) {
-    // A document number that is not stored: no free entry under a typed number.
-    DField* key = KeyFieldOf(keyNumber_);
-    ShowNumbered(kMessageDocumentNotFound, Trim(key != nullptr ? key->GetData() : ""));
+    // A document number that is not stored: no free entry under a typed number. The
+    // failed read emptied the key field; the message names the number looked for.
+    ShowNumbered(kMessageDocumentNotFound, Trim(searchKey_ != nullptr ? searchKey_->GetKey() : ""));
     RestartEntry(AppKind(), FunctionNumber());
     return;
   }

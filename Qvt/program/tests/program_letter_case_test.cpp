@@ -43,7 +43,7 @@
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
 
-namespace {
+namespace lettercasetest {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -227,4 +227,4 @@ TEST_F(ProgramLetterCase, NamesFindTheInstallationsFilesInAnyLetterCase) {
   EXPECT_TRUE(fs::exists(fs::path(installation_.Folder()) / "mANDANT0" / "KUNDEN.PDF"));
 }
 
-}  // namespace
+}  // namespace lettercasetest
