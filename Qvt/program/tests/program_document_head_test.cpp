@@ -28,6 +28,7 @@
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
+#include "Qvt/reports/ui/info_list_window.h"
 #include "Qvt/windows/app/field_edit.h"
 #include "Qvt/windows/app/window_page_controls.h"
 #include "Qvtappl/app/app_record_link.h"
@@ -112,8 +113,18 @@ void EnterANameInTheInvoiceHead(CMainFrame& frame, std::vector<std::string>& sho
 }
 
 // "Kunden", then its list from "Listen", "Kundenliste", then "Belege" chosen in
-// "Anwendung", "Öffnen...": the window opened last is the active one, on top.
-void OpenFromTheChooserOverTheList(CMainFrame& frame, QString& active, QString& top) {
+// "Anwendung", "Öffnen...": the window opened last is the active one, on top. Its info
+// list (F4), left again, leaves the windows in their order.
+// The titles of the area's windows from bottom to top.
+QStringList Stacking(CMainFrame& frame) {
+  QStringList titles;
+  for (QMdiSubWindow* window : frame.Area().subWindowList(QMdiArea::StackingOrder))
+    if (window->isVisible()) titles << window->windowTitle();
+  return titles;
+}
+
+void OpenFromTheChooserOverTheList(CMainFrame& frame, QString& active, QStringList& stackedBefore,
+                                   QStringList& stackedAfter) {
   ASSERT_NE(OpenEntry(frame, "Kunden"), nullptr);
   AppRecordList lists;
   ReadAppRecordListByJob(lists, 2, 255);
@@ -143,7 +154,32 @@ void OpenFromTheChooserOverTheList(CMainFrame& frame, QString& active, QString& 
   }));
   QApplication::processEvents();
   if (QMdiSubWindow* shown = frame.Area().activeSubWindow()) active = shown->windowTitle();
-  top = frame.Area().subWindowList(QMdiArea::StackingOrder).back()->windowTitle();
+  stackedBefore = Stacking(frame);
+
+  // The documents' info list (F4) over it, left with Escape.
+  QVTFieldEdit* number = FieldOf(*documents, "zzbknr");
+  ASSERT_NE(number, nullptr);
+  bool listShown = false;
+  QTimer leave;
+  QObject::connect(&leave, &QTimer::timeout, [&] {
+    if (CFinfoDlg* list = programtest::FindShown<CFinfoDlg>()) {
+      listShown = true;
+      QTest::keyClick(list, Qt::Key_Escape);
+    }
+  });
+  leave.start(50);
+  ASSERT_TRUE(WaitFor([&] {
+    frame.activateWindow();
+    number->setFocus();
+    return number->hasFocus();
+  }));
+  QTest::keyClick(number, Qt::Key_F4);
+  ASSERT_TRUE(WaitFor([&] {
+    return listShown && QApplication::activeModalWidget() == nullptr && programtest::FindShown<CFinfoDlg>() == nullptr &&
+           documents->GetPendingCount() == 0;
+  }));
+  QApplication::processEvents();
+  stackedAfter = Stacking(frame);
 }
 
 class ProgramDocumentHead : public ::testing::Test {
@@ -172,15 +208,20 @@ TEST_F(ProgramDocumentHead, AnInvoiceNotStoredIsNamedByItsNumber) {
 
 TEST_F(ProgramDocumentHead, AnApplicationOpenedOverAListComesUpActiveOnTop) {
   QString active;
-  QString top;
+  QStringList before;
+  QStringList after;
   const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
-    OpenFromTheChooserOverTheList(frame, active, top);
+    OpenFromTheChooserOverTheList(frame, active, before, after);
     frame.close();
   });
   EXPECT_EQ(run.exitCode, 0);
   ASSERT_TRUE(run.used);
   EXPECT_TRUE(active.startsWith(QStringLiteral("Belege"))) << active.toStdString();
-  EXPECT_TRUE(top.startsWith(QStringLiteral("Belege"))) << top.toStdString();
+  ASSERT_EQ(before.size(), 3);
+  EXPECT_TRUE(before[0].startsWith(QStringLiteral("Kunden/"))) << before.join(", ").toStdString();
+  EXPECT_TRUE(before[1].startsWith(QStringLiteral("Kundenliste"))) << before.join(", ").toStdString();
+  EXPECT_TRUE(before[2].startsWith(QStringLiteral("Belege"))) << before.join(", ").toStdString();
+  EXPECT_EQ(after.join(", ").toStdString(), before.join(", ").toStdString());
 }
 
 }  // namespace documentheadtest
