@@ -25,6 +25,7 @@
 #include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/fkey_bar.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/program/logon_dialog.h"

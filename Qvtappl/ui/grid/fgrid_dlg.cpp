@@ -70,6 +70,7 @@ void FGridDlg::GetWinDimension(QRect& rect) {
 bool FGridDlg::Create(const QRect& rect, QWidget* frame) {
   owner_ = frame;
   if (QMdiArea* area = FindArea()) {
+    previous_active_ = area->activeSubWindow();
     frame_window_ = area->addSubWindow(this);
     frame_window_->setAttribute(Qt::WA_DeleteOnClose, false);
     frame_window_->setGeometry(rect);
@@ -128,7 +129,12 @@ void FGridDlg::DestroyWindow() {
   if (frame_window_ != nullptr) {
     QMdiSubWindow* frame = frame_window_;
     frame->setWidget(nullptr);
-    if (QMdiArea* area = frame->mdiArea()) area->removeSubWindow(frame);
+    if (QMdiArea* area = frame->mdiArea()) {
+      if (area->activeSubWindow() == frame && !previous_active_.isNull() && previous_active_->isVisible() &&
+          previous_active_->isEnabled())
+        area->setActiveSubWindow(previous_active_);
+      area->removeSubWindow(frame);
+    }
     delete frame;
   }
   hide();

@@ -77,6 +77,10 @@ class QVTAPPL_UI_API FGridDlg : public QWidget, public qvtwin::MessageTarget {
   QWidget* current_ = nullptr;
   QSize client_size_;
   QPointer<QMdiSubWindow> frame_window_;  // the area's window around this one
+  // The area's active window when this one came: active again before this one goes, or
+  // the area would pass the focus to whichever window its focus chain names and raise it
+  // over the others.
+  QPointer<QMdiSubWindow> previous_active_;
   bool created_ = false;
   QEventLoop* loop_ = nullptr;  // while DoModal runs
 };

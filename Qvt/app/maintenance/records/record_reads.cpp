@@ -143,9 +143,10 @@ void RecordEntry::RecordNotFound(int origin) {
   }
   const auto documents = [this] { return verw_.AppKind() == verwkind::kDocuments; };
   if (documents() && verw_.keyMask_ == main) {
-    // A document number that is not stored: no free entry under a typed number.
-    DField* key = verw_.KeyFieldOf(verw_.keyNumber_);
-    verw_.ShowNumbered(kMessageDocumentNotFound, Trimmed(key != nullptr ? key->GetData() : ""));
+    // A document number that is not stored: no free entry under a typed number. The
+    // failed read emptied the key field; the message names the number looked for.
+    verw_.ShowNumbered(kMessageDocumentNotFound,
+                       Trimmed(verw_.searchKey_ != nullptr ? verw_.searchKey_->GetKey() : ""));
     verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
     return;
   }

@@ -1,0 +1,227 @@
+// The invoice head of the demo's "Belege" before a document is started, through QvtMain
+// under offscreen Qt: Enter after a name typed into "Kunde" names in its message the
+// number that was looked for. And an application opened through "Anwendung", "Öffnen..."
+// while another application's window is active comes up as the active window on top.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/frames/tab_wnd.h"
+#include "Qvt/frames/window_app.h"
+#include "Qvt/mainframe/frame_jobs.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/mainframe/main_menu.h"
+#include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_run.h"
+#include "Qvt/program/tests/program_windows.h"
+#include "Qvt/windows/reports/info_list_window.h"
+#include "Qvt/windows/app/field_edit.h"
+#include "Qvt/windows/app/window_page_controls.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "examples/demo_installation/demo_installation.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/testing/gui_app.h"
+#include "platform/window/text.h"
+
+namespace documentheadtest {
+
+using namespace std::chrono_literals;
+
+bool WaitFor(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
+
+// Opens the application list's entry of job 1 by its name; the window once it waits in
+// key entry, null when it did not come.
+AppWindow* OpenEntry(CMainFrame& frame, const char* name) {
+  AppRecordList entries;
+  ReadAppRecordListByJob(entries, 1, 1);
+  for (const AppRecord& entry : entries)
+    if (entry.name == name) frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+  AppWindow* window = nullptr;
+  const bool shown = WaitFor([&] {
+    window = dynamic_cast<AppWindow*>(frame.Area().activeSubWindow());
+    if (window == nullptr || !window->isVisible() || !window->windowTitle().startsWith(QString::fromLatin1(name))) return false;
+    auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+    return verw != nullptr && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
+  });
+  return shown ? window : nullptr;
+}
+
+QVTFieldEdit* FieldOf(AppWindow& window, const char* control) {
+  auto* controls = dynamic_cast<WindowPageControls*>(window.Controls());
+  return controls != nullptr ? dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf(control)) : nullptr;
+}
+
+// The texts of the boxes shown while it lives, each answered with OK.
+struct Boxes {
+  Boxes() {
+    QObject::connect(&poll, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      std::string text;
+      for (QLabel* label : box->findChildren<QLabel*>()) text += qvtwin::FromQString(label->text());
+      texts.push_back(text);
+      box->accept();
+    });
+    poll.start(20);
+  }
+  std::vector<std::string> texts;
+  QTimer poll;
+};
+
+void EnterANameInTheInvoiceHead(CMainFrame& frame, std::vector<std::string>& shown) {
+  AppWindow* window = OpenEntry(frame, "Belege");
+  ASSERT_NE(window, nullptr);
+  auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+  QVTTabWnd& tabs = *window->Tabs();
+  int invoices = -1;
+  for (int i = 0; i < tabs.count(); ++i)
+    if (tabs.tabText(i).contains(QStringLiteral("1-Rechnung"))) invoices = i;
+  ASSERT_GT(invoices, 0);
+  QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(invoices).center());
+  ASSERT_TRUE(WaitFor([&] {
+    return verw->FunctionNumber() == 1 && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
+  }));
+  QVTFieldEdit* number = FieldOf(*window, "zzbknr");
+  QVTFieldEdit* customer = FieldOf(*window, "zzbkname");
+  ASSERT_NE(number, nullptr);
+  ASSERT_NE(customer, nullptr);
+  EXPECT_EQ(programtest::Shown(*number), "1000");  // the number the next invoice gets
+  Boxes boxes;
+  QTest::mouseClick(customer, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return window->GetPendingCount() == 0; }));
+  QTest::keyClicks(customer, "Meier");
+  QTest::keyClick(customer, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] {
+    return !boxes.texts.empty() && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
+  }));
+  shown = boxes.texts;
+}
+
+// "Kunden", then its list from "Listen", "Kundenliste", then "Belege" chosen in
+// "Anwendung", "Öffnen...": the window opened last is the active one, on top. Its info
+// list (F4), left again, leaves the windows in their order.
+// The titles of the area's windows from bottom to top.
+QStringList Stacking(CMainFrame& frame) {
+  QStringList titles;
+  for (QMdiSubWindow* window : frame.Area().subWindowList(QMdiArea::StackingOrder))
+    if (window->isVisible()) titles << window->windowTitle();
+  return titles;
+}
+
+void OpenFromTheChooserOverTheList(CMainFrame& frame, QString& active, QStringList& stackedBefore,
+                                   QStringList& stackedAfter) {
+  ASSERT_NE(OpenEntry(frame, "Kunden"), nullptr);
+  AppRecordList lists;
+  ReadAppRecordListByJob(lists, 2, 255);
+  ASSERT_EQ(lists.size(), 1u);
+  frame.runEntry(lists.front());
+  ASSERT_TRUE(WaitFor([&] {
+    QMdiSubWindow* shown = frame.Area().activeSubWindow();
+    return shown != nullptr && shown->windowTitle().startsWith(QStringLiteral("Kundenliste"));
+  }));
+  QTimer choose;  // the chooser's modal loop runs inside the command
+  QObject::connect(&choose, &QTimer::timeout, [&] {
+    auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    auto* list = chooser != nullptr ? chooser->findChild<QListWidget*>() : nullptr;
+    if (list == nullptr) return;
+    choose.stop();
+    const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("Belege"), Qt::MatchExactly);
+    if (!found.isEmpty()) list->setCurrentItem(found.front());
+    chooser->accept();
+  });
+  choose.start(20);
+  frame.ExecuteCommand(mainframe::kCmdOpenApplication);
+  AppWindow* documents = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QMdiSubWindow* sub : frame.Area().subWindowList())
+      if (sub->windowTitle().startsWith(QStringLiteral("Belege")) && sub->isVisible()) documents = dynamic_cast<AppWindow*>(sub);
+    return documents != nullptr && documents->GetPendingCount() == 0;
+  }));
+  QApplication::processEvents();
+  if (QMdiSubWindow* shown = frame.Area().activeSubWindow()) active = shown->windowTitle();
+  stackedBefore = Stacking(frame);
+
+  // The documents' info list (F4) over it, left with Escape.
+  QVTFieldEdit* number = FieldOf(*documents, "zzbknr");
+  ASSERT_NE(number, nullptr);
+  bool listShown = false;
+  QTimer leave;
+  QObject::connect(&leave, &QTimer::timeout, [&] {
+    if (CFinfoDlg* list = programtest::FindShown<CFinfoDlg>()) {
+      listShown = true;
+      QTest::keyClick(list, Qt::Key_Escape);
+    }
+  });
+  leave.start(50);
+  ASSERT_TRUE(WaitFor([&] {
+    frame.activateWindow();
+    number->setFocus();
+    return number->hasFocus();
+  }));
+  QTest::keyClick(number, Qt::Key_F4);
+  ASSERT_TRUE(WaitFor([&] {
+    return listShown && QApplication::activeModalWidget() == nullptr && programtest::FindShown<CFinfoDlg>() == nullptr &&
+           documents->GetPendingCount() == 0;
+  }));
+  QApplication::processEvents();
+  stackedAfter = Stacking(frame);
+}
+
+class ProgramDocumentHead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    qvtwin::InitGuiThread();
+    programtest::NoteBuildFolder();
+    demo::UseInstallation(installation_.Folder());
+    demo::WriteDemoRecords(installation_.Folder());  // the invoices' counter
+    ClearQVTMaskCache();
+  }
+  programtest::DemoInstallation installation_;
+};
+
+TEST_F(ProgramDocumentHead, AnInvoiceNotStoredIsNamedByItsNumber) {
+  std::vector<std::string> shown;
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
+    EnterANameInTheInvoiceHead(frame, shown);
+    frame.close();
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  EXPECT_EQ(shown, std::vector<std::string>{"Der Beleg 1000 ist nicht vorhanden."});
+}
+
+TEST_F(ProgramDocumentHead, AnApplicationOpenedOverAListComesUpActiveOnTop) {
+  QString active;
+  QStringList before;
+  QStringList after;
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
+    OpenFromTheChooserOverTheList(frame, active, before, after);
+    frame.close();
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  EXPECT_TRUE(active.startsWith(QStringLiteral("Belege"))) << active.toStdString();
+  ASSERT_EQ(before.size(), 3);
+  EXPECT_TRUE(before[0].startsWith(QStringLiteral("Kunden/"))) << before.join(", ").toStdString();
+  EXPECT_TRUE(before[1].startsWith(QStringLiteral("Kundenliste"))) << before.join(", ").toStdString();
+  EXPECT_TRUE(before[2].startsWith(QStringLiteral("Belege"))) << before.join(", ").toStdString();
+  EXPECT_EQ(after.join(", ").toStdString(), before.join(", ").toStdString());
+}
+
+}  // namespace documentheadtest
