@@ -88,10 +88,6 @@ function(_qvt_merged_program_link program library keep label)
     target_include_directories(${program} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
   target_link_libraries(${program} PRIVATE ${shared} ${other})
-  # A shared library above the kept ones may still be named through their links (the
-  # macro player names the jobs for their headers); the objects serve every call, so the
-  # linker leaves it out, whatever the compiler's default.
-  target_link_options(${program} PRIVATE -Wl,--as-needed)
   if(QVT_LINKER_PACKS_RELOCATIONS)
     target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()
