@@ -1,0 +1,105 @@
+# A program whose start counts (qvt) takes the object files of its own libraries into its
+# executable instead of loading them one by one: every shared library costs the loader an
+# open, its mappings, the copy-on-write faults of its relocated pages and a place in every
+# symbol look-up, and forty of them were a third of the time to the first window. The
+# libraries stay as they are for the other programs and the tests; the objects are the
+# same ones, so nothing is compiled twice.
+#
+# A library that a script or a program may load by name (libDvApp.so, libQVTMAKRO.so and
+# the like) needs the project's libraries below it as shared objects; those must stay
+# shared in the program too, or the loaded library would bring a second copy of their
+# state. The program's folder names them; the test "<program>.LoadsNoLibraryItCarries"
+# checks that none of the merged libraries is loaded beside the program all the same.
+#
+# qvt_merged_program(<program> <library> LABEL <test label> SHARED libs...)
+# Links <program> with the objects of <library> and of every project library it reaches,
+# except the SHARED ones, which it links as before (the linker drops what the objects do
+# not need); the system and Qt libraries they name are linked as they stand. Call it
+# where every merged library is defined and the packages they name are found.
+function(qvt_merged_program program library)
+  cmake_parse_arguments(ARG "" "LABEL" "SHARED" ${ARGN})
+  _qvt_merged_program_link(${program} ${library} "${ARG_SHARED}" "${ARG_LABEL}")
+endfunction()
+
+# Whether `item` names a shared library built by this project.
+function(_qvt_project_shared item result)
+  set(${result} FALSE PARENT_SCOPE)
+  if(TARGET ${item})
+    get_target_property(imported ${item} IMPORTED)
+    get_target_property(type ${item} TYPE)
+    if(NOT imported AND type STREQUAL "SHARED_LIBRARY")
+      set(${result} TRUE PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+# The libraries `target` names directly (its own and its users' lists).
+function(_qvt_direct_links target result)
+  get_target_property(direct ${target} LINK_LIBRARIES)
+  get_target_property(public ${target} INTERFACE_LINK_LIBRARIES)
+  set(items "")
+  foreach(item IN LISTS direct public)
+    if(item AND NOT item MATCHES "-NOTFOUND$")
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+      list(APPEND items "${item}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES items)
+  set(${result} "${items}" PARENT_SCOPE)
+endfunction()
+
+# Depth first, a library after every library it uses: the objects go to the linker in
+# this order, so the static constructors run below before above, as the loader ran the
+# libraries' constructors.
+function(_qvt_merge_order target keep)
+  get_property(done GLOBAL PROPERTY _QVT_MERGE_VISITED)
+  if(target IN_LIST done)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY _QVT_MERGE_VISITED ${target})
+  _qvt_direct_links(${target} items)
+  foreach(item IN LISTS items)
+    _qvt_project_shared("${item}" ours)
+    if(ours AND NOT item IN_LIST keep)
+      _qvt_merge_order(${item} "${keep}")
+    elseif(ours)
+      set_property(GLOBAL APPEND PROPERTY _QVT_MERGE_SHARED ${item})
+    else()
+      set_property(GLOBAL APPEND PROPERTY _QVT_MERGE_OTHER ${item})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY _QVT_MERGE_OBJECTS ${target})
+endfunction()
+
+function(_qvt_merged_program_link program library keep label)
+  set_property(GLOBAL PROPERTY _QVT_MERGE_VISITED "")
+  set_property(GLOBAL PROPERTY _QVT_MERGE_OBJECTS "")
+  set_property(GLOBAL PROPERTY _QVT_MERGE_SHARED "")
+  set_property(GLOBAL PROPERTY _QVT_MERGE_OTHER "")
+  _qvt_merge_order(${library} "${keep}")
+  get_property(merged GLOBAL PROPERTY _QVT_MERGE_OBJECTS)
+  get_property(shared GLOBAL PROPERTY _QVT_MERGE_SHARED)
+  get_property(other GLOBAL PROPERTY _QVT_MERGE_OTHER)
+  list(REMOVE_DUPLICATES shared)
+  list(REMOVE_DUPLICATES other)
+  foreach(lib IN LISTS merged)
+    target_sources(${program} PRIVATE $<TARGET_OBJECTS:${lib}>)
+    # The objects' headers and definitions for the program's own sources.
+    target_include_directories(${program} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_link_libraries(${program} PRIVATE ${shared} ${other})
+  if(QVT_LINKER_PACKS_RELOCATIONS)
+    target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
+  if(QVT_BUILD_TESTS)
+    set(files "")
+    foreach(lib IN LISTS merged)
+      list(APPEND files "$<TARGET_FILE_NAME:${lib}>")
+    endforeach()
+    list(JOIN files "," files)
+    add_test(NAME ${program}.LoadsNoLibraryItCarries
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DMERGED=${files}"
+                     -P ${PROJECT_SOURCE_DIR}/cmake/check_merged_program.cmake)
+    set_tests_properties(${program}.LoadsNoLibraryItCarries PROPERTIES LABELS "${label};floors")
+  endif()
+endfunction()
