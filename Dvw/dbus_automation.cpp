@@ -65,8 +65,8 @@ bool RegisterDvwAutomation(CMainFrame& frame, std::string* error) {
     *error = "Keine Verbindung zum Sitzungsbus: " + bus.lastError().message().toStdString();
     return false;
   }
-  static AutomationObject* object = nullptr;
-  object = new AutomationObject(frame.NewAutomationDocument());
+  // The bus calls the object until the program ends; it is never taken back.
+  auto* object = new AutomationObject(frame.NewAutomationDocument());
   if (!bus.registerVirtualObject(QString::fromLatin1(kPath), object) ||
       !bus.registerService(QString::fromLatin1(kService))) {
     *error = "Der Name de.qvt.DVW ist auf dem Sitzungsbus nicht frei.";

@@ -1,11 +1,13 @@
 #include "Qvt/app/app_seams.h"
 
-#include <atomic>
-
 #include "Qvtcom/base/callmeback.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
-std::atomic<RunningAppShell*> g_shell{nullptr};
+struct RunningAppShellHook {
+  using Value = RunningAppShell*;
+  static constexpr char kName[] = "qvt.running_app_shell";
+};
 }  // namespace
 
 AppWindowLink::~AppWindowLink() = default;
@@ -15,5 +17,7 @@ std::intptr_t AppWindowLink::CallControl(CallMeBack& control, int code, void* fi
 }
 RunningAppShell::~RunningAppShell() = default;
 
-RunningAppShell* SetRunningAppShell(RunningAppShell* shell) { return g_shell.exchange(shell); }
-RunningAppShell* GetRunningAppShell() { return g_shell.load(); }
+RunningAppShell* SetRunningAppShell(RunningAppShell* shell) {
+  return platform::ProgramHooks().Install<RunningAppShellHook>(shell);
+}
+RunningAppShell* GetRunningAppShell() { return platform::ProgramHooks().Get<RunningAppShellHook>(); }

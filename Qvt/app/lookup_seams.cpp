@@ -1,17 +1,27 @@
-// The look-up windows the program installs: held atomically, since a worker reads them
-// while the program may still be setting them up.
+// The look-up windows the program installs, held in the program's hook registry, since a
+// worker reads them while the program may still be setting them up.
 #include "Qvt/app/lookup_seams.h"
 
-#include <atomic>
+#include "platform/base/hook_registry.h"
 
 namespace {
 
-std::atomic<InfoListRunner> listRunner = nullptr;
-std::atomic<InfoBoxRunner> boxRunner = nullptr;
+struct InfoListRunnerHook {
+  using Value = InfoListRunner;
+  static constexpr char kName[] = "qvt.info_list_runner";
+};
+struct InfoBoxRunnerHook {
+  using Value = InfoBoxRunner;
+  static constexpr char kName[] = "qvt.info_box_runner";
+};
 
 }  // namespace
 
-InfoListRunner SetInfoListRunner(InfoListRunner runner) { return listRunner.exchange(runner); }
-InfoListRunner GetInfoListRunner() { return listRunner.load(); }
-InfoBoxRunner SetInfoBoxRunner(InfoBoxRunner runner) { return boxRunner.exchange(runner); }
-InfoBoxRunner GetInfoBoxRunner() { return boxRunner.load(); }
+InfoListRunner SetInfoListRunner(InfoListRunner runner) {
+  return platform::ProgramHooks().Install<InfoListRunnerHook>(runner);
+}
+InfoListRunner GetInfoListRunner() { return platform::ProgramHooks().Get<InfoListRunnerHook>(); }
+InfoBoxRunner SetInfoBoxRunner(InfoBoxRunner runner) {
+  return platform::ProgramHooks().Install<InfoBoxRunnerHook>(runner);
+}
+InfoBoxRunner GetInfoBoxRunner() { return platform::ProgramHooks().Get<InfoBoxRunnerHook>(); }

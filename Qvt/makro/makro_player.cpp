@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
-#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -18,12 +17,18 @@
 #include "Qvt/makro/makro_parser.h"
 #include "Qvt/makro/makro_windows.h"
 #include "Qvtcom/text/trim_split.h"
+#include "platform/base/hook_registry.h"
 #include "platform/files/native_path.h"
 #include "platform/window/text.h"
 
 namespace {
 
-std::atomic<QVTMakro*> currentPlayer{nullptr};
+// Players are made and go on the GUI thread, so the one going clears the slot only while
+// it still names it, and no later player is lost.
+struct CurrentPlayerHook {
+  using Value = QVTMakro*;
+  static constexpr char kName[] = "qvt.makro_player";
+};
 
 // Larger files are no macros a person wrote; reading them whole would only waste memory.
 constexpr std::streamsize kMakroMaxFile = 1 << 20;
@@ -75,17 +80,16 @@ QVTMakro::QVTMakro() : idleTimer_(new QTimer(this)) {
   connect(idleTimer_, &QTimer::timeout, this, [this] {
     if (!OnIdle(0)) idleTimer_->stop();
   });
-  currentPlayer = this;
+  platform::ProgramHooks().Install<CurrentPlayerHook>(this);
 }
 
 QVTMakro::~QVTMakro() {
   RemoveInputWatch();
-  QVTMakro* self = this;
-  currentPlayer.compare_exchange_strong(self, nullptr);
+  if (Current() == this) platform::ProgramHooks().Install<CurrentPlayerHook>(nullptr);
   delete messageBar_.data();
 }
 
-QVTMakro* QVTMakro::Current() { return currentPlayer; }
+QVTMakro* QVTMakro::Current() { return platform::ProgramHooks().Get<CurrentPlayerHook>(); }
 
 void QVTMakro::SetMacroFolders(std::string general, std::string user) {
   generalFolder_ = std::move(general);

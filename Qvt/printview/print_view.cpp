@@ -25,6 +25,7 @@
 #include "Qvt/printview/preview_tool.h"
 #include "Qvt/printview/spool_print.h"
 #include "Qvt/qvt_app.h"
+#include "platform/base/hook_registry.h"
 #include "platform/text/codepage.h"
 
 // The lock the view and the form's link share, and the view while it is open.
@@ -43,10 +44,12 @@ constexpr int kZoomSmallest = 1;  // zoom out acts above it
 constexpr const char* kPreviewSizeValue = "PreViewSize";
 constexpr std::uint32_t kMsgWmClose = 0x0010;
 
-PrintViewHost& Host() {
-  static PrintViewHost host;
-  return host;
-}
+struct PrintViewHostHook {
+  using Value = PrintViewHost;
+  static constexpr char kName[] = "qvt.print_view_host";
+};
+
+PrintViewHost Host() { return platform::ProgramHooks().Get<PrintViewHostHook>(); }
 
 QString FromCp1252(const std::string& text) {
   return QString::fromStdString(platform::ToUtf8(platform::CodePage::k1252, text));
@@ -61,7 +64,7 @@ void ShowNotice(QWidget* parent, const std::string& text) {
 
 }  // namespace
 
-void SetPrintViewHost(PrintViewHost host) { Host() = std::move(host); }
+void SetPrintViewHost(PrintViewHost host) { platform::ProgramHooks().Install<PrintViewHostHook>(std::move(host)); }
 
 // The client area: paints the current page and turns scroll bars and keys into the
 // view's scrolling.
@@ -133,7 +136,7 @@ QVTPrintView::~QVTPrintView() {
 
 // The host's area, else the MDI area of the program's main window.
 static QMdiArea* PreviewArea() {
-  if (Host().area != nullptr) return Host().area;
+  if (QMdiArea* area = Host().area) return area;
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* main = qobject_cast<QMainWindow*>(top))
       if (auto* area = qobject_cast<QMdiArea*>(main->centralWidget())) return area;
@@ -157,7 +160,7 @@ int QVTPrintView::Create() {
 }
 
 int QVTPrintView::ShowState() const {
-  if (Host().readShowState) return Host().readShowState();
+  if (const std::function<int()> read = Host().readShowState) return read();
   if (CQVTApp* app = WindowListOwner()) return app->Profile().GetInt(kSectionTemporary, kPreviewSizeValue, 0);
   return 0;
 }
@@ -475,7 +478,7 @@ void QVTPrintView::ClosePreview() {
   }
   closed_ = true;
   const int state = isMaximized() ? kShowMaximized : isMinimized() ? kShowMinimized : kShowNormal;
-  if (Host().writeShowState) Host().writeShowState(state);
+  if (const std::function<void(int)> write = Host().writeShowState) write(state);
   else if (CQVTApp* app = WindowListOwner())
     (void)app->Profile().WriteInt(kSectionTemporary, kPreviewSizeValue, state);
   if (owner_ != nullptr) {
@@ -500,7 +503,7 @@ void QVTPrintView::ClosePreview() {
   QMetaObject::invokeMethod(qApp, [self] {
     if (self) self->Release();
   }, Qt::QueuedConnection);
-  if (Host().macroGo) Host().macroGo();
+  if (const std::function<void()> go = Host().macroGo) go();
   else if (QVTMakro* player = QVTMakro::Current()) player->Go();
 }
 

@@ -1,6 +1,5 @@
 #include "Qvt/printview/printer_check.h"
 
-#include <atomic>
 #include <cstdint>
 
 #include "Qvt/dialogs/logical_printers.h"
@@ -8,10 +7,14 @@
 #include "Qvt/dialogs/printer_dialogs.h"
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/qvt_app.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
 
-std::atomic<SpoolPrinterCheck*> g_check{nullptr};
+struct SpoolPrinterCheckHook {
+  using Value = SpoolPrinterCheck*;
+  static constexpr char kName[] = "qvt.spool_printer_check";
+};
 
 std::uint32_t StatusOf(const std::string& printer) {
   for (const PrinterDevice& device : SystemPrinters().Printers())
@@ -54,9 +57,9 @@ bool StatusPrinterCheck::CheckPrinter(const std::string& printer) {
   return true;
 }
 
-void SetSpoolPrinterCheck(SpoolPrinterCheck* check) { g_check = check; }
+void SetSpoolPrinterCheck(SpoolPrinterCheck* check) { platform::ProgramHooks().Install<SpoolPrinterCheckHook>(check); }
 SpoolPrinterCheck* CurrentSpoolPrinterCheck() {
-  if (SpoolPrinterCheck* check = g_check) return check;
+  if (SpoolPrinterCheck* check = platform::ProgramHooks().Get<SpoolPrinterCheckHook>()) return check;
   // The program's own profile names each printer's check mask.
   static StatusPrinterCheck profileCheck([](const std::string& printer) {
     const CQVTApp* app = WindowListOwner();

@@ -2,23 +2,28 @@
 // reached through a forwarding DocumentUi so that an installation made later still counts.
 #include "Qvt/app/documents/attached_documents.h"
 
-#include <atomic>
-#include <mutex>
+#include <utility>
 
 #include "Qvt/app/documents/document_values.h"
 #include "Qvt/app/qvt_app.h"
+#include "platform/base/hook_registry.h"
 
 namespace qvtdocs {
 
 namespace {
 
-std::atomic<DocumentUi*> installedUi{nullptr};
-std::mutex makerMutex;
-FormMaker installedMaker;  // guarded by makerMutex
+struct DocumentUiHook {
+  using Value = DocumentUi*;
+  static constexpr char kName[] = "qvt.document_ui";
+};
+struct DocumentFormMakerHook {
+  using Value = FormMaker;
+  static constexpr char kName[] = "qvt.document_form_maker";
+};
 
 DocumentUi& CurrentUi() {
   static DocumentUi fallback;
-  DocumentUi* ui = installedUi.load();
+  DocumentUi* ui = platform::ProgramHooks().Get<DocumentUiHook>();
   return ui != nullptr ? *ui : fallback;
 }
 
@@ -36,8 +41,7 @@ class InstalledUi final : public DocumentUi {
 class AttachedDocuments final : public DocumentOperations {
  public:
   explicit AttachedDocuments(QVTApp& app) : host(app), documents(host, ui) {
-    const std::lock_guard lock(makerMutex);
-    host.SetFormMaker(installedMaker);
+    host.SetFormMaker(platform::ProgramHooks().Get<DocumentFormMakerHook>());
   }
 
   void SetLockedDocument(std::int64_t link) override { documents.SetLockedDocument(link); }
@@ -87,11 +91,12 @@ AttachedDocuments& Attached(QVTApp& app) {
 
 }  // namespace
 
-DocumentUi* SetDocumentUi(DocumentUi* ui) { return installedUi.exchange(ui); }
+DocumentUi* SetDocumentUi(DocumentUi* ui) {
+  return platform::ProgramHooks().Install<DocumentUiHook>(ui);
+}
 
 void SetDocumentFormMaker(FormMaker maker) {
-  const std::lock_guard lock(makerMutex);
-  installedMaker = std::move(maker);
+  platform::ProgramHooks().Install<DocumentFormMakerHook>(std::move(maker));
 }
 
 AppDocuments& DocumentsOf(QVTApp& app) { return Attached(app).documents; }

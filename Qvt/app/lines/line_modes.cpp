@@ -3,7 +3,7 @@
 // hooks, messages and bookings; the maintenance's mode follows the editor's.
 #include <algorithm>
 #include <memory>
-#include <mutex>
+#include <utility>
 #include <optional>
 #include <string>
 
@@ -13,25 +13,23 @@
 #include "Qvt/app/lines/verw_lines.h"
 #include "Qvt/app/lines/line_layout.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
 
-std::mutex openerMutex;
-PosLineWindowOpener windowOpener;  // guarded by openerMutex
+struct PosLineWindowOpenerHook {
+  using Value = PosLineWindowOpener;
+  static constexpr char kName[] = "qvt.pos_line_window_opener";
+};
 
-PosLineWindowOpener CurrentOpener() {
-  std::lock_guard hold(openerMutex);
-  return windowOpener;
-}
+PosLineWindowOpener CurrentOpener() { return platform::ProgramHooks().Get<PosLineWindowOpenerHook>(); }
 
 }  // namespace
 
 PosLineWindow::~PosLineWindow() = default;
 
 PosLineWindowOpener SetPosLineWindowOpener(PosLineWindowOpener opener) {
-  std::lock_guard hold(openerMutex);
-  std::swap(windowOpener, opener);
-  return opener;
+  return platform::ProgramHooks().Install<PosLineWindowOpenerHook>(std::move(opener));
 }
 
 void MaintenanceLines::ClearLineRows() {

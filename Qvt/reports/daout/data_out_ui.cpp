@@ -1,15 +1,18 @@
 #include "Qvt/reports/daout/data_out_ui.h"
 
-#include <atomic>
+#include "platform/base/hook_registry.h"
 
 namespace {
 
-std::atomic<DataOutUi*> g_ui = nullptr;
+struct DataOutUiHook {
+  using Value = DataOutUi*;
+  static constexpr char kName[] = "qvt.data_out_ui";
+};
 
 }  // namespace
 
 DataOutUi::~DataOutUi() = default;
 
-void SetDataOutUi(DataOutUi* ui) { g_ui = ui; }
+void SetDataOutUi(DataOutUi* ui) { platform::ProgramHooks().Install<DataOutUiHook>(ui); }
 
-DataOutUi* GetDataOutUi() { return g_ui.load(); }
+DataOutUi* GetDataOutUi() { return platform::ProgramHooks().Get<DataOutUiHook>(); }

@@ -1,6 +1,5 @@
 #include "Qvt/reports/runs/global_change.h"
 
-#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -12,16 +11,21 @@
 #include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/user_levels.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
 
-std::atomic<RunMessages*> g_messages = nullptr;
+struct RunMessagesHook {
+  using Value = RunMessages*;
+  static constexpr char kName[] = "qvt.run_messages";
+};
+
 }  // namespace
 
 RunMessages::~RunMessages() = default;
-void SetRunMessages(RunMessages* messages) { g_messages.store(messages); }
+void SetRunMessages(RunMessages* messages) { platform::ProgramHooks().Install<RunMessagesHook>(messages); }
 void ShowRunError(const std::string& text) {
-  if (RunMessages* messages = g_messages.load(); messages != nullptr) messages->ShowError(text);
+  if (RunMessages* messages = platform::ProgramHooks().Get<RunMessagesHook>(); messages != nullptr) messages->ShowError(text);
 }
 
 bool MayRunJob(const std::optional<AppRecord>& job) {

@@ -5,28 +5,26 @@
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/main_wait_cursor.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
-std::mutex g_openerMutex;
-ScreenReportOpener g_opener;
+struct ScreenReportOpenerHook {
+  using Value = ScreenReportOpener;
+  static constexpr char kName[] = "qvt.screen_report_opener";
+};
 }  // namespace
 
 ScreenReportWindow::~ScreenReportWindow() = default;
 
 void SetScreenReportOpener(ScreenReportOpener opener) {
-  std::lock_guard<std::mutex> lock(g_openerMutex);
-  g_opener = std::move(opener);
+  platform::ProgramHooks().Install<ScreenReportOpenerHook>(std::move(opener));
 }
 
 QVTReportBildschirm::QVTReportBildschirm() = default;
 QVTReportBildschirm::~QVTReportBildschirm() = default;
 
 int QVTReportBildschirm::PrepareRun() {
-  ScreenReportOpener opener;
-  {
-    std::lock_guard<std::mutex> lock(g_openerMutex);
-    opener = g_opener;
-  }
+  const ScreenReportOpener opener = platform::ProgramHooks().Get<ScreenReportOpenerHook>();
   if (!opener || job_.appName.empty()) return 0;
   const MainWaitCursor waiting;  // the maintenance application opens
   SendRunToGui([&] {

@@ -1,19 +1,22 @@
 #include "Qvt/windows/app/field_services.h"
 
 #include <QApplication>
+#include <utility>
+
+#include "platform/base/hook_registry.h"
 
 namespace {
-std::function<void()>& Beep() {
-  static std::function<void()> beep;
-  return beep;
-}
+struct FieldBeepHook {
+  using Value = std::function<void()>;
+  static constexpr char kName[] = "qvt.field_beep";
+};
 }  // namespace
 
-void SetFieldBeep(std::function<void()> beep) { Beep() = std::move(beep); }
+void SetFieldBeep(std::function<void()> beep) { platform::ProgramHooks().Install<FieldBeepHook>(std::move(beep)); }
 
 void FieldBeep() {
-  if (Beep()) {
-    Beep()();
+  if (const std::function<void()> beep = platform::ProgramHooks().Get<FieldBeepHook>()) {
+    beep();
   } else {
     QApplication::beep();
   }

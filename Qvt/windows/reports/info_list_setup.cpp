@@ -1,7 +1,6 @@
 #include "Qvt/windows/reports/info_list_setup.h"
 
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "Qvt/reports/db_loop.h"
@@ -10,22 +9,21 @@
 #include "Qvt/windows/reports/info_list_entry.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
 
-std::mutex g_openerMutex;
-InfoListAppOpener g_opener;
+struct InfoListAppOpenerHook {
+  using Value = InfoListAppOpener;
+  static constexpr char kName[] = "qvt.info_list_app_opener";
+};
 
-InfoListAppOpener Opener() {
-  std::lock_guard<std::mutex> lock(g_openerMutex);
-  return g_opener;
-}
+InfoListAppOpener Opener() { return platform::ProgramHooks().Get<InfoListAppOpenerHook>(); }
 
 }  // namespace
 
 void SetInfoListAppOpener(InfoListAppOpener opener) {
-  std::lock_guard<std::mutex> lock(g_openerMutex);
-  g_opener = std::move(opener);
+  platform::ProgramHooks().Install<InfoListAppOpenerHook>(std::move(opener));
 }
 
 bool SetupInfoList(const InfoListRequest& request, CFinfoDlg::Source& source) {

@@ -2,23 +2,28 @@
 // that a handle that is not (or no longer) one of them answers an error instead of being
 // called through; the program's runner does the work on the GUI thread.
 #include <algorithm>
-#include <atomic>
 
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/qvt_paths.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
 
-std::atomic<ScriptFormRunner> formRunner{nullptr};
+struct ScriptFormRunnerHook {
+  using Value = ScriptFormRunner;
+  static constexpr char kName[] = "qvt.script_form_runner";
+};
 
 CString FormText(const SString& text) { return CString(std::string(text.GetData(), static_cast<std::size_t>(text.Len()))); }
 
 }  // namespace
 
-ScriptFormRunner SetScriptFormRunner(ScriptFormRunner runner) { return formRunner.exchange(runner); }
+ScriptFormRunner SetScriptFormRunner(ScriptFormRunner runner) {
+  return platform::ProgramHooks().Install<ScriptFormRunnerHook>(runner);
+}
 
 bool MaintenanceScript::FormFileExists(const CString& name) {
   // A script's name is a file of the form folder, never a way out of it.
@@ -31,7 +36,7 @@ int MaintenanceScript::DVAppFormExists(SString formName) { return FormFileExists
 
 QVTForm* MaintenanceScript::DVAppOpenForm(SString formName, SString title, SString parameterName, SString outputFile,
                                 int preview) {
-  ScriptFormRunner runner = formRunner.load();
+  ScriptFormRunner runner = platform::ProgramHooks().Get<ScriptFormRunnerHook>();
   if (runner == nullptr) return nullptr;
   ScriptFormArgs args{.formName = FormText(formName),
                       .title = FormText(title),
@@ -48,7 +53,7 @@ QVTForm* MaintenanceScript::DVAppOpenForm(SString formName, SString title, SStri
 }
 
 int MaintenanceScript::RunFormOperation(QVTForm* form, int code, ScriptFormArgs& args) {
-  ScriptFormRunner runner = formRunner.load();
+  ScriptFormRunner runner = platform::ProgramHooks().Get<ScriptFormRunnerHook>();
   {
     std::lock_guard hold(formsMutex_);
     auto found = std::find(liveForms_.begin(), liveForms_.end(), form);

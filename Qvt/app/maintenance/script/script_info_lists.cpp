@@ -16,6 +16,7 @@
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
 
@@ -25,13 +26,12 @@ constexpr int kListCallPrepare = 2200;
 constexpr int kListCallRunModal = 2217;
 constexpr int kListCallEnd = 2201;
 
-std::mutex listsSeamMutex;
-ScriptInfoLists infoLists;  // guarded by listsSeamMutex
+struct ScriptInfoListsHook {
+  using Value = ScriptInfoLists;
+  static constexpr char kName[] = "qvt.script_info_lists";
+};
 
-ScriptInfoLists InstalledLists() {
-  std::lock_guard hold(listsSeamMutex);
-  return infoLists;
-}
+ScriptInfoLists InstalledLists() { return platform::ProgramHooks().Get<ScriptInfoListsHook>(); }
 
 bool Complete(const ScriptInfoLists& lists) {
   return lists.create != nullptr && lists.setBrowseName != nullptr && lists.callTarget != nullptr &&
@@ -50,9 +50,7 @@ std::string ListText(const SString& text) { return std::string(text.GetData(), s
 }  // namespace
 
 ScriptInfoLists SetScriptInfoLists(ScriptInfoLists lists) {
-  std::lock_guard hold(listsSeamMutex);
-  std::swap(infoLists, lists);
-  return lists;
+  return platform::ProgramHooks().Install<ScriptInfoListsHook>(std::move(lists));
 }
 
 bool MaintenanceScript::IsLiveList(DVAppFinfoDlg* list) {

@@ -4,7 +4,6 @@
 //
 // A wait ends with "cancelled" (117) when the sub-maintenance goes, this maintenance
 // closes or the program ends (MaintenanceWait).
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,10 +12,14 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/mask/mask_key.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
 
-std::atomic<CommandLabelSetter> labelSetter{nullptr};
+struct CommandLabelSetterHook {
+  using Value = CommandLabelSetter;
+  static constexpr char kName[] = "qvt.command_label_setter";
+};
 
 inline constexpr int kFirstLabelCommand = 100;
 inline constexpr int kLastLabelCommand = 209;
@@ -26,7 +29,9 @@ std::string ScriptText(const SString& text) { return std::string(text.GetData(),
 
 }  // namespace
 
-CommandLabelSetter SetCommandLabelSetter(CommandLabelSetter setter) { return labelSetter.exchange(setter); }
+CommandLabelSetter SetCommandLabelSetter(CommandLabelSetter setter) {
+  return platform::ProgramHooks().Install<CommandLabelSetterHook>(setter);
+}
 
 // The application base's answers: the maintenance adds nothing to them.
 int MaintenanceScript::DVAppChain(int job, int subJob, SString application, SString program, SString keyText) {
@@ -45,7 +50,7 @@ int MaintenanceScript::DVAppSetFunctionkey(int key, SString label) {
   if (key < kFirstLabelCommand || key > kLastLabelCommand) return 0;
   std::string text = ScriptText(label);
   if (text.size() > kLabelChars) text.resize(kLabelChars);
-  if (CommandLabelSetter setter = labelSetter.load()) setter(key, CString(text));
+  if (CommandLabelSetter setter = platform::ProgramHooks().Get<CommandLabelSetterHook>()) setter(key, CString(text));
   return 0;
 }
 

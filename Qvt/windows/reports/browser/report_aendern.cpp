@@ -1,18 +1,20 @@
 #include "Qvt/windows/reports/browser/report_aendern.h"
 
-#include <mutex>
+#include <utility>
 
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvtappl/app/base_app.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
-std::mutex g_openerMutex;
-BrowseAppOpener g_opener;
+struct BrowseAppOpenerHook {
+  using Value = BrowseAppOpener;
+  static constexpr char kName[] = "qvt.browse_app_opener";
+};
 }  // namespace
 
 void SetBrowseAppOpener(BrowseAppOpener opener) {
-  std::lock_guard<std::mutex> lock(g_openerMutex);
-  g_opener = std::move(opener);
+  platform::ProgramHooks().Install<BrowseAppOpenerHook>(std::move(opener));
 }
 
 QVTReportAendern::QVTReportAendern() = default;
@@ -28,11 +30,7 @@ std::vector<BrowseColumn> QVTReportAendern::Columns() const {
 }
 
 int QVTReportAendern::CreateProgressWindow(void* placeOver) {
-  BrowseAppOpener opener;
-  {
-    std::lock_guard<std::mutex> lock(g_openerMutex);
-    opener = g_opener;
-  }
+  const BrowseAppOpener opener = platform::ProgramHooks().Get<BrowseAppOpenerHook>();
   std::unique_ptr<QVTBaseApp> own = opener ? opener(*this) : nullptr;
   auto* browse = new CScrBrowse(static_cast<QWidget*>(placeOver));
   if (browse->Init(Columns(), App(), this, std::move(own)) != 0) {

@@ -1,7 +1,7 @@
 #include "Qvt/windows/reports/dialog/report_presets.h"
 
 #include <memory>
-#include <mutex>
+#include <utility>
 
 #include "Qvt/app/rules/qvt_fib.h"
 #include "Qvt/app/rules/qvt_update.h"
@@ -11,6 +11,7 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtdb/qvt_paths.h"
 
+#include "platform/base/hook_registry.h"
 #include "platform/files/native_path.h"
 
 namespace {
@@ -76,21 +77,18 @@ ReportPresets PresetsFromDocument(PresetSource source, const AppRecord& job, QVT
 
 namespace {
 
-std::mutex loaderMutex;
-PresetLoader installed;  // guarded by loaderMutex
+struct PresetLoaderHook {
+  using Value = PresetLoader;
+  static constexpr char kName[] = "qvt.report_preset_loader";
+};
 
 }  // namespace
 
 ReportPresets LoadReportPresets(PresetSource source, const AppRecord& job, QVTBaseApp& app) {
-  PresetLoader loader;
-  {
-    std::lock_guard lock(loaderMutex);
-    loader = installed;
-  }
+  const PresetLoader loader = platform::ProgramHooks().Get<PresetLoaderHook>();
   return loader ? loader(source, job, app) : PresetsFromDocument(source, job, app);
 }
 
 PresetLoader SetPresetLoader(PresetLoader loader) {
-  std::lock_guard lock(loaderMutex);
-  return std::exchange(installed, std::move(loader));
+  return platform::ProgramHooks().Install<PresetLoaderHook>(std::move(loader));
 }

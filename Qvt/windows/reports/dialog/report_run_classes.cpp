@@ -1,7 +1,8 @@
 #include "Qvt/windows/reports/dialog/report_run_classes.h"
 
 #include <map>
-#include <mutex>
+#include <memory>
+#include <utility>
 
 #include "Qvt/reports/daout/report_daout.h"
 #include "Qvt/windows/reports/dialog/report_pages.h"
@@ -9,6 +10,7 @@
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/report_params.h"
 #include "Qvt/reports/report_sort.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
 
@@ -26,28 +28,34 @@ QVTLoopControlWnd* MakeTransferRun(const AppRecord& job, const ReportParams&) {
   return run;
 }
 
-struct Registry {
-  std::mutex mutex;
-  std::map<std::string, ReportRunMaker> makers{
-      {"QVTReportSort", MakeSortRun}, {"QVTReportDaOut", MakeDataOutRun}, {"QVTReportFib", MakeTransferRun}};
+using RunMakers = std::map<std::string, ReportRunMaker>;
+
+// The makers by run class; empty until a maker is set, and then the run classes the
+// program knows of itself.
+struct RunMakersHook {
+  using Value = std::shared_ptr<const RunMakers>;
+  static constexpr char kName[] = "qvt.report_run_makers";
 };
 
-Registry& Makers() {
-  static Registry registry;
-  return registry;
+std::shared_ptr<const RunMakers> Makers() {
+  if (std::shared_ptr<const RunMakers> installed = platform::ProgramHooks().Get<RunMakersHook>()) return installed;
+  return std::make_shared<const RunMakers>(RunMakers{
+      {"QVTReportSort", MakeSortRun}, {"QVTReportDaOut", MakeDataOutRun}, {"QVTReportFib", MakeTransferRun}});
 }
 
 }  // namespace
 
 ReportRunMaker SetReportRunMaker(const std::string& runClass, ReportRunMaker maker) {
-  Registry& registry = Makers();
-  std::lock_guard lock(registry.mutex);
+  // Makers are set while the program starts or ends and by tests, one at a time; the
+  // copy keeps a run being made on another thread reading the set it began with.
+  auto makers = std::make_shared<RunMakers>(*Makers());
   ReportRunMaker previous;
-  if (auto found = registry.makers.find(runClass); found != registry.makers.end()) {
+  if (auto found = makers->find(runClass); found != makers->end()) {
     previous = std::move(found->second);
-    registry.makers.erase(found);
+    makers->erase(found);
   }
-  if (maker) registry.makers.emplace(runClass, std::move(maker));
+  if (maker) makers->emplace(runClass, std::move(maker));
+  platform::ProgramHooks().Install<RunMakersHook>(std::move(makers));
   return previous;
 }
 
@@ -55,9 +63,8 @@ QVTLoopControlWnd* MakeReportRun(const AppRecord& job, const ReportParams& param
   const std::string runClass = RunClassOf(job.subJob);
   ReportRunMaker maker;
   {
-    Registry& registry = Makers();
-    std::lock_guard lock(registry.mutex);
-    if (auto found = registry.makers.find(runClass); found != registry.makers.end()) maker = found->second;
+    const std::shared_ptr<const RunMakers> makers = Makers();
+    if (auto found = makers->find(runClass); found != makers->end()) maker = found->second;
   }
   if (!maker) {
     if (missingClass != nullptr) *missingClass = runClass;

@@ -1,18 +1,16 @@
 #include "Qvt/windows/reports/form_runs/form_run_environment.h"
 
-#include <mutex>
+#include "platform/base/hook_registry.h"
 
 namespace {
-std::mutex g_mutex;
-FormRunEnvironment g_environment;
+struct FormRunEnvironmentHook {
+  using Value = FormRunEnvironment;
+  static constexpr char kName[] = "qvt.form_run_environment";
+};
 }  // namespace
 
 void SetFormRunEnvironment(const FormRunEnvironment& environment) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_environment = environment;
+  platform::ProgramHooks().Install<FormRunEnvironmentHook>(environment);
 }
 
-FormRunEnvironment GetFormRunEnvironment() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  return g_environment;
-}
+FormRunEnvironment GetFormRunEnvironment() { return platform::ProgramHooks().Get<FormRunEnvironmentHook>(); }

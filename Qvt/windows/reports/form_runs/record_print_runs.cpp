@@ -1,6 +1,5 @@
 #include "Qvt/windows/reports/form_runs/record_print_runs.h"
 
-#include <atomic>
 #include <cstdlib>
 
 #include "Qvt/reports/db_loop.h"
@@ -10,14 +9,18 @@
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/main_wait_cursor.h"
 #include "Qvtcom/store/qvterror.h"
+#include "platform/base/hook_registry.h"
 
 namespace {
-std::atomic<RecordPrinter*> g_printer = nullptr;
+struct RecordPrinterHook {
+  using Value = RecordPrinter*;
+  static constexpr char kName[] = "qvt.report_record_printer";
+};
 }  // namespace
 
 RecordPrinter::~RecordPrinter() = default;
-void SetRecordPrinter(RecordPrinter* printer) { g_printer.store(printer); }
-RecordPrinter* GetRecordPrinter() { return g_printer.load(); }
+void SetRecordPrinter(RecordPrinter* printer) { platform::ProgramHooks().Install<RecordPrinterHook>(printer); }
+RecordPrinter* GetRecordPrinter() { return platform::ProgramHooks().Get<RecordPrinterHook>(); }
 
 int QVTReportPrintStamm::PrepareRun() {
   if (GetRecordPrinter() == nullptr || App() == nullptr) return 0;
