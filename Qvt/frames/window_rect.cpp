@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 
 #include "Qvt/frames/fkey_bar.h"
 
 namespace {
 
-// Set by the frame when its font is chosen, read by windows of any thread.
-std::atomic<QSize> g_cell{QSize(8, 16)};
+// Set by the frame when its font is chosen, read by windows of any thread. Width and
+// height travel packed in one word: an atomic of the two-int size itself is not lock-free
+// on every compiler and would need the atomics library.
+constexpr std::uint64_t PackCell(QSize cell) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cell.width())) << 32) |
+         static_cast<std::uint32_t>(cell.height());
+}
+std::atomic<std::uint64_t> g_cell{PackCell(QSize(8, 16))};
 
 }  // namespace
 
@@ -19,8 +26,11 @@ int MaskUnitsToPixels(std::int64_t logical, int dpi) {
   return static_cast<int>(scaled >= 0 ? (scaled + 500) / 1000 : -((-scaled + 500) / 1000));
 }
 
-QSize MaskCellSize() { return g_cell.load(); }
-void SetMaskCellSize(QSize cell) { g_cell.store(cell); }
+QSize MaskCellSize() {
+  const std::uint64_t packed = g_cell.load();
+  return QSize(static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed & 0xffffffffu));
+}
+void SetMaskCellSize(QSize cell) { g_cell.store(PackCell(cell)); }
 
 WindowRect CalcWindowRect(const CRect& maskLogical, const WindowRectParts& parts) {
   assert(parts.dpiX > 0 && parts.dpiY > 0);
