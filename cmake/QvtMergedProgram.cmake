@@ -91,7 +91,9 @@ function(_qvt_merged_program_link program library keep label)
   if(QVT_LINKER_PACKS_RELOCATIONS)
     target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()
-  if(QVT_BUILD_TESTS)
+  # The AddressSanitizer build leaves the window programs out unless asked for them
+  # (qvt_finish_tests): there is no program file to look at then.
+  if(QVT_BUILD_TESTS AND NOT (QVT_ASAN AND NOT QVT_ASAN_WINDOW_TESTS))
     set(files "")
     foreach(lib IN LISTS merged)
       list(APPEND files "$<TARGET_FILE_NAME:${lib}>")
