@@ -1,5 +1,6 @@
 // The record maintenance's construction, start operations, function choice, restart and
 // closing. The command dispatch and the function keys are in qvt_verw_modes.cpp.
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/program/error_display.h"
@@ -178,7 +180,7 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
     window->SetStatusText(kTextStatusChange);
   }
   SetAppMode(verwmode::kChange);
-  EnableControls(false, nullptr);
+  Pages().EnableControls(false, nullptr);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
 
@@ -192,9 +194,9 @@ void QVTVerw::StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, 
     window->EnableTabs(false);
     window->SetStatusText(kTextStatusEntry);
   }
-  EnableControls(false, nullptr);
+  Pages().EnableControls(false, nullptr);
   SetAppMode(verwmode::kScriptEntry);
-  UpdateControls(true);
+  Pages().UpdateControls(true);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
 
@@ -207,7 +209,7 @@ void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
     for (const auto& group : mask->GetGroups()) {
       if (group->ID() != kGroupKeyEditor) continue;
       for (const auto& item : group->GetItemList()) {
-        CPrintData* data = AsDataItem(item.get());
+        CPrintData* data = Pages().AsDataItem(item.get());
         if (data != nullptr && data->GetLinkedField() != nullptr) data->GetLinkedField()->SetPrintDataExtension(data);
       }
     }
@@ -228,8 +230,8 @@ void QVTVerw::StartPresetEntry(void* shellApp) {
   presets_.Load();
   if (QVTPrintDoc* mask = GetMask())
     for (const auto& group : mask->GetGroups())
-      if (group->ID() == kGroupScreenPage) RefreshGroupControls(*group);
-  EnableControls(false, nullptr);
+      if (group->ID() == kGroupScreenPage) Pages().RefreshGroupControls(*group);
+  Pages().EnableControls(false, nullptr);
   SetAppMode(verwmode::kPresets);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
@@ -330,16 +332,16 @@ void QVTVerw::Reset() {
   if (AppKind() == verwkind::kDocuments) documents_.ResetDocumentState();
   if (GetAppMode() != verwmode::kKeyEditor) {
     if (hasPositions_ != 0) {
-      if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->BBHIsValid()) {
-        positions->BBHClear();
+      if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->Lines().IsValid()) {
+        positions->Lines().Clear();
         lines_.ClearLineRows();
       }
     }
     pageIndex_ = 1;
     if (AppWindowLink* window = GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
-    if (CurrentPage() != 1) ShowPage(1);
+    if (Pages().Current() != 1) Pages().Show(1);
   }
-  UpdateControls(true);
+  Pages().UpdateControls(true);
 }
 
 int QVTVerw::StornoDocument() { return documents_.ReverseDocument(); }
@@ -354,7 +356,7 @@ void QVTVerw::RestartEntry(int kind, int function) {
     if (QVTMask* main = MaskAt(1); main != nullptr && main->IsOpenFile() && main->KeyFields().KeyCount() > 0)
       callerKey_->Key2Fields(main->KeyFields().GetKeyField(*main, 1), kKeyFieldFlag);
     callerKey_.reset();
-    UpdateControls(true);
+    Pages().UpdateControls(true);
   }
   keyNumberInMask_ = keyNumber_;
   StartKeyEntry();
@@ -369,7 +371,7 @@ void QVTVerw::StartKeyEntry() {
     return;
   }
   // The key editor: its groups refresh, its key list is rebuilt.
-  if (CPrintGroup* group = KeyEditorGroup()) RefreshGroupControls(*group);
+  if (CPrintGroup* group = Pages().KeyEditorGroup()) Pages().RefreshGroupControls(*group);
   keys_.Clear();
   if (MainRights().kind == 6) keys_.Add(verwcmd::kInfoList);
   if (recordState_ == 2 || recordState_ == 3) {
@@ -378,7 +380,7 @@ void QVTVerw::StartKeyEntry() {
   }
   keys_.Add(verwcmd::kMaintainKeyFile);
   if (recordState_ == 2 && resultCode_ != 0) keys_.Add(verwcmd::kOk);
-  EnableControls(false, nullptr);
+  Pages().EnableControls(false, nullptr);
   if (MaintenanceWindow* window = Window()) window->ShowKeyEntry(keyNumber_, keys_.Commands());
   FlushControlRefresh();
 }

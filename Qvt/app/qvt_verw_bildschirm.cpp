@@ -1,3 +1,4 @@
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw_bildschirm.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "Qvt/app/maintenance_window.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
@@ -170,8 +172,8 @@ int QVTVerwBildschirm::OnRecordCommand(int command) {
       CloseMaintenance();
       return 1;
     case verwcmd::kChange:
-      if (keyField_ == nullptr) keyField_ = dynamic_cast<DField*>(FirstEditField(pageIndex_));
-      if (keyField_ != nullptr) FocusField(keyField_);
+      if (keyField_ == nullptr) keyField_ = dynamic_cast<DField*>(Pages().FirstEditField(pageIndex_));
+      if (keyField_ != nullptr) Pages().FocusField(keyField_);
       records_.StartEdit(verwcmd::kChange);
       return 1;
     case verwcmd::kInfoList:
@@ -244,7 +246,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
                   ScreenTrim(KeyFieldOf(1) != nullptr ? KeyFieldOf(1)->GetData() : "").c_str());
     if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, BaseWindow()) != kIdYes) return SaveResult::kFailed;
     if (hasPositions_ != 0)
-      if (QVTMask* positions = MaskAt(2)) positions->clearlink(0);
+      if (QVTMask* positions = MaskAt(2)) positions->Lines().ClearLinks(0);
     main->UnLockCurrent();
     duplicate = true;
   }
@@ -256,9 +258,9 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
   if (recordState_ == 1 || duplicate) main->File()->Invalidate();
   if (fullAccess_ != 0 && hasPositions_ != 0) {
     QVTMask* positions = MaskAt(2);
-    const std::int32_t lines = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
+    const std::int32_t lines = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
     if (lines > 0 && (ScreenParameterNumber(*this, "panabere") & kScreenLinesHookFlag) != 0) {
-      positions->BBHRead(1);
+      positions->Lines().Read(1);
       RunHook(kScreenHookLinesSaved);
     }
     try {

@@ -5,6 +5,7 @@
 
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/print/print_control.h"
 
@@ -205,7 +206,7 @@ CString QVTVerw::GetCaption() {
 bool QVTVerw::IsChanged() const {
   if (QVTApp::IsChanged()) return true;
   if (MaintenanceWindow* window = Window())
-    ControlCall(window->FocusControl(), fieldcode::kStore);
+    Pages().ControlCall(window->FocusControl(), fieldcode::kStore);
   return QVTApp::IsChanged();
 }
 
@@ -299,7 +300,7 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       break;
     case verwreq::kRereadForChange:
       RereadCurrentRecord();
-      UpdateControls(true);
+      Pages().UpdateControls(true);
       break;
     case verwreq::kTakeOverLines:
       documents_.OnTakeOverRequest(a != 0, static_cast<std::int64_t>(data));
@@ -321,11 +322,11 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       auto* item = static_cast<CPrintItem*>(first);
       if (code == fieldcode::kInfoButton)
         if (MaintenanceWindow* window = Window())
-          ControlCall(window->FocusControl(), fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(verwcmd::kTab)));
+          Pages().ControlCall(window->FocusControl(), fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(verwcmd::kTab)));
       // The field the button or box serves: its linked control item's, or its own.
       CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
       CPrintData* served = data != nullptr && data->GetCoField() != nullptr ? data->GetCoField() : data;
-      if (served != nullptr && served->GetLinkedField() != nullptr) FocusField(served->GetLinkedField());
+      if (served != nullptr && served->GetLinkedField() != nullptr) Pages().FocusField(served->GetLinkedField());
       PostRequest(kRequestRunAlways, code == fieldcode::kPushButton ? verwreq::kButton : verwreq::kInfoBox, 0,
                   reinterpret_cast<std::intptr_t>(item));
       return QVTApp::Call(code, first, second);

@@ -53,6 +53,7 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_group_table.h"
@@ -103,16 +104,16 @@ void StoreDemoDocument(const char* number, const std::vector<std::string>& names
   head->Invalidate();
   *head->FieldLink("bknr") = number;
   *head->FieldLink("bkart") = "1";
-  positions->BBHClear();
+  positions->Lines().Clear();
   std::int32_t n = 0;
   for (const std::string& name : names) {
     positions->clearbuf();
     positions->SetRecType(0);
     *positions->FieldLink("bpart") = "a";
     *positions->FieldLink("bpname") = name.c_str();
-    positions->BBHWrite(++n);
+    positions->Lines().Write(++n);
   }
-  positions->BBHSetCount(n);
+  positions->Lines().SetCount(n);
   app->WriteX(n);
   head->Write();
   head->UnLockCurrent();
@@ -135,7 +136,7 @@ std::vector<StoredPosLine> StoredDemoLines(const char* number) {
   *head->FieldLink("bknr") = number;
   if (head->Read(1, head->FieldLink("bknr"), 0) != 0) return lines;
   QVTMask* positions = app->RoleMask(kRolePositions);
-  positions->BBHClear();
+  positions->Lines().Clear();
   const int count = app->ReadX(0, 0);
   auto trimmed = [](const char* text) {
     std::string value = text != nullptr ? text : "";
@@ -143,7 +144,7 @@ std::vector<StoredPosLine> StoredDemoLines(const char* number) {
     return value;
   };
   for (int n = 1; n <= count; ++n) {
-    positions->BBHRead(n);
+    positions->Lines().Read(n);
     const bool text = positions->RecType() == 1;
     // The line key and text job fields (101, 301) serve both record types.
     const DField* key = app->JobField(101);

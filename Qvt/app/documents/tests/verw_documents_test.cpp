@@ -16,12 +16,14 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/forms/print_group.h"
@@ -99,7 +101,7 @@ class DocumentMaintenance : public apptest::AppTest {
     *main_->FieldLink("bknr") = number.c_str();
     if (main_->Read(1, main_->FieldLink("bknr"), 0) != 0) return -1;
     QVTMask* positions = verw_->MaskAt(2);
-    positions->BBHClear();
+    positions->Lines().Clear();
     return verw_->ReadX(0, 0);
   }
 
@@ -363,7 +365,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   EXPECT_LT(verw_->ScriptServer().DVAppBelegLoad(tooLong), 0);
   EXPECT_NE(verw_->ScriptServer().DVAppBelegLoad(missing), 0);
   QVTMask* positions = verw_->MaskAt(2);
-  positions->BBHClear();
+  positions->Lines().Clear();
   SString found("700");
   {
     ScriptedMessageBoxes boxes;
@@ -371,7 +373,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(shell_.messages.empty());
   }
-  EXPECT_EQ(positions->BBHGetCount(), 0);
+  EXPECT_EQ(positions->Lines().Count(), 0);
   verw_->SetSubMaintenance(nullptr);
   other->CloseAll();
 
@@ -391,12 +393,12 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   ASSERT_TRUE(source->OpenApp("BK", false));
   taker->SetSubMaintenance(source.get());
   QVTMask* lines = taker->MaskAt(2);
-  lines->BBHClear();
+  lines->Lines().Clear();
   SString first("500");
   EXPECT_EQ(taker->ScriptServer().DVAppBelegLoad(first), 0);
-  EXPECT_EQ(lines->BBHGetCount(), 2);
+  EXPECT_EQ(lines->Lines().Count(), 2);
   EXPECT_EQ(taker->ScriptServer().DVAppBelegLoad(found), 0);
-  EXPECT_EQ(lines->BBHGetCount(), 3);
+  EXPECT_EQ(lines->Lines().Count(), 3);
   taker->SetSubMaintenance(nullptr);
   source->CloseAll();
   taker->CloseAll();
@@ -426,7 +428,7 @@ TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) 
   EXPECT_EQ(std::atoi(verw_->FindAppSymbol("__poszeile", 0, &place, &index)->GetData()), 2);
   EXPECT_EQ(std::atoi(verw_->FindAppSymbol("__posnpos", 0, &place, &index)->GetData()), 2);
   EXPECT_TRUE(lines->PasteLines("Lieferung\r\nfrei Haus"));
-  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 4);
+  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 4);
   const int beeps = shell_.beeps;
   Command(poslines::kLineMenu);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kLineMenu);
@@ -491,7 +493,7 @@ class TakeOver : public DocumentModes {
     }
     DocumentModes::TearDown();
   }
-  int Lines() { return taker_->MaskAt(2)->BBHGetCount(); }
+  int Lines() { return taker_->MaskAt(2)->Lines().Count(); }
   // The key editor reports its end: the link of the document chosen, or none.
   void KeyEditorEnds(std::int64_t chosen) {
     taker_->Call(kVerwResultDone, chosen != 0 ? new std::int64_t(chosen) : nullptr, nullptr);
@@ -740,7 +742,7 @@ TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
   RecordingControl customerControl;
   CPrintControl* number = nullptr;
   CPrintControl* customer = nullptr;
-  for (const auto& item : verw_->Page(1)->GetItemList()) {
+  for (const auto& item : verw_->Pages().Page(1)->GetItemList()) {
     auto* control = dynamic_cast<CPrintControl*>(item.get());
     if (item->GetSymbol() == "zzbknr") number = control;
     if (item->GetSymbol() == "zzbkname") customer = control;

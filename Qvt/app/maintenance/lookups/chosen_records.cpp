@@ -7,6 +7,7 @@
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/lookups/record_link_reads.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/fields/dfield.h"
@@ -99,7 +100,7 @@ void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
   MaintenanceWindow* window = verw_.Window();
   CallMeBack* control = window != nullptr ? window->FocusControl() : nullptr;
   if (control == nullptr) return;
-  auto* item = reinterpret_cast<CPrintItem*>(verw_.ControlCall(control, fieldcode::kItem));
+  auto* item = reinterpret_cast<CPrintItem*>(verw_.Pages().ControlCall(control, fieldcode::kItem));
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
   if (data == nullptr) return;
   CPrintData* served = data->GetCoField() != nullptr ? data->GetCoField() : data;
@@ -107,8 +108,8 @@ void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
   auto* file = field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr;
   if (file == nullptr || !verwlinks::ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored
   verwlinks::WriteCurrentKey(*file, field, lookupKey_);
-  verw_.ControlCall(control, fieldcode::kRefresh);
+  verw_.Pages().ControlCall(control, fieldcode::kRefresh);
   verw_.OnFieldChanged(field, true);
-  verw_.ControlCall(control, kControlChanged);
-  verw_.UpdateControls(false);
+  verw_.Pages().ControlCall(control, kControlChanged);
+  verw_.Pages().UpdateControls(false);
 }

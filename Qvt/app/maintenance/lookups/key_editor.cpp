@@ -6,6 +6,7 @@
 // frame); OnKeyEditorCommand on the key editor's worker.
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/mask/mask_key.h"
@@ -30,7 +31,7 @@ int MaintenanceLookups::OnKeyEditorCommand(int command) {
   // The user may have moved to another key path in the window.
   if (const int shown = window->KeyNumber(); shown > 0) verw_.keyNumber_ = shown;
   verw_.keyField_ = verw_.KeyFieldOf(verw_.keyNumber_);
-  if (verw_.keyField_ != nullptr) verw_.FocusField(verw_.keyField_);
+  if (verw_.keyField_ != nullptr) verw_.Pages().FocusField(verw_.keyField_);
   // A record read through another mask (the reference mask) is no choice of this key.
   QVTMask* main = verw_.MaskAt(1);
   if (verw_.recordState_ == 2 && verw_.keyMask_ != nullptr && verw_.keyMask_ != main) verw_.recordState_ = 0;

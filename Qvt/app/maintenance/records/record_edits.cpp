@@ -7,8 +7,10 @@
 #include "Qvt/app/maintenance/records/record_entry.h"
 #include "Qvt/app/maintenance/records/record_entry_internal.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
 
@@ -53,7 +55,7 @@ void RecordEntry::StartEdit(int command) {
       verw_.SetCopy(*main, 1, kCopyOnRead);
     }
     if (verw_.recordState_ != 3) verw_.docFunction_ = verw_.FunctionNumber();  // a marked document keeps its own
-    verw_.EnableControls(false, nullptr);
+    verw_.Pages().EnableControls(false, nullptr);
     if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_)) documents->LoadDocumentLines();
     verw_.Documents().StartDocumentEdit(command, false);
     return;
@@ -69,7 +71,7 @@ void RecordEntry::StartEdit(int command) {
     if (verw_.lockState_ == -1) verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
     return;
   }
-  verw_.EnableControls(false, nullptr);
+  verw_.Pages().EnableControls(false, nullptr);
   StartDataEntry();
 }
 
@@ -82,15 +84,15 @@ void RecordEntry::StartDataEntry() {
 void RecordEntry::LoadRecordLines() {
   if (QVTMask* main = verw_.MaskAt(1)) verw_.SetCopy(*main, 1, kCopyOnRead);
   QVTMask* positions = verw_.hasPositions_ != 0 ? verw_.MaskAt(2) : nullptr;
-  if (verw_.recordState_ == 2 && positions != nullptr && positions->BBHIsValid()) {
-    if (positions->BBHGetCount() == 0) {
+  if (verw_.recordState_ == 2 && positions != nullptr && positions->Lines().IsValid()) {
+    if (positions->Lines().Count() == 0) {
       const int last = verw_.ReadX(0, 0);
-      positions->BBHSetCount(last < 0 ? 0 : last);
+      positions->Lines().SetCount(last < 0 ? 0 : last);
       if (last < 0) verw_.ShowNumbered(kMessageLinesFull);
     }
-    if (verw_.fullAccess_ != 0 && positions->BBHGetCount() > 0 &&
+    if (verw_.fullAccess_ != 0 && positions->Lines().Count() > 0 &&
         (ParameterNumber(verw_, "panabere") & kLinesHookFlag) != 0) {
-      positions->BBHRead(1);
+      positions->Lines().Read(1);
       verw_.RunHook(kHookBeforeLinesSaved);
     }
   }
@@ -100,20 +102,20 @@ void RecordEntry::LoadRecordLines() {
 void RecordEntry::EnterEditMode(DBFieldBase* field, int page) {
   MaintenanceWindow* window = verw_.Window();
   if (verw_.GetAppMode() != verwmode::kDataEntry) {
-    verw_.EnableControls(false, nullptr);
+    verw_.Pages().EnableControls(false, nullptr);
     if (window != nullptr) window->SetStatusText(verw_.recordState_ == 2 ? kTextStatusChange : kTextStatusEntry);
     verw_.SetAppMode(verwmode::kDataEntry);
   }
   verw_.FillEntryKeys(verw_.recordState_ == 2 ? verw_.MainRights().mayChange : verw_.MainRights().mayEnter);
   if (window != nullptr) window->ShowPageKeys(page, verw_.Keys().Commands());
-  if (verw_.CurrentPage() != page) verw_.ShowPage(page);
+  if (verw_.Pages().Current() != page) verw_.Pages().Show(page);
   verw_.pageIndex_ = page;
-  if (field == nullptr || verw_.FocusField(field) == nullptr) verw_.FirstEditField(page);
+  if (field == nullptr || verw_.Pages().FocusField(field) == nullptr) verw_.Pages().FirstEditField(page);
 }
 
 int RecordEntry::OnEditCommand(int command) {
   if (verw_.fields_.OnCommand(command) != 0) {
-    verw_.UpdateControls(false);
+    verw_.Pages().UpdateControls(false);
     return 1;
   }
   switch (command) {

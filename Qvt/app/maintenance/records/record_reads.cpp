@@ -8,9 +8,11 @@
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/maintenance/records/record_entry.h"
 #include "Qvt/app/maintenance/records/record_entry_internal.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtdb/fields/qvtdbkey.h"
@@ -88,8 +90,8 @@ void RecordEntry::ReadPrevious() {
 
 void RecordEntry::AfterRead(int result, int origin) {
   if (verw_.GetAppMode() != verwmode::kKeyEditor && verw_.hasPositions_ != 0) {
-    if (QVTMask* positions = verw_.MaskAt(2); positions != nullptr && positions->BBHIsValid()) {
-      positions->BBHClear();
+    if (QVTMask* positions = verw_.MaskAt(2); positions != nullptr && positions->Lines().IsValid()) {
+      positions->Lines().Clear();
       verw_.Lines().ClearLineRows();
     }
   }
@@ -127,7 +129,7 @@ void RecordEntry::RecordFound() {
   verw_.FlushControlRefresh();
   // A document the hook marks is edited without the checks and the lock of a read one.
   if (documents() && initialised > 1) verw_.recordState_ = 3;
-  verw_.UpdateControls(true);
+  verw_.Pages().UpdateControls(true);
   verw_.StartKeyEntry();
 }
 
@@ -181,7 +183,7 @@ void RecordEntry::RecordNotFound(int origin) {
       verw_.SetCopy(*main, last + 1, 0);
       verw_.Recalc(main, nullptr);
     }
-    verw_.UpdateControls(true);
+    verw_.Pages().UpdateControls(true);
   }
   verw_.StartKeyEntry();
 }

@@ -12,6 +12,7 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/text_fields.h"
@@ -63,7 +64,7 @@ int RecordEntry::Save() {
                   Trimmed(first != nullptr ? first->GetData() : "").c_str());
     if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) != kIdYes) return 0;
     if (verw_.hasPositions_ != 0)
-      if (QVTMask* positions = verw_.MaskAt(2)) positions->clearlink(0);
+      if (QVTMask* positions = verw_.MaskAt(2)) positions->Lines().ClearLinks(0);
     main->UnLockCurrent();
     asNew = true;
   }
@@ -93,9 +94,9 @@ int RecordEntry::Save() {
   }
   if (verw_.fullAccess_ != 0 && verw_.hasPositions_ != 0) {
     QVTMask* positions = verw_.MaskAt(2);
-    const std::int32_t lines = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
+    const std::int32_t lines = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
     if (lines > 0 && (ParameterNumber(verw_, "panabere") & kLinesHookFlag) != 0) {
-      positions->BBHRead(1);  // line 1 is the current one for the hook
+      positions->Lines().Read(1);  // line 1 is the current one for the hook
       verw_.RunHook(kHookBeforeLinesSaved);
     }
     // The record and its lines; a chain that was not read whole is not stored.
