@@ -1,11 +1,11 @@
 // Fixtures of the application-base tests (see the header).
-#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/tests/base_app_fixture.h"
 
 #include <string>
 
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"

@@ -99,7 +99,7 @@ class TestVerw : public QVTVerw {
   std::int32_t UserLevel() const override { return -1; }
   MainMaskRights MainRights() const override { return rights; }
   std::unique_ptr<std::int64_t> ResultLink() const override {
-    return HandsRecord() && RecordState() == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
+    return HandsRecord() && Record().status == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
   }
   apptest::FakeControl* Control(int index) const { return controls_[static_cast<std::size_t>(index)].get(); }
   void InsertTextLines(const CString& text) override { inserted.push_back(text); }
@@ -171,7 +171,7 @@ TEST_F(VerwTest, FunctionKeysPerStateKindAndRights) {
   for (const Case& c : cases) {
     verw_->SelectFunction(c.kind, c.kind == 1 ? 0 : 1);
     verw_->rights = MainMaskRights{.kind = c.maskKind, .mayDelete = c.mayDelete};
-    verw_->SetRecordState(c.recordState);
+    verw_->Record().status = c.recordState;
     verw_->StartErfassen(c.resultCode, nullptr, nullptr, nullptr, nullptr);
     verw_->FkeyInit(1);
     EXPECT_EQ(window_.bar, c.bar) << c.what;
@@ -310,7 +310,7 @@ TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
   ASSERT_TRUE(RunMaintenanceStart(2221, verw_.get(), values));
   EXPECT_FALSE(callerWindow.enabled);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
-  verw_->SetRecordState(2);  // a record was read
+  verw_->Record().status = 2;  // a record was read
   verw_->FkeyInit(1);
   EXPECT_EQ(window_.bar.back(), verwcmd::kOk);
   verw_->OnFunctionKey(0, verwcmd::kOk);
@@ -327,7 +327,7 @@ TEST_F(VerwTest, EscapeHandsTheCallerNoRecord) {
   std::unique_ptr<TestVerw, VerwReleaser> caller(new TestVerw());
   const std::intptr_t values[5] = {1, 0, reinterpret_cast<std::intptr_t>(caller.get()), 0, 0};
   ASSERT_TRUE(RunMaintenanceStart(2221, verw_.get(), values));
-  verw_->SetRecordState(2);  // a record is shown, but the user cancels
+  verw_->Record().status = 2;  // a record is shown, but the user cancels
   verw_->OnFunctionKey(0, verwcmd::kEscape);
   EXPECT_EQ(window_.closes, 1);
   verw_->AddRef();

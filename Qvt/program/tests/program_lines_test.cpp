@@ -198,7 +198,7 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   number->setFocus();
   QTest::keyClicks(number, documentNumber);
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitForLines([&] { return verw->RecordState() == 2; }));
+  ASSERT_TRUE(WaitForLines([&] { return verw->Record().status == 2; }));
   ASSERT_TRUE(opened.Idle());
   window->OnKeyCommand(kCommandSource, verwcmd::kChange);
   ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kDocument; }));
@@ -468,7 +468,7 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
   number->setFocus();
   QTest::keyClicks(number, "K100");
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitForLines([&] { return maintenance->RecordState() == 2 && centres->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitForLines([&] { return maintenance->Record().status == 2 && centres->GetPendingCount() == 0; }));
   centres->OnKeyCommand(kCommandSource, verwcmd::kOk);
 
   // Back in the lines: the centre's name is the line's, its fields are edited.
@@ -607,7 +607,7 @@ void TakeOverTheLinesOfAnotherDocument(CMainFrame& frame) {
   }));
   QTest::keyClicks(number, "503");
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitForLines([&] { return documents->RecordState() == 2 && editor->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitForLines([&] { return documents->Record().status == 2 && editor->GetPendingCount() == 0; }));
   QApplication::processEvents();
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_key_editor"));
   const int ok = programtest::ButtonOf(*editor->FKeys(), "OK");
@@ -692,7 +692,7 @@ void AHookAsksTheKeyEditor(CMainFrame& frame) {
   }));
   QTest::keyClicks(number, "503");
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitForLines([&] { return documents->RecordState() == 2 && editor->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitForLines([&] { return documents->Record().status == 2 && editor->GetPendingCount() == 0; }));
   const int ok = programtest::ButtonOf(*editor->FKeys(), "OK");
   ASSERT_NE(ok, 0);
   QTest::mouseClick(editor->FKeys()->Button(ok), Qt::LeftButton);

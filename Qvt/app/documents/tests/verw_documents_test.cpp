@@ -118,7 +118,7 @@ TEST_F(DocumentMaintenance, ADocumentNumberNotStoredGivesMessage24) {
   Command(verwcmd::kEnter);
   EXPECT_EQ(shell_.messages, std::vector<int>{24});
   EXPECT_TRUE(boxes.shown().empty());  // no question of free entry
-  EXPECT_EQ(verw_->RecordState(), 0);
+  EXPECT_EQ(verw_->Record().status, 0);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
 }
 
@@ -129,7 +129,7 @@ TEST_F(DocumentMaintenance, ASavedRecordKeepsItsLines) {
   main_->clearbuf();
   *main_->FieldLink("bknr") = "500";
   Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   Command(verwcmd::kChange);
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
   main_->FieldLink("bkname")->Copy("Neuer Kunde");
@@ -159,7 +159,7 @@ TEST_F(DocumentMaintenance, Hook48RunsOnLine1WhenARecordWithLinesIsChanged) {
   main->clearbuf();
   *main->FieldLink("bknr") = "500";
   verw->OnFunctionKey(0, verwcmd::kEnter);
-  ASSERT_EQ(verw->RecordState(), 2);
+  ASSERT_EQ(verw->Record().status, 2);
   verw->OnFunctionKey(0, verwcmd::kChange);
   ASSERT_EQ(verw->GetAppMode(), verwmode::kDataEntry);
   dvrun::MacMacro* program = verw->GetMask()->GetMac();
@@ -228,7 +228,7 @@ class DocumentModes : public DocumentMaintenance {
 
 TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
   Read("500");
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   ASSERT_EQ(verw_->DocumentFunction(), 1);
   ASSERT_NE(OperationsOf(*verw_)->LockedDocument(), 0);
   for (const int answer : {0, kVerwResultCancelled}) {
@@ -237,8 +237,8 @@ TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
     ScriptedMessageBoxes boxes({kIdOk});
     Command(verwcmd::kChange);
     EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);  // not changed, not re-booked
-    EXPECT_EQ(verw_->RecordState(), 2);                   // still read and locked
-    EXPECT_EQ(verw_->LockState(), 0);
+    EXPECT_EQ(verw_->Record().status, 2);                   // still read and locked
+    EXPECT_EQ(verw_->Record().lockState, 0);
     EXPECT_EQ(boxes.shown().size(), answer == 0 ? 1u : 0u);  // a failure says why
   }
   verw_->reversal.reset();
@@ -313,7 +313,7 @@ TEST_F(DocumentModes, TheFunctionOfTheDocumentDecidesWhetherItMayChange) {
     SCOPED_TRACE(c.number);
     shell_.messages.clear();
     Read(c.number);
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     Command(verwcmd::kChange);
     EXPECT_EQ(verw_->GetAppMode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
     EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{54});
@@ -341,7 +341,7 @@ TEST_F(DocumentModes, EscapeWithAPendingKeyTextAsksWhetherToKeepIt) {
 
 TEST_F(DocumentModes, DeleteBooksTheReversalAndRemovesHeadAndLines) {
   Read("500");
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   {
     ScriptedMessageBoxes boxes({kIdYes, kIdYes});  // "Satz löschen ?", "Beleg vorher stornieren ?"
     Command(verwcmd::kDelete);
@@ -350,7 +350,7 @@ TEST_F(DocumentModes, DeleteBooksTheReversalAndRemovesHeadAndLines) {
   }
   EXPECT_FALSE(doctest::HeadStored("500"));
   EXPECT_TRUE(doctest::HeadStored("700"));
-  EXPECT_EQ(verw_->RecordState(), 0);
+  EXPECT_EQ(verw_->Record().status, 0);
 }
 
 TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhenHook7Agrees) {
@@ -408,7 +408,7 @@ TEST_F(DocumentModes, AKeyPathBeyondTheMasksKeysIsStoredBackAsItsLast) {
   doctest::WriteParameters(1, {{"pafeld", "5"}});
   verw_->pa_read(1);
   verw_->RestartEntry(verwkind::kDocuments, 1);
-  EXPECT_EQ(verw_->KeyNumber(), 1);  // the demo's heads have one key
+  EXPECT_EQ(verw_->Record().keyNumber, 1);  // the demo's heads have one key
   EXPECT_EQ(std::atoi(verw_->DocumentParameter("pafeld")->GetData()), 0);
 }
 
@@ -621,7 +621,7 @@ class EditChecks : public apptest::AppTest {
   // The user goes to the customer's key path and reads a customer there.
   void ReadCustomer(const char* name) {
     verw_->Call(fieldcode::kClicked, main_->FieldLink("bkname"), nullptr);
-    ASSERT_EQ(verw_->KeyNumber(), 2);
+    ASSERT_EQ(verw_->Record().keyNumber, 2);
     main_->FieldLink("bkname")->Copy(name);
     Command(verwcmd::kEnter);
   }
@@ -656,7 +656,7 @@ TEST_F(EditChecks, ADocumentBookedToAccountingIsNotChanged) {
     SCOPED_TRACE(c.number);
     shell_.messages.clear();
     Read(c.number);
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     Command(verwcmd::kChange);
     EXPECT_EQ(verw_->GetAppMode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
     EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{63});
@@ -682,9 +682,9 @@ TEST_F(EditChecks, AnotherReferenceForAStoredDocumentFollowsPakdwechsel) {
     verw_->pa_read(1);
     shell_.messages.clear();
     Read(c.number);
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     ReadCustomer("Meier");
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     ASSERT_NE(OperationsOf(*verw_)->LockedDocument(), 0);  // still the document read
     Command(verwcmd::kChange);
     EXPECT_EQ(verw_->GetAppMode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
@@ -701,7 +701,7 @@ TEST_F(EditChecks, Hook50LearnsTheReferenceOfANewDocument) {
     SCOPED_TRACE(withHook);
     Open(withHook ? "REF.ms" : "");
     ReadCustomer("Meier");  // a new document for this customer
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
     Command(verwcmd::kChange);
     ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
@@ -736,7 +736,7 @@ TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
   Store("500", "1", "0", "0");
   verw_->reversal = kVerwResultDone;
   Read("500");
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   // The number and the customer (the reference key) as the window shows them.
   RecordingControl numberControl;
   RecordingControl customerControl;
@@ -832,7 +832,7 @@ TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
     verw_->RestartEntry(verwkind::kDocuments, 1);
     if (c.documentRead) Read("500");
     if (c.customer != nullptr) ReadCustomer(c.customer);
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     auto type = [&](const char* symbol, const char* text) {
       DField* field = main_->FieldLink(symbol);
       if (c.inControl) {
@@ -853,7 +853,7 @@ TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
         EXPECT_EQ(boxes.shown().front().text, "neuer Schl\xFCssel vor Belegstart nicht mit ENTER best\xE4tigt !");
       }
       EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
-      EXPECT_EQ(verw_->RecordState(), 0);  // key entry starts over
+      EXPECT_EQ(verw_->Record().status, 0);  // key entry starts over
       EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
       EXPECT_EQ(verw_->reversals, reversals);  // nothing reversed
       EXPECT_FALSE(rulestest::LockedForOthers(Folder(), "500"));
@@ -878,7 +878,7 @@ TEST_F(EditChecks, ADocumentApplicationWithoutArticlesEndsAloneWhenADocumentStar
   apptest::FakeWindow window;
   verw_->SetWindow(&window);
   Read("500");
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   ScriptedMessageBoxes boxes({kIdOk});
   const int reversals = verw_->reversals;
   Command(verwcmd::kChange);

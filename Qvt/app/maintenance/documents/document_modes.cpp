@@ -290,7 +290,7 @@ void MaintenanceDocuments::PrintDocumentIn(int command) {
 }
 
 int MaintenanceDocuments::OnDocumentCommand(int command) {
-  if (const int taken = verw_.OnFieldCommand(command); taken != 0) return taken;
+  if (const int taken = verw_.Fields().OnCommand(command); taken != 0) return taken;
   switch (command) {
     case verwcmd::kEscape:
       if (verw_.CanClose(0) != 0)
@@ -368,7 +368,7 @@ void MaintenanceDocuments::EnterDocumentClose(int command) {
 }
 
 int MaintenanceDocuments::OnDocumentCloseCommand(int command) {
-  if (const int taken = verw_.OnFieldCommand(command); taken != 0) return taken;
+  if (const int taken = verw_.Fields().OnCommand(command); taken != 0) return taken;
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
   switch (command) {
     case verwcmd::kEscape:

@@ -61,8 +61,8 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
     const std::int32_t mode = verw_.GetAppMode();
     if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
       const std::int32_t n = verw_.KeyPathOfField(static_cast<DBFieldBase*>(first));
-      if (n > 0 && n != verw_.keyNumber_) {
-        verw_.keyNumber_ = n;
+      if (n > 0 && n != record_.keyNumber) {
+        record_.keyNumber = n;
         if (MaintenanceWindow* window = verw_.Window()) window->ShowKeyEntry(n, verw_.Keys().Commands());
       }
     }
@@ -79,9 +79,9 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
                       link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
   } else if (link != nullptr) {
     if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
-      QVTMask* mask = verw_.keyMask_ != nullptr ? verw_.keyMask_ : verw_.MaskAt(1);
+      QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : verw_.MaskAt(1);
       if (mask != nullptr &&
-          verwlinks::ReadByLink(*mask, *link, verw_.keyNumberInMask_ > 0 ? verw_.keyNumberInMask_ : 1)) {
+          verwlinks::ReadByLink(*mask, *link, record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1)) {
         if (AppWindowLink* window = verw_.GetWindow())
           window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);
       }

@@ -51,7 +51,8 @@ DField* LookupFieldInFront(const QVTMask& mask, const DField* field) {
 
 }  // namespace
 
-MaintenanceLookups::MaintenanceLookups(QVTVerw& verw) : verw_(verw) {}
+MaintenanceLookups::MaintenanceLookups(QVTVerw& verw, RecordState& record, RecordEntry& records)
+    : verw_(verw), record_(record), records_(records) {}
 
 MaintenanceLookups::~MaintenanceLookups() = default;
 
@@ -124,8 +125,8 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
   // meanwhile, and the scripts of this one may read its fields.
   verw_.HoldButtonMaintenance(created);
   if (verw_.GetAppMode() == verwmode::kKeyEntry) {
-    verw_.keyMask_ = file;
-    verw_.keyNumberInMask_ = 1;
+    record_.keyMask = file;
+    record_.keyNumberInMask = 1;
   }
   verw_.Pages().ControlCall(linked->GetBoundControl(), kLookupFocus);
   std::unique_ptr<QVTMaskKey> key;
@@ -148,7 +149,7 @@ void MaintenanceLookups::StartHeldMaintenance(QVTVerw* created, std::unique_ptr<
   block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
   block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(&verw_));
   block.values[3] = reinterpret_cast<std::intptr_t>(verw_.GetWindow());
-  block.values[4] = reinterpret_cast<std::intptr_t>(verw_.shellApp_);
+  block.values[4] = reinterpret_cast<std::intptr_t>(record_.shellApp);
   verw_.MainFrame()->Call(kVerwCallStartVerwalten, &block, nullptr);
   if (readAtOnce) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
 }

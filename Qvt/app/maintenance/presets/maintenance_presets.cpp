@@ -58,12 +58,12 @@ int MaintenancePresets::OnCommand(int command) {
     case verwcmd::kEnter:
       verw_.Pages().ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
       if (verw_.Pages().NextEditField(focus, command) != nullptr) return 1;
-      if (verw_.Pages().Current() < verw_.Pages().Count()) return verw_.OnFieldCommand(verwcmd::kPageDown);
+      if (verw_.Pages().Current() < verw_.Pages().Count()) return verw_.Fields().OnCommand(verwcmd::kPageDown);
       verw_.Refuse();
       return 1;
     case verwcmd::kTab:
     case verwcmd::kBackTab:
-      return verw_.OnFieldCommand(command);
+      return verw_.Fields().OnCommand(command);
     case 135:
     case verwcmd::kStore:
       verw_.Pages().ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));

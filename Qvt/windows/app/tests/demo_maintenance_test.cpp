@@ -292,7 +292,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   number->setFocus();
   QTest::keyClicks(number, "B-42");
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitFor([&] { return running->RecordState() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return running->Record().status == 1; }));
   ASSERT_TRUE(idle());
   const int enter = ButtonOf(*window->FKeys(), "ERFA.");
   ASSERT_NE(enter, 0) << BarLabels(*window->FKeys());
@@ -306,7 +306,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   const int store = ButtonOf(*window->FKeys(), "SPEIC");
   ASSERT_NE(store, 0) << BarLabels(*window->FKeys());
   QTest::mouseClick(window->FKeys()->Button(store), Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry && running->RecordState() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry && running->Record().status == 2; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   EXPECT_EQ(qvtwin::FromQString(name->text()), "Meier");
@@ -314,14 +314,14 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
 
   // Found again by its key after the fields were emptied.
   QTest::keyClick(number, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return running->RecordState() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return running->Record().status == 0; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   EXPECT_EQ(qvtwin::FromQString(name->text()).find("Meier"), std::string::npos);
   number->setFocus();
   QTest::keyClicks(number, "B-42");
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitFor([&] { return running->RecordState() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return running->Record().status == 2; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   EXPECT_EQ(qvtwin::FromQString(name->text()), "Meier");
