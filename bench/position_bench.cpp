@@ -44,14 +44,14 @@ int Run(const std::filesystem::path& folder, int count, int rounds) {
   QVTMask* main = app.MaskAt(1);
   QVTMask* lines = app.RoleMask(kRolePositions);
   main->Invalidate();
-  lines->BBHClear();
+  lines->Lines().Clear();
   *main->FieldLink("bknr") = "B1";
   for (int i = 1; i <= count; ++i) {
-    lines->BBHInsert(i);
+    lines->Lines().Insert(i);
     lines->clearbuf();
     *lines->FieldLink("bpname") = ("Artikel " + std::to_string(i)).c_str();
     *lines->FieldLink("bpbetrag") = std::to_string(i).c_str();
-    lines->BBHWrite(i);
+    lines->Lines().Write(i);
   }
   app.WriteX(count);
   main->Write();
@@ -67,7 +67,7 @@ int Run(const std::filesystem::path& folder, int count, int rounds) {
     appWrite += SecondsSince(start);
 
     start = Clock::now();
-    lines->BBHClear();
+    lines->Lines().Clear();
     if (app.ReadX(0, 0) != count) return 2;
     appRead += SecondsSince(start);
 

@@ -23,6 +23,7 @@
 #include "Qvt/app/rules/rule_host.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtcom/store/memfile.h"
@@ -127,14 +128,14 @@ int Run(const std::filesystem::path& folder, int count, int rounds) {
     main->UnLockCurrent();
   }
   main->Invalidate();
-  lines->BBHClear();
+  lines->Lines().Clear();
   for (int i = 1; i <= count; ++i) {
-    lines->BBHInsert(i);
+    lines->Lines().Insert(i);
     lines->clearbuf();
     lines->SetRecType(0);
     *lines->FieldLink("bpart") = "a";
     *lines->FieldLink("bpname") = ("Artikel " + std::to_string(i)).c_str();
-    lines->BBHWrite(i);
+    lines->Lines().Write(i);
   }
 
   BenchHost host(app);
@@ -150,7 +151,7 @@ int Run(const std::filesystem::path& folder, int count, int rounds) {
 
     start = Clock::now();
     for (int i = 1; i <= count; ++i) {
-      lines->BBHRead(i);
+      lines->Lines().Read(i);
       for (int g = 1; g <= kGroups; ++g) {
         main->Invalidate();
         *main->FieldLink("bknr") = ("H" + std::to_string(g)).c_str();

@@ -100,7 +100,7 @@ constexpr std::array kRows = {
     // Line buffers.
     ExportRow{"DVAppGetBBHandle", "m", 'h', "MaskLineStore::Current", "buffer registered"},
     ExportRow{"DVAppSetBBHandle", "mb", 'n', "MaskLineStore::SetCurrent", "0; -1 for another mask's"},
-    ExportRow{"DVBBHClear", "b", 'n', "QVTMask::BBHClear of the buffer's mask", "0"},
+    ExportRow{"DVBBHClear", "b", 'n', "MaskLineStore::Clear of the buffer's mask", "0"},
     ExportRow{"DVBBHRead", "bn", 'n', "QVTBigBuf::Read", "0"},
     ExportRow{"DVBBHWrite", "bn", 'n', "BigBuf::Write", "0"},
     ExportRow{"DVBBHInsert", "bn", 'n', "BigBuf::Insert", "0"},

@@ -41,7 +41,7 @@ DVAPP_EXPORT std::int32_t DVAppSetBBHandle(std::int32_t mask, std::int32_t lines
 // Empties the mask's current buffer, which is this one only when the script made it current.
 DVAPP_EXPORT std::int32_t DVBBHClear(std::int32_t lines) {
   return WithLines(lines, [](QVTBigBuf& b) {
-    b.Mask().BBHClear();
+    b.Mask().Lines().Clear();
     return 0;
   });
 }

@@ -241,29 +241,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   virtual CString PageLevelText() const;
   // Calculation, external fetch and reference copy after field changed.
   virtual void OnFieldChanged(DBFieldBase* field, bool enterKey);
-  // What the record maintenance asks of the pages, answered by Pages().
-  int PageCount() const;
-  CPrintGroup* Page(int page) const;
-  int CurrentPage() const;
-  CPrintGroup* KeyEditorGroup() const;
-  int FindPage(int command, int page) const;
-  void ShowPage(int page);
-  void UpdateControls(bool refresh);
-  void RefreshGroupControls(CPrintGroup& group);
-  void EnableControls(bool lock, const DBFieldBase* field);
-  std::intptr_t ControlCall(CallMeBack* control, int code, void* first = nullptr) const;
-  CPrintData* AsDataItem(CPrintItem* item) const;
-  CPrintControl* AsEditItem(CPrintItem* item) const;
-  CPrintControl* FindControlItem(const DBFieldBase* field) const;
-  DBFieldBase* FocusField(const DBFieldBase* field);
-  DBFieldBase* FirstEditField(int page);
-  DBFieldBase* LastEditField(int page);
-  DBFieldBase* PrevEditFieldFrom(int page, CPrintItem* item);
-  DBFieldBase* NextEditField(CallMeBack* control, int command);
-  DBFieldBase* PrevEditField(CallMeBack* control);
-  bool IsUniformTextRun(CPrintItem* item) const;
-  void InsertFieldLine(CPrintItem* item);
-  void DeleteFieldLine(CPrintItem* item);
 
   std::int32_t GetAppMode() const { return appMode_; }
   void SetAppMode(std::int32_t mode) { appMode_ = mode; }

@@ -1,6 +1,5 @@
-// The application's side of its pages: the mask they come from, the "dplevel" text that
-// gives their levels, and what the record maintenance asks of them, answered by its
-// AppPages (Qvt/app/pages/).
+// The application's side of its pages: the mask they come from and the "dplevel" text
+// that gives their levels. The pages themselves are its AppPages (Qvt/app/pages/).
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_app_page_site.h"
@@ -38,30 +37,3 @@ CString QVTApp::PageLevelText() const {
 }
 
 void QVTApp::BuildGroupTable() { pages_->Build(); }
-
-int QVTApp::PageCount() const { return pages_->Count(); }
-CPrintGroup* QVTApp::Page(int page) const { return pages_->Page(page); }
-int QVTApp::CurrentPage() const { return pages_->Current(); }
-CPrintGroup* QVTApp::KeyEditorGroup() const { return pages_->KeyEditorGroup(); }
-int QVTApp::FindPage(int command, int page) const { return pages_->Find(command, page); }
-void QVTApp::ShowPage(int page) { pages_->Show(page); }
-void QVTApp::UpdateControls(bool refresh) { pages_->UpdateControls(refresh); }
-void QVTApp::RefreshGroupControls(CPrintGroup& group) { pages_->RefreshGroupControls(group); }
-void QVTApp::EnableControls(bool lock, const DBFieldBase* field) { pages_->EnableControls(lock, field); }
-std::intptr_t QVTApp::ControlCall(CallMeBack* control, int code, void* first) const {
-  return pages_->ControlCall(control, code, first);
-}
-CPrintData* QVTApp::AsDataItem(CPrintItem* item) const { return pages_->AsDataItem(item); }
-CPrintControl* QVTApp::AsEditItem(CPrintItem* item) const { return pages_->AsEditItem(item); }
-CPrintControl* QVTApp::FindControlItem(const DBFieldBase* field) const { return pages_->FindControlItem(field); }
-DBFieldBase* QVTApp::FocusField(const DBFieldBase* field) { return pages_->FocusField(field); }
-DBFieldBase* QVTApp::FirstEditField(int page) { return pages_->FirstEditField(page); }
-DBFieldBase* QVTApp::LastEditField(int page) { return pages_->LastEditField(page); }
-DBFieldBase* QVTApp::PrevEditFieldFrom(int page, CPrintItem* item) { return pages_->PrevEditFieldFrom(page, item); }
-DBFieldBase* QVTApp::NextEditField(CallMeBack* control, int command) {
-  return pages_->NextEditField(control, command);
-}
-DBFieldBase* QVTApp::PrevEditField(CallMeBack* control) { return pages_->PrevEditField(control); }
-bool QVTApp::IsUniformTextRun(CPrintItem* item) const { return pages_->IsUniformTextRun(item); }
-void QVTApp::InsertFieldLine(CPrintItem* item) { pages_->InsertFieldLine(item); }
-void QVTApp::DeleteFieldLine(CPrintItem* item) { pages_->DeleteFieldLine(item); }

@@ -9,10 +9,12 @@
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/program/error_display.h"
@@ -95,12 +97,12 @@ QVTVerw::~QVTVerw() {
   DropSubMaintenance();
   DropButtonMaintenance(nullptr);
   if (wait_ != nullptr) wait_->CancelAll();
-  if (callerApp_ != nullptr) callerApp_->Release();
+  if (record_.callerApp != nullptr) record_.callerApp->Release();
 }
 
 bool QVTVerw::OpenApp(const CString& name, bool design) {
   const bool opened = QVTApp::OpenApp(name, design);
-  hasPositions_ = MaskAt(2) != nullptr ? 1 : 0;
+  record_.hasPositions = MaskAt(2) != nullptr ? 1 : 0;
   return opened;
 }
 
@@ -150,10 +152,10 @@ void QVTVerw::StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, App
   resultCode_ = resultCode;
   callerKey_.reset(key);
   if (callerApp != nullptr) callerApp->AddRef();  // kept until the result is handed over
-  if (callerApp_ != nullptr) callerApp_->Release();
-  callerApp_ = callerApp;
+  if (record_.callerApp != nullptr) record_.callerApp->Release();
+  record_.callerApp = callerApp;
   callerWindow_ = callerWindow;
-  shellApp_ = shellApp;
+  record_.shellApp = shellApp;
   if (callerWindow_ != nullptr) callerWindow_->EnableWindow(false);
 }
 
@@ -178,7 +180,7 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
     window->SetStatusText(kTextStatusChange);
   }
   SetAppMode(verwmode::kChange);
-  EnableControls(false, nullptr);
+  Pages().EnableControls(false, nullptr);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
 
@@ -192,9 +194,9 @@ void QVTVerw::StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, 
     window->EnableTabs(false);
     window->SetStatusText(kTextStatusEntry);
   }
-  EnableControls(false, nullptr);
+  Pages().EnableControls(false, nullptr);
   SetAppMode(verwmode::kScriptEntry);
-  UpdateControls(true);
+  Pages().UpdateControls(true);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
 
@@ -207,7 +209,7 @@ void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
     for (const auto& group : mask->GetGroups()) {
       if (group->ID() != kGroupKeyEditor) continue;
       for (const auto& item : group->GetItemList()) {
-        CPrintData* data = AsDataItem(item.get());
+        CPrintData* data = Pages().AsDataItem(item.get());
         if (data != nullptr && data->GetLinkedField() != nullptr) data->GetLinkedField()->SetPrintDataExtension(data);
       }
     }
@@ -216,7 +218,7 @@ void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
 }
 
 void QVTVerw::StartPresetEntry(void* shellApp) {
-  shellApp_ = shellApp;
+  record_.shellApp = shellApp;
   MaintenanceWindow* window = Window();
   FillEntryKeys(true);
   if (window != nullptr) {
@@ -228,8 +230,8 @@ void QVTVerw::StartPresetEntry(void* shellApp) {
   presets_.Load();
   if (QVTPrintDoc* mask = GetMask())
     for (const auto& group : mask->GetGroups())
-      if (group->ID() == kGroupScreenPage) RefreshGroupControls(*group);
-  EnableControls(false, nullptr);
+      if (group->ID() == kGroupScreenPage) Pages().RefreshGroupControls(*group);
+  Pages().EnableControls(false, nullptr);
   SetAppMode(verwmode::kPresets);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
@@ -287,7 +289,7 @@ void QVTVerw::SelectFunction(int kind, int function) {
   SetMode(kind);
   SetFunctionNumber(function);
   const MainMaskRights rights = MainRights();
-  fullAccess_ = (hasPositions_ == 0 || kind == verwkind::kDocuments || kind == verwkind::kOther ||
+  record_.fullAccess = (record_.hasPositions == 0 || kind == verwkind::kDocuments || kind == verwkind::kOther ||
                  rights.fullAccess)
                     ? 1
                     : 0;
@@ -318,28 +320,28 @@ void QVTVerw::ResetRecords() {
     mask->clearbuf();
     if (mask->IsOpenFile()) mask->Invalidate();
   }
-  keyNumber_ = main->keyNumber;
+  record_.keyNumber = main->keyNumber;
 }
 
 void QVTVerw::Reset() {
   ResetRecords();
-  keyMask_ = MaskAt(1);
-  lockState_ = 0;
-  recordState_ = 0;
-  docFunction_ = 0;
+  record_.keyMask = MaskAt(1);
+  record_.lockState = 0;
+  record_.status = 0;
+  record_.docFunction = 0;
   if (AppKind() == verwkind::kDocuments) documents_.ResetDocumentState();
   if (GetAppMode() != verwmode::kKeyEditor) {
-    if (hasPositions_ != 0) {
-      if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->BBHIsValid()) {
-        positions->BBHClear();
+    if (record_.hasPositions != 0) {
+      if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->Lines().IsValid()) {
+        positions->Lines().Clear();
         lines_.ClearLineRows();
       }
     }
-    pageIndex_ = 1;
+    record_.pageIndex = 1;
     if (AppWindowLink* window = GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
-    if (CurrentPage() != 1) ShowPage(1);
+    if (Pages().Current() != 1) Pages().Show(1);
   }
-  UpdateControls(true);
+  Pages().UpdateControls(true);
 }
 
 int QVTVerw::StornoDocument() { return documents_.ReverseDocument(); }
@@ -350,13 +352,13 @@ void QVTVerw::RestartEntry(int kind, int function) {
   if (kind != AppKind() || function != FunctionNumber()) SelectFunction(kind, function);
   Reset();
   if (resultCode_ != 0 && callerKey_ != nullptr) {
-    keyNumber_ = 1;
+    record_.keyNumber = 1;
     if (QVTMask* main = MaskAt(1); main != nullptr && main->IsOpenFile() && main->KeyFields().KeyCount() > 0)
       callerKey_->Key2Fields(main->KeyFields().GetKeyField(*main, 1), kKeyFieldFlag);
     callerKey_.reset();
-    UpdateControls(true);
+    Pages().UpdateControls(true);
   }
-  keyNumberInMask_ = keyNumber_;
+  record_.keyNumberInMask = record_.keyNumber;
   StartKeyEntry();
   SetChanged(false);
 }
@@ -369,30 +371,30 @@ void QVTVerw::StartKeyEntry() {
     return;
   }
   // The key editor: its groups refresh, its key list is rebuilt.
-  if (CPrintGroup* group = KeyEditorGroup()) RefreshGroupControls(*group);
+  if (CPrintGroup* group = Pages().KeyEditorGroup()) Pages().RefreshGroupControls(*group);
   keys_.Clear();
   if (MainRights().kind == 6) keys_.Add(verwcmd::kInfoList);
-  if (recordState_ == 2 || recordState_ == 3) {
+  if (record_.status == 2 || record_.status == 3) {
     keys_.Add(verwcmd::kNext);
     keys_.Add(verwcmd::kPrevious);
   }
   keys_.Add(verwcmd::kMaintainKeyFile);
-  if (recordState_ == 2 && resultCode_ != 0) keys_.Add(verwcmd::kOk);
-  EnableControls(false, nullptr);
-  if (MaintenanceWindow* window = Window()) window->ShowKeyEntry(keyNumber_, keys_.Commands());
+  if (record_.status == 2 && resultCode_ != 0) keys_.Add(verwcmd::kOk);
+  Pages().EnableControls(false, nullptr);
+  if (MaintenanceWindow* window = Window()) window->ShowKeyEntry(record_.keyNumber, keys_.Commands());
   FlushControlRefresh();
 }
 
 void QVTVerw::ShowRecordState() {
-  if (lockState_ > 0) Refuse();
+  if (record_.lockState > 0) Refuse();
   if (MaintenanceWindow* window = Window()) {
     const char* status = kTextStatusQuery;
     if (AppKind() == verwkind::kDocuments) status = documents_.DocumentLockedForFunction() ? kTextStatusEdit : kTextStatusEntry;
     window->SetStatusText(status);
   }
-  FkeyInit(pageIndex_);
+  FkeyInit(record_.pageIndex);
   if (MaintenanceWindow* window = Window()) {
-    window->ShowKeyEntry(keyNumber_, keys_.Commands());
+    window->ShowKeyEntry(record_.keyNumber, keys_.Commands());
     window->EnableTabs(true);
   }
   FlushControlRefresh();
@@ -402,7 +404,7 @@ void QVTVerw::ShowRecordState() {
 
 int QVTVerw::CanClose(int quiet) {
   if (HasWaiter()) {
-    if (callerApp_ != nullptr) PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
+    if (record_.callerApp != nullptr) PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
     return 0;
   }
   return QVTApp::CanClose(quiet);
@@ -427,14 +429,14 @@ void QVTVerw::CloseMaintenance() {
 
 std::unique_ptr<std::int64_t> QVTVerw::ResultLink() const {
   QVTMask* main = MaskAt(1);
-  if (!handRecord_ || (recordState_ != 2 && recordState_ != 3)) return nullptr;
+  if (!handRecord_ || (record_.status != 2 && record_.status != 3)) return nullptr;
   if (main == nullptr || !main->IsOpenFile()) return nullptr;
   return std::make_unique<std::int64_t>(main->GetCurrent());
 }
 
 void QVTVerw::HandResultToCaller() {
-  QVTApp* caller = callerApp_;
-  callerApp_ = nullptr;
+  QVTApp* caller = record_.callerApp;
+  record_.callerApp = nullptr;
   if (caller == nullptr) return;
   const int code = resultCode_ == 1 ? kVerwResultDone : resultCode_;
   // The caller takes the link over and frees it.
@@ -457,7 +459,7 @@ void QVTVerw::Close() {
   if (wait_ != nullptr) wait_->CancelAll();  // a waiting script is told, never left waiting
   DropSubMaintenance();
   DropButtonMaintenance(nullptr);
-  if (GetAppMode() == verwmode::kChange && lockState_ == 0) lockState_ = -1;
+  if (GetAppMode() == verwmode::kChange && record_.lockState == 0) record_.lockState = -1;
   {
     std::lock_guard hold(ownedMutex_);
     owned_.clear();

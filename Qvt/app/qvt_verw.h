@@ -33,6 +33,7 @@
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
 #include "Qvt/app/maintenance/records/record_entry.h"
+#include "Qvt/app/maintenance/records/record_state.h"
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_app.h"
 
@@ -243,9 +244,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
     return lookups_.OpenKeyEditor(application, wait);
   }
   virtual int OnKeyEntryCommand(int command);
-  // The field commands of modes 2 to 6 (EntryFields::OnCommand): 1 when taken, 0 when
-  // the mode's handler goes on with the command.
-  int OnFieldCommand(int command) { return fields_.OnCommand(command); }
   // The field commands and the page check of the entry modes; the look-ups and the key
   // editor.
   EntryFields& Fields() { return fields_; }
@@ -260,7 +258,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   void SetSubMaintenance(QVTVerw* other) { subMaintenance_ = other; }
   QVTVerw* SubMaintenance() const { return subMaintenance_; }
   // The document function of the document read (its job field), 0 without one.
-  std::int32_t DocumentFunction() const { return docFunction_; }
+  std::int32_t DocumentFunction() const { return record_.docFunction; }
   // ---- the line items (lines/) ----
   // The line modes, the line window and the line operations of scripts are the lines'.
   MaintenanceLines& Lines() { return lines_; }
@@ -311,15 +309,30 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // to); null when there is none.
   virtual QVTMask* ReferenceMask();
 
+  // ---- what the record entry, the look-ups and the lines start and ask ----
+  // The main mask's kind and rights; tests without tables replace it.
+  virtual MainMaskRights MainRights() const;
+  // The application list entry of name; false when there is none.
+  virtual bool FindAppEntry(const CString& name, AppRecord& entry);
+  // Starts the sub-maintenance through the main frame (code 2221 or 2222) and waits for
+  // it: 163 when it ended with a record, 117 when it was cancelled or went away.
+  int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait = true);
+  // Holds other as the sub-maintenance (counted), giving up the one held before.
+  void HoldSubMaintenance(QVTVerw* other);
+  // The maintenance a mask button opened, held as the called application until it has
+  // handed its result (ended: that maintenance; null gives it up whatever it is).
+  void HoldButtonMaintenance(QVTVerw* other);
+  // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
+  // first, so that closing is not held by it; the caller gets resultCode when the
+  // window has closed (Close), with the record link when a record was chosen.
+  void EndForCaller(int answer);
+
   // ---- state ----
   std::int32_t AppKind() const { return Mode(); }
-  std::int32_t KeyNumber() const { return keyNumber_; }
-  std::int32_t RecordState() const { return recordState_; }
-  void SetRecordState(std::int32_t state) { recordState_ = state; }
-  std::int32_t LockState() const { return lockState_; }
+  // The record worked on: key path, record and lock state, search key, caller.
+  RecordState& Record() { return record_; }
+  const RecordState& Record() const { return record_; }
   int ResultCode() const { return resultCode_; }
-  bool FullAccess() const { return fullAccess_ != 0; }
-  QVTApp* CallerApp() const { return callerApp_; }
   const CommandKeys& Keys() const { return keys_; }
   int SelectFunctionRuns() const { return selectRuns_; }
   // The wait of a script on this maintenance (created on first use).
@@ -331,8 +344,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
  protected:
   ~QVTVerw() override;
 
-  // The main mask's kind and rights; tests without tables replace it.
-  virtual MainMaskRights MainRights() const;
   // Whether the main mask's current record exists (mask kinds 1 and 2 have one without a
   // key); the record of a change for a script is read again on the worker.
   virtual void RereadCurrentRecord();
@@ -340,25 +351,15 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void ResetRecords();
   // The maintenance ended with a chosen record for its caller.
   bool HandsRecord() const { return handRecord_; }
-  // The record link handed to the caller when this maintenance ends; none without a
-  // record or when the maintenance was cancelled.
-  virtual std::unique_ptr<std::int64_t> ResultLink() const;
-  // The application list entry of name; false when there is none.
-  virtual bool FindAppEntry(const CString& name, AppRecord& entry);
   // Gives up the hold on the sub-maintenance (release, close, destruction).
   void DropSubMaintenance();
-  // Starts the sub-maintenance through the main frame (code 2221 or 2222) and waits for
-  // it: 163 when it ended with a record, 117 when it was cancelled or went away.
-  int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait = true);
-  // Holds other as the sub-maintenance (counted), giving up the one held before.
-  void HoldSubMaintenance(QVTVerw* other);
-  // The maintenance a mask button opened, held as the called application until it has
-  // handed its result (ended: that maintenance; null gives it up whatever it is).
-  void HoldButtonMaintenance(QVTVerw* other);
   void DropButtonMaintenance(const void* ended);
   // The most recent record chosen for a script (a sub-maintenance or an info list), read
   // into mask with its key path 1; 1 when nothing was chosen.
   int ReadChosenRecord(QVTMask* mask);
+  // The record link handed to the caller when this maintenance ends; none without a
+  // record or when the maintenance was cancelled.
+  virtual std::unique_ptr<std::int64_t> ResultLink() const;
 
  private:
   // The screen report's maintenance varies key entry and saving over the same state.
@@ -366,16 +367,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The script face works the sub-maintenance, the lines and the system fields.
   friend class MaintenanceScript;
   MaintenanceScript script_{*this};
-  // The record entry and the look-ups work on the record state the modes keep (key path,
-  // key mask, record and lock state, the caller); they reach it as friends until that
-  // state is an object of its own. The field commands and the presets need only the
-  // maintenance's public face (and the field commands the page index).
-  friend class RecordEntry;
-  friend class MaintenanceLookups;
-  // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
-  // first, so that closing is not held by it; the caller gets resultCode when the
-  // window has closed (Close), with the record link when a record was chosen.
-  void EndForCaller(int answer);
   void StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
                   void* shellApp);
   int Dispatch(int command);
@@ -383,25 +374,12 @@ class QVT_APP_API QVTVerw : public QVTApp {
   void HandResultToCaller();
 
   void* keyEditorWindow_ = nullptr;
-  void* shellApp_ = nullptr;
-  QVTApp* callerApp_ = nullptr;
   std::unique_ptr<MaintenanceWait> wait_;
-  std::int32_t keyNumber_ = 0;
-  QVTMask* keyMask_ = nullptr;
-  std::int32_t keyNumberInMask_ = 0;
-  std::int32_t pageIndex_ = 0;
-  std::int32_t lockState_ = 0;
-  std::int32_t recordState_ = 0;
   int resultCode_ = 0;
   AppWindowLink* callerWindow_ = nullptr;
   std::unique_ptr<QVTMaskKey> callerKey_;
-  std::unique_ptr<QVTMaskKey> searchKey_;
-  DField* keyField_ = nullptr;
-  std::int32_t fullAccess_ = 0;
-  std::int32_t hasPositions_ = 0;
   CommandKeys keys_;
   bool closeWithoutAsking_ = false;
-  std::int32_t docFunction_ = 0;
   QVTVerw* subMaintenance_ = nullptr;
   bool subHeld_ = false;  // DVAppVerwCreate holds a reference on subMaintenance_
   QVTVerw* buttonMaintenance_ = nullptr;  // held; the worker's
@@ -409,19 +387,19 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // of this one (another thread) never posts to a window that is going.
   std::mutex closingMutex_;
   bool windowGone_ = false;  // guarded by closingMutex_
-  // The line editing's host answers the editor through the maintenance.
-  friend struct VerwLines;
   bool handRecord_ = false;  // the caller gets the record shown (163 with a record)
   int selectRuns_ = 0;
   std::mutex ownedMutex_;
   std::map<std::intptr_t, std::unique_ptr<CString>> owned_;  // guarded by ownedMutex_
-  // The collaborators, behind the state they work.
-  RecordEntry records_{*this};
-  EntryFields fields_{*this, pageIndex_};
-  MaintenanceLookups lookups_{*this};
+  // The record worked on, and the collaborators behind it.
+  RecordState record_;
+  RecordEntry records_{*this, record_, presets_};
+  EntryFields fields_{*this, record_.pageIndex};
+  MaintenanceLookups lookups_{*this, record_, records_};
   MaintenancePresets presets_{*this};
-  MaintenanceDocuments documents_{*this, {keyField_, keyMask_, keyNumber_, keyNumberInMask_, lockState_, recordState_,
-                                          pageIndex_, docFunction_, keys_}};
+  MaintenanceDocuments documents_{*this, {record_.keyField, record_.keyMask, record_.keyNumber,
+                                          record_.keyNumberInMask, record_.lockState, record_.status,
+                                          record_.pageIndex, record_.docFunction, keys_}};
   MaintenanceLines lines_{*this};
 };
 

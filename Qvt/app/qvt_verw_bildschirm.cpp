@@ -7,8 +7,10 @@
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
@@ -51,7 +53,7 @@ void QVTVerwBildschirm::AttachScreenRun(std::shared_ptr<ScreenRunLink> run) {
 
 void QVTVerwBildschirm::StartScreenReport(std::shared_ptr<ScreenRunLink> run, void* shellApp) {
   AttachScreenRun(std::move(run));
-  shellApp_ = shellApp;
+  record_.shellApp = shellApp;
   StartScreenEntry();
 }
 
@@ -59,9 +61,9 @@ void QVTVerwBildschirm::StartScreenEntry() {
   Reset();
   documents_.SetReversal(false);
   SetAppMode(verwmode::kKeyEntry);
-  keyNumber_ = 0;
-  keyNumberInMask_ = 0;
-  keyMask_ = MaskAt(1);
+  record_.keyNumber = 0;
+  record_.keyNumberInMask = 0;
+  record_.keyMask = MaskAt(1);
   StartKeyEntry();
   SetChanged(false);
 }
@@ -112,10 +114,10 @@ void QVTVerwBildschirm::StartKeyEntry() {
 }
 
 void QVTVerwBildschirm::ShowRecordState() {
-  if (lockState_ > 0) Refuse();
+  if (record_.lockState > 0) Refuse();
   MaintenanceWindow* window = Window();
   if (window != nullptr) window->SetStatusText(kTextStatusQuery);
-  FkeyInit(pageIndex_);
+  FkeyInit(record_.pageIndex);
   if (window != nullptr) {
     window->ShowKeyEntry(0, keys_.Commands());
     window->EnableTabs(false);  // the run, not a function tab, chooses what is shown
@@ -128,7 +130,7 @@ int QVTVerwBildschirm::FkeyInit(int page) {
   MaintenanceWindow* window = Window();
   keys_.Clear();
   if (MainRights().kind == kScreenMaskKindOwnKeys) keys_.Add(verwcmd::kInfoList);
-  if (recordState_ == 2 || recordState_ == 3) {
+  if (record_.status == 2 || record_.status == 3) {
     if (window != nullptr)
       for (int command : window->PageKeys(1)) keys_.Add(command);
     keys_.Add(verwcmd::kNext);
@@ -136,26 +138,26 @@ int QVTVerwBildschirm::FkeyInit(int page) {
   }
   keys_.Add(verwcmd::kMaintainKeyFile);
   keys_.Add(verwcmd::kPrint);
-  if (recordState_ == 2) keys_.Add(verwcmd::kChange);
+  if (record_.status == 2) keys_.Add(verwcmd::kChange);
   if (window != nullptr) window->SetFKeys(keys_.Commands());
   return 1;
 }
 
 int QVTVerwBildschirm::OnKeyEntryCommand(int command) {
   // A record read through another mask (a look-up) is not the run's record.
-  if (recordState_ == 2 && keyMask_ != nullptr && keyMask_ != MaskAt(1)) recordState_ = 0;
-  keyMask_ = MaskAt(1);
-  keyNumber_ = 0;
-  keyNumberInMask_ = 0;
+  if (record_.status == 2 && record_.keyMask != nullptr && record_.keyMask != MaskAt(1)) record_.status = 0;
+  record_.keyMask = MaskAt(1);
+  record_.keyNumber = 0;
+  record_.keyNumberInMask = 0;
   const int answer = OnRecordCommand(command);
-  if (GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) lockState_ = 0;
+  if (GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) record_.lockState = 0;
   return answer;
 }
 
 int QVTVerwBildschirm::OnRecordCommand(int command) {
   switch (command) {
     case verwcmd::kEnter: {
-      QVTMask* mask = keyMask_ != nullptr ? keyMask_ : MaskAt(1);
+      QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : MaskAt(1);
       std::int64_t position = handedLink_.load();
       // The record of the link, then its place on key path 1, from which it can be locked.
       int read = mask != nullptr && mask->IsOpenFile() && position != 0 ? mask->DRead(&position, 0) : -1;
@@ -170,8 +172,8 @@ int QVTVerwBildschirm::OnRecordCommand(int command) {
       CloseMaintenance();
       return 1;
     case verwcmd::kChange:
-      if (keyField_ == nullptr) keyField_ = dynamic_cast<DField*>(FirstEditField(pageIndex_));
-      if (keyField_ != nullptr) FocusField(keyField_);
+      if (record_.keyField == nullptr) record_.keyField = dynamic_cast<DField*>(Pages().FirstEditField(record_.pageIndex));
+      if (record_.keyField != nullptr) Pages().FocusField(record_.keyField);
       records_.StartEdit(verwcmd::kChange);
       return 1;
     case verwcmd::kInfoList:
@@ -229,36 +231,36 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
     Refuse();
     return SaveResult::kFailed;
   }
-  pageIndex_ = 1;
+  record_.pageIndex = 1;
   if (AppWindowLink* window = GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
   OnSaveBegin();
   bool duplicate = false;
-  if (recordState_ == 2 && main->KeyChange(1) != 0) {
-    if (fullAccess_ == 0) {
+  if (record_.status == 2 && main->KeyChange(1) != 0) {
+    if (record_.fullAccess == 0) {
       Refuse();
       return SaveResult::kFailed;
     }
     char question[256];
     std::snprintf(question, sizeof question, kScreenTextKeyChanged,
-                  ScreenTrim(searchKey_ != nullptr ? searchKey_->GetKey() : "").c_str(),
+                  ScreenTrim(record_.searchKey != nullptr ? record_.searchKey->GetKey() : "").c_str(),
                   ScreenTrim(KeyFieldOf(1) != nullptr ? KeyFieldOf(1)->GetData() : "").c_str());
     if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, BaseWindow()) != kIdYes) return SaveResult::kFailed;
-    if (hasPositions_ != 0)
-      if (QVTMask* positions = MaskAt(2)) positions->clearlink(0);
+    if (record_.hasPositions != 0)
+      if (QVTMask* positions = MaskAt(2)) positions->Lines().ClearLinks(0);
     main->UnLockCurrent();
     duplicate = true;
   }
-  if ((recordState_ == 1 || duplicate) && main->IsUniq() == 0) {
+  if ((record_.status == 1 || duplicate) && main->IsUniq() == 0) {
     ShowNumbered(kScreenMessageKeyTaken);
     return SaveResult::kFailed;
   }
   // The copy is a new record: the table forgets the one it was copied from.
-  if (recordState_ == 1 || duplicate) main->File()->Invalidate();
-  if (fullAccess_ != 0 && hasPositions_ != 0) {
+  if (record_.status == 1 || duplicate) main->File()->Invalidate();
+  if (record_.fullAccess != 0 && record_.hasPositions != 0) {
     QVTMask* positions = MaskAt(2);
-    const std::int32_t lines = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
+    const std::int32_t lines = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
     if (lines > 0 && (ScreenParameterNumber(*this, "panabere") & kScreenLinesHookFlag) != 0) {
-      positions->BBHRead(1);
+      positions->Lines().Read(1);
       RunHook(kScreenHookLinesSaved);
     }
     try {
@@ -277,7 +279,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
     QVTMessageBox(kScreenTextCannotSave, kMbIconExclamation, BaseWindow());
     return SaveResult::kFailed;
   }
-  lockState_ = 0;
+  record_.lockState = 0;
   if (position == 0) position = main->GetCurrent();
   return duplicate ? SaveResult::kDuplicated : SaveResult::kSaved;
 }

@@ -5,6 +5,7 @@
 
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/print/print_control.h"
 
@@ -29,9 +30,9 @@ int QVTVerw::FkeyInit(int page) {
   }
   const MainMaskRights rights = MainRights();
   if (rights.kind == 6) keys_.Add(verwcmd::kInfoList);
-  if (recordState_ == 1 && rights.mayEnter) {
+  if (record_.status == 1 && rights.mayEnter) {
     keys_.Add(verwcmd::kNewRecord);
-  } else if (recordState_ == 2 || recordState_ == 3) {
+  } else if (record_.status == 2 || record_.status == 3) {
     if (window != nullptr)
       for (int command : window->PageKeys(1)) keys_.Add(command);
     keys_.Add(verwcmd::kNext);
@@ -39,9 +40,9 @@ int QVTVerw::FkeyInit(int page) {
   }
   keys_.Add(verwcmd::kMaintainKeyFile);
   if (AppKind() == verwkind::kDocuments) {
-    if (recordState_ == 2 || (recordState_ == 1 && lockState_ == 0)) {
+    if (record_.status == 2 || (record_.status == 1 && record_.lockState == 0)) {
       if (rights.mayChange && rights.mayEnter) keys_.Add(verwcmd::kChange);
-      if (recordState_ == 2 && rights.mayEnter) keys_.Add(verwcmd::kOk);
+      if (record_.status == 2 && rights.mayEnter) keys_.Add(verwcmd::kOk);
       if (documents_.DocumentLockedForFunction()) {
         keys_.Add(verwcmd::kPrint);
         if (rights.mayDelete) keys_.Add(verwcmd::kDelete);
@@ -56,8 +57,8 @@ int QVTVerw::FkeyInit(int page) {
     }
   } else {
     keys_.Add(verwcmd::kPrint);
-    if (recordState_ == 2) {
-      if (fullAccess_ != 0 && lockState_ == 0 && rights.mayDelete) keys_.Add(verwcmd::kDelete);
+    if (record_.status == 2) {
+      if (record_.fullAccess != 0 && record_.lockState == 0 && rights.mayDelete) keys_.Add(verwcmd::kDelete);
       keys_.Add(verwcmd::kChange);
       if (resultCode_ != 0) keys_.Add(verwcmd::kOk);
     }
@@ -99,22 +100,22 @@ int QVTVerw::Dispatch(int command) {
 }
 
 int QVTVerw::OnKeyEntryCommand(int command) {
-  keyField_ = KeyFieldOf(keyNumber_);
+  record_.keyField = KeyFieldOf(record_.keyNumber);
   QVTMask* main = MaskAt(1);
   // In documents the key paths behind the main mask's own go on over the reference mask.
   QVTMask* reference = AppKind() == verwkind::kDocuments ? ReferenceMask() : nullptr;
   const std::int32_t own = main != nullptr ? main->GetMainKeys() : 0;
-  if (reference != nullptr && own > 0 && keyNumber_ > own) {
-    keyMask_ = reference;
-    keyNumberInMask_ = keyNumber_ - own;
+  if (reference != nullptr && own > 0 && record_.keyNumber > own) {
+    record_.keyMask = reference;
+    record_.keyNumberInMask = record_.keyNumber - own;
   } else {
-    if (recordState_ == 2 && keyMask_ != nullptr && keyMask_ != main) recordState_ = 0;
-    keyMask_ = main;
-    keyNumberInMask_ = keyNumber_;
+    if (record_.status == 2 && record_.keyMask != nullptr && record_.keyMask != main) record_.status = 0;
+    record_.keyMask = main;
+    record_.keyNumberInMask = record_.keyNumber;
   }
   if (fields_.Navigate(command)) return 1;
   const int answer = OnRecordCommand(command);
-  if (GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) lockState_ = 0;
+  if (GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) record_.lockState = 0;
   return answer;
 }
 
@@ -124,7 +125,7 @@ int QVTVerw::OnRecordCommand(int command) {
       records_.ReadByKey();
       return 1;
     case verwcmd::kEscape:
-      if (callerApp_ != nullptr) {
+      if (record_.callerApp != nullptr) {
         EndForCaller(kVerwResultCancelled);
       } else if (!closeWithoutAsking_) {
         RestartEntry(AppKind(), FunctionNumber());
@@ -148,7 +149,7 @@ int QVTVerw::OnRecordCommand(int command) {
         records_.StartEdit(verwcmd::kOk);
         return 1;
       }
-      if (recordState_ == 2 && resultCode_ != 0) {
+      if (record_.status == 2 && resultCode_ != 0) {
         EndForCaller(kVerwResultDone);
         return 1;
       }
@@ -205,13 +206,13 @@ CString QVTVerw::GetCaption() {
 bool QVTVerw::IsChanged() const {
   if (QVTApp::IsChanged()) return true;
   if (MaintenanceWindow* window = Window())
-    ControlCall(window->FocusControl(), fieldcode::kStore);
+    Pages().ControlCall(window->FocusControl(), fieldcode::kStore);
   return QVTApp::IsChanged();
 }
 
 int QVTVerw::CanPrint() {
   const std::int32_t mode = GetAppMode();
-  if (mode == verwmode::kKeyEntry && recordState_ == 2) return 6;
+  if (mode == verwmode::kKeyEntry && record_.status == 2) return 6;
   if (mode >= 1 && mode <= 7) return 6;
   if (mode == verwmode::kLines) return -1;
   return 7;
@@ -299,7 +300,7 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       break;
     case verwreq::kRereadForChange:
       RereadCurrentRecord();
-      UpdateControls(true);
+      Pages().UpdateControls(true);
       break;
     case verwreq::kTakeOverLines:
       documents_.OnTakeOverRequest(a != 0, static_cast<std::int64_t>(data));
@@ -321,11 +322,11 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       auto* item = static_cast<CPrintItem*>(first);
       if (code == fieldcode::kInfoButton)
         if (MaintenanceWindow* window = Window())
-          ControlCall(window->FocusControl(), fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(verwcmd::kTab)));
+          Pages().ControlCall(window->FocusControl(), fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(verwcmd::kTab)));
       // The field the button or box serves: its linked control item's, or its own.
       CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
       CPrintData* served = data != nullptr && data->GetCoField() != nullptr ? data->GetCoField() : data;
-      if (served != nullptr && served->GetLinkedField() != nullptr) FocusField(served->GetLinkedField());
+      if (served != nullptr && served->GetLinkedField() != nullptr) Pages().FocusField(served->GetLinkedField());
       PostRequest(kRequestRunAlways, code == fieldcode::kPushButton ? verwreq::kButton : verwreq::kInfoBox, 0,
                   reinterpret_cast<std::intptr_t>(item));
       return QVTApp::Call(code, first, second);

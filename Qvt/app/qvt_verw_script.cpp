@@ -40,7 +40,7 @@ int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool w
   block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
   block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(this));
   block.values[3] = reinterpret_cast<std::intptr_t>(GetWindow());
-  block.values[4] = reinterpret_cast<std::intptr_t>(shellApp_);
+  block.values[4] = reinterpret_cast<std::intptr_t>(record_.shellApp);
   if (!wait) {
     MainFrame()->Call(code, &block, nullptr);
     return kVerwResultDone;

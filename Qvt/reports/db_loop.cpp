@@ -267,7 +267,7 @@ int QVTDBLoop::ReadSortedPosition() {
 bool QVTDBLoop::WalksPositions() const {
   if (sortOnPositions_) return false;
   return params_ != nullptr && (params_->readMode == 2 || params_->writeMode == 2) && positions_ != nullptr &&
-         positions_->BBHIsValid();
+         positions_->Lines().IsValid();
 }
 
 int QVTDBLoop::ReadLinked() {
@@ -288,12 +288,12 @@ int QVTDBLoop::ReadLinkedOfMain() {
   }
   if (positions_ == nullptr) return 0;
   if (sortOnPositions_) return ReadSortedPosition();
-  if (!positions_->BBHIsValid()) return 0;
+  if (!positions_->Lines().IsValid()) return 0;
   if (positionLine_ == 0) {
     // Emptying the line buffer clears all its links: only when it holds lines.
-    if (positions_->BBHGetCount() > 0) positions_->BBHClear();
+    if (positions_->Lines().Count() > 0) positions_->Lines().Clear();
     positionCount_ = app_->ReadX(0, 0);
-    if (positionCount_ < 0) positionCount_ = positions_->BBHGetCount();
+    if (positionCount_ < 0) positionCount_ = positions_->Lines().Count();
   }
   if (!WalksPositions()) return 0;
   ++positionLine_;
@@ -304,7 +304,7 @@ int QVTDBLoop::ReadLinkedOfMain() {
     // With write mode 2 a document without position records is not a record of the run.
     return none ? 2 : 1;
   }
-  positions_->BBHRead(positionLine_);
+  positions_->Lines().Read(positionLine_);
   return 0;
 }
 
@@ -433,8 +433,8 @@ void QVTDBLoop::SetPositionLink(std::int64_t link) {
     positionLine_ = 0;
     return;
   }
-  if (positions_ == nullptr || !positions_->BBHIsValid()) return;
-  for (std::int32_t line = 1; line <= positions_->BBHGetCount(); ++line) {
+  if (positions_ == nullptr || !positions_->Lines().IsValid()) return;
+  for (std::int32_t line = 1; line <= positions_->Lines().Count(); ++line) {
     if (positions_->Lines().RecordLink(line) == link) {
       nextLinkedLine_ = line;
       return;
@@ -447,7 +447,7 @@ LoopState QVTDBLoop::ReadNext() {
     // The run named the linked record to read next: the main record stays.
     positionLine_ = nextLinkedLine_;
     nextLinkedLine_ = 0;
-    positions_->BBHRead(positionLine_);
+    positions_->Lines().Read(positionLine_);
     return LoopState::Read;
   }
   if (positionLine_ != 0 && WalksPositions()) {

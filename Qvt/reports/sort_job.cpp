@@ -90,7 +90,7 @@ void SortJob::WriteRecord() {
   std::int64_t positionLink = 0;
   if (positions != nullptr) {
     const int line = loop_ != nullptr ? loop_->PositionLine() : 0;
-    positionLink = line > 0 && positions->BBHIsValid() ? positions->Lines().RecordLink(line) : positions->GetCurrent();
+    positionLink = line > 0 && positions->Lines().IsValid() ? positions->Lines().RecordLink(line) : positions->GetCurrent();
   }
   positionLink = std::max<std::int64_t>(0, positionLink);
   record_ = SortRecordPrefix(place, std::max<std::int64_t>(0, mask_.GetCurrent()), positionLink);

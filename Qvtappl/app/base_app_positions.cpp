@@ -62,7 +62,7 @@ void QVTBaseApp::SetTimeField() {
 int QVTBaseApp::ReadX(int start, int recalc) {
   QVTMask* main = MaskAt(1);
   QVTMask* positions = RoleMask(kRolePositions);
-  if (main == nullptr || positions == nullptr || !positions->BBHIsValid()) return -1;
+  if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return -1;
   std::int64_t link = main->GetRecordLink();
   int line = start;
   cutHead_ = 0;
@@ -74,10 +74,10 @@ int QVTBaseApp::ReadX(int start, int recalc) {
   std::array<DField*, QVTDBDoc::kRecordTypes> numberCopies{};
   std::array<bool, QVTDBDoc::kRecordTypes> numberCopyKnown{};
   while (link != 0) {
-    if (line >= positions->BBHGetMaxLine()) {
+    if (line >= positions->Lines().MaxLine()) {
       // The rest of the chain is not in the lines: storing them would lose it.
       cutHead_ = main->GetCurrent();
-      positions->BBHSetCount(line);
+      positions->Lines().SetCount(line);
       return -1;
     }
     ++line;
@@ -97,17 +97,17 @@ int QVTBaseApp::ReadX(int start, int recalc) {
       SetCopy(*positions, 4, 0x400);
       if (recalcFrom != nullptr) Recalc(positions, recalcFrom);
     }
-    positions->BBHWrite(line);
+    positions->Lines().Write(line);
   }
-  positions->clearlink(line + 1);
-  positions->BBHSetCount(line);
+  positions->Lines().ClearLinks(line + 1);
+  positions->Lines().SetCount(line);
   return line;
 }
 
 int QVTBaseApp::WriteX(int count) {
   QVTMask* main = MaskAt(1);
   QVTMask* positions = RoleMask(kRolePositions);
-  if (main == nullptr || positions == nullptr || !positions->BBHIsValid()) return -1;
+  if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return -1;
   if (cutHead_ != 0 && main->GetCurrent() == cutHead_)
     throw QVTError("Beleg hat mehr Positionen als geladen werden konnten: Speichern abgelehnt");
   positions->d_trans_on();
@@ -118,13 +118,13 @@ int QVTBaseApp::WriteX(int count) {
       positions->Lines().SetRecordLink(c, position);
     }
   }
-  for (int c = count + 1; c <= positions->BBHGetMaxLine() && positions->Lines().RecordLink(c) != 0; ++c) {
+  for (int c = count + 1; c <= positions->Lines().MaxLine() && positions->Lines().RecordLink(c) != 0; ++c) {
     positions->SetFree(positions->Lines().RecordLink(c));
     positions->Lines().SetRecordLink(c, 0);
   }
   main->SetRecordLink(count >= 1 ? positions->Lines().RecordLink(1) : 0);
   for (int c = 1; c <= count && positions->Lines().RecordLink(c) != 0; ++c) {
-    positions->BBHRead(c);
+    positions->Lines().Read(c);
     positions->SetRecordLink(c < count ? positions->Lines().RecordLink(c + 1) : 0);
     // Only a record type that has the number field takes it: in a text line whose record
     // has none the same bytes are its text, which the number would overwrite.
@@ -152,7 +152,7 @@ int QVTBaseApp::DeleteX(const char* key, int flags) {
   QVTMask* positions = RoleMask(kRolePositions);
   if (main == nullptr) return -1;
   auto emptyLines = [&] {
-    if (positions != nullptr && positions->BBHIsValid()) positions->BBHClear();
+    if (positions != nullptr && positions->Lines().IsValid()) positions->Lines().Clear();
   };
   if ((flags & 1) != 0) {
     DField* keyField = main->KeyFieldTable().KeyCount() >= 1 ? main->KeyFieldTable().GetKeyField(*main, 1) : nullptr;
@@ -253,7 +253,7 @@ void QVTBaseApp::GetExtern(QVTMask* mask, DField* field, int) {
 int QVTBaseApp::beleg_summe() {
   QVTMask* main = MaskAt(1);
   QVTMask* positions = RoleMask(kRolePositions);
-  if (main == nullptr || positions == nullptr || !positions->BBHIsValid()) return 0;
+  if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return 0;
   positions->SetRecType(0);
   const bool autosort = parameters_ && parameters_->DocumentInt("paautosort") != 0 &&
                         parameters_->DocumentText("pasortfields").Len() > 0;
@@ -275,10 +275,10 @@ int QVTBaseApp::beleg_summe() {
   }
   OnBelegSummeBegin();
   OnBelegSummeInit();
-  const int lines = positions->BBHGetCount();
+  const int lines = positions->Lines().Count();
   bool first = true;
   for (int k = 1; k <= lines; ++k) {
-    positions->BBHRead(k);
+    positions->Lines().Read(k);
     if (positions->RecType() == kTextLineType) continue;
     OnBelegSummePos();
     for (Total& total : totals)

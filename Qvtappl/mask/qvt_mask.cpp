@@ -263,26 +263,3 @@ std::int32_t QVTMask::GetJobA() { return QVTDBDoc::FieldCount() >= 4 ? FieldNumb
 void QVTMask::SetJobA(std::int32_t n) {
   if (QVTDBDoc::FieldCount() >= 4) SetFieldNumber(Field(4), n);
 }
-
-std::int32_t QVTMask::BBHRead(std::int32_t n) {
-  lines_->Read(n);
-  return 0;
-}
-std::int32_t QVTMask::BBHWrite(std::int32_t n) {
-  lines_->Write(n);
-  return 0;
-}
-std::int32_t QVTMask::BBHInsert(std::int32_t n) {
-  lines_->Insert(n);
-  return 0;
-}
-std::int32_t QVTMask::BBHDelete(std::int32_t n) {
-  lines_->Delete(n);
-  return 0;
-}
-std::int32_t QVTMask::BBHGetCount() { return lines_->Count(); }
-std::int32_t QVTMask::BBHSetCount(std::int32_t n) { return lines_->SetCount(n); }
-void QVTMask::BBHClear() { lines_->Clear(); }
-bool QVTMask::BBHIsValid() const { return lines_->IsValid(); }
-std::int32_t QVTMask::BBHGetMaxLine() const { return lines_->MaxLine(); }
-void QVTMask::clearlink(std::int32_t n) { lines_->ClearLinks(n); }

@@ -171,18 +171,6 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   // ---- position lines (MaskLineStore) ----
   MaskLineStore& Lines() { return *lines_; }
   const MaskLineStore& Lines() const { return *lines_; }
-  // What the record maintenance asks of the lines, answered by Lines() (0 for the
-  // operations that answer nothing else).
-  std::int32_t BBHRead(std::int32_t n);
-  std::int32_t BBHWrite(std::int32_t n);
-  std::int32_t BBHInsert(std::int32_t n);
-  std::int32_t BBHDelete(std::int32_t n);
-  std::int32_t BBHGetCount();
-  std::int32_t BBHSetCount(std::int32_t n);
-  void BBHClear();
-  bool BBHIsValid() const;
-  std::int32_t BBHGetMaxLine() const;
-  void clearlink(std::int32_t n);
 
   // ---- previous-generation descriptor (mask_dbd.cpp) ----
   // Fills the definition from the ".DBD" descriptor; answers its second file name. A

@@ -5,6 +5,7 @@
 
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
@@ -132,8 +133,8 @@ void WriteDocumentFunction(int number, const char* name, const char* counter,
 
 void AppendLine(QVTBaseApp& app, const char* name, const char* amount) {
   QVTMask* positions = app.RoleMask(kRolePositions);
-  const std::int32_t line = positions->BBHGetCount() + 1;
-  positions->BBHInsert(line);
+  const std::int32_t line = positions->Lines().Count() + 1;
+  positions->Lines().Insert(line);
   if (amount == nullptr) {
     app.TextLine(positions, name);
   } else {
@@ -142,15 +143,15 @@ void AppendLine(QVTBaseApp& app, const char* name, const char* amount) {
     *positions->FieldLink("bpname") = name;
     *positions->FieldLink("bpbetrag") = amount;
   }
-  positions->BBHWrite(line);
+  positions->Lines().Write(line);
   positions->SetRecType(0);
 }
 
 std::vector<std::string> LineNames(QVTBaseApp& app) {
   QVTMask* positions = app.RoleMask(kRolePositions);
   std::vector<std::string> names;
-  for (std::int32_t line = 1; line <= positions->BBHGetCount(); ++line) {
-    positions->BBHRead(line);
+  for (std::int32_t line = 1; line <= positions->Lines().Count(); ++line) {
+    positions->Lines().Read(line);
     if (positions->RecType() == 1) {
       names.push_back(std::string("t:") + positions->FieldLink("bptext")->GetData());
     } else {
@@ -165,7 +166,7 @@ void WriteDocument(QVTBaseApp& app, const char* number, int positions) {
   QVTMask* main = app.MaskAt(1);
   QVTMask* lines = app.RoleMask(kRolePositions);
   main->Invalidate();
-  lines->BBHClear();
+  lines->Lines().Clear();
   *main->FieldLink("bknr") = number;
   for (int i = 1; i <= positions; ++i)
     AppendLine(app, ("P" + std::to_string(i)).c_str(), std::to_string(i).c_str());
@@ -175,7 +176,7 @@ void WriteDocument(QVTBaseApp& app, const char* number, int positions) {
 
 int LoadDocument(QVTBaseApp& app, const char* number) {
   QVTMask* main = app.MaskAt(1);
-  app.RoleMask(kRolePositions)->BBHClear();
+  app.RoleMask(kRolePositions)->Lines().Clear();
   *main->FieldLink("bknr") = number;
   if (main->Read(1, main->FieldLink("bknr"), 0) != 0) return -2;
   return app.ReadX(0, 0);

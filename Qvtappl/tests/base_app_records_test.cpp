@@ -70,7 +70,7 @@ class BaseAppRecordsTest : public ::testing::TestWithParam<TableMode> {
     main = app->MaskAt(1);
     positions = app->RoleMask(kRolePositions);
     ASSERT_NE(positions, nullptr);
-    ASSERT_TRUE(positions->BBHIsValid());
+    ASSERT_TRUE(positions->Lines().IsValid());
   }
   void TearDown() override {
     app.reset();
@@ -103,7 +103,7 @@ TEST_P(BaseAppRecordsTest, PositionChainsAreStoredRereadCutAndFreed) {
   ASSERT_EQ(apptest::LoadDocument(*app, "B1"), 5);
   EXPECT_EQ(apptest::LineNames(*app), (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5"}));
   // The position number of job 177 was stored and handed to the field after it.
-  positions->BBHRead(4);
+  positions->Lines().Read(4);
   EXPECT_STREQ(positions->FieldLink("bpzeile")->GetData(), "4");
   const std::vector<std::int64_t> stored = Recnos(5);
 
@@ -130,7 +130,7 @@ TEST_P(BaseAppRecordsTest, PositionChainsAreStoredRereadCutAndFreed) {
   ASSERT_EQ(apptest::LoadDocument(*app, "B0"), 0);
   apptest::AppendLine(*app, "X", "1");
   EXPECT_NE(app->DeleteX("FEHLT", 1), 0);
-  EXPECT_EQ(positions->BBHGetCount(), 0);
+  EXPECT_EQ(positions->Lines().Count(), 0);
   // DeleteX of a head deletes it and frees its positions.
   apptest::WriteDocument(*app, "B2", 2);
   EXPECT_EQ(app->DeleteX("B2", 3), 0);
@@ -139,7 +139,7 @@ TEST_P(BaseAppRecordsTest, PositionChainsAreStoredRereadCutAndFreed) {
   ASSERT_EQ(apptest::LoadDocument(*app, "B3"), 1);
   EXPECT_EQ(apptest::LineNames(*app), std::vector<std::string>{"P1"});
   // Read for a copy: the lines count as new and get records of their own when stored.
-  positions->BBHClear();
+  positions->Lines().Clear();
   EXPECT_EQ(app->ReadX(0, 1), 1);
   EXPECT_EQ(positions->Lines().RecordLink(1), 0);
 }
@@ -153,7 +153,7 @@ TEST_P(BaseAppRecordsTest, PositionLinesPastTheMemoryBudgetAreKeptInTheTemporary
   apptest::WriteDocument(*app, "B1", 5);
   ASSERT_EQ(apptest::LoadDocument(*app, "B1"), 5);
   EXPECT_EQ(apptest::LineNames(*app), (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5"}));
-  positions->BBHRead(4);
+  positions->Lines().Read(4);
   EXPECT_STREQ(positions->FieldLink("bpzeile")->GetData(), "4");
   app->WriteX(3);
   main->Write();
@@ -171,7 +171,7 @@ TEST_P(BaseAppRecordsTest, AChainLongerThanTheLineBufferIsNotStoredCut) {
   ASSERT_NE(app, nullptr);
   positions = app->RoleMask(kRolePositions);
   EXPECT_EQ(apptest::LoadDocument(*app, "B1"), -1);
-  EXPECT_EQ(positions->BBHGetCount(), 3);
+  EXPECT_EQ(positions->Lines().Count(), 3);
   EXPECT_THROW(app->WriteX(3), QVTError);
   // Another document of the same application is stored as usual.
   apptest::WriteDocument(*app, "B2", 2);
@@ -291,7 +291,7 @@ TEST_P(BaseAppRecordsTest, TotalsRunTheHooksInOrderAndSkipTextLines) {
   apptest::WriteDocumentFunction(1, "Rechnung", "1", {{"paautosort", "1"}, {"pasortfields", "bpname"}});
   ASSERT_EQ(app->pa_read(1), 0);
   main->Invalidate();
-  positions->BBHClear();
+  positions->Lines().Clear();
   apptest::AppendLine(*app, "Erste", "10.5");
   apptest::AppendLine(*app, "Nur Text", nullptr);
   apptest::AppendLine(*app, "Dritte", "2.25");
@@ -305,7 +305,7 @@ TEST_P(BaseAppRecordsTest, TotalsRunTheHooksInOrderAndSkipTextLines) {
   apptest::WriteDocumentFunction(1, "Rechnung", "1", {{"paautosort", "0"}});
   ASSERT_EQ(app->pa_read(1), 0);
   app->hooks.clear();
-  positions->BBHClear();
+  positions->Lines().Clear();
   *main->FieldLink("bksumme") = "3";
   EXPECT_EQ(app->beleg_summe(), 0);
   EXPECT_EQ(app->hooks, (std::vector<int>{30, 34, 33}));
@@ -318,7 +318,7 @@ TEST_P(BaseAppRecordsTest, TotalsRunTheHooksInOrderAndSkipTextLines) {
 }
 
 TEST_P(BaseAppRecordsTest, TextLinesAndTheFreeArticleTest) {
-  positions->BBHClear();
+  positions->Lines().Clear();
   app->TextLine(positions, "Hallo");
   EXPECT_TRUE(app->IsText());
   EXPECT_FALSE(app->IsFree());
@@ -333,15 +333,15 @@ TEST_P(BaseAppRecordsTest, AStoredTextLineKeepsItsTextBesideTheNumberedLines) {
   apptest::WriteDocument(*app, "B2", 1);
   ASSERT_EQ(apptest::LoadDocument(*app, "B2"), 1);
   app->TextLine(positions, "Lieferung frei Haus");
-  positions->BBHWrite(2);
-  positions->BBHSetCount(2);
+  positions->Lines().Write(2);
+  positions->Lines().SetCount(2);
   app->WriteX(2);
   main->Write();
   ASSERT_EQ(apptest::LoadDocument(*app, "B2"), 2);
-  positions->BBHRead(2);
+  positions->Lines().Read(2);
   ASSERT_TRUE(app->IsText());
   EXPECT_EQ(std::string(positions->FieldLink("bptext")->GetData()).rfind("Lieferung frei Haus", 0), 0u);
-  positions->BBHRead(1);
+  positions->Lines().Read(1);
   EXPECT_STREQ(positions->FieldLink("bpzeile")->GetData(), "1");
 }
 

@@ -20,14 +20,14 @@ class MaskLinesTest : public ::testing::Test {
   void SetUp() override { mask = masktest::OpenBound(&app); }
   // Appends a line with that number and name.
   void Append(const char* knr, const char* name) {
-    const std::int32_t line = mask->BBHGetCount() + 1;
+    const std::int32_t line = mask->Lines().Count() + 1;
     mask->Field(kKnr).Copy(knr);
     mask->Field(kName).Copy(name);
-    mask->BBHInsert(line);
-    mask->BBHWrite(line);
+    mask->Lines().Insert(line);
+    mask->Lines().Write(line);
   }
   std::string NameOfLine(std::int32_t line) {
-    mask->BBHRead(line);
+    mask->Lines().Read(line);
     return mask->Field(kName).GetData();
   }
 
@@ -38,11 +38,11 @@ class MaskLinesTest : public ::testing::Test {
 };
 
 TEST_F(MaskLinesTest, RecordLinksOutsideTheLinesAreZeroAndNotStored) {
-  EXPECT_FALSE(mask->BBHIsValid());
+  EXPECT_FALSE(mask->Lines().IsValid());
   const std::int32_t max = mask->Lines().Init(10, 2);
   EXPECT_EQ(max, 9);
-  EXPECT_TRUE(mask->BBHIsValid());
-  EXPECT_EQ(mask->BBHGetMaxLine(), 9);
+  EXPECT_TRUE(mask->Lines().IsValid());
+  EXPECT_EQ(mask->Lines().MaxLine(), 9);
   EXPECT_EQ(mask->Lines().SetRecordLink(3, 77), 77);
   EXPECT_EQ(mask->Lines().SetRecordLink(0, 5), 5);
   EXPECT_EQ(mask->Lines().SetRecordLink(max, 6), 6);
@@ -52,14 +52,14 @@ TEST_F(MaskLinesTest, RecordLinksOutsideTheLinesAreZeroAndNotStored) {
   EXPECT_EQ(mask->Lines().RecordLink(max), 6);
   EXPECT_EQ(mask->Lines().RecordLink(-1), 0);
   EXPECT_EQ(mask->Lines().RecordLink(max + 1), 0);
-  mask->clearlink(3);
+  mask->Lines().ClearLinks(3);
   EXPECT_EQ(mask->Lines().RecordLink(3), 0);
   EXPECT_EQ(mask->Lines().RecordLink(max), 0);
   EXPECT_EQ(mask->Lines().RecordLink(0), 5);
   // Links set after a clear are cleared by the next one, beyond the last clear's start.
   mask->Lines().SetRecordLink(2, 9);
   mask->Lines().SetRecordLink(7, 4);
-  mask->clearlink(1);
+  mask->Lines().ClearLinks(1);
   EXPECT_EQ(mask->Lines().RecordLink(2), 0);
   EXPECT_EQ(mask->Lines().RecordLink(7), 0);
   EXPECT_EQ(mask->Lines().RecordLink(0), 5);
@@ -67,7 +67,7 @@ TEST_F(MaskLinesTest, RecordLinksOutsideTheLinesAreZeroAndNotStored) {
   Append("L1", "Eins");
   EXPECT_EQ(mask->Lines().Init(50, 2), 9);
   EXPECT_EQ(mask->Lines().RecordLink(0), 0);
-  EXPECT_EQ(mask->BBHGetCount(), 0);
+  EXPECT_EQ(mask->Lines().Count(), 0);
 }
 
 TEST_F(MaskLinesTest, SearchFindsTheFirstMatchingLine) {
@@ -79,8 +79,8 @@ TEST_F(MaskLinesTest, SearchFindsTheFirstMatchingLine) {
   EXPECT_EQ(mask->Lines().Search(mask->Field(kName).GetData(), "Zwei"), 2);
   EXPECT_EQ(mask->Lines().Search(mask->Field(kName).GetData(), "Zw"), -1);  // exact comparison
   EXPECT_EQ(mask->Lines().Search(mask->Field(kKnr).GetData(), "L3"), 3);
-  mask->BBHClear();
-  EXPECT_EQ(mask->BBHGetCount(), 0);
+  mask->Lines().Clear();
+  EXPECT_EQ(mask->Lines().Count(), 0);
 }
 
 TEST_F(MaskLinesTest, RestoreBigBufBringsTheLinesBack) {
@@ -88,23 +88,23 @@ TEST_F(MaskLinesTest, RestoreBigBufBringsTheLinesBack) {
   Append("L1", "Eins");
   Append("L2", "Zwei");
   mask->Lines().Duplicate();
-  EXPECT_EQ(mask->BBHGetCount(), 2);
+  EXPECT_EQ(mask->Lines().Count(), 2);
   EXPECT_EQ(NameOfLine(2), "Zwei");
-  mask->BBHDelete(1);
+  mask->Lines().Delete(1);
   mask->Field(kName).Copy("Neu");
-  mask->BBHWrite(1);
-  EXPECT_EQ(mask->BBHGetCount(), 1);
+  mask->Lines().Write(1);
+  EXPECT_EQ(mask->Lines().Count(), 1);
   mask->Lines().Restore();
-  ASSERT_EQ(mask->BBHGetCount(), 2);
+  ASSERT_EQ(mask->Lines().Count(), 2);
   EXPECT_EQ(NameOfLine(1), "Eins");
   EXPECT_EQ(NameOfLine(2), "Zwei");
 }
 
 TEST_F(MaskLinesTest, LineOperationsBeforeTheBufferExistsAreFatal) {
-  EXPECT_THROW(mask->BBHRead(1), FatalErrorRaised);
-  EXPECT_THROW(mask->BBHGetCount(), FatalErrorRaised);
+  EXPECT_THROW(mask->Lines().Read(1), FatalErrorRaised);
+  EXPECT_THROW(mask->Lines().Count(), FatalErrorRaised);
   EXPECT_EQ(mask->Lines().RecordLink(1), 0);
-  mask->clearlink(0);  // nothing to clear
+  mask->Lines().ClearLinks(0);  // nothing to clear
 }
 
 }  // namespace

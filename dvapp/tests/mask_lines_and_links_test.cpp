@@ -86,8 +86,8 @@ TEST_F(DvAppLinesAndLinks, AScriptSwapsInACopyOfTheLineBufferAndGivesItBack) {
   // Made current, the mask's own line operations work on the copy; nothing is copied.
   EXPECT_EQ(Call("DVAppSetBBHandle", {Id(kd), Id(copy)}), 0);
   EXPECT_EQ(Call("DVAppGetBBHandle", {Id(kd)}), copy);
-  EXPECT_EQ(KdMask().BBHGetCount(), 1);
-  KdMask().BBHRead(1);
+  EXPECT_EQ(KdMask().Lines().Count(), 1);
+  KdMask().Lines().Read(1);
   EXPECT_EQ(Value(*KdMask().FieldLink("kdnr")).substr(0, 3), "300");
   EXPECT_GE(Call("DVBBHSetCount", {Id(copy), 0}), 0);
   EXPECT_EQ(Call("DVBBHGetCount", {Id(copy)}), 0);

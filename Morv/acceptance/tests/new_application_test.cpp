@@ -470,7 +470,7 @@ void NewApplicationTest::UseTheApplication(CMainFrame& frame) {
   QTest::keyClicks(number, "17");
   ASSERT_TRUE(idle());
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 1; }));
   click("ERFA.");
   ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDataEntry; }));
   ASSERT_TRUE(idle());
@@ -482,17 +482,17 @@ void NewApplicationTest::UseTheApplication(CMainFrame& frame) {
     name->setEditText("Meier");
   }
   click("SPEIC");
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->RecordState() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->Record().status == 2; }));
   ASSERT_TRUE(idle());
   // Stored: after Escape emptied the fields the number finds the record again.
   QTest::keyClick(number, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 0; }));
   ASSERT_TRUE(idle());
   number->setFocus();
   QTest::keyClicks(number, "17");
   ASSERT_TRUE(idle());
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 2; })) << "record 17 was not stored";
+  ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 2; })) << "record 17 was not stored";
   ASSERT_TRUE(idle());
   click("DRUCK");
   const fs::path pdf = fs::path(Folder()) / "Mandant0" / "TEST.PDF";

@@ -11,6 +11,7 @@
 #include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
@@ -189,7 +190,7 @@ void QVTAppDocumentHost::UseFirstKeyPath() {
 }
 
 void QVTAppDocumentHost::ClearLines() {
-  if (QVTMask* lines = Positions(); lines != nullptr && lines->BBHIsValid()) lines->BBHClear();
+  if (QVTMask* lines = Positions(); lines != nullptr && lines->Lines().IsValid()) lines->Lines().Clear();
 }
 
 int QVTAppDocumentHost::ReadLines(bool asNew) { return app_.ReadX(0, asNew ? 1 : 0); }
@@ -198,20 +199,20 @@ void QVTAppDocumentHost::WriteLines() { app_.WriteX(LineCount()); }
 
 int QVTAppDocumentHost::LineCount() const {
   QVTMask* lines = Positions();
-  return lines != nullptr && lines->BBHIsValid() ? lines->BBHGetCount() : 0;
+  return lines != nullptr && lines->Lines().IsValid() ? lines->Lines().Count() : 0;
 }
 
 void QVTAppDocumentHost::LoadLine(int n) {
-  if (QVTMask* lines = Positions()) lines->BBHRead(n);
+  if (QVTMask* lines = Positions()) lines->Lines().Read(n);
 }
 void QVTAppDocumentHost::ClearLineRecord() {
   if (QVTMask* lines = Positions()) lines->clearbuf();
 }
 void QVTAppDocumentHost::StoreLine(int n) {
-  if (QVTMask* lines = Positions()) lines->BBHWrite(n);
+  if (QVTMask* lines = Positions()) lines->Lines().Write(n);
 }
 void QVTAppDocumentHost::DeleteLine(int n) {
-  if (QVTMask* lines = Positions()) lines->BBHDelete(n);
+  if (QVTMask* lines = Positions()) lines->Lines().Delete(n);
 }
 bool QVTAppDocumentHost::LineIsText() const {
   QVTMask* lines = Positions();

@@ -12,6 +12,7 @@
 #include "Qvt/app/lines/line_groups.h"
 #include "Qvt/app/lines/verw_lines.h"
 #include "Qvt/app/lines/line_layout.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "platform/base/hook_registry.h"
 
@@ -91,7 +92,7 @@ void MaintenanceLines::EnterLineItems() {
   if (MaintenanceWindow* window = verw_.Window()) window->SetFKeys(lineKeys.Commands());
   // The head stays as it was keyed while its lines are edited; closing the document
   // unlocks it again.
-  verw_.EnableControls(true, nullptr);
+  verw_.Pages().EnableControls(true, nullptr);
   lines->editor->EnterLineItems();
   verw_.SetAppMode(verwmode::kLines);
   lines->ShowVariables();

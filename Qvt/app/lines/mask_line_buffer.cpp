@@ -7,6 +7,7 @@
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/lines/line_layout.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
 MaskLineBuffer::MaskLineBuffer(QVTMask& positions, std::vector<DField*> fields, DField* text,
@@ -27,7 +28,7 @@ bool OwnsField(QVTMask& mask, const DField* field) {
 
 std::unique_ptr<MaskLineBuffer> MaskLineBuffer::Of(QVTApp& app) {
   QVTMask* positions = app.RoleMask(kRolePositions);
-  if (positions == nullptr || !positions->BBHIsValid()) return nullptr;
+  if (positions == nullptr || !positions->Lines().IsValid()) return nullptr;
   PosLineFields fields;
   BuildPosLineLayout(app, &fields);
   if (fields.fields.empty()) fields.fields.push_back(app.JobField(poslines::kLineKeyField));
@@ -49,8 +50,8 @@ std::optional<std::size_t> MaskLineBuffer::IndexOf(const DField* field) const {
   return static_cast<std::size_t>(at - fields.begin());
 }
 
-std::int32_t MaskLineBuffer::Count() const { return positions_.BBHGetCount(); }
-std::int32_t MaskLineBuffer::MaxLines() const { return positions_.BBHGetMaxLine(); }
+std::int32_t MaskLineBuffer::Count() const { return positions_.Lines().Count(); }
+std::int32_t MaskLineBuffer::MaxLines() const { return positions_.Lines().MaxLine(); }
 
 std::vector<DField*> MaskLineBuffer::FieldsOf(std::int32_t recordType) const {
   if (recordType == poslines::kTextLine) return {fields_[0], text_};
@@ -70,13 +71,13 @@ PosLine MaskLineBuffer::Current() const {
 
 PosLine MaskLineBuffer::Read(std::int32_t n) const {
   if (n < 1 || n > Count()) return PosLine{};
-  positions_.BBHRead(n);
+  positions_.Lines().Read(n);
   return Current();
 }
 
 void MaskLineBuffer::Load(std::int32_t n, const PosLine& line) {
   if (n >= 1 && n <= Count()) {
-    positions_.BBHRead(n);
+    positions_.Lines().Read(n);
   } else {
     positions_.clearbuf();
   }
@@ -90,21 +91,21 @@ bool MaskLineBuffer::Write(std::int32_t n, const PosLine& line) {
   const std::int32_t count = Count();
   if (n < 1 || n > count + 1 || (n == count + 1 && count >= MaxLines())) return false;
   Load(n, line);
-  positions_.BBHWrite(n);
-  if (n == count + 1) positions_.BBHSetCount(n);
+  positions_.Lines().Write(n);
+  if (n == count + 1) positions_.Lines().SetCount(n);
   return true;
 }
 
 bool MaskLineBuffer::Insert(std::int32_t n, const PosLine& line) {
   if (n < 1 || n > Count() + 1 || Count() >= MaxLines()) return false;
-  positions_.BBHInsert(n);
+  positions_.Lines().Insert(n);
   Load(0, line);
-  positions_.BBHWrite(n);
+  positions_.Lines().Write(n);
   return true;
 }
 
 bool MaskLineBuffer::Delete(std::int32_t n) {
   if (n < 1 || n > Count()) return false;
-  positions_.BBHDelete(n);
+  positions_.Lines().Delete(n);
   return true;
 }

@@ -119,7 +119,7 @@ bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText,
   block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
   block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(&verw));
   block.values[3] = reinterpret_cast<std::intptr_t>(verw.GetWindow());
-  block.values[4] = reinterpret_cast<std::intptr_t>(verw.shellApp_);
+  block.values[4] = reinterpret_cast<std::intptr_t>(verw.Record().shellApp);
   frame->Call(kVerwCallStartVerwalten, &block, nullptr);
   if (command != 0) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
   return true;

@@ -6,6 +6,7 @@
 #include "Qvt/app/rules/rule_host.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
 AppBooking::AppBooking(RuleRunHost& host) : host_(host) {}
@@ -41,10 +42,10 @@ void AppBooking::RunDocumentBooking(int number) {
 void AppBooking::BookAllLines(bool reversal) {
   QVTBaseApp& app = host_.BaseApp();
   QVTMask* positions = app.RoleMask(kRolePositions);
-  if (positions == nullptr || !positions->BBHIsValid()) return;
-  const std::int32_t count = positions->BBHGetCount();
+  if (positions == nullptr || !positions->Lines().IsValid()) return;
+  const std::int32_t count = positions->Lines().Count();
   for (std::int32_t line = 1; line <= count; ++line) {
-    positions->BBHRead(line);
+    positions->Lines().Read(line);
     int result = 0;
     if (positions->IsText()) {
       result = rule_->Run(QVTBU::kTriggerText, reversal);
@@ -52,7 +53,7 @@ void AppBooking::BookAllLines(bool reversal) {
       result = rule_->Run(app.IsFree() ? QVTBU::kTriggerFreeItem : QVTBU::kTriggerItem, reversal);
       if ((result & QVTBU::kLineChanged) != 0) app.Recalc(positions, app.JobField(104));
     }
-    if ((result & QVTBU::kLineChanged) != 0) positions->BBHWrite(line);
+    if ((result & QVTBU::kLineChanged) != 0) positions->Lines().Write(line);
   }
 }
 
@@ -63,14 +64,14 @@ int AppBooking::BookLine(int number, std::int32_t line, bool reversal) {
   if (!HasGroups()) return 0;
   QVTBaseApp& app = host_.BaseApp();
   QVTMask* positions = app.RoleMask(kRolePositions);
-  if (positions == nullptr || !positions->BBHIsValid()) return 0;
-  if (line < 1 || line > positions->BBHGetCount()) return 0;
-  positions->BBHRead(line);
+  if (positions == nullptr || !positions->Lines().IsValid()) return 0;
+  if (line < 1 || line > positions->Lines().Count()) return 0;
+  positions->Lines().Read(line);
   if (positions->IsText() || app.IsFree()) return 0;
   const int result = rule_->Run(QVTBU::kTriggerEditedLine, reversal);
   if ((result & QVTBU::kLineChanged) != 0) {
     app.Recalc(positions, app.JobField(104));
-    positions->BBHWrite(line);
+    positions->Lines().Write(line);
   }
   return result;
 }
@@ -79,9 +80,9 @@ int AppBooking::BookLines(int number, std::int32_t first, bool reversal) {
   LoadBookingRule(number, true);
   if (!HasGroups()) return 0;
   QVTMask* positions = host_.BaseApp().RoleMask(kRolePositions);
-  if (positions == nullptr || !positions->BBHIsValid()) return 0;
+  if (positions == nullptr || !positions->Lines().IsValid()) return 0;
   // The count is taken once: a line a run's script appends is not booked by this pass.
-  const std::int32_t count = positions->BBHGetCount();
+  const std::int32_t count = positions->Lines().Count();
   for (std::int32_t line = std::max<std::int32_t>(first, 1); line <= count; ++line) BookLine(number, line, reversal);
   return 0;
 }

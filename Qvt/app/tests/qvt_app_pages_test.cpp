@@ -29,9 +29,9 @@ std::vector<std::vector<ItemSpec>> OnePerPage(int count) {
 // The symbols of the first items of the table's pages, "p1 p3 p4".
 std::string TablePages(const PageApp& app) {
   std::string pages;
-  for (int page = 1; page <= app.PageCount(); ++page) {
+  for (int page = 1; page <= app.Pages().Count(); ++page) {
     if (!pages.empty()) pages += ' ';
-    pages += app.Page(page)->GetItemList().front()->GetSymbol();
+    pages += app.Pages().Page(page)->GetItemList().front()->GetSymbol();
   }
   return pages;
 }
@@ -56,8 +56,8 @@ TEST(PageTable, LevelsFromDplevelDropPagesAboveTheUser) {
     app.userLevel = c.user;
     app.BuildGroupTable();
     EXPECT_EQ(TablePages(app), c.expected) << c.levels << " user " << c.user;
-    EXPECT_EQ(app.Page(0), nullptr);
-    EXPECT_EQ(app.Page(app.PageCount() + 1), nullptr);
+    EXPECT_EQ(app.Pages().Page(0), nullptr);
+    EXPECT_EQ(app.Pages().Page(app.Pages().Count() + 1), nullptr);
   }
 }
 
@@ -65,26 +65,26 @@ TEST(PageTable, FindPageSkipsPagesAboveTheUsersLevel) {
   PageApp app(OnePerPage(4));
   app.levels = "1931";
   app.BuildGroupTable();  // level -1: every page is in the table
-  ASSERT_EQ(app.PageCount(), 4);
+  ASSERT_EQ(app.Pages().Count(), 4);
   app.userLevel = 3;     // the user's level drops afterwards
-  EXPECT_EQ(app.FindPage(kCommandPageDown, 1), 3);
-  EXPECT_EQ(app.FindPage(kCommandPageUp, 3), 1);
-  EXPECT_EQ(app.FindPage(kCommandPageUp, 1), 0);
-  EXPECT_EQ(app.FindPage(kCommandPageDown, 4), 0);
-  EXPECT_EQ(app.FindPage(kCommandPageDown, 99), 0);
-  EXPECT_EQ(app.FindPage(kCommandPageUp, 99), 4);
-  EXPECT_EQ(app.FindPage(113, 1), 0);
+  EXPECT_EQ(app.Pages().Find(kCommandPageDown, 1), 3);
+  EXPECT_EQ(app.Pages().Find(kCommandPageUp, 3), 1);
+  EXPECT_EQ(app.Pages().Find(kCommandPageUp, 1), 0);
+  EXPECT_EQ(app.Pages().Find(kCommandPageDown, 4), 0);
+  EXPECT_EQ(app.Pages().Find(kCommandPageDown, 99), 0);
+  EXPECT_EQ(app.Pages().Find(kCommandPageUp, 99), 4);
+  EXPECT_EQ(app.Pages().Find(113, 1), 0);
 }
 
 TEST(PageTable, ShowPageOutsideTheTableChangesNothing) {
   PageApp app(OnePerPage(2));
   app.BuildGroupTable();
-  app.ShowPage(1);
-  app.ShowPage(0);
-  app.ShowPage(3);
-  EXPECT_EQ(app.CurrentPage(), 1);
+  app.Pages().Show(1);
+  app.Pages().Show(0);
+  app.Pages().Show(3);
+  EXPECT_EQ(app.Pages().Current(), 1);
   EXPECT_TRUE(app.ControlOf("p1")->shown);
-  app.ShowPage(2);
+  app.Pages().Show(2);
   EXPECT_FALSE(app.ControlOf("p1")->shown);
   EXPECT_TRUE(app.ControlOf("p2")->shown);
 }
@@ -96,7 +96,7 @@ class FocusOrder : public ::testing::Test {
       : app_({{{.symbol = "a"}, {.symbol = "b", .skipped = true}, {.symbol = "c"}, {.symbol = "n", .editable = false}},
               {{.symbol = "d", .locked = true}, {.symbol = "e"}, {.symbol = "f"}}}) {
     app_.BuildGroupTable();
-    app_.ShowPage(1);
+    app_.Pages().Show(1);
   }
   PageApp app_;
 };
@@ -117,33 +117,33 @@ TEST_F(FocusOrder, TabAndShiftTabWalkFieldsAndPages) {
   for (const Step& step : steps) {
     apptest::FakeControl::lastFocused = nullptr;
     CallMeBack* from = app_.ControlOf(step.from);
-    DBFieldBase* field = std::string(step.operation) == "next" ? app_.NextEditField(from, fieldcode::kCommandTab)
-                                                               : app_.PrevEditField(from);
+    DBFieldBase* field = std::string(step.operation) == "next" ? app_.Pages().NextEditField(from, fieldcode::kCommandTab)
+                                                               : app_.Pages().PrevEditField(from);
     EXPECT_EQ(app_.Focused(), step.lands) << step.operation << " from " << step.from;
     EXPECT_EQ(field, *step.lands != '\0' ? app_.FieldOf(step.lands) : nullptr);
-    EXPECT_EQ(app_.CurrentPage(), step.page) << step.operation << " from " << step.from;
+    EXPECT_EQ(app_.Pages().Current(), step.page) << step.operation << " from " << step.from;
   }
 }
 
 TEST_F(FocusOrder, LastFieldOfTheLastPageKeepsTheFocus) {
-  app_.ShowPage(2);
+  app_.Pages().Show(2);
   apptest::FakeControl::lastFocused = app_.ControlOf("f");
-  EXPECT_EQ(app_.NextEditField(app_.ControlOf("f"), fieldcode::kCommandTab), nullptr);
+  EXPECT_EQ(app_.Pages().NextEditField(app_.ControlOf("f"), fieldcode::kCommandTab), nullptr);
   EXPECT_EQ(app_.Focused(), "f");
-  EXPECT_EQ(app_.CurrentPage(), 2);
+  EXPECT_EQ(app_.Pages().Current(), 2);
 }
 
 TEST_F(FocusOrder, FirstLastAndNamedFields) {
-  EXPECT_EQ(app_.FirstEditField(1), app_.FieldOf("a"));
-  EXPECT_EQ(app_.LastEditField(2), app_.FieldOf("f"));
-  EXPECT_EQ(app_.CurrentPage(), 2);
-  EXPECT_EQ(app_.FocusField(app_.FieldOf("c")), app_.FieldOf("c"));
-  EXPECT_EQ(app_.CurrentPage(), 1);
-  EXPECT_EQ(app_.FocusField(app_.FieldOf("n")), nullptr);  // no edit item
-  EXPECT_EQ(app_.FindControlItem(app_.FieldOf("n")), app_.ItemOf("n"));
-  EXPECT_EQ(app_.Pages().GetEditItem(*app_.Page(1), 1), app_.ItemOf("b"));  // counted after the first
-  EXPECT_EQ(app_.Pages().GetEditItem(*app_.Page(2), 9), app_.ItemOf("f"));
-  EXPECT_EQ(app_.AsEditItem(app_.ItemOf("n")), nullptr);
+  EXPECT_EQ(app_.Pages().FirstEditField(1), app_.FieldOf("a"));
+  EXPECT_EQ(app_.Pages().LastEditField(2), app_.FieldOf("f"));
+  EXPECT_EQ(app_.Pages().Current(), 2);
+  EXPECT_EQ(app_.Pages().FocusField(app_.FieldOf("c")), app_.FieldOf("c"));
+  EXPECT_EQ(app_.Pages().Current(), 1);
+  EXPECT_EQ(app_.Pages().FocusField(app_.FieldOf("n")), nullptr);  // no edit item
+  EXPECT_EQ(app_.Pages().FindControlItem(app_.FieldOf("n")), app_.ItemOf("n"));
+  EXPECT_EQ(app_.Pages().GetEditItem(*app_.Pages().Page(1), 1), app_.ItemOf("b"));  // counted after the first
+  EXPECT_EQ(app_.Pages().GetEditItem(*app_.Pages().Page(2), 9), app_.ItemOf("f"));
+  EXPECT_EQ(app_.Pages().AsEditItem(app_.ItemOf("n")), nullptr);
   EXPECT_EQ(app_.Call(fieldcode::kAsEditItem, app_.ItemOf("a"), nullptr), reinterpret_cast<intptr_t>(app_.ItemOf("a")));
   EXPECT_EQ(app_.Call(fieldcode::kAsEditItem, app_.ItemOf("n"), nullptr), 0);
 }
@@ -157,7 +157,7 @@ TEST_F(FocusOrder, HitTestsOnThePageShown) {
   app_.ControlOf("a")->editState = 1;  // locked: no field to edit, but the field is there
   EXPECT_EQ(app_.Pages().HitTestField(CPoint{500, -300}), nullptr);
   EXPECT_EQ(app_.Pages().FieldAtPoint(CPoint{500, -300}), app_.FieldOf("a"));
-  app_.ShowPage(2);
+  app_.Pages().Show(2);
   EXPECT_EQ(app_.Pages().HitTestField(CPoint{500, -300}), app_.FieldOf("e"));
 }
 
@@ -172,10 +172,10 @@ TEST(PageLayout, PagesMoveWithTheirItemsByTheOrigin) {
 
 TEST_F(FocusOrder, EnableControlsLocksAllButNeverLockedItems) {
   app_.ItemOf("e")->SetFlag(0x800);
-  app_.EnableControls(true, nullptr);
+  app_.Pages().EnableControls(true, nullptr);
   EXPECT_EQ(app_.ControlOf("a")->locks, 1);
   EXPECT_EQ(app_.ControlOf("e")->unlocks, 1);
-  app_.EnableControls(false, app_.FieldOf("c"));
+  app_.Pages().EnableControls(false, app_.FieldOf("c"));
   EXPECT_EQ(app_.ControlOf("c")->unlocks, 1);
   EXPECT_EQ(app_.ControlOf("a")->unlocks, 0);
 }
@@ -183,16 +183,16 @@ TEST_F(FocusOrder, EnableControlsLocksAllButNeverLockedItems) {
 TEST_F(FocusOrder, FieldLinesMoveValuesAlongTheRun) {
   const char* names[] = {"a", "b", "c", "d", "e", "f"};
   for (const char* name : names) app_.FieldOf(name)->Copy(name);
-  EXPECT_TRUE(app_.IsUniformTextRun(app_.ItemOf("a")));
-  app_.InsertFieldLine(app_.ItemOf("c"));
+  EXPECT_TRUE(app_.Pages().IsUniformTextRun(app_.ItemOf("a")));
+  app_.Pages().InsertFieldLine(app_.ItemOf("c"));
   std::string values;
   for (const char* name : names) values += app_.FieldOf(name)->GetData()[0] == '\0' ? ' ' : app_.FieldOf(name)->GetData()[0];
   EXPECT_EQ(values, "ab cde");  // f's value is lost
-  app_.DeleteFieldLine(app_.ItemOf("c"));
+  app_.Pages().DeleteFieldLine(app_.ItemOf("c"));
   values.clear();
   for (const char* name : names) values += app_.FieldOf(name)->GetData()[0] == '\0' ? ' ' : app_.FieldOf(name)->GetData()[0];
   EXPECT_EQ(values, "abcde ");
-  app_.InsertFieldLine(app_.ItemOf("n"));  // no edit item: nothing
+  app_.Pages().InsertFieldLine(app_.ItemOf("n"));  // no edit item: nothing
   EXPECT_EQ(app_.FieldOf("f")->GetData()[0], '\0');
 }
 

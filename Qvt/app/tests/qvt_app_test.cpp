@@ -17,6 +17,7 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/services/io_callback_codes.h"
 #include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtcom/base/thread_name.h"
@@ -183,7 +184,7 @@ TEST_F(AppTest, AnApplicationWithoutWindowFreesWhatItHas) {
 
   AppPtr empty(new QVTApp(Entry("BK", "")));
   EXPECT_EQ(empty->PopRecordLink(), nullptr);
-  EXPECT_EQ(empty->PageCount(), 0);  // no group table before opening
+  EXPECT_EQ(empty->Pages().Count(), 0);  // no group table before opening
 }
 
 TEST_F(AppTest, AnswersScriptsWithItsApplication) {

@@ -121,7 +121,7 @@ class ScreenMaintenance : public AppTest {
     EXPECT_EQ(verw_->Call(screencode::kShowRecord, &link, nullptr), 1);
     ASSERT_EQ(TakePostedCommands(), std::vector<int>{verwcmd::kEnter});
     Command(verwcmd::kEnter);
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     ASSERT_EQ(Get("bknr"), Number(n));
   }
 

@@ -17,6 +17,7 @@
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_data.h"
 #include "Qvtappl/print/print_font.h"
@@ -66,7 +67,7 @@ TEST_F(AppTest, LinesGoIntoTheDemoDocumentsPositionMask) {
   EXPECT_FALSE(buffer->Write(9, PosLine{}));
   EXPECT_FALSE(buffer->Delete(0));
   EXPECT_EQ(buffer->Read(7), PosLine{});
-  app->RoleMask(kRolePositions)->BBHRead(2);
+  app->RoleMask(kRolePositions)->Lines().Read(2);
   EXPECT_EQ(app->RoleMask(kRolePositions)->RecType(), poslines::kTextLine);
 }
 

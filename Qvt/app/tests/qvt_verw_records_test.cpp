@@ -90,7 +90,7 @@ class RecordEntry : public AppTest {
 TEST_F(RecordEntry, ReadByKeyAndBrowse) {
   Set("bknr", Number(3));
   Command(verwcmd::kEnter);
-  EXPECT_EQ(verw_->RecordState(), 2);
+  EXPECT_EQ(verw_->Record().status, 2);
   EXPECT_EQ(Get("bkname"), "Kunde 3");
   Command(verwcmd::kNext);
   EXPECT_EQ(Get("bknr"), Number(4));
@@ -105,13 +105,13 @@ TEST_F(RecordEntry, BrowsingWithoutARecordBeeps) {
   Command(verwcmd::kPrevious);
   Command(verwcmd::kNext);
   EXPECT_EQ(shell_.beeps, beeps + 2);
-  EXPECT_EQ(verw_->RecordState(), 0);
+  EXPECT_EQ(verw_->Record().status, 0);
 }
 
 TEST_F(RecordEntry, AKeyNotFoundOnTheFirstPathAllowsFreeEntry) {
   Set("bknr", "B-9999");
   Command(verwcmd::kEnter);
-  EXPECT_EQ(verw_->RecordState(), 1);
+  EXPECT_EQ(verw_->Record().status, 1);
   EXPECT_EQ(Get("bknr"), "B-9999");  // the typed key stays
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
   Command(verwcmd::kNewRecord);
@@ -119,7 +119,7 @@ TEST_F(RecordEntry, AKeyNotFoundOnTheFirstPathAllowsFreeEntry) {
   Set("bkname", "Neu");
   Command(verwcmd::kStore);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
-  EXPECT_EQ(verw_->RecordState(), 2);  // read again after the save
+  EXPECT_EQ(verw_->Record().status, 2);  // read again after the save
   main_->clearbuf();
   Set("bknr", "B-9999");
   Command(verwcmd::kEnter);
@@ -128,7 +128,7 @@ TEST_F(RecordEntry, AKeyNotFoundOnTheFirstPathAllowsFreeEntry) {
 
 TEST_F(RecordEntry, ANewRecordWithoutItsKeyIsRefusedAndKeptForTheKey) {
   Command(verwcmd::kEnter);  // nothing typed: free entry
-  ASSERT_EQ(verw_->RecordState(), 1);
+  ASSERT_EQ(verw_->Record().status, 1);
   Command(verwcmd::kNewRecord);
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
   Set("bkname", "Ohne Nummer");
@@ -144,16 +144,16 @@ TEST_F(RecordEntry, ANewRecordWithoutItsKeyIsRefusedAndKeptForTheKey) {
   Set("bknr", "B-0200");
   Command(verwcmd::kStore);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
-  EXPECT_EQ(verw_->RecordState(), 2);
+  EXPECT_EQ(verw_->Record().status, 2);
 }
 
 TEST_F(RecordEntry, ChangeSaveAndDelete) {
   Set("bknr", Number(5));
   Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   Command(verwcmd::kChange);
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
-  EXPECT_EQ(verw_->LockState(), 0);
+  EXPECT_EQ(verw_->Record().lockState, 0);
   Set("bkname", "Geaendert");
   Command(verwcmd::kStore);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
@@ -165,7 +165,7 @@ TEST_F(RecordEntry, ChangeSaveAndDelete) {
   // A new record with a key already taken is refused and nothing is written.
   Set("bknr", "B-7777");
   Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->RecordState(), 1);
+  ASSERT_EQ(verw_->Record().status, 1);
   Command(verwcmd::kNewRecord);
   Set("bknr", Number(6));
   Command(verwcmd::kStore);
@@ -177,24 +177,24 @@ TEST_F(RecordEntry, ChangeSaveAndDelete) {
   main_->clearbuf();
   Set("bknr", Number(7));
   Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   {
     ScriptedMessageBoxes boxes({kIdYes});  // "Satz löschen ?"
     Command(verwcmd::kDelete);
     EXPECT_EQ(boxes.shown().size(), 1u);
   }
-  EXPECT_EQ(verw_->RecordState(), 0);
+  EXPECT_EQ(verw_->Record().status, 0);
   main_->clearbuf();
   Set("bknr", Number(7));
   Command(verwcmd::kEnter);
-  EXPECT_NE(verw_->RecordState(), 2);
+  EXPECT_NE(verw_->Record().status, 2);
 }
 
 TEST_F(RecordEntry, AChangedKeyWithoutFullAccessIsNotSaved) {
   verw_->fullAccess = false;
   verw_->RestartEntry(1, 1);  // the function chosen again takes the rights
   verw_->RestartEntry(1, 0);
-  ASSERT_FALSE(verw_->FullAccess());
+  ASSERT_FALSE(verw_->Record().fullAccess != 0);
   Set("bknr", Number(5));
   Command(verwcmd::kEnter);
   Command(verwcmd::kChange);
@@ -208,7 +208,7 @@ TEST_F(RecordEntry, AChangedKeyWithoutFullAccessIsNotSaved) {
   main_->clearbuf();
   Set("bknr", "B-0055");
   Command(verwcmd::kEnter);
-  EXPECT_NE(verw_->RecordState(), 2);
+  EXPECT_NE(verw_->Record().status, 2);
 }
 
 TEST_F(RecordEntry, EntryForAScriptWritesANewRecordForTheCaller) {
@@ -267,7 +267,7 @@ TEST_F(RecordEntry, ADuplicateKeyIsReadAgainAsTheRecordShown) {
 TEST_F(RecordEntry, PrintingLeavesTheRecordFormToThePrint) {
   Set("bknr", Number(2));
   Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   const int beeps = shell_.beeps;
   Command(verwcmd::kPrint);
   Command(verwcmd::kPrintPreview);
@@ -338,14 +338,14 @@ class AutomaticKey : public AppTest {
   std::string EnterNew(const char* name) {
     main_->clearbuf();
     Command(verwcmd::kEnter);  // the empty key is not there: free entry
-    EXPECT_EQ(verw_->RecordState(), 1);
+    EXPECT_EQ(verw_->Record().status, 1);
     Command(verwcmd::kNewRecord);
     EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
     EXPECT_EQ(Get("kdnr").substr(0, 5), "AUTOM");
     main_->FieldLink("kdname")->Copy(name);
     Command(verwcmd::kStore);
     EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
-    EXPECT_EQ(verw_->RecordState(), 2);
+    EXPECT_EQ(verw_->Record().status, 2);
     EXPECT_EQ(Get("kdname"), name);
     return Get("kdnr");
   }
@@ -457,13 +457,13 @@ TEST_F(RecordEntry, ARecordLockedByAnotherProcessIsNotChanged) {
 
     Set("bknr", Number(5));
     Command(verwcmd::kEnter);
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     const int beeps = shell_.beeps;
     Command(verwcmd::kChange);
     EXPECT_EQ(ui.dialogs, 1);
     EXPECT_GE(shell_.beeps, beeps + 1);
     EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);  // the record stays shown
-    EXPECT_EQ(verw_->RecordState(), 2);
+    EXPECT_EQ(verw_->Record().status, 2);
 
     holder->CloseInput();
     EXPECT_EQ(holder->Wait(), platform::WaitResult::kSignalled);
@@ -471,7 +471,7 @@ TEST_F(RecordEntry, ARecordLockedByAnotherProcessIsNotChanged) {
   }
   Command(verwcmd::kChange);  // released: the change starts
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
-  EXPECT_EQ(verw_->LockState(), 0);
+  EXPECT_EQ(verw_->Record().lockState, 0);
   verw_->SetBaseWindow(nullptr);
 }
 
@@ -505,7 +505,7 @@ TEST_F(RecordEntry, TheInfoListOverTheKeyShowsTheRecordChosen) {
   const std::int64_t seventh = main_->GetCurrent();
   Set("bknr", Number(2));
   Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   InfoListInstalled list;
   const int beeps = shell_.beeps;
   chosenLink = 0;  // the list closed without a choice: the record stays shown
@@ -517,7 +517,7 @@ TEST_F(RecordEntry, TheInfoListOverTheKeyShowsTheRecordChosen) {
   Command(verwcmd::kInfoList);
   EXPECT_EQ(Get("bknr"), Number(7));
   EXPECT_EQ(Get("bkname"), "Kunde 7");
-  EXPECT_EQ(verw_->RecordState(), 2);
+  EXPECT_EQ(verw_->Record().status, 2);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
   EXPECT_EQ(shell_.beeps, beeps);
   Command(verwcmd::kNext);  // browsing goes on from the record chosen
@@ -554,7 +554,7 @@ TEST_F(RecordEntry, TheKeyFilesMaintenanceStartsForThisOneWithTheKeyEntered) {
   Set("bknr", Number(4));
   Command(verwcmd::kMaintainKeyFile);
   EXPECT_EQ(frame.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
-  EXPECT_EQ(picker->CallerApp(), verw_.get());  // the record picked comes back here
+  EXPECT_EQ(picker->Record().callerApp, verw_.get());  // the record picked comes back here
   EXPECT_EQ(picker->ResultCode(), 1);
   EXPECT_EQ(picker->GetAppMode(), verwmode::kKeyEntry);
   const std::string key = picker->MaskAt(1)->FieldLink("bknr")->GetData();

@@ -71,7 +71,7 @@ class ScriptVerw : public QVTVerw {
   std::int32_t UserLevel() const override { return -1; }
   MainMaskRights MainRights() const override { return {}; }
   std::unique_ptr<std::int64_t> ResultLink() const override {
-    return HandsRecord() && RecordState() == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
+    return HandsRecord() && Record().status == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
   }
   bool FindAppEntry(const CString& name, AppRecord& entry) override {
     if (name != CString("KUNDEN")) return false;
@@ -177,7 +177,7 @@ TEST_F(VerwScriptTest, TheChosenRecordComesBackToTheWaitingScript) {
   modeWhileWaiting = caller_->GetAppMode();
   EXPECT_EQ(modeWhileWaiting, verwmode::kWaitMaintenance);
   EXPECT_EQ(sub_->GetAppMode(), verwmode::kKeyEntry);
-  sub_->SetRecordState(2);  // the user found a record
+  sub_->Record().status = 2;  // the user found a record
   sub_->OnFunctionKey(0, verwcmd::kOk);
   CloseSubWindow();
   EXPECT_EQ(script.get(), 0);
@@ -261,7 +261,7 @@ TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty)
     started.wait();
     EXPECT_EQ(editor->GetAppMode(), verwmode::kKeyEditor);
     EXPECT_FALSE(caller_->shown.enabled);
-    editor->SetRecordState(2);  // the user found a record
+    editor->Record().status = 2;  // the user found a record
     editor->OnFunctionKey(0, c.command);
     editor->AddRef();  // the editor's window goes
     editor->Close();
@@ -285,7 +285,7 @@ TEST_F(VerwScriptTest, AKeyEditorWithoutFocusTakesNoCommandAndFollowsTheKeyPath)
   sub_->shown.focus = &focus;
   sub_->shown.keyNumber = 2;
   EXPECT_EQ(sub_->Lookups().OnKeyEditorCommand(verwcmd::kNext), 1);
-  EXPECT_EQ(sub_->KeyNumber(), 2);
+  EXPECT_EQ(sub_->Record().keyNumber, 2);
 }
 
 TEST(VerwCallbacks, AClickIntoAKeyFieldDuringKeyEntrySwitchesTheKeyPath) {
@@ -306,7 +306,7 @@ TEST(VerwCallbacks, AClickIntoAKeyFieldDuringKeyEntrySwitchesTheKeyPath) {
     fresh->SetAppMode(c.mode);
     fresh->Call(2002, field, nullptr);
     EXPECT_EQ(fresh->shown.keyEntries, c.shown) << c.mode;
-    EXPECT_EQ(fresh->KeyNumber(), c.shown.empty() ? 0 : 2) << c.mode;
+    EXPECT_EQ(fresh->Record().keyNumber, c.shown.empty() ? 0 : 2) << c.mode;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/tests/page_fixture.h"
 #include "Qvt/worker/qvt_thread.h"
@@ -98,7 +99,7 @@ class TestVerw : public QVTVerw {
   std::int32_t UserLevel() const override { return -1; }
   MainMaskRights MainRights() const override { return rights; }
   std::unique_ptr<std::int64_t> ResultLink() const override {
-    return HandsRecord() && RecordState() == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
+    return HandsRecord() && Record().status == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
   }
   apptest::FakeControl* Control(int index) const { return controls_[static_cast<std::size_t>(index)].get(); }
   void InsertTextLines(const CString& text) override { inserted.push_back(text); }
@@ -170,7 +171,7 @@ TEST_F(VerwTest, FunctionKeysPerStateKindAndRights) {
   for (const Case& c : cases) {
     verw_->SelectFunction(c.kind, c.kind == 1 ? 0 : 1);
     verw_->rights = MainMaskRights{.kind = c.maskKind, .mayDelete = c.mayDelete};
-    verw_->SetRecordState(c.recordState);
+    verw_->Record().status = c.recordState;
     verw_->StartErfassen(c.resultCode, nullptr, nullptr, nullptr, nullptr);
     verw_->FkeyInit(1);
     EXPECT_EQ(window_.bar, c.bar) << c.what;
@@ -187,7 +188,7 @@ TEST_F(VerwTest, FirstRestartSelectsTheFunctionAndShowsKeyEntry) {
   EXPECT_EQ(window_.status, kTextStatusQuery);
   EXPECT_EQ(window_.title, "Kunden/Verwaltung");
   EXPECT_EQ(window_.keyEntries, 1);
-  EXPECT_EQ(verw_->CurrentPage(), 1);
+  EXPECT_EQ(verw_->Pages().Current(), 1);
   verw_->RestartEntry(1, 0);
   EXPECT_EQ(verw_->SelectFunctionRuns(), 1);
   EXPECT_EQ(verw_->resets, 2);
@@ -264,13 +265,13 @@ TEST_F(VerwTest, TabAndPageCommandsMoveTheFocus) {
   window_.focus = verw_->Control(1);  // b, the last field of page 1
   EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kTab));
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(2));  // c on page 2
-  EXPECT_EQ(verw_->CurrentPage(), 2);
+  EXPECT_EQ(verw_->Pages().Current(), 2);
   window_.focus = verw_->Control(2);
   verw_->OnFunctionKey(0, verwcmd::kBackTab);
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(1));
-  EXPECT_EQ(verw_->CurrentPage(), 1);
+  EXPECT_EQ(verw_->Pages().Current(), 1);
   verw_->OnFunctionKey(0, verwcmd::kPageDown);
-  EXPECT_EQ(verw_->CurrentPage(), 2);
+  EXPECT_EQ(verw_->Pages().Current(), 2);
   EXPECT_EQ(window_.bar, std::vector<int>{107});  // the page's keys
   const int beeps = shell_.beeps;
   verw_->OnFunctionKey(0, verwcmd::kPageDown);  // no page after the last
@@ -309,7 +310,7 @@ TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
   ASSERT_TRUE(RunMaintenanceStart(2221, verw_.get(), values));
   EXPECT_FALSE(callerWindow.enabled);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
-  verw_->SetRecordState(2);  // a record was read
+  verw_->Record().status = 2;  // a record was read
   verw_->FkeyInit(1);
   EXPECT_EQ(window_.bar.back(), verwcmd::kOk);
   verw_->OnFunctionKey(0, verwcmd::kOk);
@@ -326,7 +327,7 @@ TEST_F(VerwTest, EscapeHandsTheCallerNoRecord) {
   std::unique_ptr<TestVerw, VerwReleaser> caller(new TestVerw());
   const std::intptr_t values[5] = {1, 0, reinterpret_cast<std::intptr_t>(caller.get()), 0, 0};
   ASSERT_TRUE(RunMaintenanceStart(2221, verw_.get(), values));
-  verw_->SetRecordState(2);  // a record is shown, but the user cancels
+  verw_->Record().status = 2;  // a record is shown, but the user cancels
   verw_->OnFunctionKey(0, verwcmd::kEscape);
   EXPECT_EQ(window_.closes, 1);
   verw_->AddRef();
@@ -336,17 +337,17 @@ TEST_F(VerwTest, EscapeHandsTheCallerNoRecord) {
 
 TEST_F(VerwTest, ControlButtonsFocusTheirFieldAndPostTheirRequest) {
   verw_->RestartEntry(1, 0);
-  CPrintItem* item = verw_->Page(2)->GetItemList().back().get();
+  CPrintItem* item = verw_->Pages().Page(2)->GetItemList().back().get();
   // No worker: the request runs at once; the button's own work is not built yet.
   verw_->Call(fieldcode::kPushButton, item, nullptr);
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(3));
-  EXPECT_EQ(verw_->CurrentPage(), 2);
+  EXPECT_EQ(verw_->Pages().Current(), 2);
 }
 
 TEST_F(VerwTest, ThePageCheckFillsEmptyDatesWithTheWorkingDate) {
   verw_->RestartEntry(1, 0);
-  DField* empty = dynamic_cast<DField*>(verw_->Page(1)->GetItemList()[0]->IsCPrintData()->GetLinkedField());
-  DField* entered = dynamic_cast<DField*>(verw_->Page(2)->GetItemList()[0]->IsCPrintData()->GetLinkedField());
+  DField* empty = dynamic_cast<DField*>(verw_->Pages().Page(1)->GetItemList()[0]->IsCPrintData()->GetLinkedField());
+  DField* entered = dynamic_cast<DField*>(verw_->Pages().Page(2)->GetItemList()[0]->IsCPrintData()->GetLinkedField());
   ASSERT_NE(empty, nullptr);
   ASSERT_NE(entered, nullptr);
   empty->SetTy(11);
@@ -375,7 +376,7 @@ TEST_F(VerwTest, FieldCommandsOfDataEntry) {
   EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kEnter));  // Enter moves on like Tab
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(1));
   window_.focus = verw_->Control(3);
-  verw_->ShowPage(2);
+  verw_->Pages().Show(2);
   EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kStore));  // checked, then not saved yet
   EXPECT_EQ(shell_.beeps, beeps + 1);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);

@@ -217,7 +217,7 @@ void UseTheCustomerWindow(CMainFrame& frame, const std::filesystem::path& userFo
   }));
   QTest::keyClicks(number, "4711");
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 2 && window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 2 && window->GetPendingCount() == 0; }));
   QApplication::processEvents();
   auto* name = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdname"));
   ASSERT_NE(name, nullptr);
@@ -231,7 +231,7 @@ void UseTheCustomerWindow(CMainFrame& frame, const std::filesystem::path& userFo
   tabs->setCurrentIndex(1);
   ASSERT_TRUE(WaitFor([&] {
     QApplication::processEvents();
-    return verw->RecordState() == 0 && window->GetPendingCount() == 0 && Shown(*name).empty();
+    return verw->Record().status == 0 && window->GetPendingCount() == 0 && Shown(*name).empty();
   }));
   EXPECT_EQ(window->CurrentTab(), 5);
   // The customer list is the customers' function 5: the maintenance reads its parameter

@@ -308,7 +308,7 @@ void FindACustomerByName(CMainFrame& frame, programtest::InfoListChoice& chosen,
     QTest::keyClick(name, static_cast<Qt::Key>(Qt::Key_F1 + info - 1));
     ASSERT_TRUE(WaitForInvoice([&] { return chosen.done; }));
   }
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->RecordState() == 2 && window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->Record().status == 2 && window->GetPendingCount() == 0; }));
   shown = programtest::Shown(*town);
   frame.close();
 }

@@ -88,7 +88,7 @@ void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open) {
   number->selectAll();
   QTest::keyClicks(number, kDraftNumber);
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitForWindow([&] { return verw->RecordState() == 2; })) << "the draft was not read";
+  ASSERT_TRUE(WaitForWindow([&] { return verw->Record().status == 2; })) << "the draft was not read";
   ASSERT_TRUE(open.Idle());
   open.window->OnKeyCommand(kFromKeyboard, verwcmd::kChange);
   ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kDocument; }));

@@ -53,6 +53,7 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_group_table.h"
@@ -103,16 +104,16 @@ void StoreDemoDocument(const char* number, const std::vector<std::string>& names
   head->Invalidate();
   *head->FieldLink("bknr") = number;
   *head->FieldLink("bkart") = "1";
-  positions->BBHClear();
+  positions->Lines().Clear();
   std::int32_t n = 0;
   for (const std::string& name : names) {
     positions->clearbuf();
     positions->SetRecType(0);
     *positions->FieldLink("bpart") = "a";
     *positions->FieldLink("bpname") = name.c_str();
-    positions->BBHWrite(++n);
+    positions->Lines().Write(++n);
   }
-  positions->BBHSetCount(n);
+  positions->Lines().SetCount(n);
   app->WriteX(n);
   head->Write();
   head->UnLockCurrent();
@@ -135,7 +136,7 @@ std::vector<StoredPosLine> StoredDemoLines(const char* number) {
   *head->FieldLink("bknr") = number;
   if (head->Read(1, head->FieldLink("bknr"), 0) != 0) return lines;
   QVTMask* positions = app->RoleMask(kRolePositions);
-  positions->BBHClear();
+  positions->Lines().Clear();
   const int count = app->ReadX(0, 0);
   auto trimmed = [](const char* text) {
     std::string value = text != nullptr ? text : "";
@@ -143,7 +144,7 @@ std::vector<StoredPosLine> StoredDemoLines(const char* number) {
     return value;
   };
   for (int n = 1; n <= count; ++n) {
-    positions->BBHRead(n);
+    positions->Lines().Read(n);
     const bool text = positions->RecType() == 1;
     // The line key and text job fields (101, 301) serve both record types.
     const DField* key = app->JobField(101);
@@ -197,7 +198,7 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   number->setFocus();
   QTest::keyClicks(number, documentNumber);
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitForLines([&] { return verw->RecordState() == 2; }));
+  ASSERT_TRUE(WaitForLines([&] { return verw->Record().status == 2; }));
   ASSERT_TRUE(opened.Idle());
   window->OnKeyCommand(kCommandSource, verwcmd::kChange);
   ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kDocument; }));
@@ -467,7 +468,7 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
   number->setFocus();
   QTest::keyClicks(number, "K100");
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitForLines([&] { return maintenance->RecordState() == 2 && centres->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitForLines([&] { return maintenance->Record().status == 2 && centres->GetPendingCount() == 0; }));
   centres->OnKeyCommand(kCommandSource, verwcmd::kOk);
 
   // Back in the lines: the centre's name is the line's, its fields are edited.
@@ -606,7 +607,7 @@ void TakeOverTheLinesOfAnotherDocument(CMainFrame& frame) {
   }));
   QTest::keyClicks(number, "503");
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitForLines([&] { return documents->RecordState() == 2 && editor->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitForLines([&] { return documents->Record().status == 2 && editor->GetPendingCount() == 0; }));
   QApplication::processEvents();
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_key_editor"));
   const int ok = programtest::ButtonOf(*editor->FKeys(), "OK");
@@ -691,7 +692,7 @@ void AHookAsksTheKeyEditor(CMainFrame& frame) {
   }));
   QTest::keyClicks(number, "503");
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitForLines([&] { return documents->RecordState() == 2 && editor->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitForLines([&] { return documents->Record().status == 2 && editor->GetPendingCount() == 0; }));
   const int ok = programtest::ButtonOf(*editor->FKeys(), "OK");
   ASSERT_NE(ok, 0);
   QTest::mouseClick(editor->FKeys()->Button(ok), Qt::LeftButton);

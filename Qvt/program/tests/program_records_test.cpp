@@ -141,7 +141,7 @@ void MaintainACustomer(CMainFrame& frame) {
 
   // A number not there yet: free entry ("ERFA."), name and town typed, saved.
   typeKey("4711");
-  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 1; }));
   click("ERFA.");
   ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDataEntry; }));
   ASSERT_TRUE(idle());
@@ -151,7 +151,7 @@ void MaintainACustomer(CMainFrame& frame) {
   town->setFocus();
   QTest::keyClicks(town, "Ulm");
   click("SPEIC");
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->RecordState() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->Record().status == 2; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   EXPECT_EQ(Shown(*name), "Meier");
@@ -165,7 +165,7 @@ void MaintainACustomer(CMainFrame& frame) {
   town->selectAll();
   QTest::keyClicks(town, "Bonn");
   click("SPEIC");
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->RecordState() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->Record().status == 2; }));
 
   // Changed again, "Kiel" typed without Enter, then Escape: the demo asks before unsaved
   // data goes; "Ja" drops the typed text with the change.
@@ -191,13 +191,13 @@ void MaintainACustomer(CMainFrame& frame) {
   // Found again by its number after Escape emptied the fields.
   ASSERT_TRUE(idle());
   QTest::keyClick(number, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 0; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   EXPECT_EQ(Shown(*name), "");
   typeKey("4711");
-  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 2; }))
-      << verw->RecordState();
+  ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 2; }))
+      << verw->Record().status;
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   EXPECT_EQ(Shown(*name), "Meier");
@@ -211,10 +211,10 @@ void MaintainACustomer(CMainFrame& frame) {
     box->button(QMessageBox::Yes)->click();
   });
   click("LOES.");
-  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 0 && !question.isEmpty(); }));
+  ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 0 && !question.isEmpty(); }));
   EXPECT_EQ(question, QString::fromUtf8("Satz löschen ?"));
   typeKey("4711");  // gone: the number is free again
-  ASSERT_TRUE(WaitFor([&] { return verw->RecordState() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 1; }));
   ASSERT_TRUE(idle());
 }
 
@@ -245,7 +245,7 @@ void RefuseNumbersTheFieldCannotHold(CMainFrame& frame) {
     EXPECT_EQ(reason, QString::fromUtf8(c.reason));
     ASSERT_TRUE(customers.Idle());
     QApplication::processEvents();
-    EXPECT_EQ(customers.verw->RecordState(), 0) << "a customer was read";
+    EXPECT_EQ(customers.verw->Record().status, 0) << "a customer was read";
     EXPECT_EQ(Shown(*customers.number), c.typed);
     EXPECT_EQ(Shown(*customers.name), "");
     // The frame's focus stays in the field (the frame itself is active again once the
@@ -255,7 +255,7 @@ void RefuseNumbersTheFieldCannotHold(CMainFrame& frame) {
   // A whole number is read as before.
   ASSERT_NO_FATAL_FAILURE(TypeNumber(frame, customers, "4712"));
   QTest::keyClick(customers.number, Qt::Key_Return);
-  EXPECT_TRUE(WaitFor([&] { return customers.verw->RecordState() == 1; })) << customers.verw->RecordState();
+  EXPECT_TRUE(WaitFor([&] { return customers.verw->Record().status == 1; })) << customers.verw->Record().status;
 }
 
 // F4 in the number field shows the customers' info list; left with Escape, the person

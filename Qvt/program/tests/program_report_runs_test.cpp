@@ -34,6 +34,7 @@
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "platform/base/environment.h"
 #include "platform/processes/process.h"
@@ -64,16 +65,16 @@ void WriteDocuments(const std::vector<Document>& documents) {
   ASSERT_NE(positions, nullptr);
   for (const Document& document : documents) {
     main->Invalidate();
-    positions->BBHClear();
+    positions->Lines().Clear();
     *main->FieldLink("bknr") = document.number;
     std::int32_t line = 0;
     for (const auto& [name, amount] : document.lines) {
-      positions->BBHInsert(++line);
+      positions->Lines().Insert(++line);
       positions->clearbuf();
       positions->SetRecType(0);
       *positions->FieldLink("bpname") = name;
       *positions->FieldLink("bpbetrag") = amount;
-      positions->BBHWrite(line);
+      positions->Lines().Write(line);
     }
     app.WriteX(line);
     main->Write();

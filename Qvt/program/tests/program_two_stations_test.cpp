@@ -117,7 +117,7 @@ class CustomerStation {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   bool InMode(int mode, int recordState) {
-    return StationWaitFor([&] { return verw_->GetAppMode() == mode && verw_->RecordState() == recordState; }) &&
+    return StationWaitFor([&] { return verw_->GetAppMode() == mode && verw_->Record().status == recordState; }) &&
            Idle();
   }
   AppWindow* Window() const { return window_; }

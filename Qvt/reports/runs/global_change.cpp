@@ -208,7 +208,7 @@ void GlobAendLoop::LoadPositionRecord() {
   QVTMask* positions = App()->MaskAt(2);
   const QVTBaseApp::ChainInfo* chain = positions != nullptr ? App()->Chain(positions) : nullptr;
   if (chain == nullptr || chain->kind != QVTBaseApp::kPositionMask || !Changes(2) || !positions->IsValid() ||
-      !positions->BBHIsValid())
+      !positions->Lines().IsValid())
     return;
   int line = 0;
   WithLoop([&line](CQVTLoop& loop) {

@@ -441,12 +441,12 @@ TEST_P(RunTest, OnATextLineOnlyTheSharedJobFieldsAreTested) {
   QVTMask* main = app->MaskAt(1);
   QVTMask* positions = app->RoleMask(kRolePositions);
   main->Invalidate();
-  positions->BBHClear();
+  positions->Lines().Clear();
   *main->FieldLink("bknr") = "001";
   apptest::AppendLine(*app, "P1", "1");
   apptest::AppendLine(*app, "Hinweis", nullptr);
   apptest::AppendLine(*app, "P2", "2");
-  app->WriteX(positions->BBHGetCount());
+  app->WriteX(positions->Lines().Count());
   main->Write();
   struct Case {
     ReportParams::Condition condition;
@@ -484,7 +484,7 @@ TEST_P(RunTest, ASortIndexOnAPositionFieldReadsEachLinesPosition) {
   auto links = [&](const char* number) {
     EXPECT_GE(apptest::LoadDocument(*app, number), 0);
     std::vector<std::int64_t> out{main->GetCurrent()};
-    for (std::int32_t line = 1; line <= positions->BBHGetCount(); ++line)
+    for (std::int32_t line = 1; line <= positions->Lines().Count(); ++line)
       out.push_back(positions->Lines().RecordLink(line));
     return out;
   };

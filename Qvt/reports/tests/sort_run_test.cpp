@@ -13,6 +13,7 @@
 #include "Qvt/reports/report_sort.h"
 #include "Qvt/reports/tests/run_fixture.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/mask_ui.h"
 #include "Qvtcom/store/qvterror.h"
@@ -99,7 +100,7 @@ class SortRunTest : public RunTest {
     QVTMask* main = app->MaskAt(1);
     QVTMask* lines = app->RoleMask(kRolePositions);
     main->Invalidate();
-    lines->BBHClear();
+    lines->Lines().Clear();
     *main->FieldLink("bknr") = number;
     *main->FieldLink("bkname") = name;
     for (int i = 1; i <= positions; ++i)

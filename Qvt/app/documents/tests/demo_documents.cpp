@@ -2,6 +2,7 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 
 #include "Qvt/app/documents/document_values.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtdb/qvt_paths.h"
 
@@ -54,7 +55,7 @@ void StoreDirect(QVTApp& app, const std::string& number, const std::string& kind
   head->Invalidate();
   *head->FieldLink("bknr") = number.c_str();
   *head->FieldLink("bkart") = kind.c_str();
-  positions->BBHClear();
+  positions->Lines().Clear();
   std::int32_t n = 0;
   for (const std::string& line : lines) {
     ++n;
@@ -65,10 +66,10 @@ void StoreDirect(QVTApp& app, const std::string& number, const std::string& kind
       positions->SetRecType(0);
       *positions->FieldLink("bpname") = line.c_str();
     }
-    positions->BBHWrite(n);
+    positions->Lines().Write(n);
     positions->SetRecType(0);
   }
-  positions->BBHSetCount(n);
+  positions->Lines().SetCount(n);
   app.WriteX(n);
   head->Write();
   head->UnLockCurrent();

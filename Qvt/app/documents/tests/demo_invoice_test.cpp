@@ -20,6 +20,7 @@
 #include "Qvt/app/lines/line_layout.h"
 #include "Qvt/app/lines/line_window.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "examples/demo_installation/demo_installation.h"
 
@@ -133,7 +134,7 @@ TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
   KeyQuantity("1");
 
   QVTMask* positions = verw_->MaskAt(2);
-  ASSERT_EQ(positions->BBHGetCount(), 3);
+  ASSERT_EQ(positions->Lines().Count(), 3);
   struct Expected {
     const char* article;
     const char* name;
@@ -147,7 +148,7 @@ TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
   for (int n = 1; n <= 3; ++n) {
     const Expected& line = lines[n - 1];
     SCOPED_TRACE(line.article);
-    positions->BBHRead(n);
+    positions->Lines().Read(n);
     EXPECT_EQ(Trimmed(positions->FieldLink("bpart")->GetData()), line.article);
     EXPECT_EQ(Trimmed(positions->FieldLink("bpname")->GetData()), line.name);
     EXPECT_EQ(Trimmed(positions->FieldLink("bppreis")->GetData()), line.price);

@@ -14,6 +14,7 @@
 #include "Qvt/app/rules/qvt_bu.h"
 #include "Qvt/app/rules/tests/rules_fixture.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/mask/mask_line_store.h"
 
 namespace {
 
@@ -75,9 +76,9 @@ TEST_P(DemoLineBookings, ALineIsBookedByTheRuleOfItsHeadsKind) {
   ASSERT_EQ(app_->MaskAt(1)->GetJobA(), 3);
   ASSERT_EQ(app_->FunctionNumber(), 1);
   QVTMask* lines = app_->MaskAt(2);
-  lines->BBHClear();
+  lines->Lines().Clear();
   ASSERT_EQ(app_->ReadX(0, 0), 1);
-  lines->BBHSetCount(1);
+  lines->Lines().SetCount(1);
   app_->BookLine(1, false);
   QVTBU* used = app_->Booking().Rule();
   ASSERT_NE(used, nullptr);

@@ -15,6 +15,7 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
 namespace {
@@ -44,8 +45,8 @@ class DemoPrint : public apptest::AppTest {
   // Appends an item announcing texts text lines, or a text line.
   void Append(const char* name, int texts, bool text = false) {
     QVTMask* lines = app_->RoleMask(kRolePositions);
-    const std::int32_t n = lines->BBHGetCount() + 1;
-    lines->BBHInsert(n);
+    const std::int32_t n = lines->Lines().Count() + 1;
+    lines->Lines().Insert(n);
     if (text) {
       app_->TextLine(lines, name);
     } else {
@@ -54,7 +55,7 @@ class DemoPrint : public apptest::AppTest {
       *lines->FieldLink("bpname") = name;
       *lines->FieldLink("bpnr") = std::to_string(texts).c_str();
     }
-    lines->BBHWrite(n);
+    lines->Lines().Write(n);
     lines->SetRecType(0);
   }
 

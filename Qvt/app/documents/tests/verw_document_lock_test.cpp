@@ -73,7 +73,7 @@ TEST_P(DemoDocumentLock, AChangeWaitsForTheHeadAndStartsOnlyUnderItsLock) {
   head->clearbuf();
   *head->FieldLink("bknr") = "0007";
   Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   const std::string counter = doctest::StoredCounter();
   {
     rulestest::LockHolder holder(Folder(), "0007");
@@ -83,7 +83,7 @@ TEST_P(DemoDocumentLock, AChangeWaitsForTheHeadAndStartsOnlyUnderItsLock) {
     EXPECT_EQ(waits.dialogs, 1);  // the wait was shown, and given up
     EXPECT_GT(shell_.beeps, beeps);
     EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
-    EXPECT_EQ(verw_->RecordState(), 2);  // the document stays read
+    EXPECT_EQ(verw_->Record().status, 2);  // the document stays read
     EXPECT_NE(OperationsOf(*verw_)->LockedDocument(), 0);
     EXPECT_EQ(doctest::StoredCounter(), counter);  // no reversal booked
     EXPECT_TRUE(ui_.warnings.empty());

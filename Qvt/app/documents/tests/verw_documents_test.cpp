@@ -16,12 +16,14 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/forms/print_group.h"
@@ -99,7 +101,7 @@ class DocumentMaintenance : public apptest::AppTest {
     *main_->FieldLink("bknr") = number.c_str();
     if (main_->Read(1, main_->FieldLink("bknr"), 0) != 0) return -1;
     QVTMask* positions = verw_->MaskAt(2);
-    positions->BBHClear();
+    positions->Lines().Clear();
     return verw_->ReadX(0, 0);
   }
 
@@ -116,7 +118,7 @@ TEST_F(DocumentMaintenance, ADocumentNumberNotStoredGivesMessage24) {
   Command(verwcmd::kEnter);
   EXPECT_EQ(shell_.messages, std::vector<int>{24});
   EXPECT_TRUE(boxes.shown().empty());  // no question of free entry
-  EXPECT_EQ(verw_->RecordState(), 0);
+  EXPECT_EQ(verw_->Record().status, 0);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
 }
 
@@ -127,7 +129,7 @@ TEST_F(DocumentMaintenance, ASavedRecordKeepsItsLines) {
   main_->clearbuf();
   *main_->FieldLink("bknr") = "500";
   Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   Command(verwcmd::kChange);
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
   main_->FieldLink("bkname")->Copy("Neuer Kunde");
@@ -157,7 +159,7 @@ TEST_F(DocumentMaintenance, Hook48RunsOnLine1WhenARecordWithLinesIsChanged) {
   main->clearbuf();
   *main->FieldLink("bknr") = "500";
   verw->OnFunctionKey(0, verwcmd::kEnter);
-  ASSERT_EQ(verw->RecordState(), 2);
+  ASSERT_EQ(verw->Record().status, 2);
   verw->OnFunctionKey(0, verwcmd::kChange);
   ASSERT_EQ(verw->GetAppMode(), verwmode::kDataEntry);
   dvrun::MacMacro* program = verw->GetMask()->GetMac();
@@ -226,7 +228,7 @@ class DocumentModes : public DocumentMaintenance {
 
 TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
   Read("500");
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   ASSERT_EQ(verw_->DocumentFunction(), 1);
   ASSERT_NE(OperationsOf(*verw_)->LockedDocument(), 0);
   for (const int answer : {0, kVerwResultCancelled}) {
@@ -235,8 +237,8 @@ TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
     ScriptedMessageBoxes boxes({kIdOk});
     Command(verwcmd::kChange);
     EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);  // not changed, not re-booked
-    EXPECT_EQ(verw_->RecordState(), 2);                   // still read and locked
-    EXPECT_EQ(verw_->LockState(), 0);
+    EXPECT_EQ(verw_->Record().status, 2);                   // still read and locked
+    EXPECT_EQ(verw_->Record().lockState, 0);
     EXPECT_EQ(boxes.shown().size(), answer == 0 ? 1u : 0u);  // a failure says why
   }
   verw_->reversal.reset();
@@ -311,7 +313,7 @@ TEST_F(DocumentModes, TheFunctionOfTheDocumentDecidesWhetherItMayChange) {
     SCOPED_TRACE(c.number);
     shell_.messages.clear();
     Read(c.number);
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     Command(verwcmd::kChange);
     EXPECT_EQ(verw_->GetAppMode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
     EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{54});
@@ -339,7 +341,7 @@ TEST_F(DocumentModes, EscapeWithAPendingKeyTextAsksWhetherToKeepIt) {
 
 TEST_F(DocumentModes, DeleteBooksTheReversalAndRemovesHeadAndLines) {
   Read("500");
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   {
     ScriptedMessageBoxes boxes({kIdYes, kIdYes});  // "Satz löschen ?", "Beleg vorher stornieren ?"
     Command(verwcmd::kDelete);
@@ -348,7 +350,7 @@ TEST_F(DocumentModes, DeleteBooksTheReversalAndRemovesHeadAndLines) {
   }
   EXPECT_FALSE(doctest::HeadStored("500"));
   EXPECT_TRUE(doctest::HeadStored("700"));
-  EXPECT_EQ(verw_->RecordState(), 0);
+  EXPECT_EQ(verw_->Record().status, 0);
 }
 
 TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhenHook7Agrees) {
@@ -363,7 +365,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   EXPECT_LT(verw_->ScriptServer().DVAppBelegLoad(tooLong), 0);
   EXPECT_NE(verw_->ScriptServer().DVAppBelegLoad(missing), 0);
   QVTMask* positions = verw_->MaskAt(2);
-  positions->BBHClear();
+  positions->Lines().Clear();
   SString found("700");
   {
     ScriptedMessageBoxes boxes;
@@ -371,7 +373,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(shell_.messages.empty());
   }
-  EXPECT_EQ(positions->BBHGetCount(), 0);
+  EXPECT_EQ(positions->Lines().Count(), 0);
   verw_->SetSubMaintenance(nullptr);
   other->CloseAll();
 
@@ -391,12 +393,12 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   ASSERT_TRUE(source->OpenApp("BK", false));
   taker->SetSubMaintenance(source.get());
   QVTMask* lines = taker->MaskAt(2);
-  lines->BBHClear();
+  lines->Lines().Clear();
   SString first("500");
   EXPECT_EQ(taker->ScriptServer().DVAppBelegLoad(first), 0);
-  EXPECT_EQ(lines->BBHGetCount(), 2);
+  EXPECT_EQ(lines->Lines().Count(), 2);
   EXPECT_EQ(taker->ScriptServer().DVAppBelegLoad(found), 0);
-  EXPECT_EQ(lines->BBHGetCount(), 3);
+  EXPECT_EQ(lines->Lines().Count(), 3);
   taker->SetSubMaintenance(nullptr);
   source->CloseAll();
   taker->CloseAll();
@@ -406,7 +408,7 @@ TEST_F(DocumentModes, AKeyPathBeyondTheMasksKeysIsStoredBackAsItsLast) {
   doctest::WriteParameters(1, {{"pafeld", "5"}});
   verw_->pa_read(1);
   verw_->RestartEntry(verwkind::kDocuments, 1);
-  EXPECT_EQ(verw_->KeyNumber(), 1);  // the demo's heads have one key
+  EXPECT_EQ(verw_->Record().keyNumber, 1);  // the demo's heads have one key
   EXPECT_EQ(std::atoi(verw_->DocumentParameter("pafeld")->GetData()), 0);
 }
 
@@ -426,7 +428,7 @@ TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) 
   EXPECT_EQ(std::atoi(verw_->FindAppSymbol("__poszeile", 0, &place, &index)->GetData()), 2);
   EXPECT_EQ(std::atoi(verw_->FindAppSymbol("__posnpos", 0, &place, &index)->GetData()), 2);
   EXPECT_TRUE(lines->PasteLines("Lieferung\r\nfrei Haus"));
-  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 4);
+  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 4);
   const int beeps = shell_.beeps;
   Command(poslines::kLineMenu);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kLineMenu);
@@ -491,7 +493,7 @@ class TakeOver : public DocumentModes {
     }
     DocumentModes::TearDown();
   }
-  int Lines() { return taker_->MaskAt(2)->BBHGetCount(); }
+  int Lines() { return taker_->MaskAt(2)->Lines().Count(); }
   // The key editor reports its end: the link of the document chosen, or none.
   void KeyEditorEnds(std::int64_t chosen) {
     taker_->Call(kVerwResultDone, chosen != 0 ? new std::int64_t(chosen) : nullptr, nullptr);
@@ -619,7 +621,7 @@ class EditChecks : public apptest::AppTest {
   // The user goes to the customer's key path and reads a customer there.
   void ReadCustomer(const char* name) {
     verw_->Call(fieldcode::kClicked, main_->FieldLink("bkname"), nullptr);
-    ASSERT_EQ(verw_->KeyNumber(), 2);
+    ASSERT_EQ(verw_->Record().keyNumber, 2);
     main_->FieldLink("bkname")->Copy(name);
     Command(verwcmd::kEnter);
   }
@@ -654,7 +656,7 @@ TEST_F(EditChecks, ADocumentBookedToAccountingIsNotChanged) {
     SCOPED_TRACE(c.number);
     shell_.messages.clear();
     Read(c.number);
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     Command(verwcmd::kChange);
     EXPECT_EQ(verw_->GetAppMode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
     EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{63});
@@ -680,9 +682,9 @@ TEST_F(EditChecks, AnotherReferenceForAStoredDocumentFollowsPakdwechsel) {
     verw_->pa_read(1);
     shell_.messages.clear();
     Read(c.number);
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     ReadCustomer("Meier");
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     ASSERT_NE(OperationsOf(*verw_)->LockedDocument(), 0);  // still the document read
     Command(verwcmd::kChange);
     EXPECT_EQ(verw_->GetAppMode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
@@ -699,7 +701,7 @@ TEST_F(EditChecks, Hook50LearnsTheReferenceOfANewDocument) {
     SCOPED_TRACE(withHook);
     Open(withHook ? "REF.ms" : "");
     ReadCustomer("Meier");  // a new document for this customer
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
     Command(verwcmd::kChange);
     ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
@@ -734,13 +736,13 @@ TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
   Store("500", "1", "0", "0");
   verw_->reversal = kVerwResultDone;
   Read("500");
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   // The number and the customer (the reference key) as the window shows them.
   RecordingControl numberControl;
   RecordingControl customerControl;
   CPrintControl* number = nullptr;
   CPrintControl* customer = nullptr;
-  for (const auto& item : verw_->Page(1)->GetItemList()) {
+  for (const auto& item : verw_->Pages().Page(1)->GetItemList()) {
     auto* control = dynamic_cast<CPrintControl*>(item.get());
     if (item->GetSymbol() == "zzbknr") number = control;
     if (item->GetSymbol() == "zzbkname") customer = control;
@@ -830,7 +832,7 @@ TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
     verw_->RestartEntry(verwkind::kDocuments, 1);
     if (c.documentRead) Read("500");
     if (c.customer != nullptr) ReadCustomer(c.customer);
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     auto type = [&](const char* symbol, const char* text) {
       DField* field = main_->FieldLink(symbol);
       if (c.inControl) {
@@ -851,7 +853,7 @@ TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
         EXPECT_EQ(boxes.shown().front().text, "neuer Schl\xFCssel vor Belegstart nicht mit ENTER best\xE4tigt !");
       }
       EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
-      EXPECT_EQ(verw_->RecordState(), 0);  // key entry starts over
+      EXPECT_EQ(verw_->Record().status, 0);  // key entry starts over
       EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
       EXPECT_EQ(verw_->reversals, reversals);  // nothing reversed
       EXPECT_FALSE(rulestest::LockedForOthers(Folder(), "500"));
@@ -876,7 +878,7 @@ TEST_F(EditChecks, ADocumentApplicationWithoutArticlesEndsAloneWhenADocumentStar
   apptest::FakeWindow window;
   verw_->SetWindow(&window);
   Read("500");
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   ScriptedMessageBoxes boxes({kIdOk});
   const int reversals = verw_->reversals;
   Command(verwcmd::kChange);

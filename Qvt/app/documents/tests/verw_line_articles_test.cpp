@@ -34,6 +34,7 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtcom/store/qvterror.h"
@@ -307,8 +308,8 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
   const std::string& price = Lines().Edit().fields.at(3);
   EXPECT_TRUE(price.find("1.50") != std::string::npos || price.find("1,50") != std::string::npos) << price;
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 1);
-  verw_->MaskAt(2)->BBHRead(1);
+  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 1);
+  verw_->MaskAt(2)->Lines().Read(1);
   EXPECT_EQ(std::string(verw_->MaskAt(2)->FieldLink("bpname")->GetData()).rfind("Schraube", 0), 0u);
 
   // The info list's choice becomes the next line.
@@ -320,7 +321,7 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Mutter", 0), 0u);
   Command(verwcmd::kEscape);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
-  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 1);  // Escape keeps nothing of the line
+  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 1);  // Escape keeps nothing of the line
 
   // Leaving the lines gives the focus back to the mask window; the maintenance's end
   // closes the window.
@@ -349,7 +350,7 @@ TEST_F(CheckedLineArticles, TheCheckRunCopiesOnlyTheFlaggedFieldsAgain) {
   ASSERT_EQ(Lines().CurrentField(), 3u);
   Key("9.99");
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 1);
+  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 1);
 
   Command(verwcmd::kOk);
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
@@ -361,7 +362,7 @@ TEST_F(CheckedLineArticles, TheCheckRunCopiesOnlyTheFlaggedFieldsAgain) {
   EXPECT_TRUE(isPrice(Lines().Edit().fields.at(3), "1.50", "1,50")) << Lines().Edit().fields.at(3);
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);  // the run has left the lines
-  verw_->MaskAt(2)->BBHRead(1);
+  verw_->MaskAt(2)->Lines().Read(1);
   EXPECT_EQ(std::string(verw_->MaskAt(2)->FieldLink("bpname")->GetData()).rfind("Sonderschraube", 0), 0u);
   const std::string price = verw_->MaskAt(2)->FieldLink("bppreis")->GetData();
   EXPECT_TRUE(isPrice(price, "1.50", "1,50")) << price;
@@ -427,7 +428,7 @@ class SecondLineFile : public LineArticles {
     return value;
   }
   std::string StoredField(std::int32_t line, const char* symbol) {
-    verw_->MaskAt(2)->BBHRead(line);
+    verw_->MaskAt(2)->Lines().Read(line);
     return Trim(verw_->MaskAt(2)->FieldLink(symbol)->GetData());
   }
   // The cost centre chosen in the maintenance comes back with its result code.
@@ -460,7 +461,7 @@ TEST_F(SecondLineFile, BothKeysEmptyChooseTheLineInTheCostCentresMaintenance) {
   EXPECT_EQ(Trim(Lines().Edit().Key().c_str()), "");
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Vertrieb", 0), 0u);
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 1);
+  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 1);
   EXPECT_EQ(StoredField(1, "bpart"), "");
   EXPECT_EQ(StoredField(1, "bpks"), "K100");
   EXPECT_EQ(StoredField(1, "bpname"), "Vertrieb");
@@ -468,14 +469,14 @@ TEST_F(SecondLineFile, BothKeysEmptyChooseTheLineInTheCostCentresMaintenance) {
 
 TEST_F(SecondLineFile, AChosenCentreTurnsATextLineIntoALineWithoutLineKey) {
   Command(191);  // a text line inserted at the new line
-  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 1);
+  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 1);
   ASSERT_TRUE(Lines().Edit().IsText());
   Choose("K200");
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
   EXPECT_FALSE(Lines().Edit().IsText());
   EXPECT_EQ(Trim(Lines().Edit().Key().c_str()), "");
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-  verw_->MaskAt(2)->BBHRead(1);
+  verw_->MaskAt(2)->Lines().Read(1);
   EXPECT_EQ(verw_->MaskAt(2)->RecType(), 0);
   EXPECT_EQ(StoredField(1, "bpks"), "K200");
   EXPECT_EQ(StoredField(1, "bpname"), "Lager");
@@ -494,7 +495,7 @@ TEST_F(SecondLineFile, WithoutAChosenCentreTheLinesStayAsTheyWere) {
   ASSERT_EQ(centres->Delete(), 0);
   EXPECT_EQ(verw_->Call(kCentreChosen, new std::int64_t(gone), nullptr), 1);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
-  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 0);
+  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 0);
   EXPECT_EQ(HookLog(), "");
   EXPECT_EQ(shell_.beeps, beeps);
 }
@@ -535,7 +536,7 @@ TEST_F(LineStateHooks, TheHooksSeeTheLineBeingEdited) {
     step.act();
     EXPECT_EQ(HookLog(), step.log) << step.what;
   }
-  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 3);
+  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 3);
 }
 
 // A hook that sets AppCurrentPos moves the current line: hook 67 sends it to line 1
@@ -561,10 +562,10 @@ TEST_F(MovingHooks, AHookSettingAppCurrentPosMovesTheCurrentLine) {
     Key(key);
     while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
   }
-  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 3);
+  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 3);
   Lines().GoToLine(3);
   Command(poslines::kRemove);
-  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 2);  // line 3 went
+  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 2);  // line 3 went
   EXPECT_EQ(Lines().CurrentLine(), 1);
   EXPECT_EQ(Lines().CurrentRow(), 1);
 }
@@ -581,12 +582,12 @@ TEST_F(CheckedSecondLineFile, TheCheckRunLooksTheCentreUpAgainWithHook54) {
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
   Choose("K200");
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 2);
+  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 2);
   // The second line's centre is renumbered to one the table does not have.
   QVTMask* positions = verw_->MaskAt(2);
-  positions->BBHRead(2);
+  positions->Lines().Read(2);
   positions->FieldLink("bpks")->Copy("K999");
-  positions->BBHWrite(2);
+  positions->Lines().Write(2);
   ASSERT_EQ(HookLog(), "0,0,0,0,");
 
   Command(verwcmd::kOk);
@@ -653,7 +654,7 @@ class ScriptLineOperations : public SecondLineFile {
   }
   std::string StoredKey(std::int32_t line) {
     QVTMask* positions = verw_->MaskAt(2);
-    positions->BBHRead(line);
+    positions->Lines().Read(line);
     return Trim(positions->FieldLink("bpart")->GetData());
   }
   void Finish() {
@@ -668,7 +669,7 @@ TEST_F(ScriptLineOperations, AScriptSavesMovesInsertsAndDeletesLines) {
   Key("0815");
   Finish();
   EXPECT_EQ(HookLog(), "S2 S3 ");
-  ASSERT_EQ(verw_->MaskAt(2)->BBHGetCount(), 2);
+  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 2);
   EXPECT_EQ(BookingLog(), "bearb0,bearb3,bearb0,bearb3,");  // each save booked its line
 
   struct Case {
@@ -687,7 +688,7 @@ TEST_F(ScriptLineOperations, AScriptSavesMovesInsertsAndDeletesLines) {
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.function), c.answer) << c.function;
     EXPECT_EQ(Lines().CurrentLine(), c.current) << c.function;
-    EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), c.stored) << c.function;
+    EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), c.stored) << c.function;
   }
   EXPECT_EQ(StoredKey(1), "4711");
   EXPECT_EQ(StoredKey(2), "0815");
@@ -727,7 +728,7 @@ TEST_F(ScriptLineOperations, RefreshesAnswerByModeAndLineOperationsNeedLines) {
       {"Runter", "0"}, {"Bleiben", "0"}, {"Gehe1", "1"}, {"Alle", "0"},
   };
   for (const auto& [function, answer] : outside) EXPECT_EQ(Run(function), answer) << function;
-  EXPECT_EQ(verw_->MaskAt(2)->BBHGetCount(), 2);
+  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 2);
 }
 
 // The info list a script opens: the program's maker (here a fake that "chooses" the

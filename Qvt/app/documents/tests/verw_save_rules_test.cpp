@@ -125,7 +125,7 @@ class SaveRules : public apptest::AppTest, public ::testing::WithParamInterface<
     main_->clearbuf();
     Set("bknr", key);
     Command(verwcmd::kEnter);
-    ASSERT_EQ(verw_->RecordState(), 2);
+    ASSERT_EQ(verw_->Record().status, 2);
     Command(verwcmd::kChange);
     ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
     Script("HookLog");
@@ -191,7 +191,7 @@ TEST_P(SaveRules, FreeEntryKeepsTheTypedKeyAndSavesUnderIt) {
   Set("bknr", "B-0077");
   Set("bkname", "alt");  // the reset empties what is not the key
   Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->RecordState(), 1);
+  ASSERT_EQ(verw_->Record().status, 1);
   EXPECT_EQ(Stored("B-0077"), "-");
   std::string name = main_->FieldLink("bkname")->GetData();
   EXPECT_EQ(name.find_first_not_of(' '), std::string::npos);
@@ -220,7 +220,7 @@ TEST_P(SaveRulesWithCopy, FreeEntryRunsTheCopyRules) {
   main_->clearbuf();
   Set("bknr", "B-0078");
   Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->RecordState(), 1);
+  ASSERT_EQ(verw_->Record().status, 1);
   std::string copy = main_->FieldLink("bkkopie")->GetData();
   EXPECT_EQ(copy.substr(0, copy.find_last_not_of(' ') + 1), "B-0078");
 }
@@ -269,7 +269,7 @@ TEST_P(SaveRules, Hook11MarksADocumentOnly) {
   main_->clearbuf();
   Set("bknr", Key(4));
   Command(verwcmd::kEnter);
-  EXPECT_EQ(verw_->RecordState(), 2);  // a plain maintenance has no marked records
+  EXPECT_EQ(verw_->Record().status, 2);  // a plain maintenance has no marked records
 
   verw_->SetMode(QVTBaseApp::kModeDocument);
   qvtdocs::DocumentsOf(*verw_);
@@ -278,7 +278,7 @@ TEST_P(SaveRules, Hook11MarksADocumentOnly) {
   main_->clearbuf();
   Set("bknr", "0042");
   Command(verwcmd::kEnter);
-  EXPECT_EQ(verw_->RecordState(), 3);
+  EXPECT_EQ(verw_->Record().status, 3);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
 }
 
@@ -286,7 +286,7 @@ TEST_P(SaveRules, AScriptsChangeEndsWithItsSave) {
   main_->clearbuf();
   Set("bknr", Key(5));
   Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->RecordState(), 2);
+  ASSERT_EQ(verw_->Record().status, 2);
   verw_->maskKind = 1;
   verw_->StartVerwalten(1, nullptr, nullptr, nullptr, nullptr);
   verw_->Waiting().Expect();
@@ -294,7 +294,7 @@ TEST_P(SaveRules, AScriptsChangeEndsWithItsSave) {
   Set("bkname", "Vom Skript");
   Command(verwcmd::kStore);
   EXPECT_EQ(verw_->Waiting().Wait(), kVerwResultDone);
-  EXPECT_EQ(verw_->LockState(), -1);  // the change has ended
+  EXPECT_EQ(verw_->Record().lockState, -1);  // the change has ended
   for (const std::string& call : shell_.calls) EXPECT_FALSE(call.starts_with("print")) << call;
   EXPECT_EQ(Stored(Key(5)), "Vom Skript");
 }

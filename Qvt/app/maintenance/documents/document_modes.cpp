@@ -14,11 +14,13 @@
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/maintenance/documents/maintenance_documents.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/mask_key_chain.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/program/message_box.h"
@@ -163,7 +165,7 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
     if (single != 0 && NumberOf(verw_.JobField(kIdentityBooked)) != 0 && main->GetOldKey(1) != nullptr)
       documents->SetPendingKey(CString(main->GetOldKey(1), static_cast<std::size_t>(main->GetKeylen(1))));
   }
-  verw_.EnableControls(false, nullptr);
+  verw_.Pages().EnableControls(false, nullptr);
   if (!NoReferenceFlag() && !DocumentKeyConfirmed(typed)) {
     // The document would start under a key the user typed but never read: its record,
     // its reference and its reversal would not be the ones shown.
@@ -206,7 +208,7 @@ QVTMask* MaintenanceDocuments::ConfirmedKeyMask(std::int32_t& path) {
 
 std::string MaintenanceDocuments::TypedDocumentKey() {
   // What is still in the focused field counts as typed.
-  if (MaintenanceWindow* window = verw_.Window()) verw_.ControlCall(window->FocusControl(), fieldcode::kStore);
+  if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().ControlCall(window->FocusControl(), fieldcode::kStore);
   std::int32_t path = 0;
   QVTMask* confirmed = ConfirmedKeyMask(path);
   if (confirmed == nullptr) return std::string();
@@ -224,7 +226,7 @@ std::string MaintenanceDocuments::TypedDocumentKey() {
 
 bool MaintenanceDocuments::DocumentKeyConfirmed(const std::string& typed) {
   // The focused field's text goes into its field again, over the document read anew.
-  if (MaintenanceWindow* window = verw_.Window()) verw_.ControlCall(window->FocusControl(), fieldcode::kStore);
+  if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().ControlCall(window->FocusControl(), fieldcode::kStore);
   std::int32_t path = 0;
   QVTMask* confirmed = ConfirmedKeyMask(path);
   if (confirmed == nullptr || typed.empty()) return true;
@@ -270,9 +272,9 @@ void MaintenanceDocuments::EnterDocumentMode(DBFieldBase* focus, int command) {
   if (!verw_.NoLines()) state_.keys.Add(verwcmd::kLines);
   state_.keys.Add(verwcmd::kOk);
   if (window != nullptr) window->ShowPageKeys(1, verw_.Keys().Commands());
-  if (verw_.CurrentPage() != 1) verw_.ShowPage(1);
+  if (verw_.Pages().Current() != 1) verw_.Pages().Show(1);
   state_.pageIndex = 1;
-  if (focus == nullptr || verw_.FocusField(focus) == nullptr) verw_.FirstEditField(1);
+  if (focus == nullptr || verw_.Pages().FocusField(focus) == nullptr) verw_.Pages().FirstEditField(1);
 }
 
 // ---- mode 4 ----
@@ -281,14 +283,14 @@ void MaintenanceDocuments::PrintDocumentIn(int command) {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
   if (documents == nullptr || documents->PrepareDocumentNumber() != kVerwResultDone) return;
   QVTMask* positions = verw_.MaskAt(2);
-  documents->PrintBeleg(1, positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0, true,
+  documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true,
                         command == kSpool, command == verwcmd::kPrintPreview);
   verw_.Refuse();
   if (DocParameter("paautook") != 0) OnDocumentCloseCommand(verwcmd::kOk);
 }
 
 int MaintenanceDocuments::OnDocumentCommand(int command) {
-  if (const int taken = verw_.OnFieldCommand(command); taken != 0) return taken;
+  if (const int taken = verw_.Fields().OnCommand(command); taken != 0) return taken;
   switch (command) {
     case verwcmd::kEscape:
       if (verw_.CanClose(0) != 0)
@@ -313,8 +315,8 @@ int MaintenanceDocuments::OnDocumentCommand(int command) {
       }
       docReferenceHookPending_ = 0;
       if (docLineHookPending_ != 0 || (DocParameter("panabere") & kNabereAlways) != 0) {
-        if (QVTMask* positions = verw_.MaskAt(2); positions != nullptr && positions->BBHIsValid() && positions->BBHGetCount() > 0)
-          positions->BBHRead(1);
+        if (QVTMask* positions = verw_.MaskAt(2); positions != nullptr && positions->Lines().IsValid() && positions->Lines().Count() > 0)
+          positions->Lines().Read(1);
         verw_.RunHook(kHookDocumentCurrent);
         docLineHookPending_ = 0;
       }
@@ -341,7 +343,7 @@ void MaintenanceDocuments::FinishDocument(int command) {
   verw_.beleg_summe();
   const int page = command == verwcmd::kEscape ? 1 : 2;
   if (AppWindowLink* window = verw_.GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, page, 0);
-  state_.pageIndex = page <= verw_.PageCount() ? page : 1;
+  state_.pageIndex = page <= verw_.Pages().Count() ? page : 1;
   EnterDocumentClose(command);
 }
 
@@ -350,23 +352,23 @@ void MaintenanceDocuments::FinishDocument(int command) {
 void MaintenanceDocuments::EnterDocumentClose(int command) {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
   if (verw_.GetAppMode() != verwmode::kDocumentClose) {
-    verw_.EnableControls(false, nullptr);
+    verw_.Pages().EnableControls(false, nullptr);
     verw_.SetAppMode(verwmode::kDocumentClose);
     if (MaintenanceWindow* window = verw_.Window()) window->SetStatusText(kTextStatusDocumentClose);
     if (documents != nullptr) documents->ShowDocumentNumber();
     const int hook = command != verwcmd::kEscape ? verw_.RunHook(kHookCheckDocument) : 0;
     if (hook <= 1) {
       if (QVTMask* main = verw_.MaskAt(1)) verw_.SetCopy(*main, 1, kDocumentCopyRules);
-      verw_.UpdateControls(true);
+      verw_.Pages().UpdateControls(true);
     }
   }
   if (documents != nullptr) documents->BelegNummer();
   if (MaintenanceWindow* window = verw_.Window()) window->ShowPageKeys(state_.pageIndex, verw_.Keys().Commands());
-  if (verw_.CurrentPage() != state_.pageIndex) verw_.ShowPage(state_.pageIndex);
+  if (verw_.Pages().Current() != state_.pageIndex) verw_.Pages().Show(state_.pageIndex);
 }
 
 int MaintenanceDocuments::OnDocumentCloseCommand(int command) {
-  if (const int taken = verw_.OnFieldCommand(command); taken != 0) return taken;
+  if (const int taken = verw_.Fields().OnCommand(command); taken != 0) return taken;
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
   switch (command) {
     case verwcmd::kEscape:
@@ -429,10 +431,10 @@ void MaintenanceDocuments::EndDocumentEdit(int command) {
 
 void MaintenanceDocuments::LockDocumentKeys() {
   auto lock = [this](DField* field, std::uint8_t& locked) {
-    CPrintControl* item = field != nullptr ? verw_.FindControlItem(field) : nullptr;
-    if (item == nullptr || verw_.AsEditItem(item) == nullptr) return;
+    CPrintControl* item = field != nullptr ? verw_.Pages().FindControlItem(field) : nullptr;
+    if (item == nullptr || verw_.Pages().AsEditItem(item) == nullptr) return;
     item->ResetFlag(kItemEditable);
-    verw_.ControlCall(item->GetBoundControl(), fieldcode::kLock);
+    verw_.Pages().ControlCall(item->GetBoundControl(), fieldcode::kLock);
     locked = 1;
   };
   lock(verw_.KeyFieldOf(1), docNumberFieldLocked_);
@@ -443,10 +445,10 @@ void MaintenanceDocuments::UnlockDocumentKeys() {
   auto unlock = [this](DField* field, std::uint8_t& locked) {
     if (locked == 0) return;
     locked = 0;
-    CPrintControl* item = field != nullptr ? verw_.FindControlItem(field) : nullptr;
+    CPrintControl* item = field != nullptr ? verw_.Pages().FindControlItem(field) : nullptr;
     if (item == nullptr) return;
     item->SetFlag(kItemEditable);
-    verw_.ControlCall(item->GetBoundControl(), fieldcode::kUnlock);
+    verw_.Pages().ControlCall(item->GetBoundControl(), fieldcode::kUnlock);
   };
   unlock(verw_.KeyFieldOf(1), docNumberFieldLocked_);
   unlock(ReferenceKeyField(), referenceFieldLocked_);

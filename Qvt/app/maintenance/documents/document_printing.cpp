@@ -3,6 +3,7 @@
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/maintenance/documents/maintenance_documents.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
 
@@ -32,7 +33,7 @@ void MaintenanceDocuments::PrintRecord(int command) {
       const bool spool =
           !preview && QVTMessageBox(kTextSpoolQuestion, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) == kIdYes;
       QVTMask* positions = verw_.MaskAt(2);
-      documents->PrintBeleg(1, positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0, true, spool, preview);
+      documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true, spool, preview);
       verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
       verw_.Refuse();
     }
@@ -42,7 +43,7 @@ void MaintenanceDocuments::PrintRecord(int command) {
   }
   if (verw_.AppKind() == verwkind::kOther && state_.recordState != 0 && command != verwcmd::kFunctions && documents != nullptr) {
     QVTMask* positions = verw_.MaskAt(2);
-    if (documents->PrintBeleg(1, positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0, true, false, preview) != 0)
+    if (documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true, false, preview) != 0)
       printForm();
     verw_.Refuse();
     return;

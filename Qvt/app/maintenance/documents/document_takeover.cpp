@@ -15,6 +15,7 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
 
@@ -57,7 +58,7 @@ int MaintenanceDocuments::LoadOtherDocumentLines(QVTVerw& other, bool silent) {
 int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, bool silent) {
   QVTMask* main = verw_.MaskAt(1);
   QVTMask* positions = verw_.MaskAt(2);
-  if (main == nullptr || positions == nullptr || !positions->BBHIsValid()) return -1;
+  if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return -1;
   auto set = [this](const char* symbol, const CString& value) { SetSystemValue(symbol, value); };
   SystemValueKept silentKept("__silent", SystemValue("__silent"), set);
   SetSystemValue("__silent", silent ? "1" : "0");
@@ -75,14 +76,14 @@ int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, b
   } linkKept{*main, ownLink};
   main->SetRecordLink(chain);
   if (verw_.RunHook(kHookTakeOverCheck) != 0) return kVerwResultCancelled;  // a missing hook refuses
-  const int before = positions->BBHGetCount();
+  const int before = positions->Lines().Count();
   const int last = verw_.ReadX(before, 1);
   if (last < 0) {
-    positions->BBHSetCount(before);
+    positions->Lines().SetCount(before);
     if (!silent) verw_.ShowNumbered(kMessageTakeOverFull);
     return -1;
   }
-  positions->BBHSetCount(last);
+  positions->Lines().SetCount(last);
   if (!silent) verw_.BookLines(before + 1, false);
   if (verw_.AppKind() == verwkind::kOther) otherFunction = 1;
   {
@@ -92,7 +93,7 @@ int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, b
   }
   main->SetRecordLink(ownLink);
   verw_.RunHook(kHookTakeOverFinish);
-  if (positions->BBHGetCount() > before) positions->BBHRead(before + 1);
+  if (positions->Lines().Count() > before) positions->Lines().Read(before + 1);
   if (DocParameter("paposcount") != 0 && otherFunction != verw_.FunctionNumber()) verw_.RunHook(kHookAutoPositions);
   return 0;
 }
@@ -103,7 +104,7 @@ void MaintenanceDocuments::StartLoadDocument() {
   QVTMask* main = verw_.MaskAt(1);
   QVTMask* positions = verw_.MaskAt(2);
   PosLineEditor* editor = verw_.Lines().LineEditor();
-  const std::int32_t count = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
+  const std::int32_t count = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
   const std::int32_t current = editor != nullptr ? editor->CurrentLine() : count + 1;
   const bool onNewLine = current > count;
   if (!onNewLine) verw_.ShowNumbered(kMessageNotOnNewLine);
@@ -155,7 +156,7 @@ void MaintenanceDocuments::OnTakeOverRequest(bool chosen, std::int64_t position)
 void MaintenanceDocuments::EndLoadMode(int command) {
   if (command == verwcmd::kOk) {
     QVTMask* positions = verw_.MaskAt(2);
-    const std::int32_t count = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
+    const std::int32_t count = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
     if (PosLineEditor* editor = verw_.Lines().LineEditor()) editor->GoToLine(count + 1);
   }
   // The key editor goes, when it has not gone already.

@@ -7,6 +7,7 @@
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/lookups/record_link_reads.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/fields/dfield.h"
@@ -60,8 +61,8 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
     const std::int32_t mode = verw_.GetAppMode();
     if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
       const std::int32_t n = verw_.KeyPathOfField(static_cast<DBFieldBase*>(first));
-      if (n > 0 && n != verw_.keyNumber_) {
-        verw_.keyNumber_ = n;
+      if (n > 0 && n != record_.keyNumber) {
+        record_.keyNumber = n;
         if (MaintenanceWindow* window = verw_.Window()) window->ShowKeyEntry(n, verw_.Keys().Commands());
       }
     }
@@ -78,9 +79,9 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
                       link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
   } else if (link != nullptr) {
     if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
-      QVTMask* mask = verw_.keyMask_ != nullptr ? verw_.keyMask_ : verw_.MaskAt(1);
+      QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : verw_.MaskAt(1);
       if (mask != nullptr &&
-          verwlinks::ReadByLink(*mask, *link, verw_.keyNumberInMask_ > 0 ? verw_.keyNumberInMask_ : 1)) {
+          verwlinks::ReadByLink(*mask, *link, record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1)) {
         if (AppWindowLink* window = verw_.GetWindow())
           window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);
       }
@@ -99,7 +100,7 @@ void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
   MaintenanceWindow* window = verw_.Window();
   CallMeBack* control = window != nullptr ? window->FocusControl() : nullptr;
   if (control == nullptr) return;
-  auto* item = reinterpret_cast<CPrintItem*>(verw_.ControlCall(control, fieldcode::kItem));
+  auto* item = reinterpret_cast<CPrintItem*>(verw_.Pages().ControlCall(control, fieldcode::kItem));
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
   if (data == nullptr) return;
   CPrintData* served = data->GetCoField() != nullptr ? data->GetCoField() : data;
@@ -107,8 +108,8 @@ void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
   auto* file = field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr;
   if (file == nullptr || !verwlinks::ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored
   verwlinks::WriteCurrentKey(*file, field, lookupKey_);
-  verw_.ControlCall(control, fieldcode::kRefresh);
+  verw_.Pages().ControlCall(control, fieldcode::kRefresh);
   verw_.OnFieldChanged(field, true);
-  verw_.ControlCall(control, kControlChanged);
-  verw_.UpdateControls(false);
+  verw_.Pages().ControlCall(control, kControlChanged);
+  verw_.Pages().UpdateControls(false);
 }

@@ -10,6 +10,7 @@
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/lookups/record_link_reads.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/fields/dfield.h"
@@ -50,7 +51,8 @@ DField* LookupFieldInFront(const QVTMask& mask, const DField* field) {
 
 }  // namespace
 
-MaintenanceLookups::MaintenanceLookups(QVTVerw& verw) : verw_(verw) {}
+MaintenanceLookups::MaintenanceLookups(QVTVerw& verw, RecordState& record, RecordEntry& records)
+    : verw_(verw), record_(record), records_(records) {}
 
 MaintenanceLookups::~MaintenanceLookups() = default;
 
@@ -60,7 +62,7 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
   CPrintData* data = box->GetCoField() != nullptr ? box->GetCoField() : box;
   DField* field = LookupFieldOf(data);
   QVTMask* file = LookupFileOf(field);
-  verw_.ControlCall(box->GetBoundControl(), kLookupFocus);
+  verw_.Pages().ControlCall(box->GetBoundControl(), kLookupFocus);
   if (file == nullptr) return;
   if ((field->GetFlags() & kFieldFlagIndexOffset) == 0) {
     InfoListRunner runner = GetInfoListRunner();
@@ -96,10 +98,10 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
     DField* front = data != box && own != nullptr ? LookupFieldInFront(*own, field) : nullptr;
     if (front != nullptr && front != boxField) front->Copy(value.c_str());
   }
-  verw_.ControlCall(box->GetBoundControl(), fieldcode::kRefresh);
+  verw_.Pages().ControlCall(box->GetBoundControl(), fieldcode::kRefresh);
   verw_.OnFieldChanged(field, true);
-  verw_.ControlCall(box->GetBoundControl(), kLookupChanged);
-  verw_.UpdateControls(false);
+  verw_.Pages().ControlCall(box->GetBoundControl(), kLookupChanged);
+  verw_.Pages().UpdateControls(false);
 }
 
 void MaintenanceLookups::OnButton(CPrintItem* item) {
@@ -114,7 +116,7 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
   QVTMask* file = LookupFileOf(field);
   AppRecord entry;
   if (file == nullptr || verw_.MainFrame() == nullptr || !verw_.FindAppEntry(file->TableName(), entry)) {
-    verw_.UpdateControls(false);
+    verw_.Pages().UpdateControls(false);
     return;
   }
   auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
@@ -123,10 +125,10 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
   // meanwhile, and the scripts of this one may read its fields.
   verw_.HoldButtonMaintenance(created);
   if (verw_.GetAppMode() == verwmode::kKeyEntry) {
-    verw_.keyMask_ = file;
-    verw_.keyNumberInMask_ = 1;
+    record_.keyMask = file;
+    record_.keyNumberInMask = 1;
   }
-  verw_.ControlCall(linked->GetBoundControl(), kLookupFocus);
+  verw_.Pages().ControlCall(linked->GetBoundControl(), kLookupFocus);
   std::unique_ptr<QVTMaskKey> key;
   const CString text = field->GetData() != nullptr ? field->GetData() : "";
   if (text.find_first_not_of(' ') != CString::npos && file->IsOpenFile()) {
@@ -147,7 +149,7 @@ void MaintenanceLookups::StartHeldMaintenance(QVTVerw* created, std::unique_ptr<
   block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
   block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(&verw_));
   block.values[3] = reinterpret_cast<std::intptr_t>(verw_.GetWindow());
-  block.values[4] = reinterpret_cast<std::intptr_t>(verw_.shellApp_);
+  block.values[4] = reinterpret_cast<std::intptr_t>(record_.shellApp);
   verw_.MainFrame()->Call(kVerwCallStartVerwalten, &block, nullptr);
   if (readAtOnce) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
 }

@@ -6,6 +6,7 @@
 // frame); OnKeyEditorCommand on the key editor's worker.
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/mask/mask_key.h"
@@ -28,13 +29,13 @@ int MaintenanceLookups::OnKeyEditorCommand(int command) {
   MaintenanceWindow* window = verw_.Window();
   if (window == nullptr || window->FocusControl() == nullptr) return 0;
   // The user may have moved to another key path in the window.
-  if (const int shown = window->KeyNumber(); shown > 0) verw_.keyNumber_ = shown;
-  verw_.keyField_ = verw_.KeyFieldOf(verw_.keyNumber_);
-  if (verw_.keyField_ != nullptr) verw_.FocusField(verw_.keyField_);
+  if (const int shown = window->KeyNumber(); shown > 0) record_.keyNumber = shown;
+  record_.keyField = verw_.KeyFieldOf(record_.keyNumber);
+  if (record_.keyField != nullptr) verw_.Pages().FocusField(record_.keyField);
   // A record read through another mask (the reference mask) is no choice of this key.
   QVTMask* main = verw_.MaskAt(1);
-  if (verw_.recordState_ == 2 && verw_.keyMask_ != nullptr && verw_.keyMask_ != main) verw_.recordState_ = 0;
-  verw_.keyMask_ = main;
-  verw_.keyNumberInMask_ = verw_.keyNumber_;
+  if (record_.status == 2 && record_.keyMask != nullptr && record_.keyMask != main) record_.status = 0;
+  record_.keyMask = main;
+  record_.keyNumberInMask = record_.keyNumber;
   return verw_.OnRecordCommand(command);
 }

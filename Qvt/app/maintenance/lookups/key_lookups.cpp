@@ -30,24 +30,24 @@ CString LowerTwo(const CString& name) {
 
 void MaintenanceLookups::BrowseKey() {
   QVTMask* main = verw_.MaskAt(1);
-  QVTMask* mask = verw_.keyMask_ != nullptr ? verw_.keyMask_ : main;
+  QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : main;
   const InfoListRunner runner = GetInfoListRunner();
   verw_.ClearRecordLinks();
   if (runner == nullptr || main == nullptr || mask == nullptr || !mask->IsOpenFile() ||
-      verw_.KeyFieldOf(verw_.keyNumber_) == nullptr) {
+      verw_.KeyFieldOf(record_.keyNumber) == nullptr) {
     verw_.StartKeyEntry();
     return;
   }
   std::unique_ptr<QVTMaskKey> from;
   try {
-    from = std::make_unique<QVTMaskKey>(*main, verw_.keyNumber_);
+    from = std::make_unique<QVTMaskKey>(*main, record_.keyNumber);
   } catch (const QVTError&) {
     verw_.StartKeyEntry();  // no list over a key that cannot be built
     return;
   }
-  const std::int32_t path = verw_.keyNumberInMask_ > 0 ? verw_.keyNumberInMask_ : 1;
+  const std::int32_t path = record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1;
   const bool ran =
-      runner(verw_, InfoListLookup{.mask = mask, .from = from.get(), .keyNumber = path, .field = verw_.keyField_});
+      runner(verw_, InfoListLookup{.mask = mask, .from = from.get(), .keyNumber = path, .field = record_.keyField});
   std::unique_ptr<std::int64_t> link = ran ? verw_.PopRecordLink() : nullptr;
   if (link == nullptr) {
     verw_.StartKeyEntry();
@@ -55,13 +55,13 @@ void MaintenanceLookups::BrowseKey() {
   }
   // Read by link and made current along the key path, so that next and previous go on
   // from the record chosen; a record gone meanwhile counts as not found.
-  const bool read = verwlinks::ReadByLink(*mask, *link, verw_.keyNumberInMask_ > 0 ? verw_.keyNumberInMask_ : 1);
-  verw_.records_.AfterRead(read ? 0 : kNotFound, 2);
+  const bool read = verwlinks::ReadByLink(*mask, *link, record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1);
+  records_.AfterRead(read ? 0 : kNotFound, 2);
 }
 
 void MaintenanceLookups::OpenKeyFileMaintenance() {
   QVTMask* main = verw_.MaskAt(1);
-  QVTMask* mask = verw_.keyMask_ != nullptr ? verw_.keyMask_ : main;
+  QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : main;
   AppRecord entry;
   // The application list's entry of the key's table, as the chooser preset to its name
   // proposes it.
@@ -78,7 +78,7 @@ void MaintenanceLookups::OpenKeyFileMaintenance() {
   const bool sameTable = LowerTwo(entry.appName) == LowerTwo(mask->TableName());
   if (sameTable && main->IsOpenFile()) {
     // The key entered, counted in the key's own mask.
-    std::int32_t number = verw_.keyNumber_;
+    std::int32_t number = record_.keyNumber;
     if (mask != main) number -= main->GetMainKeys();
     try {
       key = std::make_unique<QVTMaskKey>(*main, number < 1 ? 1 : number);

@@ -20,10 +20,14 @@
 class CPrintItem;
 class QVTMaskKey;
 class QVTVerw;
+class RecordEntry;
+struct RecordState;
 
 class QVT_APP_API MaintenanceLookups {
  public:
-  explicit MaintenanceLookups(QVTVerw& verw);
+  // record: the maintenance's record state, which the look-ups switch and read into;
+  // records: the record entry, which ends a read the look-ups made.
+  MaintenanceLookups(QVTVerw& verw, RecordState& record, RecordEntry& records);
   MaintenanceLookups(const MaintenanceLookups&) = delete;
   MaintenanceLookups& operator=(const MaintenanceLookups&) = delete;
   ~MaintenanceLookups();
@@ -75,6 +79,8 @@ class QVT_APP_API MaintenanceLookups {
   void StartHeldMaintenance(QVTVerw* created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result);
 
   QVTVerw& verw_;
+  RecordState& record_;
+  RecordEntry& records_;
   // The key of the last look-up of a field; the field's key parts point into it.
   std::unique_ptr<QVTMaskKey> lookupKey_;
 };

@@ -7,6 +7,7 @@
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance/presets/preset_file.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
@@ -55,17 +56,17 @@ int MaintenancePresets::OnCommand(int command) {
   CallMeBack* focus = window != nullptr ? window->FocusControl() : nullptr;
   switch (command) {
     case verwcmd::kEnter:
-      verw_.ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
-      if (verw_.NextEditField(focus, command) != nullptr) return 1;
-      if (verw_.CurrentPage() < verw_.PageCount()) return verw_.OnFieldCommand(verwcmd::kPageDown);
+      verw_.Pages().ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
+      if (verw_.Pages().NextEditField(focus, command) != nullptr) return 1;
+      if (verw_.Pages().Current() < verw_.Pages().Count()) return verw_.Fields().OnCommand(verwcmd::kPageDown);
       verw_.Refuse();
       return 1;
     case verwcmd::kTab:
     case verwcmd::kBackTab:
-      return verw_.OnFieldCommand(command);
+      return verw_.Fields().OnCommand(command);
     case 135:
     case verwcmd::kStore:
-      verw_.ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
+      verw_.Pages().ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
       // A preset that was not written keeps the window open with its values.
       if (!Write()) return 1;
       verw_.SetChanged(false);

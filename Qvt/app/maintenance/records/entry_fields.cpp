@@ -7,6 +7,7 @@
 
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_group.h"
@@ -76,25 +77,25 @@ bool EntryFields::Navigate(int command) {
   CallMeBack* focus = window != nullptr ? window->FocusControl() : nullptr;
   switch (command) {
     case verwcmd::kTab:
-      verw_.ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
-      if (verw_.NextEditField(focus, command) == nullptr) verw_.Refuse();
+      verw_.Pages().ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
+      if (verw_.Pages().NextEditField(focus, command) == nullptr) verw_.Refuse();
       return true;
     case verwcmd::kBackTab:
-      if (verw_.PrevEditField(focus) == nullptr) verw_.Refuse();
+      if (verw_.Pages().PrevEditField(focus) == nullptr) verw_.Refuse();
       return true;
     case verwcmd::kPageUp:
     case verwcmd::kPageDown: {
-      const int page = verw_.FindPage(command, verw_.CurrentPage());
+      const int page = verw_.Pages().Find(command, verw_.Pages().Current());
       if (page == 0) {
         verw_.Refuse();
         return true;
       }
       if (AppWindowLink* link = verw_.GetAppWindow())
         link->SendWindowMessage(kMsgAppShowPage, static_cast<std::uintptr_t>(page), 0);
-      if (verw_.CurrentPage() != page) verw_.ShowPage(page);
+      if (verw_.Pages().Current() != page) verw_.Pages().Show(page);
       pageIndex_ = page;
       verw_.FkeyInit(page);
-      if (verw_.FirstEditField(page) == nullptr) verw_.LastEditField(page);
+      if (verw_.Pages().FirstEditField(page) == nullptr) verw_.Pages().LastEditField(page);
       return true;
     }
     default:
@@ -106,27 +107,27 @@ int EntryFields::OnCommand(int command) {
   if (Navigate(command)) return 1;
   MaintenanceWindow* window = verw_.Window();
   CallMeBack* focus = window != nullptr ? window->FocusControl() : nullptr;
-  auto* item = reinterpret_cast<CPrintItem*>(verw_.ControlCall(focus, fieldcode::kItem));
+  auto* item = reinterpret_cast<CPrintItem*>(verw_.Pages().ControlCall(focus, fieldcode::kItem));
   switch (command) {
     case kCommandInsertLine:
     case kCommandDeleteLine:
-      if (item != nullptr && verw_.IsUniformTextRun(item)) {
+      if (item != nullptr && verw_.Pages().IsUniformTextRun(item)) {
         if (command == kCommandInsertLine)
-          verw_.InsertFieldLine(item);
+          verw_.Pages().InsertFieldLine(item);
         else
-          verw_.DeleteFieldLine(item);
+          verw_.Pages().DeleteFieldLine(item);
       }
       return 1;
     case verwcmd::kEnter: {
-      if (focus != nullptr && verw_.ControlCall(focus, fieldcode::kPlCheck) != 0) {
+      if (focus != nullptr && verw_.Pages().ControlCall(focus, fieldcode::kPlCheck) != 0) {
         CString text;
-        verw_.ControlCall(focus, fieldcode::kPlText, &text);
+        verw_.Pages().ControlCall(focus, fieldcode::kPlText, &text);
         QVTMessageBox(text.c_str(), kMbIconExclamation, verw_.BaseWindow());
         return 1;
       }
-      verw_.ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
-      if (verw_.NextEditField(focus, command) != nullptr) return 1;
-      if (verw_.FindPage(verwcmd::kPageDown, verw_.CurrentPage()) != 0) {
+      verw_.Pages().ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
+      if (verw_.Pages().NextEditField(focus, command) != nullptr) return 1;
+      if (verw_.Pages().Find(verwcmd::kPageDown, verw_.Pages().Current()) != 0) {
         Navigate(verwcmd::kPageDown);  // an earlier page: on to the next one
         return 1;
       }
@@ -137,18 +138,18 @@ int EntryFields::OnCommand(int command) {
     case verwcmd::kLines:
       if (QVTMask* current = verw_.CurrentFP();
           current != nullptr && current->IsOpenFile() && current->IsExtendedFile())
-        return CheckPages(verw_.CurrentPage(), command) != 0 ? 0 : (verw_.Refuse(), 1);
+        return CheckPages(verw_.Pages().Current(), command) != 0 ? 0 : (verw_.Refuse(), 1);
       verw_.Refuse();
       return 1;
     case kCommandRecalculate:
       if (QVTMask* current = verw_.CurrentFP()) verw_.Recalc(current, nullptr);
-      verw_.UpdateControls(true);
+      verw_.Pages().UpdateControls(true);
       return 1;
     default:
       break;
   }
   if (!IsCheckedCommand(command)) return 0;
-  const int page = command == verwcmd::kOk && verw_.GetAppMode() != verwmode::kDocumentClose ? verw_.CurrentPage() : 0;
+  const int page = command == verwcmd::kOk && verw_.GetAppMode() != verwmode::kDocumentClose ? verw_.Pages().Current() : 0;
   if (CheckPages(page, command) != 0) return 0;
   verw_.Refuse();
   return 1;
@@ -157,12 +158,12 @@ int EntryFields::OnCommand(int command) {
 int EntryFields::CheckPages(int page, int command) {
   if (QVTMask* current = verw_.CurrentFP(); current != nullptr && current->IsOpenFile()) verw_.Recalc(current, nullptr);
   const int first = page != 0 ? page : 1;
-  const int last = page != 0 ? page : verw_.PageCount();
+  const int last = page != 0 ? page : verw_.Pages().Count();
   for (int at = first; at <= last; ++at) {
-    CPrintGroup* group = verw_.Page(at);
+    CPrintGroup* group = verw_.Pages().Page(at);
     if (group == nullptr) continue;
     for (const auto& held : group->GetItemList()) {
-      CPrintControl* edit = verw_.AsEditItem(held.get());
+      CPrintControl* edit = verw_.Pages().AsEditItem(held.get());
       if (edit == nullptr || edit->GetBoundControl() == nullptr) continue;
       DBFieldBase* field = edit->GetLinkedField();
       // Only an empty date takes the working date: a date the user entered stays.
@@ -171,20 +172,20 @@ int EntryFields::CheckPages(int page, int command) {
         std::vector<char> text(static_cast<std::size_t>(date->GetLa()) + 1, '\0');
         leftbound(text.data(), ExportedTextOf(da).c_str(), date->GetLa());
         date->Copy(text.data());
-        verw_.ControlCall(edit->GetBoundControl(), fieldcode::kRefresh);
+        verw_.Pages().ControlCall(edit->GetBoundControl(), fieldcode::kRefresh);
       }
       if (edit->PlCheck() == 0) continue;
       QVTMessageBox(edit->GetPlText().c_str(), kMbIconExclamation, verw_.BaseWindow());
-      verw_.PrevEditFieldFrom(at, edit);
+      verw_.Pages().PrevEditFieldFrom(at, edit);
       return 0;
     }
   }
   if (verw_.AppKind() == verwkind::kDocuments) {
     if (EndsDocumentEntry(command)) return 1;
-    verw_.FirstEditField(1);
+    verw_.Pages().FirstEditField(1);
     return 0;
   }
   if (EndsEntry(command)) return 1;
-  verw_.LastEditField(verw_.PageCount());
+  verw_.Pages().LastEditField(verw_.Pages().Count());
   return 0;
 }

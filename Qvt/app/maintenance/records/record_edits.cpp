@@ -7,8 +7,10 @@
 #include "Qvt/app/maintenance/records/record_entry.h"
 #include "Qvt/app/maintenance/records/record_entry_internal.h"
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
 
@@ -24,52 +26,52 @@ constexpr const char* kTextDeleteRecord = "Satz l\xF6schen ?";
 bool RecordEntry::AutoKeyApplies() {
   const DField* counter = verw_.FileParameter("dpbelegnr");
   DField* first = verw_.KeyFieldOf(1);
-  return verw_.recordState_ == 1 && counter != nullptr && counter->GetData() != nullptr &&
+  return record_.status == 1 && counter != nullptr && counter->GetData() != nullptr &&
          std::atol(counter->GetData()) > 0 && first != nullptr && first->GetTy() == 0 && first->GetData() != nullptr &&
          std::atol(first->GetData()) == 0;
 }
 
 void RecordEntry::LoadPresetsAndAutoKey() {
-  verw_.presets_.Load();
+  presets_.Load();
   if (verw_.AppKind() != verwkind::kDocuments && AutoKeyApplies())
     verw_.KeyFieldOf(1)->DBFieldBase::Copy(kTextAutomatic);
 }
 
 void RecordEntry::StartEdit(int command) {
   QVTMask* main = verw_.MaskAt(1);
-  if (verw_.recordState_ == 0 || verw_.recordState_ == 1) LoadPresetsAndAutoKey();
+  if (record_.status == 0 || record_.status == 1) LoadPresetsAndAutoKey();
   if (verw_.AppKind() == verwkind::kDocuments && main != nullptr &&
-      (verw_.recordState_ != 0 || verw_.Documents().NoReferenceFlag())) {
+      (record_.status != 0 || verw_.Documents().NoReferenceFlag())) {
     if (!verw_.Documents().ArticleMaskPresent()) return;
-    if (verw_.recordState_ == 2) {
+    if (record_.status == 2) {
       if (!verw_.Documents().StartDocumentChange(command)) {
         verw_.Refuse();
-        if (verw_.lockState_ == -1) verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
+        if (record_.lockState == -1) verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
       }
       return;
     }
-    if (verw_.recordState_ == 0) {  // a new document without a reference record
+    if (record_.status == 0) {  // a new document without a reference record
       verw_.Recalc(main, nullptr);
       verw_.SetCopy(*main, 1, kCopyOnRead);
     }
-    if (verw_.recordState_ != 3) verw_.docFunction_ = verw_.FunctionNumber();  // a marked document keeps its own
-    verw_.EnableControls(false, nullptr);
+    if (record_.status != 3) record_.docFunction = verw_.FunctionNumber();  // a marked document keeps its own
+    verw_.Pages().EnableControls(false, nullptr);
     if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_)) documents->LoadDocumentLines();
     verw_.Documents().StartDocumentEdit(command, false);
     return;
   }
-  bool refused = main == nullptr || verw_.recordState_ == 0;
-  if (!refused && (verw_.recordState_ == 2 || verw_.recordState_ == 3)) {
-    verw_.lockState_ = main->LoopLock(1);
+  bool refused = main == nullptr || record_.status == 0;
+  if (!refused && (record_.status == 2 || record_.status == 3)) {
+    record_.lockState = main->LoopLock(1);
     verw_.SetChanged(false);
-    refused = verw_.lockState_ != 0;
+    refused = record_.lockState != 0;
   }
   if (refused) {
     verw_.Refuse();
-    if (verw_.lockState_ == -1) verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
+    if (record_.lockState == -1) verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
     return;
   }
-  verw_.EnableControls(false, nullptr);
+  verw_.Pages().EnableControls(false, nullptr);
   StartDataEntry();
 }
 
@@ -81,16 +83,16 @@ void RecordEntry::StartDataEntry() {
 
 void RecordEntry::LoadRecordLines() {
   if (QVTMask* main = verw_.MaskAt(1)) verw_.SetCopy(*main, 1, kCopyOnRead);
-  QVTMask* positions = verw_.hasPositions_ != 0 ? verw_.MaskAt(2) : nullptr;
-  if (verw_.recordState_ == 2 && positions != nullptr && positions->BBHIsValid()) {
-    if (positions->BBHGetCount() == 0) {
+  QVTMask* positions = record_.hasPositions != 0 ? verw_.MaskAt(2) : nullptr;
+  if (record_.status == 2 && positions != nullptr && positions->Lines().IsValid()) {
+    if (positions->Lines().Count() == 0) {
       const int last = verw_.ReadX(0, 0);
-      positions->BBHSetCount(last < 0 ? 0 : last);
+      positions->Lines().SetCount(last < 0 ? 0 : last);
       if (last < 0) verw_.ShowNumbered(kMessageLinesFull);
     }
-    if (verw_.fullAccess_ != 0 && positions->BBHGetCount() > 0 &&
+    if (record_.fullAccess != 0 && positions->Lines().Count() > 0 &&
         (ParameterNumber(verw_, "panabere") & kLinesHookFlag) != 0) {
-      positions->BBHRead(1);
+      positions->Lines().Read(1);
       verw_.RunHook(kHookBeforeLinesSaved);
     }
   }
@@ -100,20 +102,20 @@ void RecordEntry::LoadRecordLines() {
 void RecordEntry::EnterEditMode(DBFieldBase* field, int page) {
   MaintenanceWindow* window = verw_.Window();
   if (verw_.GetAppMode() != verwmode::kDataEntry) {
-    verw_.EnableControls(false, nullptr);
-    if (window != nullptr) window->SetStatusText(verw_.recordState_ == 2 ? kTextStatusChange : kTextStatusEntry);
+    verw_.Pages().EnableControls(false, nullptr);
+    if (window != nullptr) window->SetStatusText(record_.status == 2 ? kTextStatusChange : kTextStatusEntry);
     verw_.SetAppMode(verwmode::kDataEntry);
   }
-  verw_.FillEntryKeys(verw_.recordState_ == 2 ? verw_.MainRights().mayChange : verw_.MainRights().mayEnter);
+  verw_.FillEntryKeys(record_.status == 2 ? verw_.MainRights().mayChange : verw_.MainRights().mayEnter);
   if (window != nullptr) window->ShowPageKeys(page, verw_.Keys().Commands());
-  if (verw_.CurrentPage() != page) verw_.ShowPage(page);
-  verw_.pageIndex_ = page;
-  if (field == nullptr || verw_.FocusField(field) == nullptr) verw_.FirstEditField(page);
+  if (verw_.Pages().Current() != page) verw_.Pages().Show(page);
+  record_.pageIndex = page;
+  if (field == nullptr || verw_.Pages().FocusField(field) == nullptr) verw_.Pages().FirstEditField(page);
 }
 
 int RecordEntry::OnEditCommand(int command) {
-  if (verw_.fields_.OnCommand(command) != 0) {
-    verw_.UpdateControls(false);
+  if (verw_.Fields().OnCommand(command) != 0) {
+    verw_.Pages().UpdateControls(false);
     return 1;
   }
   switch (command) {
@@ -141,13 +143,13 @@ int RecordEntry::OnEditCommand(int command) {
 void RecordEntry::DeleteRecord() {
   QVTMask* main = verw_.MaskAt(1);
   const bool documents = verw_.AppKind() == verwkind::kDocuments;
-  if (main == nullptr || verw_.recordState_ != 2 || verw_.lockState_ != 0 ||
-      (documents && (!verw_.Documents().DocumentLockedForFunction() || verw_.keyMask_ != main))) {
+  if (main == nullptr || record_.status != 2 || record_.lockState != 0 ||
+      (documents && (!verw_.Documents().DocumentLockedForFunction() || record_.keyMask != main))) {
     verw_.Refuse();
     return;
   }
-  verw_.lockState_ = main->LoopLock(1);
-  if (verw_.lockState_ != 0 || verw_.fullAccess_ == 0) {
+  record_.lockState = main->LoopLock(1);
+  if (record_.lockState != 0 || record_.fullAccess == 0) {
     verw_.Refuse();
     return;
   }
@@ -169,7 +171,7 @@ void RecordEntry::DeleteRecord() {
       main->UnLockCurrent();
       return;
     }
-  } else if (verw_.hasPositions_ != 0) {
+  } else if (record_.hasPositions != 0) {
     verw_.DeleteX(nullptr, 2);
   } else {
     main->Delete();

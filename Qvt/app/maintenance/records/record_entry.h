@@ -12,11 +12,16 @@
 #include "Qvt/app/export.h"
 
 class DBFieldBase;
+class MaintenancePresets;
 class QVTVerw;
+struct RecordState;
 
 class QVT_APP_API RecordEntry {
  public:
-  explicit RecordEntry(QVTVerw& verw) : verw_(verw) {}
+  // record: the maintenance's record state, which the entry reads, locks and saves;
+  // presets: the preset values a new record starts with.
+  RecordEntry(QVTVerw& verw, RecordState& record, MaintenancePresets& presets)
+      : verw_(verw), record_(record), presets_(presets) {}
   RecordEntry(const RecordEntry&) = delete;
   RecordEntry& operator=(const RecordEntry&) = delete;
 
@@ -71,4 +76,6 @@ class QVT_APP_API RecordEntry {
   bool FillOrderNumber();
 
   QVTVerw& verw_;
+  RecordState& record_;
+  MaintenancePresets& presets_;
 };

@@ -12,6 +12,7 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/text_fields.h"
@@ -46,24 +47,24 @@ int RecordEntry::Save() {
     verw_.Refuse();
     return 0;
   }
-  verw_.pageIndex_ = 1;
+  record_.pageIndex = 1;
   if (AppWindowLink* window = verw_.GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
   verw_.OnSaveBegin();
-  bool asNew = verw_.recordState_ != 2;
-  const bool keyChanged = verw_.recordState_ == 2 && main->KeyChange(1) != 0;
+  bool asNew = record_.status != 2;
+  const bool keyChanged = record_.status == 2 && main->KeyChange(1) != 0;
   if (keyChanged) {
-    if (verw_.fullAccess_ == 0) {
+    if (record_.fullAccess == 0) {
       verw_.Refuse();
       return 0;
     }
     char question[256];
     DField* first = verw_.KeyFieldOf(1);
     std::snprintf(question, sizeof question, kTextKeyChanged,
-                  Trimmed(verw_.searchKey_ != nullptr ? verw_.searchKey_->GetKey() : "").c_str(),
+                  Trimmed(record_.searchKey != nullptr ? record_.searchKey->GetKey() : "").c_str(),
                   Trimmed(first != nullptr ? first->GetData() : "").c_str());
     if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) != kIdYes) return 0;
-    if (verw_.hasPositions_ != 0)
-      if (QVTMask* positions = verw_.MaskAt(2)) positions->clearlink(0);
+    if (record_.hasPositions != 0)
+      if (QVTMask* positions = verw_.MaskAt(2)) positions->Lines().ClearLinks(0);
     main->UnLockCurrent();
     asNew = true;
   }
@@ -91,11 +92,11 @@ int RecordEntry::Save() {
     QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
     return 0;
   }
-  if (verw_.fullAccess_ != 0 && verw_.hasPositions_ != 0) {
+  if (record_.fullAccess != 0 && record_.hasPositions != 0) {
     QVTMask* positions = verw_.MaskAt(2);
-    const std::int32_t lines = positions != nullptr && positions->BBHIsValid() ? positions->BBHGetCount() : 0;
+    const std::int32_t lines = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
     if (lines > 0 && (ParameterNumber(verw_, "panabere") & kLinesHookFlag) != 0) {
-      positions->BBHRead(1);  // line 1 is the current one for the hook
+      positions->Lines().Read(1);  // line 1 is the current one for the hook
       verw_.RunHook(kHookBeforeLinesSaved);
     }
     // The record and its lines; a chain that was not read whole is not stored.
@@ -125,10 +126,10 @@ int RecordEntry::Save() {
     QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
     return 0;
   }
-  verw_.lockState_ = 0;
+  record_.lockState = 0;
   if (position == 0) position = main->GetCurrent();
   const int read = main->DRead(&position, 0);
-  if (read == 0) main->ReadKeyPath(verw_.keyNumber_);
+  if (read == 0) main->ReadKeyPath(record_.keyNumber);
   AfterRead(read, 1);
   return 1;
 }

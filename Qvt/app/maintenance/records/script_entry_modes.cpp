@@ -16,19 +16,19 @@ constexpr const char* kTextKeyTaken = "Speichern nicht m\xF6glich !\nPrim\xE4rsc
 }  // namespace
 
 int RecordEntry::OnChangeCommand(int command) {
-  if (verw_.fields_.OnCommand(command) != 0) return 1;
+  if (verw_.Fields().OnCommand(command) != 0) return 1;
   QVTMask* main = verw_.MaskAt(1);
   switch (command) {
     case 135:
     case verwcmd::kStore: {
-      const int hook = verw_.lockState_ == 0 ? verw_.RunHook(kHookBeforeSave) : 0;
-      if (main == nullptr || verw_.lockState_ != 0 || (hook != -1 && hook <= 0) || main->Write() != 0) {
+      const int hook = record_.lockState == 0 ? verw_.RunHook(kHookBeforeSave) : 0;
+      if (main == nullptr || record_.lockState != 0 || (hook != -1 && hook <= 0) || main->Write() != 0) {
         QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
         return 1;
       }
       verw_.SetChanged(false);
       // Saved: the change ends as with Escape, the caller gets the record.
-      if (verw_.lockState_ == 0) verw_.lockState_ = -1;
+      if (record_.lockState == 0) record_.lockState = -1;
       verw_.EndForCaller(kVerwResultDone);
       return 1;
     }
@@ -37,7 +37,7 @@ int RecordEntry::OnChangeCommand(int command) {
       verw_.Documents().PrintWithDefaultForm(command == verwcmd::kPrintPreview);
       return 1;
     case verwcmd::kEscape:
-      if (verw_.lockState_ == 0) verw_.lockState_ = -1;  // the change for the script has ended
+      if (record_.lockState == 0) record_.lockState = -1;  // the change for the script has ended
       verw_.EndForCaller(kVerwResultCancelled);
       return 1;
     default:
@@ -47,7 +47,7 @@ int RecordEntry::OnChangeCommand(int command) {
 }
 
 int RecordEntry::OnScriptEntryCommand(int command) {
-  if (verw_.fields_.OnCommand(command) != 0) return 1;
+  if (verw_.Fields().OnCommand(command) != 0) return 1;
   QVTMask* main = verw_.MaskAt(1);
   switch (command) {
     case 135:
@@ -67,10 +67,10 @@ int RecordEntry::OnScriptEntryCommand(int command) {
         QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
         return 1;
       }
-      if (verw_.callerApp_ != nullptr) {
-        verw_.callerApp_->PushRecordLink(position != 0 ? position : main->GetCurrent());
-        verw_.callerApp_->Release();
-        verw_.callerApp_ = nullptr;
+      if (record_.callerApp != nullptr) {
+        record_.callerApp->PushRecordLink(position != 0 ? position : main->GetCurrent());
+        record_.callerApp->Release();
+        record_.callerApp = nullptr;
       }
       verw_.SetChanged(false);
       if (verw_.HasWaiter()) verw_.Waiting().Release(kVerwResultDone);

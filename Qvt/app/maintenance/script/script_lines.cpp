@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "Qvt/app/maintenance/script/maintenance_script.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 
@@ -48,7 +49,7 @@ int MaintenanceScript::DVAppPosAll() {
 
 int MaintenanceScript::DVAppRefreshBaseControls() {
   if (!verw_.IsEditMode()) return 0;
-  verw_.UpdateControls(true);
+  verw_.Pages().UpdateControls(true);
   return 1;
 }
 

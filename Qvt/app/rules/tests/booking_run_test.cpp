@@ -17,6 +17,7 @@
 #include "Qvt/app/rules/rule_file.h"
 #include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/rules/tests/rules_fixture.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtdb/data_layer.h"
@@ -51,14 +52,14 @@ void SaveBookingRule(const std::vector<GroupSpec>& groups, const std::string& na
 // Appends an item line; free ones carry the free-article marker in the line kind.
 void AppendItem(QVTBaseApp& app, const char* name, bool free) {
   QVTMask* positions = app.RoleMask(kRolePositions);
-  const std::int32_t line = positions->BBHGetCount() + 1;
-  positions->BBHInsert(line);
+  const std::int32_t line = positions->Lines().Count() + 1;
+  positions->Lines().Insert(line);
   positions->clearbuf();
   positions->SetRecType(0);
   *positions->FieldLink("bpart") = free ? "f" : "a";
   *positions->FieldLink("bpname") = name;
   *positions->FieldLink("bpbetrag") = "1";
-  positions->BBHWrite(line);
+  positions->Lines().Write(line);
 }
 
 class BookingRunTest : public RulesTest {};
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, BookingRunTest, ::testing::Values(TableMode::kLo
 TEST_P(BookingRunTest, ADocumentBooksTheHeadThenEachLineByItsKindThenTheEnd) {
   SaveBookingRule(kTriggerGroups, "bk01.bu");
   app->MaskAt(1)->Invalidate();
-  app->RoleMask(kRolePositions)->BBHClear();
+  app->RoleMask(kRolePositions)->Lines().Clear();
   AppendItem(*app, "P1", false);
   AppendItem(*app, "F1", true);
   apptest::AppendLine(*app, "Hinweis", nullptr);

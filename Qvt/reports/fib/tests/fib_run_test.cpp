@@ -21,6 +21,7 @@
 #include "Qvt/reports/fib/converter_launch.h"
 #include "Qvt/reports/fib/report_fib.h"
 #include "Qvt/reports/tests/run_fixture.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/program/mask_ui.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/files/native_path.h"
@@ -207,7 +208,7 @@ TEST_P(FibRunTest, AnAbortedRunStartsNothingAndKeepsItsBookingFile) {
 TEST_P(FibRunTest, AGroupForPositionsMakesEveryPositionLineARecordWithItsEvent) {
   QVTMask* main = app->MaskAt(1);
   main->Invalidate();
-  app->RoleMask(kRolePositions)->BBHClear();
+  app->RoleMask(kRolePositions)->Lines().Clear();
   *main->FieldLink("bknr") = "B0003";
   apptest::AppendLine(*app, "P1", "1");
   apptest::AppendLine(*app, "Ein Text", nullptr);
@@ -215,9 +216,9 @@ TEST_P(FibRunTest, AGroupForPositionsMakesEveryPositionLineARecordWithItsEvent) 
   // A free article: its article number is "f".
   QVTMask* positions = app->RoleMask(kRolePositions);
   apptest::AppendLine(*app, "Frei", "3");
-  positions->BBHRead(4);
+  positions->Lines().Read(4);
   *positions->FieldLink("bpart") = "f";
-  positions->BBHWrite(4);
+  positions->Lines().Write(4);
   app->WriteX(4);
   ASSERT_EQ(main->Write(), 0);
   main->UnLockCurrent();

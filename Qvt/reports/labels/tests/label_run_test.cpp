@@ -12,6 +12,7 @@
 
 #include "Qvt/reports/labels/qvt_report_etikett.h"
 #include "Qvt/reports/tests/run_fixture.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "testsupport/cups_server.h"
 
@@ -103,7 +104,7 @@ class LabelRunTest : public RunTest {
   void WriteNamed(const char* number, const char* name) {
     QVTMask* main = app->MaskAt(1);
     main->Invalidate();
-    app->RoleMask(kRolePositions)->BBHClear();
+    app->RoleMask(kRolePositions)->Lines().Clear();
     *main->FieldLink("bknr") = number;
     *main->FieldLink("bkname") = name;
     app->WriteX(0);

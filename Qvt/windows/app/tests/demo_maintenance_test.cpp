@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "Dvrun/host/mac_macro.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/windows/app/field_edit.h"
 #include "Qvt/windows/app/field_services.h"
@@ -162,7 +163,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   running->Create(9, false);
   ASSERT_TRUE(running->OpenApp("BK", false));
   running->BuildGroupTable();
-  ASSERT_EQ(running->PageCount(), 2);
+  ASSERT_EQ(running->Pages().Count(), 2);
   auto* app = new WindowApp(running);
   apps.push_back(app);
   host->resize(760, 460);
@@ -189,7 +190,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   ASSERT_NE(number, nullptr);
   ASSERT_NE(name, nullptr);
   CPrintData* sumItem = nullptr;
-  for (const auto& item : running->Page(2)->GetItemList())
+  for (const auto& item : running->Pages().Page(2)->GetItemList())
     if (item->GetSymbol() == "zzbksumme") sumItem = item->IsCPrintData();
   ASSERT_NE(sumItem, nullptr);
   auto* sum = dynamic_cast<QVTFieldEdit*>(sumItem->GetBoundControl());
@@ -211,14 +212,14 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   EXPECT_EQ(running->CurrentEditField(), sum->Item().GetLinkedField());
   EXPECT_EQ(RunMaskFunction(*running, "Bearbeitet"), "01");
   EXPECT_EQ(app->GetCurrentPage(), 2);
-  EXPECT_EQ(running->CurrentPage(), 2);
+  EXPECT_EQ(running->Pages().Current(), 2);
   EXPECT_TRUE(sum->isVisible());
   EXPECT_FALSE(name->isVisible());
   ASSERT_TRUE(WaitFor([&] { return window->GetPendingCount() == 0; }));
   QTest::keyClick(sum, Qt::Key_Backtab, Qt::ShiftModifier);
   ASSERT_TRUE(WaitFor([&] { return name->hasFocus(); }));
   EXPECT_EQ(RunMaskFunction(*running, "Bearbeitet"), "10");
-  EXPECT_EQ(running->CurrentPage(), 1);
+  EXPECT_EQ(running->Pages().Current(), 1);
   EXPECT_TRUE(name->isVisible());
 
   // Entry for a script: the bar shows the entry keys.
@@ -291,7 +292,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   number->setFocus();
   QTest::keyClicks(number, "B-42");
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitFor([&] { return running->RecordState() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return running->Record().status == 1; }));
   ASSERT_TRUE(idle());
   const int enter = ButtonOf(*window->FKeys(), "ERFA.");
   ASSERT_NE(enter, 0) << BarLabels(*window->FKeys());
@@ -305,7 +306,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   const int store = ButtonOf(*window->FKeys(), "SPEIC");
   ASSERT_NE(store, 0) << BarLabels(*window->FKeys());
   QTest::mouseClick(window->FKeys()->Button(store), Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry && running->RecordState() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry && running->Record().status == 2; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   EXPECT_EQ(qvtwin::FromQString(name->text()), "Meier");
@@ -313,14 +314,14 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
 
   // Found again by its key after the fields were emptied.
   QTest::keyClick(number, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return running->RecordState() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return running->Record().status == 0; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   EXPECT_EQ(qvtwin::FromQString(name->text()).find("Meier"), std::string::npos);
   number->setFocus();
   QTest::keyClicks(number, "B-42");
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_TRUE(WaitFor([&] { return running->RecordState() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return running->Record().status == 2; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   EXPECT_EQ(qvtwin::FromQString(name->text()), "Meier");

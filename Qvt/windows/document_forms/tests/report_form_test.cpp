@@ -13,6 +13,7 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "examples/demo_installation/form_layouts.h"
@@ -60,15 +61,15 @@ class ReportFormTest : public apptest::AppTest {
   void NewInvoice(AppDocuments& docs, QVTApp& app) {
     docs.LoadDocumentLines();
     QVTMask* lines = app.RoleMask(kRolePositions);
-    ASSERT_TRUE(lines != nullptr && lines->BBHIsValid());
+    ASSERT_TRUE(lines != nullptr && lines->Lines().IsValid());
     const char* articles[] = {"Schrauben", "Muttern"};
     for (int n = 1; n <= 2; ++n) {
       lines->clearbuf();
       *lines->FieldLink("bpname") = articles[n - 1];
       *lines->FieldLink("bpbetrag") = "12,50";
-      lines->BBHWrite(n);
+      lines->Lines().Write(n);
     }
-    lines->BBHSetCount(2);
+    lines->Lines().SetCount(2);
     ASSERT_EQ(docs.PrepareDocumentNumber(), kDone);
   }
 

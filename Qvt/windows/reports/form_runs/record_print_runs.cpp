@@ -6,6 +6,7 @@
 #include "Qvt/reports/runs/global_change.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/main_wait_cursor.h"
 #include "Qvtcom/store/qvterror.h"
@@ -61,8 +62,8 @@ void QVTReportBelegDruck::OnRecord() {
   app.SetCopy(*app.MaskAt(1), 1, kCopyFlagsOfRun);
   const int read = app.ReadX(0, 0);
   const int lines = read > 0 ? read : 0;
-  if (QVTMask* positions = app.RoleMask(kRolePositions); positions != nullptr && positions->BBHIsValid())
-    positions->BBHSetCount(lines);
+  if (QVTMask* positions = app.RoleMask(kRolePositions); positions != nullptr && positions->Lines().IsValid())
+    positions->Lines().SetCount(lines);
   if (RecordPrinter* printer = GetRecordPrinter(); printer != nullptr) printer->PrintDocument(app, lines);
   QVTLoopControlWnd::OnRecord();
 }
