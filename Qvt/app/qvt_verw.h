@@ -397,9 +397,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   EntryFields fields_{*this, record_.pageIndex};
   MaintenanceLookups lookups_{*this, record_, records_};
   MaintenancePresets presets_{*this};
-  MaintenanceDocuments documents_{*this, {record_.keyField, record_.keyMask, record_.keyNumber,
-                                          record_.keyNumberInMask, record_.lockState, record_.status,
-                                          record_.pageIndex, record_.docFunction, keys_}};
+  MaintenanceDocuments documents_{*this, record_, keys_};
   MaintenanceLines lines_{*this};
 };
 

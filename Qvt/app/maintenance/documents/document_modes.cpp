@@ -66,7 +66,7 @@ long MaintenanceDocuments::DocParameter(const char* symbol) const { return Numbe
 
 bool MaintenanceDocuments::DocumentLockedForFunction() const {
   const qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  return documents != nullptr && documents->LockedDocument() != 0 && state_.docFunction == verw_.FunctionNumber();
+  return documents != nullptr && documents->LockedDocument() != 0 && record_.docFunction == verw_.FunctionNumber();
 }
 
 bool MaintenanceDocuments::NoReferenceFlag() const { return verw_.NoReferenceOption(); }
@@ -105,7 +105,7 @@ void MaintenanceDocuments::ResetDocumentState() {
       first = keys - 1;
       path->Copy(std::to_string(first).c_str());
     }
-    if (keys > 0) state_.keyNumber = std::max(first, 0) + 1;
+    if (keys > 0) record_.keyNumber = std::max(first, 0) + 1;
   }
   // A new document is one of the current function (the head's job field).
   if (open) main->SetJobA(verw_.FunctionNumber());
@@ -132,34 +132,34 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
   // again, which puts its stored key back into the fields.
   const std::string typed = TypedDocumentKey();
   const long kind = DocParameter("pabelegart");
-  if (kind != 0 && locked && (state_.keyField != verw_.KeyFieldOf(1) || (kind & kKindRestricted) != 0) &&
-      state_.docFunction != (kind & 0x0F) && state_.docFunction != verw_.FunctionNumber()) {
+  if (kind != 0 && locked && (record_.keyField != verw_.KeyFieldOf(1) || (kind & kKindRestricted) != 0) &&
+      record_.docFunction != (kind & 0x0F) && record_.docFunction != verw_.FunctionNumber()) {
     verw_.ShowNumbered(kMessageWrongFunction);
     return false;
   }
-  if (locked && DocParameter("pasperrenachfibu") != 0 && state_.docFunction == verw_.FunctionNumber() &&
+  if (locked && DocParameter("pasperrenachfibu") != 0 && record_.docFunction == verw_.FunctionNumber() &&
       (NumberOf(verw_.JobField(kIdentityBooked)) == 2 || NumberOf(verw_.JobField(kIdentityTransfered)) != 0)) {
     const DField* name = verw_.DocumentParameter("paname");
     verw_.ShowNumbered(kMessageBooked, name != nullptr && name->GetData() != nullptr ? name->GetData() : "");
     return false;
   }
   if (locked) {
-    state_.lockState = main->LoopLock(1);
-    if (state_.lockState != 0) return false;
-    if (state_.keyMask != nullptr && state_.keyMask != main && state_.keyMask->GetCurrent() != 0) {
+    record_.lockState = main->LoopLock(1);
+    if (record_.lockState != 0) return false;
+    if (record_.keyMask != nullptr && record_.keyMask != main && record_.keyMask->GetCurrent() != 0) {
       // Another reference chosen for the stored document: "pakdwechsel" 1 allows it for
       // documents of another function, 2 and more also for the function's own.
       const long change = DocParameter("pakdwechsel");
-      const bool own = state_.docFunction == verw_.FunctionNumber();
+      const bool own = record_.docFunction == verw_.FunctionNumber();
       if (!((change != 0 && !own) || (change > 1 && own))) {
-        verw_.ShowNumbered(kMessageReferenceChange, verw_.GetMaskName(state_.keyMask));
+        verw_.ShowNumbered(kMessageReferenceChange, verw_.GetMaskName(record_.keyMask));
         main->UnLockCurrent();
         return false;
       }
       verw_.SetCopy(*main, 1, 0);
     }
   }
-  if (state_.keyMask == main) {
+  if (record_.keyMask == main) {
     verw_.SetCopy(*main, 1, kDocumentCopyRules);
     const long single = DocParameter("paeinzelbeleg");
     if (single != 0 && NumberOf(verw_.JobField(kIdentityBooked)) != 0 && main->GetOldKey(1) != nullptr)
@@ -173,11 +173,11 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
     verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
     return true;
   }
-  if (state_.keyNumber <= main->GetMainKeys() || main->GetMainKeys() == 0) ReadReference();
+  if (record_.keyNumber <= main->GetMainKeys() || main->GetMainKeys() == 0) ReadReference();
   documents->LoadDocumentLines();
-  if (DocParameter("paeinzelbeleg") != state_.docFunction) documents->SetPendingKey(CString());
+  if (DocParameter("paeinzelbeleg") != record_.docFunction) documents->SetPendingKey(CString());
   bool changeMode = false;
-  if (locked && state_.docFunction == verw_.FunctionNumber()) {
+  if (locked && record_.docFunction == verw_.FunctionNumber()) {
     // A change of a stored document is its reversal and a new booking: the change starts
     // only when the reversal was booked.
     const int reversal = verw_.StornoDocument();
@@ -197,10 +197,10 @@ QVTMask* MaintenanceDocuments::ConfirmedKeyMask(std::int32_t& path) {
   // the document's own stored key of that path. A failed read leaves the reference table
   // without a current record.
   QVTMask* main = verw_.MaskAt(1);
-  const bool reference = state_.keyMask != nullptr && state_.keyMask != main && state_.keyMask->IsOpenFile() && state_.keyMask->GetCurrent() != 0;
-  QVTMask* confirmed = reference ? state_.keyMask : main;
-  path = reference ? state_.keyNumberInMask : state_.keyNumber;
-  if (confirmed == nullptr || !confirmed->IsOpenFile() || verw_.KeyFieldOf(state_.keyNumber) == nullptr || path < 1 ||
+  const bool reference = record_.keyMask != nullptr && record_.keyMask != main && record_.keyMask->IsOpenFile() && record_.keyMask->GetCurrent() != 0;
+  QVTMask* confirmed = reference ? record_.keyMask : main;
+  path = reference ? record_.keyNumberInMask : record_.keyNumber;
+  if (confirmed == nullptr || !confirmed->IsOpenFile() || verw_.KeyFieldOf(record_.keyNumber) == nullptr || path < 1 ||
       path > confirmed->KeyFields().KeyCount())
     return nullptr;
   return confirmed;
@@ -219,7 +219,7 @@ std::string MaintenanceDocuments::TypedDocumentKey() {
     if (key.GetKey() != nullptr)
       std::memcpy(typed.data(), key.GetKey(), static_cast<std::size_t>(std::clamp(key.GetLen(), 0, kMaskKeyBufferSize)));
   } else {
-    mountkey(*confirmed, verw_.KeyFieldOf(state_.keyNumber), typed.data());
+    mountkey(*confirmed, verw_.KeyFieldOf(record_.keyNumber), typed.data());
   }
   return typed;
 }
@@ -248,7 +248,7 @@ void MaintenanceDocuments::StartDocumentEdit(int command, bool changeMode) {
   if (documents != nullptr && documents->LockedDocument() != 0) {
     const long nabere = DocParameter("panabere");
     docLineHookPending_ = (nabere & kNabereExisting) != 0 ? 1 : 0;
-    if (state_.docFunction == verw_.FunctionNumber() && (nabere & kNabereNotOwnFunction) != 0) docLineHookPending_ = 0;
+    if (record_.docFunction == verw_.FunctionNumber() && (nabere & kNabereNotOwnFunction) != 0) docLineHookPending_ = 0;
   } else if (verw_.JobField(kIdentityReference) != nullptr) {
     docReferenceHookPending_ = 1;
   }
@@ -269,11 +269,11 @@ void MaintenanceDocuments::EnterDocumentMode(DBFieldBase* focus, int command) {
   // The head's keys are those the head answers: on to the lines (or, without lines, to
   // the close) and OK; a store key would only beep here.
   verw_.FillEntryKeys(false);
-  if (!verw_.NoLines()) state_.keys.Add(verwcmd::kLines);
-  state_.keys.Add(verwcmd::kOk);
+  if (!verw_.NoLines()) keys_.Add(verwcmd::kLines);
+  keys_.Add(verwcmd::kOk);
   if (window != nullptr) window->ShowPageKeys(1, verw_.Keys().Commands());
   if (verw_.Pages().Current() != 1) verw_.Pages().Show(1);
-  state_.pageIndex = 1;
+  record_.pageIndex = 1;
   if (focus == nullptr || verw_.Pages().FocusField(focus) == nullptr) verw_.Pages().FirstEditField(1);
 }
 
@@ -343,7 +343,7 @@ void MaintenanceDocuments::FinishDocument(int command) {
   verw_.beleg_summe();
   const int page = command == verwcmd::kEscape ? 1 : 2;
   if (AppWindowLink* window = verw_.GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, page, 0);
-  state_.pageIndex = page <= verw_.Pages().Count() ? page : 1;
+  record_.pageIndex = page <= verw_.Pages().Count() ? page : 1;
   EnterDocumentClose(command);
 }
 
@@ -363,8 +363,8 @@ void MaintenanceDocuments::EnterDocumentClose(int command) {
     }
   }
   if (documents != nullptr) documents->BelegNummer();
-  if (MaintenanceWindow* window = verw_.Window()) window->ShowPageKeys(state_.pageIndex, verw_.Keys().Commands());
-  if (verw_.Pages().Current() != state_.pageIndex) verw_.Pages().Show(state_.pageIndex);
+  if (MaintenanceWindow* window = verw_.Window()) window->ShowPageKeys(record_.pageIndex, verw_.Keys().Commands());
+  if (verw_.Pages().Current() != record_.pageIndex) verw_.Pages().Show(record_.pageIndex);
 }
 
 int MaintenanceDocuments::OnDocumentCloseCommand(int command) {

@@ -24,7 +24,7 @@ void MaintenanceDocuments::PrintRecord(int command) {
   };
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
   if (verw_.AppKind() == verwkind::kDocuments) {
-    if (state_.recordState != 2 || documents == nullptr) {
+    if (record_.status != 2 || documents == nullptr) {
       verw_.Refuse();
       return;
     }
@@ -41,7 +41,7 @@ void MaintenanceDocuments::PrintRecord(int command) {
     verw_.bn_unlock();
     return;
   }
-  if (verw_.AppKind() == verwkind::kOther && state_.recordState != 0 && command != verwcmd::kFunctions && documents != nullptr) {
+  if (verw_.AppKind() == verwkind::kOther && record_.status != 0 && command != verwcmd::kFunctions && documents != nullptr) {
     QVTMask* positions = verw_.MaskAt(2);
     if (documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true, false, preview) != 0)
       printForm();

@@ -24,25 +24,13 @@ class DBFieldBase;
 class DField;
 class QVTMask;
 class QVTVerw;
-
-// The maintenance's own state the documents work: the key path and the mask it reads,
-// the record and lock state, the page shown, the function keys and the function of the
-// document read. Everything else they ask of the maintenance's public face.
-struct DocumentKeyState {
-  DField*& keyField;
-  QVTMask*& keyMask;
-  std::int32_t& keyNumber;
-  std::int32_t& keyNumberInMask;
-  std::int32_t& lockState;
-  std::int32_t& recordState;
-  std::int32_t& pageIndex;
-  std::int32_t& docFunction;
-  CommandKeys& keys;
-};
+struct RecordState;
 
 class QVT_APP_API MaintenanceDocuments {
  public:
-  MaintenanceDocuments(QVTVerw& verw, const DocumentKeyState& state) : verw_(verw), state_(state) {}
+  // The documents work on the maintenance's record state and its function keys.
+  MaintenanceDocuments(QVTVerw& verw, RecordState& record, CommandKeys& keys)
+      : verw_(verw), record_(record), keys_(keys) {}
   MaintenanceDocuments(const MaintenanceDocuments&) = delete;
   MaintenanceDocuments& operator=(const MaintenanceDocuments&) = delete;
 
@@ -153,7 +141,8 @@ class QVT_APP_API MaintenanceDocuments {
   int TakeOverLines(std::int64_t chain, int otherFunction, bool silent);
 
   QVTVerw& verw_;
-  DocumentKeyState state_;
+  RecordState& record_;
+  CommandKeys& keys_;
   std::uint8_t docNumberFieldLocked_ = 0;
   std::uint8_t referenceFieldLocked_ = 0;
   std::int32_t docLineHookPending_ = 0;
