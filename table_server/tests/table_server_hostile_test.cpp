@@ -335,7 +335,11 @@ TEST(ServerLinks, SymbolicLinksInsideTheRootAreNotFollowed) {
       const std::string text = error.ErrorText().GetData();
       EXPECT_EQ(text.find("GEHEIM"), std::string::npos) << text;
       EXPECT_EQ(text.find(outside.path()), std::string::npos) << text;
-      EXPECT_EQ(text.find("3016"), std::string::npos) << text;  // the outside file's size
+      // The outside file's size; the root's own folder name may hold the same digits.
+      std::string withoutRoot = text;
+      for (size_t at; (at = withoutRoot.find(inst.Folder())) != std::string::npos;)
+        withoutRoot.erase(at, inst.Folder().size());
+      EXPECT_EQ(withoutRoot.find("3016"), std::string::npos) << text;
     }
   }
   EXPECT_EQ(FileText(moved), recordsBefore);
