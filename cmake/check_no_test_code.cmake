@@ -9,7 +9,7 @@ list(FILTER sources EXCLUDE REGEX "/(tests|fuzz|testing)/")
 set(faults)
 foreach(source IN LISTS sources)
   file(STRINGS ${source} lines
-       REGEX "^#include \"(testsupport/|[^\"]*standins?/)|^(class|struct) +[A-Z_]* *[A-Za-z]*(StandIn|Standin|TestHost|Scripted[A-Za-z]*App)[A-Za-z]*( |$|:)")
+       REGEX "^#include \"(testsupport/|[^\"]*standins?/)|^(class|struct) +[A-Z_]* *[A-Za-z]*(StandIn|Standin|TestHost|Scripted[A-Z][A-Za-z]*)[A-Za-z]*( |$|:)")
   foreach(line IN LISTS lines)
     file(RELATIVE_PATH name ${ROOT} ${source})
     list(APPEND faults "${name}: ${line}")

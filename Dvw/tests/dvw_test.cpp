@@ -33,7 +33,7 @@
 #include "Dvw/dvw_view.h"
 #include "Dvw/main_frame.h"
 #include "Dvw/replace_dialog.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtcom/store/qvterror.h"
 #include "debugger/debugger.h"
 #include "debugger/entry_points.h"

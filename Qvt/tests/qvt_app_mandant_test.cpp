@@ -9,7 +9,7 @@
 
 #include "Qvt/qvt_app.h"
 #include "Qvt/tests/shell_fixture.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/app/user_info.h"
 #include "Qvtdb/qvt_paths.h"
 

@@ -10,7 +10,7 @@
 #include "Qvt/qvt_app.h"
 #include "Qvt/shortcut_file.h"
 #include "Qvt/tests/shell_fixture.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/text/config_line.h"
 

@@ -21,7 +21,7 @@
 #include "Qvt/hand_over.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/tests/shell_fixture.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/program/program_globals.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "Qvtappl/program/message_box.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "platform/base/hook_registry.h"
 #include "platform/base/text_or_empty.h"
@@ -38,31 +37,4 @@ int QVTMessageBox(const char* text, int style, CallMeBack* owner) {
 
 MessageBoxHandler* SetMessageBoxHandler(MessageBoxHandler* handler) {
   return platform::ProgramHooks().Install<MessageBoxHook>(handler);
-}
-
-ScriptedMessageBoxes::ScriptedMessageBoxes(std::vector<int> replies)
-    : replies_(replies.begin(), replies.end()), previous_(SetMessageBoxHandler(this)) {}
-
-ScriptedMessageBoxes::~ScriptedMessageBoxes() { SetMessageBoxHandler(previous_); }
-
-int ScriptedMessageBoxes::Show(const std::string& text, int style, CallMeBack* /*owner*/) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  shown_.push_back({text, style});
-  if (replies_.empty()) {
-    ++unexpected_;
-    return ClosedBoxAnswer(style);
-  }
-  const int reply = replies_.front();
-  replies_.pop_front();
-  return reply;
-}
-
-std::vector<ScriptedMessageBoxes::Shown> ScriptedMessageBoxes::shown() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return shown_;
-}
-
-int ScriptedMessageBoxes::unexpected() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return unexpected_;
 }

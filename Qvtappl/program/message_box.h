@@ -1,6 +1,6 @@
 // QVTMessageBox, the modal message box of documents, framework and shell, as a seam: a
-// window program installs a handler that shows a real box; tests install a
-// ScriptedMessageBoxes that answers from a list of replies and keeps what was asked.
+// window program installs a handler that shows a real box; tests install one that
+// answers from a list of replies.
 // Without a handler the text goes to the standard error stream and the box answers as
 // a user who closes it: OK, or No for a yes/no question.
 // Texts are 1252. Installing and showing are thread-safe; a handler is called on the
@@ -8,10 +8,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "Qvtappl/export.h"
 #include "Qvtcom/base/callmeback.h"
@@ -40,31 +37,3 @@ QVTAPPL_API int QVTMessageBox(const char* text, int style, CallMeBack* owner = n
 // Installs handler (null: the standard-error default) and answers the one it replaces.
 // The handler stays the caller's and must outlive its installation.
 QVTAPPL_API MessageBoxHandler* SetMessageBoxHandler(MessageBoxHandler* handler);
-
-// A handler that answers from a script of replies, for tests: each box takes the next
-// reply; a box beyond the script answers as the default does and is counted as
-// unexpected. Installs itself for its lifetime and puts the previous handler back.
-class QVTAPPL_API ScriptedMessageBoxes final : public MessageBoxHandler {
- public:
-  struct Shown {
-    std::string text;
-    int style;
-  };
-
-  explicit ScriptedMessageBoxes(std::vector<int> replies = {});
-  ~ScriptedMessageBoxes() override;
-  ScriptedMessageBoxes(const ScriptedMessageBoxes&) = delete;
-  ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
-
-  int Show(const std::string& text, int style, CallMeBack* owner) override;
-
-  std::vector<Shown> shown() const;
-  int unexpected() const;
-
- private:
-  mutable std::mutex mutex_;
-  std::deque<int> replies_;  // guarded by mutex_
-  std::vector<Shown> shown_;  // guarded by mutex_
-  int unexpected_ = 0;        // guarded by mutex_
-  MessageBoxHandler* previous_;
-};

@@ -11,7 +11,7 @@
 #include "Qvtappl/app/app_file_cache.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/program/fatal_error.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tests/mask_fixture.h"
 #include "examples/demo_installation/table_layouts.h"

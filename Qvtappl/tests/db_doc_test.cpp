@@ -15,7 +15,7 @@
 #include "Dvrun/machine/host_field.h"
 #include "Qvtappl/docs/db_doc.h"
 #include "Qvtappl/program/designer_flag.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tests/doc_fixture.h"
 #include "Qvtappl/tests/field_fixture.h"

@@ -17,7 +17,7 @@
 #include "Qvtappl/print/info_field.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/program/main_window.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tests/store_helpers.h"
 #include "Qvtcom/store/qvterror.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "Qvtappl/program/main_window.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 
 namespace {
 

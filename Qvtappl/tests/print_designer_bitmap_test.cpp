@@ -13,7 +13,7 @@
 #include "Qvtappl/print/print_data.h"
 #include "Qvtappl/program/main_wait_cursor.h"
 #include "Qvtappl/program/main_window.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtcom/base/byte_order.h"
 
 namespace {

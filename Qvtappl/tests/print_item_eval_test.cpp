@@ -13,7 +13,7 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/fields/dfield.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/print/info_field.h"
 #include "Qvtappl/print/print_bitmap.h"
 #include "Qvtappl/print/print_control.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtdb/data_layer.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"

@@ -3,7 +3,7 @@
 // input that must be reported by line while the table stays sound.
 #include <gtest/gtest.h>
 
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
 #include "maintenance/tests/recording_sink.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "platform/files/file_system_calls.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/recording_sink.h"

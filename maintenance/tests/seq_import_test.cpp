@@ -16,7 +16,7 @@
 
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/entry/compiler_entry.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "Qvtdb/tables/qvtfile.h"

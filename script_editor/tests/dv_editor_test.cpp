@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "Dvclib/base/compiler_switches.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "platform/window/testing/gui_app.h"
 #include "script_editor/dv_doc.h"
 #include "script_editor/dv_frame.h"

@@ -13,7 +13,7 @@
 
 #include "Qvt/app/qvt_app.h"
 #include "Qvtappl/program/fatal_error.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "testsupport/child_process.h"
 
 namespace apptest {

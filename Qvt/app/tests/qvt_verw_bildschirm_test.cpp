@@ -14,7 +14,7 @@
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtdb/fields/field_type.h"
 
 namespace {

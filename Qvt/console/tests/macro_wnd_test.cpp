@@ -14,7 +14,7 @@
 #include "Dvclib/entry/dx_output.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Qvt/console/macro_wnd.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "platform/base/environment.h"
 #include "platform/processes/process.h"
 #include "platform/window/gui_thread.h"

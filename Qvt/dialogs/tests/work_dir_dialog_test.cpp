@@ -8,7 +8,7 @@
 
 #include "Qvt/qvt_app.h"
 #include "Qvt/tests/shell_fixture.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "platform/files/folder.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"

@@ -26,7 +26,7 @@
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/frames/tests/host_fixture.h"
 #include "Qvtappl/forms/print_doc.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"

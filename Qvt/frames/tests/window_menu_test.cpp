@@ -10,7 +10,7 @@
 
 #include "Qvt/auto_destruct.h"
 #include "Qvt/frames/tests/host_fixture.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"

@@ -17,7 +17,7 @@
 #include "Qvt/qvt_app.h"
 #include "Qvt/shell_services.h"
 #include "Qvt/tests/shell_fixture.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 
 namespace jobtest {
 

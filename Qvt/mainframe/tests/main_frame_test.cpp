@@ -20,7 +20,7 @@
 #include "Qvt/mainframe/tests/mainframe_fixture.h"
 #include "Qvt/qvt_app.h"
 #include "Qvtappl/program/main_window.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/window/dialog.h"

@@ -15,7 +15,7 @@
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/qvt_app.h"
 #include "Qvtappl/program/main_window.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"

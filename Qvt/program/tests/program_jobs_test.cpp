@@ -33,7 +33,7 @@
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtdb/tables/selection.h"
 #include "debugger/entry_points.h"
 #include "platform/window/gui_thread.h"

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <thread>
 
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/ui/app_chooser.h"
 #include "Qvtappl/ui/program_start.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/print/print_bitmap.h"
 #include "Qvtappl/ui/qt_picture_decoder.h"
 #include "platform/window/testing/gui_app.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "../ui_test_support.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/ui/error_dialog.h"
 #include "platform/base/last_error.h"
 #include "platform/window/dialog.h"

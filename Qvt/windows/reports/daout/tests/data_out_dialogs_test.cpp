@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 #include "Qvt/windows/reports/daout/data_out_dialogs.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "platform/window/dialog.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"

@@ -28,7 +28,7 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/print_data.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
 

@@ -15,7 +15,7 @@
 #include "Qvt/windows/reports/dialog/tests/report_dialog_fixture.h"
 #include "Qvt/windows/reports/params/report_panes.h"
 #include "testsupport/windows/window_app_double.h"
-#include "Qvtappl/program/message_box.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/ui/controls/check_ctrl.h"
 #include "platform/window/gui_thread.h"
 
