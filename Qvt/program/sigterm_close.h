@@ -1,7 +1,6 @@
 // SigtermClose: SIGTERM, as a desktop session ends its programs, turned into a call on
-// the GUI thread (a pipe the signal handler writes one byte into, watched by the event
-// loop), since nothing but a write is safe inside the handler. One at a time; the
-// previous handling is put back when it goes.
+// the GUI thread: the event loop watches the platform's termination requests. One at a
+// time; the previous handling is put back when it goes.
 //
 // Threads: the GUI thread (the handler runs wherever the signal arrives).
 #pragma once
@@ -12,6 +11,9 @@
 #include "Qvt/program/export.h"
 
 class QSocketNotifier;
+namespace platform {
+class TerminationRequests;
+}
 
 class QVT_PROGRAM_API SigtermClose {
  public:
@@ -22,5 +24,6 @@ class QVT_PROGRAM_API SigtermClose {
 
  private:
   std::function<void()> onTerm_;
+  std::unique_ptr<platform::TerminationRequests> requests_;
   std::unique_ptr<QSocketNotifier> notifier_;
 };
