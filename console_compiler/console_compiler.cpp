@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/compiler_options.h"
 #include "Dvclib/base/compiler_streams.h"
@@ -179,6 +180,8 @@ int RunConsoleCompiler(int argc, char** argv) {
   platform::SetCurrentThreadName("MAIN");
   dvrun::SetStartupPath(platform::ProgramFolder() + "/dvc");
   int exit_code = 0;
+  // The command line is one compile: its streams and its count of messages.
+  const dvclib::CompileLock one_compile;
   try {
     dvclib::InitFiles();
     CompilerResetSwitches();

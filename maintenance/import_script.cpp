@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_options.h"
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
@@ -59,6 +60,7 @@ class CompileScope {
 std::unique_ptr<dvrun::MacMacro> CompileImportScript(const std::string& source, CallMeBack* host) {
   std::vector<std::uint8_t> image;
   {
+    const dvclib::CompileLock one_compile;  // outlives the scope's end of the compile
     CompileScope scope;
     dvclib::TotalErrors = 0;
     auto* memory = new dvclib::MemSourceFile();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_options.h"
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
@@ -122,6 +123,7 @@ void CDVDoc::Compile() {
 
 void CDVDoc::CompileDesigner() {
   if (IsModified()) Save();
+  const dvclib::CompileLock one_compile;
   try {
     SString options(kDesignerOptions);
     dvclib::SetCompilerOptions(options);
@@ -145,6 +147,7 @@ void CDVDoc::CompileDesigner() {
 
 void CDVDoc::CompileWorkbench() {
   if (!Save()) return;
+  const dvclib::CompileLock one_compile;
   try {
     // A list or error file the line names that cannot be created ends the compile here.
     morvscript::ApplyWorkbenchCompileOptions(morvscript::ReadCompileLine(SourceView()->RawText()));

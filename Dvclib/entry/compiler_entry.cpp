@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/compiler_options.h"
 #include "Dvclib/base/compiler_switches.h"
@@ -29,6 +30,7 @@ struct EntryCompile {
   std::vector<std::uint8_t> image;
 };
 
+// The in-memory compile between PrepareParser and EndParser; under the compile lock.
 std::unique_ptr<EntryCompile> g_entry_current;
 
 
@@ -67,6 +69,7 @@ void EntryWriteFile(const std::string& path, const std::vector<std::uint8_t>& im
 }  // namespace
 
 void CompileMacroFile(SString& path, CallMeBack* host, std::string_view typed_path) {
+  const CompileLock one_compile;
   const std::string name(path.View());
   try {
     auto* source = new SourceFile(name, typed_path.empty() ? std::string_view(name) : typed_path);
@@ -88,6 +91,7 @@ void CompileMacroFile(SString& path, CallMeBack* host, std::string_view typed_pa
 }
 
 int PrepareParser(SString title, SourceFile* source, CallMeBack* host, const char* predefine) {
+  const CompileLock one_compile;
   const std::string name(title.View());
   EndParser();
   if (source != nullptr) source->SetName(name);
@@ -97,6 +101,7 @@ int PrepareParser(SString title, SourceFile* source, CallMeBack* host, const cha
 }
 
 int PrepareDX() {
+  const CompileLock one_compile;
   if (g_entry_current == nullptr) return 0;
   g_entry_current->image.clear();
   if (!dvcommon::EncodeDxImage(BuildDxProgram(g_entry_current->unit), &g_entry_current->image).ok()) return 0;
@@ -104,12 +109,16 @@ int PrepareDX() {
 }
 
 int WriteDX(std::uint8_t* buffer) {
+  const CompileLock one_compile;
   if (g_entry_current == nullptr) return -1;
   std::memcpy(buffer, g_entry_current->image.data(), g_entry_current->image.size());
   g_entry_current->image.clear();
   return 0;
 }
 
-void EndParser() { g_entry_current.reset(); }
+void EndParser() {
+  const CompileLock one_compile;
+  g_entry_current.reset();
+}
 
 }  // namespace dvclib

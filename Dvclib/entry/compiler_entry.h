@@ -1,13 +1,15 @@
 // The compiler's entry points for hosts. A file compile reads a source file and writes the
 // program as "<name>.DX" (in the output folder when one is set); an in-memory compile
 // parses a host's source (PrepareParser), builds the image (PrepareDX), copies it into the
-// host's buffer (WriteDX) and ends (EndParser). One compile at a time in a process; hosts
-// reset TotalErrors and open the error stream before, and read TotalErrors after.
+// host's buffer (WriteDX) and ends (EndParser). One compile at a time in a process: hosts
+// hold a CompileLock (base/compile_lock.h) while they reset TotalErrors and open the error
+// stream, compile, read TotalErrors and end the parser.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/export.h"
 #include "Qvtcom/base/sstring.h"
 

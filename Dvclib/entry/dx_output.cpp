@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
@@ -111,6 +112,7 @@ dvcommon::DxProgram BuildDxProgram(CompileUnit& unit) {
 }
 
 bool CompileSourceText(std::string_view name, std::string_view text, std::vector<std::uint8_t>* image) {
+  const CompileLock one_compile;
   image->clear();
   const int errors_before = TotalErrors;
   auto* source = new MemSourceFile();

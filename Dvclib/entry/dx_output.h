@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/code/compile_unit.h"
 #include "Dvclib/export.h"
 #include "dvcommon/dx_program.h"
@@ -16,7 +17,8 @@ namespace dvclib {
 DVCLIB_API dvcommon::DxProgram BuildDxProgram(CompileUnit& unit);
 
 // Compiles `text` (CR, LF or CRLF lines) under the source name `name`. Messages go to the
-// error stream and count in TotalErrors; any message of warning severity or worse leaves
+// error stream and count in TotalErrors (a host that sets the one or reads the other holds
+// a CompileLock around all of it); any message of warning severity or worse leaves
 // *image empty and returns false, as does a fatal message.
 DVCLIB_API bool CompileSourceText(std::string_view name, std::string_view text, std::vector<std::uint8_t>* image);
 

@@ -17,6 +17,7 @@
 namespace dvrun {
 namespace internal {
 
+// Owned by the run gate's holder (run_gate.h).
 MachineState g_machine;
 
 namespace {

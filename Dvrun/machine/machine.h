@@ -1,9 +1,10 @@
 // The interpreter's machine as hosts, tests and the other parts of the run time see it:
 // one set of registers per process (IP, SP and BP are script-arena offsets), the run
 // state, the current task and program, the registered debugger and the scheduler the
-// dispatch loop asks for the next task. All script code runs on one run-time thread;
-// other threads read the registers only while that thread is stopped inside a debugger
-// call-back, and store the run state atomically.
+// dispatch loop asks for the next task. The machine belongs to the thread that holds the
+// run gate (run_gate.h), which every run of script code takes: the run-time thread, or a
+// task run to its end. Other threads read the registers only while the holder is stopped
+// inside a debugger call-back, and store the run state atomically.
 #pragma once
 
 #include <atomic>

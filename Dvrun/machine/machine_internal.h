@@ -13,6 +13,7 @@
 
 namespace dvrun::internal {
 
+// The process's machine, owned by the run gate's holder (run_gate.h).
 extern MachineState g_machine;
 
 inline constexpr std::int64_t kCellSize = 16;

@@ -16,6 +16,7 @@
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine.h"
+#include "Dvrun/machine/run_gate.h"
 #include "Dvrun/machine/step_trap.h"
 #include "Dvrun/tasks/completion_wait.h"
 #include "Dvrun/tasks/counters.h"
@@ -515,6 +516,8 @@ class Scheduler final : public TaskScheduler {
     MachineState& m = Machine();
     for (;;) {
       wake_.Wait();
+      // Taken before the switch lock, as RunTaskToEnd on this thread takes it again.
+      const RunGate gate;
       MacTask* task = nullptr;
       {
         // Taken from the queue and made current under the switch lock in one step, so

@@ -3,6 +3,7 @@
 
 #include "Dvrun/machine/dispatch.h"
 #include "Dvrun/machine/mac_task.h"
+#include "Dvrun/machine/run_gate.h"
 
 namespace dvrun {
 
@@ -18,6 +19,7 @@ bool SingleTaskScheduler::SwitchTask() {
 }
 
 void RunTaskToEnd(MacTask& task) {
+  const RunGate gate;
   MachineState& m = Machine();
   TaskScheduler* previous = m.scheduler;
   SingleTaskScheduler scheduler(&task);

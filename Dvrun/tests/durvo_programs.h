@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/entry/dx_output.h"
@@ -21,6 +22,7 @@ namespace dvrun::test {
 // The image of the source, compiled as the module file `name`; a source that does not
 // compile throws with the messages.
 inline std::vector<std::uint8_t> CompileDurvo(const std::string& source, const std::string& name = "PROG.DV") {
+  const dvclib::CompileLock one_compile;
   std::FILE* errors = std::tmpfile();
   dvclib::ErrorFile = errors;
   dvclib::TotalErrors = 0;

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Morv/core/morv_project.h"
 #include "Morv/core/morv_ui.h"
 #include "Qvtappl/tools/tools_string.h"
@@ -89,6 +91,10 @@ class CMorvApp {
   // The compiler's count of the current document is in errorTotal_ already: a batch's
   // closing EndGeneration must not add its last document's errors twice.
   bool countTaken_ = false;
+  // Held from the outermost level's start to its end: the generated sources' compiles
+  // and the count of their messages are the compiler's process-wide state.
+  std::unique_ptr<dvclib::CompileLock> compileLock_;
+  void HoldCompiler();
 };
 
 // Keeps a generation level balanced when a generator leaves by an exception: made right

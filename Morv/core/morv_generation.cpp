@@ -52,7 +52,12 @@ void WriteSourceCopy(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
+void CMorvApp::HoldCompiler() {
+  if (compileLock_ == nullptr) compileLock_ = std::make_unique<dvclib::CompileLock>();
+}
+
 void CMorvApp::OpenLevel() {
+  HoldCompiler();
   if (depth_ == 0) {
     errorFile_ = ResolveInCurrentDir("ERRS");
     dvclib::OpenErrorFile(errorFile_);
@@ -71,6 +76,7 @@ bool CMorvApp::BeginGeneration(persistent* document, CFormatMemFile& source) {
   dvclib::PreProListSwitch = dvclib::kFlagOff;
   dvclib::LineNumberSwitch = doc->GetLineNumbers() != 0 ? dvclib::kFlagOn : dvclib::kFlagOff;
   doc->SetImage({});
+  HoldCompiler();
   dvclib::TotalErrors = 0;
   countTaken_ = false;
   OpenLevel();
@@ -145,6 +151,7 @@ void CMorvApp::EndGeneration() {
   if (depth_ == 0) return;
   if (--depth_ != 0) return;
   dvclib::CloseErrorFile();
+  compileLock_.reset();
   if (errorTotal_ != 0) ui_.ShowErrorList(errorFile_);
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/entry/compiler_entry.h"
@@ -83,6 +84,7 @@ BatchDocument OpenForBatch(CMorvProgram& program, const std::string& path) {
 
 bool CMorvProgram::CompileSourceFile(const std::string& path) {
   SString source(path.c_str());
+  const dvclib::CompileLock one_compile;
   dvclib::TotalErrors = 0;
   try {
     dvclib::CompileMacroFile(source, nullptr);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/entry/dx_output.h"
@@ -55,6 +56,7 @@ void AddData(QVTBUDoc& doc, const char* symbol, const char* reference, const cha
 }
 
 std::vector<std::uint8_t> CompileBookingScript() {
+  const dvclib::CompileLock one_compile;
   dvclib::TotalErrors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/entry/dx_output.h"
@@ -24,6 +25,7 @@ const char kDemoScriptSource[] =
     "}\r\n";
 
 void WriteDemoScript(const std::string& mainFolder) {
+  const dvclib::CompileLock one_compile;
   dvclib::TotalErrors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;

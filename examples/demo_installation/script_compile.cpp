@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/entry/dx_output.h"
@@ -10,6 +11,7 @@
 namespace demo {
 
 std::vector<std::uint8_t> CompileDemoSource(const char* name, const char* source) {
+  const dvclib::CompileLock one_compile;
   dvclib::TotalErrors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;
