@@ -2,10 +2,12 @@
 // main window: the window gets the program's output, its error boxes and the end (4155).
 // The relay notes the end itself and answers 0, so the run time marks the task done
 // whatever the window answers; only then may the program be deleted. The started program
-// lives in a process-wide slot until the host waits for it.
+// lives in a process-wide slot until the host waits for it; the slot is under its own
+// lock, as the host may start, ask and wait from different threads.
 #include "maintenance/after_update.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "Dvrun/host/mac_macro.h"
@@ -41,14 +43,21 @@ struct StartedProgram {
   std::unique_ptr<dvrun::MacMacro> program;  // deleted before the relay it calls
 };
 
-std::optional<StartedProgram>& StartedAfterUpdate() {
+std::optional<StartedProgram>& StartedAfterUpdate() {  // guarded by SlotLock()
   static std::optional<StartedProgram> started;
   return started;
+}
+
+// Never destroyed: a host may still wait at the process's end.
+std::mutex& SlotLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 
 }  // namespace
 
 bool StartAfterUpdateProgram(CallMeBack* mainWindow) {
+  const std::lock_guard<std::mutex> slot(SlotLock());
   if (FileExists(kAfterUpdateProgram) == 0 || StartedAfterUpdate()) return false;
   StartedProgram started;
   started.relay = std::make_unique<AfterUpdateRelay>(mainWindow);
@@ -65,9 +74,13 @@ bool StartAfterUpdateProgram(CallMeBack* mainWindow) {
   return true;
 }
 
-bool AfterUpdateProgramRunning() { return StartedAfterUpdate() && !StartedAfterUpdate()->relay->Ended().Done(); }
+bool AfterUpdateProgramRunning() {
+  const std::lock_guard<std::mutex> slot(SlotLock());
+  return StartedAfterUpdate() && !StartedAfterUpdate()->relay->Ended().Done();
+}
 
 void WaitForAfterUpdateProgram() {
+  const std::lock_guard<std::mutex> slot(SlotLock());
   if (!StartedAfterUpdate()) return;
   StartedAfterUpdate()->relay->Ended().Wait();
   StartedAfterUpdate()->program.reset();

@@ -24,10 +24,13 @@ constexpr char kMainEntry[] = "MacMain";
 // The GUI thread keeps serving while it waits for the run time (a program that ends
 // may still ask the console for something).
 void PumpWhileWaiting() {
-  static bool installed = false;
-  if (installed) return;
-  dvrun::SetHostWaitPump([] { qvtwin::PumpMessagesAndIdle(); });
-  installed = true;
+  // Installed once, at the first call (a static's initialisation runs once under the
+  // compiler's own guard).
+  static const bool installed = [] {
+    dvrun::SetHostWaitPump([] { qvtwin::PumpMessagesAndIdle(); });
+    return true;
+  }();
+  (void)installed;
 }
 
 }  // namespace
