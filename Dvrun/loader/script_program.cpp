@@ -6,6 +6,7 @@
 #include "Dvrun/loader/loader_internal.h"
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine.h"
+#include "Dvrun/machine/run_gate.h"
 #include "Qvtdb/tables/qvtfile.h"
 
 namespace dvrun {
@@ -85,7 +86,8 @@ ScriptProgram::~ScriptProgram() {
   }
   std::lock_guard<std::recursive_mutex> guard(libraries_lock_);
   libraries_.clear();
-  if (Machine().program == this) Machine().program = nullptr;
+  // While another thread runs, the current program is that of its task (run_gate.h).
+  if (const RunGate gate(std::try_to_lock); gate.held() && Machine().program == this) Machine().program = nullptr;
 }
 
 ScriptModule* ScriptProgram::FindModule(std::string_view name) {

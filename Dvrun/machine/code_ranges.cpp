@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "Dvrun/machine/machine_internal.h"
+#include "Dvrun/machine/run_gate.h"
 
 namespace dvrun::internal {
 namespace {
@@ -34,7 +35,12 @@ void AddCodeRange(SAddr base, std::uint32_t size) {
 void RemoveCodeRange(SAddr base) {
   CodeRangeTable& table = CodeRanges();
   std::lock_guard<std::mutex> guard(table.mutex);
-  if (table.sizes.erase(base) != 0 && g_machine.code_low == base) {
+  if (table.sizes.erase(base) == 0) return;
+  // The return cache is the gate's holder's. While another thread runs, the cache may stay
+  // as it is: it is emptied whenever a task is loaded, so it only ever holds a range of
+  // the running task's own program, which is not deleted while the task runs.
+  const RunGate gate(std::try_to_lock);
+  if (gate.held() && g_machine.code_low == base) {
     g_machine.code_low = 0;
     g_machine.code_word_span = 0;
   }

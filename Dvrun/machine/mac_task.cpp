@@ -7,6 +7,7 @@
 #include "Dvrun/machine/code_ranges.h"
 #include "Dvrun/machine/handler_table.h"
 #include "Dvrun/machine/machine_internal.h"
+#include "Dvrun/machine/run_gate.h"
 #include "Qvtdb/files/lock_owner.h"
 
 namespace dvrun {
@@ -34,7 +35,8 @@ MacTask::MacTask(ScriptProgram* owner, std::int32_t cells)
 
 MacTask::~MacTask() {
   DropUserStacks();
-  if (Machine().task == this) Machine().task = nullptr;
+  // While another thread runs, the current task is one of its own (run_gate.h).
+  if (const RunGate gate(std::try_to_lock); gate.held() && Machine().task == this) Machine().task = nullptr;
   internal::RemoveCodeRange(start_code_);
   ArenaFree(start_code_);
   ArenaFree(stack_base_);

@@ -117,6 +117,9 @@ SAddr ExitCode() { return internal::Statics().exit_code; }
 
 void LoadTask(MacTask* task) {
   MachineState& m = g_machine;
+  // The return cache starts empty for each task (run_gate.h says why).
+  m.code_low = 0;
+  m.code_word_span = 0;
   m.task = task;
   m.program = task->program;
   m.ip = task->ip;

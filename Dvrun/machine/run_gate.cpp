@@ -15,6 +15,8 @@ std::recursive_mutex& RunLock() {
 
 RunGate::RunGate() : held_(RunLock()) {}
 
+RunGate::RunGate(std::try_to_lock_t) : held_(RunLock(), std::try_to_lock) {}
+
 RunGate::~RunGate() = default;
 
 }  // namespace dvrun

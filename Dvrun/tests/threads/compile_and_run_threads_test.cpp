@@ -1,6 +1,7 @@
-// Two host threads that each compile a program and run it, over and over, at the same
-// time: the compiles take turns under the compile lock (each keeps its own defined names)
-// and the runs take turns at the run-time thread, so both threads get their own results.
+// Two host threads that each compile a program, run it and delete it, over and over, at
+// the same time: the compiles take turns under the compile lock (each keeps its own
+// defined names), the runs take turns at the run-time thread, and a deletion leaves the
+// machine to the thread that runs, so both threads get their own results.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +25,8 @@ std::string SumProgram(int value, const std::string& tag) {
          " RETURN ITOS(N) + \" " + tag + "\"; }";
 }
 
-// What each round of one thread answered, or the failure's text.
+// What each round of one thread answered, or the failure's text. Each round's program
+// is deleted at once, often while the run-time thread runs the other thread's.
 std::vector<std::string> CompileAndRunRounds(int base, const std::string& tag) {
   std::vector<std::string> answers;
   for (int round = 0; round < kRounds; ++round) {
