@@ -249,6 +249,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[kFusedOffsetElementIndex] = &&fused_offset_element;
     labels[kFusedStepIndex] = &&fused_step;
     labels[kFusedSumCompareIndex] = &&fused_sum_compare;
+    labels[kFusedElementCompareIndex] = &&fused_element_compare;
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -834,6 +835,68 @@ fused_sum_compare: {
   ip += 8;
   goto jump_not_taken;
 }
+
+// One side of an element compare from its LOADINTBP's operand word at PLACE, with the
+// side's flags in SHAPE (the left side's): the element into V; the sum an offset side
+// leaves above it into SECOND. A frame cell out of bounds or not below SP, an index out of
+// range or an element outside the script memory runs the plain instructions instead.
+#define DVRUN_ELEMENT_SIDE(PLACE, SHAPE, V, SECOND)                                                          \
+  {                                                                                                          \
+    std::int32_t operand_word;                                                                               \
+    std::memcpy(&operand_word, arena + (PLACE), sizeof operand_word);                                        \
+    const std::int64_t first = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;                    \
+    if (static_cast<std::uint64_t>(first) - frame_cells.base > below_sp) goto slow;                          \
+    auto index = static_cast<std::uint32_t>(cell(first).integer);                                            \
+    SAddr rest = (PLACE) + 8; /* CHECKBOUND's operand */                                                     \
+    if (((SHAPE) & kFusedLeftOffset) != 0) {                                                                 \
+      std::memcpy(&operand_word, arena + (PLACE) + 12, sizeof operand_word);                                 \
+      if (((SHAPE) & kFusedLeftSecondInFrame) != 0) {                                                        \
+        const std::int64_t second = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;               \
+        if (static_cast<std::uint64_t>(second) - frame_cells.base > below_sp) goto slow;                     \
+        operand_word = cell(second).integer;                                                                 \
+      }                                                                                                      \
+      SECOND = operand_word;                                                                                 \
+      const auto term = static_cast<std::uint32_t>(operand_word);                                            \
+      index = ((SHAPE) & kFusedLeftSubtract) != 0 ? index - term : index + term;                             \
+      rest += 16;                                                                                            \
+    }                                                                                                        \
+    std::uint32_t bound;                                                                                     \
+    std::memcpy(&bound, arena + rest, sizeof bound);                                                         \
+    if (index > bound) goto slow;                                                                            \
+    std::int32_t array;                                                                                      \
+    std::memcpy(&array, arena + rest + 12, sizeof array);                                                    \
+    const std::int64_t at = std::int64_t{static_cast<SAddr>(array)} +                                        \
+                            std::int64_t{static_cast<std::int32_t>(index)} * 4;                              \
+    if (!data_ok(at)) goto slow;                                                                             \
+    std::memcpy(&V, arena + at, sizeof V);                                                                   \
+  }
+
+fused_element_compare: {
+  // side; PUSH; side; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO
+  // t, a side an element or offset element run. The cells are written only once all is
+  // read and checked: the element compare's own cell, the right element above it and an
+  // offset right side's second operand above that, as the plain instructions leave them.
+  const std::int64_t below = std::int64_t{sp} - kCellSize - static_cast<std::int64_t>(frame_cells.base);
+  if (below < 0 || std::int64_t{sp} + 3 * kCellSize > limit) goto slow;
+  const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
+  std::int32_t l;
+  std::int32_t r;
+  std::int32_t left_second = 0;
+  std::int32_t right_second = 0;
+  DVRUN_ELEMENT_SIDE(ip, word, l, left_second)
+  const SAddr right_side = ip + ((word & kFusedLeftOffset) != 0 ? 48 : 32);
+  DVRUN_ELEMENT_SIDE(right_side, word >> 3, r, right_second)
+  static_cast<void>(left_second);
+  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((l > r) - (l < r) + 1);
+  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
+  cell(sp + kCellSize).integer = r;
+  if ((word & kFusedRightOffset) != 0) cell(sp + 2 * kCellSize).integer = right_second;
+  ip += 4 * ((word >> kFusedJumpWordShift) & kFusedJumpWordMask) - 4;  // at the conditional jump's word
+  if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
+  ip += 8;
+  goto jump_not_taken;
+}
+#undef DVRUN_ELEMENT_SIDE
 
 // A FOR loop's body right after its step, as fused_loop_step_same_cell goes on to it (IP
 // at the body, the step and the test of this round run): the step and the test are found

@@ -182,11 +182,82 @@ bool CheckedElementTail(std::span<const SAddr> starts, std::size_t k) {
          starts[k + 2] == starts[k + 1] + 4 && starts[k + 3] == starts[k + 2] + 8;
 }
 
+// One side of an element compare at starts[k]: a checked element run, LOADINTBP a;
+// CHECKBOUND n; PUSH; LOADINTIDX array (7 words), or a checked offset element run,
+// LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; CHECKBOUND n; PUSH; LOADINTIDX
+// array (11 words), each instruction right after the one before. Moves k past it and
+// returns its words with its shape in `shape` (the left side's flags), or 0.
+SAddr ElementSide(std::span<const SAddr> starts, std::size_t* k, std::uint32_t* shape) {
+  const std::size_t i = *k;
+  auto is = [&](std::size_t at, Opcode op, SAddr words) {
+    return i + at + 1 < starts.size() && IndexAt(starts[i + at]) == HandlerIndexOf(op) &&
+           starts[i + at + 1] == starts[i + at] + 4 * words;
+  };
+  if (!is(0, Opcode::kLOADINTBP, 2)) return 0;
+  if (is(1, Opcode::kCHECKBOUND, 2) && is(2, Opcode::kPUSH, 1) && is(3, Opcode::kLOADINTIDX, 2)) {
+    *shape = 0;
+    *k = i + 4;
+    return 7;
+  }
+  if (!is(1, Opcode::kPUSH, 1)) return 0;
+  std::uint32_t flags = kFusedLeftOffset;
+  if (is(2, Opcode::kLOADINTBP, 2)) {
+    flags |= kFusedLeftSecondInFrame;
+  } else if (!is(2, Opcode::kLOAD, 2)) {
+    return 0;
+  }
+  if (is(3, Opcode::kSUBINT, 1)) {
+    flags |= kFusedLeftSubtract;
+  } else if (!is(3, Opcode::kADDINT, 1)) {
+    return 0;
+  }
+  if (!is(4, Opcode::kCHECKBOUND, 2) || !is(5, Opcode::kPUSH, 1) || !is(6, Opcode::kLOADINTIDX, 2)) return 0;
+  *shape = flags;
+  *k = i + 7;
+  return 11;
+}
+
+// An element compare (fused_code.h) at starts[0], or 0.
+std::uint32_t MatchElementCompare(std::span<const SAddr> starts, std::size_t* covered) {
+  std::size_t k = 0;
+  std::uint32_t left = 0;
+  std::uint32_t right = 0;
+  const SAddr left_words = ElementSide(starts, &k, &left);
+  if (left_words == 0 || k + 1 >= starts.size() || IndexAt(starts[k]) != HandlerIndexOf(Opcode::kPUSH) ||
+      starts[k + 1] != starts[k] + 4) {
+    return 0;
+  }
+  ++k;
+  const SAddr right_words = ElementSide(starts, &k, &right);
+  if (right_words == 0 || k + 1 >= starts.size()) return 0;
+  std::uint32_t flags = 0;
+  if (!CompareFlags(IndexAt(starts[k]), &flags) || starts[k + 1] != starts[k] + 4) return 0;
+  ++k;
+  SAddr words = left_words + 1 + right_words + 1;
+  if (k + 1 < starts.size() && IndexAt(starts[k]) == HandlerIndexOf(Opcode::kNOT) && starts[k + 1] == starts[k] + 4) {
+    flags |= kFusedNegated;
+    ++k;
+    ++words;
+  }
+  if (k + 1 >= starts.size()) return 0;
+  if (IndexAt(starts[k]) == HandlerIndexOf(Opcode::kJUMPIFNOTZERO)) {
+    flags |= kFusedJumpIfNotZero;
+  } else if (IndexAt(starts[k]) != HandlerIndexOf(Opcode::kJUMPIFZERO)) {
+    return 0;
+  }
+  if (starts[k + 1] != starts[k] + 8 || starts[k] != starts[0] + 4 * words) return 0;
+  *covered = k + 1;
+  // The right side's flags are the left side's, three places up.
+  return kFusedElementCompareIndex | left | right << 3 | OutcomeBits(flags) | words << kFusedJumpWordShift;
+}
+
 // The fused word for the run that starts at starts[0] (starts ends with the segment's
 // end), with the number of instructions it covers; 0 when none starts there.
 std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts, std::size_t* covered) {
   if (starts.size() < 6) return 0;
   if (IndexAt(starts[0]) != HandlerIndexOf(Opcode::kLOADINTBP)) return 0;
+  // "A[J] > A[J + 1]".
+  if (const std::uint32_t elements = MatchElementCompare(starts, covered); elements != 0) return elements;
   // "A[I]" with its index checked.
   if (starts[1] == starts[0] + 8 && CheckedElementTail(starts, 1)) {
     *covered = 4;
@@ -333,7 +404,8 @@ void UnfuseRunAt(SAddr at) {
   // The single-step trap may sit on the first word, keeping the fused word.
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
   if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex || index == kFusedElementIndex ||
-      index == kFusedOffsetElementIndex || index == kFusedStepIndex || index == kFusedSumCompareIndex) {
+      index == kFusedOffsetElementIndex || index == kFusedStepIndex || index == kFusedSumCompareIndex ||
+      index == kFusedElementCompareIndex) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

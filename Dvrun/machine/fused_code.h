@@ -17,6 +17,9 @@
 //                  JUMPIFNOTZERO t, with at least one term, where an operand is LOAD c |
 //                  LOADINTBP b and a term PUSH; operand; ADDINT | SUBINT ("J < N - 1 - I",
 //                  "J + 1 < N")
+//   element compare a compare-jump of two checked elements, each an element or an offset
+//                  element run: side; PUSH; side; CMPLESSINT | CMPGREATERINT | CMPABSINT;
+//                  [NOT]; JUMPIFZERO | JUMPIFNOTZERO t ("IF (A[J] > A[J + 1])")
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
 // plain instructions for good, so that the break is met (UnfuseRunAt); a break in a loop's
@@ -42,7 +45,8 @@ inline constexpr std::uint32_t kFusedOffsetElementIndex = kStepTrapIndex + 4;
 // kFusedThenJump).
 inline constexpr std::uint32_t kFusedStepIndex = kStepTrapIndex + 5;
 inline constexpr std::uint32_t kFusedSumCompareIndex = kStepTrapIndex + 6;
-static_assert(kFusedSumCompareIndex < kDispatchTableSize);
+inline constexpr std::uint32_t kFusedElementCompareIndex = kStepTrapIndex + 7;
+static_assert(kFusedElementCompareIndex < kDispatchTableSize);
 
 // What a fused word says of its run.
 inline constexpr std::uint32_t kFusedSecondInFrame = 1u << 9;  // LOADINTBP b, not LOAD c
@@ -97,6 +101,20 @@ inline constexpr std::uint32_t kFusedTermsMask = 3;
 inline constexpr std::uint32_t kFusedMaxSideTerms = 2;
 inline constexpr std::uint32_t kFusedTermSubtractShift = 14;
 inline constexpr std::uint32_t kFusedOperandInFrameShift = 24;
+
+// An element compare's shape: per side whether it is an offset element run, whose second
+// operand is a frame cell and whose operation subtracts; its outcome bits as a
+// compare-jump's; the words from its start to its conditional jump's word.
+inline constexpr std::uint32_t kFusedLeftOffset = 1u << 9;
+inline constexpr std::uint32_t kFusedLeftSecondInFrame = 1u << 10;
+inline constexpr std::uint32_t kFusedLeftSubtract = 1u << 11;
+inline constexpr std::uint32_t kFusedRightOffset = 1u << 12;
+inline constexpr std::uint32_t kFusedRightSecondInFrame = 1u << 13;
+inline constexpr std::uint32_t kFusedRightSubtract = 1u << 14;
+inline constexpr std::uint32_t kFusedJumpWordShift = 24;
+inline constexpr std::uint32_t kFusedJumpWordMask = 31;
+static_assert(kFusedRightOffset == kFusedLeftOffset << 3 && kFusedRightSecondInFrame == kFusedLeftSecondInFrame << 3 &&
+              kFusedRightSubtract == kFusedLeftSubtract << 3);
 
 // A fused run: its words [start, end) and the plain first word it replaced.
 struct FusedRun {

@@ -36,6 +36,7 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   table[kFusedOffsetElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedStepIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedSumCompareIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedElementCompareIndex] = &Run<Opcode::kLOADINTBP>;
   return table;
 }
 

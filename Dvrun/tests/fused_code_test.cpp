@@ -424,6 +424,58 @@ TEST(FusedCode, SumCompareLeavesTheStackCellsOfThePlainInstructions) {
   EXPECT_EQ(g.DataInt(0), 1) << "5 == 5";
 }
 
+// "IF (A[J] > A[J + 1])": two checked elements compared, each side an element or an
+// offset element run; the jump, the outcome and the right element left above it (read
+// back by the PUSH after the jump) are the plain instructions', an index out of range is
+// their error. Frame cell 1 holds the left index, 2 the right one.
+TEST(FusedCode, ElementCompareRunsJumpAsThePlainInstructionsJump) {
+  const std::string element = " CHECKBOUND 2\n PUSH\n LOADINTIDX elements\n";
+  const std::string left_sides[] = {"run: LOADINTBP 1\nmid:" + element,
+                                    "run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n" + element};
+  const std::string right_sides[] = {" LOADINTBP 2\n" + element,
+                                     " LOADINTBP 2\n PUSH\n LOADINTBP 1\n SUBINT\n" + element};
+  const char* compares[] = {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT"};
+  const std::pair<std::int32_t, std::int32_t> indexes[] = {{0, 1}, {1, 1}, {1, 0}, {3, 0}, {0, -1}};
+  for (int left_offset = 0; left_offset < 2; ++left_offset) {
+    for (int right_offset = 0; right_offset < 2; ++right_offset) {
+      for (const char* compare : compares) {
+        for (bool negated : {false, true}) {
+          for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO"}) {
+            for (auto [left, right] : indexes) {
+              SCOPED_TRACE(std::to_string(left_offset) + std::to_string(right_offset) + " " + compare +
+                           (negated ? " NOT " : " ") + jump + " " + std::to_string(left) + " " +
+                           std::to_string(right));
+              ScriptFixture f(FrameProgram(left, right,
+                                           left_sides[left_offset] + " PUSH\n" + right_sides[right_offset] + " " +
+                                               compare + (negated ? "\n NOT\n " : "\n ") + jump +
+                                               " there\n STOREINT other\n JUMP done\nthere: PUSH\n STOREINT result"));
+              ASSERT_EQ(f.module->fused_runs.size(), 1u);
+              EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedElementCompareIndex);
+              f.Run("MAIN");
+              const std::int32_t left_index = left + left_offset;
+              const std::int32_t right_index = right_offset != 0 ? right - left : right;
+              if (left_index < 0 || left_index > 2 || right_index < 0 || right_index > 2) {
+                EXPECT_NE(f.io.output.find("Index over-/underflow"), std::string::npos) << f.io.output;
+                continue;
+              }
+              const std::int32_t l = 10 * (left_index + 1);
+              const std::int32_t r = 10 * (right_index + 1);
+              bool truth = std::string(compare) == "CMPLESSINT"      ? l < r
+                           : std::string(compare) == "CMPGREATERINT" ? l > r
+                                                                     : l == r;
+              if (negated) truth = !truth;
+              const bool jumps = std::string(jump) == "JUMPIFNOTZERO" ? truth : !truth;
+              EXPECT_EQ(f.DataInt(0), jumps ? r : -1) << "the right element above the outcome";
+              EXPECT_EQ(f.DataInt(4), jumps ? -1 : (truth ? 1 : 0));
+              EXPECT_EQ(f.io.output, "");
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // A FOR loop whose test is a sum compare ("I <= N - 1 - 0" with a NOT): the step runs it;
 // a break inside the test or on the JUMP to the body is met all the same.
 TEST(FusedCode, AForStepRunsItsSumTestAndMeetsBreaksThere) {
