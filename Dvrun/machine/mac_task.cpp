@@ -36,7 +36,7 @@ MacTask::MacTask(ScriptProgram* owner, std::int32_t cells)
 MacTask::~MacTask() {
   DropUserStacks();
   // While another thread runs, the current task is one of its own (run_gate.h).
-  if (const RunGate gate(std::try_to_lock); gate.held() && Machine().task == this) Machine().task = nullptr;
+  if (const RunGate gate(std::try_to_lock); gate.held() && Machine().task == this) SetCurrentTask(Machine(), nullptr);
   internal::RemoveCodeRange(start_code_);
   ArenaFree(start_code_);
   ArenaFree(stack_base_);

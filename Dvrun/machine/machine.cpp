@@ -120,7 +120,7 @@ void LoadTask(MacTask* task) {
   // The return cache starts empty for each task (run_gate.h says why).
   m.code_low = 0;
   m.code_word_span = 0;
-  m.task = task;
+  SetCurrentTask(m, task);
   m.program = task->program;
   m.ip = task->ip;
   m.sp = task->sp;

@@ -76,6 +76,16 @@ struct MachineState {
   TaskScheduler* scheduler = nullptr;
 };
 
+// The current task is written by the thread that holds the machine (the run gate) and read
+// by host threads that make a task runnable, which hold neither: writes and those reads go
+// through these two, the machine's own reads stay plain.
+inline void SetCurrentTask(MachineState& m, MacTask* task) {
+  std::atomic_ref<MacTask*>(m.task).store(task, std::memory_order_release);
+}
+inline MacTask* CurrentTaskFromOutside(MachineState& m) {
+  return std::atomic_ref<MacTask*>(m.task).load(std::memory_order_acquire);
+}
+
 // The process's machine.
 DVRUN_API MachineState& Machine();
 

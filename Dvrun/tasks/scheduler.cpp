@@ -112,7 +112,8 @@ class Scheduler final : public TaskScheduler {
         m.run_state.store(kRunStateSwitchRequested);
         pulse_.Pulse();
       }
-      const bool other_running = !stopped && m.task != nullptr && m.task != idle() && m.task != task;
+      MacTask* const current = CurrentTaskFromOutside(m);
+      const bool other_running = !stopped && current != nullptr && current != idle() && current != task;
       several = stopped_queue_.size() + ready_.size() + waiting_.size() + (other_running ? 1 : 0) > 1;
     }
     if (several) EnsureTaskLoop();
@@ -244,7 +245,7 @@ class Scheduler final : public TaskScheduler {
     for (TaskContext& c : task->contexts) c.pending_event = nullptr;
     task->queue_state = kQueueNotQueued;
     if (announced_ == task) announced_ = nullptr;
-    if (Machine().task == task) Machine().task = idle();
+    if (Machine().task == task) SetCurrentTask(Machine(), idle());
     task->done_event.Set();
   }
 
