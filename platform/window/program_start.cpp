@@ -80,7 +80,11 @@ void StartWindowProgram(const ProgramIcon& icon) {
   std::setlocale(LC_NUMERIC, "C");
   InstallUserLanguage();
   QIcon window_icon;
-  for (int size : {16, 32, 48, 64}) window_icon.addPixmap(DrawProgramIconPixmap(icon, size));
+  // Drawn once large and scaled down: rasterising the letters' curves is the dear part.
+  const QPixmap large = DrawProgramIconPixmap(icon, 64);
+  for (int size : {16, 32, 48})
+    window_icon.addPixmap(large.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  window_icon.addPixmap(large);
   QApplication::setWindowIcon(window_icon);
 }
 
