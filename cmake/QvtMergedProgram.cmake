@@ -33,6 +33,26 @@ function(_qvt_project_shared item result)
   endif()
 endfunction()
 
+# Appends to the list `result` the imported shared libraries `item` is, or names for its
+# users, in the order a linker needs them (Qt6::Widgets before Qt6::Gui before Qt6::Core).
+function(_qvt_imported_shared item result)
+  set(found ${${result}})
+  if(TARGET ${item})
+    get_target_property(imported ${item} IMPORTED)
+    get_target_property(type ${item} TYPE)
+    if(imported AND type STREQUAL "SHARED_LIBRARY" AND NOT item IN_LIST found)
+      list(APPEND found ${item})
+      get_target_property(uses ${item} INTERFACE_LINK_LIBRARIES)
+      foreach(use IN LISTS uses)
+        if(use)
+          _qvt_imported_shared("${use}" found)
+        endif()
+      endforeach()
+    endif()
+  endif()
+  set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
 # The libraries `target` names directly (its own and its users' lists).
 function(_qvt_direct_links target result)
   get_target_property(direct ${target} LINK_LIBRARIES)
@@ -88,6 +108,20 @@ function(_qvt_merged_program_link program library keep label)
     target_include_directories(${program} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
   target_link_libraries(${program} PRIVATE ${shared} ${other})
+  # The loader looks a symbol up in the program's libraries in the order they are named;
+  # nearly every look-up at start finds its symbol in Qt or the C++ library, so those are
+  # named first and the kept libraries after them, where no look-up has to pass them by.
+  set(system "")
+  foreach(item IN LISTS other)
+    _qvt_imported_shared("${item}" system)
+  endforeach()
+  list(REMOVE_DUPLICATES system)
+  set(files "")
+  foreach(lib IN LISTS system)
+    list(APPEND files "$<TARGET_LINKER_FILE:${lib}>")
+  endforeach()
+  target_link_options(${program} PRIVATE "LINKER:--push-state,--no-as-needed" ${files} -lstdc++
+                      "LINKER:--pop-state")
   if(QVT_LINKER_PACKS_RELOCATIONS)
     target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()
