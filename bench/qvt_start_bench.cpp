@@ -124,7 +124,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   // The X server is started through this program (tied to it, so it ends with the bench).
   if (const int child = testsupport::MaybeRunChild(argc, argv); child >= 0) return child;
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const fs::path programs = fs::canonical("/proc/self/exe").parent_path();
   testsupport::PrivateXServer server;
   if (server.Display().empty()) {
