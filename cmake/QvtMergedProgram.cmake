@@ -16,6 +16,19 @@
 # except the SHARED ones, which it links as before (the linker drops what the objects do
 # not need); the system and Qt libraries they name are linked as they stand. Call it
 # where every merged library is defined and the packages they name are found.
+include(CheckLinkerFlag)
+# The run-time libraries every such program is linked with anyway, named early (below): the
+# C++ ones with GNU's compiler, and the C library and its mathematics by their file names
+# where the linker takes those (libc.so and libm.so are linker scripts that name them).
+set(_QVT_RUNTIME_FIRST "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND _QVT_RUNTIME_FIRST -lstdc++ -lgcc_s)
+endif()
+check_linker_flag(CXX "-l:libc.so.6" QVT_LINKER_TAKES_LIBC_FILE_NAME)
+if(QVT_LINKER_TAKES_LIBC_FILE_NAME)
+  list(APPEND _QVT_RUNTIME_FIRST -l:libm.so.6 -l:libc.so.6)
+endif()
+
 function(qvt_merged_program program library)
   cmake_parse_arguments(ARG "" "LABEL" "SHARED" ${ARGN})
   _qvt_merged_program_link(${program} ${library} "${ARG_SHARED}" "${ARG_LABEL}")
@@ -109,8 +122,9 @@ function(_qvt_merged_program_link program library keep label)
   endforeach()
   target_link_libraries(${program} PRIVATE ${shared} ${other})
   # The loader looks a symbol up in the program's libraries in the order they are named;
-  # nearly every look-up at start finds its symbol in Qt or the C++ library, so those are
-  # named first and the kept libraries after them, where no look-up has to pass them by.
+  # nearly every look-up at start finds its symbol in Qt or the run-time libraries, so
+  # those are named first and the kept libraries after them, where those look-ups need not
+  # pass them by (each object passed costs every look-up a table probe).
   set(system "")
   foreach(item IN LISTS other)
     _qvt_imported_shared("${item}" system)
@@ -120,7 +134,7 @@ function(_qvt_merged_program_link program library keep label)
   foreach(lib IN LISTS system)
     list(APPEND files "$<TARGET_LINKER_FILE:${lib}>")
   endforeach()
-  target_link_options(${program} PRIVATE "LINKER:--push-state,--no-as-needed" ${files} -lstdc++
+  target_link_options(${program} PRIVATE "LINKER:--push-state,--no-as-needed" ${files} ${_QVT_RUNTIME_FIRST}
                       "LINKER:--pop-state")
   if(QVT_LINKER_PACKS_RELOCATIONS)
     target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
