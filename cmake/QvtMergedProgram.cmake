@@ -10,16 +10,12 @@
 # shared in the program too, or the loaded library would bring a second copy of their
 # state. The program's folder names them; the test "<program>.LoadsNoLibraryItCarries"
 # checks that none of the merged libraries is loaded beside the program all the same.
-#
-# qvt_merged_program(<program> <library> LABEL <test label> SHARED libs...)
-# Links <program> with the objects of <library> and of every project library it reaches,
-# except the SHARED ones, which it links as before (the linker drops what the objects do
-# not need); the system and Qt libraries they name are linked as they stand. Call it
-# where every merged library is defined and the packages they name are found.
+
 include(CheckLinkerFlag)
-# The run-time libraries every such program is linked with anyway, named early (below): the
-# C++ ones with GNU's compiler, and the C library and its mathematics by their file names
-# where the linker takes those (libc.so and libm.so are linker scripts that name them).
+# The run-time libraries every such program is linked with anyway, named before the kept
+# libraries (below): the C++ ones with GNU's compiler, and the C library and its
+# mathematics by their file names where the linker takes those (libc.so and libm.so are
+# linker scripts that name them).
 set(_QVT_RUNTIME_FIRST "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND _QVT_RUNTIME_FIRST -lstdc++ -lgcc_s)
@@ -29,6 +25,12 @@ if(QVT_LINKER_TAKES_LIBC_FILE_NAME)
   list(APPEND _QVT_RUNTIME_FIRST -l:libm.so.6 -l:libc.so.6)
 endif()
 
+# qvt_merged_program(<program> <library> LABEL <test label> SHARED libs...)
+# Links <program> with the objects of <library> and of every project library it reaches,
+# except the SHARED ones, which it links as before (the linker drops what the objects do
+# not need); the system and Qt libraries they name are linked as they stand, and named
+# before the SHARED ones in the program's list of libraries. Call it
+# where every merged library is defined and the packages they name are found.
 function(qvt_merged_program program library)
   cmake_parse_arguments(ARG "" "LABEL" "SHARED" ${ARGN})
   _qvt_merged_program_link(${program} ${library} "${ARG_SHARED}" "${ARG_LABEL}")
@@ -147,9 +149,18 @@ function(_qvt_merged_program_link program library keep label)
       list(APPEND files "$<TARGET_FILE_NAME:${lib}>")
     endforeach()
     list(JOIN files "," files)
+    set(kept "")
+    foreach(lib IN LISTS shared)
+      list(APPEND kept "$<TARGET_FILE_NAME:${lib}>")
+    endforeach()
+    list(JOIN kept "," kept)
     add_test(NAME ${program}.LoadsNoLibraryItCarries
              COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DMERGED=${files}"
                      -P ${PROJECT_SOURCE_DIR}/cmake/check_merged_program.cmake)
-    set_tests_properties(${program}.LoadsNoLibraryItCarries PROPERTIES LABELS "${label};floors")
+    add_test(NAME ${program}.LoadsItsKeptLibrariesAfterTheCLibrary
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DKEPT=${kept}"
+                     -P ${PROJECT_SOURCE_DIR}/cmake/check_merged_program.cmake)
+    set_tests_properties(${program}.LoadsNoLibraryItCarries ${program}.LoadsItsKeptLibrariesAfterTheCLibrary
+                         PROPERTIES LABELS "${label};floors")
   endif()
 endfunction()
