@@ -1,5 +1,6 @@
 // How long qvt takes from its start until its logon window is on the screen, beside the
-// smallest Qt 6 window program (qt_minimal_window). Both run on a private Xvfb; the bench
+// smallest Qt 6 window program that shows text (qt_minimal_window: a window with one
+// label, as the logon has labels). Both run on a private Xvfb; the bench
 // watches the root window for the first top-level window mapped with the expected title,
 // which is the moment a user would see it. Rounds alternate between the two programs so a
 // busy machine slows both alike; the medians and their ratio are printed, of the wall time
@@ -123,7 +124,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   // The X server is started through this program (tied to it, so it ends with the bench).
   if (const int child = testsupport::MaybeRunChild(argc, argv); child >= 0) return child;
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const fs::path programs = fs::canonical("/proc/self/exe").parent_path();
   testsupport::PrivateXServer server;
   if (server.Display().empty()) {

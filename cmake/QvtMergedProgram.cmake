@@ -10,11 +10,26 @@
 # shared in the program too, or the loaded library would bring a second copy of their
 # state. The program's folder names them; the test "<program>.LoadsNoLibraryItCarries"
 # checks that none of the merged libraries is loaded beside the program all the same.
-#
+
+include(CheckLinkerFlag)
+# The run-time libraries every such program is linked with anyway, named before the kept
+# libraries (below): the C++ ones with GNU's compiler, and the C library and its
+# mathematics by their file names where the linker takes those (libc.so and libm.so are
+# linker scripts that name them).
+set(_QVT_RUNTIME_FIRST "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND _QVT_RUNTIME_FIRST -lstdc++ -lgcc_s)
+endif()
+check_linker_flag(CXX "-l:libc.so.6" QVT_LINKER_TAKES_LIBC_FILE_NAME)
+if(QVT_LINKER_TAKES_LIBC_FILE_NAME)
+  list(APPEND _QVT_RUNTIME_FIRST -l:libm.so.6 -l:libc.so.6)
+endif()
+
 # qvt_merged_program(<program> <library> LABEL <test label> SHARED libs...)
 # Links <program> with the objects of <library> and of every project library it reaches,
 # except the SHARED ones, which it links as before (the linker drops what the objects do
-# not need); the system and Qt libraries they name are linked as they stand. Call it
+# not need); the system and Qt libraries they name are linked as they stand, and named
+# before the SHARED ones in the program's list of libraries. Call it
 # where every merged library is defined and the packages they name are found.
 function(qvt_merged_program program library)
   cmake_parse_arguments(ARG "" "LABEL" "SHARED" ${ARGN})
@@ -31,6 +46,26 @@ function(_qvt_project_shared item result)
       set(${result} TRUE PARENT_SCOPE)
     endif()
   endif()
+endfunction()
+
+# Appends to the list `result` the imported shared libraries `item` is, or names for its
+# users, in the order a linker needs them (Qt6::Widgets before Qt6::Gui before Qt6::Core).
+function(_qvt_imported_shared item result)
+  set(found ${${result}})
+  if(TARGET ${item})
+    get_target_property(imported ${item} IMPORTED)
+    get_target_property(type ${item} TYPE)
+    if(imported AND type STREQUAL "SHARED_LIBRARY" AND NOT item IN_LIST found)
+      list(APPEND found ${item})
+      get_target_property(uses ${item} INTERFACE_LINK_LIBRARIES)
+      foreach(use IN LISTS uses)
+        if(use)
+          _qvt_imported_shared("${use}" found)
+        endif()
+      endforeach()
+    endif()
+  endif()
+  set(${result} "${found}" PARENT_SCOPE)
 endfunction()
 
 # The libraries `target` names directly (its own and its users' lists).
@@ -88,6 +123,21 @@ function(_qvt_merged_program_link program library keep label)
     target_include_directories(${program} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
   target_link_libraries(${program} PRIVATE ${shared} ${other})
+  # The loader looks a symbol up in the program's libraries in the order they are named;
+  # nearly every look-up at start finds its symbol in Qt or the run-time libraries, so
+  # those are named first and the kept libraries after them, where those look-ups need not
+  # pass them by (each object passed costs every look-up a table probe).
+  set(system "")
+  foreach(item IN LISTS other)
+    _qvt_imported_shared("${item}" system)
+  endforeach()
+  list(REMOVE_DUPLICATES system)
+  set(files "")
+  foreach(lib IN LISTS system)
+    list(APPEND files "$<TARGET_LINKER_FILE:${lib}>")
+  endforeach()
+  target_link_options(${program} PRIVATE "LINKER:--push-state,--no-as-needed" ${files} ${_QVT_RUNTIME_FIRST}
+                      "LINKER:--pop-state")
   if(QVT_LINKER_PACKS_RELOCATIONS)
     target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()
@@ -99,9 +149,18 @@ function(_qvt_merged_program_link program library keep label)
       list(APPEND files "$<TARGET_FILE_NAME:${lib}>")
     endforeach()
     list(JOIN files "," files)
+    set(kept "")
+    foreach(lib IN LISTS shared)
+      list(APPEND kept "$<TARGET_FILE_NAME:${lib}>")
+    endforeach()
+    list(JOIN kept "," kept)
     add_test(NAME ${program}.LoadsNoLibraryItCarries
              COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DMERGED=${files}"
                      -P ${PROJECT_SOURCE_DIR}/cmake/check_merged_program.cmake)
-    set_tests_properties(${program}.LoadsNoLibraryItCarries PROPERTIES LABELS "${label};floors")
+    add_test(NAME ${program}.LoadsItsKeptLibrariesAfterTheCLibrary
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DKEPT=${kept}"
+                     -P ${PROJECT_SOURCE_DIR}/cmake/check_merged_program.cmake)
+    set_tests_properties(${program}.LoadsNoLibraryItCarries ${program}.LoadsItsKeptLibrariesAfterTheCLibrary
+                         PROPERTIES LABELS "${label};floors")
   endif()
 endfunction()

@@ -123,6 +123,13 @@ void CLogon::paintEvent(QPaintEvent* event) {
   DrawLogonPicture(painter, frame_);
   painter.drawText(QRect(kContactLeft + 6, 0, kContactRight - kContactLeft - 6, kContactBottom),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromLatin1(kContactBlock));
+  if (!painted_) {
+    painted_ = true;
+    // After this paint has reached the screen, not within it.
+    QTimer::singleShot(0, this, [this] {
+      if (afterFirstPaint) afterFirstPaint();
+    });
+  }
 }
 
 void CLogon::UpdateOk() {

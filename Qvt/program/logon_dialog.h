@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <chrono>
+#include <functional>
 
 #include "Qvt/program/export.h"
 #include "Qvt/shell_services.h"
@@ -60,6 +61,10 @@ class QVT_PROGRAM_API CLogon : public QDialog {
 
   void accept() override;
 
+  // Runs once, as soon as the dialog has been painted for the first time (what may wait
+  // until the logon is on the screen).
+  std::function<void()> afterFirstPaint;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
@@ -75,6 +80,7 @@ class QVT_PROGRAM_API CLogon : public QDialog {
   CQVTApp& app_;
   LogonForm form_;
   int frame_ = 0;
+  bool painted_ = false;
   QTimer* animation_;
   QTimer* rest_;
   int failures_ = 0;

@@ -2,9 +2,13 @@
 // on this system are named where they would stand: the system version check and OLE
 // (steps 3, 4), the window classes and their brush (11; Qt widgets need none) and the
 // fonts (16; Qt's fixed and GUI fonts are the desktop's own). F10 opens no menu bar under
-// Qt, so the pre-translation that swallows it has nothing to do. The frame is made in its
-// place but shown once the logon is on the screen (or, without a logon, once the user is
-// known, or with the first fatal error), so the logon does not wait for its first paint.
+// Qt, so the pre-translation that swallows it has nothing to do.
+//
+// The frame with its menus, tool bar, status bar and job wiring is made and shown once
+// the logon has been painted (or, without a logon, once the user is known): making it
+// costs more than the whole logon, and the person asked for the logon would otherwise
+// wait for it. Until then the application object's services are the logon's alone
+// (LogonServices); nothing else can ask for them before the frame exists.
 #include "Qvt/program/qvt_program.h"
 
 #include <QAbstractEventDispatcher>
@@ -30,6 +34,7 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/frames/app_window.h"
+#include "Qvt/frames/frame_clipboard.h"
 #include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/auto_destruct.h"
 #include "Qvt/frames/qvt_app_window.h"
@@ -150,6 +155,23 @@ QVTVerw* MaintenanceOf(AppWindow* window) {
 
 }  // namespace
 
+// The application object's services while only the logon is on the screen: the logon
+// and the clipboard. There is no main window to tell yet; the frame, once made, reads the
+// user's settings itself.
+class LogonServices final : public ShellServices {
+ public:
+  explicit LogonServices(std::function<bool(LogonForm&)> logon) : logon_(std::move(logon)) {}
+  bool RunLogon(LogonForm& form) override { return logon_(form); }
+  void SendMainWindowMessage(std::uint32_t) override {}
+  bool GetClipboardText(CString& text) override { return ReadClipboardText(text); }
+  void SetClipboardText(const CString& text) override { WriteClipboardText(text); }
+  void CopyFocusSelection() override { CopyFocusedMaskSelection(); }
+  void PasteIntoFocus() override { PasteIntoFocusedMask(); }
+
+ private:
+  std::function<bool(LogonForm&)> logon_;
+};
+
 // What workers and scripts open through the frame (the frame has checked the user's
 // level): a chained entry's application for its script job, an entry's record maintenance in
 // an application window (its maintenance is the target of the starts 2221, 2222 and
@@ -186,6 +208,7 @@ class ProgramFrameJobs final : public FrameJobs {
 };
 
 struct QvtProgram::Parts {
+  std::unique_ptr<LogonServices> logonServices;
   AppListNaviSource navi;
   WindowMessageBoxes boxes;  // the workers' boxes on the GUI thread
   WindowFatalErrors fatalErrors;
@@ -208,6 +231,7 @@ struct QvtProgram::Parts {
   QMetaObject::Connection idle;
   bool idlePassQueued = false;
   bool frameShown = false;
+  bool configured = false;  // the configuration is read: the jobs may be wired
 };
 
 QvtProgram::QvtProgram() : parts_(std::make_unique<Parts>()) {
@@ -229,6 +253,7 @@ QvtProgram::~QvtProgram() {
   parts_->jobs.reset();
   parts_->jobHost.reset();
   parts_->player.reset();
+  if (app_.Services() == parts_->logonServices.get()) app_.SetServices(nullptr);
   if (parts_->frame != nullptr) {
     SetQVTMainWnd(nullptr);
     parts_->frame.reset();
@@ -243,7 +268,9 @@ QVTOutFileDlg& QvtProgram::OutFileDialog() const { return ProgramOutFileDialog()
 
 bool QvtProgram::Fail(const QVTError& error) {
   failed_ = true;
-  ShowFrame();  // the error is told over the frame, as every later one is
+  // An error after the frame was made is told over it; one before stands alone, the
+  // start ending without any window of its own.
+  ShowFrame();
   fatal(error);
   return false;
 }
@@ -268,19 +295,7 @@ void QvtProgram::CreateFrame() {
   parts.frame = std::make_unique<CMainFrame>(app_, parts.navi);
   CMainFrame& frame = *parts.frame;
   frame.setWindowTitle(QString::fromLatin1(kFrameTitle));
-  frame.runLogon = [this](LogonForm& form) {
-    CLogon logon(app_, form, nullptr);
-    // The frame comes up behind the logon once the logon is on the screen, so that the
-    // person asked for the logon does not wait for the frame's first layout and paint.
-    QTimer::singleShot(0, &logon, [this, &logon] {
-      ShowFrame();
-      logon.raise();
-      logon.activateWindow();
-    });
-    if (logon.exec() != QDialog::Accepted) return false;
-    form = logon.Result();
-    return true;
-  };
+  frame.runLogon = [this](LogonForm& form) { return RunLogon(form); };
   SetQVTMainWnd(&frame);
   parts.player = std::make_unique<QVTMakro>();
   parts.player->SetMainWindow(&frame);
@@ -288,6 +303,27 @@ void QvtProgram::CreateFrame() {
   frame.SetMessageBar(parts.player->MessageBar());
   frame.SetMacroPacer(parts.player.get());
   frame.cancelMacro = [this] { parts_->player->Cancel(); };
+}
+
+bool QvtProgram::RunLogon(LogonForm& form) {
+  CLogon logon(app_, form, nullptr);
+  logon.afterFirstPaint = [this, &logon] {
+    BuildFrame();
+    ShowFrame();
+    logon.raise();
+    logon.activateWindow();
+  };
+  if (logon.exec() != QDialog::Accepted) return false;
+  form = logon.Result();
+  return true;
+}
+
+void QvtProgram::BuildFrame() {
+  if (parts_->frame == nullptr) CreateFrame();
+  if (!parts_->configured || parts_->jobs != nullptr) return;
+  WireJobs();
+  parts_->outputs =
+      std::make_unique<ProgramOutputs>(app_, parts_->frame->Area(), *parts_->jobHost, parts_->player.get());
 }
 
 void QvtProgram::ShowFrame() {
@@ -384,7 +420,6 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
   if (!ApplyOptions(commandLine)) return false;
   // Step 11 (window classes) has no meaning for Qt widgets.
   app_.Settings() = UserSettings{};
-  CreateFrame();
   InstallSigtermHandler();
   try {
     InitQVTPathes();
@@ -402,15 +437,16 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
   } catch (const QVTError& error) {
     return Fail(error);
   }
-  WireJobs();
-  parts_->outputs =
-      std::make_unique<ProgramOutputs>(app_, parts_->frame->Area(), *parts_->jobHost, parts_->player.get());
+  parts_->configured = true;
   LoadKeyTable();
   SetExportedText(da, StringTime(GetSysTime(), "%d.%m.%Y").GetData());
+  parts_->logonServices = std::make_unique<LogonServices>([this](LogonForm& form) { return RunLogon(form); });
+  if (app_.Services() == nullptr) app_.SetServices(parts_->logonServices.get());
   bool accepted = false;
   try {
     accepted = app_.DetermineUser();
-    ShowFrame();  // already up when the logon asked
+    BuildFrame();  // already made when the logon asked
+    ShowFrame();
     if (!FinishStart()) return false;
   } catch (const QVTError& error) {
     return Fail(error);

@@ -27,6 +27,7 @@
 
 class CMainFrame;
 class JobDispatcher;
+struct LogonForm;
 class QVTOutFileDlg;
 class QVTMakro;
 class RunningScripts;
@@ -81,7 +82,10 @@ class QVT_PROGRAM_API QvtProgram {
   struct Parts;
   bool Fail(const QVTError& error);
   bool ApplyOptions(const std::string& commandLine);
+  bool RunLogon(LogonForm& form);
   void CreateFrame();
+  // The frame (once) and, with the configuration read, the job wiring over it (once).
+  void BuildFrame();
   void ShowFrame();
   void WireJobs();
   bool FinishStart();

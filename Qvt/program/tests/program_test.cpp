@@ -172,6 +172,44 @@ TEST_F(ProgramTest, ADemoUserLogsOnUsesTheProgramAndItEndsCleanly) {
   EXPECT_FALSE(installation_.ProfileValue("Temporary", "QVTWinSize").empty());
 }
 
+// Notes whether a main frame had been made when the logon was first painted.
+class LogonFirstPaint final : public QObject {
+ public:
+  bool painted = false;
+  bool frameBefore = false;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!painted && event->type() == QEvent::Paint && dynamic_cast<CLogon*>(watched) != nullptr) {
+      painted = true;
+      frameBefore = FindTopLevel<CMainFrame>() != nullptr;
+    }
+    return false;
+  }
+};
+
+TEST_F(ProgramTest, TheLogonIsPaintedBeforeTheFrameIsMadeAndTheFrameThenComesUpBehindIt) {
+  LogonFirstPaint watch;
+  qApp->installEventFilter(&watch);
+  bool frameWhileAsked = false;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [](CMainFrame& frame) { frame.CloseWithoutQuestion(); },
+      [&](CLogon& logon) {
+        frameWhileAsked = qvtwin::WaitOnGuiThread(
+            [] {
+              const CMainFrame* frame = FindTopLevel<CMainFrame>();
+              return frame != nullptr && frame->isVisible();
+            },
+            20s);
+        EXPECT_TRUE(logon.isVisible());
+      });
+  qApp->removeEventFilter(&watch);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.used);
+  EXPECT_TRUE(watch.painted);
+  EXPECT_FALSE(watch.frameBefore) << "the frame was made before the logon was on the screen";
+  EXPECT_TRUE(frameWhileAsked) << "the frame did not come up while the logon asked";
+}
+
 TEST_F(ProgramTest, SigtermWhileTheLogonAsksEndsTheProgram) {
   bool raised = false;
   QTimer driver;

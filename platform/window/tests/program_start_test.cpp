@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <clocale>
@@ -26,6 +28,12 @@ TEST(ProgramStart, NumbersGoBackToTheCLocaleAndQtSpeaksGerman) {
   const QIcon icon = QApplication::windowIcon();
   EXPECT_FALSE(icon.isNull());
   EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
+  // The letter in white on the square: the T's stem down the middle, the square's colour
+  // beside it.
+  const QImage picture = icon.pixmap(32, 32).toImage();
+  EXPECT_EQ(picture.pixelColor(16, 18), QColor(Qt::white));
+  EXPECT_EQ(picture.pixelColor(11, 18), QColor(0x33, 0x66, 0x99));
+  EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0) << "the corners are rounded off";
 
   // The system menu of an application window.
   QMdiSubWindow window;
