@@ -6,6 +6,8 @@
 //   engine onto    N inserts inside one transaction into a table holding N records already
 //   sqlite each    N autocommit inserts (WAL, synchronous=NORMAL)
 //   sqlite one     N inserts inside BEGIN ... COMMIT
+//   sqlite full    the same with synchronous=FULL: its COMMIT, as the engine's transaction
+//                  end, returns once the disk holds the transaction
 //   script one     N inserts inside one transaction from a DURVO program (DBTRANSON#, a FOR
 //                  loop of DBCLEAR#, field assignments and DBWRITE#, DBTRANSOFF#), compiled by
 //                  dvc and run by dvr as a person runs it
@@ -224,13 +226,15 @@ __attribute__((noinline)) void SqliteInsertsInOneTransaction(sqlite3* db, sqlite
   Exec(db, "COMMIT");
 }
 
+// `durable`: synchronous=FULL, so that COMMIT waits until the disk has the transaction, as
+// the engine's transaction end does; NORMAL lets a WAL commit return before that.
 Times RunSqlite(const std::filesystem::path& folder, const std::vector<Customer>& data,
-                bool oneTransaction) {
+                bool oneTransaction, bool durable = false) {
   std::filesystem::create_directories(folder);
   sqlite3* db = nullptr;
   if (sqlite3_open((folder / "bench.sqlite").string().c_str(), &db) != SQLITE_OK) Die("sqlite open");
   Exec(db, "PRAGMA journal_mode=WAL");
-  Exec(db, "PRAGMA synchronous=NORMAL");
+  Exec(db, durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   Exec(db, "CREATE TABLE kunden(nr INTEGER NOT NULL, name TEXT NOT NULL, ort TEXT)");
   Exec(db, "CREATE UNIQUE INDEX k1 ON kunden(nr)");
   Exec(db, "CREATE INDEX k2 ON kunden(name, nr)");
@@ -354,10 +358,13 @@ void RunInProcess(const std::filesystem::path& base, const std::vector<Customer>
   // the machine does not fall on one side alone.
   Times engineOne{1e9, 1e9};
   Times sqliteOne{1e9, 1e9};
+  Times sqliteDurable{1e9, 1e9};
   for (int run = 0; run < kLongRuns; ++run) {
     const std::string suffix = "-" + std::to_string(run);
     engineOne = Best(engineOne, RunEngine(base / ("engine-one" + suffix), data, true));
-    if (!engineOnly) sqliteOne = Best(sqliteOne, RunSqlite(base / ("sqlite-one" + suffix), data, true));
+    if (engineOnly) continue;
+    sqliteOne = Best(sqliteOne, RunSqlite(base / ("sqlite-one" + suffix), data, true));
+    sqliteDurable = Best(sqliteDurable, RunSqlite(base / ("sqlite-full" + suffix), data, true, true));
   }
   // The same inserts into a table that holds as many records already (numbers above them).
   std::vector<Customer> existing = data;
@@ -387,6 +394,10 @@ void RunInProcess(const std::filesystem::path& base, const std::vector<Customer>
                 "engine/sqlite %5.2f (processor %5.2f)\n",
                 sqliteOne.wall, n / sqliteOne.wall, sqliteOne.cpu, sqliteOne.peak_mb, sqliteOne.anonymous_mb,
                 engineOne.wall / sqliteOne.wall, engineOne.cpu / sqliteOne.cpu);
+    std::printf("sqlite full %8.3f s %9.0f/s (processor %6.3f s, synchronous=FULL: COMMIT waits for the disk "
+                "as the engine's does) | engine/sqlite %5.2f (processor %5.2f)\n",
+                sqliteDurable.wall, n / sqliteDurable.wall, sqliteDurable.cpu, engineOne.wall / sqliteDurable.wall,
+                engineOne.cpu / sqliteDurable.cpu);
   }
 }
 
