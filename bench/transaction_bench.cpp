@@ -24,8 +24,9 @@
 // grow with the table. The peak also counts the pages of the table's files that the
 // engine writes through mappings (the system's file cache, which it can take back); heap
 // freed by an earlier run and used again does not count as grown (SQLite, run after the
-// engine, mostly shows none). The script's and python's lines give each process's own peak
-// resident memory (as /usr/bin/time -v shows it), file pages it maps included.
+// engine, mostly shows none). The script's and python's lines give the peak resident
+// memory of each process's program, file pages it maps included (0 where the system
+// allows no tracing, by which it is read).
 // --engine-only skips SQLite and the scripts (for profiling the engine alone), --long-only
 // the inserts one per transaction, --script-only all but the scripts.
 #include <sqlite3.h>
@@ -47,6 +48,8 @@
 #include <fstream>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -310,8 +313,20 @@ std::string PythonInserts(int n) {
          "db.close()\n";
 }
 
+// The peak resident memory of a stopped process's present program, in MB (0 when not known).
+double PeakOfProcessMb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, 6, "VmHWM:") == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  }
+  return 0;
+}
+
 // Runs `argv` in `folder` to its end, its output thrown away: its elapsed and processor
-// seconds and its own peak resident memory. wall < 0 when it failed.
+// seconds and the peak resident memory of the program it ran. That peak is read when the
+// child stops at its exit (it is traced for that stop alone): the child's own peak as the
+// kernel reports it to wait4 would count this large process's pages, which the child
+// holds between fork and exec. wall < 0 when it failed.
 Times RunProcess(const std::filesystem::path& folder, const std::vector<std::string>& argv) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
@@ -319,19 +334,34 @@ Times RunProcess(const std::filesystem::path& folder, const std::vector<std::str
     if (chdir(folder.c_str()) != 0) _exit(126);
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, 1);
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0) raise(SIGSTOP);
     std::vector<char*> args;
     for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
   }
+  if (child < 0) return {-1, 0, 0, 0};
   int status = 0;
   rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return {-1, 0, 0, 0};
+  double peak = 0;
+  for (;;) {
+    if (wait4(child, &status, 0, &usage) != child) return {-1, 0, 0, 0};
+    if (!WIFSTOPPED(status)) break;
+    int deliver = 0;
+    if (WSTOPSIG(status) == SIGSTOP && peak == 0) {
+      ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+    } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      peak = std::max(peak, PeakOfProcessMb(child));
+    } else if (WSTOPSIG(status) != SIGTRAP) {
+      deliver = WSTOPSIG(status);  // a signal of its own, not the stop after exec
+    }
+    ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+  }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0, 0, 0};
-  return {wall, seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss / 1024.0, 0};
+  return {wall, seconds(usage.ru_utime) + seconds(usage.ru_stime), peak, 0};
 }
 
 Times RunDurvo(const std::filesystem::path& folder, const std::string& bin, int n) {
