@@ -6,8 +6,16 @@
 //   engine onto    N inserts inside one transaction into a table holding N records already
 //   sqlite each    N autocommit inserts (WAL, synchronous=NORMAL)
 //   sqlite one     N inserts inside BEGIN ... COMMIT
-// Usage: transaction_bench [records] [--engine-only] [--long-only] (default 100,000
-// records). Prints elapsed seconds, rates and the ratios, and the processor seconds beside
+//   sqlite full    the same with synchronous=FULL: its COMMIT, as the engine's transaction
+//                  end, returns once the disk holds the transaction
+//   script one     N inserts inside one transaction from a DURVO program (DBTRANSON#, a FOR
+//                  loop of DBCLEAR#, field assignments and DBWRITE#, DBTRANSOFF#), compiled by
+//                  dvc and run by dvr as a person runs it
+//   python one     the same loop in a python3 program over its sqlite3 module, in BEGIN ...
+//                  COMMIT (the peer as a script meets it)
+// Usage: transaction_bench [records] [--engine-only] [--long-only] [--script-only] [--bin
+// FOLDER] (default 100,000 records; --bin names the folder of dvc and dvr, by default this
+// program's). Prints elapsed seconds, rates and the ratios, and the processor seconds beside
 // them (on a machine that others share they vary less than the elapsed ones); the long
 // transactions of both run three times, taking turns, and each shows its best run. Beside
 // each long transaction stands the process's peak resident memory while it ran (the peak
@@ -16,8 +24,11 @@
 // grow with the table. The peak also counts the pages of the table's files that the
 // engine writes through mappings (the system's file cache, which it can take back); heap
 // freed by an earlier run and used again does not count as grown (SQLite, run after the
-// engine, mostly shows none). --engine-only skips SQLite (for profiling the engine
-// alone), --long-only the inserts one per transaction.
+// engine, mostly shows none). The script's and python's lines give the peak resident
+// memory of each process's program, file pages it maps included (0 where the system
+// allows no tracing, by which it is read).
+// --engine-only skips SQLite and the scripts (for profiling the engine alone), --long-only
+// the inserts one per transaction, --script-only all but the scripts.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -35,6 +46,13 @@
 #include <vector>
 
 #include <fstream>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
@@ -211,13 +229,15 @@ __attribute__((noinline)) void SqliteInsertsInOneTransaction(sqlite3* db, sqlite
   Exec(db, "COMMIT");
 }
 
+// `durable`: synchronous=FULL, so that COMMIT waits until the disk has the transaction, as
+// the engine's transaction end does; NORMAL lets a WAL commit return before that.
 Times RunSqlite(const std::filesystem::path& folder, const std::vector<Customer>& data,
-                bool oneTransaction) {
+                bool oneTransaction, bool durable = false) {
   std::filesystem::create_directories(folder);
   sqlite3* db = nullptr;
   if (sqlite3_open((folder / "bench.sqlite").string().c_str(), &db) != SQLITE_OK) Die("sqlite open");
   Exec(db, "PRAGMA journal_mode=WAL");
-  Exec(db, "PRAGMA synchronous=NORMAL");
+  Exec(db, durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   Exec(db, "CREATE TABLE kunden(nr INTEGER NOT NULL, name TEXT NOT NULL, ort TEXT)");
   Exec(db, "CREATE UNIQUE INDEX k1 ON kunden(nr)");
   Exec(db, "CREATE INDEX k2 ON kunden(name, nr)");
@@ -238,49 +258,143 @@ Times RunSqlite(const std::filesystem::path& folder, const std::vector<Customer>
   return {seconds, cpu, peak, anonymous};
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-  int n = 100000;
-  bool engineOnly = false;
-  bool longOnly = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--engine-only") == 0) {
-      engineOnly = true;
-    } else if (std::strcmp(argv[i], "--long-only") == 0) {
-      longOnly = true;
-    } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: transaction_bench [records] [--engine-only] [--long-only]\n");
-      return 0;
-    } else {
-      const char* end = argv[i] + std::strlen(argv[i]);
-      if (std::from_chars(argv[i], end, n).ec != std::errc() || n < 1)
-        Die("usage: transaction_bench [records] [--engine-only] [--long-only]");
+// ---- Scripts: a DURVO program through dvc and dvr, a python3 program over sqlite3 ----
+
+// Both programs insert the same records: numbers 0 .. N-1 in a scattered order (steps of
+// 7919, a prime not dividing N), names "K" and a number below 200,000, places "Ort " and a
+// number below 977.
+std::string DurvoInserts(int n) {
+  return "RECORD KUNDE { DBFIELD & NR; DBFIELD & NAME; DBFIELD & ORT; };\n"
+         "KUNDE K;\n"
+         "INT H;\n"
+         "INT MacMain() {\n"
+         "  INT I; INT N; INT NR; INT M; INT O;\n"
+         "  N = " + std::to_string(n) + ";\n"
+         "  DBOPEN# H, \"AA\", K;\n"
+         "  DBTRANSON# H;\n"
+         "  FOR (I = 0; I < N; I = I + 1) {\n"
+         "    NR = NR + 7919; WHILE (NR >= N) NR = NR - N;\n"
+         "    M = M + 104729; IF (M >= 200000) M = M - 200000;\n"
+         "    O = O + 1; IF (O == 977) O = 0;\n"
+         "    DBCLEAR# H;\n"
+         "    K.NR = NR;\n"
+         "    K.NAME = \"K\" + ITOS(M);\n"
+         "    K.ORT = \"Ort \" + ITOS(O);\n"
+         "    DBWRITE# H;\n"
+         "    IF (DBERR(H) != 0) RETURN 1;\n"
+         "  }\n"
+         "  DBTRANSOFF# H;\n"
+         "  DBCLOSE# H;\n"
+         "  RETURN 0;\n"
+         "}\n";
+}
+
+std::string PythonInserts(int n) {
+  return "import sqlite3\n"
+         "n = " + std::to_string(n) + "\n"
+         "db = sqlite3.connect('bench.sqlite', isolation_level=None)\n"
+         "db.execute('PRAGMA journal_mode=WAL')\n"
+         "db.execute('PRAGMA synchronous=NORMAL')\n"
+         "db.execute('CREATE TABLE kunden(nr INTEGER NOT NULL, name TEXT NOT NULL, ort TEXT)')\n"
+         "db.execute('CREATE UNIQUE INDEX k1 ON kunden(nr)')\n"
+         "db.execute('CREATE INDEX k2 ON kunden(name, nr)')\n"
+         "db.execute('BEGIN')\n"
+         "nr = m = o = 0\n"
+         "for i in range(n):\n"
+         "    nr += 7919\n"
+         "    while nr >= n: nr -= n\n"
+         "    m += 104729\n"
+         "    if m >= 200000: m -= 200000\n"
+         "    o += 1\n"
+         "    if o == 977: o = 0\n"
+         "    db.execute('INSERT INTO kunden VALUES(?,?,?)', (nr, 'K' + str(m), 'Ort ' + str(o)))\n"
+         "db.execute('COMMIT')\n"
+         "db.close()\n";
+}
+
+// The peak resident memory of a stopped process's present program, in MB (0 when not known).
+double PeakOfProcessMb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, 6, "VmHWM:") == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  }
+  return 0;
+}
+
+// Runs `argv` in `folder` to its end, its output thrown away: its elapsed and processor
+// seconds and the peak resident memory of the program it ran. That peak is read when the
+// child stops at its exit (it is traced for that stop alone): the child's own peak as the
+// kernel reports it to wait4 would count this large process's pages, which the child
+// holds between fork and exec. wall < 0 when it failed.
+Times RunProcess(const std::filesystem::path& folder, const std::vector<std::string>& argv) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, 1);
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0) raise(SIGSTOP);
+    std::vector<char*> args;
+    for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  if (child < 0) return {-1, 0, 0, 0};
+  int status = 0;
+  rusage usage{};
+  double peak = 0;
+  for (;;) {
+    if (wait4(child, &status, 0, &usage) != child) return {-1, 0, 0, 0};
+    if (!WIFSTOPPED(status)) break;
+    int deliver = 0;
+    if (WSTOPSIG(status) == SIGSTOP && peak == 0) {
+      ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+    } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      peak = std::max(peak, PeakOfProcessMb(child));
+    } else if (WSTOPSIG(status) != SIGTRAP) {
+      deliver = WSTOPSIG(status);  // a signal of its own, not the stop after exec
     }
+    ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
   }
-  std::mt19937 random(12345);
-  std::vector<int> order(static_cast<std::size_t>(n));
-  std::iota(order.begin(), order.end(), 0);
-  std::shuffle(order.begin(), order.end(), random);
-  std::vector<Customer> data(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const int nr = order[static_cast<std::size_t>(i)];
-    char name[24];
-    std::snprintf(name, sizeof name, "K%06d", static_cast<int>(random() % 200000));
-    data[static_cast<std::size_t>(i)] = {nr, name, "Ort " + std::to_string(nr % 977)};
-  }
-  const auto base = std::filesystem::temp_directory_path() /
-                    ("qvt-transaction-bench-" + std::to_string(std::random_device()()));
-  std::printf("transaction_bench: %d inserts with two keys, in %s\n", n, base.string().c_str());
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0, 0, 0};
+  return {wall, seconds(usage.ru_utime) + seconds(usage.ru_stime), peak, 0};
+}
+
+Times RunDurvo(const std::filesystem::path& folder, const std::string& bin, int n) {
+  std::filesystem::create_directories(folder);
+  WriteDefinition(folder);
+  std::ofstream(folder / "INSERTS.dv") << DurvoInserts(n);
+  if (RunProcess(folder, {bin + "/dvc", "/NS", "INSERTS.dv"}).wall < 0) Die("dvc INSERTS.dv failed");
+  const Times run = RunProcess(folder, {bin + "/dvr", "INSERTS"});
+  if (run.wall < 0) Die("dvr INSERTS failed");
+  return run;
+}
+
+Times RunPython(const std::filesystem::path& folder, int n) {
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "inserts.py") << PythonInserts(n);
+  return RunProcess(folder, {"python3", "inserts.py"});
+}
+
+// The engine's and SQLite's inserts inside this process.
+void RunInProcess(const std::filesystem::path& base, const std::vector<Customer>& data, int n,
+                  bool engineOnly, bool longOnly) {
   const Times engineEach = longOnly ? Times{} : RunEngine(base / "engine-each", data, false);
   // The long transactions of the engine and of SQLite take turns, so that a busy spell of
   // the machine does not fall on one side alone.
   Times engineOne{1e9, 1e9};
   Times sqliteOne{1e9, 1e9};
+  Times sqliteDurable{1e9, 1e9};
   for (int run = 0; run < kLongRuns; ++run) {
     const std::string suffix = "-" + std::to_string(run);
     engineOne = Best(engineOne, RunEngine(base / ("engine-one" + suffix), data, true));
-    if (!engineOnly) sqliteOne = Best(sqliteOne, RunSqlite(base / ("sqlite-one" + suffix), data, true));
+    if (engineOnly) continue;
+    sqliteOne = Best(sqliteOne, RunSqlite(base / ("sqlite-one" + suffix), data, true));
+    sqliteDurable = Best(sqliteDurable, RunSqlite(base / ("sqlite-full" + suffix), data, true, true));
   }
   // The same inserts into a table that holds as many records already (numbers above them).
   std::vector<Customer> existing = data;
@@ -310,7 +424,83 @@ int main(int argc, char** argv) {
                 "engine/sqlite %5.2f (processor %5.2f)\n",
                 sqliteOne.wall, n / sqliteOne.wall, sqliteOne.cpu, sqliteOne.peak_mb, sqliteOne.anonymous_mb,
                 engineOne.wall / sqliteOne.wall, engineOne.cpu / sqliteOne.cpu);
+    std::printf("sqlite full %8.3f s %9.0f/s (processor %6.3f s, synchronous=FULL: COMMIT waits for the disk "
+                "as the engine's does) | engine/sqlite %5.2f (processor %5.2f)\n",
+                sqliteDurable.wall, n / sqliteDurable.wall, sqliteDurable.cpu, engineOne.wall / sqliteDurable.wall,
+                engineOne.cpu / sqliteDurable.cpu);
   }
+}
+
+// The DURVO program through dvr beside the python3 program over sqlite3, taking turns;
+// each shows its best run.
+void RunScripts(const std::filesystem::path& base, const std::string& bin, int n) {
+  Times script{1e9, 1e9};
+  Times python{1e9, 1e9};
+  bool havePython = true;
+  for (int run = 0; run < kLongRuns; ++run) {
+    const std::string suffix = "-" + std::to_string(run);
+    script = Best(script, RunDurvo(base / ("script-one" + suffix), bin, n));
+    if (havePython) {
+      const Times once = RunPython(base / ("python-one" + suffix), n);
+      havePython = once.wall >= 0;
+      if (havePython) python = Best(python, once);
+    }
+  }
+  std::printf("script one  %8.3f s %9.0f/s (processor %6.3f s, process peak %6.1f MB)  dvr\n", script.wall,
+              n / script.wall, script.cpu, script.peak_mb);
+  if (!havePython) {
+    std::printf("python one  (python3 with its sqlite3 module did not run: skipped)\n");
+    return;
+  }
+  std::printf("python one  %8.3f s %9.0f/s (processor %6.3f s, process peak %6.1f MB) | "
+              "script/python %5.2f (processor %5.2f)\n",
+              python.wall, n / python.wall, python.cpu, python.peak_mb, script.wall / python.wall,
+              script.cpu / python.cpu);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int n = 100000;
+  bool engineOnly = false;
+  bool longOnly = false;
+  bool scriptOnly = false;
+  std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  const char* usage =
+      "usage: transaction_bench [records] [--engine-only] [--long-only] [--script-only] [--bin FOLDER]";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--engine-only") == 0) {
+      engineOnly = true;
+    } else if (std::strcmp(argv[i], "--long-only") == 0) {
+      longOnly = true;
+    } else if (std::strcmp(argv[i], "--script-only") == 0) {
+      scriptOnly = true;
+    } else if (std::strcmp(argv[i], "--bin") == 0 && i + 1 < argc) {
+      bin = std::filesystem::absolute(argv[++i]).string();
+    } else if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf("%s\n", usage);
+      return 0;
+    } else {
+      const char* end = argv[i] + std::strlen(argv[i]);
+      if (std::from_chars(argv[i], end, n).ec != std::errc() || n < 1) Die(usage);
+    }
+  }
+  std::mt19937 random(12345);
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), random);
+  std::vector<Customer> data(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const int nr = order[static_cast<std::size_t>(i)];
+    char name[24];
+    std::snprintf(name, sizeof name, "K%06d", static_cast<int>(random() % 200000));
+    data[static_cast<std::size_t>(i)] = {nr, name, "Ort " + std::to_string(nr % 977)};
+  }
+  const auto base = std::filesystem::temp_directory_path() /
+                    ("qvt-transaction-bench-" + std::to_string(std::random_device()()));
+  std::printf("transaction_bench: %d inserts with two keys, in %s\n", n, base.string().c_str());
+  if (!scriptOnly) RunInProcess(base, data, n, engineOnly, longOnly);
+  if (!engineOnly) RunScripts(base, bin, n);
   std::filesystem::remove_all(base);
   return 0;
 }

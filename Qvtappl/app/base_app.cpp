@@ -3,6 +3,7 @@
 #include "Qvtappl/app/base_app.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -81,11 +82,22 @@ constexpr std::int32_t kKnownJobCodes[] = {
     136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 150, 156, 157, 161, 162, 166, 167, 168,
     169, 172, 173, 175, 177, 201, 202, 206, 301, 302, 801, 802, 803, 804, 805, 806, 807, 900, 901, 902};
 
+constexpr std::int32_t kHighestJobCode = kKnownJobCodes[std::size(kKnownJobCodes) - 1];
+
+// The index of each job code up to the highest known one, -1 for an unknown one: runs look
+// job fields up with every record they read.
+constexpr auto kJobIndexOfCode = [] {
+  std::array<std::int8_t, kHighestJobCode + 1> indexes{};
+  for (auto& index : indexes) index = -1;
+  for (std::size_t i = 0; i < std::size(kKnownJobCodes); ++i)
+    indexes[static_cast<std::size_t>(kKnownJobCodes[i])] = static_cast<std::int8_t>(i);
+  return indexes;
+}();
+static_assert(std::size(kKnownJobCodes) <= 127, "job indexes are kept in a signed byte");
+
 // Index of a known job code, -1 for another code.
 int JobIndex(std::int32_t code) {
-  const auto* end = std::end(kKnownJobCodes);
-  const auto* at = std::lower_bound(std::begin(kKnownJobCodes), end, code);
-  return at != end && *at == code ? static_cast<int>(at - std::begin(kKnownJobCodes)) : -1;
+  return code >= 0 && code <= kHighestJobCode ? kJobIndexOfCode[static_cast<std::size_t>(code)] : -1;
 }
 
 // Job codes cleared only after the clear hook ran.

@@ -187,18 +187,29 @@ void QVTBaseApp::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask
   try {
     SetTimeField();
     if (from < 1) from = 1;
+    // Runs copy with every record they read: the fields of the record type lie one behind
+    // the other, so the next is found by a step, and looked up again only after a read of
+    // a referenced record or a calculation, which may change the record type.
+    DField* next = nullptr;
     for (std::int32_t i = from; i <= mask.FieldCount(); ++i) {
-      DField& field = mask.Field(i);
+      DField& field = next != nullptr ? *next : mask.Field(i);
+      next = &field + 1;
       if (flagMask != 0 && (field.GetFlags() & static_cast<std::uint32_t>(flagMask)) == 0) continue;
       if (field.Is(kFlagTotal) || field.Is(kFlagFirstPosition)) continue;
       auto* reference = dynamic_cast<QVTMask*>(field.GetFp());
       if (reference != nullptr && reference->IsOpenFile()) {
-        if (field.Is(kFlagExternal)) GetExtern(&mask, &field);
+        if (field.Is(kFlagExternal)) {
+          GetExtern(&mask, &field);
+          next = nullptr;
+        }
         if (reference == MaskAt(1) || reference->IsValid()) {
           if (DField* source = field.GetVerweis(); source != nullptr) field.Copy(*source);
         }
       }
-      if (field.GetCalcFX() != nullptr) field.Calculate(&mask);
+      if (field.GetCalcFX() != nullptr) {
+        field.Calculate(&mask);
+        next = nullptr;
+      }
     }
   } catch (const QVTError& error) {
     FatalError(error);

@@ -19,6 +19,14 @@
 //   therefore mapped writable at once with one madvise(MADV_POPULATE_WRITE) over at most a
 //   step: a hint, that changes no byte (the blocks read as zeros either way) and that
 //   kernels without it refuse, leaving the faults as before.
+// - A file filled from front to back through the mapping (a long transaction's appended
+//   records, its index pages written at its end) would stay resident in the process as a
+//   whole, growing with the file. Once stores going forward have passed a bound, the pages
+//   they left behind are handed back to the file cache (madvise MADV_DONTNEED, which on a
+//   shared file mapping keeps every byte and its dirty state there): the process holds the
+//   pages around the writes, as with writes through the calls. Stores that jump back and
+//   forth (pages written in no order, which the next change may touch again) release
+//   nothing, since mapping a page again costs a fault.
 // Durability: fsync of the file writes back the pages dirtied through any mapping of it
 // (the kernel tracks them as it tracks written pages), so File::Sync needs no msync.
 #include "platform/files/file_mapping.h"
@@ -47,6 +55,8 @@ constexpr std::int64_t kMaxHoleFill = std::int64_t{8} << 20;
 // The most bytes one prefault maps: a large growth is not made resident (and dirty) as a
 // whole before anything is written there.
 constexpr std::int64_t kMaxPrefault = kAllocationStep;
+// Bytes that stores going forward write before the pages behind them leave the process.
+constexpr std::int64_t kForwardBytesBeforeRelease = std::int64_t{8} << 20;
 
 }  // namespace
 
@@ -67,7 +77,34 @@ bool FileMapping::Write(File& file, std::int64_t offset, const void* src, std::s
   const std::int64_t end = offset + static_cast<std::int64_t>(n);
   if (!Cover(file, end, true)) return false;
   std::memcpy(view_.writable_data() + offset, src, n);
-  return !DroppedWhenLost();
+  if (DroppedWhenLost()) return false;
+  NoteStore(offset, static_cast<std::int64_t>(n));
+  return true;
+}
+
+void FileMapping::NoteStore(std::int64_t offset, std::int64_t n) {
+  if (offset < run_end_ - n || offset > run_end_ + kForwardBytesBeforeRelease) {
+    run_start_ = offset;  // a jump: a new run begins here
+    run_end_ = offset + n;
+    run_bytes_ = 0;
+  } else {
+    run_end_ = std::max(run_end_, offset + n);
+    run_start_ = std::min(run_start_, offset);
+  }
+  run_bytes_ += n;
+  if (run_bytes_ < kForwardBytesBeforeRelease) return;
+#if defined(__linux__)
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0) return;
+  // The whole pages between the run's start and the page of this store.
+  const std::int64_t from = (run_start_ + page - 1) / page * page;
+  const std::int64_t to = offset / page * page;
+  // A hint: where it fails, the pages only stay.
+  if (to > from)
+    (void)madvise(view_.writable_data() + from, static_cast<std::size_t>(to - from), MADV_DONTNEED);
+  run_start_ = to;
+#endif
+  run_bytes_ = 0;
 }
 
 FileStatus FileMapping::Grow(File& file, std::int64_t size) {
@@ -107,6 +144,7 @@ bool FileMapping::DroppedWhenLost() {
 void FileMapping::Reset() {
   view_ = FileView();
   writable_ = 0;
+  run_start_ = run_end_ = run_bytes_ = 0;
   map_refused_at_ = -1;
   allocate_refused_at_ = -1;
 }

@@ -76,6 +76,14 @@ class PLATFORM_API FileMapping {
   std::int64_t map_refused_at_ = -1;
   std::int64_t allocate_refused_at_ = -1;
   bool cut_short_ = false;
+  // The run of stores that went forward through the file (each at or behind the one
+  // before): where it began, where its last store ended, and the bytes it stored.
+  std::int64_t run_start_ = 0;
+  std::int64_t run_end_ = 0;
+  std::int64_t run_bytes_ = 0;
+  // Notes a store of n bytes at offset; once a forward run has stored enough, the pages it
+  // left behind leave the process (the mapping stays; a later touch maps a page again).
+  void NoteStore(std::int64_t offset, std::int64_t n);
 };
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -190,6 +192,45 @@ TEST_F(FileMappingTest, AFileCutShorterIsNoLongerTouched) {
   char got[4] = {};
   EXPECT_FALSE(mapping_.Read(file_, 8192, got, 4));
   EXPECT_TRUE(mapping_.Read(file_, 96, got, 4));
+}
+
+// The file pages this process holds resident, in bytes (-1 where the system does not say).
+std::int64_t ResidentFileBytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  std::int64_t kb = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, "RssFile:", 8) == 0) kb = std::strtoll(line + 8, nullptr, 10);
+  }
+  std::fclose(status);
+  return kb < 0 ? -1 : kb * 1024;
+}
+
+// A long transaction fills its files from front to back: they must not stay in the
+// process as a whole, and the pages that leave it must keep every byte written.
+TEST_F(FileMappingTest, AFileFilledFrontToBackLeavesTheProcessAndKeepsItsBytes) {
+  constexpr std::int64_t kFile = std::int64_t{40} << 20;
+  constexpr int kBlock = 4096;
+  ASSERT_TRUE(mapping_.Grow(file_, kFile).ok());
+  const std::int64_t before = ResidentFileBytes();
+  std::string block(kBlock, '\0');
+  for (std::int64_t at = 0; at < kFile; at += kBlock) {
+    std::snprintf(block.data(), block.size(), "block at %lld", static_cast<long long>(at));
+    ASSERT_TRUE(mapping_.Write(file_, at, block.data(), block.size()));
+  }
+  if (before >= 0) {
+    EXPECT_LT(ResidentFileBytes() - before, kFile / 2);
+  }
+  // Every block, through another open (the file cache) and through the mapping again.
+  for (std::int64_t at = 0; at < kFile; at += 997 * kBlock) {
+    const std::string want = "block at " + std::to_string(at);
+    EXPECT_EQ(ReadOther(at, want.size()), want);
+    std::string got(want.size(), '\0');
+    ASSERT_TRUE(mapping_.Read(file_, at, got.data(), got.size()));
+    EXPECT_EQ(got, want);
+  }
+  EXPECT_EQ(calls_.writes, 0);
 }
 
 // mapped_writer <path> <offset> <text>: writes text through a mapping, reports "written",
