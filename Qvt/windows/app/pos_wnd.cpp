@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QStyle>
 #include <QTimer>
 
 #include "Qvt/app/qvt_verw.h"
@@ -305,7 +306,8 @@ QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow,
   const QRect mask = maskWindow.geometry();
   // What the window would take: the sheet's width and all rows, with the window's frame
   // and scroll bar around them.
-  const int frameWidth = window->width() - window->widget()->width() + window->scroll_->sizeHint().width();
+  const int frameWidth =
+      2 * window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window) + window->scroll_->sizeHint().width();
   const int titles = window->titles_ != nullptr ? window->titles_->height() : 0;
   const int wantedWidth = std::max({mask.width(), 480, window->area_->widget()->minimumWidth() + frameWidth + 4});
   const int wantedHeight = poslines::kRowCount * window->rowHeight_ + titles + 40;

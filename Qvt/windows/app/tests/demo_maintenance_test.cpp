@@ -197,7 +197,8 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   ASSERT_NE(sum, nullptr);
   EXPECT_FALSE(sum->isVisible());
 
-  // Key entry: only the key takes input.
+  // Key entry: only the key takes input (once the worker has shown it).
+  ASSERT_TRUE(WaitFor([&] { return window->GetPendingCount() == 0; }));
   EXPECT_FALSE(number->isReadOnly());
   EXPECT_TRUE(name->isReadOnly());
 
