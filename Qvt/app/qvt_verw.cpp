@@ -393,6 +393,7 @@ void QVTVerw::ShowRecordState() {
     window->SetStatusText(status);
   }
   FkeyInit(record_.pageIndex);
+  if (QVTMask* main = MaskAt(1)) Pages().EnableKeyEntryControls(*main);
   if (MaintenanceWindow* window = Window()) {
     window->ShowKeyEntry(record_.keyNumber, keys_.Commands());
     window->EnableTabs(true);

@@ -9,7 +9,7 @@
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools/tools_string.h"
 
-struct KeyTextLine {
+struct QVTAPPL_API KeyTextLine {
   CString symbols;     // the part before the first comma
   CString attributes;  // the part after it
 

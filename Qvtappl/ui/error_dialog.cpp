@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "Qvtappl/app/logon_failures.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/ui/callback_frame.h"
@@ -105,6 +106,8 @@ ErrorDlg::ErrorDlg(const char* text, const QVTError& error)
 ErrorDlg::ErrorDlg(const QVTError& error) : text_(ErrorTextOf(error)) { Show(false); }
 
 void ErrorDlg::Show(bool errors_reach_caller) {
+  // What the user is shown stays in the program's log for whoever looks into it later.
+  WriteProgramLog(text_);
   CallMeBack* main = GetQVTMainWnd();
   if (main == nullptr) {
     QVTMessageBox(text_.c_str(), kMbIconStop);

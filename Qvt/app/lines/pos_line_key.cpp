@@ -162,7 +162,11 @@ int PosLineEditor::OnLineFieldCommand(int command) {
         Hook(poslines::kHookPreNextField);
         Hook(poslines::kHookNextField);
       }
-      const std::size_t next = field_ + 1;
+      std::size_t next = field_ + 1;
+      // OK takes the rest of the line as it stands: the fields after this one are passed
+      // while their checks hold, and the line is finished unless one of them fails.
+      if (command == verwcmd::kOk)
+        while (next < parameters_.lineFields && host_.Plausible(next, edit_)) ++next;
       if (next < parameters_.lineFields) {
         EditLineField(next, command);
       } else {

@@ -15,6 +15,8 @@
 #include "Qvt/app/pages/pages_internal.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/mask/mask_key_text.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 
 using namespace fieldcode;
@@ -212,6 +214,15 @@ void AppPages::EnableControls(bool lock, const DBFieldBase* field) {
       const bool editable = !lock || control->Is(pageitems::kItemFlagNeverLocked);
       ControlCall(control->GetBoundControl(), editable ? kUnlock : kLock);
     }
+  }
+}
+
+void AppPages::EnableKeyEntryControls(QVTMask& mask) {
+  EnableControls(true, nullptr);
+  for (const KeyTextLine& line : KeyTextLines(mask.KeyText(), mask.DefinitionKeyCount())) {
+    if (line.IsExcluded()) continue;
+    for (const CString& symbol : line.Symbols())
+      if (DField* field = mask.FieldLink(symbol.c_str())) EnableControls(false, field);
   }
 }
 

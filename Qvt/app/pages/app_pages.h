@@ -26,6 +26,7 @@ class CPrintData;
 class CPrintGroup;
 class CPrintItem;
 class DBFieldBase;
+class QVTMask;
 class QVTPrintDoc;
 namespace dvrun {
 class MacMacro;
@@ -88,6 +89,10 @@ class QVT_APP_API AppPages {
   // Editability by rights (2209) for every control, or for field's only; lock: 2210
   // except for never-locked items.
   void EnableControls(bool lock, const DBFieldBase* field);
+  // Key entry: every control is locked (never-locked items aside), then the fields of
+  // the keys mask names in its key text (all but those marked "n") take input again, so
+  // that nothing but a key can be typed before a record is found or begun.
+  void EnableKeyEntryControls(QVTMask& mask);
   // Calls a field control through the window (AppWindowLink::CallControl), or directly
   // without one; null answers 0.
   std::intptr_t ControlCall(CallMeBack* control, int code, void* first = nullptr) const;

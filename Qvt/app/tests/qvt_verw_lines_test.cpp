@@ -313,6 +313,35 @@ TEST_F(LinesTest, BackTabOnTheFirstFieldLeavesTheLineLikeEscape) {
   EXPECT_EQ(buffer.Count(), 0);
 }
 
+// OK (F10) in a field of the line takes the rest of it as it stands: the line is saved
+// and the new line is current, where a second OK leaves the lines. A following field
+// that fails its check is where OK stops.
+TEST_F(LinesTest, OkInALineFieldTakesTheRestOfTheLineUpToAFailingField) {
+  parameters.lineFields = 5;
+  PosLine zero = Article("Nullteil");
+  zero.fields[2] = "0";
+  host.articles["0000"] = zero;
+  Editor().KeyLine("4711");
+  Editor().OnLineFieldCommand(verwcmd::kOk);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+  EXPECT_EQ(buffer.Count(), 1);
+  EXPECT_EQ(Editor().CurrentLine(), 2);
+
+  Editor().KeyLine("0000");
+  ASSERT_EQ(Editor().CurrentField(), 1u);
+  Editor().OnLineFieldCommand(verwcmd::kOk);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLineField);
+  EXPECT_EQ(Editor().CurrentField(), 2u);
+  EXPECT_EQ(buffer.Count(), 1);
+  Editor().SetFieldText("2");
+  Editor().OnLineFieldCommand(verwcmd::kOk);
+  EXPECT_EQ(buffer.Count(), 2);
+  EXPECT_EQ(Editor().Mode(), verwmode::kLines);
+
+  Editor().OnLineCommand(verwcmd::kOk);
+  EXPECT_EQ(host.left, (std::vector<int>{verwcmd::kOk}));
+}
+
 TEST_F(LinesTest, HookCheckPositionSendsTheFocusBackWithoutSaving) {
   parameters.lineFields = 6;
   host.answers[poslines::kHookCheckPosition] = 3;

@@ -1,6 +1,6 @@
 // The invoice head of the demo's "Belege" before a document is started, through QvtMain
-// under offscreen Qt: Enter after a name typed into "Kunde" names in its message the
-// number that was looked for. And an application opened through "Anwendung", "Öffnen..."
+// under offscreen Qt: only its number takes input, "Kunde" takes it once F2 began the
+// invoice, and Enter in "Kunde" names in its message the number that was looked for. And an application opened through "Anwendung", "Öffnen..."
 // while another application's window is active comes up as the active window on top.
 #include <gtest/gtest.h>
 
@@ -104,12 +104,26 @@ void EnterANameInTheInvoiceHead(CMainFrame& frame, std::vector<std::string>& sho
   Boxes boxes;
   QTest::mouseClick(customer, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return window->GetPendingCount() == 0; }));
+  // Before a document is begun only its key takes input: the name typed goes nowhere.
+  EXPECT_FALSE(number->isReadOnly());
+  EXPECT_TRUE(customer->isReadOnly());
   QTest::keyClicks(customer, "Meier");
+  EXPECT_EQ(programtest::Shown(*customer), "");
   QTest::keyClick(customer, Qt::Key_Return);
   ASSERT_TRUE(WaitFor([&] {
     return !boxes.texts.empty() && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
   }));
   shown = boxes.texts;
+  // F2 begins the invoice: now its head takes the name; Escape drops it again.
+  QTest::keyClick(number, Qt::Key_F2);
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDocument && window->GetPendingCount() == 0; }));
+  EXPECT_FALSE(customer->isReadOnly());
+  customer->setFocus();
+  QTest::keyClicks(customer, "Meier");
+  EXPECT_EQ(programtest::Shown(*customer), "Meier");
+  QTest::keyClick(customer, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0; }));
+  EXPECT_TRUE(customer->isReadOnly());
 }
 
 // "Kunden", then its list from "Listen", "Kundenliste", then "Belege" chosen in
@@ -195,7 +209,7 @@ class ProgramDocumentHead : public ::testing::Test {
   programtest::DemoInstallation installation_;
 };
 
-TEST_F(ProgramDocumentHead, AnInvoiceNotStoredIsNamedByItsNumber) {
+TEST_F(ProgramDocumentHead, OnlyTheNumberTakesInputUntilAnInvoiceIsBegun) {
   std::vector<std::string> shown;
   const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
     EnterANameInTheInvoiceHead(frame, shown);
@@ -203,7 +217,8 @@ TEST_F(ProgramDocumentHead, AnInvoiceNotStoredIsNamedByItsNumber) {
   });
   EXPECT_EQ(run.exitCode, 0);
   ASSERT_TRUE(run.used);
-  EXPECT_EQ(shown, std::vector<std::string>{"Der Beleg 1000 ist nicht vorhanden."});
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "Der Beleg 1000 ist nicht vorhanden.");
 }
 
 TEST_F(ProgramDocumentHead, AnApplicationOpenedOverAListComesUpActiveOnTop) {

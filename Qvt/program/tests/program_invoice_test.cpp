@@ -190,6 +190,15 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen) {
   QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F10);
   ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(invoice.Idle());
+  // "POS." goes back from the close to the lines, F10 in the new line leaves them again.
+  ASSERT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "POS."), lineKey);
+  QTest::keyClick(customer, static_cast<Qt::Key>(Qt::Key_F1 + lineKey - 1));
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kLines && invoice.lines->InPlaceEditor() != nullptr; }));
+  ASSERT_TRUE(invoice.Idle());
+  EXPECT_EQ(invoice.lines->Shown().count, 3);
+  QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F10);
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(invoice.Idle());
   ASSERT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "OK"), 10);
   QTest::keyClick(customer, Qt::Key_F10);
   ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -59,7 +61,7 @@ struct OpenLines {
 
 // "Belege" for its document function, the draft read by its number and changed, its
 // lines entered.
-void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open) {
+void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open, QSize frameSize = {1920, 900}) {
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
@@ -67,7 +69,7 @@ void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open) {
   ASSERT_TRUE(WaitForWindow([&] { return programtest::FindSubWindow<AppWindow>(frame) != nullptr; }));
   open.window = programtest::FindSubWindow<AppWindow>(frame);
   frame.showNormal();
-  frame.resize(1920, 900);
+  frame.resize(frameSize);
   open.verw = dynamic_cast<QVTVerw*>(open.window->GetApp()->Running());
   ASSERT_NE(open.verw, nullptr);
   QVTVerw* verw = open.verw;
@@ -195,6 +197,47 @@ void KeyAnArticleAndATextLine(CMainFrame& frame) {
   ASSERT_TRUE(open.Idle());
 }
 
+// A rectangle of widget in the coordinates of to.
+QRect RectIn(const QWidget& widget, const QWidget& to) { return {widget.mapTo(&to, QPoint(0, 0)), widget.size()}; }
+
+// At the demo frame's size the line window lies inside the frame's area, clear of the
+// head's function-key bar, and its columns scroll sideways: the last field keyed is in
+// view. F10 in a field takes the rest of the line, F10 in the new line leaves the lines.
+void KeyALineInASmallFrame(CMainFrame& frame) {
+  OpenLines open;
+  OpenTheDraftsLines(frame, open, QSize(800, 600));
+  if (::testing::Test::HasFatalFailure()) return;
+  QVTPosWnd* lines = open.lines;
+  QVTVerw* verw = open.verw;
+  const QWidget& area = *frame.Area().viewport();
+  EXPECT_TRUE(area.rect().contains(lines->geometry())) << "the line window lies inside the area";
+  ASSERT_NE(open.window->FKeys(), nullptr);
+  EXPECT_FALSE(RectIn(*open.window->FKeys(), area).intersects(lines->geometry())) << "the head's keys stay visible";
+  QScrollArea& sheet = *lines->ColumnsArea();
+  ASSERT_GT(sheet.horizontalScrollBar()->maximum(), 0) << "the columns are wider than the window";
+  EXPECT_EQ(sheet.horizontalScrollBar()->value(), 0);
+
+  Type(open, "2001");
+  const std::size_t last = lines->Columns().size() - 1;
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kLineField; }));
+  while (verw->GetAppMode() == verwmode::kLineField && lines->Shown().field < last) Type(open, "");
+  ASSERT_TRUE(WaitForWindow([&] { return lines->Shown().field == last && lines->LineControl() != nullptr; }));
+  QApplication::processEvents();
+  EXPECT_GT(sheet.horizontalScrollBar()->value(), 0);
+  EXPECT_TRUE(sheet.viewport()->rect().contains(RectIn(*lines->LineControl(), *sheet.viewport())))
+      << "the last column is scrolled into view";
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_line_window_small_frame"));
+
+  // F10 in the field: the line is done and the new line is current; F10 there leaves.
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_F10);
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 1; }));
+  ASSERT_TRUE(open.Idle());
+  ASSERT_TRUE(WaitForWindow([&] { return lines->InPlaceEditor() != nullptr && lines->Shown().field == 0; }));
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_F10);
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(open.Idle());
+}
+
 class ProgramLineWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -226,6 +269,25 @@ TEST_F(ProgramLineWindowTest, RowsAreTheDesignedGroupsAndFieldsAreKeyedInTheirCo
     });
     answer.start(50);
     KeyAnArticleAndATextLine(frame);
+    frame.close();
+    if (frame.isVisible()) QCoreApplication::exit(1);
+  });
+  EXPECT_TRUE(run.used);
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramLineWindowTest, InTheDemoFramesSizeTheLineWindowFitsAndScrollsItsColumns) {
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->accept();
+    });
+    answer.start(50);
+    KeyALineInASmallFrame(frame);
     frame.close();
     if (frame.isVisible()) QCoreApplication::exit(1);
   });

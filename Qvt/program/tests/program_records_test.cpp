@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -258,6 +260,51 @@ void RefuseNumbersTheFieldCannotHold(CMainFrame& frame) {
   EXPECT_TRUE(WaitFor([&] { return customers.verw->Record().status == 1; })) << customers.verw->Record().status;
 }
 
+// A customer entered under an empty number is not saved: "SPEIC" names the number's
+// range in message 12 and the entry goes on.
+void RefuseAnEmptyNumberOnSaving(CMainFrame& frame) {
+  CloseAtEnd closing{frame};
+  Customers customers;
+  ASSERT_NO_FATAL_FAILURE(OpenCustomers(frame, closing, customers));
+  QVTVerw* verw = customers.verw;
+  auto click = [&](const char* label) {
+    ASSERT_TRUE(customers.Idle());
+    const int button = ButtonOf(*customers.window->FKeys(), label);
+    ASSERT_NE(button, 0) << label;
+    QTest::mouseClick(customers.window->FKeys()->Button(button), Qt::LeftButton);
+  };
+  ASSERT_NO_FATAL_FAILURE(TypeNumber(frame, customers, ""));
+  QTest::keyClick(customers.number, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 1; }));
+  click("ERFA.");
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(customers.Idle());
+  customers.name->setFocus();
+  QTest::keyClicks(customers.name, "Ohne Nummer");
+  // The numbered message is the program's own message window: its texts are read.
+  QString reason;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() || !reason.isEmpty()) return;
+    for (QLabel* label : box->findChildren<QLabel*>()) reason += label->text();
+    box->accept();
+  });
+  answer.start(20);
+  click("SPEIC");
+  ASSERT_TRUE(WaitFor([&] { return !reason.isEmpty() && QApplication::activeModalWidget() == nullptr; }));
+  ASSERT_TRUE(customers.Idle());
+  EXPECT_EQ(reason, QString::fromUtf8("Die Eingabe ist nicht zulässig. 1\\999999"));
+  EXPECT_EQ(verw->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_NE(verw->Record().status, 2) << "a customer without number was saved";
+  const auto discard = programtest::AnswerWhenShown<QMessageBox>([](QMessageBox* box) {
+    box->button(QMessageBox::Yes)->click();
+  });
+  QTest::keyClick(customers.name, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(customers.Idle());
+}
+
 // F4 in the number field shows the customers' info list; left with Escape, the person
 // goes on in the customers' window (not in the navigation pane beside it).
 void LeaveTheInfoList(CMainFrame& frame) {
@@ -304,6 +351,13 @@ TEST_F(ProgramRecords, ANumberFieldRefusesWhatItCannotHold) {
       "/D:" + installation_.Folder(), [](CMainFrame& frame) { RefuseNumbersTheFieldCannotHold(frame); });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.loggedOn);
+  EXPECT_TRUE(run.used);
+}
+
+TEST_F(ProgramRecords, ACustomerWithoutNumberIsNotSaved) {
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [](CMainFrame& frame) { RefuseAnEmptyNumberOnSaving(frame); });
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.used);
 }
 

@@ -14,7 +14,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
+#include <QStyle>
 #include <QTimer>
 
 #include "Qvt/app/qvt_verw.h"
@@ -24,6 +27,8 @@
 #include "Qvt/windows/app/field_combo.h"
 #include "Qvt/windows/app/field_edit.h"
 #include "Qvt/windows/app/field_site.h"
+#include "Qvt/frames/client_wnd.h"
+#include "Qvt/frames/fkey_bar.h"
 #include "Qvt/frames/window_rect.h"
 #include "Qvt/keys/key_filter.h"
 #include "Qvtappl/forms/print_group.h"
@@ -48,6 +53,15 @@ constexpr int kTakeBackText = 181;
 
 QString KeyText(const PosLine& line) { return line.IsText() ? QString() : qvtwin::ToQString(line.Key()); }
 
+// Where the mask window's function-key bar begins, in its area's coordinates; the
+// window's lower edge when it shows no bar.
+int KeyBarTop(QMdiSubWindow& maskWindow) {
+  auto* client = dynamic_cast<QVTClientWnd*>(&maskWindow);
+  QWidget* bar = client != nullptr ? client->FKeys() : nullptr;
+  if (bar == nullptr || bar->isHidden()) return maskWindow.geometry().bottom() + 1;
+  return maskWindow.mapToParent(bar->mapTo(&maskWindow, QPoint(0, 0))).y();
+}
+
 }  // namespace
 
 // What the control in place sees of the window: its rectangle at the current row, the
@@ -69,6 +83,25 @@ class LineControlSite final : public BasicFieldSite, public CallMeBack {
 
  private:
   QVTPosWnd& window_;
+};
+
+// The sheet of titles and rows, scrolled sideways when the window is narrower than the
+// columns. It never takes the focus and leaves the keys to the window: the arrows and
+// page keys move the lines, not the sheet.
+class PosColumnsArea final : public QScrollArea {
+ public:
+  explicit PosColumnsArea(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The window's own bar moves the lines; where the area leaves less height than the
+    // rows take, the sheet follows the row being keyed without a second bar.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
 };
 
 // The twelve rows; paints what the window took over from the view.
@@ -213,17 +246,27 @@ QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, 
   auto* grid = new QGridLayout(body);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
-  rows_ = new PosRowsWidget(*this, body);
+  // Titles and rows lie on one sheet as wide as the columns; the window may be narrower
+  // than the sheet (it stays inside the frame's area) and then scrolls it sideways.
+  area_ = new PosColumnsArea(body);
+  auto* sheet = new QWidget;
+  auto* stack = new QVBoxLayout(sheet);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(0);
+  rows_ = new PosRowsWidget(*this, sheet);
   scroll_ = new QScrollBar(Qt::Vertical, body);
   const int boxHeight = groups_ != nullptr ? headHeight_
                         : layout.boxHeight > 0 ? MaskUnitsToPixels(layout.boxHeight, std::max(1, logicalDpiY()))
                                                : 0;
   if ((titled && groups_ == nullptr) || boxHeight > 0) {
-    titles_ = new PosTitleWidget(*this, boxHeight, body);
-    grid->addWidget(titles_, 0, 0);
+    titles_ = new PosTitleWidget(*this, boxHeight, sheet);
+    stack->addWidget(titles_);
   }
-  grid->addWidget(rows_, 1, 0);
-  grid->addWidget(scroll_, 1, 1);
+  stack->addWidget(rows_, 1);
+  sheet->setMinimumWidth(SheetWidth(layout));
+  area_->setWidget(sheet);
+  grid->addWidget(area_, 0, 0);
+  grid->addWidget(scroll_, 0, 1);
   grid->setColumnStretch(0, 1);
   setWidget(body);
   setFocusPolicy(Qt::StrongFocus);
@@ -259,27 +302,64 @@ QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow,
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->maskWindow_ = &maskWindow;
   area.addSubWindow(window);
-  int width = std::max(maskWindow.width(), 480);
-  for (const Column& column : window->columns_) width = std::max(width, column.left + column.width + 40);
-  if (!window->columns_.empty()) width = std::max(width, window->textColumn_.left + window->textColumn_.width + 40);
-  const int titles = window->titles_ != nullptr ? window->titles_->height() : 0;
-  window->resize(width, poslines::kRowCount * window->rowHeight_ + titles + 40);
-  // Beside the mask window when the area has room there, else under it, else as far
-  // right as the area allows.
-  const QRect mask = maskWindow.geometry();
   const QSize room = area.viewport() != nullptr ? area.viewport()->size() : area.size();
-  QPoint at(mask.right() + 1, mask.top());
-  if (at.x() + window->width() > room.width()) {
-    if (mask.bottom() + 1 + window->height() <= room.height()) {
-      at = QPoint(mask.left(), mask.bottom() + 1);
-    } else {
-      at.setX(std::max(0, room.width() - window->width()));
-    }
+  const QRect mask = maskWindow.geometry();
+  // What the window would take: the sheet's width and all rows, with the window's frame
+  // and scroll bar around them.
+  const int frameWidth =
+      2 * window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window) + window->scroll_->sizeHint().width();
+  const int titles = window->titles_ != nullptr ? window->titles_->height() : 0;
+  const int wantedWidth = std::max({mask.width(), 480, window->area_->widget()->minimumWidth() + frameWidth + 4});
+  const int wantedHeight = poslines::kRowCount * window->rowHeight_ + titles + 40;
+  // The least height that still shows the titles and a few rows.
+  const int leastHeight = std::min(wantedHeight, titles + 4 * window->rowHeight_ + 40);
+  const int width = std::min(wantedWidth, room.width());
+  int height = std::min(wantedHeight, room.height());
+  QPoint at;
+  if (mask.right() + 1 + width <= room.width()) {
+    // Beside the mask window.
+    at = QPoint(mask.right() + 1, std::clamp(mask.top(), 0, std::max(0, room.height() - height)));
+  } else if (room.height() - (mask.bottom() + 1) >= leastHeight) {
+    // Under it, as high as the room there allows.
+    height = std::min(height, room.height() - (mask.bottom() + 1));
+    at = QPoint(std::clamp(mask.left(), 0, std::max(0, room.width() - width)), mask.bottom() + 1);
+  } else {
+    // Over the mask window's upper part: its function-key bar at the bottom stays clear
+    // where the area leaves the least height above it.
+    const int keyBar = KeyBarTop(maskWindow);
+    if (keyBar >= leastHeight) height = std::min(height, keyBar);
+    at = QPoint(std::max(0, room.width() - width), std::max(0, std::min(mask.top(), room.height() - height)));
+    if (keyBar >= leastHeight && at.y() + height > keyBar) at.setY(std::max(0, keyBar - height));
   }
-  window->move(at);
+  window->setGeometry(QRect(at, QSize(width, height)));
   window->show();
   area.setActiveSubWindow(&maskWindow);
   return window;
+}
+
+int QVTPosWnd::SheetWidth(const PosLineLayout& layout) const {
+  int width = 0;
+  for (const Column& column : columns_) width = std::max(width, column.left + column.width);
+  if (!columns_.empty()) width = std::max(width, textColumn_.left + textColumn_.width);
+  if (groups_ != nullptr) {
+    const int dpiX = std::max(1, logicalDpiX());
+    width = std::max(width, MaskUnitsToPixels(groups_->keyShift + layout.width, dpiX));
+  }
+  return width > 0 ? width + kTextMargin : 0;
+}
+
+QScrollArea* QVTPosWnd::ColumnsArea() const { return area_; }
+
+void QVTPosWnd::ScrollIntoView(const QWidget& widget) {
+  // By the widget's whole rectangle: the scroll area's own search would look only at an
+  // editor's cursor, at its left end.
+  const QRect place(widget.mapTo(area_->widget(), QPoint(0, 0)), widget.size());
+  const auto follow = [](QScrollBar& bar, int from, int to, int shown, int margin) {
+    if (to + margin > bar.value() + shown) bar.setValue(to + margin - shown + 1);
+    if (from - margin < bar.value()) bar.setValue(from - margin);
+  };
+  follow(*area_->horizontalScrollBar(), place.left(), place.right(), area_->viewport()->width(), 8 * kTextMargin);
+  follow(*area_->verticalScrollBar(), place.top(), place.bottom(), area_->viewport()->height(), 0);
 }
 
 QWidget* QVTPosWnd::Rows() const { return rows_; }
@@ -380,6 +460,8 @@ void QVTPosWnd::PlaceEditor() {
   }
   // The mask window stays active until the line items take the focus.
   QWidget* focus = control_ != nullptr ? control_ : editor_;
+  // A field the editing moved to is scrolled into view, with a little of its neighbours.
+  if (fresh) ScrollIntoView(*focus);
   if ((mdiArea() == nullptr || mdiArea()->activeSubWindow() == this) && !focus->hasFocus()) focus->setFocus();
 }
 

@@ -33,7 +33,9 @@ class CPrintItem;
 class LineControlSite;
 class QLineEdit;
 class QMdiArea;
+class QScrollArea;
 class QScrollBar;
+class PosColumnsArea;
 class PosRowsWidget;
 class PosTitleWidget;
 
@@ -56,8 +58,11 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, const PosLineLayout& layout = {},
             QWidget* parent = nullptr);
   ~QVTPosWnd() override;
-  // The window beside maskWindow in its area, with the caption "<mask window> - Positionen",
-  // as wide as the layout (at least the mask window); the mask window stays active.
+  // The window in maskWindow's area, with the caption "<mask window> - Positionen", as
+  // wide as the layout (at least the mask window) as far as the area allows: beside the
+  // mask window, else under it, else over its upper part, always inside the area and
+  // clear of the mask window's function-key bar where the area leaves room for it; the
+  // mask window stays active.
   static QVTPosWnd* CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view,
                                     const PosLineLayout& layout = {});
 
@@ -99,6 +104,8 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   void Paste();
   QWidget* Rows() const;
   QScrollBar* ScrollBar() const { return scroll_; }
+  // The sideways scrolled sheet that holds the titles and the rows.
+  QScrollArea* ColumnsArea() const;
   // The in-place editor of the field being keyed (open in the line modes 9, 10 and 11),
   // else null: the edit field (or the combo box's editor) in place, or the plain editor.
   QLineEdit* InPlaceEditor() const;
@@ -149,6 +156,10 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   void PlaceEditor();
   // The column of field (the text column for a text line), in pixels.
   Column ColumnOf(std::size_t field, bool textLine) const;
+  // Scrolls the sheet so that widget, a child of the rows, is in view.
+  void ScrollIntoView(const QWidget& widget);
+  // How wide the sheet of titles and rows must be to show every column (pixels).
+  int SheetWidth(const PosLineLayout& layout) const;
 
   friend class PosRowsWidget;
   friend class PosTitleWidget;
@@ -160,6 +171,7 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   std::shared_ptr<PosLineView> shared_;  // kept while the window lives
   PosLineView& view_;
   PosLineSnapshot shown_;
+  PosColumnsArea* area_ = nullptr;
   PosRowsWidget* rows_ = nullptr;
   PosTitleWidget* titles_ = nullptr;
   std::vector<Column> columns_;

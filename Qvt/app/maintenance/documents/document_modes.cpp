@@ -375,7 +375,11 @@ int MaintenanceDocuments::OnDocumentCloseCommand(int command) {
       if (verw_.CanClose(0) != 0) EndDocumentEdit(verwcmd::kEscape);
       return 0;
     case verwcmd::kLines:
-      EnterDocumentClose(verwcmd::kLines);
+      // Back to the lines; a document without lines shows its close again.
+      if (verw_.NoLines())
+        EnterDocumentClose(verwcmd::kLines);
+      else
+        verw_.Lines().EnterLineItems();
       return 0;
     case kSpool:
     case verwcmd::kPrint:

@@ -23,6 +23,9 @@ constexpr int kCommandInsertLine = 105;
 constexpr int kCommandDeleteLine = 106;
 constexpr int kCommandRecalculate = 172;
 constexpr std::int32_t kTypeWorkingDate = 11;
+// "Die Eingabe ist nicht zulässig. %s": a field's check failed; the argument is the
+// field's plausibility text.
+constexpr int kMessagePlausibility = 12;
 
 // The commands that leave a document's head or close once its pages passed.
 bool EndsDocumentEntry(int command) {
@@ -122,7 +125,7 @@ int EntryFields::OnCommand(int command) {
       if (focus != nullptr && verw_.Pages().ControlCall(focus, fieldcode::kPlCheck) != 0) {
         CString text;
         verw_.Pages().ControlCall(focus, fieldcode::kPlText, &text);
-        QVTMessageBox(text.c_str(), kMbIconExclamation, verw_.BaseWindow());
+        verw_.ShowNumbered(kMessagePlausibility, text);
         return 1;
       }
       verw_.Pages().ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
@@ -175,7 +178,7 @@ int EntryFields::CheckPages(int page, int command) {
         verw_.Pages().ControlCall(edit->GetBoundControl(), fieldcode::kRefresh);
       }
       if (edit->PlCheck() == 0) continue;
-      QVTMessageBox(edit->GetPlText().c_str(), kMbIconExclamation, verw_.BaseWindow());
+      verw_.ShowNumbered(kMessagePlausibility, edit->GetPlText());
       verw_.Pages().PrevEditFieldFrom(at, edit);
       return 0;
     }

@@ -197,7 +197,23 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   ASSERT_NE(sum, nullptr);
   EXPECT_FALSE(sum->isVisible());
 
+  // Key entry: only the key takes input (once the worker has shown it).
+  ASSERT_TRUE(WaitFor([&] { return window->GetPendingCount() == 0; }));
+  EXPECT_FALSE(number->isReadOnly());
+  EXPECT_TRUE(name->isReadOnly());
+
+  // Entry for a script: the bar shows the entry keys.
+  const std::intptr_t values[5] = {0, 0, 0, 0, 0};
+  ASSERT_TRUE(RunMaintenanceStart(2222, running, values));
+  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kScriptEntry; }));
+  EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusEntry);
+  ASSERT_TRUE(WaitFor([&] { return controls->MaintenanceSide().Shown() == std::vector<int>{108, 136}; }))
+      << ::testing::PrintToString(controls->MaintenanceSide().Shown());
+  EXPECT_NE(BarLabels(*window->FKeys()).find("SPEIC"), std::string::npos) << BarLabels(*window->FKeys());
+  EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_fkeys_entry")));
+
   // Tab from the last field of page 1 lands on page 2's field; Shift-Tab goes back.
+  EXPECT_FALSE(name->isReadOnly());
   ApplicationKeyFilter keys;  // as the program: keys become the window's commands
   // A window whose worker is busy swallows keys: the start's request ends first.
   ASSERT_TRUE(WaitFor([&] { return window->GetPendingCount() == 0; }));
@@ -222,15 +238,6 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   EXPECT_EQ(running->Pages().Current(), 1);
   EXPECT_TRUE(name->isVisible());
 
-  // Entry for a script: the bar shows the entry keys.
-  const std::intptr_t values[5] = {0, 0, 0, 0, 0};
-  ASSERT_TRUE(RunMaintenanceStart(2222, running, values));
-  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kScriptEntry; }));
-  EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusEntry);
-  ASSERT_TRUE(WaitFor([&] { return controls->MaintenanceSide().Shown() == std::vector<int>{108, 136}; }))
-      << ::testing::PrintToString(controls->MaintenanceSide().Shown());
-  EXPECT_NE(BarLabels(*window->FKeys()).find("SPEIC"), std::string::npos) << BarLabels(*window->FKeys());
-  EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_fkeys_entry")));
 
   // The name refers to a field of the positions' file: leaving the changed name fetches it.
   QVTMask* positions = running->FindFile("BP");
