@@ -639,11 +639,3 @@ bool CMainFrame::PumpWaitingMessages() { return qvtwin::PumpMessagesAndIdle(); }
 void CMainFrame::ShowWarning(const CString& text) { QVTMessageBox(text.c_str(), kMbIconExclamation, this); }
 
 CString CMainFrame::DefaultPrinterName() { return SystemPrinters().DefaultPrinter(); }
-
-MainWaitCursor::MainWaitCursor() {
-  if (CallMeBack* main = GetQVTMainWnd()) main->Call(kCallWaitCursorOn, nullptr, nullptr);
-}
-
-MainWaitCursor::~MainWaitCursor() {
-  if (CallMeBack* main = GetQVTMainWnd()) main->Call(kCallWaitCursorOff, nullptr, nullptr);
-}

@@ -27,6 +27,7 @@
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/navi_ctrl.h"
 #include "Qvt/shell_services.h"
+#include "Qvtappl/program/main_wait_cursor.h"
 #include "Qvtappl/ui/callback_frame.h"
 
 class AppWindow;
@@ -37,9 +38,8 @@ class QLabel;
 class QMenu;
 class QMdiArea;
 
-// Codes the main frame serves beyond those of CallBackFrame.
-inline constexpr int kCallWaitCursorOn = 2051;
-inline constexpr int kCallWaitCursorOff = 2052;
+// Codes the main frame serves beyond those of CallBackFrame (and the wait cursor's,
+// main_wait_cursor.h).
 inline constexpr int kCallSetFocus = 2204;
 inline constexpr int kCallHideWindow = 2206;
 inline constexpr int kCallHideWindow2 = 2207;
@@ -195,12 +195,3 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   QString savedTitle_;
 };
 
-// A scope guard for the counted wait cursor of the main window (codes 2051 and 2052),
-// from any thread; nothing without a main window.
-class QVT_MAINFRAME_API MainWaitCursor {
- public:
-  MainWaitCursor();
-  ~MainWaitCursor();
-  MainWaitCursor(const MainWaitCursor&) = delete;
-  MainWaitCursor& operator=(const MainWaitCursor&) = delete;
-};
