@@ -1,11 +1,12 @@
 // How long qvt takes from its start until its logon window is on the screen, beside the
-// smallest Qt 6 window program that shows text (qt_minimal_window: a window with one
-// label, as the logon has labels). Both run on a private Xvfb; the bench
-// watches the root window for the first top-level window mapped with the expected title,
-// which is the moment a user would see it. Rounds alternate between the two programs so a
-// busy machine slows both alike; the medians and their ratio are printed, of the wall time
-// and of the processor time the program's threads had used by then (which a machine busy
-// with other work changes far less than the wall time).
+// smallest Qt 6 window program (qt_minimal_window: an empty window, the yardstick of the
+// aim) and the same with one label (the font database a window with text needs, as the
+// logon does). All run on a private Xvfb; the bench watches the root window for the first
+// top-level window mapped with the expected title, which is the moment a user would see
+// it. Rounds alternate between the programs so a busy machine slows them alike; the
+// medians and the ratios are printed, of the wall time and of the processor time the
+// program's threads had used by then (which a machine busy with other work changes far
+// less than the wall time).
 //
 //   qvt_start_bench [ROUNDS]
 #include <poll.h>
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
       {"HOME", (folder / "home").string()}, {"XDG_CONFIG_HOME", (folder / "home" / ".config").string()}};
   const std::vector<std::string> qvt = {(programs / "qvt").string(), "/D:" + (folder / "demo").string()};
   const std::vector<std::string> minimal = {(programs / "qt_minimal_window").string()};
+  const std::vector<std::string> labelled = {(programs / "qt_minimal_window").string(), "label"};
 
   xcb_connection_t* connection = xcb_connect(server.Display().c_str(), nullptr);
   if (xcb_connection_has_error(connection)) {
@@ -155,11 +157,12 @@ int main(int argc, char** argv) {
   // A round trip makes sure the server has the event mask before a program starts.
   free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 
-  std::vector<double> qvt_times, minimal_times, qvt_cpu, minimal_cpu;
+  std::vector<double> qvt_times, minimal_times, label_times, qvt_cpu, minimal_cpu, label_cpu;
   for (int round = 0; round < rounds; ++round) {
     const auto a = TimeToWindow(connection, server.Display(), minimal, environment, "Minimal");
     const auto b = TimeToWindow(connection, server.Display(), qvt, environment, "Benutzeranmeldung");
-    if (!a.has_value() || !b.has_value()) {
+    const auto c = TimeToWindow(connection, server.Display(), labelled, environment, "Minimal label");
+    if (!a.has_value() || !b.has_value() || !c.has_value()) {
       std::fprintf(stderr, "qvt_start_bench: a window did not appear within 30 s\n");
       xcb_disconnect(connection);
       fs::remove_all(folder);
@@ -167,20 +170,26 @@ int main(int argc, char** argv) {
     }
     minimal_times.push_back(a->wall_ms);
     qvt_times.push_back(b->wall_ms);
+    label_times.push_back(c->wall_ms);
     minimal_cpu.push_back(a->cpu_ms);
     qvt_cpu.push_back(b->cpu_ms);
+    label_cpu.push_back(c->cpu_ms);
   }
   xcb_disconnect(connection);
   fs::remove_all(folder);
-  const double q = Median(qvt_times), m = Median(minimal_times);
+  const double q = Median(qvt_times), m = Median(minimal_times), l = Median(label_times);
   std::printf("start to first window, median of %d alternating rounds\n", rounds);
-  std::printf("  qvt (logon window)      %8.1f ms\n", q);
-  std::printf("  minimal Qt 6 window     %8.1f ms\n", m);
-  std::printf("  ratio qvt / minimal     %8.2f   (aim: at most 1.20)\n", q / m);
-  const double qc = Median(qvt_cpu), mc = Median(minimal_cpu);
+  std::printf("  qvt (logon window)            %8.1f ms\n", q);
+  std::printf("  minimal Qt 6 window           %8.1f ms\n", m);
+  std::printf("  minimal window with a label   %8.1f ms\n", l);
+  std::printf("  ratio qvt / minimal           %8.2f   (aim: at most 1.20)\n", q / m);
+  std::printf("  ratio qvt / with a label      %8.2f\n", q / l);
+  const double qc = Median(qvt_cpu), mc = Median(minimal_cpu), lc = Median(label_cpu);
   std::printf("processor time of the program's threads until then, median\n");
-  std::printf("  qvt (logon window)      %8.1f ms\n", qc);
-  std::printf("  minimal Qt 6 window     %8.1f ms\n", mc);
-  std::printf("  ratio qvt / minimal     %8.2f\n", qc / mc);
+  std::printf("  qvt (logon window)            %8.1f ms\n", qc);
+  std::printf("  minimal Qt 6 window           %8.1f ms\n", mc);
+  std::printf("  minimal window with a label   %8.1f ms\n", lc);
+  std::printf("  ratio qvt / minimal           %8.2f\n", qc / mc);
+  std::printf("  ratio qvt / with a label      %8.2f\n", qc / lc);
   return 0;
 }
