@@ -45,13 +45,48 @@ CodeEmitter::CodeEmitter(SegmentSet& segments) : segments_(segments) {}
 
 bool CodeEmitter::Listing() const { return ListFile != nullptr && OpCodeListSwitch == kFlagOn; }
 
+void CodeEmitter::List(const std::string& line) {
+  if (capturing_) {
+    held_listing_ += line;
+  } else {
+    WriteListing(line);
+  }
+}
+
+void CodeEmitter::Record(Opcode op, const MacObject* object, std::int32_t value, int words) {
+  if (capturing_) captured_.push_back({op, object, value, words});
+}
+
+void CodeEmitter::StartCapture() {
+  capturing_ = true;
+  capture_plain_ = true;
+  capture_start_ = segments_[Segment::kCode].Length();
+  captured_.clear();
+  held_listing_.clear();
+}
+
+void CodeEmitter::KeepCapture() {
+  capturing_ = false;
+  if (!held_listing_.empty()) WriteListing(held_listing_);
+  held_listing_.clear();
+  captured_.clear();
+}
+
+void CodeEmitter::DropCapture() {
+  capturing_ = false;
+  segments_[Segment::kCode].CutTo(capture_start_);
+  held_listing_.clear();
+  captured_.clear();
+}
+
 void CodeEmitter::BeforeInstruction() {
   const SourceFile* source = CurrentSource();
   std::int32_t line = source != nullptr ? source->LineNumber() : 0;
   if (DebugSwitch == kFlagOn && line != last_line_) {
     last_line_ = line;
     Store(Opcode::kLINENUMBER, 2, line, 0);
-    if (Listing()) WriteListing(EmitterMnemonicColumn(Opcode::kLINENUMBER) + std::to_string(line) + "\n");
+    capture_plain_ = false;
+    if (Listing()) List(EmitterMnemonicColumn(Opcode::kLINENUMBER) + std::to_string(line) + "\n");
   }
 }
 
@@ -79,18 +114,20 @@ void CodeEmitter::Emit(Opcode op) {
   if (!generating_) return;
   BeforeInstruction();
   Store(op, 1, 0, 0);
-  if (Listing()) WriteListing(EmitterMnemonicColumn(op) + "\n");
+  Record(op, nullptr, 0, 1);
+  if (Listing()) List(EmitterMnemonicColumn(op) + "\n");
 }
 
 void CodeEmitter::EmitImmediate(Opcode op, const MacObject* object, std::int32_t value) {
   if (!generating_) return;
   BeforeInstruction();
   Store(op, 2, value, 0);
+  Record(op, object, value, 2);
   if (Listing()) {
     std::string line = EmitterMnemonicColumn(op);
     line += object != nullptr ? EmitterObjectLabel(*object) + "     " : std::string("        -- ");
     line += std::to_string(value) + "\n";
-    WriteListing(line);
+    List(line);
   }
 }
 
@@ -98,9 +135,10 @@ void CodeEmitter::EmitSymbol(Opcode op, MacObject& object, Segment segment, std:
   if (!generating_) return;
   BeforeInstruction();
   std::int32_t operand = Store(op, 2, value, 0);
+  capture_plain_ = false;
   ReferTo(object, segment, value, operand);
   if (Listing()) {
-    WriteListing(EmitterMnemonicColumn(op) + EmitterObjectLabel(object) + " - " + EmitterAddressText(value) + "\n");
+    List(EmitterMnemonicColumn(op) + EmitterObjectLabel(object) + " - " + EmitterAddressText(value) + "\n");
   }
 }
 
@@ -109,19 +147,20 @@ void CodeEmitter::EmitSymbolImmediate(Opcode op, MacObject& object, Segment segm
   if (!generating_) return;
   BeforeInstruction();
   std::int32_t operand = Store(op, 3, value, second);
+  capture_plain_ = false;
   ReferTo(object, segment, value, operand);
   if (Listing()) {
-    WriteListing(EmitterMnemonicColumn(op) + EmitterObjectLabel(object) + " - " + EmitterAddressText(value) + "," +
+    List(EmitterMnemonicColumn(op) + EmitterObjectLabel(object) + " - " + EmitterAddressText(value) + "," +
                  std::to_string(second) + "\n");
   }
 }
 
-void CodeEmitter::ListDefinition(const MacObject& object) const {
+void CodeEmitter::ListDefinition(const MacObject& object) {
   if (!generating_ || !Listing()) return;
   std::string line = object.name + ":\t\t@";
   line += SegmentLabel(object.segment_number);
   line += ":" + std::to_string(object.place) + "\n";
-  WriteListing(line);
+  List(line);
 }
 
 }  // namespace dvclib
