@@ -7,7 +7,9 @@
 //   LINENUMBER            "\tLINENUMBER        <line>\n"
 #include "Dvclib/code/code_emitter.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/compiler_streams.h"
@@ -57,6 +59,83 @@ void CodeEmitter::Record(Opcode op, const MacObject* object, std::int32_t value,
   if (capturing_) captured_.push_back({op, object, value, words});
 }
 
+bool CodeEmitter::PureIndex(std::int32_t from, std::vector<std::uint32_t>* words,
+                            std::vector<std::int32_t>* cells) const {
+  const MacSegment& code = segments_[Segment::kCode];
+  if (from < 0 || from >= code.Length()) return false;
+  const std::uint8_t* bytes = code.Bytes();
+  // The pushes not yet taken by an addition: the value must not depend on what lay on the
+  // stack before, nor leave anything there.
+  int depth = 0;
+  for (std::int32_t at = from; at < code.Length();) {
+    const std::uint32_t word = qvtcom::GetU32(bytes + at);
+    const auto op = static_cast<Opcode>(dvcommon::InstructionWordOpcode(word));
+    const auto length = static_cast<std::int32_t>(dvcommon::InstructionWordLength(word));
+    const bool one_word = op == Opcode::kPUSH || op == Opcode::kADDINT || op == Opcode::kSUBINT;
+    const bool operand = op == Opcode::kLOADINTBP || op == Opcode::kLOAD;
+    if (!(one_word && length == 1) && !(operand && length == 2)) return false;
+    // ... nor on the accumulator before: the first instruction loads it.
+    if (at == from && !operand) return false;
+    depth += op == Opcode::kPUSH ? 1 : (one_word ? -1 : 0);
+    if (depth < 0) return false;
+    words->push_back(word);
+    if (operand) {
+      const std::int32_t value = qvtcom::GetI32(bytes + at + 4);
+      words->push_back(static_cast<std::uint32_t>(value));
+      if (op == Opcode::kLOADINTBP) cells->push_back(value);
+    }
+    at += 4 * length;
+  }
+  return depth == 0;
+}
+
+bool CodeEmitter::IndexChecked(std::int32_t from, std::int32_t bound) const {
+  std::vector<std::uint32_t> words;
+  std::vector<std::int32_t> cells;
+  if (checked_.empty() || !PureIndex(from, &words, &cells)) return false;
+  return std::any_of(checked_.begin(), checked_.end(), [&](const CheckedIndex& checked) {
+    return checked.bound == bound && checked.words == words;
+  });
+}
+
+void CodeEmitter::RememberCheckedIndex(std::int32_t from, std::int32_t bound) {
+  CheckedIndex checked{{}, {}, bound};
+  if (PureIndex(from, &checked.words, &checked.cells)) checked_.push_back(std::move(checked));
+}
+
+void CodeEmitter::AfterFrameInstruction(Opcode op, std::int32_t cell) {
+  if (checked_.empty()) return;
+  switch (op) {
+    // Reading a cell, or a value through the reference a cell holds, changes no cell.
+    case Opcode::kLOADINTBP:
+    case Opcode::kLOADLONGBP:
+    case Opcode::kLOADREALBP:
+    case Opcode::kLOADSTRINGBP:
+    case Opcode::kLOADDBFIELDBP:
+    case Opcode::kLOADWORDBP:
+    case Opcode::kLOADBYTEREFBP:
+    case Opcode::kLOADINTREFBP:
+    case Opcode::kLOADLONGREFBP:
+    case Opcode::kLOADREALREFBP:
+    case Opcode::kLOADSTRINGREFBP:
+    case Opcode::kLOADDBFIELDREFBP:
+    case Opcode::kLOADWORDREFBP:
+      return;
+    case Opcode::kSTOREINTBP:
+    case Opcode::kSTORELONGBP:
+    case Opcode::kSTOREREALBP:
+    case Opcode::kSTORESTRINGBP:
+    case Opcode::kSTOREDBFIELDBP:
+    case Opcode::kSTOREWORDBP:
+      std::erase_if(checked_, [cell](const CheckedIndex& checked) {
+        return std::find(checked.cells.begin(), checked.cells.end(), cell) != checked.cells.end();
+      });
+      return;
+    default:
+      checked_.clear();
+  }
+}
+
 void CodeEmitter::StartCapture() {
   capturing_ = true;
   capture_plain_ = true;
@@ -99,6 +178,9 @@ std::int32_t CodeEmitter::Store(Opcode op, int words, std::int32_t first, std::i
   if (words > 2) qvtcom::PutI32(at + 8, second);
   std::int32_t operand_offset = code.Length() + 4;
   code.Grow(4 * words);
+  const dvcommon::OperandForm form = dvcommon::InfoOf(op).operands;
+  if (form.count >= 1 && form.first == dvcommon::OperandKind::kFrameIndex) AfterFrameInstruction(op, first);
+  if (form.count >= 2 && form.second == dvcommon::OperandKind::kFrameIndex) AfterFrameInstruction(op, second);
   return operand_offset;
 }
 

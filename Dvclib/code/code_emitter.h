@@ -42,6 +42,19 @@ class DVCLIB_API CodeEmitter {
 
   std::int32_t LastLineNumber() const { return last_line_; }
 
+  // Index checks made on the straight run of code emitted since the last join (a label):
+  // an index computed again by the same instructions from frame cells and constants
+  // ("A[J]" after "A[J] > A[J + 1]") has the same value while no cell it reads is stored
+  // to, so its CHECKBOUND need not be repeated. A store to a cell forgets the checks of
+  // indices that read it; any other instruction naming a frame cell (its address taken)
+  // forgets them all.
+  // Whether the index computed by CODE from `from` to its end is such an index.
+  bool IndexChecked(std::int32_t from, std::int32_t bound) const;
+  // Right before the CHECKBOUND of that index.
+  void RememberCheckedIndex(std::int32_t from, std::int32_t bound);
+  // Another way joins the code here.
+  void ForgetCheckedIndices() { checked_.clear(); }
+
   // A capture: the instructions emitted from StartCapture on are recorded and their
   // listing lines held, so that the caller may emit them again in another order (a loop
   // bound computed once before its loop). It ends with KeepCapture (the held lines are
@@ -76,6 +89,18 @@ class DVCLIB_API CodeEmitter {
   SegmentSet& segments_;
   bool generating_ = false;
   std::int32_t last_line_ = 0;
+  struct CheckedIndex {
+    std::vector<std::uint32_t> words;  // the instructions that compute it
+    std::vector<std::int32_t> cells;   // the frame cells they read
+    std::int32_t bound;
+  };
+  // The words of CODE from `from` to its end when they compute an index from frame cells
+  // and constants only (LOADINTBP, LOAD, PUSH, ADDINT, SUBINT), else none; `cells` gets
+  // the cells read.
+  bool PureIndex(std::int32_t from, std::vector<std::uint32_t>* words, std::vector<std::int32_t>* cells) const;
+  // What an emitted instruction with a frame operand does to the remembered checks.
+  void AfterFrameInstruction(dvcommon::Opcode op, std::int32_t cell);
+  std::vector<CheckedIndex> checked_;
   bool capturing_ = false;
   bool capture_plain_ = true;
   std::int32_t capture_start_ = 0;

@@ -437,6 +437,7 @@ void Parser::FunctionBody(MacFunction& function) {
   source_labels_.clear();
   try_compiled_ = false;
   enter_count_site_ = -1;
+  unit_.emitter.ForgetCheckedIndices();
   unit_.emitter.SetGenerating(true);
   unit_.symbols.Place(function);
   function.external = false;
@@ -620,6 +621,7 @@ MacLabel& Parser::NewLabel(std::string_view kind) {
 
 void Parser::DefineLabel(MacLabel& label) {
   unit_.symbols.Place(label);
+  unit_.emitter.ForgetCheckedIndices();
   label.line = unit_.emitter.LastLineNumber();
   unit_.emitter.ListDefinition(label);
 }

@@ -230,6 +230,7 @@ void Parser::ForStatement() {
   if (hoisted) {
     if (labels_defined_ == labels_before && LoopBoundUnchanged(bound, step_place)) {
       unit_.symbols.PlaceAt(back, bound.test->place);
+      unit_.emitter.ForgetCheckedIndices();
     } else {
       DefineLabel(back);
       EmitLoopBound(bound);

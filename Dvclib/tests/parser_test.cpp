@@ -189,6 +189,41 @@ TEST_F(ParserTest, ForBoundsAreComputedOnceWhenTheLoopKeepsThem) {
   EXPECT_EQ(debug.find("STOREINTBP 3"), std::string::npos) << debug;
 }
 
+// An index checked before on the same straight run of code is not checked again while no
+// cell it reads changes; a label, a store to its cell, a cell's address taken or another
+// index (two dimensions, a global) keeps the check.
+TEST_F(ParserTest, IndexChecksAreNotRepeatedOnAStraightRun) {
+  struct Case {
+    const char* statements;
+    std::size_t checks;
+  };
+  const Case cases[] = {
+      {"A[J] = A[J + 1]; A[J + 1] = A[J]; T = A[J];", 2},
+      {"IF (A[J] > A[J + 1]) { T = A[J]; A[J] = A[J + 1]; A[J + 1] = T; }", 2},
+      {"A[J] = 1; J = J + 1; A[J] = 2;", 2},
+      {"A[J] = 1; T = J; A[J] = 2; A[T] = 3;", 2},
+      {"A[J] = 1; G(J); A[J] = 2;", 2},
+      {"A[J] = 1; DA: A[J] = 2;", 2},
+      {"A[J + 1] = 1; A[1 + J] = 2; B[J] = 3; B[J] = 4;", 3},
+      {"M[J][J] = 1; M[J][J] = 2;", 4},
+      {"A[X] = 1; A[X] = 2;", 2},
+  };
+  for (const Case& c : cases) {
+    const std::string code = Code(std::string("INT A[9]; INT B[4]; INT M[3][3]; INT X;\nVOID G(INT & Y) { Y = 1; }\n"
+                                              "VOID F() { INT J; INT T;\n ") +
+                                  c.statements + "\n }\n");
+    ASSERT_NE(code, "") << c.statements << Errors();
+    std::size_t checks = 0;
+    for (std::size_t at = code.find("CHECKBOUND"); at != std::string::npos; at = code.find("CHECKBOUND", at + 1)) {
+      ++checks;
+    }
+    EXPECT_EQ(checks, c.checks) << c.statements << ": " << code;
+  }
+  DebugSwitch = kFlagOn;
+  const std::string debug = Code("INT A[9];\nVOID F() { INT J;\n A[J] = 1; A[J] = 2; }\n");
+  EXPECT_NE(debug.find("CHECKBOUND", debug.find("CHECKBOUND") + 1), std::string::npos) << debug;
+}
+
 TEST_F(ParserTest, ProgramDataIsFoldedIntoTheImage) {
   ASSERT_NE(Code("INT N = 2 * 3 + 1;\nLONGINT W = 2147483647 + 1;\nREAL R = 0.5;\nSTRING S = \"x\";\n"
                  "VOID F() { }\n"),
