@@ -207,8 +207,13 @@ void Parser::ForStatement() {
   if (!IsOperator(tok::kSemicolon)) {
     const bool capture = MayHoistLoopBound();
     if (capture) unit_.emitter.StartCapture();
-    Expression();
-    gen_.Convert(gen_.Current(), TypeCode::kInt);
+    try {
+      Expression();
+      gen_.Convert(gen_.Current(), TypeCode::kInt);
+    } catch (...) {
+      if (capture) unit_.emitter.KeepCapture();
+      throw;
+    }
     if (capture) hoisted = HoistLoopBound(&bound);
     Jump(Opcode::kJUMPIFZERO, end);
   }
