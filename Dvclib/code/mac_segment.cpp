@@ -104,6 +104,12 @@ void MacSegment::Grow(std::int32_t n) {
   length_ += static_cast<std::int32_t>(RoundToWord(n));
 }
 
+void MacSegment::CutTo(std::int32_t length) {
+  assert(length >= 0 && length <= length_);
+  std::memset(buffer_ + length, 0, static_cast<std::size_t>(length_ - length));
+  length_ = length;
+}
+
 void MacSegment::AddRelocation(std::int32_t site, Segment target, std::int32_t target_offset) {
   relocations_.push_back({site, target, target_offset});
 }

@@ -46,6 +46,9 @@ class DVCLIB_API MacSegment {
   // Grows the length by n rounded up to words; fatal 1018 naming the segment when that
   // passes the capacity. REQUIRES: n >= 0.
   void Grow(std::int32_t n);
+  // Takes back the bytes from `length` on (zeroed again), for code emitted anew in
+  // another order. REQUIRES: length <= Length(), and no relocation site lies there.
+  void CutTo(std::int32_t length);
 
   void AddRelocation(std::int32_t site, dvcommon::Segment target, std::int32_t target_offset);
   // Relocations newest first, as the compiled program stores them.

@@ -79,10 +79,16 @@ MacObject* SymbolSpace::FindOrCreateLocal(std::string_view name, MacType* type) 
 
 void SymbolSpace::Place(MacObject& object) {
   assert(dvcommon::IsValidSegment(object.segment_number));
+  PlaceAt(object, segments_[static_cast<Segment>(object.segment_number)].Length());
+}
+
+void SymbolSpace::PlaceAt(MacObject& object, std::int32_t place) {
+  assert(dvcommon::IsValidSegment(object.segment_number));
   MacSegment& segment = segments_[static_cast<Segment>(object.segment_number)];
+  assert(place >= 0 && place <= segment.Length());
   object.segment = &segment;
   object.segment_bytes = segment.Bytes();
-  object.place = segment.Length();
+  object.place = place;
   object.value.offset = object.place;
   object.value.segment = object.segment_number;
   object.value.PlaceAt(segment.Bytes() + object.place, static_cast<std::size_t>(segment.Capacity() - object.place));

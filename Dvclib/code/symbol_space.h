@@ -63,6 +63,8 @@ class DVCLIB_API SymbolSpace {
   // Gives the object its place at the current length of its segment (the caller grows
   // the segment afterwards) and turns its pending references into relocations.
   void Place(MacObject& object);
+  // The same at an earlier place of its segment (a label of code already emitted).
+  void PlaceAt(MacObject& object, std::int32_t place);
 
   // Remembers an operand word that must receive the object's address.
   static void AddPendingReference(MacObject& object, Segment segment, std::int32_t offset);

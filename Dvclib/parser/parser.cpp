@@ -12,6 +12,7 @@
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/base/message_table.h"
 #include "Dvclib/base/source_file.h"
+#include "Qvtcom/base/byte_order.h"
 
 namespace dvclib {
 
@@ -434,6 +435,9 @@ void Parser::FunctionBody(MacFunction& function) {
   function_ = &function;
   returned_value_ = false;
   source_labels_.clear();
+  try_compiled_ = false;
+  enter_count_site_ = -1;
+  unit_.emitter.ForgetCheckedIndices();
   unit_.emitter.SetGenerating(true);
   unit_.symbols.Place(function);
   function.external = false;
@@ -519,6 +523,10 @@ void Parser::EnsureProlog() {
     local->defined = true;
   }
   function.prolog_emitted = true;
+  if (unit_.emitter.Generating()) {
+    enter_count_site_ = unit_.segments[Segment::kCode].Length() + 8;
+    entered_locals_ = function.local_count;
+  }
   unit_.emitter.EmitSymbolImmediate(Opcode::kENTER, *function.exit_label, Segment::kCode,
                                     function.exit_label->defined ? function.exit_label->place : -1,
                                     function.local_count);
@@ -546,6 +554,10 @@ void Parser::EnsureProlog() {
 void Parser::Epilogue() {
   EnsureProlog();
   MacFunction& function = *function_;
+  // Cells of hoisted loop bounds, added after ENTER was emitted.
+  if (enter_count_site_ >= 0 && function.local_count != entered_locals_) {
+    qvtcom::PutI32(unit_.segments[Segment::kCode].Bytes() + enter_count_site_, function.local_count);
+  }
   if (function.has_result && !returned_value_) MacError(msg::kMustReturnValue);
   for (MacLabel* label : source_labels_) {
     if (!label->defined) {
@@ -609,6 +621,7 @@ MacLabel& Parser::NewLabel(std::string_view kind) {
 
 void Parser::DefineLabel(MacLabel& label) {
   unit_.symbols.Place(label);
+  unit_.emitter.ForgetCheckedIndices();
   label.line = unit_.emitter.LastLineNumber();
   unit_.emitter.ListDefinition(label);
 }

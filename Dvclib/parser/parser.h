@@ -129,6 +129,26 @@ class DVCLIB_API Parser {
   void Unwind(const Block& block);
   // Cells the open CATCH lists hold above the locals.
   std::int32_t CatchDepth() const;
+  // A FOR test "V < bound" whose bound is a sum of INT locals and constants
+  // ("J < N - 1 - I") is computed once before the loop into a cell of its own, so that
+  // each round compares two cells; when the step or the body may change a cell the bound
+  // reads, the step's way back to the test recomputes it.
+  struct LoopBound {
+    CodeEmitter::Captured left{};                      // LOADINTBP V
+    std::vector<CodeEmitter::Captured> sum;            // the bound's instructions
+    std::vector<CodeEmitter::Captured> compare;        // the comparison, with its NOT
+    std::vector<std::int32_t> cells;                   // the frame cells the sum reads
+    std::int32_t cell = 0;                             // the bound's own cell
+    MacLabel* test = nullptr;                          // the test that compares the cells
+  };
+  bool MayHoistLoopBound() const;
+  // After a captured FOR test: emits the hoisted form and true when the test has the
+  // shape, else keeps the test as it was emitted.
+  bool HoistLoopBound(LoopBound* bound);
+  void EmitLoopBound(const LoopBound& bound);
+  // Whether no instruction from `from` to the end of CODE may change a cell the bound reads.
+  bool LoopBoundUnchanged(const LoopBound& bound, std::int32_t from) const;
+  void EmitCaptured(const CodeEmitter::Captured& instruction);
   // Assignment, call or label definition; inside FOR's header the caller reads the separator.
   void IdentifierStatement();
   // "(", an expression converted to INT, ")"; the messages name the statement word.
@@ -162,6 +182,15 @@ class DVCLIB_API Parser {
   bool returned_value_ = false;
   std::vector<Block> blocks_;
   std::vector<MacLabel*> source_labels_;
+  // Labels of the source defined so far (a GOTO may enter a loop at one).
+  std::int32_t labels_defined_ = 0;
+  // A TRY was compiled in this function: its CATCH cells lie right above the locals, so
+  // no hidden local may be added after it.
+  bool try_compiled_ = false;
+  // Where ENTER's count of local cells lies in CODE (-1: not emitted), and the count it
+  // was emitted with; hidden locals added later are patched in at the end.
+  std::int32_t enter_count_site_ = -1;
+  std::int32_t entered_locals_ = 0;
   std::int32_t label_counter_ = 0;
   std::string label_name_;  // NewLabel builds its names here
 };

@@ -23,6 +23,7 @@ void Parser::Subscripts(MacObject& array, bool push_index) {
       throw SkipError{};
     }
     Next();
+    const std::int32_t index_start = unit_.segments[Segment::kCode].Length();
     Expression();
     gen_.Convert(gen_.Current(), TypeCode::kInt);
     if (!IsOperator(tok::kCloseBracket)) {
@@ -32,7 +33,14 @@ void Parser::Subscripts(MacObject& array, bool push_index) {
     Next();
     // Every index is checked, also without debug information: an index past the end
     // would write over the variables behind the array (a string's buffer among them).
-    emitter.EmitImmediate(Opcode::kCHECKBOUND, nullptr, array.dimensions[static_cast<std::size_t>(k)] - 1);
+    // The same index of a one-dimensional array checked before on this straight run of
+    // code has the same value (not under the debug switch: a debugger may set a cell).
+    const std::int32_t bound = array.dimensions[static_cast<std::size_t>(k)] - 1;
+    const bool reusable = n == 1 && DebugSwitch != kFlagOn && emitter.Generating();
+    if (!reusable || !emitter.IndexChecked(index_start, bound)) {
+      if (reusable) emitter.RememberCheckedIndex(index_start, bound);
+      emitter.EmitImmediate(Opcode::kCHECKBOUND, nullptr, bound);
+    }
     if (k > 0) emitter.Emit(Opcode::kADDINT);
     if (k < n - 1) {
       emitter.Emit(Opcode::kPUSH);

@@ -158,6 +158,7 @@ void Parser::DefaultStatement() {
 // try -> TRY statement catch { catch }
 void Parser::TryStatement() {
   Next();
+  try_compiled_ = true;
   MacLabel* next = &NewLabel("@CATCH");
   MacLabel& end = NewLabel("@END@TRY");
   Jump(Opcode::kPUSHTRY, *next);

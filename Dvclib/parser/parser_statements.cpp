@@ -202,21 +202,46 @@ void Parser::ForStatement() {
   MacLabel& body = NewLabel("@BODY@FOR");
   MacLabel& end = NewLabel("@END@FOR");
   DefineLabel(test);
+  LoopBound bound;
+  bool hoisted = false;
   if (!IsOperator(tok::kSemicolon)) {
-    Expression();
-    gen_.Convert(gen_.Current(), TypeCode::kInt);
+    const bool capture = MayHoistLoopBound();
+    if (capture) unit_.emitter.StartCapture();
+    try {
+      Expression();
+      gen_.Convert(gen_.Current(), TypeCode::kInt);
+    } catch (...) {
+      if (capture) unit_.emitter.KeepCapture();
+      throw;
+    }
+    if (capture) hoisted = HoistLoopBound(&bound);
     Jump(Opcode::kJUMPIFZERO, end);
   }
   Expect(tok::kSemicolon, msg::kExpectedSemicolon);
   Jump(Opcode::kJUMP, body);
+  const std::int32_t step_place = unit_.segments[Segment::kCode].Length();
+  const std::int32_t labels_before = labels_defined_;
   DefineLabel(step);
   assignments(tok::kCloseParen);
-  Jump(Opcode::kJUMP, test);
+  // With a hoisted bound the step goes back to the test itself, or to the bound's
+  // recomputation when the loop may change it (known after the body).
+  MacLabel& back = hoisted ? NewLabel("@RETEST@FOR") : test;
+  Jump(Opcode::kJUMP, back);
   DefineLabel(body);
   blocks_.push_back({BlockKind::kFor, &step, &end});
   Statement();
   blocks_.pop_back();
   Jump(Opcode::kJUMP, step);
+  if (hoisted) {
+    if (labels_defined_ == labels_before && LoopBoundUnchanged(bound, step_place)) {
+      unit_.symbols.PlaceAt(back, bound.test->place);
+      unit_.emitter.ForgetCheckedIndices();
+    } else {
+      DefineLabel(back);
+      EmitLoopBound(bound);
+      Jump(Opcode::kJUMP, *bound.test);
+    }
+  }
   DefineLabel(end);
 }
 
@@ -314,6 +339,7 @@ void Parser::IdentifierStatement() {
         MacError(msg::kDefinedTwice, name);
       } else {
         DefineLabel(label);
+        ++labels_defined_;
       }
       Next();
       return;

@@ -149,6 +149,81 @@ TEST_F(ParserTest, LoopsAndJumpsReachTheirLabels) {
   EXPECT_EQ(Errors(), "");
 }
 
+// A FOR bound that is a sum of locals is computed once into a cell past the declared
+// locals (ENTER counts it), and each round compares two cells; a loop that changes what
+// the bound reads, or that a label lets one enter, computes it again on the way back.
+TEST_F(ParserTest, ForBoundsAreComputedOnceWhenTheLoopKeepsThem) {
+  const char* kept = "VOID F(INT N) { INT I; INT J;\n FOR (J = 0; J < N - 1 - I; J = J + 1) ;\n }\n";
+  // The bound in cell 3 (ENTER's count), the step's JUMP straight back to the compare (76).
+  EXPECT_EQ(Code(kept),
+            "ENTER 164 3; LOAD 0; STOREINTBP 2; LOADINTBP -3; PUSH; LOAD 1; SUBINT; PUSH; LOADINTBP 1; SUBINT; "
+            "STOREINTBP 3; LOADINTBP 2; PUSH; LOADINTBP 3; CMPLESSINT; JUMPIFZERO 164; JUMP 156; "
+            "LOADINTBP 2; PUSH; LOAD 1; ADDINT; STOREINTBP 2; JUMP 76; JUMP 116; LEAVE; RETURN 1")
+      << Errors();
+  struct Case {
+    const char* loop;
+    bool again;  // the bound is computed again after the body
+  };
+  const Case cases[] = {
+      {"FOR (J = 0; J < N - I; J = J + 1) I = I + 1;", true},
+      {"FOR (J = 0; J < N - I; J = J + 1, N = N + 1) ;", true},
+      {"FOR (J = 0; J < N - I; J = J + 1) G(I);", true},
+      {"FOR (J = 0; J < N - I; J = J + 1) { DRIN: NOP; }", true},
+      {"FOR (J = 0; J <= N + 2; J = J + 1) G(J);", false},
+  };
+  for (const Case& c : cases) {
+    const std::string code =
+        Code(std::string("VOID G(INT & X) { X = 1; }\nVOID F(INT N) { INT I; INT J;\n ") + c.loop + "\n }\n");
+    ASSERT_NE(code, "") << c.loop << Errors();
+    const std::size_t first = code.find("STOREINTBP 3");
+    ASSERT_NE(first, std::string::npos) << c.loop << ": " << code;
+    EXPECT_EQ(code.find("STOREINTBP 3", first + 1) != std::string::npos, c.again) << c.loop << ": " << code;
+  }
+  // Under the debug switch (a debugger may set a variable) and for a plain bound, the test
+  // stays as written.
+  const std::string plain = Code("VOID F(INT N) { INT J;\n FOR (J = 0; J < N; J = J + 1) ; }\n");
+  EXPECT_EQ(plain.substr(0, plain.find(';')), "ENTER 116 1") << plain;
+  DebugSwitch = kFlagOn;
+  const std::string debug = Code(kept);
+  EXPECT_NE(debug.find("ENTER 180 2;"), std::string::npos) << debug;
+  EXPECT_EQ(debug.find("STOREINTBP 3"), std::string::npos) << debug;
+}
+
+// An index checked before on the same straight run of code is not checked again while no
+// cell it reads changes; a label, a store to its cell, a cell's address taken or another
+// index (two dimensions, a global) keeps the check.
+TEST_F(ParserTest, IndexChecksAreNotRepeatedOnAStraightRun) {
+  struct Case {
+    const char* statements;
+    std::size_t checks;
+  };
+  const Case cases[] = {
+      {"A[J] = A[J + 1]; A[J + 1] = A[J]; T = A[J];", 2},
+      {"IF (A[J] > A[J + 1]) { T = A[J]; A[J] = A[J + 1]; A[J + 1] = T; }", 2},
+      {"A[J] = 1; J = J + 1; A[J] = 2;", 2},
+      {"A[J] = 1; T = J; A[J] = 2; A[T] = 3;", 2},
+      {"A[J] = 1; G(J); A[J] = 2;", 2},
+      {"A[J] = 1; DA: A[J] = 2;", 2},
+      {"A[J + 1] = 1; A[1 + J] = 2; B[J] = 3; B[J] = 4;", 3},
+      {"M[J][J] = 1; M[J][J] = 2;", 4},
+      {"A[X] = 1; A[X] = 2;", 2},
+  };
+  for (const Case& c : cases) {
+    const std::string code = Code(std::string("INT A[9]; INT B[4]; INT M[3][3]; INT X;\nVOID G(INT & Y) { Y = 1; }\n"
+                                              "VOID F() { INT J; INT T;\n ") +
+                                  c.statements + "\n }\n");
+    ASSERT_NE(code, "") << c.statements << Errors();
+    std::size_t checks = 0;
+    for (std::size_t at = code.find("CHECKBOUND"); at != std::string::npos; at = code.find("CHECKBOUND", at + 1)) {
+      ++checks;
+    }
+    EXPECT_EQ(checks, c.checks) << c.statements << ": " << code;
+  }
+  DebugSwitch = kFlagOn;
+  const std::string debug = Code("INT A[9];\nVOID F() { INT J;\n A[J] = 1; A[J] = 2; }\n");
+  EXPECT_NE(debug.find("CHECKBOUND", debug.find("CHECKBOUND") + 1), std::string::npos) << debug;
+}
+
 TEST_F(ParserTest, ProgramDataIsFoldedIntoTheImage) {
   ASSERT_NE(Code("INT N = 2 * 3 + 1;\nLONGINT W = 2147483647 + 1;\nREAL R = 0.5;\nSTRING S = \"x\";\n"
                  "VOID F() { }\n"),
