@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Morv/core/appdoc/morv_db_doc.h"
 #include "Morv/core/appdoc/tests/appdoc_fixture.h"
