@@ -1,12 +1,12 @@
 // The editor's side of form, info-list and mask documents: new documents, unique symbols
 // with their running number, the grid, removing objects, #ifdef conditions, the search,
-// the text form, opening damaged files and saving through a temporary file.
+// the text form, opening damaged files and saving through a temporary file (a save killed
+// at every step: morv_save_kill_test.cpp).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <string>
 
@@ -15,9 +15,7 @@
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/print/print_font.h"
 #include "Qvtcom/store/qvterror.h"
-#include "Morv/core/morv_project.h"
 #include "console_compiler/tests/console_session.h"
-#include "testsupport/file_kill.h"
 
 namespace {
 
@@ -287,45 +285,6 @@ TEST_F(MorvDocTest, DamagedFilesAreRefusedAtOpen) {
       EXPECT_TRUE(opened->GetGroups().empty());
       EXPECT_TRUE(opened->GetPath().empty());
     }
-  }
-}
-
-// A save killed at any step of its writes leaves the file it replaces whole: the form
-// document, its text form and the project file.
-TEST_F(MorvDocTest, AKillAtEveryWriteOfASaveLeavesTheOldFileOrTheNewOne) {
-  auto doc = SampleForm();
-  CMorvProject project;
-  project.Read("[TITLE]\r\nLager\r\n[TYPEDEFS]\r\nPLZ 8,5\r\n[DEFINES]\r\n#define A 1\r\n[RUNTIME]\r\nX=1\r\n");
-  struct Save {
-    const char* label;
-    std::string file;
-    std::function<void(const std::string&)> save;
-  };
-  const Save saves[] = {
-      {"form document", FormFolder() + "/KUNDE.fr", [&](const std::string& path) { (void)doc->SaveAs(path); }},
-      {"text form", Folder() + "/KUNDE.txt", [&](const std::string& path) { (void)doc->ExportText(path); }},
-      {"project file", Folder() + "/VERSION.MPJ", [&](const std::string& path) { (void)project.WriteFile(path); }},
-  };
-  const std::string old_bytes = "alte Fassung";
-  for (const Save& save : saves) {
-    SCOPED_TRACE(save.label);
-    save.save(save.file + ".ganz");
-    const std::string new_bytes = ReadFile(save.file + ".ganz");
-    ASSERT_FALSE(new_bytes.empty());
-    testsupport::ForEveryKill(
-        [&] { std::ofstream(save.file, std::ios::binary | std::ios::trunc) << old_bytes; },
-        [&] {
-          try {
-            save.save(save.file);
-          } catch (const std::exception&) {
-            // the generation's error file could not be written: reported to the user
-          }
-        },
-        [&](int kill_at) {
-          const std::string now = ReadFile(save.file);
-          EXPECT_TRUE(now == old_bytes || now == new_bytes) << "killed at step " << kill_at;
-        },
-        [&] { EXPECT_EQ(ReadFile(save.file), new_bytes); });
   }
 }
 

@@ -1,6 +1,7 @@
 // Opening and closing tables: creation of missing files with the definition in the record
 // file, the errors of opening, the reorganisation open with the stored definition,
-// exclusive tables, the definition cache, and replacing the index.
+// exclusive tables, the definition cache, replacing the index, and a creation killed at
+// every step.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,7 +23,9 @@
 #include "Qvtdb/tests/table_test_util.h"
 #include "platform/files/file.h"
 #include "platform/files/file_system_calls.h"
+#include "platform/files/file_operations.h"
 #include "platform/files/folder.h"
+#include "testsupport/file_kill.h"
 
 namespace {
 
@@ -87,6 +90,53 @@ TEST_F(TableOpen, MissingTableIsCreatedWithItsDefinitionAndKeyPaths) {
   EXPECT_GT(index->FindPath("AA.2", &owner), 0);
   EXPECT_EQ(index->FindPath("AA.3", &owner), 0);
   ReleaseIsamFile(index);
+}
+
+// A creation killed at any step leaves no record file or a whole one with its definition;
+// the next creation takes over what the killed one left and leaves nothing behind.
+TEST_F(TableOpen, ACreationKilledAtEveryStepLeavesNoRecordFileOrAWholeOne) {
+  QVTFile designed;
+  tabletest::BuildCustomerDefinition(designed);
+  const std::vector<unsigned char> definition = tabletest::DefinitionImage(designed);
+  const std::string record_file = inst_.File("QVT1AA00.REL");
+  auto storedDefinition = [&] {
+    QVTFile stored;
+    stored.DBDOpenRel("AA");
+    std::vector<unsigned char> image = tabletest::DefinitionImage(stored);
+    stored.Close();
+    return image;
+  };
+  const int steps = testsupport::ForEveryKill(
+      [&] {
+        // A record file made whole by a run killed later is taken away, so that every run
+        // creates; what a killed run left beside it stays for the next one.
+        ClearDBMap();
+        if (FileExists(record_file.c_str()) == 1) {
+          (void)platform::DeleteFile(record_file);
+          (void)platform::DeleteFile(inst_.File("QVT1AA00.IDX"));
+        }
+      },
+      [&] {
+        try {
+          QVTFile table;
+          if (table.Open("AA") == 0) table.Close();
+        } catch (const QVTError&) {
+          // the killed creation's error, reported to its user
+        }
+      },
+      [&](int kill_at) {
+        ClearDBMap();
+        if (FileExists(record_file.c_str()) == 1) {
+          EXPECT_EQ(storedDefinition(), definition) << "killed at step " << kill_at;
+        }
+      },
+      [&] {
+        ClearDBMap();
+        EXPECT_EQ(storedDefinition(), definition);
+        EXPECT_EQ(FileExists(inst_.File("QVT1AA00.TMP").c_str()), 0);
+        EXPECT_EQ(FileExists(inst_.File("QVT1AA00.LCK").c_str()), 0);
+      });
+  EXPECT_GE(steps, 3);
 }
 
 // Stages the races of creating a missing table at the moments they happen:

@@ -1,18 +1,21 @@
 // The profile: one INI file per key under $XDG_CONFIG_HOME/qvt, round trips of texts
-// and numbers, and concurrent writers that lose nothing.
+// and numbers, concurrent writers that lose nothing, and a write killed at every step.
 #include "platform/files/profile.h"
 
 #include "platform/tests/profile_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "testsupport/child_process.h"
+#include "testsupport/file_kill.h"
 
 namespace platform {
 namespace {
@@ -71,6 +74,35 @@ TEST_F(ProfileTest, UnstorableKeysAndValuesAreRefused) {
   EXPECT_FALSE(profile.WriteString("S", "n", "two\nlines"));
   EXPECT_FALSE(profile.WriteString("S", "a=b", "v"));
   EXPECT_FALSE(std::filesystem::exists(profile.FilePath()));
+}
+
+// The configuration the programs write: a write killed at any step leaves the old
+// profile or the new one, and the finished write no temporary file beside it.
+TEST_F(ProfileTest, AWriteKilledAtEveryStepLeavesTheOldFileOrTheNewOne) {
+  Profile profile("Q.V.T.-Software");
+  ASSERT_TRUE(profile.WriteString("Settings", "User", "alt"));
+  const std::string old_text = FileText(profile.FilePath());
+  const std::string folder = std::filesystem::path(profile.FilePath()).parent_path().string();
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = entries();
+  const std::string new_text = old_text + "\n[Recent]\nFile1=C:\\qvt\\x.rel\n";
+  const int steps = testsupport::ForEveryKill(
+      [&] { std::ofstream(profile.FilePath(), std::ios::binary | std::ios::trunc) << old_text; },
+      [&] { (void)profile.WriteString("Recent", "File1", "C:\\qvt\\x.rel"); },
+      [&](int kill_at) {
+        const std::string now = FileText(profile.FilePath());
+        EXPECT_TRUE(now == old_text || now == new_text) << "killed at step " << kill_at;
+      },
+      [&] {
+        EXPECT_EQ(FileText(profile.FilePath()), new_text);
+        EXPECT_EQ(entries(), before);
+      });
+  EXPECT_GE(steps, 5) << "new file, write, sync, rename, folder sync";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The file commands of grid documents: open, save and save as with generation, the
-// binary store through a new file that replaces the old one, and the text export and
-// import of the object store's text form.
+// binary store and the text export through a new file that replaces the old one, and
+// the text import of the object store's text form.
 #include <cstdio>
 #include <memory>
 
@@ -98,17 +98,23 @@ bool CMorvTblDoc::ExportText(const std::string& path) {
   CString name = path;
   if (name.empty()) return false;
   AddExtension(name, "txt");
-  persistent_file file;
+  // Written beside the old text and put in its place only when complete: a failed or
+  // killed export leaves the old text whole.
+  platform::FileReplacement replacement;
   bool ok = false;
-  if (file.open(ResolveInCurrentDir(name).c_str(), "w") != nullptr) {
-    try {
-      StoredContent().serialize(file, persistent::storing);
-      ok = std::fflush(file.stream()) == 0 && std::ferror(file.stream()) == 0;
-    } catch (const QVTError&) {
-      ok = false;
+  if (replacement.Begin(ResolveInCurrentDir(name)).ok()) {
+    persistent_file file;
+    if (file.open(replacement.new_file().c_str(), "w") != nullptr) {
+      try {
+        StoredContent().serialize(file, persistent::storing);
+        ok = std::fflush(file.stream()) == 0 && std::ferror(file.stream()) == 0;
+      } catch (const QVTError&) {
+        ok = false;
+      }
     }
+    file.close();
   }
-  file.close();
+  ok = ok && replacement.Commit().ok();
   if (!ok) app_.Ui().ShowError(TextStoreFailed());
   return ok;
 }
