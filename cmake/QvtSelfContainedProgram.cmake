@@ -1,0 +1,56 @@
+# A console program whose start counts (dvr) carries the object files of the project's
+# libraries it uses and the C++ run-time library itself, so that the loader maps only the
+# C library: the C++ library alone makes the loader resolve some 3,300 symbols by name at
+# every start, more than the whole run of a small script costs. The objects are the ones
+# the libraries are built from, so nothing is compiled twice; the libraries stay shared
+# for every other program and the tests.
+#
+# Such a program has the only copy of the run time's state in the process and exports
+# none of it: a library that links the project's libraries (or the C++ library) must not
+# be loaded into it, as it would bring second copies. The program itself sees to that
+# (Dvr/ hands such runs to its shared-linked twin).
+
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-static-libstdc++" QVT_LINKER_TAKES_STATIC_LIBSTDCXX)
+
+# Whether a program can carry its C++ run time here: GNU's toolchain, and no sanitizer
+# build (those want their run time loaded first and shared).
+set(QVT_SELF_CONTAINED_PROGRAMS OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND QVT_LINKER_TAKES_STATIC_LIBSTDCXX
+   AND NOT QVT_ASAN AND NOT QVT_TSAN AND NOT QVT_FUZZ)
+  set(QVT_SELF_CONTAINED_PROGRAMS ON)
+endif()
+
+# qvt_self_contained_program(<program> OBJECTS <targets...> LINKS <system libraries...>
+#                            [LABEL <test label>])
+# Links <program> with the objects of the OBJECTS targets (libraries of any kind of this
+# project; list every one the program reaches, as nothing else is linked for them) and
+# with the system libraries named, with the C++ and compiler run-time libraries linked in.
+# With LABEL, a test checks that the program loads none of those libraries.
+function(qvt_self_contained_program program)
+  cmake_parse_arguments(ARG "" "LABEL" "OBJECTS;LINKS" ${ARGN})
+  foreach(lib IN LISTS ARG_OBJECTS)
+    target_sources(${program} PRIVATE $<TARGET_OBJECTS:${lib}>)
+    target_include_directories(${program} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${program} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_COMPILE_DEFINITIONS>)
+  endforeach()
+  target_link_libraries(${program} PRIVATE ${ARG_LINKS})
+  target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+  if(QVT_LINKER_PACKS_RELOCATIONS)
+    target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
+  if(ARG_LABEL AND QVT_BUILD_TESTS)
+    set(files libstdc++.so.6 libgcc_s.so.1)
+    foreach(lib IN LISTS ARG_OBJECTS)
+      get_target_property(type ${lib} TYPE)
+      if(type STREQUAL "SHARED_LIBRARY")
+        list(APPEND files "$<TARGET_FILE_NAME:${lib}>")
+      endif()
+    endforeach()
+    list(JOIN files "," files)
+    add_test(NAME ${program}.LoadsNoLibraryItCarries
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DMERGED=${files}"
+                     -P ${PROJECT_SOURCE_DIR}/cmake/check_merged_program.cmake)
+    set_tests_properties(${program}.LoadsNoLibraryItCarries PROPERTIES LABELS "${ARG_LABEL};floors")
+  endif()
+endfunction()
