@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
     std::vector<double> medians;
     for (const auto& t : times) medians.push_back(t.empty() ? 0.0 : MedianOf(t));
     std::printf("%-8s", workload.name);
-    for (double m : medians) std::printf(" %14.3f", m);
+    for (double m : medians) std::printf(" %14.4f", m);
     for (std::size_t r = 0; r < durvo_runners; ++r) {
       for (const char* peer : {"lua5.4", "luajit-joff"}) {
         auto it = std::find_if(runners.begin(), runners.end(), [&](const ProcessRunner& p) { return p.label == peer; });

@@ -36,6 +36,8 @@ function(qvt_self_contained_program program)
   endforeach()
   target_link_libraries(${program} PRIVATE ${ARG_LINKS})
   target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+  # Nothing of ours is loaded beside it: no search path for libraries.
+  set_target_properties(${program} PROPERTIES INSTALL_RPATH "" BUILD_RPATH "")
   if(QVT_LINKER_PACKS_RELOCATIONS)
     target_link_options(${program} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()

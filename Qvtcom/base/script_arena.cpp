@@ -50,6 +50,12 @@ constexpr uint64_t kFirstBlock =
 constexpr uint64_t kKeepCommitted = 256 * 1024;
 constexpr uint64_t kKeepCommittedAtTop = 1024 * 1024;
 
+// Gives the arena's page bitmap back to the system.
+struct ReleaseWords {
+  std::size_t bytes = 0;
+  void operator()(uint64_t* words) const { platform::ReleaseAddressSpace(words, bytes); }
+};
+
 class Arena {
  public:
   Arena() {
@@ -67,13 +73,16 @@ class Arena {
     reserved_ = size;
     // End offsets must fit a 32-bit SAddr, so the very last bytes are never used.
     limit_ = size == kFourGiB ? size - kAlignment : size;
-    // calloc hands out fresh zero pages for a bitmap this large: only the words a commit
-    // touches ever cost a page, not the whole table at load.
-    committed_.reset(static_cast<uint64_t*>(std::calloc((reserved_ / page_ + 63) / 64, sizeof(uint64_t))));
-    if (!committed_) {
+    // The bitmap lies in pages of its own that read as zero until written: only the words
+    // a commit touches ever cost a page, not the whole table at load (calloc may take the
+    // 128 KiB from the heap and clear them all, a third of the start of a short script).
+    const std::size_t bitmap_bytes = ((reserved_ / page_ + 63) / 64 * sizeof(uint64_t) + page_ - 1) / page_ * page_;
+    void* words = platform::ReserveAddressSpace(bitmap_bytes);
+    if (words == nullptr || platform::CommitPages(words, bitmap_bytes) != 0) {
       std::fputs("script arena: no memory for the page table\n", stderr);
       std::abort();
     }
+    committed_ = std::unique_ptr<uint64_t[], ReleaseWords>(static_cast<uint64_t*>(words), ReleaseWords{bitmap_bytes});
     top_ = kFirstBlock;
     if (!CommitRange(qvtcom::kArenaStaticData, qvtcom::kArenaStaticSize)) {
       std::fputs("script arena: the first page could not be committed\n", stderr);
@@ -268,10 +277,7 @@ class Arena {
   std::map<uint32_t, uint32_t> free_by_addr_;                // guarded by mu_
   std::set<std::pair<uint32_t, uint32_t>> free_by_size_;     // guarded by mu_
   std::unordered_map<uint32_t, uint32_t> used_;              // guarded by mu_
-  struct FreeWords {
-    void operator()(uint64_t* words) const { std::free(words); }
-  };
-  std::unique_ptr<uint64_t[], FreeWords> committed_;       // guarded by mu_; a bit per page
+  std::unique_ptr<uint64_t[], ReleaseWords> committed_;    // guarded by mu_; a bit per page
 };
 
 Arena& TheArena() {
