@@ -393,12 +393,26 @@ void QVTVerw::ShowRecordState() {
     window->SetStatusText(status);
   }
   FkeyInit(record_.pageIndex);
-  if (QVTMask* main = MaskAt(1)) Pages().EnableKeyEntryControls(*main);
+  if (QVTMask* main = MaskAt(1)) {
+    Pages().EnableKeyEntryControls(*main);
+    KeepFocusOnKey();
+  }
   if (MaintenanceWindow* window = Window()) {
     window->ShowKeyEntry(record_.keyNumber, keys_.Commands());
     window->EnableTabs(true);
   }
   FlushControlRefresh();
+}
+
+void QVTVerw::KeepFocusOnKey() {
+  // After a document was stored or left the focus is still in the field last keyed (the
+  // customer), which key entry has just locked: nothing typed there would go anywhere.
+  MaintenanceWindow* window = Window();
+  CallMeBack* focused = window != nullptr ? window->FocusControl() : nullptr;
+  if (focused == nullptr || Pages().IsEditableControl(focused)) return;
+  const DField* key = KeyFieldOf(record_.keyNumber > 0 ? record_.keyNumber : 1);
+  if (key == nullptr || Pages().FocusField(key) == nullptr || !Pages().IsEditableControl(window->FocusControl()))
+    Pages().FirstEditField(record_.pageIndex);
 }
 
 // ---- closing ----

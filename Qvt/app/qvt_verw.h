@@ -370,6 +370,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   void StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
                   void* shellApp);
   int Dispatch(int command);
+  // Key entry: a focus left on a control that takes no input now goes to the key field.
+  void KeepFocusOnKey();
   // The caller's result (Close): under the runtime's object lock.
   void HandResultToCaller();
 

@@ -196,6 +196,14 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
       const auto* request = static_cast<const InvalidateRequest*>(a);
       auto* window = request != nullptr ? dynamic_cast<QWidget*>(request->window) : nullptr;
       if (window == nullptr) return answer;
+      if (auto* mask = dynamic_cast<QVTAppWindow*>(window)) {
+        // A mask window draws its mask in its client area, below its tabs and with its
+        // page origin: an update of the window around the area leaves the area's picture
+        // as it was.
+        mask->AddInvalidRect(request->rect != nullptr ? mask->DeviceRect(*request->rect) : QRect());
+        mask->FlushInvalidRect();
+        return answer;
+      }
       if (request->rect == nullptr) {
         window->update();
         return answer;

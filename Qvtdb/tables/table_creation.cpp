@@ -5,9 +5,11 @@
 //      (waiting while another process holds it);
 //   2. when the record file exists now, another process made it: done;
 //   3. for ISAM tables make the index file with all key paths (no record file refers to
-//      it yet, so a stale index from an earlier, removed table may be replaced);
+//      it yet, so a stale index from an earlier, removed table may be replaced) and make
+//      it durable;
 //   4. build the record file with its definition under "<base>.TMP" and rename it to
-//      "<base>.REL", which never replaces an existing file;
+//      "<base>.REL", which never replaces an existing file; the file reaches the disk
+//      before the rename and the name after it;
 //   5. release the lock and delete the lock file when nobody else has it open.
 // A waiter whose open of the lock file raced with that delete holds a lock on a file
 // without a name; it notices and starts again with the file now under the name.
@@ -15,7 +17,9 @@
 // such a hold would outlast the rename for a moment, and an opener that found the new
 // record file then would be refused its open for writing (and be given it for reading).
 // A creator that dies leaves at most the lock file and the temporary file, which the next
-// creator reuses; the record file appears whole or not at all.
+// creator reuses; the record file appears whole or not at all. A power cut, too, never
+// leaves a record file under its name whose bytes or index did not reach the disk: the
+// system may write a rename to the disk before the data of the file renamed.
 #include "Qvtdb/tables/table_creation_internal.h"
 
 #include <chrono>
@@ -118,8 +122,10 @@ void CreateTableFiles(QVTFile& table) {
   }
 
   if (table.Definition().FileType() == QVTFile::kIsam) {
-    index_access::CreateIndex(table, base + SString(".IDX"), FileHandle::kShareDenyNone,
-                              index_access::CacheBuffers());
+    const SString index = base + SString(".IDX");
+    index_access::CreateIndex(table, index, FileHandle::kShareDenyNone, index_access::CacheBuffers());
+    if (const platform::FileStatus status = platform::MakeFileDurable(index.GetData()); !status.ok())
+      Fail(index, status);
   }
 
   QVTMemFile image;

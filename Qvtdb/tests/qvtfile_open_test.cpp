@@ -1,7 +1,7 @@
 // Opening and closing tables: creation of missing files with the definition in the record
 // file, the errors of opening, the reorganisation open with the stored definition,
-// exclusive tables, the definition cache, replacing the index, and a creation killed at
-// every step.
+// exclusive tables, the definition cache, replacing the index, a creation killed at every
+// step, and a creation's files on the disk before the record file's name.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -137,6 +137,65 @@ TEST_F(TableOpen, ACreationKilledAtEveryStepLeavesNoRecordFileOrAWholeOne) {
         EXPECT_EQ(FileExists(inst_.File("QVT1AA00.LCK").c_str()), 0);
       });
   EXPECT_GE(steps, 3);
+}
+
+// Writes the system may keep in memory and put on the disk in any order: a creation whose
+// record file's name reached the disk before the file's bytes (or before its index) leaves
+// an empty or unreadable table after a power cut. The seam notes each sync as it happens
+// with what the folder holds at that moment.
+class SyncWatch : public platform::FileSystemCalls {
+ public:
+  explicit SyncWatch(std::string record_file) : record_file_(std::move(record_file)) {}
+  struct Noted {
+    std::string what;  // the file's name, or "folder"
+    bool record_file_named;
+  };
+  int Sync(int os_file) override {
+    char target[4096] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(os_file);
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    const std::string path = length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "?";
+    Note(path.substr(path.rfind('/') + 1));
+    return FileSystemCalls::Sync(os_file);
+  }
+  int SyncFolder(const char* folder) override {
+    Note("folder");
+    return FileSystemCalls::SyncFolder(folder);
+  }
+  std::vector<Noted> syncs;
+
+ private:
+  void Note(std::string what) { syncs.push_back({std::move(what), ::access(record_file_.c_str(), F_OK) == 0}); }
+  std::string record_file_;
+};
+
+TEST_F(TableOpen, ANewTableIsOnTheDiskBeforeItsRecordFileIsNamed) {
+  const std::string record_file = inst_.File("QVT1AA00.REL");
+  SyncWatch watch(record_file);
+  {
+    platform::ScopedFileSystemCalls installed(&watch);
+    QVTFile table;
+    ASSERT_EQ(table.Open("AA"), 0);
+    table.Close();
+  }
+  ASSERT_EQ(FileExists(record_file.c_str()), 1);
+  auto first = [&](const std::string& what, std::size_t from = 0) {
+    for (std::size_t at = from; at < watch.syncs.size(); ++at)
+      if (watch.syncs[at].what == what) return at;
+    return watch.syncs.size();
+  };
+  std::string seen;
+  for (const SyncWatch::Noted& sync : watch.syncs) seen += sync.what + (sync.record_file_named ? "+ " : " ");
+  // The index and its name, then the record file's bytes, all before the record file's
+  // name; that name is made durable too.
+  const std::size_t index = first("QVT1AA00.IDX");
+  const std::size_t index_named = first("folder", index);
+  const std::size_t bytes = first("QVT1AA00.TMP", index_named);
+  const std::size_t named = first("folder", bytes);
+  ASSERT_LT(named, watch.syncs.size()) << seen;
+  EXPECT_FALSE(watch.syncs[index_named].record_file_named) << seen;
+  EXPECT_FALSE(watch.syncs[bytes].record_file_named) << seen;
+  EXPECT_TRUE(watch.syncs[named].record_file_named) << seen;
 }
 
 // Stages the races of creating a missing table at the moments they happen:

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/files/file_status_internal.h"
+#include "platform/files/file_system_calls.h"
 #include "platform/files/folder.h"
 #include "platform/files/native_path.h"
 
@@ -102,6 +103,25 @@ int RenameNoReplace(const std::string& native_from, const std::string& native_to
   return unlink_err;
 }
 
+// fsync of a closed file through an open of its own: the sync covers what every open of
+// the file wrote. The open denies nobody, so the file's other users are not disturbed.
+FileStatus SyncFileBytes(std::string_view path) {
+  File file;
+  if (FileStatus status = file.Open(path, OpenOptions{}); !status.ok()) return Restate(status, "sync", path);
+  FileStatus status = file.Sync();
+  if (FileStatus closed = file.Close(); status.ok()) status = closed;
+  return status;
+}
+
+// fsync of the folder that holds `native`: a name made or changed there survives a power
+// cut only after it.
+FileStatus SyncFolderOf(const std::string& native, std::string_view path) {
+  const std::size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+  const int rc = CurrentFileSystemCalls().SyncFolder(folder.c_str());
+  return rc < 0 ? ErrnoStatus(-rc, "sync folder of", path) : FileStatus::Ok();
+}
+
 }  // namespace
 
 FileStatus CheckNotInUse(std::string_view path) {
@@ -154,8 +174,19 @@ FileStatus RenameOwnFile(std::string_view from, std::string_view to) {
   if (FileStatus status = NativePath(from, &native_from); !status.ok()) return status;
   std::string native_to;
   if (FileStatus status = NativePath(to, &native_to); !status.ok()) return status;
+  // Without the sync a power cut could keep the rename and lose the bytes: an empty or
+  // short file under the new name.
+  if (FileStatus status = SyncFileBytes(from); !status.ok()) return status;
   const int err = RenameNoReplace(native_from, native_to, true);
-  return err == 0 ? FileStatus::Ok() : ErrnoStatus(err, "rename", both);
+  if (err != 0) return ErrnoStatus(err, "rename", both);
+  return SyncFolderOf(native_to, to);
+}
+
+FileStatus MakeFileDurable(std::string_view path) {
+  std::string native;
+  if (FileStatus status = NativePath(path, &native); !status.ok()) return status;
+  if (FileStatus status = SyncFileBytes(path); !status.ok()) return status;
+  return SyncFolderOf(native, path);
 }
 
 FileStatus CopyFile(std::string_view source, std::string_view target, CopyMode mode,

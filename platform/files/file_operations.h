@@ -28,8 +28,16 @@ namespace platform {
 // Renames a file that only its caller knows (made and closed under a lock of the caller's
 // own) within one file system, without the exclusive open RenameFile takes to keep others
 // out: so the new name is never held, and a process that opens it the moment it appears is
-// not refused. kExists when `to` exists; never replaces it.
+// not refused. kExists when `to` exists; never replaces it. The file is made durable
+// (fsync) before the rename and the folder after it, so that after a power cut the new
+// name leads to the whole file or to nothing; a failure of that folder sync comes after the
+// rename and leaves the file under its new name.
 [[nodiscard]] PLATFORM_API FileStatus RenameOwnFile(std::string_view from, std::string_view to);
+
+// Makes a closed file durable where it stands: its bytes and size (fsync of the file) and
+// its name (fsync of its folder). For a file that a writer made under its final name
+// before anything that refers to it is put in place.
+[[nodiscard]] PLATFORM_API FileStatus MakeFileDurable(std::string_view path);
 
 enum class CopyMode { kReplace, kAppend };
 enum class CopyStep { kNone, kOpenSource, kOpenTarget, kTransfer };

@@ -1,14 +1,19 @@
 // Delete, rename, copy and temporary files with Windows results: refusals while a file is
-// open anywhere, no rename onto an existing name, exclusive creation of temporary files.
+// open anywhere, no rename onto an existing name, a rename of one's own file made durable,
+// exclusive creation of temporary files.
 #include "platform/files/file_operations.h"
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/files/file_system_calls.h"
 #include "platform/files/folder.h"
 #include "platform/tests/file_test_child.h"
 #include "testsupport/child_process.h"
@@ -98,6 +103,53 @@ TEST_F(FileOperationsTest, RenameOwnFileTakesNoHoldOfTheFile) {
   ASSERT_TRUE(maker.Close().ok());
   EXPECT_FALSE(IsFile(a_));
   EXPECT_EQ(testsupport::ReadWholeFile(renamed), "AAaa");
+}
+
+// A power cut may keep a rename and lose the bytes written before it, or lose the rename:
+// the file's bytes go to the disk before it takes its name, the name right after. Noted
+// here is each sync with whether the new name was there at that moment; a sync that fails
+// stops the rename.
+class SyncOrder : public FileSystemCalls {
+ public:
+  explicit SyncOrder(std::string named) : named_(std::move(named)) {}
+  int Sync(int os_file) override {
+    if (fail_) return -EIO;
+    syncs.push_back(Noted("file"));
+    return FileSystemCalls::Sync(os_file);
+  }
+  int SyncFolder(const char* folder) override {
+    syncs.push_back(Noted("folder"));
+    return FileSystemCalls::SyncFolder(folder);
+  }
+  void FailFileSyncs() { fail_ = true; }
+  std::vector<std::string> syncs;
+
+ private:
+  std::string Noted(const char* what) const { return std::string(what) + (IsFile(named_) ? " named" : ""); }
+  std::string named_;
+  bool fail_ = false;
+};
+
+TEST_F(FileOperationsTest, RenameOwnFileIsDurable) {
+  const std::string renamed = tmp_.File("c.txt");
+  {
+    SyncOrder order(renamed);
+    ScopedFileSystemCalls installed(&order);
+    ASSERT_TRUE(RenameOwnFile(a_, renamed).ok());
+    EXPECT_EQ(order.syncs, (std::vector<std::string>{"file", "folder named"}));
+  }
+  {
+    SyncOrder order(b_);
+    ScopedFileSystemCalls installed(&order);
+    ASSERT_TRUE(MakeFileDurable(b_).ok());
+    EXPECT_EQ(order.syncs, (std::vector<std::string>{"file named", "folder named"}));
+  }
+  SyncOrder failing(tmp_.File("d.txt"));
+  failing.FailFileSyncs();
+  ScopedFileSystemCalls installed(&failing);
+  EXPECT_EQ(RenameOwnFile(renamed, tmp_.File("d.txt")).code(), FileCode::kIoError);
+  EXPECT_TRUE(IsFile(renamed));
+  EXPECT_FALSE(IsFile(tmp_.File("d.txt")));
 }
 
 TEST_F(FileOperationsTest, CopyReplacesOrAppends) {

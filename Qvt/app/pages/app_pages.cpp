@@ -177,6 +177,7 @@ void AppPages::Show(int page) {
 void AppPages::UpdateControls(bool refresh) {
   QVTPrintDoc* mask = site_.Mask();
   if (mask == nullptr) return;
+  bool painted = false;
   for (const auto& group : mask->GetGroups()) {
     if (group->ID() != kGroupScreenPage && group->ID() != kGroupKeyEditor) continue;
     for (const auto& item : group->GetItemList()) {
@@ -186,20 +187,28 @@ void AppPages::UpdateControls(bool refresh) {
         if (refresh) ControlCall(control, kRefresh);
       } else {
         data->CalcFormat(Program());
+        painted = true;
       }
     }
   }
+  // An item without a control is only drawn when the window paints: without a redraw it
+  // would go on showing the value of a record that is gone (a document just stored).
+  if (painted) site_.RedrawPainted();
 }
 
 void AppPages::RefreshGroupControls(CPrintGroup& group) {
+  bool painted = false;
   for (const auto& item : group.GetItemList()) {
     CPrintData* data = AsDataItem(item.get());
     if (data == nullptr) continue;
-    if (CallMeBack* control = data->GetBoundControl())
+    if (CallMeBack* control = data->GetBoundControl()) {
       ControlCall(control, kRefresh);
-    else
+    } else {
       data->CalcFormat(Program());
+      painted = true;
+    }
   }
+  if (painted) site_.RedrawPainted();
 }
 
 void AppPages::EnableControls(bool lock, const DBFieldBase* field) {

@@ -46,6 +46,9 @@ class PageSite {
   virtual CString PageLevelText() const = 0;
   // A display-only or skipped field the focus passed over forwards.
   virtual void OnFieldChanged(DBFieldBase* field, bool enterKey) = 0;
+  // Items drawn on the page itself (data items without a control) were formatted anew:
+  // the window draws them again. Nothing without a window.
+  virtual void RedrawPainted() {}
 };
 
 class QVT_APP_API AppPages {
@@ -83,7 +86,7 @@ class QVT_APP_API AppPages {
   // the controls refresh. Through the application's ShowPage, which the window follows.
   void Show(int page);
   // Refreshes the controls (2202, with refresh) and items of all pages and key editor
-  // groups.
+  // groups; the items drawn on the page are drawn again.
   void UpdateControls(bool refresh);
   void RefreshGroupControls(CPrintGroup& group);
   // Editability by rights (2209) for every control, or for field's only; lock: 2210
@@ -96,6 +99,8 @@ class QVT_APP_API AppPages {
   // Calls a field control through the window (AppWindowLink::CallControl), or directly
   // without one; null answers 0.
   std::intptr_t ControlCall(CallMeBack* control, int code, void* first = nullptr) const;
+  // Whether the control takes input now (not locked, not display-only).
+  bool IsEditableControl(CallMeBack* control) const;
 
   // ---- items as the user's level sees them ----
   CPrintData* AsDataItem(CPrintItem* item) const;
@@ -141,7 +146,6 @@ class QVT_APP_API AppPages {
   // Sends 4160 for page and shows it when it is not the page shown.
   void GoToPage(int page);
   bool GiveFocus(CPrintControl& item, int page);
-  bool IsEditableControl(CallMeBack* control) const;
   void RefreshItem(CPrintItem* item) const;
   // The mask's script program, for the items' formats and edit conditions.
   dvrun::MacMacro* Program() const;

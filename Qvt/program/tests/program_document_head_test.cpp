@@ -1,12 +1,18 @@
 // The invoice head of the demo's "Belege" before a document is started, through QvtMain
 // under offscreen Qt: only its number takes input, "Kunde" takes it once F2 began the
-// invoice, and Enter in "Kunde" names in its message the number that was looked for. And an application opened through "Anwendung", "Öffnen..."
-// while another application's window is active comes up as the active window on top.
+// invoice, and Enter in "Kunde" names in its message the number that was looked for.
+// After an invoice is stored the head waits on the next number as empty as at the start,
+// with the focus in the number. And an application opened through "Anwendung",
+// "Öffnen..." while another application's window is active comes up as the active window
+// on top.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QScreen>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,10 +21,12 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/windows/app/pos_wnd.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/frames/window_app.h"
@@ -32,7 +40,11 @@
 #include "Qvt/windows/app/field_edit.h"
 #include "Qvt/windows/app/window_page_controls.h"
 #include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/forms/group_kinds.h"
+#include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/print/item_lock.h"
+#include "Qvtappl/print/print_data.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
@@ -124,6 +136,168 @@ void EnterANameInTheInvoiceHead(CMainFrame& frame, std::vector<std::string>& sho
   QTest::keyClick(customer, Qt::Key_Escape);
   ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0; }));
   EXPECT_TRUE(customer->isReadOnly());
+}
+
+// What the head's fields show, by their symbols.
+struct HeadLook {
+  std::string number;
+  std::string customer;
+  std::string total;
+  bool operator==(const HeadLook&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const HeadLook& look) {
+  return out << "{" << look.number << " | " << look.customer << " | " << look.total << "}";
+}
+
+// The item of the head's first page that the symbol names; null when there is none.
+CPrintData* PageItem(QVTVerw& verw, const char* symbol) {
+  for (const auto& group : verw.GetMask()->GetGroups()) {
+    if (group->ID() != kGroupScreenPage) continue;
+    for (const auto& item : group->GetItemList())
+      if (item->GetSymbol() == symbol) return item->IsCPrintData();
+  }
+  return nullptr;
+}
+
+std::string Trimmed(const CString& text) {
+  std::string value = text.c_str();
+  value.erase(0, value.find_first_not_of(' '));
+  return value.substr(0, value.find_last_not_of(' ') + 1);
+}
+
+struct InvoiceHead {
+  AppWindow* window = nullptr;
+  QVTVerw* verw = nullptr;
+  QVTFieldEdit* number = nullptr;
+  QVTFieldEdit* customer = nullptr;
+  CPrintData* total = nullptr;  // drawn on the page, no control
+
+  std::string TotalShown() const {
+    CItemLock hold(total->Lock());
+    return Trimmed(total->GetText());
+  }
+  HeadLook Look() const { return {programtest::Shown(*number), programtest::Shown(*customer), TotalShown()}; }
+  // What the screen shows where the total is drawn: the frame's painted picture, not a
+  // new drawing of the item (a part of the window that is never repainted keeps what it
+  // showed before).
+  QImage TotalOnScreen() const {
+    QApplication::processEvents();
+    QWidget* area = window->ClientArea();
+    QWidget* top = area->window();
+    const QRect place = window->DeviceRect(total->GetBounds()).normalized();
+    const QPoint at = area->mapTo(top, place.topLeft());
+    return top->screen()->grabWindow(top->winId(), at.x(), at.y(), place.width(), place.height()).toImage();
+  }
+  bool WaitsIn(int mode) const {
+    return WaitFor([&] { return verw->GetAppMode() == mode && window->GetPendingCount() == 0; });
+  }
+  // The key a person presses, where the focus is.
+  void Press(Qt::Key key) const {
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused != nullptr ? focused : static_cast<QWidget*>(number), key);
+  }
+};
+
+// Text into the line window's editor, then Enter; empty text takes what the field holds.
+void KeyInLine(const InvoiceHead& head, QVTPosWnd& lines, const char* text) {
+  ASSERT_TRUE(WaitFor([&] { return lines.InPlaceEditor() != nullptr && head.window->GetPendingCount() == 0; }));
+  QLineEdit* editor = lines.InPlaceEditor();
+  if (*text != '\0') {
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+  }
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return head.window->GetPendingCount() == 0; }));
+}
+
+// "Belege", tab "1-Rechnung": an invoice for customer 101 with one line, article 2001 three
+// times, stored with F10 F10 as a person keys it. What the head showed in key entry before,
+// after the store, after F2 on the next number and after Escape from there; whether the
+// focus was in the number after the store and after Escape.
+struct AfterStore {
+  HeadLook atStart;
+  QImage totalAtStart;
+  bool totalDrawnWhenStored = false;  // the screen showed a total other than at the start
+  bool totalClearedAfterStore = false;  // the screen showed the start's total again
+  HeadLook closing;
+  HeadLook afterStore;
+  HeadLook begun;
+  HeadLook afterEscape;
+  bool numberFocusedAfterStore = false;
+  bool numberFocusedAfterEscape = false;
+  std::vector<std::string> boxes;
+};
+
+void StoreAnInvoiceAndLookAtTheHead(CMainFrame& frame, AfterStore& seen) {
+  InvoiceHead head;
+  head.window = OpenEntry(frame, "Belege");
+  ASSERT_NE(head.window, nullptr);
+  head.verw = dynamic_cast<QVTVerw*>(head.window->GetApp()->Running());
+  QVTTabWnd& tabs = *head.window->Tabs();
+  int invoices = -1;
+  for (int i = 0; i < tabs.count(); ++i)
+    if (tabs.tabText(i).contains(QStringLiteral("1-Rechnung"))) invoices = i;
+  ASSERT_GT(invoices, 0);
+  QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(invoices).center());
+  ASSERT_TRUE(WaitFor([&] { return head.verw->FunctionNumber() == 1; }));
+  ASSERT_TRUE(head.WaitsIn(verwmode::kKeyEntry));
+  head.number = FieldOf(*head.window, "zzbknr");
+  head.customer = FieldOf(*head.window, "zzbkname");
+  head.total = PageItem(*head.verw, "zzbksumme");
+  ASSERT_NE(head.number, nullptr);
+  ASSERT_NE(head.customer, nullptr);
+  ASSERT_NE(head.total, nullptr);
+  ASSERT_TRUE(WaitFor([&] {
+    frame.activateWindow();
+    head.number->setFocus();
+    return head.number->hasFocus();
+  }));
+  seen.atStart = head.Look();
+  seen.totalAtStart = head.TotalOnScreen();
+  Boxes boxes;
+
+  // F2, the customer, F4 to the lines, one line, F10 F10.
+  head.Press(Qt::Key_F2);
+  ASSERT_TRUE(head.WaitsIn(verwmode::kDocument));
+  ASSERT_TRUE(WaitFor([&] { return head.customer->hasFocus(); }));
+  QTest::keyClicks(head.customer, "101");
+  head.Press(Qt::Key_F4);
+  QVTPosWnd* lines = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    lines = programtest::FindSubWindow<QVTPosWnd>(frame);
+    return head.verw->GetAppMode() == verwmode::kLines && lines != nullptr && lines->InPlaceEditor() != nullptr &&
+           head.window->GetPendingCount() == 0;
+  }));
+  KeyInLine(head, *lines, "2001");
+  ASSERT_TRUE(WaitFor([&] { return head.verw->GetAppMode() == verwmode::kLineField; }));
+  KeyInLine(head, *lines, "");  // the article's name
+  KeyInLine(head, *lines, "3");
+  ASSERT_NE(lines->InPlaceEditor(), nullptr);
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_F10);  // the rest of the line
+  ASSERT_TRUE(head.WaitsIn(verwmode::kLines));
+  ASSERT_TRUE(WaitFor([&] { return lines->InPlaceEditor() != nullptr; }));
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_F10);  // out of the lines
+  ASSERT_TRUE(head.WaitsIn(verwmode::kDocumentClose));
+  seen.closing = head.Look();
+  seen.totalDrawnWhenStored = WaitFor([&] { return head.TotalOnScreen() != seen.totalAtStart; });
+  head.Press(Qt::Key_F10);  // stores
+  ASSERT_TRUE(head.WaitsIn(verwmode::kKeyEntry));
+  QApplication::processEvents();
+  seen.afterStore = head.Look();
+  seen.totalClearedAfterStore = WaitFor([&] { return head.TotalOnScreen() == seen.totalAtStart; });
+  seen.numberFocusedAfterStore = head.number->hasFocus();
+
+  // A new invoice on the next number begins empty; Escape leaves it as empty again.
+  head.Press(Qt::Key_F2);
+  ASSERT_TRUE(head.WaitsIn(verwmode::kDocument));
+  seen.begun = head.Look();
+  head.Press(Qt::Key_Escape);
+  ASSERT_TRUE(head.WaitsIn(verwmode::kKeyEntry));
+  QApplication::processEvents();
+  seen.afterEscape = head.Look();
+  seen.numberFocusedAfterEscape = head.number->hasFocus();
+  seen.boxes = boxes.texts;
 }
 
 // "Kunden", then its list from "Listen", "Kundenliste", then "Belege" chosen in
@@ -219,6 +393,29 @@ TEST_F(ProgramDocumentHead, OnlyTheNumberTakesInputUntilAnInvoiceIsBegun) {
   ASSERT_TRUE(run.used);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), "Der Beleg 1000 ist nicht vorhanden.");
+}
+
+TEST_F(ProgramDocumentHead, AfterAStoreTheHeadWaitsEmptyOnTheNextNumber) {
+  AfterStore seen;
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
+    StoreAnInvoiceAndLookAtTheHead(frame, seen);
+    frame.close();
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  EXPECT_EQ(seen.atStart.number, "1000");
+  EXPECT_EQ(seen.closing.total, "74,70");
+  // The next number as the start showed the first: nothing of the invoice just stored.
+  const HeadLook next{"1001", seen.atStart.customer, seen.atStart.total};
+  EXPECT_EQ(seen.afterStore, next);
+  ASSERT_FALSE(seen.totalAtStart.isNull());
+  EXPECT_TRUE(seen.totalDrawnWhenStored);
+  EXPECT_TRUE(seen.totalClearedAfterStore);
+  EXPECT_TRUE(seen.numberFocusedAfterStore);
+  EXPECT_EQ(seen.begun, next);
+  EXPECT_EQ(seen.afterEscape, next);
+  EXPECT_TRUE(seen.numberFocusedAfterEscape);
+  EXPECT_EQ(seen.boxes, std::vector<std::string>{});
 }
 
 TEST_F(ProgramDocumentHead, AnApplicationOpenedOverAListComesUpActiveOnTop) {

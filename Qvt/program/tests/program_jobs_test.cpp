@@ -242,9 +242,9 @@ TEST_F(ProgramJobsTest, AnApplicationsWorkerReachesTheGuiThroughTheMainWindow) {
   worker.join();
   EXPECT_EQ(answer, 17);
 
-  // 2218: a worker's invalidation repaints the window.
+  // 2218: a worker's invalidation repaints the window's mask area.
   PaintCounter counter;
-  window->installEventFilter(&counter);
+  window->ClientArea()->installEventFilter(&counter);
   const int before = counter.paints;
   const CRect part{0, 0, 1000, -500};
   std::atomic<bool> asked{false};
@@ -254,7 +254,7 @@ TEST_F(ProgramJobsTest, AnApplicationsWorkerReachesTheGuiThroughTheMainWindow) {
   });
   EXPECT_TRUE(Waits([&] { return asked.load() && counter.paints > before; }));
   painter.join();
-  window->removeEventFilter(&counter);
+  window->ClientArea()->removeEventFilter(&counter);
 }
 
 TEST_F(ProgramJobsTest, TheChooserRunsAsTheMainWindowsModalCallBack) {
