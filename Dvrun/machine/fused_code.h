@@ -61,7 +61,8 @@ inline constexpr std::uint32_t kFusedEqual = 1u << 14;
 inline constexpr std::uint32_t kFusedStored = 1u << 15;  // the arithmetic's STOREINTBP
 inline constexpr std::uint32_t kFusedSameCell = 1u << 16;  // ... into the cell it loaded (d = a)
 inline constexpr std::uint32_t kFusedThenJump = 1u << 17;  // ... followed by its JUMP
-// An element run whose index is checked (CHECKBOUND n before its PUSH); element runs only.
+// An element run or element store whose index is checked (CHECKBOUND n before its PUSH);
+// those runs only.
 inline constexpr std::uint32_t kFusedChecked = 1u << 18;
 // A compare-jump's outcome by the order of its operands (0: left below right, 1: equal,
 // 2: above), one bit each: the value the comparison (and its NOT) leaves, and whether the
