@@ -46,6 +46,10 @@ constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
 constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
 constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
 
+// The most cells an ENTER's locals or a RETURN's arguments may count on the fast paths:
+// far more than any stack holds, and small enough that no sum of addresses overflows.
+constexpr std::uint32_t kMaxFastCells = 1u << 24;
+
 // The instructions left under SetStepBudget (-1: no bound); only the run-time thread
 // spends them.
 std::atomic<std::int64_t> g_steps_left{-1};
@@ -194,8 +198,9 @@ enum class LoopKernelEnd {
 // dispatch. Every other word - and every case a fast path does not handle, such as a
 // bound it would cross - goes to the word's handler with the registers written back
 // first; the handler then does exactly what it always does, errors included. The run
-// state is checked at jumps, calls and returns and after every handler, not after
-// each instruction.
+// state is checked at jumps taken and calls (every loop takes one of them; a run of
+// returns ends with the frames it unwinds) and after every handler, not after each
+// instruction.
 // Each fast path keeps its own dispatch jump only if the compiler does not merge the
 // identical tails into one (cross-jumping) or hoist the table loads (GCSE): one shared
 // indirect jump would be predicted no better than a switch.
@@ -250,6 +255,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[kFusedStepIndex] = &&fused_step;
     labels[kFusedSumCompareIndex] = &&fused_sum_compare;
     labels[kFusedElementCompareIndex] = &&fused_element_compare;
+    labels[kFusedElementStoreIndex] = &&fused_element_store;
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -318,6 +324,7 @@ pushed:
   // next word is still that load (a debugger's patch makes it another word). An INT
   // addition or subtraction of the two is then done here as well: "I = I + 1".
   std::memcpy(&word, arena + ip, sizeof word);
+pushed_fetched:
   // A fused run (an operand's load fused with what follows, "F(N - 1)", "A[J + 1]") or a
   // debugger's trap goes to its own label before the plain loads are tried one by one.
   if ((word & kDispatchMask) >= kStepTrapIndex) DVRUN_DISPATCH_FETCHED();
@@ -591,7 +598,15 @@ fused_arithmetic: {
     std::memcpy(&word, arena + ip, sizeof word);
     if ((word & kDispatchMask) != kPushIndex) DVRUN_DISPATCH_FETCHED();
     ip += 4;
-    goto op_push;
+    if (std::int64_t{sp} + 2 * kCellSize > limit) goto op_push;  // refused there
+    sp += kCellSize;
+    // The last argument is pushed; the CALL follows straight away.
+    std::memcpy(&word, arena + ip, sizeof word);
+    if ((word & kDispatchMask) == kCallIndex) {
+      ip += 4;
+      goto op_call;
+    }
+    goto pushed_fetched;
   }
   if ((word & kFusedSameCell) != 0) {
     cell(a).integer = result;
@@ -898,6 +913,54 @@ fused_element_compare: {
 }
 #undef DVRUN_ELEMENT_SIDE
 
+fused_element_store: {
+  // LOADINTBP a; [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT]; [CHECKBOUND n]; PUSH;
+  // LOAD v | LOADINTBP v; STOREINTIDX array. Everything is read and checked first: frame
+  // cells below SP only (the run writes the two above), the pushes' room, the index's
+  // bound and the element's place; anything else runs the plain instructions, which meet
+  // the error themselves. The stack cells are written as the plain instructions leave
+  // them (the index, the value above it) before the element, which may lie among them.
+  const std::int64_t below = std::int64_t{sp} - kCellSize - static_cast<std::int64_t>(frame_cells.base);
+  if (below < 0 || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
+// V becomes the frame cell numbered V.
+#define DVRUN_STORE_FRAME_VALUE(V)                                                                   \
+  {                                                                                                  \
+    const std::int64_t at = std::int64_t{bp} + std::int64_t{static_cast<std::int32_t>(V)} * kCellSize; \
+    if (static_cast<std::uint64_t>(at) - frame_cells.base > below_sp) goto slow;                     \
+    V = static_cast<std::uint32_t>(cell(at).integer);                                                \
+  }
+  auto index = static_cast<std::uint32_t>(operand(0));
+  DVRUN_STORE_FRAME_VALUE(index)
+  int next = 2;  // the operand after the index part: the bound, or the value's load
+  if ((word & kFusedStoreOffset) != 0) {
+    auto term = static_cast<std::uint32_t>(operand(3));
+    if ((word & kFusedSecondInFrame) != 0) DVRUN_STORE_FRAME_VALUE(term)
+    index = (word & kFusedSubtract) != 0 ? index - term : index + term;
+    next = 6;
+  }
+  if ((word & kFusedChecked) != 0) {
+    if (index > static_cast<std::uint32_t>(operand(next))) goto slow;
+    next += 2;
+  }
+  auto value = static_cast<std::uint32_t>(operand(next + 1));
+  if ((word & kFusedStoreValueInFrame) != 0) DVRUN_STORE_FRAME_VALUE(value)
+#undef DVRUN_STORE_FRAME_VALUE
+  const std::int64_t element =
+      std::int64_t{static_cast<SAddr>(operand(next + 3))} + std::int64_t{static_cast<std::int32_t>(index)} * 4;
+  if (!data_ok(element)) goto slow;
+  cell(sp).integer = static_cast<std::int32_t>(index);
+  cell(sp + kCellSize).integer = static_cast<std::int32_t>(value);
+  std::memcpy(arena + element, &value, 4);
+  ip += 4 * (next + 4);
+  // A THEN part mostly ends with the store and a JUMP past the ELSE part.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  ip = static_cast<SAddr>(operand(1));
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
+
 // A FOR loop's body right after its step, as fused_loop_step_same_cell goes on to it (IP
 // at the body, the step and the test of this round run): the step and the test are found
 // again from the step's word, out of that hot path. A body of one assignment runs its
@@ -939,11 +1002,12 @@ take_jump_at_1:
   DVRUN_NEXT();
 // A conditional jump not taken is mostly followed by a JUMP around the code it skipped
 // (a FOR's test jumps to the body, an IF's THEN part to the end of its ELSE): taken here.
+// Only the JUMP looks at the run state: going on past a jump not taken cannot loop.
 jump_not_taken:
-  if (switch_wanted()) goto leave;
   std::memcpy(&word, arena + ip, sizeof word);
-  if ((word & kDispatchMask) != kJumpIndex) DVRUN_NEXT();
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
   ip = static_cast<SAddr>(operand(1));
+  if (switch_wanted()) goto leave;
   DVRUN_NEXT();
 op_jump:
   ip = static_cast<SAddr>(operand(0));
@@ -977,20 +1041,29 @@ op_call:
   ip += 4;
   goto op_enter;
 op_return: {
-  std::int64_t after = std::int64_t{sp} - kCellSize * (1 + std::int64_t{operand(0)});
-  if (std::int64_t{sp} - kCellSize < floor || after < floor || after + kCellSize > limit) goto slow;
+  // RETURN n pops the return address and n cells below it. With n not negative every cell
+  // it leaves lies below SP, so only the floor can be crossed (a negative n or one beyond
+  // any stack goes to the handler).
+  const auto cells = static_cast<std::uint32_t>(operand(0));
+  const std::int64_t after = std::int64_t{sp} - kCellSize * (1 + std::int64_t{cells});
+  if (cells > kMaxFastCells || after < floor) goto slow;
   // Outside the code range of the last checked return: the handler looks it up.
-  SAddr target = cell(sp - kCellSize).pointer + 4;
+  const SAddr target = cell(sp - kCellSize).pointer + 4;
   if (target - m.code_low >= m.code_word_span) goto slow;
   ip = target;
   sp = static_cast<SAddr>(after);
-  if (switch_wanted()) goto leave;
+  // No look at the run state: every CALL takes one, and a run of returns ends with the
+  // frames it unwinds.
   DVRUN_NEXT();
 }
 op_enter: {
-  std::int64_t frame = std::int64_t{sp} + kCellSize;
-  std::int64_t after = frame + kCellSize * (1 + std::int64_t{operand(1)});
-  if (frame + kCellSize > limit || after < floor || after + kCellSize > limit) goto slow;
+  // ENTER end, n: the clean-up entry and BP pushed, then n locals. With n not negative the
+  // frame's last cell lies highest, so only the limit can be crossed (SP is at or above
+  // the floor, and the empty region's limit is 0).
+  const auto locals = static_cast<std::uint32_t>(operand(1));
+  const std::int64_t frame = std::int64_t{sp} + kCellSize;
+  const std::int64_t after = frame + kCellSize * (1 + std::int64_t{locals});
+  if (locals > kMaxFastCells || after + kCellSize > limit) goto slow;
   cell(sp).pointer = static_cast<SAddr>(operand(0));
   cell(frame).pointer = bp;
   bp = static_cast<SAddr>(frame);

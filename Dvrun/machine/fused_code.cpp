@@ -251,11 +251,44 @@ std::uint32_t MatchElementCompare(std::span<const SAddr> starts, std::size_t* co
   return kFusedElementCompareIndex | left | right << 3 | OutcomeBits(flags) | words << kFusedJumpWordShift;
 }
 
+// An element store (fused_code.h) at starts[0], or 0.
+std::uint32_t MatchElementStore(std::span<const SAddr> starts, std::size_t* covered) {
+  auto is = [&](std::size_t i, Opcode op, SAddr words) {
+    return i + 1 < starts.size() && IndexAt(starts[i]) == HandlerIndexOf(op) && starts[i + 1] == starts[i] + 4 * words;
+  };
+  if (!is(0, Opcode::kLOADINTBP, 2)) return 0;
+  std::uint32_t flags = 0;
+  std::size_t k = 1;
+  if (is(1, Opcode::kPUSH, 1) && (is(2, Opcode::kLOAD, 2) || is(2, Opcode::kLOADINTBP, 2)) &&
+      (is(3, Opcode::kADDINT, 1) || is(3, Opcode::kSUBINT, 1))) {
+    flags |= kFusedStoreOffset;
+    if (is(2, Opcode::kLOADINTBP, 2)) flags |= kFusedSecondInFrame;
+    if (is(3, Opcode::kSUBINT, 1)) flags |= kFusedSubtract;
+    k = 4;
+  }
+  if (is(k, Opcode::kCHECKBOUND, 2)) {
+    flags |= kFusedChecked;
+    ++k;
+  }
+  if (!is(k, Opcode::kPUSH, 1)) return 0;
+  if (is(k + 1, Opcode::kLOADINTBP, 2)) {
+    flags |= kFusedStoreValueInFrame;
+  } else if (!is(k + 1, Opcode::kLOAD, 2)) {
+    return 0;
+  }
+  if (!is(k + 2, Opcode::kSTOREINTIDX, 2)) return 0;
+  *covered = k + 3;
+  return kFusedElementStoreIndex | flags;
+}
+
 // The fused word for the run that starts at starts[0] (starts ends with the segment's
 // end), with the number of instructions it covers; 0 when none starts there.
 std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts, std::size_t* covered) {
-  if (starts.size() < 6) return 0;
+  if (starts.size() < 5) return 0;
   if (IndexAt(starts[0]) != HandlerIndexOf(Opcode::kLOADINTBP)) return 0;
+  // "A[J + 1] = T".
+  if (const std::uint32_t store = MatchElementStore(starts, covered); store != 0) return store;
+  if (starts.size() < 6) return 0;
   // "A[J] > A[J + 1]".
   if (const std::uint32_t elements = MatchElementCompare(starts, covered); elements != 0) return elements;
   // "A[I]" with its index checked.
@@ -405,7 +438,7 @@ void UnfuseRunAt(SAddr at) {
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
   if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex || index == kFusedElementIndex ||
       index == kFusedOffsetElementIndex || index == kFusedStepIndex || index == kFusedSumCompareIndex ||
-      index == kFusedElementCompareIndex) {
+      index == kFusedElementCompareIndex || index == kFusedElementStoreIndex) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

@@ -20,6 +20,8 @@
 //   element compare a compare-jump of two checked elements, each an element or an offset
 //                  element run: side; PUSH; side; CMPLESSINT | CMPGREATERINT | CMPABSINT;
 //                  [NOT]; JUMPIFZERO | JUMPIFNOTZERO t ("IF (A[J] > A[J + 1])")
+//   element store  LOADINTBP a; [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT]; [CHECKBOUND n];
+//                  PUSH; LOAD v | LOADINTBP v; STOREINTIDX array ("A[J + 1] = T", "A[I] = 0")
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
 // plain instructions for good, so that the break is met (UnfuseRunAt); a break in a loop's
@@ -46,7 +48,8 @@ inline constexpr std::uint32_t kFusedOffsetElementIndex = kStepTrapIndex + 4;
 inline constexpr std::uint32_t kFusedStepIndex = kStepTrapIndex + 5;
 inline constexpr std::uint32_t kFusedSumCompareIndex = kStepTrapIndex + 6;
 inline constexpr std::uint32_t kFusedElementCompareIndex = kStepTrapIndex + 7;
-static_assert(kFusedElementCompareIndex < kDispatchTableSize);
+inline constexpr std::uint32_t kFusedElementStoreIndex = kStepTrapIndex + 8;
+static_assert(kFusedElementStoreIndex < kDispatchTableSize);
 
 // What a fused word says of its run.
 inline constexpr std::uint32_t kFusedSecondInFrame = 1u << 9;  // LOADINTBP b, not LOAD c
@@ -58,7 +61,8 @@ inline constexpr std::uint32_t kFusedEqual = 1u << 14;
 inline constexpr std::uint32_t kFusedStored = 1u << 15;  // the arithmetic's STOREINTBP
 inline constexpr std::uint32_t kFusedSameCell = 1u << 16;  // ... into the cell it loaded (d = a)
 inline constexpr std::uint32_t kFusedThenJump = 1u << 17;  // ... followed by its JUMP
-// An element run whose index is checked (CHECKBOUND n before its PUSH); element runs only.
+// An element run or element store whose index is checked (CHECKBOUND n before its PUSH);
+// those runs only.
 inline constexpr std::uint32_t kFusedChecked = 1u << 18;
 // A compare-jump's outcome by the order of its operands (0: left below right, 1: equal,
 // 2: above), one bit each: the value the comparison (and its NOT) leaves, and whether the
@@ -115,6 +119,12 @@ inline constexpr std::uint32_t kFusedJumpWordShift = 24;
 inline constexpr std::uint32_t kFusedJumpWordMask = 31;
 static_assert(kFusedRightOffset == kFusedLeftOffset << 3 && kFusedRightSecondInFrame == kFusedLeftSecondInFrame << 3 &&
               kFusedRightSubtract == kFusedLeftSubtract << 3);
+
+// An element store's shape: whether its index is a sum or difference (kFusedSecondInFrame
+// and kFusedSubtract then as an arithmetic run's), whether the index is checked
+// (kFusedChecked) and whether the value stored is a frame cell.
+inline constexpr std::uint32_t kFusedStoreOffset = 1u << 11;
+inline constexpr std::uint32_t kFusedStoreValueInFrame = 1u << 12;
 
 // A fused run: its words [start, end) and the plain first word it replaced.
 struct FusedRun {

@@ -37,6 +37,7 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   table[kFusedStepIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedSumCompareIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementCompareIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedElementStoreIndex] = &Run<Opcode::kLOADINTBP>;
   return table;
 }
 

@@ -649,6 +649,30 @@ done:   LEAVE
   EXPECT_EQ(f.io.output, "Unhandled Error :\nStack overflow,8,1,");
 }
 
+// Frames whose counts no stack holds, or that run below the stack, are refused as stack
+// errors, not taken by the fast paths of ENTER and RETURN.
+TEST(Dispatch, FramesBeyondTheStackAreRefused) {
+  struct Case {
+    const char* code;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"main: ENTER done, 100000000\ndone: LEAVE\n RETURN 0", "Unhandled Error :\nStack overflow,8,1,"},
+      {"main: ENTER done, 2147483647\ndone: LEAVE\n RETURN 0", "Unhandled Error :\nStack overflow,8,1,"},
+      {"main: ENTER done, -100000000\ndone: LEAVE\n RETURN 0", "Unhandled Error :\nStack underflow,8,1,"},
+      {"main: RETURN 100000000", "Unhandled Error :\nStack underflow,8,1,"},
+      {"main: RETURN 2147483647", "Unhandled Error :\nStack underflow,8,1,"},
+      {"main: ENTER done, 0\n CALL f\ndone: LEAVE\n RETURN 0\nf: ENTER fdone, 0\nfdone: LEAVE\n RETURN 1000",
+       "Unhandled Error :\nStack underflow,8,1,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ScriptFixture f(std::string(".segment CODE\n") + c.code + "\n.entry MAIN VOID main\n");
+    f.Run("MAIN");
+    EXPECT_EQ(f.io.output, c.output);
+  }
+}
+
 TEST(Dispatch, PoppingBelowTheStackIsRefused) {
   ScriptFixture f(".segment CODE\nmain: POPN 3\n RETURN 0\n.entry MAIN VOID main\n");
   f.Run("MAIN");

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "Dvrun/host/debug_interface.h"
 #include "Dvrun/machine/step_trap.h"
@@ -476,6 +477,69 @@ TEST(FusedCode, ElementCompareRunsJumpAsThePlainInstructionsJump) {
   }
 }
 
+// "A[I] = T", "A[I + 1] = 9", "A[I - J] = T": an element store, its index checked or not,
+// writes the element and leaves the stack cells (the index, the value above it, read back
+// after the run) as the plain instructions run one by one do; an index out of range or
+// out of the script memory is their error, a value read from a stack cell their value.
+// Frame cell 1 holds the index, 2 the second operand or value, 3 the value 77.
+TEST(FusedCode, ElementStoreRunsStoreAsThePlainInstructions) {
+  const std::string indexes[] = {"run: LOADINTBP 1\nmid:", "run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n",
+                                 "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n SUBINT\n"};
+  const char* values[] = {"LOAD 9", "LOADINTBP 3", "LOADINTBP 4", "LOADINTBP 5"};
+  const std::pair<std::int32_t, std::int32_t> operands[] = {{0, 0}, {1, 1}, {2, -1}, {3, 1}, {-1, 0},
+                                                            {-100000000, 0}, {INT_MAX, -1}};
+  for (const std::string& index : indexes) {
+    for (bool checked : {false, true}) {
+      for (const char* value : values) {
+        for (auto [left, right] : operands) {
+          SCOPED_TRACE(index + (checked ? " CHECKBOUND " : " ") + value + " " + std::to_string(left) + " " +
+                       std::to_string(right));
+          const std::string program = FrameProgram(
+              left, right,
+              " LOAD 77\n STOREINTBP 3\n" + index + (checked ? " CHECKBOUND 2\n" : "") + " PUSH\n " + value +
+                  "\n STOREINTIDX elements\n STOREINT other\n PUSH\n STOREINT result");
+          // One after the other, so that both place the program alike (an error names the
+          // address it refused).
+          std::vector<std::int32_t> plain_data;
+          std::string plain_output;
+          {
+            ScriptFixture plain(program);
+            SetStepBudget(100000);
+            plain.Run("MAIN");
+            SetStepBudget(0);
+            for (std::int32_t offset = 0; offset < 20; offset += 4) plain_data.push_back(plain.DataInt(offset));
+            plain_output = plain.io.output;
+          }
+          ScriptFixture fused(program);
+          ASSERT_EQ(fused.module->fused_runs.size(), 1u);
+          EXPECT_EQ(test::WordAt(LabelAt(fused, "RUN")) & kDispatchMask, kFusedElementStoreIndex);
+          fused.Run("MAIN");
+          for (std::int32_t offset = 0; offset < 20; offset += 4) {
+            EXPECT_EQ(fused.DataInt(offset), plain_data[offset / 4]) << offset;
+          }
+          EXPECT_EQ(fused.io.output, plain_output);
+        }
+      }
+    }
+  }
+}
+
+// Stores the run leaves alone: an index of two terms, a value that is a sum, an element
+// of another kind.
+TEST(FusedCode, OtherStoresAreNoElementStoreRuns) {
+  const char* bodies[] = {
+      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n ADDINT\n PUSH\n LOAD 1\n ADDINT\n PUSH\n LOAD 5\n"
+      " STOREINTIDX elements",
+      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n PUSH\n LOAD 1\n ADDINT\n STOREINTIDX elements",
+      "run: LOADINTBP 1\nmid: PUSH\n LOAD 5\n STOREWORDIDX elements",
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    ScriptFixture f(FrameProgram(0, 1, body));
+    EXPECT_NE(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedElementStoreIndex);
+  }
+}
+
 // A FOR loop whose test is a sum compare ("I <= N - 1 - 0" with a NOT): the step runs it;
 // a break inside the test or on the JUMP to the body is met all the same.
 TEST(FusedCode, AForStepRunsItsSumTestAndMeetsBreaksThere) {
@@ -655,37 +719,41 @@ TEST(FusedCode, AJumpIntoARunRunsItsPlainWords) {
 }
 
 // A break on a run's first word or inside it turns the run back into plain code, so the
-// break is met and the word it saved is the plain instruction's.
+// break is met and the word it saved is the plain instruction's (an arithmetic run and an
+// element store, whose result is 6 either way).
 TEST(FusedCode, ABreakInsideARunIsMet) {
-  for (const char* label : {"RUN", "MID"}) {
-    SCOPED_TRACE(label);
-    ScriptFixture f(FrameProgram(
-        5, 0, "run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result"));
-    const SAddr run = LabelAt(f, "RUN");
-    const SAddr at = LabelAt(f, label);
-    const std::uint32_t plain = test::WordAt(at);
-    const std::uint32_t saved = DbgSetBreak(at);
-    if (at == run) {
-      EXPECT_EQ(saved, HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
-    } else {
-      EXPECT_EQ(saved, plain);
-      EXPECT_EQ(test::WordAt(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
-    }
+  const char* bodies[] = {"run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
+                          "run: LOADINTBP 2\nmid: PUSH\n LOAD 6\n STOREINTIDX result"};
+  for (const char* body : bodies) {
+    for (const char* label : {"RUN", "MID"}) {
+      SCOPED_TRACE(std::string(body) + " " + label);
+      ScriptFixture f(FrameProgram(5, 0, body));
+      const SAddr run = LabelAt(f, "RUN");
+      const SAddr at = LabelAt(f, label);
+      const std::uint32_t plain = test::WordAt(at);
+      const std::uint32_t saved = DbgSetBreak(at);
+      if (at == run) {
+        EXPECT_EQ(saved, HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
+      } else {
+        EXPECT_EQ(saved, plain);
+        EXPECT_EQ(test::WordAt(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
+      }
 
-    int breaks = 0;
-    test::RecordingCallBack debugger;
-    debugger.answer = [&](int code, void*, void*) -> intptr_t {
-      if (code != 4137) return 0;
-      ++breaks;
-      DbgClearBreak(at, saved);
-      *DbgGetIP() = at;
-      return 0;
-    };
-    SetDebugger(&debugger);
-    f.Run("MAIN");
-    ClearDebugger();
-    EXPECT_EQ(breaks, 1);
-    EXPECT_EQ(f.DataInt(0), 6);
+      int breaks = 0;
+      test::RecordingCallBack debugger;
+      debugger.answer = [&](int code, void*, void*) -> intptr_t {
+        if (code != 4137) return 0;
+        ++breaks;
+        DbgClearBreak(at, saved);
+        *DbgGetIP() = at;
+        return 0;
+      };
+      SetDebugger(&debugger);
+      f.Run("MAIN");
+      ClearDebugger();
+      EXPECT_EQ(breaks, 1);
+      EXPECT_EQ(f.DataInt(0), 6);
+    }
   }
 }
 

@@ -179,11 +179,42 @@ thrower: MKUSRSTK 100
         PUSH
         THROWN
         RETURN 0
+; A binary tree of calls 60 deep, counted in `count`: endless work without a jump back.
+recurse: LOAD 60
+        PUSH
+        CALL tree
+        RETURN 0
+tree:   ENTER treeend, 0
+        LOADINTBP -3
+        PUSH
+        LOAD 0
+        CMPGREATERINT
+        JUMPIFZERO treeend
+        LOADINT count
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINT count
+        LOADINTBP -3
+        PUSH
+        LOAD 1
+        SUBINT
+        PUSH
+        CALL tree
+        LOADINTBP -3
+        PUSH
+        LOAD 1
+        SUBINT
+        PUSH
+        CALL tree
+treeend: LEAVE
+        RETURN 1
 .entry ONE INT one
 .entry SEVEN INT seven
 .entry TEXT STRING text
 .entry FAIL INT fail
 .entry SPIN VOID spin
+.entry RECURSE VOID recurse
 .entry SLEEPER VOID sleeper
 .entry CRITICAL VOID critical
 .entry STARTER VOID starter
@@ -290,6 +321,22 @@ TEST_F(Tasks, TwoRunningTasksAlternate) {
   // Script memory is read once both tasks have ended.
   EXPECT_GT(DataWord(*first, 0), 0);
   EXPECT_GT(DataWord(*second, 0), 0);
+  EXPECT_TRUE(TaskInfo().Empty());
+}
+
+// Calls and returns without a loop take turns with another task as loops do.
+TEST_F(Tasks, ATaskThatOnlyCallsAndReturnsTakesTurns) {
+  auto recursing = Make();
+  auto spinning = Make();
+  recursing->Run("RECURSE", nullptr);
+  spinning->Run("SPIN", nullptr);
+  for (MacMacro* turn : {recursing.get(), spinning.get(), recursing.get(), spinning.get()}) {
+    ASSERT_TRUE(test::Eventually([turn] { return turn->GetTask()->queue_state.load() == kQueueRunning; }));
+  }
+  recursing->Terminate();
+  spinning->Terminate();
+  EXPECT_GT(DataWord(*recursing, 0), 0);
+  EXPECT_GT(DataWord(*spinning, 0), 0);
   EXPECT_TRUE(TaskInfo().Empty());
 }
 
