@@ -8,7 +8,9 @@
 
 #include <thread>
 
-class FontConfigPreload {
+#include "Qvt/program/export.h"
+
+class QVT_PROGRAM_API FontConfigPreload {
  public:
   FontConfigPreload();
   // Waits for the load.
