@@ -8,7 +8,9 @@
 // program's threads had used by then (which a machine busy with other work changes far
 // less than the wall time).
 //
-//   qvt_start_bench [ROUNDS]
+//   qvt_start_bench [ROUNDS [QVT]]
+// QVT is another build of the program to time in qvt's place (beside the libraries of this
+// build), to compare two builds on the same machine at the same time.
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -142,7 +144,8 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::pair<std::string, std::string>> environment = {
       {"HOME", (folder / "home").string()}, {"XDG_CONFIG_HOME", (folder / "home" / ".config").string()}};
-  const std::vector<std::string> qvt = {(programs / "qvt").string(), "/D:" + (folder / "demo").string()};
+  const fs::path program = argc > 2 ? fs::absolute(argv[2]) : programs / "qvt";
+  const std::vector<std::string> qvt = {program.string(), "/D:" + (folder / "demo").string()};
   const std::vector<std::string> minimal = {(programs / "qt_minimal_window").string()};
   const std::vector<std::string> labelled = {(programs / "qt_minimal_window").string(), "label"};
 

@@ -18,13 +18,18 @@ void DrawLogonPicture(QPainter& painter, int n) {
   const int square = kWidth / kSquares;
   for (int i = 0; i < n && i < kSquares; ++i)
     painter.fillRect(i * square + 1, kHeight - 22, square - 2, 14, QColor(255, 204, 0));
-  QColor text(255, 255, 255);
-  text.setAlpha(255 * n / (kLogonFrames - 1));
-  painter.setPen(text);
-  QFont font = painter.font();
-  font.setPointSize(22);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.drawText(QRect(0, 8, kWidth, 60), Qt::AlignCenter, QStringLiteral("Q.V.T."));
+  // The first picture's name is wholly transparent: drawing it would change no pixel but
+  // load and shape the large bold font while the logon waits for its first paint.
+  const int alpha = 255 * n / (kLogonFrames - 1);
+  if (alpha > 0) {
+    QColor text(255, 255, 255);
+    text.setAlpha(alpha);
+    painter.setPen(text);
+    QFont font = painter.font();
+    font.setPointSize(22);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 8, kWidth, 60), Qt::AlignCenter, QStringLiteral("Q.V.T."));
+  }
   painter.restore();
 }

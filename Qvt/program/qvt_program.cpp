@@ -26,6 +26,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,7 @@
 #include "Qvt/windows/reports/dialog/report_dialog_opening.h"
 #include "Qvt/windows/reports/dialog/report_dialog.h"
 #include "Qvt/program/command_line.h"
+#include "Qvt/program/font_config_preload.h"
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/program_line_windows.h"
 #include "Qvt/program/program_seams.h"
@@ -268,6 +270,7 @@ QVTOutFileDlg& QvtProgram::OutFileDialog() const { return ProgramOutFileDialog()
 
 bool QvtProgram::Fail(const QVTError& error) {
   failed_ = true;
+  ReadyForFirstWindow();
   // An error after the frame was made is told over it; one before stands alone, the
   // start ending without any window of its own.
   ShowFrame();
@@ -443,6 +446,7 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
   parts_->logonServices = std::make_unique<LogonServices>([this](LogonForm& form) { return RunLogon(form); });
   if (app_.Services() == nullptr) app_.SetServices(parts_->logonServices.get());
   bool accepted = false;
+  ReadyForFirstWindow();
   try {
     accepted = app_.DetermineUser();
     BuildFrame();  // already made when the logon asked
@@ -456,6 +460,13 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
                                     parts_->frame.get(), [this] { OnIdle(0); });
   }
   return accepted;
+}
+
+void QvtProgram::ReadyForFirstWindow() {
+  if (!beforeFirstWindow) return;
+  std::function<void()> ready = std::move(beforeFirstWindow);
+  beforeFirstWindow = nullptr;
+  ready();
 }
 
 bool QvtProgram::FinishStart() {
@@ -580,8 +591,11 @@ int QvtMain(int argc, char** argv) {
       return 0;
     }
   }
+  // Made before the application and ended after it.
+  std::optional<FontConfigPreload> fonts;
   std::unique_ptr<QApplication> qt;
   if (QApplication::instance() == nullptr) {
+    fonts.emplace();
     qt = std::make_unique<QApplication>(argc, argv);
     qvtwin::StartWindowProgram({"Q", 0x1f5f9f});
   }
@@ -589,6 +603,7 @@ int QvtMain(int argc, char** argv) {
   int code = 0;
   {
     QvtProgram program;
+    if (fonts.has_value()) program.beforeFirstWindow = [&fonts] { fonts->Wait(); };
     if (program.InitInstance(JoinArguments(argc, argv))) QApplication::exec();
     code = program.ExitInstance();
   }

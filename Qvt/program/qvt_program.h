@@ -77,6 +77,9 @@ class QVT_PROGRAM_API QvtProgram {
   // A fatal start-up error: by default ErrorExit (shown, data layer shut down, exit code
   // 1). Tests record it; start-up then ends with false.
   std::function<void(const QVTError&)> fatal;
+  // Called once the start-up is about to show its first window (the logon, the frame or
+  // a message), for the program's entry to finish what it began beside the start-up.
+  std::function<void()> beforeFirstWindow;
 
  private:
   struct Parts;
@@ -90,6 +93,7 @@ class QVT_PROGRAM_API QvtProgram {
   void WireJobs();
   bool FinishStart();
   void BuildSettingsMenu();
+  void ReadyForFirstWindow();
   void InstallSigtermHandler();
 
   CQVTApp app_;
