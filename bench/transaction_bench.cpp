@@ -13,9 +13,10 @@
 //                  dvc and run by dvr as a person runs it
 //   python one     the same loop in a python3 program over its sqlite3 module, in BEGIN ...
 //                  COMMIT (the peer as a script meets it)
-// Usage: transaction_bench [records] [--engine-only] [--long-only] [--script-only] [--bin
-// FOLDER] (default 100,000 records; --bin names the folder of dvc and dvr, by default this
-// program's). Prints elapsed seconds, rates and the ratios, and the processor seconds beside
+// Usage: transaction_bench [records] [--engine-only] [--long-only] [--script-only]
+// [--three-keys] [--bin FOLDER] (default 100,000 records; --bin names the folder of dvc and
+// dvr, by default this program's; --three-keys gives both sides a third key, place + number,
+// so that each insert changes three key paths). Prints elapsed seconds, rates and the ratios, and the processor seconds beside
 // them (on a machine that others share they vary less than the elapsed ones); the long
 // transactions of both run three times, taking turns, and each shows its best run. Beside
 // each long transaction stands the process's peak resident memory while it ran (the peak
@@ -135,6 +136,9 @@ Times Best(const Times& a, const Times& b) {
 }
 constexpr int kLongRuns = 3;
 
+// The keys of the table on both sides: 2 (number; name + number) or 3 (and place + number).
+int keyCount = 2;
+
 // ---- This engine ----
 
 void UseFolder(const std::filesystem::path& folder) {
@@ -151,6 +155,21 @@ void WriteDefinition(const std::filesystem::path& folder) {
   demo::DescribeCustomers(design);
   design.Definition().SetNames("Kunden", "AA", "");
   design.Definition().SetIndexNodeLength(2048);
+  if (keyCount == 3) {
+    TableKeys& keys = design.Keys();
+    keys.AllocKeys(3);
+    keys.Key(1).Alloc(1, 0);
+    keys.Key(1).SetFieldNumber(0, demo::kCustomerNr);
+    keys.Key(1).SetKeyLength(8);
+    keys.Key(2).Alloc(2, 0);
+    keys.Key(2).SetFieldNumber(0, demo::kCustomerName);
+    keys.Key(2).SetFieldNumber(1, demo::kCustomerNr);
+    keys.Key(2).SetKeyLength(28);
+    keys.Key(3).Alloc(2, 0);
+    keys.Key(3).SetFieldNumber(0, demo::kCustomerOrt);
+    keys.Key(3).SetFieldNumber(1, demo::kCustomerNr);
+    keys.Key(3).SetKeyLength(28);
+  }
   demo::WriteDefinitionFile(design, (folder / "AA.DB").string());
 }
 
@@ -241,6 +260,7 @@ Times RunSqlite(const std::filesystem::path& folder, const std::vector<Customer>
   Exec(db, "CREATE TABLE kunden(nr INTEGER NOT NULL, name TEXT NOT NULL, ort TEXT)");
   Exec(db, "CREATE UNIQUE INDEX k1 ON kunden(nr)");
   Exec(db, "CREATE INDEX k2 ON kunden(name, nr)");
+  if (keyCount == 3) Exec(db, "CREATE INDEX k3 ON kunden(ort, nr)");
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO kunden VALUES(?,?,?)", -1, &insert, nullptr);
   ResetPeakMemory();
@@ -298,7 +318,8 @@ std::string PythonInserts(int n) {
          "db.execute('PRAGMA synchronous=NORMAL')\n"
          "db.execute('CREATE TABLE kunden(nr INTEGER NOT NULL, name TEXT NOT NULL, ort TEXT)')\n"
          "db.execute('CREATE UNIQUE INDEX k1 ON kunden(nr)')\n"
-         "db.execute('CREATE INDEX k2 ON kunden(name, nr)')\n"
+         "db.execute('CREATE INDEX k2 ON kunden(name, nr)')\n" +
+         std::string(keyCount == 3 ? "db.execute('CREATE INDEX k3 ON kunden(ort, nr)')\n" : "") +
          "db.execute('BEGIN')\n"
          "nr = m = o = 0\n"
          "for i in range(n):\n"
@@ -467,7 +488,8 @@ int main(int argc, char** argv) {
   bool scriptOnly = false;
   std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
   const char* usage =
-      "usage: transaction_bench [records] [--engine-only] [--long-only] [--script-only] [--bin FOLDER]";
+      "usage: transaction_bench [records] [--engine-only] [--long-only] [--script-only] [--three-keys] "
+      "[--bin FOLDER]";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--engine-only") == 0) {
       engineOnly = true;
@@ -475,6 +497,8 @@ int main(int argc, char** argv) {
       longOnly = true;
     } else if (std::strcmp(argv[i], "--script-only") == 0) {
       scriptOnly = true;
+    } else if (std::strcmp(argv[i], "--three-keys") == 0) {
+      keyCount = 3;
     } else if (std::strcmp(argv[i], "--bin") == 0 && i + 1 < argc) {
       bin = std::filesystem::absolute(argv[++i]).string();
     } else if (std::strcmp(argv[i], "--help") == 0) {
@@ -498,7 +522,8 @@ int main(int argc, char** argv) {
   }
   const auto base = std::filesystem::temp_directory_path() /
                     ("qvt-transaction-bench-" + std::to_string(std::random_device()()));
-  std::printf("transaction_bench: %d inserts with two keys, in %s\n", n, base.string().c_str());
+  std::printf("transaction_bench: %d inserts with %s keys, in %s\n", n, keyCount == 3 ? "three" : "two",
+              base.string().c_str());
   if (!scriptOnly) RunInProcess(base, data, n, engineOnly, longOnly);
   if (!engineOnly) RunScripts(base, bin, n);
   std::filesystem::remove_all(base);

@@ -213,6 +213,16 @@ class QVTDB_API FileHandle {
   // (or its first growth): an open that reads a header and closes again costs no mapping,
   // whose removal (a flush of the processor's address cache) costs more than the reads.
   void UseMapping() { useMapping_ = true; }
+  // From now on the positional reads and writes of a handle that UseMapping marked are
+  // system calls again, and the pages its mapping holds leave the process (readers without
+  // a lock still see its writes as busy). For a file read and written in no order beneath
+  // a cache of its own that the file outgrew: through the mapping, every page it ever
+  // touched would stay resident in the process, and a page handed back and touched again
+  // costs a fault, dearer than a call.
+  void CopyWithoutMapping() {
+    mappedCopies_ = false;
+    mapping_.Reset();
+  }
   // Unmaps the file, as anything that shortens it must do first (a re-creation).
   void ForgetMapping() { mapping_.Reset(); }
   // Whether this handle's writes can be copies through its mapping now.
@@ -318,6 +328,7 @@ class QVTDB_API FileHandle {
   std::int64_t lockReachUnit_ = 0;
   bool lockReachWholeFile_ = false;
   bool useMapping_ = false;
+  bool mappedCopies_ = true;  // with useMapping_: copies go through the mapping
   int unmappedCopies_ = 0;  // positional accesses since the open without the mapping
   platform::FileMapping mapping_;  // empty unless useMapping_; reset before every close
 

@@ -64,7 +64,7 @@ int FileHandle::ReadAt(void* dst, int n, std::int64_t position, int operation) {
 }
 
 bool FileHandle::CopiesThroughMapping() {
-  if (!useMapping_) return false;
+  if (!useMapping_ || !mappedCopies_) return false;
   if (mapping_.mapped_size() > 0 || unmappedCopies_ >= kCopiesBeforeMapping) return true;
   ++unmappedCopies_;
   return false;
@@ -230,7 +230,7 @@ void FileHandle::ExtendTo(std::int64_t size, int operation) {
   FlushPending();
   // A mapped file grows with its blocks allocated, so that writes into the new part can be
   // copies; where that cannot be done, it grows as before, and those writes stay calls.
-  if (useMapping_ && mapping_.Grow(file_, size).ok()) return;
+  if (useMapping_ && mappedCopies_ && mapping_.Grow(file_, size).ok()) return;
   std::int64_t now = 0;
   platform::FileStatus status = file_.Size(&now);
   if (status.ok() && now < size) status = file_.Truncate(size);

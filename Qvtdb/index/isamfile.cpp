@@ -45,6 +45,12 @@ int PathNumberIn(const char* name, int most) {
   return number >= 1 ? static_cast<int>(number) : 0;
 }
 
+// The page caches of all index files of the process together.
+LFileCacheBudget& PageCacheBudget() {
+  static LFileCacheBudget budget{kPageCacheBytes};
+  return budget;
+}
+
 }  // namespace
 
 IsamFile::IsamFile() : index_layout_(&ifmt::kCurrentIndexLayout) {}
@@ -220,7 +226,7 @@ bool IsamFile::TailLooksCut(const unsigned char* tail, int length) const {
 void IsamFile::AllocBuffers(int recordLength, int cacheBuffers) {
   LFile::AllocBuffers(recordLength, cacheBuffers);
   if (cacheBuffers > 0 && slot_size_ > 0)
-    SetCacheCapacity(static_cast<int>(kPageCacheBytes / slot_size_));
+    SetCacheBudget(&PageCacheBudget());
 }
 
 void IsamFile::FillSlot(const unsigned char* bytes, int n) {

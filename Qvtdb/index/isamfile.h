@@ -148,8 +148,9 @@ class QVTDB_API IsamFile : public LFile {
   // The directory change counter in a header read's tail: none when the tail is short or
   // the directory record's marker is not there.
   std::optional<std::int32_t> CounterInTail(const unsigned char* tail, int length) const;
-  // Index files cache pages for today's memory: at least the buffers asked for, and as
-  // many as kPageCacheBytes hold when any are asked for at all.
+  // Index files cache pages for today's memory: at least the buffers asked for, and, when
+  // any are asked for at all, more while the page caches of all index files of the
+  // process together stay within kPageCacheBytes.
   void AllocBuffers(int recordLength, int cacheBuffers) override;
 
  private:
@@ -205,8 +206,11 @@ class QVTDB_API IsamFile : public LFile {
   std::vector<unsigned char> directory_;
 };
 
-// The page cache of an index file: up to this many bytes of pages, filled as pages are read.
-inline constexpr std::int64_t kPageCacheBytes = std::int64_t{64} << 20;
+// The page caches of the process's index files together: up to this many bytes of pages,
+// filled as pages are read. An index larger than that (random keys inserted into a large
+// table) is read and written in part through the file cache; the bound keeps a long
+// transaction's memory from growing with its table or with the number of tables open.
+inline constexpr std::int64_t kPageCacheBytes = std::int64_t{32} << 20;
 
 // IsamFile511, the previous generation's index file: the same index over the older record
 // file, with 506-byte pages and directory, 14-byte directory entries that are found by

@@ -32,6 +32,14 @@ class SharedFileList;
 class TableJournal;
 }  // namespace qvtdb
 
+// A bound on the bytes of several files' slot caches together (the index files of a
+// process): each file makes buffers beyond the count its opener asked for only while the
+// files' total stays within the limit, and takes its least recently used one after that.
+struct LFileCacheBudget {
+  std::int64_t limit = 0;
+  std::atomic<std::int64_t> used{0};
+};
+
 // One slot held in a record file's cache.
 struct LFileCacheBuffer {
   enum State { kFree = 0, kValid = 1, kNotWritten = 2 };
@@ -313,8 +321,12 @@ class QVTDB_API LFile : public FileHandle {
   // Puts a buffer taken by TakeCacheBuffer that holds no slot back among the free ones.
   void ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer);
   bool HasCache() const { return cache_mode_ != kNoCache && cache_capacity_ > 0; }
-  // Raises the cache's capacity above the buffers asked for (an index file's budget).
-  void SetCacheCapacity(int buffers) { cache_capacity_ = std::max(buffers, cache_floor_); }
+  // Raises the cache's capacity above the buffers asked for, up to what the budget (shared
+  // with other files, and living longer than this file) allows.
+  void SetCacheBudget(LFileCacheBudget* budget) {
+    cache_budget_ = budget;
+    cache_capacity_ = std::max(static_cast<int>(budget->limit / std::max(slot_size_, 1)), cache_floor_);
+  }
 
   // Raise QVTFileError texts of the record file (see engine errors).
   [[noreturn]] void RaiseError(int operation, int code) const;
@@ -368,6 +380,7 @@ class QVTDB_API LFile : public FileHandle {
   // up to the capacity, only while the process's slot caches stay within their total.
   int cache_floor_ = 0;
   std::int64_t cache_bytes_ = 0;  // bytes of the buffers made, counted in that total
+  LFileCacheBudget* cache_budget_ = nullptr;  // counts them too, when set
   std::uint64_t cache_epoch_ = 0;
   // Buffers served lately, one per position class: a scan visits one page many times in
   // a row and a search the same upper pages of a tree each time, and such a visit needs

@@ -30,9 +30,12 @@ bool LFile::GrowCache() {
   if (size >= cache_capacity_) return false;
   const std::int64_t bytes = slot_size_;
   if (size >= cache_floor_ && size > 0 &&
-      g_slot_cache_bytes.load(std::memory_order_relaxed) + bytes > kProcessSlotCacheBytes)
+      (g_slot_cache_bytes.load(std::memory_order_relaxed) + bytes > kProcessSlotCacheBytes ||
+       (cache_budget_ != nullptr &&
+        cache_budget_->used.load(std::memory_order_relaxed) + bytes > cache_budget_->limit)))
     return false;
   g_slot_cache_bytes.fetch_add(bytes, std::memory_order_relaxed);
+  if (cache_budget_ != nullptr) cache_budget_->used.fetch_add(bytes, std::memory_order_relaxed);
   cache_bytes_ += bytes;
   return true;
 }
@@ -47,6 +50,7 @@ void LFile::DropCacheBuffers() {
   arena_slots_used_ = 0;
   evicting_ = false;
   g_slot_cache_bytes.fetch_sub(cache_bytes_, std::memory_order_relaxed);
+  if (cache_budget_ != nullptr) cache_budget_->used.fetch_sub(cache_bytes_, std::memory_order_relaxed);
   cache_bytes_ = 0;
 }
 
@@ -107,6 +111,10 @@ std::list<LFileCacheBuffer>::iterator LFile::TakeCacheBuffer() {
   if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) || GrowCache())
     return FreeCacheBuffer();
   const auto oldest = std::prev(cache_.end());
+  // A file that outgrew a shared budget is read and written in no order from now on (a
+  // miss and an eviction at each step of a long transaction): through calls, so that its
+  // pages stay in the file cache rather than in the process.
+  if (!evicting_ && cache_budget_ != nullptr) CopyWithoutMapping();
   evicting_ = true;
   if (oldest->state == LFileCacheBuffer::kNotWritten) {
     try {

@@ -502,7 +502,14 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
   // Every byte the write changes has its earlier state in the journal before the write.
   assert(started_ && region->low <= low && region->high >= high);
   // The journal holds all of the region's earlier bytes now: their copy is not needed again.
-  if (region->low == 0 && region->high == region->n) ReleaseEarlier(*region);
+  // Nor is it for a page or record written once in part: the bytes outside the journaled
+  // part are still the earlier ones in the file, where a later write fetches them; the
+  // journaled part it then fetches newer, but the rollback puts each region's images back
+  // from the last to the first, so the first image of a byte, the earlier one, wins. A
+  // long transaction thus keeps no copy of the pages it wrote. (Regions with a likely part,
+  // headers and the directory, are few and keep theirs.)
+  if ((region->low == 0 && region->high == region->n) || region->likely_low >= region->likely_high)
+    ReleaseEarlier(*region);
 }
 
 void TableJournal::ReleaseEarlier(Region& region) {

@@ -20,6 +20,7 @@
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
+#include "Qvtdb/index/isamfile.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tests/file_call_counters.h"
@@ -279,6 +280,82 @@ TEST(JournalCommit, KilledWhileThePagesOfALongTransactionAreWrittenLeavesTheTabl
     QVTFile reorg;
     ASSERT_EQ(reorg.ReorgOpen("AA"), 0);
     EXPECT_EQ(tabletest::ScanNrs(reorg, 1).size(), 100u);
+  }
+}
+
+// args: installation folder, n. Another index file's pages first take the page cache
+// that the process's index files share, so that the table's index keeps only its few
+// buffers: one transaction that inserts customers 1000-1599 among the 400 there evicts its
+// changed pages, old and new, into the file long before its end, many of them again and
+// again. The process is killed at the n-th write of the index file; returns 3 when it was not.
+QVT_TEST_CHILD(journal_killed_while_pages_are_evicted) {
+  tabletest::Installation::UsePaths(args.at(0));
+  static JournalKillAtIndexWrite calls(std::stoi(args.at(1)));
+  platform::InstallFileSystemCalls(&calls);
+  const std::string other = args.at(0) + "/ANDERE.PAG";
+  constexpr int kLargePage = 32000;
+  {
+    auto* creator = new IsamFile;
+    creator->IsCreate(other.c_str(), kLargePage);
+    ReleaseIsamFile(creator);
+  }
+  IsamFile* filler = UseIsamFile(other.c_str(), FileHandle::kShareDenyNone, 1, LFile::kWriteThrough, 0);
+  const std::vector<unsigned char> page(kLargePage, 0);
+  for (std::int64_t bytes = 0; bytes <= kPageCacheBytes; bytes += kLargePage)
+    filler->WritePage(filler->NewPage(), page.data());
+  SetIsamBuffers(4);
+  QVTFile table;
+  table.Open("AA");
+  table.Locks().d_trans_on();
+  for (int i = 0; i < 600; ++i) {
+    const int nr = 1000 + (i * 211) % 600;  // keys all over both key paths
+    tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
+  }
+  table.Locks().d_trans_off();
+  return 3;
+}
+
+// A long transaction in a process whose index files' shared page cache is full writes
+// changed pages into the index file before its end (the journal holds their earlier bytes
+// first, and keeps no copy of them in memory once it does); killed then, it leaves the
+// table as before.
+TEST(JournalEviction, KilledWhileALongTransactionEvictsChangedPagesLeavesTheTableAsBefore) {
+  for (int killed_at : {3, 40, 250}) {
+    SCOPED_TRACE(killed_at);
+    tabletest::Installation inst;
+    QVTFileInfo before;
+    std::vector<unsigned char> idx_bytes;
+    std::string idx;
+    {
+      QVTFile table;
+      ASSERT_EQ(table.Open("AA"), 0);
+      table.Locks().d_trans_on();
+      for (int nr = 0; nr < 400; ++nr) tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
+      table.Locks().d_trans_off();
+      table.Locks().FileInfo(before);
+      idx = table.Files().IndexFilePath().GetData();
+      idx_bytes = JournalFilePrefix(idx, before.index_file.end);
+    }
+    auto child = platform::ChildProcess::Start(testsupport::TiedToThisProcess(testsupport::ChildArgv(
+        "journal_killed_while_pages_are_evicted", {inst.Folder(), std::to_string(killed_at)})));
+    ASSERT_TRUE(child.has_value());
+    ASSERT_EQ(child->Wait(), platform::WaitResult::kSignalled);
+
+    QVTFile table;
+    ASSERT_EQ(table.Open("AA"), 0);
+    EXPECT_EQ(tabletest::ScanNrs(table, 1), JournalRange(0, 400));
+    EXPECT_EQ(tabletest::ScanNrs(table, 2).size(), 400u);
+    EXPECT_EQ(JournalFilePrefix(idx, before.index_file.end), idx_bytes);
+    for (int nr = 0; nr < 400; nr += 7) {
+      SCOPED_TRACE(nr);
+      ASSERT_EQ(table.Read(2, Key2(table, tabletest::NameFor(nr), nr).data(), 0), 0);
+      EXPECT_EQ(tabletest::NrOf(table), nr);
+    }
+    EXPECT_NE(table.Read(1, Key1(table, 1000).data(), 0), 0);
+    table.Close();
+    QVTFile reorg;
+    ASSERT_EQ(reorg.ReorgOpen("AA"), 0);
+    EXPECT_EQ(tabletest::ScanNrs(reorg, 1).size(), 400u);
   }
 }
 
