@@ -67,6 +67,12 @@ DVRUN_API MacTask* NewTaskWithProgram(std::string file, std::string_view functio
 // is destroyed. REQUIRES: the task does not run.
 DVRUN_API void ForgetTask(MacTask* task);
 
+// For a host that only waits while its tasks run (a console run): MakeRunnable for the
+// task, then the calling thread is the run-time thread until nothing is left to run, as
+// "RUNLOOP" would be until StopRunTimeThread. False, with nothing done, when "RUNLOOP"
+// runs.
+DVRUN_API bool RunTasksHere(MacTask* task);
+
 // Ends "RUNLOOP" once it has nothing to run, and waits for it.
 DVRUN_API void StopRunTimeThread();
 
