@@ -220,10 +220,11 @@ void MacMacro::Terminate() {
   WaitPumping(task->done_event);
 }
 
-bool RunMacro(SString file, SString function, CallMeBack* io, std::string_view read_as, bool on_calling_thread) {
+bool RunMacro(SString file, SString function, CallMeBack* io, std::string_view read_as, const RunMacroStart& start) {
+  const bool on_calling_thread = start.on_calling_thread;
   if (!on_calling_thread) EnsureRunTimeThreads();
   std::unique_ptr<MacTask> task(
-      NewTaskWithProgram(std::string(file.View()), std::string(function.View()), read_as));
+      NewTaskWithProgram(std::string(file.View()), std::string(function.View()), read_as, start.image));
   if (io != nullptr) task->owned_program->set_io_callback(io);
   task->handle = Handles().AllocHandleFor(task.get(), kHandleTask, task.get());
   CompletionWait wait;

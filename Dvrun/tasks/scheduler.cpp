@@ -689,11 +689,13 @@ bool RunTasksHere(MacTask* task) { return Sched().RunHere(task); }
 SString TaskInfo() { return Sched().Info(); }
 
 MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function,
-                          std::string_view read_as) {
+                          std::string_view read_as, std::span<const std::uint8_t> image) {
   MacTask* current = Machine().task;
   if (file.empty() && current != nullptr && current != Sched().idle()) file = current->name;
   file = SchedulerWithExtension(file);
-  LoadModule(program, file, std::nullopt, nullptr,
+  std::optional<std::span<const std::uint8_t>> bytes;
+  if (!image.empty()) bytes = image;
+  LoadModule(program, file, bytes, nullptr,
              read_as.empty() ? std::string() : SchedulerWithExtension(std::string(read_as)));
   try {
     SAddr entry = FindEntryOrFail(program, function);
@@ -712,9 +714,10 @@ MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_
   }
 }
 
-MacTask* NewTaskWithProgram(std::string file, std::string_view function, std::string_view read_as) {
+MacTask* NewTaskWithProgram(std::string file, std::string_view function, std::string_view read_as,
+                            std::span<const std::uint8_t> image) {
   auto program = std::make_unique<ScriptProgram>(nullptr);
-  MacTask* task = NewTaskInProgram(program.get(), std::move(file), function, read_as);
+  MacTask* task = NewTaskInProgram(program.get(), std::move(file), function, read_as, image);
   task->owned_program.reset(program.release());
   return task;
 }

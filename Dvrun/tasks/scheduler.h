@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -58,10 +59,12 @@ DVRUN_API void PopContext(MacTask* task);
 // that runs `function` of the file, loaded into `program` or into a new program of its
 // own. An empty file name means the current task's program name; ".DX" is added when the
 // name has none. `read_as`, when given, is the file's path as typed, which the file is
-// read through (LoadModule). Loader errors and "Symbol not found " pass on.
+// read through (LoadModule); `image`, when not empty, is that file's content, which is
+// then not read. Loader errors and "Symbol not found " pass on.
 DVRUN_API MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function,
-                                    std::string_view read_as = {});
-DVRUN_API MacTask* NewTaskWithProgram(std::string file, std::string_view function, std::string_view read_as = {});
+                                    std::string_view read_as = {}, std::span<const std::uint8_t> image = {});
+DVRUN_API MacTask* NewTaskWithProgram(std::string file, std::string_view function, std::string_view read_as = {},
+                                      std::span<const std::uint8_t> image = {});
 
 // The scheduler forgets the task (lists, queue, pending event, the idle choice) before it
 // is destroyed. REQUIRES: the task does not run.

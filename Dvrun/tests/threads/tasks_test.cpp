@@ -521,7 +521,7 @@ TEST_F(Tasks, RunMacroRunsTheTasksOnTheCallingThreadWhenAsked) {
       if (code == 4155 && std::this_thread::get_id() == caller && IsRunTimeThread()) ++ended_here;
       return 0;
     };
-    return RunMacro(file, SString(function), &io, {}, here);
+    return RunMacro(file, SString(function), &io, {}, RunMacroStart{here, {}});
   };
   for (const char* function : {"NOTHING", "FAILV"}) {
     test::RecordingCallBack on_runloop;
@@ -536,6 +536,8 @@ TEST_F(Tasks, RunMacroRunsTheTasksOnTheCallingThreadWhenAsked) {
     EXPECT_EQ(here.boxes, on_runloop.boxes) << function;
   }
   EXPECT_EQ(ended_here.load(), 2);
+  EXPECT_TRUE(RunMacro(SString("NOWHERE.DX"), SString("NOTHING"), nullptr, {}, RunMacroStart{true, image_}))
+      << "a program given as bytes is not looked for";
   // The starter waits after each start, and the tasks it starts run beside it.
   test::RecordingCallBack io;
   EXPECT_TRUE(run("STARTER", true, io));
