@@ -1,5 +1,6 @@
 // The scheduler of script tasks and the run time's threads. All script code of the
-// process runs on the thread "RUNLOOP", one task at a time; "TASKLOOP" asks for a task
+// process runs on the thread "RUNLOOP" (or on a console host's thread that takes its
+// place, RunTasksHere), one task at a time; "TASKLOOP" asks for a task
 // switch about every 25 ms once there is a second task or a wait (a program of one task
 // that never waits runs without it). Tasks wait on events (timers) in the waiting list and become
 // ready when their event is over; with nothing ready the idle task waits for the next
