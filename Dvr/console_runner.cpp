@@ -62,7 +62,7 @@ std::string RunnerErrorText(const QVTError& error, const std::string& typed) {
 
 }  // namespace
 
-int RunConsoleRunner(int argc, char** argv) {
+int RunConsoleRunner(int argc, char** argv, std::span<const std::uint8_t> known_program) {
   platform::SetCurrentThreadName("MAIN");
   // The runner's own folder is the last place where programs are looked for; argv[0]
   // has no folder when the program was found on PATH, so the system's answer is used.
@@ -101,7 +101,8 @@ int RunConsoleRunner(int argc, char** argv) {
       if (command.debug) debugger.Bind(debug_function);
       // A script that ended with an error it did not handle has had its error printed
       // by the run time; the runner still reports the failure through its exit code.
-      if (!dvrun::RunMacro(program, run_function, &console_io, word)) exit_code = 1;
+      const dvrun::RunMacroStart start{!known_program.empty(), known_program};
+      if (!dvrun::RunMacro(program, run_function, &console_io, word, start)) exit_code = 1;
       if (command.debug) debugger.Unbind(debug_function);
     } catch (const QVTError& error) {
       RunnerPrintLine(RunnerErrorText(error, word));

@@ -72,14 +72,14 @@ bool ProgramCanLoadSomething(const std::vector<std::uint8_t>& image) {
 
 }  // namespace
 
-bool RunNeedsSharedRunner(int argc, char** argv) {
+bool RunNeedsSharedRunner(int argc, char** argv, std::vector<std::uint8_t>* image) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.push_back(platform::FromUtf8(platform::CodePage::k1252, argv[i]));
   const RunnerCommand command = ParseRunnerCommand(words);
   if (command.debug) return true;
   if (!command.program) return false;  // only notices: nothing is loaded
-  const std::vector<std::uint8_t> image = ReadProgramAsTyped(ProgramFileName(*command.program));
-  return image.empty() || ProgramCanLoadSomething(image);
+  *image = ReadProgramAsTyped(ProgramFileName(*command.program));
+  return image->empty() || ProgramCanLoadSomething(*image);
 }
 
 int RunInSharedRunner(char** argv) {

@@ -1,6 +1,6 @@
 // DURVO programs compiled by dvc and run as whole dvr processes, beside the same programs
 // run by "lua5.4" and by LuaJIT's interpreter ("luajit -joff"), interleaved round by round
-// (each round starting with the next runner) so that a busy machine slows every runner alike. Prints the median wall time of each
+// (each round in another order) so that a busy machine slows every runner alike. Prints the median wall time of each
 // runner per program and the ratios to Lua 5.4 and to LuaJIT's interpreter; each run's
 // output is checked, so a faster wrong program does not count.
 //   fib     the recursive Fibonacci function of 30
@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -205,12 +206,17 @@ int main(int argc, char** argv) {
       argvs.push_back(full);
     }
     std::vector<std::vector<double>> times(runners.size());
-    // Each round starts with the next runner: on a busy machine the place in the round
-    // weighs on the time (the runner after a long one finds the caches and the cores
-    // otherwise than the first), so every runner takes every place alike.
+    // Each round runs the runners in another order: on a busy machine the place in the
+    // round and the runner just before weigh on the time (a runner after a long one, or
+    // after the end of a big process, finds the caches and the cores otherwise), and in a
+    // fixed cycle one runner always follows the same other. The orders come from a fixed
+    // seed, so that two runs of the bench measure alike.
+    std::mt19937 orders(20261216);
+    std::vector<std::size_t> order(runners.size());
     for (int round = 0; round < rounds; ++round) {
-      for (std::size_t place = 0; place < runners.size(); ++place) {
-        const std::size_t r = (place + static_cast<std::size_t>(round)) % runners.size();
+      for (std::size_t place = 0; place < order.size(); ++place) order[place] = place;
+      std::shuffle(order.begin(), order.end(), orders);
+      for (const std::size_t r : order) {
         if (auto seconds = TimedRun(argvs[r], workload.expected)) times[r].push_back(*seconds);
         else ++failures;
       }

@@ -220,15 +220,21 @@ void MacMacro::Terminate() {
   WaitPumping(task->done_event);
 }
 
-bool RunMacro(SString file, SString function, CallMeBack* io, std::string_view read_as) {
-  EnsureRunTimeThreads();
+bool RunMacro(SString file, SString function, CallMeBack* io, std::string_view read_as, const RunMacroStart& start) {
+  const bool on_calling_thread = start.on_calling_thread;
+  if (!on_calling_thread) EnsureRunTimeThreads();
   std::unique_ptr<MacTask> task(
-      NewTaskWithProgram(std::string(file.View()), std::string(function.View()), read_as));
+      NewTaskWithProgram(std::string(file.View()), std::string(function.View()), read_as, start.image));
   if (io != nullptr) task->owned_program->set_io_callback(io);
   task->handle = Handles().AllocHandleFor(task.get(), kHandleTask, task.get());
   CompletionWait wait;
   task->completion = &wait;
-  MakeRunnable(task.get());
+  if (!on_calling_thread || !RunTasksHere(task.get())) {
+    EnsureRunTimeThreads();
+    MakeRunnable(task.get());
+  }
+  // Run here, the task has ended unless it waits for what nothing will bring; the wait
+  // then lasts, as it would for "RUNLOOP".
   wait.Wait();
   WaitPumping(task->done_event);
   bool ok = !task->failed && task->error_state == 0;

@@ -69,7 +69,16 @@ class DVRUN_API MacMacro {
 // with an error (which has been reported). Loader errors and "Symbol not found " pass on.
 // `io`, when given, is the program's I/O call-back (printing and "STDIO" input).
 // `read_as`, when given, is the file's path as typed: the file is read through it, while
-// `file` names the program's module.
-DVRUN_API bool RunMacro(SString file, SString function, CallMeBack* io = nullptr, std::string_view read_as = {});
+// `file` names the program's module. `start` tells how the run starts (RunMacroStart).
+struct RunMacroStart {
+  // The calling thread runs the tasks itself instead of waiting for "RUNLOOP"
+  // (RunTasksHere); "RUNLOOP" is taken when it runs already.
+  bool on_calling_thread = false;
+  // The program file's bytes, when the host has read them where the run time looks
+  // first; the file is then not read again.
+  std::span<const std::uint8_t> image;
+};
+DVRUN_API bool RunMacro(SString file, SString function, CallMeBack* io = nullptr, std::string_view read_as = {},
+                        const RunMacroStart& start = {});
 
 }  // namespace dvrun

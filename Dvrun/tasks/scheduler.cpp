@@ -76,7 +76,7 @@ class Scheduler final : public TaskScheduler {
       }
       runloop_ended_.Reset();
       runloop_running_.store(true);
-      runloop_ = std::thread([this] { RunLoop(); });
+      runloop_ = std::thread([this] { RunLoop(true); });
     }
   }
 
@@ -257,6 +257,32 @@ class Scheduler final : public TaskScheduler {
     runloop_ended_.Wait();
     if (runloop_.joinable()) runloop_.join();
     stop_runloop_.store(false);
+  }
+
+  // The calling thread becomes the run-time thread until nothing is left to run: no
+  // thread is started, switched to and joined for a run whose host only waits for it.
+  // False when "RUNLOOP" runs already; nothing is then run here.
+  bool RunHere(MacTask* task) {
+    {
+      std::lock_guard<std::mutex> guard(threads_lock_);
+      if (runloop_running_.load()) return false;
+      if (runloop_.joinable()) runloop_.join();
+      {
+        std::lock_guard<std::mutex> rq(run_queue_lock_);
+        Machine().run_state.store(kRunStateStopped);
+      }
+      runloop_ended_.Reset();
+      runloop_running_.store(true);
+      stop_runloop_.store(true);
+    }
+    MakeRunnable(task);
+    RunLoop(false);
+    // The wake-ups of the queued tasks were meant for a thread that did not wait for them.
+    while (wake_.TryWait()) {
+    }
+    std::lock_guard<std::mutex> guard(threads_lock_);
+    stop_runloop_.store(false);
+    return true;
   }
 
   SString Info() {
@@ -511,12 +537,14 @@ class Scheduler final : public TaskScheduler {
     delete task;
   }
 
-  void RunLoop() {
-    SetThreadName("RUNLOOP");
+  // On a thread of its own the loop sleeps until a host queues a task; run on a host's
+  // thread it runs what is queued and ends.
+  void RunLoop(bool own_thread) {
+    if (own_thread) SetThreadName("RUNLOOP");
     runloop_id_.store(std::this_thread::get_id());
     MachineState& m = Machine();
     for (;;) {
-      wake_.Wait();
+      if (own_thread) wake_.Wait();
       // Taken before the switch lock, as RunTaskToEnd on this thread takes it again.
       const RunGate gate;
       MacTask* task = nullptr;
@@ -657,14 +685,17 @@ void PushContext(MacTask* task) { Sched().PushContext(task); }
 void PopContext(MacTask* task) { Sched().PopContext(task); }
 void ForgetTask(MacTask* task) { Sched().Forget(task); }
 void StopRunTimeThread() { Sched().StopRunLoop(); }
+bool RunTasksHere(MacTask* task) { return Sched().RunHere(task); }
 SString TaskInfo() { return Sched().Info(); }
 
 MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function,
-                          std::string_view read_as) {
+                          std::string_view read_as, std::span<const std::uint8_t> image) {
   MacTask* current = Machine().task;
   if (file.empty() && current != nullptr && current != Sched().idle()) file = current->name;
   file = SchedulerWithExtension(file);
-  LoadModule(program, file, std::nullopt, nullptr,
+  std::optional<std::span<const std::uint8_t>> bytes;
+  if (!image.empty()) bytes = image;
+  LoadModule(program, file, bytes, nullptr,
              read_as.empty() ? std::string() : SchedulerWithExtension(std::string(read_as)));
   try {
     SAddr entry = FindEntryOrFail(program, function);
@@ -683,9 +714,10 @@ MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_
   }
 }
 
-MacTask* NewTaskWithProgram(std::string file, std::string_view function, std::string_view read_as) {
+MacTask* NewTaskWithProgram(std::string file, std::string_view function, std::string_view read_as,
+                            std::span<const std::uint8_t> image) {
   auto program = std::make_unique<ScriptProgram>(nullptr);
-  MacTask* task = NewTaskInProgram(program.get(), std::move(file), function, read_as);
+  MacTask* task = NewTaskInProgram(program.get(), std::move(file), function, read_as, image);
   task->owned_program.reset(program.release());
   return task;
 }

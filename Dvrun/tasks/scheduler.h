@@ -1,5 +1,6 @@
 // The scheduler of script tasks and the run time's threads. All script code of the
-// process runs on the thread "RUNLOOP", one task at a time; "TASKLOOP" asks for a task
+// process runs on the thread "RUNLOOP" (or on a console host's thread that takes its
+// place, RunTasksHere), one task at a time; "TASKLOOP" asks for a task
 // switch about every 25 ms once there is a second task or a wait (a program of one task
 // that never waits runs without it). Tasks wait on events (timers) in the waiting list and become
 // ready when their event is over; with nothing ready the idle task waits for the next
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -58,14 +60,22 @@ DVRUN_API void PopContext(MacTask* task);
 // that runs `function` of the file, loaded into `program` or into a new program of its
 // own. An empty file name means the current task's program name; ".DX" is added when the
 // name has none. `read_as`, when given, is the file's path as typed, which the file is
-// read through (LoadModule). Loader errors and "Symbol not found " pass on.
+// read through (LoadModule); `image`, when not empty, is that file's content, which is
+// then not read. Loader errors and "Symbol not found " pass on.
 DVRUN_API MacTask* NewTaskInProgram(ScriptProgram* program, std::string file, std::string_view function,
-                                    std::string_view read_as = {});
-DVRUN_API MacTask* NewTaskWithProgram(std::string file, std::string_view function, std::string_view read_as = {});
+                                    std::string_view read_as = {}, std::span<const std::uint8_t> image = {});
+DVRUN_API MacTask* NewTaskWithProgram(std::string file, std::string_view function, std::string_view read_as = {},
+                                      std::span<const std::uint8_t> image = {});
 
 // The scheduler forgets the task (lists, queue, pending event, the idle choice) before it
 // is destroyed. REQUIRES: the task does not run.
 DVRUN_API void ForgetTask(MacTask* task);
+
+// For a host that only waits while its tasks run (a console run): MakeRunnable for the
+// task, then the calling thread is the run-time thread until nothing is left to run, as
+// "RUNLOOP" would be until StopRunTimeThread. False, with nothing done, when "RUNLOOP"
+// runs.
+DVRUN_API bool RunTasksHere(MacTask* task);
 
 // Ends "RUNLOOP" once it has nothing to run, and waits for it.
 DVRUN_API void StopRunTimeThread();

@@ -4,6 +4,7 @@
 // host's own work, host calls from call-backs, and the console run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -499,6 +500,51 @@ TEST_F(Tasks, RunMacroReportsHowTheScriptEnded) {
   EXPECT_EQ(printed, "Unhandled Error :\nDivide by zero,14,1,");
   auto macro = Make();
   EXPECT_EQ(macro->ExecAt(macro->FindFunction("SEVEN"))->integer, 7) << "scripts run again afterwards";
+  std::filesystem::remove_all(folder);
+}
+
+// A console run on the calling thread: the thread is the run-time thread while the
+// tasks run (their call-backs come on it), waits and tasks the script starts work as on
+// "RUNLOOP", the run reports its end alike, and the thread is a host again afterwards.
+TEST_F(Tasks, RunMacroRunsTheTasksOnTheCallingThreadWhenAsked) {
+  auto folder = std::filesystem::temp_directory_path() / ("dvrun_runhere_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const SString file((folder / "RH.DX").c_str());
+  {
+    std::ofstream out(folder / "RH.DX", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(image_.data()), static_cast<std::streamsize>(image_.size()));
+  }
+  std::atomic<int> ended_here{0};
+  const std::thread::id caller = std::this_thread::get_id();
+  auto run = [&](const char* function, bool here, test::RecordingCallBack& io) {
+    io.answer = [&](int code, void*, void*) -> intptr_t {
+      if (code == 4155 && std::this_thread::get_id() == caller && IsRunTimeThread()) ++ended_here;
+      return 0;
+    };
+    return RunMacro(file, SString(function), &io, {}, RunMacroStart{here, {}});
+  };
+  for (const char* function : {"NOTHING", "FAILV"}) {
+    test::RecordingCallBack on_runloop;
+    test::RecordingCallBack here;
+    const bool ok = run(function, false, on_runloop);
+    EXPECT_EQ(run(function, true, here), ok) << function;
+    // On "RUNLOOP" the end (4155) may come before the host's 4158 is out; here 4158 comes first.
+    std::sort(here.codes.begin(), here.codes.end());
+    std::sort(on_runloop.codes.begin(), on_runloop.codes.end());
+    EXPECT_EQ(here.codes, on_runloop.codes) << function;
+    EXPECT_EQ(here.output, on_runloop.output) << function;
+    EXPECT_EQ(here.boxes, on_runloop.boxes) << function;
+  }
+  EXPECT_EQ(ended_here.load(), 2);
+  EXPECT_TRUE(RunMacro(SString("NOWHERE.DX"), SString("NOTHING"), nullptr, {}, RunMacroStart{true, image_}))
+      << "a program given as bytes is not looked for";
+  // The starter waits after each start, and the tasks it starts run beside it.
+  test::RecordingCallBack io;
+  EXPECT_TRUE(run("STARTER", true, io));
+  EXPECT_FALSE(IsRunTimeThread());
+  EXPECT_TRUE(TaskInfo().Empty());
+  auto macro = Make();
+  EXPECT_EQ(macro->ExecAt(macro->FindFunction("SEVEN"))->integer, 7) << "RUNLOOP serves hosts afterwards";
   std::filesystem::remove_all(folder);
 }
 
