@@ -106,12 +106,14 @@ void WaitOnCounterFor(MacTask* task, ScriptCounter* counter, std::int32_t list) 
   {
     std::lock_guard<std::mutex> st(internal::StateListLock());
     internal::LeaveCounterLocked(task);
+    // A task that is to end waits no more: the end asked for its switch already.
+    if (task->requested_state.load() == kRequestEnd) return;
     CounterAccess::Waiters(*counter, list).push_back(task);
     task->counter = counter;
     task->counter_list = list;
     internal::ReadyToWaitingLocked(task);
   }
-  task->requested_state = kRequestWait;
+  internal::RequestUnlessEnding(task, kRequestWait);
   if (task == Machine().task) RequestSwitch();
 }
 

@@ -21,6 +21,7 @@
 #include "Dvrun/tasks/command_args.h"
 #include "Dvrun/tasks/handle_table.h"
 #include "Dvrun/tasks/scheduler.h"
+#include "Dvrun/tasks/scheduler_internal.h"
 #include "platform/processes/standard_input.h"
 
 namespace dvrun::internal {
@@ -121,7 +122,7 @@ template <> void Run<Opcode::kTHROWN>() {
   current->user_stacks.pop_back();
   SAddr top = g_machine.sp;
   g_machine.sp = list.saved_sp;
-  current->requested_state = kRequestYield;
+  RequestUnlessEnding(current, kRequestYield);  // a Terminate that came first still ends the thrower
   TaskSwitch();
   list.saved_sp = g_machine.sp;
   g_machine.task->user_stacks.push_back(list);

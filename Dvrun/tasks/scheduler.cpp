@@ -137,11 +137,14 @@ class Scheduler final : public TaskScheduler {
     {
       std::lock_guard<std::mutex> st(state_lock_);
       DropPendingLocked(task);
-      event->task = task;
-      pending_.push_back(owned.release());
-      task->pending_event = event;
+      // A task that is to end waits no more: it ends at the switch asked for below.
+      if (task->requested_state.load() != kRequestEnd) {
+        event->task = task;
+        pending_.push_back(owned.release());
+        task->pending_event = event;
+      }
     }
-    task->requested_state = kRequestWait;
+    internal::RequestUnlessEnding(task, kRequestWait);
     EnsureTaskLoop();  // the idle task checks the event at each time slice
     RequestSwitch();
   }
@@ -160,7 +163,7 @@ class Scheduler final : public TaskScheduler {
     if (task == idle()) return;
     DropPendingLocked(task);
     if (task->queue_state.load() == kQueueRunning) {
-      task->requested_state = kRequestYield;
+      internal::RequestUnlessEnding(task, kRequestYield);
       return;
     }
     RemoveFromListsLocked(task);
@@ -385,7 +388,7 @@ class Scheduler final : public TaskScheduler {
     for (TaskEvent* e : fired) {
       MacTask* task = e->task;
       if (task == outgoing) {
-        task->requested_state = kRequestYield;
+        internal::RequestUnlessEnding(task, kRequestYield);
       } else if (task->queue_state.load() == kQueueWaiting) {
         SetQueueStateLocked(task, kQueueReady);
       }
@@ -429,6 +432,9 @@ class Scheduler final : public TaskScheduler {
       events_pending = !pending_.empty();
       if (events_pending) CheckEventsLocked(outgoing);
       request = outgoing->requested_state.load();
+      // A task that ends while it set up a wait (the end was asked for first) leaves the
+      // event or counter behind it, so that nothing wakes the ended task.
+      if (request == kRequestEnd && outgoing->contexts.empty()) DropPendingLocked(outgoing);
       if (outgoing != idle()) {
         SetQueueStateLocked(outgoing, request == kRequestEnd    ? kQueueNotQueued
                                       : request == kRequestWait ? kQueueWaiting

@@ -6,6 +6,8 @@
 #include <functional>
 #include <mutex>
 
+#include "Dvrun/machine/mac_task.h"
+
 namespace dvrun {
 class MacTask;
 class CompletionWait;
@@ -23,6 +25,15 @@ bool TerminateTask(MacTask* task, CompletionWait* wait);
 // True when the current task can wait and be switched away: the run-time thread's
 // scheduler runs it, outside any nested run of the dispatch loop.
 bool SchedulerCanSuspendTask();
+
+// Sets what the task asks of its next switch, unless it is asked to end: a host's
+// Terminate may come between any two instructions, and a wait, wake or yield that comes
+// after it must not undo it, or the host would wait for an end that never comes.
+inline void RequestUnlessEnding(MacTask* task, std::int32_t request) {
+  std::int32_t current = task->requested_state.load();
+  while (current != kRequestEnd && !task->requested_state.compare_exchange_weak(current, request)) {
+  }
+}
 
 // Code of the run-time error "Wait inside CRITICAL": a wait between BEGCRIT and ENDCRIT.
 constexpr std::int32_t kWaitInCriticalCode = 16;

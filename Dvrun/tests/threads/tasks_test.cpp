@@ -54,6 +54,7 @@ abc:    .text "abc"
 nothing: .text "NOTHING"
 empty:  .text ""
 second: .long 10
+tenth:  .long 1
 zero:   .long 0
 .segment CODE
 one:    ENTER oneend, 0
@@ -180,6 +181,14 @@ thrower: MKUSRSTK 100
         PUSH
         THROWN
         RETURN 0
+; Waits for a key as a console script does: asks for one, sleeps a tenth, asks again.
+keywait: MAKESTRING
+        PUSH
+        INKEY
+        LOADLONG tenth
+        PUSH
+        SLEEP
+        JUMP keywait
 ; A binary tree of calls 60 deep, counted in `count`: endless work without a jump back.
 recurse: LOAD 60
         PUSH
@@ -226,6 +235,7 @@ treeend: LEAVE
 .entry TAKES INT takes INT
 .entry CATCHER VOID catcher
 .entry THROWER VOID thrower
+.entry KEYWAIT VOID keywait
 )";
 
 std::vector<std::uint8_t> ProgramImage() {
@@ -476,6 +486,56 @@ TEST_F(Tasks, AListThrownIntoAnotherTaskIsCaughtThere) {
   EXPECT_EQ(DataWord(*catcher, 12), 42);
   EXPECT_TRUE(thrower->GetTask()->user_stacks.empty()) << "the list went over to the catcher";
   EXPECT_TRUE(catcher->GetTask()->user_stacks.empty()) << "and its catch removed it";
+}
+
+// A host's Terminate may land between any two instructions of the task, also just before
+// the task asks to wait or is woken; whatever comes after it, the task ends at its next
+// switch, and the host's wait is over. The script's key wait (4101) is where the host
+// asks for the end; what the task does next is played right after that on its thread.
+TEST_F(Tasks, AnEndAskedForJustBeforeAWaitOrAWakeStillEndsTheTask) {
+  struct Case {
+    const char* what;
+    std::function<void(MacTask*)> before_the_end;
+    std::function<void(MacTask*)> after_the_end;
+  };
+  const Case cases[] = {
+      {"a wait that begins after the end was asked for", [](MacTask*) {}, [](MacTask*) { WaitForTime(1); }},
+      {"a wait that is over when the task switches", [](MacTask*) { WaitForTime(0); }, [](MacTask*) {}},
+      {"a wake of the running task", [](MacTask*) {}, [](MacTask* task) { WakeTask(task); }},
+  };
+  for (const Case& c : cases) {
+    auto macro = Make();
+    std::atomic<int> asked{0};
+    std::thread ender;
+    std::atomic<bool> ender_started{false};
+    class KeyWait : public CallMeBack {
+     public:
+      explicit KeyWait(std::function<void()> on_key) : on_key_(std::move(on_key)) {}
+      intptr_t Call(int code, void*, void*) override {
+        if (code == 4101) on_key_();
+        return code == 4101 ? -1 : 0;
+      }
+
+     private:
+      std::function<void()> on_key_;
+    } console([&] {
+      MacTask* task = macro->GetTask();
+      if (++asked > 1) {
+        macro->Terminate();  // the end was lost: end the task from here, so the test ends
+        return;
+      }
+      c.before_the_end(task);
+      ender = std::thread([&] { macro->Terminate(); });
+      ender_started = true;
+      ASSERT_TRUE(test::Eventually([task] { return task->requested_state.load() == kRequestEnd; }));
+      c.after_the_end(task);
+    });
+    macro->Run("KEYWAIT", &console);
+    ASSERT_TRUE(test::Eventually([&] { return ender_started.load(); })) << c.what;
+    ender.join();
+    EXPECT_EQ(asked.load(), 1) << c.what << ": the task went on after Terminate";
+    EXPECT_TRUE(TaskInfo().Empty()) << c.what;
+  }
 }
 
 TEST_F(Tasks, TerminateOfATaskThatNeverRanReturnsAtOnce) {
