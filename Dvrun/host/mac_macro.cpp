@@ -182,15 +182,16 @@ StackVal* MacMacro::ExecNested(SAddr entry) {
   MacTask* task = task_.get();
   if (TaskAtRest(*task)) ClearRunResult();
   StackVal* result = PrepareHostCall(*task, entry);
-  std::int32_t requested = task->requested_state.load();
   task->requested_state = kRequestNone;
   RunTaskToEnd(*task);
   bool failed = task->failed || task->error_state > 0;
-  PopContext(task);
-  task->requested_state = requested;
+  PopContext(task);  // puts the request back, unless a host asked for the end meanwhile
   m.scheduler = scheduler;
   if (interrupted != nullptr) LoadTask(interrupted);
   m.run_state.store(run_state);
+  // The end a host asked for during the call is the next switch's, as it would have been
+  // without the call.
+  if (task->requested_state.load() == kRequestEnd && task->completion != nullptr) RequestSwitch();
   last_call_failed_ = failed;
   if (failed) std::memset(static_cast<void*>(result), 0, sizeof *result);
   return result;

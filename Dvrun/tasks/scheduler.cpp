@@ -202,12 +202,20 @@ class Scheduler final : public TaskScheduler {
     task->ip = c.ip;
     task->sp = c.sp;
     task->bp = c.bp;
-    task->completion = c.completion;
+    // A host's Terminate during the call (on the run-time thread, the call-back's nested
+    // call of the task) left its wait here, which the call started without: the end and
+    // that wait stay, so the task ends at its next switch and the host's wait is over.
+    bool end_asked = task->completion != nullptr && task->requested_state.load() == kRequestEnd;
+    if (!end_asked) task->completion = c.completion;
     std::lock_guard<std::mutex> st(state_lock_);
     task->pending_event = nullptr;
     SetQueueStateLocked(task, c.queue_state == kQueueRunning ? kQueueReady : c.queue_state);
     task->pending_event = c.pending_event;
-    task->requested_state = c.requested_state;
+    if (!end_asked) {
+      task->requested_state = c.requested_state;
+    } else if (task->queue_state.load() == kQueueWaiting) {
+      SetQueueStateLocked(task, kQueueReady);  // waits no more: leaves its event or counter
+    }
   }
 
   // Holds the switch lock while `work` changes a task that does not run: a host's call
@@ -336,6 +344,12 @@ class Scheduler final : public TaskScheduler {
       // A task queued for the stopped run-time thread is live, though in no list yet.
       bool queued = std::find(stopped_queue_.begin(), stopped_queue_.end(), task) != stopped_queue_.end();
       if (task->completion != nullptr || (task->queue_state.load() == kQueueNotQueued && !queued)) return false;
+      // A host's call is in progress, with a nested call of the task inside it: refused as
+      // for that host's call alone.
+      if (std::any_of(task->contexts.begin(), task->contexts.end(),
+                      [](const TaskContext& c) { return c.completion != nullptr; })) {
+        return false;
+      }
       task->completion = wait;
       task->requested_state = kRequestEnd;
     }

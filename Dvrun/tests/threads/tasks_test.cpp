@@ -189,6 +189,11 @@ keywait: MAKESTRING
         PUSH
         SLEEP
         JUMP keywait
+; Asks for one key and returns: a host's nested call that reaches the host again.
+keyonce: MAKESTRING
+        PUSH
+        INKEY
+        RETURN 0
 ; A binary tree of calls 60 deep, counted in `count`: endless work without a jump back.
 recurse: LOAD 60
         PUSH
@@ -236,6 +241,7 @@ treeend: LEAVE
 .entry CATCHER VOID catcher
 .entry THROWER VOID thrower
 .entry KEYWAIT VOID keywait
+.entry KEYONCE VOID keyonce
 )";
 
 std::vector<std::uint8_t> ProgramImage() {
@@ -536,6 +542,49 @@ TEST_F(Tasks, AnEndAskedForJustBeforeAWaitOrAWakeStillEndsTheTask) {
     EXPECT_EQ(asked.load(), 1) << c.what << ": the task went on after Terminate";
     EXPECT_TRUE(TaskInfo().Empty()) << c.what;
   }
+}
+
+// A host's Terminate may come while a call-back of the task runs a function of the same
+// task on the run-time thread. Whatever the nested call puts back when it returns, the end
+// and the host's wait stay: the task ends right after the call-back, and Terminate returns.
+TEST_F(Tasks, AnEndAskedForDuringANestedCallEndsTheTaskAfterIt) {
+  std::unique_ptr<MacMacro> macro;
+  std::atomic<int> asked{0};
+  std::thread ender;
+  std::atomic<bool> ender_started{false};
+  CompletionWait* hosts_wait = nullptr;
+  class Console : public CallMeBack {
+   public:
+    explicit Console(std::function<void()> on_key) : on_key_(std::move(on_key)) {}
+    intptr_t Call(int code, void*, void*) override {
+      if (code == 4101) on_key_();
+      return code == 4101 ? -1 : 0;
+    }
+
+   private:
+    std::function<void()> on_key_;
+  } console([&] {
+    MacTask* task = macro->GetTask();
+    int turn = ++asked;
+    if (turn == 1) {
+      macro->ExecAt(macro->FindFunction("KEYONCE"));  // its key wait is the second turn
+    } else if (turn == 2) {
+      ender = std::thread([&] { macro->Terminate(); });
+      ender_started = true;
+      ASSERT_TRUE(test::Eventually([task] { return task->requested_state.load() == kRequestEnd; }));
+      hosts_wait = task->completion;
+    } else if (turn == 3) {
+      // The end was lost: release the host and end the task from here, so the test ends.
+      if (hosts_wait != nullptr && task->completion != hosts_wait) hosts_wait->Signal();
+      macro->Terminate();
+    }
+  });
+  macro = Make();
+  macro->Run("KEYWAIT", &console);
+  ASSERT_TRUE(test::Eventually([&] { return ender_started.load(); }));
+  ender.join();
+  EXPECT_EQ(asked.load(), 2) << "the task went on after the nested call";
+  EXPECT_TRUE(test::Eventually([] { return TaskInfo().Empty(); }));
 }
 
 TEST_F(Tasks, TerminateOfATaskThatNeverRanReturnsAtOnce) {
