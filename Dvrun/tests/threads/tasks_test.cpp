@@ -544,15 +544,11 @@ TEST_F(Tasks, AnEndAskedForJustBeforeAWaitOrAWakeStillEndsTheTask) {
   }
 }
 
-// A host's Terminate may come while a call-back of the task runs a function of the same
-// task on the run-time thread. Whatever the nested call puts back when it returns, the end
-// and the host's wait stay: the task ends right after the call-back, and Terminate returns.
+// A host's Terminate may come while a call-back on the run-time thread runs a function of
+// the task (the call-back's own task, or one that sleeps). Whatever the nested call puts
+// back when it returns, the end and the host's wait stay: the task ends after the call,
+// and Terminate returns.
 TEST_F(Tasks, AnEndAskedForDuringANestedCallEndsTheTaskAfterIt) {
-  std::unique_ptr<MacMacro> macro;
-  std::atomic<int> asked{0};
-  std::thread ender;
-  std::atomic<bool> ender_started{false};
-  CompletionWait* hosts_wait = nullptr;
   class Console : public CallMeBack {
    public:
     explicit Console(std::function<void()> on_key) : on_key_(std::move(on_key)) {}
@@ -563,28 +559,51 @@ TEST_F(Tasks, AnEndAskedForDuringANestedCallEndsTheTaskAfterIt) {
 
    private:
     std::function<void()> on_key_;
-  } console([&] {
-    MacTask* task = macro->GetTask();
-    int turn = ++asked;
-    if (turn == 1) {
-      macro->ExecAt(macro->FindFunction("KEYONCE"));  // its key wait is the second turn
-    } else if (turn == 2) {
-      ender = std::thread([&] { macro->Terminate(); });
-      ender_started = true;
-      ASSERT_TRUE(test::Eventually([task] { return task->requested_state.load() == kRequestEnd; }));
-      hosts_wait = task->completion;
-    } else if (turn == 3) {
-      // The end was lost: release the host and end the task from here, so the test ends.
-      if (hosts_wait != nullptr && task->completion != hosts_wait) hosts_wait->Signal();
-      macro->Terminate();
+  };
+  for (bool own_task : {true, false}) {
+    const char* what = own_task ? "the call-back's own task" : "a sleeping task";
+    std::unique_ptr<MacMacro> caller = Make();
+    std::unique_ptr<MacMacro> sleeper = own_task ? nullptr : Make();
+    MacMacro* called = own_task ? caller.get() : sleeper.get();
+    std::atomic<int> asked{0};
+    std::thread ender;
+    std::atomic<bool> ender_started{false};
+    std::atomic<bool> terminated{false};
+    std::atomic<CompletionWait*> hosts_wait{nullptr};
+    Console console([&] {
+      MacTask* task = called->GetTask();
+      int turn = ++asked;
+      if (turn == 1) {
+        called->ExecAt(called->FindFunction("KEYONCE"));  // its key wait is the second turn
+      } else if (turn == 2) {
+        ender = std::thread([&] {
+          called->Terminate();
+          terminated = true;
+        });
+        ender_started = true;
+        ASSERT_TRUE(test::Eventually([task] { return task->requested_state.load() == kRequestEnd; }));
+        hosts_wait = task->completion;
+      }
+    });
+    if (sleeper != nullptr) {
+      sleeper->Run("SLEEPER", &console);
+      ASSERT_TRUE(test::Eventually([&] { return sleeper->GetTask()->queue_state.load() == kQueueWaiting; }));
     }
-  });
-  macro = Make();
-  macro->Run("KEYWAIT", &console);
-  ASSERT_TRUE(test::Eventually([&] { return ender_started.load(); }));
-  ender.join();
-  EXPECT_EQ(asked.load(), 2) << "the task went on after the nested call";
-  EXPECT_TRUE(test::Eventually([] { return TaskInfo().Empty(); }));
+    caller->Run("KEYWAIT", &console);
+    ASSERT_TRUE(test::Eventually([&] { return ender_started.load(); })) << what;
+    bool ended = test::Eventually([&] { return terminated.load(); });
+    EXPECT_TRUE(ended) << what << ": Terminate waits for an end that never comes";
+    if (!ended) hosts_wait.load()->Signal();  // releases the host, so that the test ends
+    ender.join();
+    if (own_task) {
+      EXPECT_EQ(asked.load(), 2) << what << ": the task went on after the nested call";
+    } else {
+      EXPECT_EQ(DataWord(*sleeper, 4), 0) << what << ": the task slept on after the nested call";
+    }
+    caller->Terminate();
+    if (sleeper != nullptr) sleeper->Terminate();
+    EXPECT_TRUE(test::Eventually([] { return TaskInfo().Empty(); })) << what;
+  }
 }
 
 TEST_F(Tasks, TerminateOfATaskThatNeverRanReturnsAtOnce) {
