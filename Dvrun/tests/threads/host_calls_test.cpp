@@ -33,25 +33,28 @@ VOID WaitInCatch() { TRY { THROW STRING "x"; } CATCH (STRING S) { PRINT S; SLEEP
 INT FailMain() { STRING T; T = "f"; PRINT T; THROW STRING "kaputt", INT 3; RETURN 1; }
 )";
 
-// Keeps what the program prints and error boxes; marks the end of a run (4155).
+// Keeps what the program prints and error boxes; counts the ends of runs (4155).
 class RunEndWatch : public test::RecordingCallBack {
  public:
   RunEndWatch() {
     answer = [this](int code, void*, void*) -> intptr_t {
       if (code == 4155) {
-        ended.store(true);
-        ended.notify_all();
+        ends.fetch_add(1);
+        ends.notify_all();
       }
       return 0;
     };
   }
-  // Starts the function as the task and waits for its end.
+  // Starts the function as the task and waits for its end. The watch is the program's
+  // host and its I/O call-back at once, and the end goes to both (the host answers 0), so
+  // one end is two calls: the run is over only after the second, or the next run would
+  // take the second for its own end.
   void RunToEnd(MacMacro& macro, const char* function) {
-    ended.store(false);
+    const int until = ends.load() + 2;
     macro.Run(function, this);
-    ended.wait(false);
+    for (int now = ends.load(); now < until; now = ends.load()) ends.wait(now);
   }
-  std::atomic<bool> ended{false};
+  std::atomic<int> ends{0};
 };
 
 TEST(HostCalls, SynchronousCallsReturnEveryKindOfResult) {
