@@ -260,6 +260,20 @@ class EndWatcher : public CallMeBack {
   std::atomic<int> ended{0};
 };
 
+// A console whose key wait (4101) runs `on_key` on the run-time thread; the wait is
+// answered with -1.
+class KeyCallBack : public CallMeBack {
+ public:
+  explicit KeyCallBack(std::function<void()> on_key) : on_key_(std::move(on_key)) {}
+  intptr_t Call(int code, void*, void*) override {
+    if (code == 4101) on_key_();
+    return code == 4101 ? -1 : 0;
+  }
+
+ private:
+  std::function<void()> on_key_;
+};
+
 class Tasks : public ::testing::Test {
  protected:
   Tasks() : image_(ProgramImage()) {}
@@ -514,17 +528,7 @@ TEST_F(Tasks, AnEndAskedForJustBeforeAWaitOrAWakeStillEndsTheTask) {
     std::atomic<int> asked{0};
     std::thread ender;
     std::atomic<bool> ender_started{false};
-    class KeyWait : public CallMeBack {
-     public:
-      explicit KeyWait(std::function<void()> on_key) : on_key_(std::move(on_key)) {}
-      intptr_t Call(int code, void*, void*) override {
-        if (code == 4101) on_key_();
-        return code == 4101 ? -1 : 0;
-      }
-
-     private:
-      std::function<void()> on_key_;
-    } console([&] {
+    KeyCallBack console([&] {
       MacTask* task = macro->GetTask();
       if (++asked > 1) {
         macro->Terminate();  // the end was lost: end the task from here, so the test ends
@@ -549,17 +553,6 @@ TEST_F(Tasks, AnEndAskedForJustBeforeAWaitOrAWakeStillEndsTheTask) {
 // back when it returns, the end and the host's wait stay: the task ends after the call,
 // and Terminate returns.
 TEST_F(Tasks, AnEndAskedForDuringANestedCallEndsTheTaskAfterIt) {
-  class Console : public CallMeBack {
-   public:
-    explicit Console(std::function<void()> on_key) : on_key_(std::move(on_key)) {}
-    intptr_t Call(int code, void*, void*) override {
-      if (code == 4101) on_key_();
-      return code == 4101 ? -1 : 0;
-    }
-
-   private:
-    std::function<void()> on_key_;
-  };
   for (bool own_task : {true, false}) {
     const char* what = own_task ? "the call-back's own task" : "a sleeping task";
     std::unique_ptr<MacMacro> caller = Make();
@@ -570,7 +563,7 @@ TEST_F(Tasks, AnEndAskedForDuringANestedCallEndsTheTaskAfterIt) {
     std::atomic<bool> ender_started{false};
     std::atomic<bool> terminated{false};
     std::atomic<CompletionWait*> hosts_wait{nullptr};
-    Console console([&] {
+    KeyCallBack console([&] {
       MacTask* task = called->GetTask();
       int turn = ++asked;
       if (turn == 1) {
