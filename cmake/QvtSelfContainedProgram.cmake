@@ -35,7 +35,9 @@ function(qvt_self_contained_program program)
     target_compile_definitions(${program} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_COMPILE_DEFINITIONS>)
   endforeach()
   target_link_libraries(${program} PRIVATE ${ARG_LINKS})
-  target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+  # Sections nothing reaches are dropped: the C++ library's locale and stream machinery
+  # the program never uses would otherwise be relocated and set up at every start.
+  target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections)
   # Nothing of ours is loaded beside it: no search path for libraries.
   set_target_properties(${program} PROPERTIES INSTALL_RPATH "" BUILD_RPATH "")
   if(QVT_LINKER_PACKS_RELOCATIONS)

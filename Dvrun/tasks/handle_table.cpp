@@ -38,6 +38,12 @@ std::int32_t HandleTable::AllocRowFor(MacTask* owner) {
   } else {
     // The mark stays at 599 on failure, so that no check ever admits row 600.
     if (high_water_ + 1 >= kRows) ThrowMacError(kTextOutOfResources, kErrOutOfResources);
+    // Reserved whole at once, so a row's place never moves; row 0 is never handed out.
+    if (rows_.empty()) {
+      rows_.reserve(kRows);
+      rows_.emplace_back();
+    }
+    rows_.emplace_back();
     row = ++high_water_;
   }
   Row& r = rows_[static_cast<std::size_t>(row)];

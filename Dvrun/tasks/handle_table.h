@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "Dvrun/export.h"
 
@@ -87,7 +88,9 @@ class DVRUN_API HandleTable {
   void FreeRow(std::int32_t row);                        // REQUIRES: lock_ held
 
   std::recursive_mutex lock_;
-  std::array<Row, kRows> rows_{};
+  // Rows exist up to the high-water mark: the table is a static, and a run that opens
+  // nothing should not pay for clearing 600 rows' pages at its start.
+  std::vector<Row> rows_;
   std::int32_t high_water_ = 0;
   std::int32_t free_head_ = 0;
   std::array<Releaser, kHandleKindCount> releasers_{};

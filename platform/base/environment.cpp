@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/base/last_error.h"
 
@@ -27,10 +29,11 @@ bool SetEnvironmentVariable(const std::string& name, const std::optional<std::st
 }
 
 std::string ProgramFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return exe.parent_path().string();
+  // readlink alone: read_symlink would look at the link with lstat first.
+  char buffer[4096];
+  const ssize_t got = readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (got <= 0 || static_cast<std::size_t>(got) >= sizeof buffer) return {};
+  return std::filesystem::path(std::string(buffer, static_cast<std::size_t>(got))).parent_path().string();
 }
 
 }  // namespace platform

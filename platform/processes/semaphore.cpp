@@ -38,6 +38,9 @@ WaitResult Semaphore::Wait(Milliseconds timeout) {
   auto free_unit = [this] { return count_ > 0; };
   if (timeout == kInfinite) {
     available_.wait(lock, free_unit);
+  } else if (timeout.count() <= 0) {
+    // A poll: a wait that is over at once would still be a system call and a switch.
+    if (!free_unit()) return WaitResult::kTimedOut;
   } else if (!available_.wait_for(lock, timeout, free_unit)) {
     return WaitResult::kTimedOut;
   }

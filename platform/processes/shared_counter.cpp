@@ -114,10 +114,17 @@ ProcessState ReadProcessState(std::uint32_t pid) {
   return state;
 }
 
+// Read once per process: a start time never changes, and a forked child, which has a pid
+// of its own, does not match the remembered one.
 std::uint64_t OwnIdentity() {
+  static std::atomic<std::uint64_t> remembered{0};
   auto pid = static_cast<std::uint32_t>(getpid());
+  std::uint64_t identity = remembered.load(std::memory_order_relaxed);
+  if (identity != 0 && static_cast<std::uint32_t>(identity) == pid) return identity;
   ProcessState self = ReadProcessState(pid);
-  return (static_cast<std::uint64_t>(self.start_time_low) << 32) | pid;
+  identity = (static_cast<std::uint64_t>(self.start_time_low) << 32) | pid;
+  if (self.start_time_known) remembered.store(identity, std::memory_order_relaxed);
+  return identity;
 }
 
 bool OwnerRunning(std::uint64_t identity) {
