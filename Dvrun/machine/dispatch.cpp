@@ -256,6 +256,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[kFusedSumCompareIndex] = &&fused_sum_compare;
     labels[kFusedElementCompareIndex] = &&fused_element_compare;
     labels[kFusedElementStoreIndex] = &&fused_element_store;
+    labels[kFusedElementCopyIndex] = &&fused_element_copy;
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -793,8 +794,13 @@ fused_element: {
   }
   std::memcpy(&cell(sp).integer, arena + at, 4);
   ip += 16 + 4 * checked;
-  // "B[J] = A[I]": the element is stored into another element straight away.
+  // "T = A[J]", "B[J] = A[I]": the element is stored into a frame cell or another element
+  // straight away.
   std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kStoreIntBpIndex) {
+    ip += 4;
+    goto op_storeintbp;
+  }
   if ((word & kDispatchMask) != kStoreIntIdxIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
   goto op_storeintidx;
@@ -953,6 +959,82 @@ fused_element_store: {
   cell(sp + kCellSize).integer = static_cast<std::int32_t>(value);
   std::memcpy(arena + element, &value, 4);
   ip += 4 * (next + 4);
+  // A THEN part mostly ends with the store and a JUMP past the ELSE part.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  ip = static_cast<SAddr>(operand(1));
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
+
+fused_element_copy: {
+  // index; PUSH; index; PUSH; LOADINTIDX source; STOREINTIDX target, an index LOADINTBP a;
+  // [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT]; [CHECKBOUND n]. As for an element
+  // store, everything is read and checked first (frame cells below SP only, the pushes'
+  // room, the bounds, both elements' places), else the plain instructions run. The stack
+  // cells are written as the plain instructions leave them before the source element is
+  // read and the target written, as either may lie among them.
+  const std::int64_t below = std::int64_t{sp} - kCellSize - static_cast<std::int64_t>(frame_cells.base);
+  if (below < 0 || std::int64_t{sp} + 3 * kCellSize > limit) goto slow;
+  const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
+// One index from its LOADINTBP's operand word at PLACE, with its flags in SHAPE: the index
+// into INDEX, a sum's second operand into SECOND; PLACE moves to the word after its PUSH.
+#define DVRUN_COPY_INDEX(PLACE, SHAPE, INDEX, SECOND)                                                          \
+  {                                                                                                          \
+    std::int32_t operand_word;                                                                               \
+    std::memcpy(&operand_word, arena + (PLACE), sizeof operand_word);                                        \
+    const std::int64_t first = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;                    \
+    if (static_cast<std::uint64_t>(first) - frame_cells.base > below_sp) goto slow;                          \
+    INDEX = static_cast<std::uint32_t>(cell(first).integer);                                                 \
+    SAddr rest = (PLACE) + 4; /* the word after the LOADINTBP */                                             \
+    if (((SHAPE) & kFusedCopyOffset) != 0) {                                                                 \
+      std::memcpy(&operand_word, arena + (PLACE) + 12, sizeof operand_word);                                 \
+      if (((SHAPE) & kFusedCopySecondInFrame) != 0) {                                                        \
+        const std::int64_t second = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;               \
+        if (static_cast<std::uint64_t>(second) - frame_cells.base > below_sp) goto slow;                     \
+        operand_word = cell(second).integer;                                                                 \
+      }                                                                                                      \
+      SECOND = operand_word;                                                                                 \
+      const auto term = static_cast<std::uint32_t>(operand_word);                                            \
+      INDEX = ((SHAPE) & kFusedCopySubtract) != 0 ? INDEX - term : INDEX + term;                             \
+      rest += 16;                                                                                            \
+    }                                                                                                        \
+    if (((SHAPE) & kFusedCopyChecked) != 0) {                                                                \
+      std::uint32_t bound;                                                                                   \
+      std::memcpy(&bound, arena + rest + 4, sizeof bound);                                                   \
+      if (INDEX > bound) goto slow;                                                                          \
+      rest += 8;                                                                                             \
+    }                                                                                                        \
+    PLACE = rest + 4;                                                                                        \
+  }
+  SAddr place = ip;
+  std::uint32_t target_index;
+  std::uint32_t source_index;
+  std::int32_t target_second = 0;
+  std::int32_t source_second = 0;
+  DVRUN_COPY_INDEX(place, word, target_index, target_second)
+  place += 4;  // the source's LOADINTBP operand
+  DVRUN_COPY_INDEX(place, word >> kFusedCopySourceShift, source_index, source_second)
+#undef DVRUN_COPY_INDEX
+  static_cast<void>(target_second);
+  // PLACE is at LOADINTIDX's word, STOREINTIDX's two words after.
+  std::int32_t source_array;
+  std::int32_t target_array;
+  std::memcpy(&source_array, arena + place + 4, sizeof source_array);
+  std::memcpy(&target_array, arena + place + 12, sizeof target_array);
+  const std::int64_t source = std::int64_t{static_cast<SAddr>(source_array)} +
+                              std::int64_t{static_cast<std::int32_t>(source_index)} * 4;
+  const std::int64_t target = std::int64_t{static_cast<SAddr>(target_array)} +
+                              std::int64_t{static_cast<std::int32_t>(target_index)} * 4;
+  if (!data_ok(source) || !data_ok(target)) goto slow;
+  cell(sp).integer = static_cast<std::int32_t>(target_index);
+  cell(sp + kCellSize).integer = static_cast<std::int32_t>(source_index);
+  if ((word & kFusedCopyOffset << kFusedCopySourceShift) != 0) cell(sp + 2 * kCellSize).integer = source_second;
+  std::int32_t value;
+  std::memcpy(&value, arena + source, sizeof value);
+  cell(sp + kCellSize).integer = value;
+  std::memcpy(arena + target, &value, sizeof value);
+  ip = place + 16;
   // A THEN part mostly ends with the store and a JUMP past the ELSE part.
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();

@@ -281,6 +281,50 @@ std::uint32_t MatchElementStore(std::span<const SAddr> starts, std::size_t* cove
   return kFusedElementStoreIndex | flags;
 }
 
+// One index of an element copy at starts[*k]: LOADINTBP a; [PUSH; LOAD c | LOADINTBP b;
+// ADDINT | SUBINT]; [CHECKBOUND n]; PUSH, each instruction right after the one before.
+// Moves *k past it and returns true with its shape (the target's flags) in `shape`.
+bool CopyIndex(std::span<const SAddr> starts, std::size_t* k, std::uint32_t* shape) {
+  const std::size_t i = *k;
+  auto is = [&](std::size_t at, Opcode op, SAddr words) {
+    return i + at + 1 < starts.size() && IndexAt(starts[i + at]) == HandlerIndexOf(op) &&
+           starts[i + at + 1] == starts[i + at] + 4 * words;
+  };
+  if (!is(0, Opcode::kLOADINTBP, 2)) return false;
+  std::uint32_t flags = 0;
+  std::size_t next = 1;
+  if (is(1, Opcode::kPUSH, 1) && (is(2, Opcode::kLOAD, 2) || is(2, Opcode::kLOADINTBP, 2)) &&
+      (is(3, Opcode::kADDINT, 1) || is(3, Opcode::kSUBINT, 1))) {
+    flags |= kFusedCopyOffset;
+    if (is(2, Opcode::kLOADINTBP, 2)) flags |= kFusedCopySecondInFrame;
+    if (is(3, Opcode::kSUBINT, 1)) flags |= kFusedCopySubtract;
+    next = 4;
+  }
+  if (is(next, Opcode::kCHECKBOUND, 2)) {
+    flags |= kFusedCopyChecked;
+    ++next;
+  }
+  if (!is(next, Opcode::kPUSH, 1)) return false;
+  *shape = flags;
+  *k = i + next + 1;
+  return true;
+}
+
+// An element copy (fused_code.h) at starts[0], or 0.
+std::uint32_t MatchElementCopy(std::span<const SAddr> starts, std::size_t* covered) {
+  std::size_t k = 0;
+  std::uint32_t target = 0;
+  std::uint32_t source = 0;
+  if (!CopyIndex(starts, &k, &target) || !CopyIndex(starts, &k, &source)) return 0;
+  if (k + 2 >= starts.size() || IndexAt(starts[k]) != HandlerIndexOf(Opcode::kLOADINTIDX) ||
+      IndexAt(starts[k + 1]) != HandlerIndexOf(Opcode::kSTOREINTIDX) || starts[k + 1] != starts[k] + 8 ||
+      starts[k + 2] != starts[k + 1] + 8) {
+    return 0;
+  }
+  *covered = k + 2;
+  return kFusedElementCopyIndex | target | source << kFusedCopySourceShift;
+}
+
 // The fused word for the run that starts at starts[0] (starts ends with the segment's
 // end), with the number of instructions it covers; 0 when none starts there.
 std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts, std::size_t* covered) {
@@ -288,6 +332,8 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
   if (IndexAt(starts[0]) != HandlerIndexOf(Opcode::kLOADINTBP)) return 0;
   // "A[J + 1] = T".
   if (const std::uint32_t store = MatchElementStore(starts, covered); store != 0) return store;
+  // "A[J] = A[J + 1]".
+  if (const std::uint32_t copy = MatchElementCopy(starts, covered); copy != 0) return copy;
   if (starts.size() < 6) return 0;
   // "A[J] > A[J + 1]".
   if (const std::uint32_t elements = MatchElementCompare(starts, covered); elements != 0) return elements;
@@ -438,7 +484,7 @@ void UnfuseRunAt(SAddr at) {
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
   if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex || index == kFusedElementIndex ||
       index == kFusedOffsetElementIndex || index == kFusedStepIndex || index == kFusedSumCompareIndex ||
-      index == kFusedElementCompareIndex || index == kFusedElementStoreIndex) {
+      index == kFusedElementCompareIndex || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

@@ -22,6 +22,9 @@
 //                  [NOT]; JUMPIFZERO | JUMPIFNOTZERO t ("IF (A[J] > A[J + 1])")
 //   element store  LOADINTBP a; [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT]; [CHECKBOUND n];
 //                  PUSH; LOAD v | LOADINTBP v; STOREINTIDX array ("A[J + 1] = T", "A[I] = 0")
+//   element copy   index; PUSH; index; PUSH; LOADINTIDX source; STOREINTIDX target, where an
+//                  index is LOADINTBP a; [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT];
+//                  [CHECKBOUND n] ("A[J] = A[J + 1]", "B[I] = A[I - 1]")
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
 // plain instructions for good, so that the break is met (UnfuseRunAt); a break in a loop's
@@ -49,7 +52,8 @@ inline constexpr std::uint32_t kFusedStepIndex = kStepTrapIndex + 5;
 inline constexpr std::uint32_t kFusedSumCompareIndex = kStepTrapIndex + 6;
 inline constexpr std::uint32_t kFusedElementCompareIndex = kStepTrapIndex + 7;
 inline constexpr std::uint32_t kFusedElementStoreIndex = kStepTrapIndex + 8;
-static_assert(kFusedElementStoreIndex < kDispatchTableSize);
+inline constexpr std::uint32_t kFusedElementCopyIndex = kStepTrapIndex + 9;
+static_assert(kFusedElementCopyIndex < kDispatchTableSize);
 
 // What a fused word says of its run.
 inline constexpr std::uint32_t kFusedSecondInFrame = 1u << 9;  // LOADINTBP b, not LOAD c
@@ -125,6 +129,16 @@ static_assert(kFusedRightOffset == kFusedLeftOffset << 3 && kFusedRightSecondInF
 // (kFusedChecked) and whether the value stored is a frame cell.
 inline constexpr std::uint32_t kFusedStoreOffset = 1u << 11;
 inline constexpr std::uint32_t kFusedStoreValueInFrame = 1u << 12;
+
+// An element copy's shape: per index (the target's, then the source's) whether it is a sum
+// or difference, whose second operand is a frame cell and whose operation subtracts, and
+// whether it is checked; the source's flags are the target's, kFusedCopySourceShift places
+// up.
+inline constexpr std::uint32_t kFusedCopyOffset = 1u << 9;
+inline constexpr std::uint32_t kFusedCopySecondInFrame = 1u << 10;
+inline constexpr std::uint32_t kFusedCopySubtract = 1u << 11;
+inline constexpr std::uint32_t kFusedCopyChecked = 1u << 12;
+inline constexpr std::uint32_t kFusedCopySourceShift = 4;
 
 // A fused run: its words [start, end) and the plain first word it replaced.
 struct FusedRun {

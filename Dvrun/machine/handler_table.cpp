@@ -38,6 +38,7 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   table[kFusedSumCompareIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementCompareIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementStoreIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedElementCopyIndex] = &Run<Opcode::kLOADINTBP>;
   return table;
 }
 

@@ -540,6 +540,72 @@ TEST(FusedCode, OtherStoresAreNoElementStoreRuns) {
   }
 }
 
+// "A[J] = A[J + 1]", "B[I] = A[I - J]": an element copy, each index checked or not, a
+// sum, a difference or a frame cell, writes the target and leaves the stack cells (the
+// target index, the value and a source sum's second operand above it, read back after
+// the run) as the plain instructions run one by one do; an index out of range or out of
+// the script memory on either side is their error. Frame cell 1 holds the first operand
+// of both indexes, 2 the second.
+TEST(FusedCode, ElementCopyRunsCopyAsThePlainInstructions) {
+  const char* indexes[] = {"LOADINTBP 1\n", "LOADINTBP 1\n PUSH\n LOAD 1\n ADDINT\n",
+                           "LOADINTBP 1\n PUSH\n LOADINTBP 2\n SUBINT\n"};
+  const std::pair<std::int32_t, std::int32_t> operands[] = {{0, 0},  {1, 1},           {2, -1}, {1, -1},
+                                                            {-1, 0}, {-100000000, 0}, {INT_MAX, -1}};
+  for (const char* target : indexes) {
+    for (const char* source : indexes) {
+      for (int checks = 0; checks < 4; ++checks) {
+        for (auto [left, right] : operands) {
+          SCOPED_TRACE(std::string(target) + ((checks & 1) != 0 ? " CHECKBOUND\n" : "") + " PUSH\n " + source +
+                       ((checks & 2) != 0 ? " CHECKBOUND\n" : "") + std::to_string(left) + " " +
+                       std::to_string(right));
+          const std::string program = FrameProgram(
+              left, right,
+              std::string("run: ") + target + ((checks & 1) != 0 ? " CHECKBOUND 2\n" : "") + " PUSH\n " + source +
+                  ((checks & 2) != 0 ? " CHECKBOUND 2\n" : "") +
+                  " PUSH\n LOADINTIDX elements\nmid: STOREINTIDX elements\n STOREINT other\n PUSH\n STOREINT result\n"
+                  " PUSH\n STOREINT elements");
+          std::vector<std::int32_t> plain_data;
+          std::string plain_output;
+          {
+            ScriptFixture plain(program);
+            SetStepBudget(100000);
+            plain.Run("MAIN");
+            SetStepBudget(0);
+            for (std::int32_t offset = 0; offset < 20; offset += 4) plain_data.push_back(plain.DataInt(offset));
+            plain_output = plain.io.output;
+          }
+          ScriptFixture fused(program);
+          ASSERT_EQ(fused.module->fused_runs.size(), 1u);
+          EXPECT_EQ(test::WordAt(LabelAt(fused, "RUN")) & kDispatchMask, kFusedElementCopyIndex);
+          fused.Run("MAIN");
+          for (std::int32_t offset = 0; offset < 20; offset += 4) {
+            EXPECT_EQ(fused.DataInt(offset), plain_data[offset / 4]) << offset;
+          }
+          EXPECT_EQ(fused.io.output, plain_output);
+        }
+      }
+    }
+  }
+}
+
+// Copies the run leaves alone: an index of two terms, a WORD element on either side, a
+// source that is a sum of an element.
+TEST(FusedCode, OtherCopiesAreNoElementCopyRuns) {
+  const char* bodies[] = {
+      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n ADDINT\n PUSH\n LOAD 1\n ADDINT\n PUSH\n LOADINTBP 1\n"
+      " PUSH\n LOADINTIDX elements\n STOREINTIDX elements",
+      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n PUSH\n LOADWORDIDX elements\n STOREINTIDX elements",
+      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n PUSH\n LOADINTIDX elements\n STOREWORDIDX elements",
+      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n PUSH\n LOADINTIDX elements\n PUSH\n LOAD 1\n ADDINT\n"
+      " STOREINTIDX elements",
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    ScriptFixture f(FrameProgram(0, 1, body));
+    EXPECT_NE(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedElementCopyIndex);
+  }
+}
+
 // A FOR loop whose test is a sum compare ("I <= N - 1 - 0" with a NOT): the step runs it;
 // a break inside the test or on the JUMP to the body is met all the same.
 TEST(FusedCode, AForStepRunsItsSumTestAndMeetsBreaksThere) {
@@ -720,10 +786,12 @@ TEST(FusedCode, AJumpIntoARunRunsItsPlainWords) {
 
 // A break on a run's first word or inside it turns the run back into plain code, so the
 // break is met and the word it saved is the plain instruction's (an arithmetic run and an
-// element store, whose result is 6 either way).
+// element store and an element copy, whose result is 6 either way).
 TEST(FusedCode, ABreakInsideARunIsMet) {
   const char* bodies[] = {"run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
-                          "run: LOADINTBP 2\nmid: PUSH\n LOAD 6\n STOREINTIDX result"};
+                          "run: LOADINTBP 2\nmid: PUSH\n LOAD 6\n STOREINTIDX result",
+                          " LOAD 6\n STOREINT other\nrun: LOADINTBP 2\n PUSH\n LOADINTBP 2\n PUSH\n LOADINTIDX other\n"
+                          "mid: STOREINTIDX result"};
   for (const char* body : bodies) {
     for (const char* label : {"RUN", "MID"}) {
       SCOPED_TRACE(std::string(body) + " " + label);
