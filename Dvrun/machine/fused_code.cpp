@@ -251,40 +251,10 @@ std::uint32_t MatchElementCompare(std::span<const SAddr> starts, std::size_t* co
   return kFusedElementCompareIndex | left | right << 3 | OutcomeBits(flags) | words << kFusedJumpWordShift;
 }
 
-// An element store (fused_code.h) at starts[0], or 0.
-std::uint32_t MatchElementStore(std::span<const SAddr> starts, std::size_t* covered) {
-  auto is = [&](std::size_t i, Opcode op, SAddr words) {
-    return i + 1 < starts.size() && IndexAt(starts[i]) == HandlerIndexOf(op) && starts[i + 1] == starts[i] + 4 * words;
-  };
-  if (!is(0, Opcode::kLOADINTBP, 2)) return 0;
-  std::uint32_t flags = 0;
-  std::size_t k = 1;
-  if (is(1, Opcode::kPUSH, 1) && (is(2, Opcode::kLOAD, 2) || is(2, Opcode::kLOADINTBP, 2)) &&
-      (is(3, Opcode::kADDINT, 1) || is(3, Opcode::kSUBINT, 1))) {
-    flags |= kFusedStoreOffset;
-    if (is(2, Opcode::kLOADINTBP, 2)) flags |= kFusedSecondInFrame;
-    if (is(3, Opcode::kSUBINT, 1)) flags |= kFusedSubtract;
-    k = 4;
-  }
-  if (is(k, Opcode::kCHECKBOUND, 2)) {
-    flags |= kFusedChecked;
-    ++k;
-  }
-  if (!is(k, Opcode::kPUSH, 1)) return 0;
-  if (is(k + 1, Opcode::kLOADINTBP, 2)) {
-    flags |= kFusedStoreValueInFrame;
-  } else if (!is(k + 1, Opcode::kLOAD, 2)) {
-    return 0;
-  }
-  if (!is(k + 2, Opcode::kSTOREINTIDX, 2)) return 0;
-  *covered = k + 3;
-  return kFusedElementStoreIndex | flags;
-}
-
-// One index of an element copy at starts[*k]: LOADINTBP a; [PUSH; LOAD c | LOADINTBP b;
+// One index of an element store or copy at starts[*k]: LOADINTBP a; [PUSH; LOAD c | LOADINTBP b;
 // ADDINT | SUBINT]; [CHECKBOUND n]; PUSH, each instruction right after the one before.
-// Moves *k past it and returns true with its shape (the target's flags) in `shape`.
-bool CopyIndex(std::span<const SAddr> starts, std::size_t* k, std::uint32_t* shape) {
+// Moves *k past it and returns true with its shape (as a copy's target's flags) in `shape`.
+bool ElementIndex(std::span<const SAddr> starts, std::size_t* k, std::uint32_t* shape) {
   const std::size_t i = *k;
   auto is = [&](std::size_t at, Opcode op, SAddr words) {
     return i + at + 1 < starts.size() && IndexAt(starts[i + at]) == HandlerIndexOf(op) &&
@@ -310,12 +280,35 @@ bool CopyIndex(std::span<const SAddr> starts, std::size_t* k, std::uint32_t* sha
   return true;
 }
 
+// An element store (fused_code.h) at starts[0], or 0.
+std::uint32_t MatchElementStore(std::span<const SAddr> starts, std::size_t* covered) {
+  auto is = [&](std::size_t i, Opcode op, SAddr words) {
+    return i + 1 < starts.size() && IndexAt(starts[i]) == HandlerIndexOf(op) && starts[i + 1] == starts[i] + 4 * words;
+  };
+  std::size_t k = 0;
+  std::uint32_t shape = 0;
+  if (!ElementIndex(starts, &k, &shape)) return 0;
+  std::uint32_t flags = 0;
+  if ((shape & kFusedCopyOffset) != 0) flags |= kFusedStoreOffset;
+  if ((shape & kFusedCopySecondInFrame) != 0) flags |= kFusedSecondInFrame;
+  if ((shape & kFusedCopySubtract) != 0) flags |= kFusedSubtract;
+  if ((shape & kFusedCopyChecked) != 0) flags |= kFusedChecked;
+  if (is(k, Opcode::kLOADINTBP, 2)) {
+    flags |= kFusedStoreValueInFrame;
+  } else if (!is(k, Opcode::kLOAD, 2)) {
+    return 0;
+  }
+  if (!is(k + 1, Opcode::kSTOREINTIDX, 2)) return 0;
+  *covered = k + 2;
+  return kFusedElementStoreIndex | flags;
+}
+
 // An element copy (fused_code.h) at starts[0], or 0.
 std::uint32_t MatchElementCopy(std::span<const SAddr> starts, std::size_t* covered) {
   std::size_t k = 0;
   std::uint32_t target = 0;
   std::uint32_t source = 0;
-  if (!CopyIndex(starts, &k, &target) || !CopyIndex(starts, &k, &source)) return 0;
+  if (!ElementIndex(starts, &k, &target) || !ElementIndex(starts, &k, &source)) return 0;
   if (k + 2 >= starts.size() || IndexAt(starts[k]) != HandlerIndexOf(Opcode::kLOADINTIDX) ||
       IndexAt(starts[k + 1]) != HandlerIndexOf(Opcode::kSTOREINTIDX) || starts[k + 1] != starts[k] + 8 ||
       starts[k + 2] != starts[k + 1] + 8) {
