@@ -32,6 +32,31 @@ SAddr LabelAt(ScriptFixture& f, const char* name) {
   return record != nullptr ? record->address : 0;
 }
 
+// Runs `program` plain (under a step budget every instruction runs in its own handler)
+// and fused, one after the other so that both place the program alike (an error names the
+// address it refused), and expects the run at RUN to fuse as `fused_index` and both to leave
+// the same data (RESULT, OTHER, ELEMENTS) and output.
+void ExpectFusedRunAsPlain(const std::string& program, std::uint32_t fused_index) {
+  std::vector<std::int32_t> plain_data;
+  std::string plain_output;
+  {
+    ScriptFixture plain(program);
+    SetStepBudget(100000);
+    plain.Run("MAIN");
+    SetStepBudget(0);
+    for (std::int32_t offset = 0; offset < 20; offset += 4) plain_data.push_back(plain.DataInt(offset));
+    plain_output = plain.io.output;
+  }
+  ScriptFixture fused(program);
+  ASSERT_EQ(fused.module->fused_runs.size(), 1u);
+  EXPECT_EQ(test::WordAt(LabelAt(fused, "RUN")) & kDispatchMask, fused_index);
+  fused.Run("MAIN");
+  for (std::int32_t offset = 0; offset < 20; offset += 4) {
+    EXPECT_EQ(fused.DataInt(offset), plain_data[offset / 4]) << offset;
+  }
+  EXPECT_EQ(fused.io.output, plain_output);
+}
+
 TEST(FusedCode, ArithmeticRunsStoreWhatThePlainInstructionsStore) {
   struct Case {
     const char* second;
@@ -498,26 +523,7 @@ TEST(FusedCode, ElementStoreRunsStoreAsThePlainInstructions) {
               left, right,
               " LOAD 77\n STOREINTBP 3\n" + index + (checked ? " CHECKBOUND 2\n" : "") + " PUSH\n " + value +
                   "\n STOREINTIDX elements\n STOREINT other\n PUSH\n STOREINT result");
-          // One after the other, so that both place the program alike (an error names the
-          // address it refused).
-          std::vector<std::int32_t> plain_data;
-          std::string plain_output;
-          {
-            ScriptFixture plain(program);
-            SetStepBudget(100000);
-            plain.Run("MAIN");
-            SetStepBudget(0);
-            for (std::int32_t offset = 0; offset < 20; offset += 4) plain_data.push_back(plain.DataInt(offset));
-            plain_output = plain.io.output;
-          }
-          ScriptFixture fused(program);
-          ASSERT_EQ(fused.module->fused_runs.size(), 1u);
-          EXPECT_EQ(test::WordAt(LabelAt(fused, "RUN")) & kDispatchMask, kFusedElementStoreIndex);
-          fused.Run("MAIN");
-          for (std::int32_t offset = 0; offset < 20; offset += 4) {
-            EXPECT_EQ(fused.DataInt(offset), plain_data[offset / 4]) << offset;
-          }
-          EXPECT_EQ(fused.io.output, plain_output);
+          ExpectFusedRunAsPlain(program, kFusedElementStoreIndex);
         }
       }
     }
@@ -564,24 +570,7 @@ TEST(FusedCode, ElementCopyRunsCopyAsThePlainInstructions) {
                   ((checks & 2) != 0 ? " CHECKBOUND 2\n" : "") +
                   " PUSH\n LOADINTIDX elements\nmid: STOREINTIDX elements\n STOREINT other\n PUSH\n STOREINT result\n"
                   " PUSH\n STOREINT elements");
-          std::vector<std::int32_t> plain_data;
-          std::string plain_output;
-          {
-            ScriptFixture plain(program);
-            SetStepBudget(100000);
-            plain.Run("MAIN");
-            SetStepBudget(0);
-            for (std::int32_t offset = 0; offset < 20; offset += 4) plain_data.push_back(plain.DataInt(offset));
-            plain_output = plain.io.output;
-          }
-          ScriptFixture fused(program);
-          ASSERT_EQ(fused.module->fused_runs.size(), 1u);
-          EXPECT_EQ(test::WordAt(LabelAt(fused, "RUN")) & kDispatchMask, kFusedElementCopyIndex);
-          fused.Run("MAIN");
-          for (std::int32_t offset = 0; offset < 20; offset += 4) {
-            EXPECT_EQ(fused.DataInt(offset), plain_data[offset / 4]) << offset;
-          }
-          EXPECT_EQ(fused.io.output, plain_output);
+          ExpectFusedRunAsPlain(program, kFusedElementCopyIndex);
         }
       }
     }

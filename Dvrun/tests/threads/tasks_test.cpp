@@ -289,6 +289,24 @@ class Tasks : public ::testing::Test {
     return v;
   }
 
+  // Runs `program` in one task beside SPIN in another and waits until each has had the
+  // processor twice in turn; both have counted in their first data word once ended.
+  void ExpectTurnsBesideASpinner(const char* program) {
+    auto first = Make();
+    auto spinning = Make();
+    first->Run(program, nullptr);
+    spinning->Run("SPIN", nullptr);
+    for (MacMacro* turn : {first.get(), spinning.get(), first.get(), spinning.get()}) {
+      ASSERT_TRUE(test::Eventually([turn] { return turn->GetTask()->queue_state.load() == kQueueRunning; }));
+    }
+    first->Terminate();
+    spinning->Terminate();
+    // Script memory is read once both tasks have ended.
+    EXPECT_GT(DataWord(*first, 0), 0);
+    EXPECT_GT(DataWord(*spinning, 0), 0);
+    EXPECT_TRUE(TaskInfo().Empty());
+  }
+
   std::vector<std::uint8_t> image_;
 };
 
@@ -338,38 +356,10 @@ TEST_F(Tasks, EntriesThatAreNoParameterlessFunctionsAreRefused) {
   }
 }
 
-TEST_F(Tasks, TwoRunningTasksAlternate) {
-  auto first = Make();
-  auto second = Make();
-  first->Run("SPIN", nullptr);
-  second->Run("SPIN", nullptr);
-  // Each task has had a turn once the first is the current task again after the second.
-  for (MacMacro* turn : {first.get(), second.get(), first.get()}) {
-    ASSERT_TRUE(test::Eventually([turn] { return turn->GetTask()->queue_state.load() == kQueueRunning; }));
-  }
-  first->Terminate();
-  second->Terminate();
-  // Script memory is read once both tasks have ended.
-  EXPECT_GT(DataWord(*first, 0), 0);
-  EXPECT_GT(DataWord(*second, 0), 0);
-  EXPECT_TRUE(TaskInfo().Empty());
-}
+TEST_F(Tasks, TwoRunningTasksAlternate) { ExpectTurnsBesideASpinner("SPIN"); }
 
 // Calls and returns without a loop take turns with another task as loops do.
-TEST_F(Tasks, ATaskThatOnlyCallsAndReturnsTakesTurns) {
-  auto recursing = Make();
-  auto spinning = Make();
-  recursing->Run("RECURSE", nullptr);
-  spinning->Run("SPIN", nullptr);
-  for (MacMacro* turn : {recursing.get(), spinning.get(), recursing.get(), spinning.get()}) {
-    ASSERT_TRUE(test::Eventually([turn] { return turn->GetTask()->queue_state.load() == kQueueRunning; }));
-  }
-  recursing->Terminate();
-  spinning->Terminate();
-  EXPECT_GT(DataWord(*recursing, 0), 0);
-  EXPECT_GT(DataWord(*spinning, 0), 0);
-  EXPECT_TRUE(TaskInfo().Empty());
-}
+TEST_F(Tasks, ATaskThatOnlyCallsAndReturnsTakesTurns) { ExpectTurnsBesideASpinner("RECURSE"); }
 
 TEST_F(Tasks, SleepLetsAnotherTaskRunAndEndsOnTime) {
   EndWatcher watcher;

@@ -10,12 +10,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/windows/app/pos_wnd.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/frames/window_app.h"
@@ -38,6 +37,7 @@
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/windows/reports/info_list_window.h"
 #include "Qvt/windows/app/field_edit.h"
+#include "Qvt/windows/app/pos_wnd.h"
 #include "Qvt/windows/app/window_page_controls.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/forms/group_kinds.h"
