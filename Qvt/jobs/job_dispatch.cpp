@@ -64,10 +64,10 @@ void JobDispatcher::ShowSpoolPrintFailure(const AppRecord& entry, SpoolPrintResu
       ShowErrorDialog(("Druckdatei " + entry.program + " kann nicht gelesen werden").c_str());
       break;
     case SpoolPrintResult::kNoPrinter:
-      ShowErrorDialog((entry.name + "- Drucker nicht gefunden").c_str());
+      ShowErrorDialog((entry.name + " - Drucker nicht gefunden").c_str());
       break;
     case SpoolPrintResult::kFailed:
-      ShowErrorDialog((entry.name + "- Fehler beim Drucken").c_str());
+      ShowErrorDialog((entry.name + " - Fehler beim Drucken").c_str());
       break;
     default:
       break;  // printed, or the user stopped it

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -10,10 +11,19 @@
 #include "Qvt/printview/print_view_codes.h"
 
 QVTPrintPreViewTool::QVTPrintPreViewTool(CallMeBack& view, QWidget* parent)
-    : QDialog(parent, Qt::Tool), view_(view), options_(new CPrintOptionsDlg(this)) {
+    : QDialog(parent), view_(view), options_(new CPrintOptionsDlg(this)) {
+  // The bar is part of its preview's window: it moves, hides and closes with it, and
+  // never stands outside the frame as a window of its own.
+  if (parent != nullptr) setWindowFlags(Qt::Widget);
   setWindowTitle(QStringLiteral("Druckvorschau"));
   setObjectName(QString::number(kTemplate));
-  auto* row = new QHBoxLayout(this);
+  // Two rows keep the bar narrower than the frame.
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(4, 4, 4, 4);
+  auto* row = new QHBoxLayout;
+  auto* second = new QHBoxLayout;
+  rows->addLayout(row);
+  rows->addLayout(second);
   AddButton(kPrint, QStringLiteral("&Drucken"));
   AddButton(kOptions, QStringLiteral("&Optionen"));
   AddButton(kFirst, QStringLiteral("&Erste"));
@@ -23,15 +33,19 @@ QVTPrintPreViewTool::QVTPrintPreViewTool(CallMeBack& view, QWidget* parent)
   AddButton(kZoomIn, QStringLiteral("Ver&grössern"));
   AddButton(kZoomOut, QStringLiteral("Ver&kleinern"));
   AddButton(kClose, QStringLiteral("&Schliessen"));
-  for (QPushButton* b : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) row->addWidget(b);
-  row->addWidget(new QLabel(QStringLiteral("Seite :")));
+  int placed = 0;
+  for (QPushButton* b : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+    (placed++ < 5 ? row : second)->addWidget(b);
+  row->addStretch();
+  second->addWidget(new QLabel(QStringLiteral("Seite :")));
   pageNumber_ = new QLabel;
   pageNumber_->setObjectName(QString::number(kPageNumber));
-  row->addWidget(pageNumber_);
-  row->addWidget(new QLabel(QStringLiteral("von")));
+  second->addWidget(pageNumber_);
+  second->addWidget(new QLabel(QStringLiteral("von")));
   pageCountText_ = new QLabel;
   pageCountText_->setObjectName(QString::number(kPageCount));
-  row->addWidget(pageCountText_);
+  second->addWidget(pageCountText_);
+  second->addStretch();
   for (int id : {kNext, kPrevious, kLast, kFirst, kPrint, kOptions}) Button(id)->setEnabled(false);
 
   connect(Button(kPrint), &QPushButton::clicked, this, [this] {

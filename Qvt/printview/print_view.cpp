@@ -13,12 +13,14 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 
+#include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/makro/makro_player.h"
 #include "Qvt/makro/makro_windows.h"
@@ -114,9 +116,15 @@ class PreviewCanvas final : public QAbstractScrollArea {
 };
 
 QVTPrintView::QVTPrintView(qvtprint::QVTForm* owner)
-    : shared_(std::make_shared<PreviewShared>()), owner_(owner), canvas_(new PreviewCanvas(*this)) {
+    : shared_(std::make_shared<PreviewShared>()), owner_(owner), body_(new QWidget),
+      canvas_(new PreviewCanvas(*this)) {
   shared_->view = this;
-  setWidget(canvas_);
+  // The tool bar goes above the pages when the window opens.
+  auto* layout = new QVBoxLayout(body_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(canvas_, 1);
+  setWidget(body_);
   setWindowTitle(QString());
   connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
     if (closed_) return;
@@ -144,19 +152,38 @@ static QMdiArea* PreviewArea() {
 }
 
 int QVTPrintView::Create() {
-  if (QMdiArea* area = PreviewArea()) area->addSubWindow(this);
-  tool_ = new QVTPrintPreViewTool(*this, parentWidget() != nullptr ? parentWidget()->window() : nullptr);
+  QMdiArea* area = PreviewArea();
+  if (area != nullptr) area->addSubWindow(this);
+  tool_ = new QVTPrintPreViewTool(*this, body_);
+  static_cast<QVBoxLayout*>(body_->layout())->insertWidget(0, tool_);
   tool_->SetPrintingEnabled(printingAllowed_);
   tool_->OptionsDialog().Options().reverseOrder = options_.reverseOrder;
+  // A page wants room: the window takes the frame's whole client area, inside the frame.
+  if (area != nullptr) setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
   switch (ShowState()) {
     case kShowMaximized: showMaximized(); break;
     case kShowMinimized: showMinimized(); break;
     default: showNormal(); break;
   }
   tool_->show();
-  tool_->raise();
   if (CQVTApp* app = WindowListOwner()) app->AddWindow(this);
   return 1;
+}
+
+std::string QVTPrintView::MissingOutput() const {
+  if (pagesOpen_ && !pages_.Header().outputFile.empty()) return {};  // into its file
+  std::string printer;
+  {
+    std::lock_guard<std::timed_mutex> lock(shared_->lock);
+    printer = printer_;
+  }
+  if (printer.empty())
+    return "Es ist kein Drucker eingerichtet. Bitte wählen Sie unter \"Anwendung\", "
+           "\"Druckereinrichtung\" einen Drucker oder eine PDF-Datei.";
+  for (const PrinterDevice& device : SystemPrinters().Printers())
+    if (device.name == printer) return {};
+  return "Der Drucker " + platform::ToUtf8(platform::CodePage::k1252, printer) +
+         " ist auf diesem Computer nicht vorhanden.";
 }
 
 int QVTPrintView::ShowState() const {
@@ -184,6 +211,11 @@ intptr_t QVTPrintView::Call(int code, void* first, void* second) {
     case kViewPrint:
       // Only a complete document can be printed; before that the page file has no end.
       if (printingAllowed_ && documentComplete_) {
+        // Pages that cannot go anywhere stay in the preview, and the user learns why.
+        if (const std::string missing = MissingOutput(); !missing.empty()) {
+          ShowNotice(this, missing);
+          return 0;
+        }
         printRequested_ = true;
         if (first != nullptr) options_ = *static_cast<const PrintOptions*>(first);
       }
@@ -266,6 +298,8 @@ void QVTPrintView::OnPageAdded(int width, int height) {
   }
   if (tool_ != nullptr) tool_->Call(kToolPageCount, reinterpret_cast<void*>(static_cast<intptr_t>(announced_)), nullptr);
 }
+
+QWidget* QVTPrintView::Canvas() const { return canvas_; }
 
 int QVTPrintView::PageCount() const { return announced_; }
 

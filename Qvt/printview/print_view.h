@@ -1,5 +1,6 @@
 // QVTPrintView: the preview of a form's pages ("Druckvorschau"), an MDI child over a
-// scroll area with its tool bar (QVTPrintPreViewTool). The form announces its page file,
+// scroll area with its tool bar (QVTPrintPreViewTool) at its top; it opens over the
+// frame's whole client area. The form announces its page file,
 // each page and the end of the document from its own thread (through the PrintPreviewLink
 // that OpenPrintPreview attaches to it); the view shows the first page as soon as it
 // exists, pages, zooms (1.0 in steps of 0.3 between 0.1 and 3.1) and scrolls in
@@ -106,6 +107,8 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
   // Closing in its steps (also codes 6 and 11 and the tool bar).
   void ClosePreview();
   QVTPrintPreViewTool* Tool() const { return tool_.data(); }
+  // The area the pages are painted in (it takes the view's keys).
+  QWidget* Canvas() const;
   // The damage found in the page file (empty: none).
   const std::string& PageFileError() const { return pageError_; }
   const std::string& PageFilePath() const;
@@ -147,6 +150,9 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
   void AfterPageChange();
   void SetScrollBars();
   int ShowState() const;
+  // Why the pages cannot be printed (UTF-8): no printer and no output file, or a printer
+  // this computer lacks; empty when they can.
+  std::string MissingOutput() const;
 
   std::shared_ptr<PreviewShared> shared_;
   // Guarded by the shared lock: the form and the page file path.
@@ -154,6 +160,7 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
   std::string pageFilePath_;
   std::string printer_;
 
+  QWidget* body_;  // the tool bar above the canvas
   PreviewCanvas* canvas_;
   QPointer<QVTPrintPreViewTool> tool_;  // its parent may go first
   PreviewPages pages_;

@@ -181,7 +181,7 @@ void ProgramOutputs::InstallDocumentForms() {
   FormRunEnvironment environment;
   environment.formFolder = NativeFormFolder();
   environment.services = ProgramFormServices(*parts_->profile);
-  environment.preview = parts_->app->Settings().preview;
+  environment.preview = [app = parts_->app] { return app->Settings().preview; };
   environment.setAppTempString = SetAppTempString;
   SetFormRunEnvironment(environment);
 }

@@ -143,9 +143,9 @@ TEST_F(SpoolPrintTest, NothingPrintsWithoutFilePrinterOrPassedCheck) {
   printers_.takeLimit = 1;
   services_.defaultPrinter = "Standard";
   EXPECT_EQ(jobs_.RunJob(Entry(2, 8, "OHNE")), 1);
-  EXPECT_EQ(errors_.texts, (std::vector<std::string>{"Kunden- Drucker nicht gefunden",
+  EXPECT_EQ(errors_.texts, (std::vector<std::string>{"Kunden - Drucker nicht gefunden",
                                                      "Druckdatei FEHLT.SP2 kann nicht gelesen werden",
-                                                     "Kunden- Fehler beim Drucken"}));
+                                                     "Kunden - Fehler beim Drucken"}));
   EXPECT_TRUE(std::filesystem::exists(installation_.Folder() + "/Mandant0/FORM.SP2"));
 }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -24,6 +25,7 @@
 #include <thread>
 
 #include "Qvt/close_all.h"
+#include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/printview/preview_tool.h"
 #include "Qvt/printview/print_options_dialog.h"
@@ -301,7 +303,7 @@ TEST_F(PrintViewTest, ZoomStopsAtItsLimitsAndScrollingStaysOnThePage) {
   EXPECT_NEAR(view->Zoom(), 0.1, 1e-9);
   // The number block's plus zooms in again.
   QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
-  QApplication::sendEvent(view->widget(), &plus);
+  QApplication::sendEvent(view->Canvas(), &plus);
   EXPECT_NEAR(view->Zoom(), 0.4, 1e-9);
   for (int i = 0; i < 2; ++i) in->click();
 
@@ -312,7 +314,7 @@ TEST_F(PrintViewTest, ZoomStopsAtItsLimitsAndScrollingStaysOnThePage) {
   EXPECT_EQ(view->X(), 0);
   EXPECT_EQ(view->Y(), 0);
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-  QApplication::sendEvent(view->widget(), &down);
+  QApplication::sendEvent(view->Canvas(), &down);
   EXPECT_EQ(view->Y(), -100);
   view->ScrollDown(1000000);
   EXPECT_EQ(view->Y(), view->ClientHeight() - view->DocumentHeight());
@@ -326,7 +328,7 @@ TEST_F(PrintViewTest, ZoomStopsAtItsLimitsAndScrollingStaysOnThePage) {
   EXPECT_EQ(view->X(), 0);
 
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QApplication::sendEvent(view->widget(), &esc);
+  QApplication::sendEvent(view->Canvas(), &esc);
   ASSERT_TRUE(WaitUntil([&] { return view.isNull(); }));
   EXPECT_FALSE(fs::exists(pageFile));
 }
@@ -401,6 +403,66 @@ TEST_F(PrintViewTest, ADamagedPageFileShowsItsWholePagesAndSaysWhy) {
 }  // namespace
 
 namespace {
+
+// The print system as the view asks it: one printer "Laser".
+class OnePrinter final : public PrinterBackend {
+ public:
+  std::vector<PrinterDevice> Printers() override { return {{"Laser", "usb://laser", 0}}; }
+  std::string DefaultPrinter() override { return "Laser"; }
+};
+
+// The visible message boxes' texts; the boxes are closed.
+std::vector<std::string> TakeNotices() {
+  std::vector<std::string> texts;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+      texts.push_back(box->text().toStdString());
+      box->close();
+    }
+  return texts;
+}
+
+// The preview takes the main window's whole area with its tool bar inside it; "Drucken"
+// with nowhere to print says why and keeps the pages in the preview.
+TEST_F(PrintViewTest, ThePreviewFillsTheAreaAndKeepsPagesWithNowhereToPrint) {
+  OnePrinter printers;
+  PrinterBackend* before = SetPrinterBackend(&printers);
+  QMainWindow main;
+  auto* area = new QMdiArea;
+  main.setCentralWidget(area);
+  main.resize(800, 600);
+  main.show();
+  auto* view = new QVTPrintView(nullptr);
+  view->Call(kViewCreate, nullptr, nullptr);
+  QPointer<QVTPrintView> shown(view);
+  EXPECT_EQ(view->mdiArea(), area);
+  EXPECT_TRUE(area->viewport()->rect().contains(view->geometry()));
+  EXPECT_EQ(view->size(), area->viewport()->size());
+  EXPECT_TRUE(view->isAncestorOf(view->Tool()) && !view->Tool()->isWindow()) << "the tool bar is a window of its own";
+  EXPECT_LE(view->Tool()->sizeHint().width(), 800);
+  const std::string pageFile = MakePageFile(1, "Liste", "");
+  view->Call(kViewPageFile, const_cast<char*>(pageFile.c_str()), nullptr);
+  view->Call(kViewPageAdded, reinterpret_cast<void*>(intptr_t{8000}), reinterpret_cast<void*>(intptr_t{11000}));
+  view->Call(kViewDocumentComplete, nullptr, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return view->PageCount() == 1 && Enabled(view, Tool::kPrint); }));
+
+  for (const char* printer : {"", "Fort"}) {
+    view->SetPrinterName(printer);
+    view->Tool()->Button(Tool::kPrint)->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(shown.isNull()) << printer;
+    EXPECT_TRUE(fs::exists(pageFile));
+    const std::vector<std::string> notices = TakeNotices();
+    ASSERT_EQ(notices.size(), 1u) << printer;
+    EXPECT_NE(notices[0].find(*printer == '\0' ? "kein Drucker eingerichtet" : "Fort ist auf diesem Computer nicht vorhanden"),
+              std::string::npos) << notices[0];
+  }
+  EXPECT_FALSE(view->PrintRequested());
+  view->Call(kViewClose, nullptr, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return shown.isNull(); }));
+  EXPECT_FALSE(fs::exists(pageFile));
+  SetPrinterBackend(before);
+}
 
 TEST_F(PrintViewTest, TheViewIsInTheWindowListAndClosesWithEverything) {
   CQVTApp app;

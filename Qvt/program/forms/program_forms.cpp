@@ -19,6 +19,7 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/program/user_filename.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/files/native_path.h"
@@ -58,6 +59,12 @@ qvtprint::FormServices ProgramFormServices(const platform::Profile& profile) {
   services.defaultOutputFile = chosen.pdfFile;
   services.mainFolder = NativeFolder(std::string(QVTMainPath().View()));
   services.userFolder = UserFolder();
+  // Where the raw print of a spool file ("Druck" menu entries) finds it.
+  services.spoolFolder = [] {
+    const std::string inside(BuildUserFilename("x").c_str());
+    const std::size_t separator = inside.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : NativeFolder(inside.substr(0, separator + 1));
+  };
   services.readParameters = [](const std::string& name, qvtprint::FormParameters* parameters) {
     return qvtprint::ReadFormParameters(name, parameters);
   };
@@ -73,6 +80,10 @@ qvtprint::FormServices ProgramFormServices(const platform::Profile& profile) {
   };
   services.showError = [](const std::string& text) { QVTMessageBox(text.c_str(), kMbIconStop); };
   services.printers = qvtprint::ProgramPrinterServices(profile);
+  services.openPreview = [](qvtprint::QVTForm& form, bool printingAllowed, bool reverseOrder)
+      -> std::unique_ptr<qvtprint::FormPreview> {
+    return OpenPrintPreview(form, {form.Title(), printingAllowed, reverseOrder});
+  };
   return services;
 }
 
@@ -125,15 +136,10 @@ std::unique_ptr<qvtprint::QVTForm> AppRecordFormHost::MakeForm(const AppRecord& 
     *keepAlive = head;
     return document;
   };
-  // Whether the form previews is its parameter record's; the window must be attached
-  // before the first output, so the record is read here as well.
-  qvtprint::FormParameters parameters;
-  const bool found = services.readParameters && services.readParameters(job.form, &parameters);
-  const bool preview = pageView_ || (found && parameters.preview != 0 && !parameters.previewOff);
-  auto form = std::make_unique<qvtprint::QVTForm>(job.program, job.name, job.form, document_->ForForm(),
-                                                  std::string(), preview ? 1 : 0, std::move(services));
-  if (preview) preview_ = OpenPrintPreview(*form, {job.name, true, parameters.reverseOrder});
-  return form;
+  // A form whose parameter record asks for the preview opens it itself; the page view
+  // asks for it whatever the record says.
+  return std::make_unique<qvtprint::QVTForm>(job.program, job.name, job.form, document_->ForForm(),
+                                             std::string(), pageView_ ? 1 : 0, std::move(services));
 }
 
 int PrintAppRecord(QVTApp& app, const AppRecord* job, const platform::Profile& profile, bool preview) {

@@ -20,7 +20,6 @@
 
 class QMdiArea;
 class QVTApp;
-class PrintPreviewLink;
 
 namespace qvtprint {
 class LoadedForm;
@@ -48,7 +47,8 @@ class QVT_PROGRAM_API ProgramSpoolPrinterCheck final : public SpoolPrinterCheck 
 // RecordFormHost over a running application: its jobs, its mask's print variables and
 // hooks, its message box; the form loaded from the form folder and bound to the
 // application. A form whose parameter record asks for preview, or any form when the host
-// is made for the page view ("Seitenansicht"), opens "Druckvorschau".
+// is made for the page view ("Seitenansicht"), opens "Druckvorschau" (through the
+// services' openPreview).
 class QVT_PROGRAM_API AppRecordFormHost final : public qvtprint::RecordFormHost {
  public:
   AppRecordFormHost(QVTApp& app, qvtprint::FormServices services, bool preview = false);
@@ -60,17 +60,12 @@ class QVT_PROGRAM_API AppRecordFormHost final : public qvtprint::RecordFormHost 
   void ShowMessage(const std::string& text) override;
   std::unique_ptr<qvtprint::QVTForm> MakeForm(const AppRecord& job) override;
 
-  // The preview of the last form made (null: none opened).
-  PrintPreviewLink* Preview() const { return preview_.get(); }
-
  private:
   QVTApp& app_;
   qvtprint::FormServices services_;
   bool pageView_;
-  // Both outlive the form PrintRecordForm holds: the form's groups live in the document
-  // and the preview talks to the form until it is gone.
+  // Outlives the form PrintRecordForm holds: the form's groups live in the document.
   std::shared_ptr<qvtprint::LoadedForm> document_;
-  std::unique_ptr<PrintPreviewLink> preview_;
 };
 
 // The window's print of the current record (job null: the application's sub-job 33); with

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Qvt/app/qvt_app.h"
-#include "Qvt/printview/print_view.h"
 #include "Qvt/program/forms/program_forms.h"
 #include "Qvt/windows/reports/print/forms/job_form.h"
 #include "Qvtappl/ui/errmsg.h"
@@ -14,9 +13,9 @@
 
 namespace {
 
-// The form a script holds: the form with its document, and its preview while it lives.
+// The form a script holds: the form with its document (a form that previews opens its
+// preview itself).
 struct ScriptForm {
-  std::unique_ptr<PrintPreviewLink> preview;  // declared first: it outlives the form
   std::unique_ptr<qvtprint::JobForm> job;
 };
 
@@ -59,8 +58,6 @@ std::intptr_t OpenForm(FormRequest& request, const platform::Profile& profile) {
     ShowFailure(std::string(error.ErrorText().View()));
     return 0;
   }
-  if (preview != 0)
-    made->preview = OpenPrintPreview(made->job->Form(), {request.texts[1], preview > 0, false});
   request.form = made.release();
   return 0;
 }

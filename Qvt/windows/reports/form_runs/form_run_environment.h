@@ -14,7 +14,9 @@ class QVTBaseApp;
 struct FormRunEnvironment {
   std::string formFolder;
   qvtprint::FormServices services;
-  int preview = 0;  // the user record's "uspreview"
+  // The user's preview setting as it is now ("uspreview", also toggled by "Ansicht");
+  // empty: no preview.
+  std::function<int()> preview;
   // Sets the script variable "TempString" of the application's own mask document (none:
   // the application has no such document).
   std::function<void(QVTBaseApp&, const std::string&)> setAppTempString;

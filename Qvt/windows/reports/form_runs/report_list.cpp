@@ -62,7 +62,8 @@ int QVTReportList::PrepareRun() {
       !App()->GetBaseShortName().empty() ? App()->GetBaseShortName().c_str() : job_.appName.c_str();
   try {
     form_ = std::make_unique<qvtprint::JobForm>(job_, App(), shortName, environment.formFolder,
-                                                environment.services, environment.preview);
+                                                environment.services,
+                                                environment.preview ? environment.preview() : 0);
   } catch (const qvtprint::QVTFormError& error) {
     form_.reset();
     ShowRunError(error.what());

@@ -94,7 +94,7 @@ bool FormPageDevice::OpenPrinter(const QString& title) {
 }
 
 QString FormPageDevice::PrintFailure() const {
-  QString text = title_ + QStringLiteral("- Fehler beim Drucken");
+  QString text = title_ + QStringLiteral(" - Fehler beim Drucken");
   if (!outputFile_.isEmpty()) return text + QStringLiteral(" in ") + outputFile_;
   if (printerName_.isEmpty()) return text + QStringLiteral(" - kein Drucker eingerichtet");
   return text + QStringLiteral(" auf ") + printerName_;

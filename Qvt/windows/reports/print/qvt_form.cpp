@@ -53,7 +53,7 @@ int GroupKind(int groupId) {
 }
 
 std::string PageFailureMessage(const std::string& title, int result) {
-  std::string text = title + "- Fehler beim Drucken";
+  std::string text = title + " - Fehler beim Drucken";
   if (result == kPageDiskFull) text += " - nicht genug Plattenplatz";
   if (result == kPageNoMemory) text += " - nicht genug Hauptspeicher";
   return text;
@@ -96,6 +96,7 @@ QVTForm::~QVTForm() {
     pageFile_.reset();
     std::remove(pageFilePath_.c_str());
   }
+  ownPreview_.reset();
 }
 
 std::string QVTForm::ResolveOutputFile(const std::string& name) const {
@@ -122,7 +123,8 @@ void QVTForm::OpenTrace() {
 
 int QVTForm::PrepareSpool(const std::string& name, int number) {
   spool_ = std::make_unique<FormSpool>();
-  spool_->Prepare(services_.userFolder, name, number);
+  const std::string folder = services_.spoolFolder ? services_.spoolFolder() : std::string();
+  spool_->Prepare(folder.empty() ? services_.userFolder : folder, name, number);
   outputFile_ = spool_->OutputFile();
   return 1;
 }
@@ -247,11 +249,22 @@ void QVTForm::OpenOutput() {
       if (const std::optional<PrinterSettings> own = services_.printers.queueSettings(printer_)) page_ = own->page;
     }
   }
-  if (spool_) outputFile_ = spoolFile;
+  // A spooled job is printer output kept for later: it goes into its spool file, never
+  // into a preview's page file, which the spool would otherwise get nothing of.
+  if (spool_) {
+    outputFile_ = spoolFile;
+    preview_ = 0;
+  }
   mode_ = (preview_ != 0 || reverseOrder_) ? PageMode::Pictures : PageMode::Printer;
   if (document_.flags & kDocSuppressOutput) {
     mode_ = PageMode::Discard;
     preview_ = 0;
+  }
+  // The preview shows the pages while they come; it opens with the output, so that a form
+  // that never prints opens none.
+  if (preview_ != 0 && document_.severalGroups && previewWindow_.load() == nullptr && services_.openPreview) {
+    ownPreview_ = services_.openPreview(*this, preview_ > 0, reverseOrder_);
+    previewWindow_ = ownPreview_.get();
   }
   if (!setUp) throw QVTFormError("Kann Drucker " + printer_ + " nicht initialisieren !");
   device_ = std::make_unique<FormPageDevice>(

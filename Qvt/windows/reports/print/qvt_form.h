@@ -43,7 +43,7 @@ QVT_REPORTS_PRINT_API const char* OutputKindName(int kind);
 QVT_REPORTS_PRINT_API int OutputGroupId(int kind);
 // The kind of a group id (0 for groups no record kind prints).
 QVT_REPORTS_PRINT_API int GroupKind(int groupId);
-// The message of a page that ended with result (negative): the title, "- Fehler beim
+// The message of a page that ended with result (negative): the title, " - Fehler beim
 // Drucken", and the reason for a full disk (-4) or missing memory (-5).
 QVT_REPORTS_PRINT_API std::string PageFailureMessage(const std::string& title, int result);
 
@@ -110,7 +110,11 @@ struct FormServices {
   // chose it in the file dialog, so it may lie anywhere, unlike names from parameters.
   std::string defaultOutputFile;
   std::string mainFolder;  // the trace file goes here
-  std::string userFolder;  // output files and spool files stay in here
+  std::string userFolder;  // output files stay in here
+  // The folder of the user's spool and control files, where the raw print of a spool
+  // file looks for them (the user's own folder of the client firm); empty or answering
+  // "": userFolder.
+  std::function<std::string()> spoolFolder;
   // Reads the parameter record of the name; false when there is none.
   std::function<bool(const std::string& name, FormParameters* parameters)> readParameters;
   // Asks the main window to run form.Call(2200) in the GUI thread.
@@ -122,6 +126,10 @@ struct FormServices {
   // The no-room question (false: Cancel) and the error box of spooling.
   FormLayout::NoRoomQuestion question;
   std::function<void(const std::string& text)> showError;
+  // Opens the preview window of a form that previews (the program's print view), when
+  // the output opens and no preview is attached yet; the form keeps what it answers until
+  // it is deleted. Empty: the pages are made and thrown away.
+  std::function<std::unique_ptr<FormPreview>(QVTForm& form, bool printingAllowed, bool reverseOrder)> openPreview;
   // The print system and the printer dialogs; empty members are left out.
   PrinterServices printers;
 };
@@ -171,6 +179,7 @@ class QVT_REPORTS_PRINT_API QVTForm {
   int PageNumber() const { return pageNumber_; }
   int OutputMode() const { return static_cast<int>(mode_); }
   const std::string& GetPrinterName() const { return printer_; }
+  const std::string& Title() const { return title_; }
   const std::string& OutputFile() const { return outputFile_; }
   const std::string& PageFilePath() const { return pageFilePath_; }
   const std::string& ParameterName() const { return parameterName_; }
@@ -222,6 +231,8 @@ class QVT_REPORTS_PRINT_API QVTForm {
   std::unique_ptr<FormSpool> spool_;
   // Cleared from the GUI thread by the preview closing (Call 5) while the output runs.
   std::atomic<FormPreview*> previewWindow_{nullptr};
+  // The preview the form opened itself (openPreview); it outlives previewWindow_'s use.
+  std::unique_ptr<FormPreview> ownPreview_;
   std::string traceFile_;
 };
 

@@ -106,9 +106,9 @@ TEST(QVTFormKinds, NamesAndGroupsOfTheOutputKinds) {
     }
   }
   EXPECT_EQ(GroupKind(10), 0);
-  EXPECT_EQ(PageFailureMessage("Beleg", kPageFailed), "Beleg- Fehler beim Drucken");
-  EXPECT_EQ(PageFailureMessage("Beleg", kPageDiskFull), "Beleg- Fehler beim Drucken - nicht genug Plattenplatz");
-  EXPECT_EQ(PageFailureMessage("Beleg", kPageNoMemory), "Beleg- Fehler beim Drucken - nicht genug Hauptspeicher");
+  EXPECT_EQ(PageFailureMessage("Beleg", kPageFailed), "Beleg - Fehler beim Drucken");
+  EXPECT_EQ(PageFailureMessage("Beleg", kPageDiskFull), "Beleg - Fehler beim Drucken - nicht genug Plattenplatz");
+  EXPECT_EQ(PageFailureMessage("Beleg", kPageNoMemory), "Beleg - Fehler beim Drucken - nicht genug Hauptspeicher");
 }
 
 TEST_F(QVTFormTest, PositionsWithFootPrintTwoPagesToThePdfOfTheParameters) {
@@ -242,6 +242,43 @@ TEST_F(QVTFormTest, APreviewGetsThePagesAndItsClosingCancelsTheRun) {
   if (!file.empty()) {
     EXPECT_FALSE(fs::exists(file));
   }
+}
+
+// A form that previews opens its preview itself when its output opens, and gives it the
+// finished document; a spooled job is printer output and opens none.
+TEST_F(QVTFormTest, APreviewingFormOpensItsPreviewWithItsOutputButASpooledOneNone) {
+  TextGroup position(8, flags::AutoReset, 1, 500, kKindData, "Position ");
+  TextGroup foot(kGroupFoot, flags::EndPrint, 2, 400, 0, "Fuss ");
+  std::vector<RecordingPreview*> opened;  // owned by their forms
+  std::vector<std::string> titles;
+  services_.openPreview = [&](QVTForm& form, bool printingAllowed, bool reverse) -> std::unique_ptr<FormPreview> {
+    EXPECT_TRUE(printingAllowed);
+    EXPECT_FALSE(reverse);
+    titles.push_back(form.Title());
+    auto preview = std::make_unique<RecordingPreview>();
+    opened.push_back(preview.get());
+    return preview;
+  };
+  {
+    QVTForm form("V.FR", "Vorschau", "P", Document({&position, &foot}), "", 1, services_);
+    EXPECT_TRUE(opened.empty()) << "nothing printed yet";
+    form.OnOutput(kOutputData);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(form.HasPreview());
+    form.Finish();
+    EXPECT_EQ(form.OutputMode(), 2);
+    EXPECT_FALSE(opened[0]->file.empty());
+    EXPECT_EQ(opened[0]->pages, 1);
+    EXPECT_TRUE(opened[0]->complete);
+  }
+  EXPECT_EQ(titles, std::vector<std::string>{"Vorschau"});
+  QVTForm spooled("S.FR", "Spool", "P", Document({&position, &foot}), "", 1, services_);
+  spooled.PrepareSpool("LISTE", 1);
+  spooled.OnOutput(kOutputData);
+  EXPECT_EQ(spooled.EndSpool(), 0);
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(spooled.OutputMode(), 1);
+  EXPECT_GT(fs::file_size(dir_ / "user" / "LISTE.SP1"), 0u);
 }
 
 TEST_F(QVTFormTest, SuppressedOutputCountsPagesAndWritesNothing) {
