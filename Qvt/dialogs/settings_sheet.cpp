@@ -9,7 +9,6 @@
 #include "Qvtappl/app/user_info.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_cache.h"
-#include "Qvtcom/base/c_numbers.h"
 #include "platform/window/text.h"
 
 namespace {
@@ -42,13 +41,8 @@ SettingsSheet::SettingsSheet(CQVTApp& app, std::unique_ptr<CUserInfo> users, con
                              QWidget* parent)
     : PageControl(caption, parent), app_(app), users_(std::move(users)), values_(app.Settings()),
       tables_(GetTableCache()) {
-  // A switch whose field the user table lacks starts from the program's current value.
-  const auto fields = SwitchFields(*users_);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i] != nullptr) {
-      values_.*UserSwitches()[i].setting = qvtcom::ParseCInt(FieldText(fields[i]).c_str());
-    }
-  }
+  // The switches start from the program's current values: the user record gave them at
+  // logon, and "Ansicht" may have changed some since; the page shows what is in force.
   AddPage(std::make_unique<CUserProps>(values_));
   AddPage(std::make_unique<CComputerProps>());
   AddPage(std::make_unique<CSystemProps>(tables_));

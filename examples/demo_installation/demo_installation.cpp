@@ -42,6 +42,9 @@ const char* const kDemoRegisterLines[] = {
     "1,CHEF,,1,Auswertungen,,nur mit Stufe 5 in Gruppe 1,1,5",
     "2,NOTIZ,xdg-open,3,Notizen,notizen.txt,Programm mit Argument,0,0",
     "4,BK,DEMO.DX,5,Begr\xFC\xDFung,Belege,Demo-Skript,0,0",
+    // "Druck" of "Belege": the invoices spooled with F9 ("Beleg spoolen ?" Ja) go to the
+    // printer they were made for (the spool file of the lines' table "bp", function 1).
+    "8,BK,QVT1bp00.SP1,8,Gespoolte Rechnungen drucken,,Spooldatei drucken,0,0",
     "5,QVT,,15,Einstellungen,,Benutzer und Computer,0,0",
     nullptr,
 };
@@ -239,6 +242,10 @@ void WriteDemoInstallation(const std::string& folder) {
   fs::create_directories(root / "Mandant0");
   WriteTextFile(root / "QVTCONF", "* Demo-Installation\r\nAPCACHE=1\r\n");
   WriteTextFile(root / "Mandant0" / "MANDANT.TXT", "Demo GmbH\r\n");
+  // The installation's logical printers: the demo's forms print on the default printer
+  // ("Voreinstellung"); this one is there to be given a printer of the computer in the
+  // settings' "Drucker" page.
+  WriteTextFile(root / "DEFPRINT.CFG", "Standarddrucker\r\n");
   WriteMessageFile(root.string());
   WriteTableDefinition(ApplicationListLayout(), (root / "Formular").string());
   WriteTableDefinition(UserTableLayout(), (root / "Formular").string());

@@ -133,6 +133,7 @@ TEST_F(SettingsSheetTest, PrinterPageAssignsAndOkStoresEverything) {
 }
 
 TEST_F(SettingsSheetTest, MissingFileIsReportedOnceAndCancelStoresNothing) {
+  std::filesystem::remove(installation.Folder() + "/DEFPRINT.CFG");  // the demo ships one
   const UserSettings before = app.Settings();
   auto sheet = SettingsSheet::Create(app);
   ASSERT_TRUE(sheet);
@@ -159,6 +160,21 @@ TEST_F(SettingsSheetTest, PrinterPageNeverShownWritesNothing) {
   EXPECT_EQ(sheet->result(), QDialog::Accepted);
   EXPECT_EQ(kSheetProfile.GetInt(kPrinterSection, "LaserCS", -1), -1);
   EXPECT_TRUE(frame.messages.empty());
+}
+
+// "Ansicht" changes a switch for the running program only; the page shows it as in force.
+// The demo as shipped: its printer page reads the logical printer file without complaint.
+TEST_F(SettingsSheetTest, TheUserPageShowsTheSwitchesInForce) {
+  app.Settings().preview = 0;
+  app.Settings().showHits = 1;
+  auto sheet = SettingsSheet::Create(app);
+  ASSERT_TRUE(sheet);
+  sheet->show();
+  EXPECT_FALSE(Find<QCheckBox>(*sheet, "uspreview")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>(*sheet, "usshowhits")->isChecked());
+  sheet->ShowPage(1);
+  EXPECT_TRUE(frame.messages.empty()) << frame.messages.front().second;
+  sheet->reject();
 }
 
 TEST_F(SettingsSheetTest, UnknownUserShowsNoSheet) {
