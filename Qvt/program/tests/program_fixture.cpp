@@ -18,12 +18,10 @@ DemoInstallation::DemoInstallation() : savedFolder_(std::filesystem::current_pat
   if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedHome_ = old;
   setenv("XDG_CONFIG_HOME", profile_.path().c_str(), 1);
   demo::WriteDemoInstallation(folder_.path());
-  // The tests end the program through its close box and print to files: the end question
-  // and the print preview the demo's users have are on only where a test turns them on.
-  for (const char* user : {"demo", "gast"}) {
-    SetUserField(user, "usconfirmexit", "0");
-    SetUserField(user, "uspreview", "0");
-  }
+  // The tests end the program through its close box: the end question the demo's users
+  // have is on only where a test turns it on. Everything else is the demo's own, the
+  // print preview too; a test that prints without it turns it off itself.
+  for (const char* user : {"demo", "gast"}) SetUserField(user, "usconfirmexit", "0");
 }
 
 DemoInstallation::~DemoInstallation() {

@@ -6,12 +6,17 @@
 // F4), the invoice stored with OK, which prints it into "RECHNUNG.PDF" and books the
 // quantities out of the articles' stock. The PDF holds the customer, the lines, the total
 // and the number. The customers' list report prints every customer into "KUNDEN.PDF".
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -28,7 +33,11 @@
 #include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/mainframe/frame_jobs.h"
+#include "Qvt/jobs/app_commands.h"
 #include "Qvt/mainframe/main_frame.h"
+#include "Qvt/mainframe/main_menu.h"
+#include "Qvt/printview/preview_tool.h"
+#include "Qvt/printview/print_view.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/windows/reports/dialog/report_dialog.h"
 #include "Qvt/reports/qvt_loop.h"
@@ -43,6 +52,7 @@
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
+#include "testsupport/cups_server.h"
 #include "testsupport/pdf_text.h"
 
 namespace {
@@ -108,7 +118,38 @@ int TabOf(QVTTabWnd& tabs, const char* label) {
   return -1;
 }
 
-void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen) {
+// The preview that output opened: it lies inside the frame at a readable size, its tool
+// bar is part of it, and it shows the first of the pages once the form has made them all.
+QPointer<QVTPrintView> AwaitPreview(CMainFrame& frame) {
+  QPointer<QVTPrintView> view;
+  const bool shown = WaitForInvoice([&] {
+    view = programtest::FindSubWindow<QVTPrintView>(frame);
+    return !view.isNull() && view->isVisible() && view->CurrentPage() == 1 && view->Tool() != nullptr &&
+           view->Tool()->Button(QVTPrintPreViewTool::kPrint)->isEnabled();
+  });
+  EXPECT_TRUE(shown) << "no preview with pages";
+  if (!shown) return {};
+  const QRect area = frame.Area().viewport()->rect();
+  EXPECT_TRUE(area.contains(view->geometry())) << "the preview lies outside the frame";
+  EXPECT_GE(view->width(), area.width() * 3 / 4);
+  EXPECT_GE(view->height(), area.height() * 3 / 4);
+  EXPECT_TRUE(view->isAncestorOf(view->Tool()) && !view->Tool()->isWindow()) << "the tool bar is a window of its own";
+  EXPECT_TRUE(view->rect().contains(view->Tool()->geometry()));
+  EXPECT_GE(view->PageCount(), 1);
+  return view;
+}
+
+// "Drucken" in the preview: it closes and its pages go where the form's parameters send
+// them.
+void PrintFromPreview(QPointer<QVTPrintView> view, const fs::path& pdf) {
+  ASSERT_FALSE(view.isNull());
+  view->Tool()->Button(QVTPrintPreViewTool::kPrint)->click();
+  ASSERT_TRUE(WaitForInvoice([&] { return view.isNull() && fs::exists(pdf) && fs::file_size(pdf) > 0; }))
+      << "printing from the preview wrote no " << pdf;
+}
+
+void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen, const fs::path& userFolder,
+                     const fs::path& spooled) {
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
@@ -209,11 +250,88 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen) {
     return invoice.lines->Shown().count == 0;
   }));
   for (const std::optional<PosLine>& row : invoice.lines->Shown().rows) EXPECT_FALSE(row.has_value());
+
+  // The stored invoice read again by its number; "Seitenansicht" shows it in the preview
+  // (the form's own file is written only when the preview prints).
+  const fs::path pdf = userFolder / "RECHNUNG.PDF";
+  ASSERT_TRUE(WaitForInvoice([&] { return fs::exists(pdf); })) << "storing printed nothing";
+  fs::remove(pdf);
+  number->setFocus();
+  number->selectAll();
+  QTest::keyClicks(number, "1000");
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->Record().status == 2 && invoice.window->GetPendingCount() == 0; }));
+  QAction* pageView = mainframe::FindMenuCommand(*frame.menuBar(), kCmdPrintPreview);
+  ASSERT_NE(pageView, nullptr);
+  ASSERT_TRUE(WaitForInvoice([&] {
+    frame.Area().setActiveSubWindow(invoice.window);
+    return pageView->isEnabled();
+  }));
+  pageView->trigger();
+  QPointer<QVTPrintView> view = AwaitPreview(frame);
+  ASSERT_FALSE(view.isNull());
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_invoice_preview"));
+  ASSERT_NO_FATAL_FAILURE(PrintFromPreview(view, pdf));
+  ASSERT_TRUE(invoice.Idle());
+
+  // F9 and "Ja" to "Beleg spoolen ?" spools the invoice; "Gespoolte Rechnungen drucken"
+  // of the window's menu "Druck" prints the spool file on the printer it was made for.
+  if (!spooled.empty()) {
+    ASSERT_TRUE(WaitForInvoice([&] {
+      if (verw->Record().status == 2) return true;
+      number->setFocus();
+      number->selectAll();
+      QTest::keyClicks(number, "1000");
+      QTest::keyClick(number, Qt::Key_Return);
+      return false;
+    }));
+    ASSERT_TRUE(invoice.Idle());
+    const int spoolKey = programtest::ButtonOf(*invoice.window->FKeys(), "SPOOL");
+    number->setFocus();
+    QTest::keyClick(number, spoolKey > 0 ? static_cast<Qt::Key>(Qt::Key_F1 + spoolKey - 1) : Qt::Key_F9);
+    // The spool file lies in the user's own folder of the client firm.
+    fs::path spoolFile;
+    ASSERT_TRUE(WaitForInvoice([&] {
+      for (const auto& file : fs::recursive_directory_iterator(userFolder))
+        if (file.path().filename() == "QVT1bp00.SP1" && file.file_size() > 0) spoolFile = file.path();
+      return !spoolFile.empty();
+    })) << "nothing spooled";
+    ASSERT_TRUE(invoice.Idle());
+    QAction* spoolPrint = nullptr;
+    for (QAction* menu : frame.menuBar()->actions())
+      if (menu->menu() != nullptr && menu->text().remove('&') == QStringLiteral("Druck"))
+        for (QAction* entry : menu->menu()->actions())
+          if (entry->text().contains(QStringLiteral("Gespoolte Rechnungen drucken"))) spoolPrint = entry;
+    ASSERT_NE(spoolPrint, nullptr) << "the window's menu offers no print of the spool file";
+    spoolPrint->trigger();
+    ASSERT_TRUE(WaitForInvoice([&] { return fs::exists(spooled) && fs::file_size(spooled) > 0 && !fs::exists(spoolFile); }))
+        << "the spool file was not printed";
+    const std::string printed = testsupport::PdfText(spooled);
+    EXPECT_NE(printed.find("Fachbuch Schrauben"), std::string::npos) << printed;
+  }
   frame.close();
 }
 
+// The invoices print on a print system of the suite's own whose default queue captures
+// into a file (the spooled invoice goes there); without one the spooling is left out.
 class ProgramInvoiceTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    if (!testsupport::PrivateCups::Installed()) return;
+    cups_ = new testsupport::PrivateCups({"DEMO"});
+    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
+    setenv("PRINTER", "DEMO", 1);
+    cupsSetServer(nullptr);  // this thread's print client asks the environment again
+  }
+  static void TearDownTestSuite() {
+    unsetenv("CUPS_SERVER");
+    unsetenv("PRINTER");
+    cupsSetServer(nullptr);
+    delete cups_;
+    cups_ = nullptr;
+  }
+
   void SetUp() override {
     qvtwin::testing::EnsureGuiApplication();
     qvtwin::InitGuiThread();
@@ -224,7 +342,10 @@ class ProgramInvoiceTest : public ::testing::Test {
     ClearQVTMaskCache();
   }
   programtest::DemoInstallation installation_;
+  static testsupport::PrivateCups* cups_;
 };
+
+testsupport::PrivateCups* ProgramInvoiceTest::cups_ = nullptr;
 
 TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
   installation_.WriteHandOver("demo");
@@ -237,7 +358,8 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
     if (frame == nullptr || !frame->windowTitle().contains(QStringLiteral("Demo Benutzer"))) return;
     driver.stop();
     used = true;
-    WriteTheInvoice(*frame, chosen);
+    WriteTheInvoice(*frame, chosen, fs::path(installation_.Folder()) / "Mandant0",
+                    cups_ != nullptr ? fs::path(cups_->Output("DEMO")) : fs::path());
     if (frame->isVisible()) frame->close();
     if (frame->isVisible()) QCoreApplication::exit(1);
   });
@@ -246,6 +368,11 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
     if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
       std::string text;
       for (QLabel* label : box->findChildren<QLabel*>()) text += label->text().toStdString() + " ";
+      auto* question = qobject_cast<QMessageBox*>(box);
+      if (question != nullptr && text.find("Beleg spoolen") != std::string::npos) {
+        question->button(QMessageBox::Yes)->click();  // the test's F9 asks to spool
+        return;
+      }
       boxes.push_back(text);
       box->accept();
     }
@@ -335,9 +462,20 @@ TEST_F(ProgramInvoiceTest, ACustomerIsFoundByNameInTheInfoList) {
   EXPECT_EQ(town, "Kempten");
 }
 
-// "Kundenliste drucken" from the application list: its report dialog, started, prints
-// the customers into the list's file and closes.
-void PrintTheCustomerList(CMainFrame& frame, std::vector<std::string>& boxes) {
+// "Kundenliste drucken" from the application list: its report dialog, started with F10,
+// prints the customers. With the demo user's preview the pages come in the preview,
+// inside the frame, and "Drucken" there writes the list's file; with the preview turned
+// off in "Ansicht" the file is written at once.
+void PrintTheCustomerList(CMainFrame& frame, bool preview, const fs::path& pdf, std::vector<std::string>& boxes) {
+  frame.showNormal();
+  frame.resize(800, 600);
+  if (!preview) {
+    QAction* setting = mainframe::FindMenuCommand(*frame.menuBar(), mainframe::kCmdViewPreview);
+    ASSERT_NE(setting, nullptr);
+    ASSERT_TRUE(setting->isChecked()) << "the demo user previews";
+    setting->trigger();
+    ASSERT_FALSE(setting->isChecked());
+  }
   AppRecordList entries;
   ReadAppRecordListByJob(entries, 2, 22);
   const AppRecord* list = nullptr;
@@ -348,9 +486,10 @@ void PrintTheCustomerList(CMainFrame& frame, std::vector<std::string>& boxes) {
   frame.runEntry(*list);
   QVTReportDlg* dialog = nullptr;
   ASSERT_TRUE(WaitForInvoice([&] { return (dialog = programtest::FindSubWindow<QVTReportDlg>(frame)) != nullptr; }));
-  EXPECT_EQ(dialog->StartRun(), 1);
-  EXPECT_TRUE(WaitForInvoice([&] {
-    // The run's end is told in a box, answered as a person would.
+  ASSERT_TRUE(WaitForInvoice([&] { return dialog->isVisible(); }));
+  QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_F10);
+  const auto runEnded = [&] {
+    // A box of the run is answered as a person would, and kept.
     if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
       std::string text;
       for (QLabel* label : box->findChildren<QLabel*>()) text += label->text().toStdString() + " ";
@@ -358,21 +497,47 @@ void PrintTheCustomerList(CMainFrame& frame, std::vector<std::string>& boxes) {
       box->accept();
     }
     return programtest::FindSubWindow<QVTReportDlg>(frame) == nullptr && CQVTLoop::LivingLoops() == 0;
-  }));
+  };
+  if (preview) {
+    QPointer<QVTPrintView> view = AwaitPreview(frame);
+    ASSERT_FALSE(view.isNull());
+    ASSERT_TRUE(WaitForInvoice(runEnded));
+    EXPECT_FALSE(fs::exists(pdf)) << "the preview printed before it was asked to";
+    EXPECT_TRUE(programtest::Screenshot(frame, "qvt_customer_list_preview"));
+    ASSERT_NO_FATAL_FAILURE(PrintFromPreview(view, pdf));
+  } else {
+    ASSERT_TRUE(WaitForInvoice(runEnded));
+    EXPECT_EQ(programtest::FindSubWindow<QVTPrintView>(frame), nullptr);
+  }
   frame.close();
 }
 
-TEST_F(ProgramInvoiceTest, TheCustomerListPrintsEveryCustomer) {
-  std::vector<std::string> boxes;
-  const programtest::ProgramRun run = programtest::RunAsDemo(
-      "/D:" + installation_.Folder(), [&boxes](CMainFrame& frame) { PrintTheCustomerList(frame, boxes); });
-  EXPECT_EQ(run.exitCode, 0);
-  ASSERT_TRUE(run.used);
-  const fs::path pdf = fs::path(installation_.Folder()) / "Mandant0" / "KUNDEN.PDF";
+void ExpectTheCustomers(const fs::path& pdf) {
   ASSERT_TRUE(fs::exists(pdf)) << "the list was not printed";
   const std::string text = testsupport::PdfText(pdf);
   for (const char* expected : {"Kundenliste", "Meier", "Ulm", "Schulze", "Kempten"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+}
+
+TEST_F(ProgramInvoiceTest, TheCustomerListComesInThePreviewWhichPrintsEveryCustomer) {
+  std::vector<std::string> boxes;
+  const fs::path pdf = fs::path(installation_.Folder()) / "Mandant0" / "KUNDEN.PDF";
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&](CMainFrame& frame) { PrintTheCustomerList(frame, true, pdf, boxes); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  ExpectTheCustomers(pdf);
+  for (const std::string& box : boxes) EXPECT_EQ(box.find("Fehler"), std::string::npos) << box;
+}
+
+TEST_F(ProgramInvoiceTest, WithoutThePreviewTheCustomerListIsPrintedAtOnce) {
+  std::vector<std::string> boxes;
+  const fs::path pdf = fs::path(installation_.Folder()) / "Mandant0" / "KUNDEN.PDF";
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&](CMainFrame& frame) { PrintTheCustomerList(frame, false, pdf, boxes); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  ExpectTheCustomers(pdf);
   for (const std::string& box : boxes) EXPECT_EQ(box.find("Fehler"), std::string::npos) << box;
 }
 

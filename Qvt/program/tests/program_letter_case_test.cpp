@@ -201,6 +201,8 @@ class ProgramLetterCase : public ::testing::Test {
     programtest::NoteBuildFolder();
     demo::UseInstallation(installation_.Folder());
     demo::WriteDemoRecords(installation_.Folder());
+    // The list goes into its file at once, not into the demo user's preview.
+    installation_.SetUserField("demo", "uspreview", "0");
     ClearQVTMaskCache();
     SwapCaseBelow(installation_.Folder());
     demo::UseInstallation(installation_.Folder());

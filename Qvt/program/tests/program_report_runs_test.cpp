@@ -168,6 +168,7 @@ TEST_F(ProgramReportRunsTest, AListJobPrintsTheDocumentsWithTheirLinesToItsPdfFi
   *forms.FieldLink("foname") = "BELEGLISTE";
   *forms.FieldLink("fodatei") = "LISTE.PDF";
   *forms.FieldLink("foppon") = "0";
+  *forms.FieldLink("foppoff") = "1";  // printed at once, whatever the user's preview says
   forms.Write();
 
   const AppRecord list{.job = 2, .appName = "BK", .subJob = 22, .program = "BK.FR", .name = "Belegliste",
