@@ -88,6 +88,10 @@ class QueueJob final : public CopyJob {
   explicit QueueJob(std::string queue) : queue_(std::move(queue)) {}
   bool Begin(const std::string& title, std::string* error) override {
     title_ = title;
+    if (queue_.empty()) {
+      *error = "Es ist kein Drucker eingerichtet";
+      return false;
+    }
     job_ = platform::Cups().CreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), Utf8Title(title).c_str(), 0, nullptr);
     if (job_ <= 0) {
       *error = "Drucker " + queue_ + ": " + platform::Cups().LastErrorString();

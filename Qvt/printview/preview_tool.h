@@ -1,8 +1,9 @@
 // The preview's tool bar "Druckvorschau" (dialog 174): a bar at the top of its preview's
-// window (a window of its own only without a parent) whose buttons and letter keys send the view its codes (6 print with the options, 7 next, 8
-// previous, 9 and 10 zoom, 11 close, 17 last, 18 first) and that shows the page and the
-// page count. The view calls it with 2 (the document is complete: printing may be offered
-// unless the preview is one without printing) and 4 (the page count).
+// window (a window of its own only without a parent) whose buttons and letter keys send
+// the view its codes (6 print with the options, 7 next, 8 previous, 9 and 10 zoom, 11
+// close, 17 last, 18 first) and that shows the page and the page count. The view calls
+// it with 2 (the document is complete: printing may be offered unless the preview is one
+// without printing) and 4 (the page count).
 //
 // Threads: the GUI thread.
 #pragma once

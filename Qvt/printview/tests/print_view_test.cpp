@@ -454,8 +454,9 @@ TEST_F(PrintViewTest, ThePreviewFillsTheAreaAndKeepsPagesWithNowhereToPrint) {
     EXPECT_TRUE(fs::exists(pageFile));
     const std::vector<std::string> notices = TakeNotices();
     ASSERT_EQ(notices.size(), 1u) << printer;
-    EXPECT_NE(notices[0].find(*printer == '\0' ? "kein Drucker eingerichtet" : "Fort ist auf diesem Computer nicht vorhanden"),
-              std::string::npos) << notices[0];
+    const char* reason =
+        *printer == '\0' ? "kein Drucker eingerichtet" : "Fort ist auf diesem Computer nicht vorhanden";
+    EXPECT_NE(notices[0].find(reason), std::string::npos) << notices[0];
   }
   EXPECT_FALSE(view->PrintRequested());
   view->Call(kViewClose, nullptr, nullptr);

@@ -214,6 +214,15 @@ TEST_F(SpoolPrintTest, AnOutputFileThatCannotBeWrittenIsReportedAndTheFileKept) 
   EXPECT_EQ(kept, "bleibt");
   dialog_->findChild<QPushButton*>("1044")->click();
   ASSERT_TRUE(WaitUntil([this] { return dialog_.isNull(); }));
+
+  // Without an output file and without a printer the pages have nowhere to go.
+  const std::string third = MakePageFile(1, "Ohne", "");
+  dialog_ = new SpoolPrint(third, "", false, nullptr);
+  ASSERT_TRUE(WaitUntil([this] { return messages_.size() == 3; }));
+  EXPECT_EQ(messages_[2], "Es ist kein Drucker eingerichtet");
+  EXPECT_TRUE(fs::exists(third));
+  dialog_->findChild<QPushButton*>("1044")->click();
+  ASSERT_TRUE(WaitUntil([this] { return dialog_.isNull(); }));
 }
 
 TEST_F(SpoolPrintTest, CopiesArriveAtTheQueueAsJobsAndAbbruchWithdrawsOne) {

@@ -118,6 +118,16 @@ int TabOf(QVTTabWnd& tabs, const char* label) {
   return -1;
 }
 
+// The entry of an application window's menu (the frame's menu bar while the window is
+// active); null when there is none.
+QAction* WindowMenuEntry(CMainFrame& frame, const QString& menuText, const QString& entryText) {
+  for (QAction* menu : frame.menuBar()->actions())
+    if (menu->menu() != nullptr && menu->text().remove('&') == menuText)
+      for (QAction* entry : menu->menu()->actions())
+        if (entry->text().remove('&').contains(entryText)) return entry;
+  return nullptr;
+}
+
 // The preview that output opened: it lies inside the frame at a readable size, its tool
 // bar is part of it, and it shows the first of the pages once the form has made them all.
 QPointer<QVTPrintView> AwaitPreview(CMainFrame& frame) {
@@ -298,15 +308,14 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen, con
       return !spoolFile.empty();
     })) << "nothing spooled";
     ASSERT_TRUE(invoice.Idle());
-    QAction* spoolPrint = nullptr;
-    for (QAction* menu : frame.menuBar()->actions())
-      if (menu->menu() != nullptr && menu->text().remove('&') == QStringLiteral("Druck"))
-        for (QAction* entry : menu->menu()->actions())
-          if (entry->text().contains(QStringLiteral("Gespoolte Rechnungen drucken"))) spoolPrint = entry;
+    frame.Area().setActiveSubWindow(invoice.window);
+    QAction* spoolPrint =
+        WindowMenuEntry(frame, QStringLiteral("Druck"), QStringLiteral("Gespoolte Rechnungen drucken"));
     ASSERT_NE(spoolPrint, nullptr) << "the window's menu offers no print of the spool file";
     spoolPrint->trigger();
-    ASSERT_TRUE(WaitForInvoice([&] { return fs::exists(spooled) && fs::file_size(spooled) > 0 && !fs::exists(spoolFile); }))
-        << "the spool file was not printed";
+    ASSERT_TRUE(WaitForInvoice([&] {
+      return fs::exists(spooled) && fs::file_size(spooled) > 0 && !fs::exists(spoolFile);
+    })) << "the spool file was not printed";
     const std::string printed = testsupport::PdfText(spooled);
     EXPECT_NE(printed.find("Fachbuch Schrauben"), std::string::npos) << printed;
   }
@@ -462,7 +471,7 @@ TEST_F(ProgramInvoiceTest, ACustomerIsFoundByNameInTheInfoList) {
   EXPECT_EQ(town, "Kempten");
 }
 
-// "Kundenliste drucken" from the application list: its report dialog, started with F10,
+// "Kundenliste drucken" from the menu "Listen" of "Kunden": its report dialog, started with F10,
 // prints the customers. With the demo user's preview the pages come in the preview,
 // inside the frame, and "Drucken" there writes the list's file; with the preview turned
 // off in "Ansicht" the file is written at once.
@@ -476,14 +485,24 @@ void PrintTheCustomerList(CMainFrame& frame, bool preview, const fs::path& pdf, 
     setting->trigger();
     ASSERT_FALSE(setting->isChecked());
   }
-  AppRecordList entries;
-  ReadAppRecordListByJob(entries, 2, 22);
-  const AppRecord* list = nullptr;
-  for (const AppRecord& entry : entries)
-    if (entry.name == "Kundenliste drucken") list = &entry;
-  ASSERT_NE(list, nullptr);
-  ASSERT_TRUE(frame.runEntry);
-  frame.runEntry(*list);
+  // "Kunden" opened from the application list, its menu "Listen".
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  for (const AppRecord& entry : applications)
+    if (entry.name == "Kunden")
+      frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+  AppWindow* customers = nullptr;
+  ASSERT_TRUE(WaitForInvoice([&] {
+    customers = programtest::FindSubWindow<AppWindow>(frame);
+    return customers != nullptr && customers->isVisible() && customers->GetPendingCount() == 0;
+  }));
+  QAction* list = nullptr;
+  ASSERT_TRUE(WaitForInvoice([&] {
+    frame.Area().setActiveSubWindow(customers);
+    list = WindowMenuEntry(frame, QStringLiteral("Listen"), QStringLiteral("Kundenliste drucken"));
+    return list != nullptr && list->isEnabled();
+  })) << "the customers' menu offers no list";
+  list->trigger();
   QVTReportDlg* dialog = nullptr;
   ASSERT_TRUE(WaitForInvoice([&] { return (dialog = programtest::FindSubWindow<QVTReportDlg>(frame)) != nullptr; }));
   ASSERT_TRUE(WaitForInvoice([&] { return dialog->isVisible(); }));
