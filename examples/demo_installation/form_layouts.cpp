@@ -160,9 +160,9 @@ void AddAddressFields(CPrintGroup& page) {
 // The documents' key editor group: a document chosen by its number ("L" in the lines
 // takes over the lines of the document chosen there).
 void AddDocumentKeyEditorGroup(QVTPrintDoc& doc) {
-  auto keys = NewGroup(kGroupKeyEditor, "zzschluessel", -2400, 400, 0x28, 60);
-  AddText(*keys, "zzlsbknr", "Belegnummer", 200, -2500);
-  AddField(*keys, {"bknr", 8, kFormText}, 2200, -2500, true);
+  auto keys = NewGroup(kGroupKeyEditor, "zzschluessel", -2300, 400, 0x28, 60);
+  AddText(*keys, "zzlsbknr", "Belegnummer", 200, -2400);
+  AddField(*keys, {"bknr", 8, kFormText}, 2200, -2400, true);
   keys->GetItemList().back()->SetSymbol("zzsbknr");
   UseScreenFont(*keys);
   doc.AddGroup(std::move(keys));

@@ -188,7 +188,6 @@ bool OffersSomethingOrIsGreyed(QAction& top) {
 struct Walk {
   const char* application;          // its entry in the navigation pane
   std::vector<const char*> jobs;    // "&Listen/Kundenliste"
-  bool prints = true;               // "&Drucken..." prints the record shown (none: beeps)
 };
 
 void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf, const Walk& walk) {
@@ -309,9 +308,10 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf, const Wal
   bool settingsShown = false;
   for (const std::string& caption : closer.captions) settingsShown |= caption.rfind("Einstellungen f", 0) == 0;
   EXPECT_TRUE(settingsShown);
-  if (walk.prints) {
-    EXPECT_TRUE(std::filesystem::exists(pdf)) << "nothing was printed";
-  }
+  std::string shown;
+  for (const std::string& caption : closer.captions) shown += caption + "\n";
+  for (const std::string& text : problems.texts) shown += text + "\n";
+  EXPECT_TRUE(std::filesystem::exists(pdf)) << "nothing was printed; shown:\n" << shown;
   // "Fenster", "Alle schließen" was among them: the customers' window has gone.
   EXPECT_TRUE(qvtwin::WaitOnGuiThread(
       [&] {
@@ -344,8 +344,7 @@ TEST(ProgramMenus, EveryMenuEntryOfTheCustomersWindowDoesSomething) {
 }
 
 TEST(ProgramMenus, EveryMenuEntryOfTheDocumentsWindowDoesSomething) {
-  // The documents' maintenance shows no record: its print is refused.
-  WalkTheMenusOf({"Belege", {"E&xtras/Begr\xFC\xDFung"}, false});
+  WalkTheMenusOf({"Belege", {"E&xtras/Begr\xFC\xDFung", "&Druck/Rechnung drucken"}});
 }
 
 }  // namespace menutest
