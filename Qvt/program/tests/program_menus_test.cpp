@@ -1,11 +1,15 @@
 // Every entry of the main frame's menus, with the demo installation loaded and the
-// customers' window open, chosen once as a person would (greyed as the frame greys them
-// when a menu opens): no entry may end the program or let an error other than the
-// system's own leave its command, and each enabled entry must change something a person
-// sees (a window, a bar, a tick, the clipboard, a printed file) or show a dialog or a
-// message; the dialogs it opens are closed as a person would close them, but for the
-// printer set-up, which is answered with a PDF file so that "&Drucken..." prints into it. "Einstellungen" offers the settings sheet, "Listen"
-// and "Aktionen" the customers' jobs.
+// customers' or the documents' window active (no field of it focused), chosen once as a
+// person would (greyed as the frame greys them when a menu opens) through the program's
+// command dispatch, which must take it: no entry may end the program or let an error
+// other than the system's own leave its command, and each enabled entry must change
+// something a person sees (a window, a bar, a tick, the clipboard, the status line, a
+// printed file), show a dialog or a message, or sound the warning of a refused command;
+// the dialogs it opens are closed as a person would close them, but for the printer
+// set-up, which is answered with a PDF file so that "&Drucken..." prints into it. A job
+// pop-up offers its window's jobs or is greyed; Alt and a menu's letter open the menu;
+// "Einstellungen" offers the settings sheet, "Listen" and "Aktionen" the customers' jobs,
+// "Extras" and "Druck" the documents'.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -173,7 +178,7 @@ std::string PrintFileOf(const std::filesystem::path& file) {
 // desktop's browser, which the offscreen platform lacks (a missing page would show its
 // warning, which counts as a dialog).
 bool EffectUnseen(const std::string& path, const char* application) {
-  return path == std::string("&Fenster/&1 ") + application || path == "&?/&Hilfethemen";
+  return path.starts_with(std::string("&Fenster/&1 ") + application) || path == "&?/&Hilfethemen";
 }
 
 // Whether a job pop-up offers something: an enabled entry, or it is greyed itself.
@@ -221,6 +226,21 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf, const Wal
   QAction* preview = FindEntry(*frame.menuBar(), kCmdPrintPreview);
   ASSERT_NE(preview, nullptr);
   EXPECT_TRUE(preview->isEnabled()) << "Seitenansicht";
+  // Alt and a menu's letter open that menu.
+  frame.activateWindow();
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return frame.isActiveWindow(); }, 5s));
+  for (QAction* top : frame.menuBar()->actions()) {
+    if (top->menu() == nullptr || !top->isEnabled() || !top->menu()->isEnabled()) continue;
+    const QString text = top->text();
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp < 0 || amp + 1 >= text.size()) continue;
+    QWidget* receiver = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &frame;
+    QTest::keyClick(receiver, static_cast<Qt::Key>(text.at(amp + 1).toUpper().unicode()), Qt::AltModifier);
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return QApplication::activePopupWidget() == top->menu(); }, 5s))
+        << "Alt+" << qvtwin::FromQString(text.mid(amp + 1, 1)) << " opens " << qvtwin::FromQString(text);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  }
 
   std::vector<MenuEntry> entries;
   for (QAction* top : frame.menuBar()->actions())
