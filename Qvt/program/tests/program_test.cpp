@@ -136,6 +136,8 @@ void UseTheProgram(CMainFrame& frame) {
   ASSERT_NE(console, nullptr);
   EXPECT_NE(console->Screen().RowText(0).find("Guten Tag, hier spricht das Demo-Skript."), std::string::npos);
   EXPECT_NE(console->Screen().RowText(1).find("Argument: Belege"), std::string::npos);
+  // The script window has no system menu, so no close box: the script's end closes it.
+  EXPECT_FALSE(console->windowFlags().testAnyFlags(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint));
   EXPECT_TRUE(Screenshot(frame, "qvt_frame"));
   console->AddInput(' ');
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<MacroWnd>(frame) == nullptr; }, 20s));
