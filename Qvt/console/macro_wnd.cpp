@@ -53,7 +53,9 @@ MacroWnd::~MacroWnd() {
 
 void MacroWnd::Create(const QString& title) {
   setWindowTitle(title);
-  setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+  // A title bar only: any of its buttons would bring the system menu back, and with it
+  // the close box.
+  setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
 void MacroWnd::InitView(ScriptApplication* application) {

@@ -44,7 +44,7 @@ class QVT_CONSOLE_API MacroWnd : public QVTClientWnd, public DURVOView {
   // Ends a program that still runs, then deletes it.
   ~MacroWnd() override;
 
-  // The title, and no close box.
+  // The title, and no system menu: no close box.
   void Create(const QString& title);
   // Binds the application (may be null) and measures the console.
   void InitView(ScriptApplication* application);

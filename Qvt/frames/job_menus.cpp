@@ -26,7 +26,9 @@ void FillJobMenu(QMenu& menu, AppRecordList* jobs, int firstCommand) {
     menu.setEnabled(false);
     return;
   }
-  menu.setEnabled(true);
+  // An empty list keeps its one disabled separator and greys the item, so that no open
+  // menu offers nothing.
+  menu.setEnabled(!jobs->empty());
   if (jobs->empty()) {
     menu.addSeparator()->setEnabled(false);
     return;

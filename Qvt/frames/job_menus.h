@@ -1,8 +1,8 @@
 // The main menu's job pop-ups of the active application window: "&Listen", "E&xtras",
 // "A&ktionen", "&Druck" and "&Einstellungen" hold the application's jobs of kinds 2, 4,
 // 6, 8 and 5, with the commands 500, 600, 800, 900 and 700 upward; each job remembers
-// its command. An empty list gives one disabled separator; a window that is no longer
-// active leaves the five pop-ups empty and disabled. After every change the application
+// its command. An empty list gives one disabled separator and a greyed item; a window that
+// is no longer active leaves the five pop-ups empty and disabled. After every change the application
 // object adds its own settings entries to "&Einstellungen". A top-level item that the
 // menu lacks is skipped.
 //

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
@@ -560,7 +562,17 @@ void QVTAppWindow::Print() {
 bool QVTAppWindow::CanPrint() const { return app_ != nullptr && app_->GetPrintState() != 7; }
 
 QVTAppWindow* FindFocusAppWindow() {
-  for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget())
+  QWidget* focus = QApplication::focusWidget();
+  for (QWidget* widget = focus; widget != nullptr; widget = widget->parentWidget()) {
     if (auto* window = dynamic_cast<QVTAppWindow*>(widget)) return window;
+    if (qobject_cast<QMdiSubWindow*>(widget) != nullptr) return nullptr;  // another child window
+  }
+  // No control of a child window has the focus (none has, or the frame's own bars): the
+  // frame's active child window holds it, as it does after a click on its frame.
+  QWidget* frame = QApplication::activeWindow();
+  if (frame == nullptr && focus == nullptr && MainMenuBar() != nullptr) frame = MainMenuBar()->window();
+  if (frame == nullptr) return nullptr;
+  for (QMdiArea* area : frame->findChildren<QMdiArea*>())
+    if (auto* window = dynamic_cast<QVTAppWindow*>(area->activeSubWindow())) return window;
   return nullptr;
 }

@@ -186,5 +186,6 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
 QVT_FRAMES_API void KickIdleProcessing();
 
 // The mask window that holds the keyboard focus: the focus widget and its parents are
-// asked in turn; null when none is one.
+// asked in turn; when no control of a child window has the focus, the frame's active
+// child window holds it. Null when that is no mask window.
 QVT_FRAMES_API QVTAppWindow* FindFocusAppWindow();

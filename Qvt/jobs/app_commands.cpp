@@ -127,7 +127,7 @@ void ApplicationCommands::Calculator() {
 }
 
 void ApplicationCommands::Macros() {
-  CMakroDlg dialog(app_.UserId());
+  CMakroDlg dialog;
   if (dialog.exec() != QDialog::Accepted || dialog.StartFlag() == 0) return;
   jobs_.PlayMacro(dialog.ResultPath(), dialog.SingleStep());
 }

@@ -104,8 +104,7 @@ CMakroProps::CMakroProps(const CString& name, int userRelated, const CString& de
 CString CMakroProps::Description() const { return FromQString(description_->toPlainText()); }
 CString CMakroProps::MacroText() const { return FromQString(text_->toPlainText()); }
 
-CMakroDlg::CMakroDlg(const CString& userId, QWidget* parent)
-    : CMakroDlg(CurrentMacroFolders(userId), parent) {}
+CMakroDlg::CMakroDlg(QWidget* parent) : CMakroDlg(CurrentMacroFolders(), parent) {}
 
 CMakroDlg::CMakroDlg(MacroFolders folders, QWidget* parent)
     : QDialog(parent),

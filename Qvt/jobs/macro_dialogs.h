@@ -63,7 +63,7 @@ class QVT_JOBS_API CMakroDlg final : public QDialog {
   static constexpr int kStart = 1092;
 
   // The folders of the current installation and this user, made when missing.
-  explicit CMakroDlg(const CString& userId, QWidget* parent = nullptr);
+  explicit CMakroDlg(QWidget* parent = nullptr);
   // Over given folders (made when missing).
   CMakroDlg(MacroFolders folders, QWidget* parent);
 

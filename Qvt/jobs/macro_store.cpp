@@ -5,6 +5,8 @@
 #include <cctype>
 
 #include "Qvt/jobs/job_paths.h"
+#include "Qvtcom/text/config_line.h"
+#include "Qvtcom/text/exported_text.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/files/file_operations.h"
 #include "platform/files/folder.h"
@@ -34,8 +36,11 @@ void AppendFolder(const CString& folder, int userRelated, std::vector<MacroEntry
 
 }  // namespace
 
-MacroFolders CurrentMacroFolders(const CString& userId) {
-  return {CString(QVTMainPath().GetData()) + "Makros\\", CString(QVTDataPath().GetData()) + userId + "\\"};
+MacroFolders CurrentMacroFolders() {
+  // The user's folder is the one of every file the user keeps (presets, shortcut texts,
+  // spool files): the data folder and the short user id.
+  return {CString(QVTMainPath().GetData()) + "Makros\\",
+          CString(QVTDataPath().GetData()) + CString(ExportedTextOf(UserID)) + "\\"};
 }
 
 bool EnsureMacroFolder(const CString& folder) {

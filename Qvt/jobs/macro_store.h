@@ -25,8 +25,8 @@ struct MacroFolders {
   const CString& Of(int userRelated) const { return userRelated != 0 ? user : general; }
 };
 
-// The folders of the current installation, client firm and user.
-QVT_JOBS_API MacroFolders CurrentMacroFolders(const CString& userId);
+// The folders of the current installation, client firm and logged-on user.
+QVT_JOBS_API MacroFolders CurrentMacroFolders();
 // Makes the folder when it does not exist; false when it can be neither entered nor made.
 QVT_JOBS_API bool EnsureMacroFolder(const CString& folder);
 

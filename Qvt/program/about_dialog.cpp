@@ -16,6 +16,7 @@
 #include "Qvt/auto_destruct.h"
 #include "Qvt/qvt_app.h"
 #include "Qvtappl/program/program_globals.h"
+#include "Qvtappl/ui/controls/static_link.h"
 #include "Qvtcom/base/library_startup.h"
 #include "Qvtcom/base/string_space.h"
 #include "Qvtdb/qvt_paths.h"
@@ -123,11 +124,12 @@ CAboutDlg::CAboutDlg(const CQVTApp& app, QWidget* parent) : QDialog(parent) {
   info->setPlainText(qvtwin::ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   info->setMinimumSize(360, 160);
   layout->addWidget(info);
-  auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(kWebAddress)));
-  qvtwin::SetControlId(link, kIdLink);
-  link->setOpenExternalLinks(true);
-  link->setTextInteractionFlags(Qt::TextBrowserInteraction);
-  layout->addWidget(link);
+  // The maker's address as a static line, which the link control takes over: it opens
+  // the address it shows.
+  auto* address = new QLabel(QString::fromLatin1(kWebAddress));
+  qvtwin::SetControlId(address, kIdLink);
+  layout->addWidget(address);
+  (new CStaticLink(kWebAddress, true))->SubclassDlgItem(kIdLink, this);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);

@@ -21,6 +21,7 @@
 #include "examples/demo_installation/demo_script.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/form_layouts.h"
+#include "examples/demo_installation/help_pages.h"
 #include "examples/demo_installation/info_lists.h"
 #include "examples/demo_installation/menu_entries.h"
 #include "examples/demo_installation/message_file.h"
@@ -258,6 +259,7 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteBookingRule((root / "Formular").string());
   WriteDocumentForms((root / "Formular").string());
   WriteDemoScript(root.string());
+  WriteHelpPages(root.string());
   UseInstallation(folder);
   RegisterDemoEntries();
   WriteDemoUsers();

@@ -91,6 +91,9 @@ TableLayout DocumentHeadLayout() {
           {"bkart", "Belegart", 2, kDocNumber},
           {"bksumme", "Summe", 12, kDocAmount, kTotal, "bpbetrag"},
           {"bkerste", "Erste Position", 20, kDocText, kFirstPosition, "bpname"},
+          // The customer's address.
+          {"bkstrasse", "Stra\xDF" "e", 22, kDocText},
+          {"bkort", "PLZ Ort", 16, kDocText},
       },
       {{{1}, 0}},
   };

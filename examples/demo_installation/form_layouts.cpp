@@ -42,11 +42,12 @@ std::unique_ptr<CPrintGroup> NewGroup(PrintGroupID kind, const char* symbol, std
   return group;
 }
 
-void AddText(CPrintGroup& group, const char* symbol, const char* text, std::int32_t left, std::int32_t top) {
+void AddText(CPrintGroup& group, const char* symbol, const char* text, std::int32_t left, std::int32_t top,
+             std::int32_t width = 1800) {
   auto item = std::make_unique<CPrintText>();
   item->SetSymbol(symbol);
   item->SetText(text);
-  item->SetRect({left, top - 200, left + 1800, top});
+  item->SetRect({left, top - 200, left + width, top});
   group.AddItem(std::move(item));
 }
 
@@ -103,7 +104,8 @@ void UseFormFont(CPrintGroup& group) {
 }
 
 // The document mask's hooks: a line checked before it is saved (hook 5) with a quantity
-// and a price costs their product.
+// and a price costs their product. The lines of any other document may be taken over
+// ("L", hook 7).
 constexpr char kDocumentMaskScript[] =
     "EXTERN DBFIELD bpmenge;\r\n"
     "EXTERN DBFIELD bppreis;\r\n"
@@ -114,6 +116,9 @@ constexpr char kDocumentMaskScript[] =
     "  M = STOR(bpmenge);\r\n"
     "  P = STOR(bppreis);\r\n"
     "  IF (M > 0 && P > 0) bpbetrag = RTOSF(M * P, 10, 2);\r\n"
+    "  RETURN 0;\r\n"
+    "}\r\n"
+    "INT bk@OnPosLoadBelegCheck() {\r\n"
     "  RETURN 0;\r\n"
     "}\r\n";
 
@@ -145,6 +150,25 @@ namespace {
 void WriteDocument(QVTPrintDoc& doc, const std::string& path) { WriteDesignDocument(doc, path); }
 }  // namespace
 
+// The customer's address on the document mask's page, below the name and the total.
+void AddAddressFields(CPrintGroup& page) {
+  AddText(page, "zzlanschrift", "Anschrift", 200, -1200);
+  AddField(page, {"bkstrasse", 22, kFormText}, 2200, -1200, true);
+  AddField(page, {"bkort", 16, kFormText}, 5600, -1200, true);
+}
+
+// The documents' key editor group: a document chosen by its number ("L" in the lines
+// takes over the lines of the document chosen there).
+void AddDocumentKeyEditorGroup(QVTPrintDoc& doc) {
+  auto keys = NewGroup(kGroupKeyEditor, "zzschluessel", -2300, 400, 0x28, 60);
+  AddText(*keys, "zzlsbknr", "Belegnummer", 200, -2400);
+  AddField(*keys, {"bknr", 8, kFormText}, 2200, -2400, true);
+  keys->GetItemList().back()->SetSymbol("zzsbknr");
+  UseScreenFont(*keys);
+  doc.AddGroup(std::move(keys));
+  doc.AddHook(DurvoHook(DurvoHook::kOnPosLoadBelegCheck, "bk@OnPosLoadBelegCheck"));
+}
+
 std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
   auto doc = NewDocument("Belege", kGroupTableScreenMask);
   auto page = NewGroup(kGroupScreenPage, "zzseite", 0, 1500, 0x28, 10);
@@ -154,6 +178,7 @@ std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
   AddField(*page, {"bkname", 30, kFormText}, 2200, -600, true);
   AddText(*page, "zzlsumme", "Summe", 200, -900);
   AddField(*page, {"bksumme", 12, kFormAmount}, 2200, -900, false);
+  AddAddressFields(*page);
   UseScreenFont(*page);
   doc->AddGroup(std::move(page));
   auto positions = NewGroup(kGroupPositions, "zzpos", -1500, 400, 0x28, 40);
@@ -164,40 +189,62 @@ std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
   AddField(*texts, {"bptext", 40, kFormText}, 200, -2100, true);
   UseScreenFont(*texts);
   doc->AddGroup(std::move(texts));
+  AddDocumentKeyEditorGroup(*doc);
   doc->AddHook(DurvoHook(DurvoHook::kOnCheckPosition, "bk@OnCheckPosition"));
   doc->SetImage(CompileDemoSource("BK.MS", kDocumentMaskScript));
   return doc;
 }
 
+// The invoice as the demo firm sends it: the firm and the customer's address, the title
+// with the number, the column headings, the lines and the total at the end.
+void AddInvoiceHead(CPrintGroup& head) {
+  AddText(head, "zzfirma", "Demo GmbH", 200, -200);
+  AddText(head, "zzabsender", "Hauptstra\xDF" "e 1, 89073 Ulm", 200, -400, 4000);
+  AddField(head, {"bkname", 30, kFormText}, 200, -900, false);
+  AddField(head, {"bkstrasse", 22, kFormText}, 200, -1100, false);
+  AddField(head, {"bkort", 16, kFormText}, 200, -1300, false);
+  AddText(head, "zztitel", "Rechnung", 200, -1800);
+  AddText(head, "zzlnr", "Rechnungsnummer", 200, -2100);
+  AddField(head, {"bknr", 8, kFormText}, 2200, -2100, false);
+  // The headings over the line fields (AddLineFields).
+  AddText(head, "zzhname", "Bezeichnung", 200, -2600);
+  AddText(head, "zzhmenge", "Menge", 3300, -2600);
+  AddText(head, "zzhpreis", "Einzelpreis", 4300, -2600);
+  AddText(head, "zzhsteuer", "St.", 5900, -2600);
+  AddText(head, "zzhbetrag", "Betrag", 6200, -2600);
+}
+
+void AddInvoiceTotals(CPrintGroup& foot) {
+  AddText(foot, "zzlsumme", "Gesamtbetrag", 4300, -3300);
+  AddField(foot, {"bksumme", 12, kFormAmount}, 6200, -3300, false);
+}
+
 std::unique_ptr<QVTPrintDoc> DocumentForm() {
-  auto doc = NewDocument("Beleg", kGroupTableForm);
-  auto head = NewGroup(kGroupFormHead, "zzkopf", 0, 1200, 0x45, 20);
-  AddText(*head, "zztitel", "Beleg", 200, -200);
-  AddField(*head, {"bknr", 8, kFormText}, 2200, -200, false);
-  AddField(*head, {"bkname", 30, kFormText}, 200, -600, false);
+  auto doc = NewDocument("Rechnung", kGroupTableForm);
+  auto head = NewGroup(kGroupFormHead, "zzkopf", 0, 2800, 0x45, 20);
+  AddInvoiceHead(*head);
   UseFormFont(*head);
   doc->AddGroup(std::move(head));
-  auto positions = NewGroup(kGroupPositions, "zzpos", -1200, 400, 0x28, 100);
+  auto positions = NewGroup(kGroupPositions, "zzpos", -2800, 200, 0x28, 100);
   positions->GetTextList().push_back("bpname");
-  AddLineFields(*positions, -1400, false);
+  AddLineFields(*positions, -2800, false);
   UseFormFont(*positions);
   doc->AddGroup(std::move(positions));
-  auto texts = NewGroup(kGroupTextLine, "zztextzeile", -1600, 400, 0x28, 100);
-  AddField(*texts, {"bptext", 40, kFormText}, 200, -1800, false);
+  auto texts = NewGroup(kGroupTextLine, "zztextzeile", -3000, 200, 0x28, 100);
+  AddField(*texts, {"bptext", 40, kFormText}, 200, -3000, false);
   UseFormFont(*texts);
   doc->AddGroup(std::move(texts));
-  auto foot = NewGroup(kGroupFormFoot, "zzfuss", -2000, 600, 0x92, 60);
-  AddText(*foot, "zzlsumme", "Summe", 200, -2200);
-  AddField(*foot, {"bksumme", 12, kFormAmount}, 2200, -2200, false);
+  auto foot = NewGroup(kGroupFormFoot, "zzfuss", -3200, 800, 0x92, 60);
   auto rule = std::make_unique<CPrintLine>();
   rule->SetSymbol("zzlinie");
-  rule->SetRect({200, -2050, 7800, -2050});
-  rule->SetPoints({200, -2050}, {7800, -2050});
+  rule->SetRect({200, -3250, 7800, -3250});
+  rule->SetPoints({200, -3250}, {7800, -3250});
   foot->AddItem(std::move(rule));
+  AddInvoiceTotals(*foot);
   UseFormFont(*foot);
   doc->AddGroup(std::move(foot));
-  auto comment = NewGroup(kGroupComment, "zzkommentar", -2600, 400, 0, 998);
-  AddText(*comment, "zznotiz", "Nur im Designer", 200, -2800);
+  auto comment = NewGroup(kGroupComment, "zzkommentar", -4000, 400, 0, 998);
+  AddText(*comment, "zznotiz", "Nur im Designer", 200, -4200);
   UseFormFont(*comment);
   doc->AddGroup(std::move(comment));
   doc->AddGlobalField(std::make_unique<GlobalDBField>("zzposbpname", 20, kFormText));

@@ -12,6 +12,10 @@ const char* const kDemoMenuLines[] = {
     "2,KD,,255,Kundenliste,,Liste der Kunden,0,0",
     // The presets of the customers' mask.
     "6,KD,,19,Vorbelegungen,,Vorbelegungen der Kundenmaske,0,0",
+    // The print of the document shown with the invoice's form, on the printer that
+    // "Druckereinrichtung" chose (also what "Drucken" prints while the documents'
+    // maintenance shows no document).
+    "8,BK,BK.FR,33,Rechnung drucken,,Druck des Belegs,0,0",
     nullptr,
 };
 

@@ -218,7 +218,7 @@ TEST_F(ProgramTest, ClosingAModifiedDocumentAsksWhetherToSave) {
     EXPECT_EQ(surface_.questions[0], "\xC4nderungen in BK.FR speichern ?");
 
     window = program.OpenDocumentFile(Form("BK.FR"));
-    EXPECT_EQ(TextItem(*window, "zztitel").GetText(), "Beleg");
+    EXPECT_EQ(TextItem(*window, "zztitel").GetText(), "Rechnung");
     TextItem(*window, "zztitel").SetText("Gesichert");
     dynamic_cast<LayoutWindow&>(*window).Document().MarkModified();
     surface_.answer = true;
@@ -326,7 +326,7 @@ TEST_F(ProgramTest, TheActiveFormPrintsAndShowsItsPage) {
     program.Action(morvprog::kCmdFilePrint)->trigger();
     ASSERT_TRUE(fs::exists(pdf));
     const std::string text = testsupport::PdfText(pdf);
-    for (const char* shown : {"Beleg", "Summe"}) EXPECT_NE(text.find(shown), std::string::npos) << text;
+    for (const char* shown : {"Rechnung", "Gesamtbetrag"}) EXPECT_NE(text.find(shown), std::string::npos) << text;
 
     int pages = 0;
     surface_.onDialog = [&](QDialog& dialog) {

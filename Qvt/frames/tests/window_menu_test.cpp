@@ -84,16 +84,17 @@ TEST_F(WindowMenuTest, TheFocusedMaskWindowIsFoundAndHandsTheFocusToItsField) {
   AppWindow* window = Open(NewApp("Kunden", MaskOfPages(1)));
   RecordingControl field;
   window->SetFocusControl(&field);
+  // The focus goes on to the field control that had it.
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] {
     window->ClientArea()->setFocus();
-    return FindFocusAppWindow() == window;
+    return FindFocusAppWindow() == window && !field.codes.empty();
   }, 10s));
-  // The focus goes on to the field control that had it.
   ASSERT_FALSE(field.codes.empty());
   EXPECT_EQ(field.codes.back(), kControlTakeFocus);
   window->SetFocusControl(nullptr);
+  // With the focus in the frame's own bar the active child window still holds it.
   host->menuBar()->setFocus();
-  EXPECT_EQ(FindFocusAppWindow(), nullptr);
+  EXPECT_EQ(FindFocusAppWindow(), window);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The macro manager over a general and a user folder of its own: both folders listed,
 // editing with an empty text deleting, a change of folder moving, names up to ".MAC" in
-// any case, "&S T A R T" with a typed name, and deleting after the question.
+// any case, "&S T A R T" with a typed name, and deleting after the question. The user
+// folder of the program is the one of the user's other files.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -12,7 +13,12 @@
 #include <filesystem>
 
 #include "Qvt/jobs/macro_dialogs.h"
+#include "Qvt/jobs/macro_store.h"
 #include "Qvt/tests/shell_fixture.h"
+#include "Qvtappl/program/user_filename.h"
+#include "Qvtcom/text/config_line.h"
+#include "Qvtcom/text/exported_text.h"
+#include "Qvtdb/qvt_paths.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
@@ -153,6 +159,21 @@ TEST_F(MacroDialogTest, EditingDeletesOrMovesAndTypedNamesStayPlain) {
   Control<QPushButton>(dialog, CMakroDlg::kDelete)->click();
   EXPECT_EQ(asked, "Das Makro \"Neu\" wirklich l\xF6schen ?");
   EXPECT_FALSE(std::filesystem::exists(folders_.user + "Neu.MAC"));
+}
+
+// A user's macros lie in the user's own folder, where the presets and every other file of
+// the user lie: the long user id "demo" gives the same folder to both.
+TEST(MacroFolders, TheUserFolderIsTheOneOfTheUsersOtherFiles) {
+  testsupport::TempDir data;
+  const SString saved = QVTDataPath();
+  const std::string savedUser = ExportedTextOf(UserID);
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kData, SString((data.path() + "/").c_str()));
+  SetExportedText(UserID, "demo");
+  const CString preset = BuildUserFilename("KD.pre");
+  const CString folder = CurrentMacroFolders().user;
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kData, saved);
+  SetExportedText(UserID, savedUser.c_str());
+  EXPECT_EQ(preset, folder + "KD.pre");
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ TEST(DemoFormPreviewTest, TheDemosDocumentFormIsPreviewedAndPrinted) {
   const fs::path pdf = dir / "user" / "BELEG.PDF";
   ASSERT_TRUE(WaitUntil([&] { return view.isNull() && fs::exists(pdf) && PdfPages(pdf) > 0; }));
   const std::string text = PdfText(pdf);
-  EXPECT_NE(text.find("Beleg"), std::string::npos) << text;
-  EXPECT_NE(text.find("Summe"), std::string::npos) << text;
+  EXPECT_NE(text.find("Rechnung"), std::string::npos) << text;
+  EXPECT_NE(text.find("Gesamtbetrag"), std::string::npos) << text;
   EXPECT_TRUE(messages.empty());
   SetPrintViewHost({});
   SpoolPrint::SetMessageHook({});

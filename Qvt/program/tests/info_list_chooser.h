@@ -23,6 +23,7 @@ struct InfoListChoice {
   bool done = false;
   std::string firstColumn;
   std::string secondColumn;
+  std::string thirdColumn;
   int keyEdits = 0;
 };
 
@@ -63,6 +64,7 @@ inline std::unique_ptr<QTimer> ChooseInInfoList(std::string key, InfoListChoice&
     choice.firstColumn = list->GetGridData(0, 0);
     choice.firstColumn.erase(0, choice.firstColumn.find_first_not_of(' '));
     choice.secondColumn = list->GetGridData(1, 0);
+    choice.thirdColumn = list->GetGridData(2, 0);
     list->Grid().SelectRow(0);
     list->Grid().setFocus();
     QTest::keyClick(&list->Grid(), Qt::Key_Return);

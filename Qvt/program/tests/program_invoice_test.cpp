@@ -1,11 +1,13 @@
 // An invoice of the demo in the runtime program, through QvtMain under offscreen Qt on the
 // demo installation with its articles and the invoice's print: "Belege" opened from the
 // application list, its tab "1-Rechnung" clicked, a new invoice started on the number the
-// invoices' counter shows, the customer keyed into its head, three lines keyed in the
-// line-item window (two by article number, one chosen from the articles' info list with
-// F4), the invoice stored with OK, which prints it into "RECHNUNG.PDF" and books the
-// quantities out of the articles' stock. The PDF holds the customer, the lines, the total
-// and the number. The customers' list report prints every customer into "KUNDEN.PDF".
+// invoices' counter shows, the customer and its address keyed into its head, three lines
+// keyed in the line-item window (two by article number, one chosen from the articles'
+// info list with F4), the invoice stored with OK, which prints it into "RECHNUNG.PDF" and
+// books the quantities out of the articles' stock; read again, it shows in the preview
+// and prints from there. The PDF reads as an invoice: sender, customer and address,
+// title, number, headings, lines and total. The customers' list report prints every
+// customer into "KUNDEN.PDF".
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
@@ -203,6 +205,13 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen, con
   EXPECT_EQ(programtest::Shown(*customer), "");
   customer->setFocus();
   QTest::keyClicks(customer, "Meier");
+  for (const auto& [symbol, text] : {std::pair{"zzbkstrasse", "Lindenweg 3"}, std::pair{"zzbkort", "89077 Ulm"}}) {
+    auto* address = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf(symbol));
+    ASSERT_NE(address, nullptr) << symbol;
+    address->setFocus();
+    QTest::keyClicks(address, text);
+  }
+  customer->setFocus();
   // The head's keys: on to the lines, and OK.
   const int lineKey = programtest::ButtonOf(*invoice.window->FKeys(), "POS.");
   ASSERT_GT(lineKey, 0);
@@ -398,15 +407,25 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
   EXPECT_EQ(chosen.keyEdits, 1);
   EXPECT_EQ(chosen.firstColumn, "1002");
   EXPECT_NE(chosen.secondColumn.find("Mutter M6"), std::string::npos) << chosen.secondColumn;
+  EXPECT_NE(chosen.thirdColumn.find("0,10"), std::string::npos) << "the price as a German desktop shows it: "
+                                                                 << chosen.thirdColumn;
 
-  // The printed invoice: its number, its lines with their amounts, its total.
+  // The printed invoice as the customer gets it: the sender, the customer's name and
+  // address, the title with the counter's number, the column headings, the lines with
+  // their amounts and the total, amounts in the user's number format.
   const fs::path pdf = fs::path(installation_.Folder()) / "Mandant0" / "RECHNUNG.PDF";
   ASSERT_TRUE(fs::exists(pdf)) << "the invoice was not printed";
   const std::string text = testsupport::PdfText(pdf);
-  // Amounts in the user's number format.
-  for (const char* expected : {"Meier", "Schraube M6", "Mutter M6", "Fachbuch Schrauben", "2,00", "0,80", "24,90", "27,70"})
+  for (const char* expected :
+       {"Demo GmbH", "Meier", "Lindenweg 3", "89077 Ulm", "Rechnung", "Bezeichnung", "Menge", "Einzelpreis",
+        "Betrag", "Schraube M6", "Mutter M6", "Fachbuch Schrauben", "2,00", "0,80", "24,90", "Gesamtbetrag",
+        "27,70"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
-  EXPECT_NE(text.find("Beleg                1000"), std::string::npos) << text;  // the counter's number
+  // The counter's number on the line of its label.
+  const std::size_t label = text.find("Rechnungsnummer");
+  ASSERT_NE(label, std::string::npos) << text;
+  const std::string numberLine = text.substr(label, text.find('\n', label) - label);
+  EXPECT_NE(numberLine.find(" 1000"), std::string::npos) << numberLine;
 
   // The invoice stored under its number, the counter gone on, the stock booked out.
   demo::UseInstallation(installation_.Folder());
@@ -416,6 +435,7 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
   *heads.FieldLink("bknr") = "1000";
   ASSERT_EQ(heads.Read(1, heads.FieldLink("bknr"), 0), 0);
   EXPECT_EQ(Trimmed(heads.FieldLink("bksumme")->GetData()), "27.70");
+  EXPECT_EQ(Trimmed(heads.FieldLink("bkort")->GetData()), "89077 Ulm");
 
   EXPECT_EQ(StoredStock("1001"), "992");
   EXPECT_EQ(StoredStock("1002"), "1992");

@@ -523,42 +523,22 @@ std::vector<std::uint8_t> CompiledProgram(const std::string& source) {
   return image;
 }
 
-constexpr std::int32_t kHookTakeOverCheck = 7;
-
 constexpr std::int32_t kHookEnterPosition = 6;
 
-// The documents' mask with its key editor group (a document chosen by its number) and the
-// check that lets the lines of any document be taken over. With a key editor hook, a new
+// The documents' mask as the demo ships it (its key editor group chooses a document by
+// its number; any document's lines may be taken over), with a key editor hook: a new
 // line's key asks for a document in the key editor and the head's customer name tells
 // what the key editor answered.
-void AddDocumentKeyEditor(const std::string& installation, bool keyEditorHook = false) {
+void AddKeyEditorHook(const std::string& installation) {
   std::unique_ptr<QVTPrintDoc> mask = demo::DocumentScreenMask();
-  mask->AddHook(DurvoHook(kHookTakeOverCheck, "bk@Uebernahme"));
-  std::string program = "INT bk@Uebernahme() { RETURN 0; }\r\n";
-  if (keyEditorHook) {
-    mask->AddHook(DurvoHook(kHookEnterPosition, "bk@Position"));
-    program +=
-        "CLOAD \"DvApp.dll\";\r\n"
-        "FUNCTION CCALL INT DVAppKeyEditor(INT A, STRING T, INT N);\r\n"
-        "EXTERN DBFIELD bkname;\r\n"
-        "INT bk@Position() { INT R; R = DVAppKeyEditor(DBGETAPP(), \"BK\", 0); bkname = \"Gewaehlt \" + ITOS(R); "
-        "RETURN 0; }\r\n";
-  }
-  mask->SetImage(CompiledProgram(program));
-  auto keys = std::make_unique<CPrintGroup>();
-  keys->SetID(kGroupKeyEditor);
-  keys->SetSymbol("zzschluessel");
-  keys->SetRect({0, -2800, 6000, -2400});
-  keys->SetGroupFlags(0x28);
-  keys->SetOrder(60);
-  auto number = std::make_unique<CPrintEdit>();
-  number->SetSymbol("zzsbknr");
-  number->SetReference("bknr");
-  number->GetValue().SetLaTy(8, 8);
-  number->SetRect({2200, -2700, 3400, -2500});
-  number->SetFlag(kItemEditable);
-  keys->AddItem(std::move(number));
-  mask->AddGroup(std::move(keys));
+  mask->AddHook(DurvoHook(kHookEnterPosition, "bk@Position"));
+  mask->SetImage(CompiledProgram(
+      "INT bk@OnPosLoadBelegCheck() { RETURN 0; }\r\n"
+      "CLOAD \"DvApp.dll\";\r\n"
+      "FUNCTION CCALL INT DVAppKeyEditor(INT A, STRING T, INT N);\r\n"
+      "EXTERN DBFIELD bkname;\r\n"
+      "INT bk@Position() { INT R; R = DVAppKeyEditor(DBGETAPP(), \"BK\", 0); bkname = \"Gewaehlt \" + ITOS(R); "
+      "RETURN 0; }\r\n"));
   mask->FixUpLoaded();
   QVTMemFile image;
   {
@@ -642,8 +622,6 @@ void TakeOverTheLinesOfAnotherDocument(CMainFrame& frame) {
 }
 
 TEST_F(ProgramLinesTest, LInTheLinesTakesOverTheLinesOfTheDocumentChosenInTheKeyEditor) {
-  AddDocumentKeyEditor(installation_.Folder());
-  if (HasFatalFailure()) return;
   demo::UseInstallation(installation_.Folder());
   ClearQVTMaskCache();
   StoreDemoDocument("503", {"Muttern", "Scheiben"});
@@ -731,7 +709,7 @@ void AHookAsksTheKeyEditor(CMainFrame& frame) {
 }
 
 TEST_F(ProgramLinesTest, AHookCallingTheKeyEditorWaitsForTheChoice) {
-  AddDocumentKeyEditor(installation_.Folder(), true);
+  AddKeyEditorHook(installation_.Folder());
   if (HasFatalFailure()) return;
   demo::UseInstallation(installation_.Folder());
   ClearQVTMaskCache();

@@ -1,11 +1,15 @@
 // Every entry of the main frame's menus, with the demo installation loaded and the
-// customers' window open, chosen once as a person would (greyed as the frame greys them
-// when a menu opens): no entry may end the program or let an error other than the
-// system's own leave its command, and each enabled entry must change something a person
-// sees (a window, a bar, a tick, the clipboard, a printed file) or show a dialog or a
-// message; the dialogs it opens are closed as a person would close them, but for the
-// printer set-up, which is answered with a PDF file so that "&Drucken..." prints into it. "Einstellungen" offers the settings sheet, "Listen"
-// and "Aktionen" the customers' jobs.
+// customers' or the documents' window active (no field of it focused), chosen once as a
+// person would (greyed as the frame greys them when a menu opens) through the program's
+// command dispatch, which must take it: no entry may end the program or let an error
+// other than the system's own leave its command, and each enabled entry must change
+// something a person sees (a window, a bar, a tick, the clipboard, the status line, a
+// printed file), show a dialog or a message, or sound the warning of a refused command;
+// the dialogs it opens are closed as a person would close them, but for the printer
+// set-up, which is answered with a PDF file so that "&Drucken..." prints into it. A job
+// pop-up offers its window's jobs or is greyed; Alt and a menu's letter open the menu;
+// "Einstellungen" offers the settings sheet, "Listen" and "Aktionen" the customers' jobs,
+// "Extras" and "Druck" the documents'.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,9 +22,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -47,7 +53,8 @@ namespace menutest {
 using namespace std::chrono_literals;
 using programtest::FindTopLevel;
 
-constexpr int kCmdPrintSetup = 57606;  // "Drucker&einrichtung..."
+constexpr int kCmdPrintSetup = 57606;    // "Drucker&einrichtung..."
+constexpr int kCmdPrintPreview = 57609;  // "Sei&tenansicht"
 
 struct MenuEntry {
   int command;
@@ -144,8 +151,17 @@ std::string WhatAPersonSees(CMainFrame& frame) {
   for (QAction* top : frame.menuBar()->actions())
     if (top->menu() != nullptr) CollectTicks(*top->menu(), seen);
   seen += "clipboard " + qvtwin::FromQString(QApplication::clipboard()->text()) + "\n";
+  seen += "status " + qvtwin::FromQString(frame.StatusPaneText(0)) + "\n";
   return seen;
 }
+
+// Counts the warning sounds while it lives.
+struct BeepCounter {
+  BeepCounter() : old(qvtwin::SetBeepHook([this] { ++count; })) {}
+  ~BeepCounter() { qvtwin::SetBeepHook(old); }
+  std::atomic<int> count = 0;
+  std::function<void()> old;
+};
 
 // The print file's size and time of writing; empty while there is none.
 std::string PrintFileOf(const std::filesystem::path& file) {
@@ -157,23 +173,35 @@ std::string PrintFileOf(const std::filesystem::path& file) {
   return std::to_string(size) + "@" + std::to_string(written.time_since_epoch().count());
 }
 
-// Entries whose effect this walk cannot see, and why.
-bool EffectUnseen(const std::string& path) {
-  static const char* const unseen[] = {
-      // Activates the customers' window, which is the active one already.
-      "&Fenster/&1 Kunden",
-  };
-  for (const char* entry : unseen)
-    if (path == entry) return true;
+// Entries whose effect this walk cannot see: the window list's entry of the walked
+// window activates the window that is active already; the help topics go to the
+// desktop's browser, which the offscreen platform lacks (a missing page would show its
+// warning, which counts as a dialog).
+bool EffectUnseen(const std::string& path, const char* application) {
+  return path.starts_with(std::string("&Fenster/&1 ") + application) || path == "&?/&Hilfethemen";
+}
+
+// Whether a job pop-up offers something: an enabled entry, or it is greyed itself.
+bool OffersSomethingOrIsGreyed(QAction& top) {
+  if (!top.isEnabled() || !top.menu()->isEnabled()) return true;
+  for (QAction* action : top.menu()->actions())
+    if (!action->isSeparator() && action->isEnabled()) return true;
   return false;
 }
 
-void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf) {
+// The application window whose menus are walked, and the jobs it brings into them.
+struct Walk {
+  const char* application;          // its entry in the navigation pane
+  std::vector<const char*> jobs;    // "&Listen/Kundenliste"
+};
+
+void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf, const Walk& walk) {
   if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
   ASSERT_NE(frame.Navi(), nullptr);
   auto& tree = frame.Navi()->Tree();
   for (int i = 0; i < tree.topLevelItemCount(); ++i)
-    if (tree.topLevelItem(i)->text(0) == QStringLiteral("Kunden")) frame.runEntry(*tree.EntryToRun(tree.topLevelItem(i)));
+    if (tree.topLevelItem(i)->text(0) == QString::fromUtf8(walk.application))
+      frame.runEntry(*tree.EntryToRun(tree.topLevelItem(i)));
   AppWindow* window = nullptr;
   ASSERT_TRUE(qvtwin::WaitOnGuiThread(
       [&] {
@@ -183,6 +211,36 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf) {
       },
       20s));
   frame.Area().setActiveSubWindow(window);
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->GetPendingCount() == 0; }, 20s));
+  // As after a click on the window's frame: no field of it has the focus, the window is
+  // the active one all the same.
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  for (QAction* top : frame.menuBar()->actions())
+    if (top->menu() != nullptr) OpenEveryMenu(frame, *top->menu());
+  for (const char* job : {"&Listen", "E&xtras", "A&ktionen", "&Druck"})
+    for (QAction* top : frame.menuBar()->actions())
+      if (top->text() == QString::fromUtf8(job)) {
+        EXPECT_TRUE(OffersSomethingOrIsGreyed(*top)) << job << " is empty";
+      }
+  // The window's print and page view do not need a focused field.
+  QAction* preview = FindEntry(*frame.menuBar(), kCmdPrintPreview);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->isEnabled()) << "Seitenansicht";
+  // Alt and a menu's letter open that menu.
+  frame.activateWindow();
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return frame.isActiveWindow(); }, 5s));
+  for (QAction* top : frame.menuBar()->actions()) {
+    if (top->menu() == nullptr || !top->isEnabled() || !top->menu()->isEnabled()) continue;
+    const QString text = top->text();
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp < 0 || amp + 1 >= text.size()) continue;
+    QWidget* receiver = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &frame;
+    QTest::keyClick(receiver, static_cast<Qt::Key>(text.at(amp + 1).toUpper().unicode()), Qt::AltModifier);
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return QApplication::activePopupWidget() == top->menu(); }, 5s))
+        << "Alt+" << qvtwin::FromQString(text.mid(amp + 1, 1)) << " opens " << qvtwin::FromQString(text);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  }
 
   std::vector<MenuEntry> entries;
   for (QAction* top : frame.menuBar()->actions())
@@ -190,8 +248,8 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf) {
   bool settingsOffered = false;
   for (const MenuEntry& entry : entries) settingsOffered |= entry.path == "&Einstellungen/Einstellungen";
   EXPECT_TRUE(settingsOffered);
-  // The customers' window brings its jobs from the application list into the menus.
-  for (const char* job : {"&Listen/Kundenliste", "A&ktionen/Vorbelegungen"}) {
+  // The window brings its jobs from the application list into the menus.
+  for (const char* job : walk.jobs) {
     bool offered = false;
     for (const MenuEntry& entry : entries) offered |= entry.path == job;
     EXPECT_TRUE(offered) << job;
@@ -209,6 +267,9 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf) {
   std::filesystem::remove(pdf);
   programtest::ProblemDialogs problems;
   ModalCloser closer(pdf);
+  // The warning sound is the program's answer to a command it refuses (a print without a
+  // record): heard, not nothing.
+  BeepCounter beeps;
   for (const MenuEntry& entry : entries) {
     if (entry.command == mainframe::kCmdAppExit) continue;  // the end comes after the walk
     for (QAction* top : frame.menuBar()->actions())
@@ -219,21 +280,24 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf) {
     const std::string before = WhatAPersonSees(frame);
     const std::string printedBefore = PrintFileOf(pdf);
     const std::size_t dialogsBefore = closer.captions.size() + problems.texts.size();
-    action->trigger();
+    const int beepsBefore = beeps.count;
+    // The program's dispatch of menu commands answers whether anything took it.
+    EXPECT_TRUE(frame.ExecuteCommand(entry.command)) << "no part of the program took the command";
     QApplication::processEvents();
     EXPECT_TRUE(qvtwin::WaitOnGuiThread([] { return QApplication::activeModalWidget() == nullptr; }, 20s));
     ASSERT_TRUE(frame.isVisible()) << "the program ended";
-    const bool dialogShown = closer.captions.size() + problems.texts.size() > dialogsBefore;
-    if (!EffectUnseen(entry.path)) {
-      // A window that opens or closes does so through the event loop.
-      // The print goes into the file the set-up chose.
-      // A job that prints (a record sheet) writes the file the set-up chose, which may show
-      // nothing on the screen.
-      const bool changed =
-          dialogShown || (entry.command == kCmdPrint
-                              ? qvtwin::WaitOnGuiThread([&] { return std::filesystem::exists(pdf); }, 20s)
-                              : qvtwin::WaitOnGuiThread(
-                                    [&] { return WhatAPersonSees(frame) != before || PrintFileOf(pdf) != printedBefore; }, 20s));
+    auto dialogShown = [&] { return closer.captions.size() + problems.texts.size() > dialogsBefore; };
+    if (!EffectUnseen(entry.path, walk.application)) {
+      // A window that opens or closes does so through the event loop, a worker's answer
+      // (a message, the warning sound) comes when it has served the command. A print
+      // (the window's, or a job's record sheet) writes the file the set-up chose, which
+      // may show nothing on the screen.
+      const bool changed = qvtwin::WaitOnGuiThread(
+          [&] {
+            return dialogShown() || beeps.count > beepsBefore || WhatAPersonSees(frame) != before ||
+                   PrintFileOf(pdf) != printedBefore;
+          },
+          20s);
       EXPECT_TRUE(changed) << "nothing a person could see happened";
       // The customers' jobs open their windows: the list on its document function, the
       // presets of their mask.
@@ -264,7 +328,10 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf) {
   bool settingsShown = false;
   for (const std::string& caption : closer.captions) settingsShown |= caption.rfind("Einstellungen f", 0) == 0;
   EXPECT_TRUE(settingsShown);
-  EXPECT_TRUE(std::filesystem::exists(pdf)) << "nothing was printed";
+  std::string shown;
+  for (const std::string& caption : closer.captions) shown += caption + "\n";
+  for (const std::string& text : problems.texts) shown += text + "\n";
+  EXPECT_TRUE(std::filesystem::exists(pdf)) << "nothing was printed; shown:\n" << shown;
   // "Fenster", "Alle schließen" was among them: the customers' window has gone.
   EXPECT_TRUE(qvtwin::WaitOnGuiThread(
       [&] {
@@ -275,19 +342,29 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf) {
       20s));
 }
 
-TEST(ProgramMenus, EveryMenuEntryRunsWithoutEndingTheProgram) {
+void WalkTheMenusOf(const Walk& walk) {
   qvtwin::testing::EnsureGuiApplication();
   qvtwin::InitGuiThread();
   programtest::NoteBuildFolder();
   programtest::DemoInstallation installation;
+  // The prints of the walk go into the file the printer set-up chose, not to the preview.
+  installation.SetUserField("demo", "uspreview", "0");
   const std::filesystem::path pdf = std::filesystem::path(installation.Folder()).parent_path() / "WALK.PDF";
   const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation.Folder(), [&](CMainFrame& frame) {
-    WalkTheMenus(frame, pdf);
+    WalkTheMenus(frame, pdf, walk);
     frame.CloseWithoutQuestion();
   });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.loggedOn);
   EXPECT_TRUE(run.used);
+}
+
+TEST(ProgramMenus, EveryMenuEntryOfTheCustomersWindowDoesSomething) {
+  WalkTheMenusOf({"Kunden", {"&Listen/Kundenliste", "A&ktionen/Vorbelegungen"}});
+}
+
+TEST(ProgramMenus, EveryMenuEntryOfTheDocumentsWindowDoesSomething) {
+  WalkTheMenusOf({"Belege", {"E&xtras/Begr\xFC\xDFung", "&Druck/Rechnung drucken"}});
 }
 
 }  // namespace menutest

@@ -198,7 +198,7 @@ TEST_F(ProgramOutputsTest, TheRecordFormPrintsToItsPdfFileAndWithPreviewInDruckv
   const fs::path pdf = UserFile("BELEG.PDF");
   ASSERT_TRUE(fs::exists(pdf)) << "the form wrote no file";
   EXPECT_GE(PdfPages(pdf), 1);
-  EXPECT_NE(testsupport::PdfText(pdf).find("Beleg"), std::string::npos);
+  EXPECT_NE(testsupport::PdfText(pdf).find("Rechnung"), std::string::npos);
   EXPECT_EQ(programtest::FindSubWindow<QVTPrintView>(*program_->Frame()), nullptr) << "no preview was asked for";
   // A record maintenance prints through the running applications' shell the same way.
   fs::remove(pdf);

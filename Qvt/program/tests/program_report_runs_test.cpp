@@ -187,7 +187,7 @@ TEST_F(ProgramReportRunsTest, AListJobPrintsTheDocumentsWithTheirLinesToItsPdfFi
   ASSERT_TRUE(fs::exists(pdf)) << "the list wrote no file" << Boxes();
   const std::string text = testsupport::PdfText(pdf);
   // The form's head shows the first document on the page, the lines follow in order.
-  for (const char* expected : {"4711", "Schraube", "1,50", "Mutter", "Scheibe", "0,10", "Summe"})
+  for (const char* expected : {"4711", "Schraube", "1,50", "Mutter", "Scheibe", "0,10", "Gesamtbetrag"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing in:\n" << text;
   EXPECT_LT(text.find("Schraube"), text.find("Mutter")) << text;
   EXPECT_LT(text.find("Mutter"), text.find("Scheibe")) << text;

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -36,8 +37,10 @@
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/ui/controls/static_link.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "platform/window/gui_thread.h"
+#include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace {
@@ -133,6 +136,8 @@ void UseTheProgram(CMainFrame& frame) {
   ASSERT_NE(console, nullptr);
   EXPECT_NE(console->Screen().RowText(0).find("Guten Tag, hier spricht das Demo-Skript."), std::string::npos);
   EXPECT_NE(console->Screen().RowText(1).find("Argument: Belege"), std::string::npos);
+  // The script window has no system menu, so no close box: the script's end closes it.
+  EXPECT_FALSE(console->windowFlags().testAnyFlags(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint));
   EXPECT_TRUE(Screenshot(frame, "qvt_frame"));
   console->AddInput(' ');
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<MacroWnd>(frame) == nullptr; }, 20s));
@@ -143,6 +148,10 @@ void UseTheProgram(CMainFrame& frame) {
     ASSERT_TRUE(qvtwin::WaitOnGuiThread([] { return FindTopLevel<CAboutDlg>() != nullptr; }, 10s));
     CAboutDlg* box = FindTopLevel<CAboutDlg>();
     about = box->findChild<QPlainTextEdit*>()->toPlainText();
+    // The maker's address is a link that opens the address it shows.
+    auto* link = dynamic_cast<CStaticLink*>(qvtwin::FindControlAs<QLabel>(box, 1126));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(static_cast<const std::string&>(link->Link()), link->text().toStdString());
     EXPECT_TRUE(Screenshot(*box, "qvt_about"));
     box->accept();
   });
@@ -254,8 +263,6 @@ TEST_F(ProgramTest, SigtermWhileTheDemoScriptWaitsForAKeyStopsItAndEndsCleanly) 
 TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken) {
   installation_.WriteHandOver("gast");
   ASSERT_TRUE(platform::Profile(kProfileKey).WriteString("Temporary", "QVTWinSize", "3"));
-  std::filesystem::create_directories(installation_.Folder() + "/Hilfe");
-  std::ofstream(installation_.Folder() + "/Hilfe/QVT.htm") << "<html></html>";
   std::filesystem::current_path(installation_.Folder());
   QvtProgram program;
   ASSERT_TRUE(program.InitInstance("qvt"));
@@ -266,6 +273,9 @@ TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken)
   EXPECT_EQ(help.page, "QVT");
   EXPECT_EQ(help.topic, "HID_CONTENTS");
   EXPECT_TRUE(program.HelpAddress(help).ends_with("/Hilfe/QVT.htm#HID_CONTENTS")) << program.HelpAddress(help);
+  // The demo's applications have their pages: the entry and the lines of the documents.
+  EXPECT_TRUE(program.HelpAddress({"bk", "HID_POSABRUF"}).ends_with("/Hilfe/bk.htm#HID_POSABRUF"));
+  EXPECT_TRUE(program.HelpAddress({"kd", "HID_BASEABRUF"}).ends_with("/Hilfe/kd.htm#HID_BASEABRUF"));
 
   // Idle passes are wanted while a living object asks for them.
   auto* idle = new IdleObject;

@@ -5,6 +5,7 @@
 
 #include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
+#include "Qvt/reports/daout/data_out_kinds.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/forms/group_kinds.h"
@@ -16,13 +17,13 @@
 
 namespace {
 
-std::string Trimmed(const DBFieldBase& field) {
+// A cell as the list shows it: without trailing blanks, a number with its decimal comma
+// ("0,25"), as the forms print it.
+std::string ShownCell(const DBFieldBase& field) {
   const char* data = field.GetData();
   if (data == nullptr) return {};
-  std::string text(data, strnlen(data, static_cast<std::size_t>(std::max(field.GetLa(), 0))));
-  const auto last = text.find_last_not_of(' ');
-  text.erase(last == std::string::npos ? 0 : last + 1);
-  return text;
+  return DecimalCommaValue(std::string_view(data, strnlen(data, static_cast<std::size_t>(std::max(field.GetLa(), 0)))),
+                           field.GetType());
 }
 
 // The name shown in the load message: the file name without its folder.
@@ -97,7 +98,7 @@ std::optional<std::vector<std::string>> InfoListForm::Cells() {
   if (!group_->IsVisible(program)) return std::nullopt;
   std::vector<std::string> row;
   row.reserve(fields_.size());
-  for (CInfoField* field : fields_) row.push_back(Trimmed(field->GetValue()));
+  for (CInfoField* field : fields_) row.push_back(ShownCell(field->GetValue()));
   return row;
 }
 

@@ -66,7 +66,8 @@ std::string RunMaskFunction(QVTApp& app, const char* name) {
   return program->LastCallFailed() ? "[error]" : std::string(result.View());
 }
 
-// Moves the sum of the demo's screen page to a second page of its own, as an edit field.
+// Moves the sum of the demo's screen page to a second page of its own, as an edit field,
+// and leaves the address out, so that the name is page 1's last field.
 void SplitDemoMask(const std::string& path) {
   QVTPrintDoc mask;
   mask.SetDesignerDocument(true);
@@ -87,6 +88,8 @@ void SplitDemoMask(const std::string& path) {
     } else if (symbol == "zzlsumme") {
       second->AddItem(std::move(*at));
       at = items.erase(at);
+    } else if (symbol == "zzlanschrift" || symbol == "zzbkstrasse" || symbol == "zzbkort") {
+      at = items.erase(at);  // the name stays page 1's last field
     } else {
       ++at;
     }

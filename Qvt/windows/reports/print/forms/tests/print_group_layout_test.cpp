@@ -335,8 +335,8 @@ TEST_F(PrintGroupLayoutTest, TheDemosDocumentFormPrintsToPdf) {
   EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
   const std::string text = Shell("pdftotext -layout '" + pdf.string() + "' -");
   // Without an application the data items stay empty; the form's own texts print.
-  EXPECT_NE(text.find("Beleg"), std::string::npos) << text;
-  EXPECT_NE(text.find("Summe"), std::string::npos) << text;
+  EXPECT_NE(text.find("Rechnung"), std::string::npos) << text;
+  EXPECT_NE(text.find("Gesamtbetrag"), std::string::npos) << text;
 }
 
 }  // namespace
