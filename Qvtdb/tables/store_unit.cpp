@@ -1,0 +1,184 @@
+// StoreUnit (see the header): the tables a thread changes while it is open, committed in
+// one step through their journals' held ends and one commit record, or through one
+// request to the table server.
+#include "Qvtdb/tables/store_unit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <random>
+
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/records/table_journal.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_server_link.h"
+#include "platform/files/file.h"
+#include "platform/files/file_operations.h"
+
+namespace qvtdb {
+namespace {
+
+thread_local StoreUnit* open_unit = nullptr;
+
+constexpr char kCommitMark[8] = {'Q', 'V', 'T', 'U', 'N', 'I', 'T', '1'};
+
+std::uint64_t NewUnitNumber() {
+  std::random_device device;
+  std::uint64_t number = 0;
+  while (number == 0) number = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+  return number;
+}
+
+// The folder part of a file path, with its separator.
+SString FolderOf(const SString& path) {
+  const std::string text(path.View());
+  const std::size_t slash = text.find_last_of('/');
+  return slash == std::string::npos ? SString() : SString(text.substr(0, slash + 1).c_str());
+}
+
+}  // namespace
+
+StoreUnit::StoreUnit() : outer_(open_unit) {
+  if (outer_ != nullptr) return;  // part of the outer unit
+  server_ = IsTableServerClient();
+  number_ = NewUnitNumber();
+  open_unit = this;
+}
+
+StoreUnit::~StoreUnit() {
+  if (outer_ != nullptr || ended_) return;
+  open_unit = nullptr;
+  TakeBack();
+}
+
+void StoreUnit::JoinOpenUnit(QVTFile& table) {
+  if (open_unit != nullptr) open_unit->Join(table);
+}
+
+void StoreUnit::Join(QVTFile& table) {
+  if (std::find(tables_.begin(), tables_.end(), &table) != tables_.end()) return;
+  tables_.push_back(&table);  // first: the transaction's own turn-on comes here again
+  try {
+    table.Locks().d_trans_on();
+  } catch (...) {
+    tables_.pop_back();
+    throw;
+  }
+  if (server_) return;
+  if (TableJournal* journal = table.Files().Journal()) {
+    if (commit_record_.Empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "QVTU%016llX.JNL", static_cast<unsigned long long>(number_));
+      commit_record_ = FolderOf(table.Files().RecordFilePath()) + SString(name);
+    }
+    journal->JoinUnit(number_, commit_record_);
+  }
+}
+
+void StoreUnit::Commit() {
+  if (outer_ != nullptr || ended_) return;
+  ended_ = true;
+  open_unit = nullptr;
+  if (tables_.empty()) return;
+  if (server_) {
+    try {
+      RequireTableServerLink("StoreUnit::Commit()").EndTransactions(tables_, true);
+    } catch (...) {
+      // A connection that failed has its transactions rolled back by the server; any other
+      // failure took them back in the request.
+      tables_.clear();
+      throw;
+    }
+    tables_.clear();
+    return;
+  }
+  EndLocal(true);
+}
+
+void StoreUnit::TakeBack() noexcept {
+  ended_ = true;
+  if (tables_.empty()) return;
+  try {
+    if (server_)
+      RequireTableServerLink("StoreUnit").EndTransactions(tables_, false);
+    else
+      EndLocal(false);
+  } catch (const QVTError&) {
+    // The first error is the caller's; what is left unfinished is rolled back by the next
+    // taker of the tables' locks, or by the server when the connection ends.
+  } catch (const std::exception&) {
+  }
+  tables_.clear();
+}
+
+void StoreUnit::EndLocal(bool commit) {
+  std::vector<TableJournal*> journals;
+  for (QVTFile* table : tables_) {
+    if (TableJournal* journal = table->Files().Journal()) {
+      journal->Hold();
+      journals.push_back(journal);
+    }
+  }
+  // Every table's own transaction ends: its pages and header are written, its journal
+  // stays unfinished and its locks held.
+  std::exception_ptr failure;
+  for (QVTFile* table : tables_) {
+    try {
+      table->Locks().d_trans_off();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  tables_.clear();
+  bool recorded = false;
+  if (commit && !failure) {
+    try {
+      if (std::any_of(journals.begin(), journals.end(), [](TableJournal* j) { return j->HeldChanges(); })) {
+        WriteCommitRecord();
+        recorded = true;
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (commit && !failure) {
+    bool finished = true;
+    for (TableJournal* journal : journals) finished = journal->FinishHeld() && finished;
+    // A journal left unfinished is settled by its next taker from the commit record.
+    if (recorded && finished) (void)platform::DeleteFile(commit_record_.View());
+    return;
+  }
+  for (TableJournal* journal : journals) {
+    try {
+      journal->RollBackHeld();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void StoreUnit::WriteCommitRecord() {
+  unsigned char bytes[16];
+  std::copy(std::begin(kCommitMark), std::end(kCommitMark), bytes);
+  qvtcom::PutU64(bytes + 8, number_);
+  platform::File file;
+  platform::OpenOptions options;
+  options.write = true;
+  options.create = true;
+  options.truncate = true;
+  platform::FileStatus status = file.Open(commit_record_.View(), options);
+  if (status.ok()) status = file.WriteAt(0, bytes, sizeof bytes);
+  if (status.ok() && DurableWrites()) status = file.Sync();
+  const platform::FileStatus closed = file.Close();
+  if (status.ok()) status = closed;
+  if (status.ok() && DurableWrites()) status = platform::MakeFileDurable(commit_record_.View());
+  if (!status.ok()) {
+    (void)platform::DeleteFile(commit_record_.View());
+    throw QVTFileError((commit_record_ + SString(" : ") + SString(status.text().c_str())).GetData(), 0);
+  }
+}
+
+}  // namespace qvtdb
