@@ -377,8 +377,13 @@ void TableJournal::RollBackHeld() {
   EndHold();
 }
 
-bool TableJournal::UnitCommitted(const unsigned char* header, const std::vector<unsigned char>& unitFile) {
-  const std::string path(unitFile.begin(), unitFile.end());
+bool TableJournal::UnitCommitted(const unsigned char* header, const std::vector<unsigned char>& unitFile) const {
+  // A name without a folder lies beside the journal.
+  std::string path(unitFile.begin(), unitFile.end());
+  if (path.find('/') == std::string::npos) {
+    const std::string journal(path_.View());
+    path = journal.substr(0, journal.find_last_of('/') + 1) + path;
+  }
   platform::File file;
   if (!file.Open(path.c_str(), platform::OpenOptions{}).ok()) return false;
   unsigned char bytes[16] = {};

@@ -116,8 +116,9 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   // Rolls an unfinished transaction back; one of a committed store is kept instead, unless
   // its own process takes it back (ownAbort).
   void RollBack(bool ownAbort = false);
-  // Whether the store named in a journal's unit record was committed.
-  static bool UnitCommitted(const unsigned char* header, const std::vector<unsigned char>& unitFile);
+  // Whether the store named in a journal's unit record (its commit record's path, or its
+  // name beside this journal) was committed.
+  bool UnitCommitted(const unsigned char* header, const std::vector<unsigned char>& unitFile) const;
   bool MarkFinished();
   void EndHold();
   Region* FindRegion(int which, std::int64_t offset, int n);

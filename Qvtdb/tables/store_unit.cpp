@@ -57,8 +57,44 @@ void StoreUnit::JoinOpenUnit(QVTFile& table) {
   if (open_unit != nullptr) open_unit->Join(table);
 }
 
+void StoreUnit::Leaving(QVTFile& table) {
+  if (open_unit != nullptr) open_unit->Drop(table);
+}
+
+void StoreUnit::Drop(QVTFile& table) {
+  const auto member = std::find(tables_.begin(), tables_.end(), &table);
+  if (member == tables_.end()) return;
+  tables_.erase(member);
+  broken_ = true;
+  try {
+    if (server_) {
+      RequireTableServerLink("StoreUnit").EndTransactions({&table}, false);
+    } else {
+      TableJournal* journal = table.Files().Journal();
+      if (journal != nullptr) journal->Hold();
+      table.Locks().d_trans_off();
+      if (journal != nullptr) journal->RollBackHeld();
+    }
+  } catch (const QVTError&) {
+    // Left unfinished, the change is rolled back by the next taker of the table's locks
+    // (or by the server when the connection ends).
+  }
+}
+
 void StoreUnit::Join(QVTFile& table) {
   if (std::find(tables_.begin(), tables_.end(), &table) != tables_.end()) return;
+  // A second table object of the same files would wait for the first one's locks, held
+  // by this very thread until the commit: the change is refused instead.
+  auto files = [this](const QVTFile& t) -> const SString& {
+    return server_ ? t.Files().TableName() : t.Files().RecordFilePath();
+  };
+  for (const QVTFile* member : tables_) {
+    if (!files(table).Empty() && files(*member) == files(table)) {
+      throw QVTError((table.Files().TableName() +
+                      SString(": in einem Speichervorgang \xFC" "ber zwei Tabellenobjekte ge\xE4ndert"))
+                         .GetData());
+    }
+  }
   tables_.push_back(&table);  // first: the transaction's own turn-on comes here again
   try {
     table.Locks().d_trans_on();
@@ -73,14 +109,23 @@ void StoreUnit::Join(QVTFile& table) {
       std::snprintf(name, sizeof name, "QVTU%016llX.JNL", static_cast<unsigned long long>(number_));
       commit_record_ = FolderOf(table.Files().RecordFilePath()) + SString(name);
     }
-    journal->JoinUnit(number_, commit_record_);
+    // A journal in the commit record's folder names it by its name alone: stations that
+    // reach the folder under other paths find it all the same.
+    const SString folder = FolderOf(table.Files().RecordFilePath());
+    journal->JoinUnit(number_, folder == FolderOf(commit_record_)
+                                   ? SString(commit_record_.View().substr(folder.View().size()).data())
+                                   : commit_record_);
   }
 }
 
 void StoreUnit::Commit() {
   if (outer_ != nullptr || ended_) return;
-  ended_ = true;
   open_unit = nullptr;
+  if (broken_) {
+    TakeBack();
+    throw QVTError("Speichern zur\xFC" "ckgenommen: eine Tabelle wurde w\xE4hrend des Speicherns geschlossen");
+  }
+  ended_ = true;
   if (tables_.empty()) return;
   if (server_) {
     try {

@@ -45,9 +45,14 @@ class QVTDB_API StoreUnit {
   // The unit open on this thread, null when none. A table joins it before its first change
   // (QVTFile calls this before each change).
   static void JoinOpenUnit(QVTFile& table);
+  // A table closes (QVTFile calls this first): when it belongs to the open unit, its change
+  // is taken back at once and the unit can no longer commit (Commit takes the rest back
+  // and raises), since its change would otherwise stand alone.
+  static void Leaving(QVTFile& table);
 
  private:
   void Join(QVTFile& table);
+  void Drop(QVTFile& table);
   void TakeBack() noexcept;
   void EndLocal(bool commit);
   void WriteCommitRecord();
@@ -55,6 +60,7 @@ class QVTDB_API StoreUnit {
   StoreUnit* outer_;
   bool ended_ = false;
   bool server_ = false;
+  bool broken_ = false;  // a table left before the commit
   std::uint64_t number_ = 0;
   SString commit_record_;  // the commit record's path once the first local table joined
   std::vector<QVTFile*> tables_;
