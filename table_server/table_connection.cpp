@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -316,6 +317,36 @@ void TableConnection::EndTransaction(QVTFile& table) {
   if (table.Files().TransactionNesting() == 0) undos_.erase(&table);
 }
 
+void TableConnection::EndUnit(const std::vector<std::int32_t>& handles, bool commit) {
+  std::exception_ptr failure;
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    const std::int32_t handle = handles[i];
+    if (std::find(handles.begin(), handles.begin() + static_cast<std::ptrdiff_t>(i), handle) !=
+        handles.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
+    QVTFile& table = *TableFor(handle);
+    std::unique_lock<TableGate> alone;
+    if (i > 0) alone = std::unique_lock<TableGate>(*gates_.at(handle));
+    try {
+      if (commit) {
+        EndTransaction(table);
+      } else {
+        std::unique_ptr<TransactionUndo> undo;
+        if (const auto kept = undos_.find(&table); kept != undos_.end()) {
+          undo = std::move(kept->second);
+          undos_.erase(kept);
+        }
+        while (table.Files().TransactionNesting() > 0) table.Locks().d_trans_off();
+        if (undo != nullptr) undo->RollBack();
+      }
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    if (table.Files().TransactionNesting() == 0) ReleaseTransactions(table);
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
 TableConnection::GateUse TableConnection::GateUseOf(std::int32_t command) {
   switch (command) {
     // Only the table object's own state (record buffer, filters, key bounds), or a release
@@ -551,6 +582,21 @@ bool TableConnection::ServeTableCommand(std::int32_t command, std::int32_t servi
                                         std::memory_order_release);
       };
       break;
+    case tblproto::kTransOffUnit: {
+      std::int32_t commit = 0;
+      std::int32_t count = 0;
+      in >> commit >> count;
+      if (count < 1 || static_cast<std::size_t>(count) > kConnMaxTables)
+        throw ProtocolViolation{"bad table count"};
+      auto handles = std::make_shared<std::vector<std::int32_t>>(static_cast<std::size_t>(count));
+      for (std::int32_t& each : *handles) {
+        in >> each;
+        TableFor(each);
+      }
+      if (handles->front() != handle) throw ProtocolViolation{"store without its first table"};
+      run = [this, commit, handles](persistent_store&) { EndUnit(*handles, commit != 0); };
+      break;
+    }
     case tblproto::kTransOff:
       run = [this, table](persistent_store&) {
         EndTransaction(*table);

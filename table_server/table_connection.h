@@ -80,6 +80,9 @@ class TableConnection {
   // rollback from now on. And ends: kept no longer.
   void BeginTransaction(QVTFile& table);
   void EndTransaction(QVTFile& table);
+  // Ends (commit) or takes back the transactions of a store on the tables of handles; the
+  // first table's gate is held by the caller, the others' are taken in turn.
+  void EndUnit(const std::vector<std::int32_t>& handles, bool commit);
   void ReleaseTransactions(QVTFile& table);
 
   ServerShared& shared_;

@@ -43,6 +43,9 @@ class QVT_APP_API DocumentOperations : public QVTApp::Attachment {
   virtual int PrepareDocumentNumber() = 0;
   virtual void LoadDocumentLines() = 0;
   virtual int StoreDocument() = 0;
+  // OK in the document's close: the number fixed, the document stored whole and printed
+  // only once stored. 117 when the number was not fixed, 163 stored, 0 not stored.
+  virtual int StoreAndPrintDocument() = 0;
   virtual int PrintDocument() = 0;
   // 0 when every output was made, 1 when printing again is locked, else the failure.
   virtual int PrintBeleg(std::int32_t first, std::int32_t last, bool single, bool spool, bool preview) = 0;

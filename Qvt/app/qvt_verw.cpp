@@ -169,8 +169,10 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
     PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kPlain, 0);
     return;
   }
-  // The record is read again on the worker; no transaction stays open while the user
-  // edits (a table transaction across user input would hold every other user's writes).
+  // The record is read again and locked on the worker; no table transaction stays open
+  // while the user edits (it would hold every other user's writes to the whole table, and
+  // a table server ends a client that keeps one open idle): the record's lock keeps other
+  // stations from writing over the change, and its store runs in the table's transaction.
   PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
   FillEntryKeys(MainRights().mayChange);
   if (window != nullptr) window->SetFKeys(keys_.Commands());
@@ -269,6 +271,25 @@ bool RunMaintenanceStart(int code, QVTVerw* target, const std::intptr_t values[5
 void QVTVerw::RereadCurrentRecord() {
   QVTMask* main = MaskAt(1);
   if (main != nullptr && main->IsOpenFile() && main->IsValid()) main->DReadCurrent(0);
+}
+
+void QVTVerw::LockForChange() {
+  // The record is held for the change until it is stored or left: another station that
+  // changes it waits for it (or gives up and cannot store), and never writes over this
+  // change. The lock reads the record again once it has it, so a change that waited
+  // starts from what the other station stored. A record still to be made has nothing to
+  // lock.
+  QVTMask* main = MaskAt(1);
+  if (main == nullptr || !main->IsOpenFile() || main->GetCurrent() == 0) return;
+  record_.lockState = main->LoopLock(1);
+  if (record_.lockState != 0) Refuse();
+}
+
+void QVTVerw::EndChangeLock() {
+  QVTMask* main = MaskAt(1);
+  if (record_.lockState == 0 && main != nullptr && main->IsOpenFile() && main->GetCurrent() != 0)
+    main->UnLockCurrent();
+  record_.lockState = -1;
 }
 
 // ---- the function and the restart ----
@@ -474,7 +495,7 @@ void QVTVerw::Close() {
   if (wait_ != nullptr) wait_->CancelAll();  // a waiting script is told, never left waiting
   DropSubMaintenance();
   DropButtonMaintenance(nullptr);
-  if (GetAppMode() == verwmode::kChange && record_.lockState == 0) record_.lockState = -1;
+  if (GetAppMode() == verwmode::kChange && record_.lockState == 0) EndChangeLock();
   {
     std::lock_guard hold(ownedMutex_);
     owned_.clear();

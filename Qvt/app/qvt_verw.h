@@ -340,6 +340,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool HasWaiter() const { return wait_ != nullptr && wait_->IsHeld(); }
   // Escape in key entry without a caller does nothing while this is set.
   void SetCloseWithoutAsking(bool on) { closeWithoutAsking_ = on; }
+  // Mode 3: gives the change's record lock back; lockState becomes -1.
+  void EndChangeLock();
 
  protected:
   ~QVTVerw() override;
@@ -347,6 +349,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Whether the main mask's current record exists (mask kinds 1 and 2 have one without a
   // key); the record of a change for a script is read again on the worker.
   virtual void RereadCurrentRecord();
+  // Mode 3: locks the main mask's current record for the change (lockState 0 when held).
+  void LockForChange();
   // Clears the record buffers of the file set and releases their locks (Reset).
   virtual void ResetRecords();
   // The maintenance ended with a chosen record for its caller.

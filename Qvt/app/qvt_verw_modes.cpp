@@ -300,6 +300,7 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       break;
     case verwreq::kRereadForChange:
       RereadCurrentRecord();
+      LockForChange();
       Pages().UpdateControls(true);
       break;
     case verwreq::kTakeOverLines:

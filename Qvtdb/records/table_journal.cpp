@@ -54,11 +54,25 @@ namespace fmt = lfile_format;
 constexpr char kJournalMagic[8] = {'Q', 'V', 'T', 'J', 'R', 'N', 'L', '2'};
 constexpr std::size_t kJournalMagicStem = 7;
 
-// The check version of a header that marks an unfinished change, else 0.
+// The version of a header that marks an unfinished change, else 0. '3' is the change of
+// a table within a store of several tables: its records are checked as version 2's, and
+// its first record names the store's commit record (kUnitRecord).
 int JournalVersion(const unsigned char* header) {
   if (std::memcmp(header, kJournalMagic, kJournalMagicStem) != 0) return 0;
-  return header[kJournalMagicStem] == '1' ? 1 : (header[kJournalMagicStem] == '2' ? 2 : 0);
+  switch (header[kJournalMagicStem]) {
+    case '1': return 1;
+    case '2': return 2;
+    case '3': return 3;
+    default: return 0;
+  }
 }
+constexpr unsigned char kUnitVersion = '3';
+// The file number of the record that names the store's commit record (its path as bytes).
+constexpr std::int32_t kUnitRecord = 3;
+// Where a version-3 header holds the number of its store.
+constexpr int kUnitAt = 24;
+// The commit record of a store: this mark and the store's number.
+constexpr char kUnitMagic[8] = {'Q', 'V', 'T', 'U', 'N', 'I', 'T', '1'};
 constexpr int kJournalHeaderSize = 32;
 constexpr int kJournalRecordHeadSize = 24;
 // A region is at most one slot; anything larger in a record is damage.
@@ -287,6 +301,7 @@ int TableJournal::Enter(LFile& file) {
 bool TableJournal::Leave(LFile& /*file*/) {
   if (depth_ == 0) return true;
   if (--depth_ > 0) return true;
+  if (hold_) return true;  // FinishHeld or RollBackHeld ends it
   const bool finished = !started_ || MarkFinished();
   started_ = false;
   ReleaseAll();
@@ -332,6 +347,53 @@ int TableJournal::Begin(int which) {
   return 0;
 }
 
+void TableJournal::JoinUnit(std::uint64_t unit, const SString& unitFile) {
+  unit_ = unit;
+  unit_file_ = unitFile;
+}
+
+void TableJournal::EndHold() {
+  started_ = false;
+  hold_ = false;
+  unit_ = 0;
+  ReleaseAll();
+}
+
+bool TableJournal::FinishHeld() {
+  if (depth_ > 0) return false;  // the tables' own transaction has not ended
+  const bool finished = !started_ || MarkFinished();
+  EndHold();
+  return finished;
+}
+
+void TableJournal::RollBackHeld() {
+  if (depth_ > 0) return;
+  try {
+    if (started_) RollBack(true);
+  } catch (...) {
+    EndHold();  // the journal stays unfinished: the next taker of the locks rolls it back
+    throw;
+  }
+  EndHold();
+}
+
+bool TableJournal::UnitCommitted(const unsigned char* header, const std::vector<unsigned char>& unitFile) const {
+  // A name without a folder lies beside the journal.
+  std::string path(unitFile.begin(), unitFile.end());
+  if (path.find('/') == std::string::npos) {
+    const std::string journal(path_.View());
+    path = journal.substr(0, journal.find_last_of('/') + 1) + path;
+  }
+  platform::File file;
+  if (!file.Open(path.c_str(), platform::OpenOptions{}).ok()) return false;
+  unsigned char bytes[16] = {};
+  std::size_t got = 0;
+  const bool read = file.ReadAt(0, bytes, sizeof bytes, &got).ok() && got == sizeof bytes;
+  (void)file.Close();
+  return read && std::memcmp(bytes, kUnitMagic, sizeof kUnitMagic) == 0 &&
+         qvtcom::GetU64(bytes + 8) == qvtcom::GetU64(header + kUnitAt);
+}
+
 void TableJournal::Settle() {
   if (depth_ > 0) return;
   if (Begin(kRecords) != 0) return;
@@ -354,7 +416,7 @@ bool TableJournal::IsHot() {
   return got == sizeof header && JournalVersion(header) != 0;
 }
 
-void TableJournal::RollBack() {
+void TableJournal::RollBack(bool ownAbort) {
   unsigned char header[kJournalHeaderSize] = {};
   std::size_t got = 0;
   platform::FileStatus status = ReadJournal(0, header, sizeof header, &got);
@@ -382,9 +444,11 @@ void TableJournal::RollBack() {
     const std::int32_t file = qvtcom::GetI32(head);
     const std::int32_t n = qvtcom::GetI32(head + 4);
     const std::int64_t offset = qvtcom::GetI64(head + 8);
-    if ((file != 1 && file != 2) || n <= 0 || n > kJournalLargestRegion || offset < 0) break;
+    const bool unitRecord = version == 3 && at == kJournalHeaderSize;
+    if (unitRecord != (file == kUnitRecord)) break;
+    if ((file != 1 && file != 2 && !unitRecord) || n <= 0 || n > kJournalLargestRegion || offset < 0) break;
     const int which = file == 1 ? kRecords : kIndex;
-    if (files_[which] == nullptr) break;
+    if (!unitRecord && files_[which] == nullptr) break;
     std::vector<unsigned char> bytes(static_cast<std::size_t>(n));
     status = ReadJournal(at + kJournalRecordHeadSize, bytes.data(), bytes.size(), &got);
     if (!status.ok()) Raise(status);
@@ -392,8 +456,17 @@ void TableJournal::RollBack() {
     if (version == 0 ||
         JournalCheck(version, transaction, head, bytes.data(), n) != qvtcom::GetU64(head + 16))
       break;
-    images.push_back({which, offset, std::move(bytes)});
     at += kJournalRecordHeadSize + n;
+    if (unitRecord) {
+      // The change of a store whose commit record was written is complete in every table
+      // of the store: it stays.
+      if (!ownAbort && UnitCommitted(header, bytes)) {
+        images.clear();
+        break;
+      }
+      continue;
+    }
+    images.push_back({which, offset, std::move(bytes)});
   }
   for (auto image = images.rbegin(); image != images.rend(); ++image) {
     const std::int64_t inside = sizes[image->which] - image->offset;
@@ -545,6 +618,18 @@ void TableJournal::Journal(Region& region, int low, int high) {
     std::memcpy(record_.data(), kJournalMagic, sizeof kJournalMagic);
     qvtcom::PutU64(record_.data() + 8, transaction_);
     qvtcom::PutI32(record_.data() + 16, kJournalHeaderSize);
+    if (unit_ != 0) {
+      record_[kJournalMagicStem] = kUnitVersion;
+      qvtcom::PutU64(record_.data() + kUnitAt, unit_);
+      const auto n = static_cast<int>(unit_file_.Len());
+      record_.resize(kJournalHeaderSize + kJournalRecordHeadSize + static_cast<std::size_t>(n), 0);
+      unsigned char* head = record_.data() + kJournalHeaderSize;
+      qvtcom::PutI32(head, kUnitRecord);
+      qvtcom::PutI32(head + 4, n);
+      qvtcom::PutI64(head + 8, 0);
+      std::memcpy(head + kJournalRecordHeadSize, unit_file_.GetData(), static_cast<std::size_t>(n));
+      qvtcom::PutU64(head + 16, JournalCheckV2(transaction_, head, head + kJournalRecordHeadSize, n));
+    }
   }
   AppendRecord(region, low, high);
   region.low = low;

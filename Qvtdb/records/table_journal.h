@@ -65,6 +65,23 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   void BeforeWrite(FileHandle& file, std::int64_t position, const void* src, int n) override;
 
   bool InTransaction() const { return depth_ > 0; }
+
+  // ---- a store of several tables (store_unit.h) ----
+  // This transaction belongs to the store `unit`, whose commit record is the file
+  // `unitFile`: a process that finds it unfinished keeps its change when that file says
+  // the store was committed, and rolls it back otherwise. Called inside the transaction,
+  // before its first change.
+  void JoinUnit(std::uint64_t unit, const SString& unitFile);
+  // From now on the end of the outermost level leaves the journal unfinished and keeps
+  // every lock: FinishHeld or RollBackHeld ends the transaction.
+  void Hold() { hold_ = true; }
+  // Whether the held transaction changed anything.
+  bool HeldChanges() const { return started_; }
+  // Marks the held transaction finished and releases the locks; false when it could not be
+  // marked (the next taker of the locks then decides by the store's commit record).
+  bool FinishHeld();
+  // Puts the held transaction's earlier bytes back and releases the locks.
+  void RollBackHeld();
   // Whether the journal may hold an unfinished change, looked at without a system call:
   // true when its header is valid, and when the header cannot be viewed (then only a
   // lock tells).
@@ -96,8 +113,14 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   void ReleaseAll();
   int Begin(int which);
   bool IsHot();
-  void RollBack();
+  // Rolls an unfinished transaction back; one of a committed store is kept instead, unless
+  // its own process takes it back (ownAbort).
+  void RollBack(bool ownAbort = false);
+  // Whether the store named in a journal's unit record (its commit record's path, or its
+  // name beside this journal) was committed.
+  bool UnitCommitted(const unsigned char* header, const std::vector<unsigned char>& unitFile) const;
   bool MarkFinished();
+  void EndHold();
   Region* FindRegion(int which, std::int64_t offset, int n);
   Region& AddRegion(int which, std::int64_t offset, const unsigned char* bytes, int n);
   // Gives the region a likely part [low, high) (clamped to it).
@@ -153,6 +176,9 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   std::int64_t write_offset_ = 0;
   std::vector<unsigned char> record_;  // the record being written, reused
   bool started_ = false;  // the header of this transaction is in the journal
+  bool hold_ = false;     // the outermost end waits for FinishHeld or RollBackHeld
+  std::uint64_t unit_ = 0;  // the store this transaction belongs to; 0: none
+  SString unit_file_;
 };
 
 }  // namespace qvtdb

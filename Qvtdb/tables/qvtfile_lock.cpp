@@ -28,13 +28,17 @@
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
+#include "Qvtdb/tables/store_unit.h"
 #include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_messages.h"
 #include "Qvtdb/tables/transaction_marker_internal.h"
 
 namespace marker = qvtdb::transaction_marker;
 
-void TableLocks::d_trans_on() { qvtdb::ModeBackend().TransOn(table_); }
+void TableLocks::d_trans_on() {
+  qvtdb::StoreUnit::JoinOpenUnit(table_);
+  qvtdb::ModeBackend().TransOn(table_);
+}
 
 void LocalTableFiles::TransOn(QVTFile& table) { BeginTransaction(table); }
 
@@ -231,13 +235,19 @@ void LocalTableFiles::ClearFreeRecs(QVTFile& table) {
   if (index != nullptr) qvtdb::index_access::ClearFreeRecs(index);
 }
 
-void TableLocks::GetFree(std::int64_t* position) { qvtdb::ModeBackend().GetFree(table_, position); }
+void TableLocks::GetFree(std::int64_t* position) {
+  qvtdb::StoreUnit::JoinOpenUnit(table_);
+  qvtdb::ModeBackend().GetFree(table_, position);
+}
 
 void LocalTableFiles::GetFree(QVTFile& table, std::int64_t* position) {
   RecordFileOf(table, "GetFree").GetFree(position);
 }
 
-void TableLocks::SetFree(std::int64_t position) { qvtdb::ModeBackend().SetFree(table_, position); }
+void TableLocks::SetFree(std::int64_t position) {
+  qvtdb::StoreUnit::JoinOpenUnit(table_);
+  qvtdb::ModeBackend().SetFree(table_, position);
+}
 
 void LocalTableFiles::SetFree(QVTFile& table, std::int64_t position) {
   RecordFileOf(table, "SetFree").SetFree(position);

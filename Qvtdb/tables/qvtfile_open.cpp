@@ -18,6 +18,7 @@
 #include "Qvtdb/records/table_journal.h"
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/store_unit.h"
 #include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_creation_internal.h"
 #include "Qvtdb/tables/table_definition_internal.h"
@@ -83,6 +84,7 @@ QVTFile::QVTFile() = default;
 
 QVTFile::~QVTFile() {
   try {
+    qvtdb::StoreUnit::Leaving(*this);
     if (IsOpenFile() || files_.RecordFile() != nullptr || files_.IndexFile() != nullptr)
       Close(false);
   } catch (const QVTError&) {
@@ -271,6 +273,7 @@ int LocalTableFiles::CloseDataFiles(QVTFile& table) {
 }
 
 int QVTFile::Close(bool localOnly) {
+  qvtdb::StoreUnit::Leaving(*this);
   if (localOnly) return LocalTableFiles::CloseDataFiles(*this);
   return qvtdb::ModeBackend().Close(*this);
 }

@@ -10,6 +10,7 @@
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/store_unit.h"
 #include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_messages.h"
 
@@ -47,7 +48,10 @@ void QVTFile::clearbuf() {
 
 void LocalTableFiles::BufferCleared(QVTFile& /*table*/) {}
 
-int QVTFile::DWrite(std::int64_t* position) { return qvtdb::ModeBackend().DWrite(*this, position); }
+int QVTFile::DWrite(std::int64_t* position) {
+  qvtdb::StoreUnit::JoinOpenUnit(*this);
+  return qvtdb::ModeBackend().DWrite(*this, position);
+}
 
 int LocalTableFiles::DWrite(QVTFile& table, std::int64_t* position) {
   LFile& file = RecordFileOf(table, "DWrite");
@@ -114,7 +118,10 @@ std::int64_t LocalTableFiles::WriteIsamRecord(QVTFile& table) {
   return position;
 }
 
-int QVTFile::Write(std::int64_t* position) { return qvtdb::ModeBackend().Write(*this, position); }
+int QVTFile::Write(std::int64_t* position) {
+  qvtdb::StoreUnit::JoinOpenUnit(*this);
+  return qvtdb::ModeBackend().Write(*this, position);
+}
 
 int LocalTableFiles::Write(QVTFile& table, std::int64_t* position) {
   RecordFileOf(table, "Write");
@@ -155,6 +162,7 @@ int LocalTableFiles::Write(QVTFile& table, std::int64_t* position) {
 
 int QVTFile::Delete() {
   if (reading_.current_position == 0) return 0;
+  qvtdb::StoreUnit::JoinOpenUnit(*this);
   return qvtdb::ModeBackend().Delete(*this);
 }
 
@@ -220,6 +228,7 @@ int LocalTableFiles::IsUniq(QVTFile& table, const char* key) {
 bool QVTFile::IsDuplicate() { return reading_.current_position != 0 && keys_.KeyChange(1) != 0; }
 
 int QVTFile::ReIndexRecord(std::int64_t* position) {
+  qvtdb::StoreUnit::JoinOpenUnit(*this);
   return qvtdb::ModeBackend().ReIndexRecord(*this, position != nullptr ? *position : 0);
 }
 

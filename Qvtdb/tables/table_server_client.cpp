@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_errors.h"
@@ -383,6 +384,17 @@ class TableServerClientLink final : public TableServerLink {
 
   void TransOff(QVTFile& table) override {
     ClientSimpleCommand(table, tblproto::kTransOff, "QVTFile::TransOff(): connection failure");
+  }
+
+  void EndTransactions(const std::vector<QVTFile*>& tables, bool commit) override {
+    if (tables.empty()) return;
+    QVTFile& first = *tables.front();
+    ClientTableCommand(first, tblproto::kTransOffUnit, "QVTFile::TransOff(): connection failure",
+        [&](persistent_store& s) {
+          s << ClientHandle(first) << std::int32_t{commit ? 1 : 0} << static_cast<std::int32_t>(tables.size());
+          for (const QVTFile* table : tables) s << ClientHandle(*table);
+        },
+        [](persistent_store&) {});
   }
 
   void ClearFreeRecs(QVTFile& table) override {

@@ -13,6 +13,10 @@ std::atomic<TableServerLink*> g_link{nullptr};
 
 TableServerLink::~TableServerLink() = default;
 
+void TableServerLink::EndTransactions(const std::vector<QVTFile*>& /*tables*/, bool /*commit*/) {
+  throw QVTError("StoreUnit: this table-server link cannot end a store's transactions together", 2);
+}
+
 TableServerLink* SetTableServerLink(TableServerLink* link) { return g_link.exchange(link); }
 
 namespace qvtdb {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
@@ -65,6 +66,10 @@ class QVTDB_API TableServerLink {
   virtual SString QueryFileLocks(QVTFile& table, bool all) = 0;
   virtual void TransOn(QVTFile& table) = 0;
   virtual void TransOff(QVTFile& table) = 0;
+  // Ends the transactions of a store on several tables (store_unit.h) in one request: with
+  // commit every change stands, else every change since each transaction began is taken
+  // back. This default refuses (a link without the request cannot end them together).
+  virtual void EndTransactions(const std::vector<QVTFile*>& tables, bool commit);
   virtual void ClearFreeRecs(QVTFile& table) = 0;
   virtual std::int64_t GetFree(QVTFile& table) = 0;
   virtual void SetFree(QVTFile& table, std::int64_t position) = 0;

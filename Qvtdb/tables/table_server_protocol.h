@@ -59,6 +59,11 @@ enum Command : std::int32_t {
   kQueryLockOwner = 1031,
   kQueryFileLocks = 1032,
   kGetStatusCounter = 1033,
+  // Ends the transactions of a store on several tables at once: the handle of the first,
+  // int32 commit (1) or take back (0), int32 count, then the count handles (the first
+  // among them). Each table's transaction ends as with kTransOff, or is rolled back as
+  // when its client's connection ends inside it.
+  kTransOffUnit = 1034,
 };
 
 // The second header word of a service request.

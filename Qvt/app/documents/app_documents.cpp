@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "Qvt/app/documents/document_values.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/tables/store_unit.h"
 
 namespace qvtdocs {
 
@@ -55,6 +57,7 @@ void AppDocuments::BelegNummer() {
 }
 
 void AppDocuments::TakeNextNumber(const CString& next) {
+  shownNumber_ = next;
   counter_ = next;
   number_ = next;
   sourceNumber_ = next;
@@ -70,7 +73,12 @@ int AppDocuments::PrepareDocumentNumber() {
   if (LockDocumentNumber() != kDone) return kCancelled;
   counter_ = host_.LoadCounter();
   if (NewNumberApplies()) {
+    // The window showed the number the counter had when the document was begun; another
+    // station may have stored under it meanwhile. The user learns the number it gets.
+    const CString shown = std::exchange(shownNumber_, CString());
     number_ = counter_;
+    if (!TrimmedNumber(shown).empty() && TrimmedNumber(shown) != TrimmedNumber(number_))
+      ui_.ShowMessage(FillIn(FillIn(kTextNumberChanged, TrimmedNumber(shown)).c_str(), TrimmedNumber(number_)));
     if (locked_ == 0) sourceNumber_ = counter_;
     host_.SetMainKey(number_);
     host_.RunHook(kHookPostFixUp, true);
@@ -127,7 +135,15 @@ void AppDocuments::LoadDocumentLines() {
   }
 }
 
-int AppDocuments::StoreDocument() {
+int AppDocuments::StoreDocument() { return Store(false); }
+
+int AppDocuments::StoreAndPrintDocument() {
+  if (PrepareDocumentNumber() == kCancelled) return kCancelled;
+  host_.RunHook(kHookDocumentSave, false);
+  return Store(true);
+}
+
+int AppDocuments::Store(bool print) {
   const WaitCursorScope wait(ui_);
   const CString number = host_.MainKey();
   host_.SetSystemField("__beleg", number);
@@ -136,33 +152,42 @@ int AppDocuments::StoreDocument() {
     host_.SetHeadField(2, "0");
     host_.SetHeadField(4, std::to_string(function));
   }
-  // What was written so far, for the report of a store that fails on the way. Once the
-  // head is written and the number counted on, the document is stored: a failure of the
-  // follow-ups after that is reported, and the document is still done.
+  // The bookings, the lines, the head and the counter are one store: a failure (or the
+  // end of the process) on the way takes back what was written, and nothing is printed.
+  // Once the store is committed the document is done: a failure of the print or the
+  // follow-ups after that is reported, and the document stays stored.
   CString written;
   bool stored = false;
   auto wrote = [&](const char* what) { written += written.empty() ? what : CString(", ") + what; };
   try {
-    host_.RunDocumentBooking(function);
-    wrote("Buchungen");
-    host_.SetSystemField("__beleg", "");
-    if (host_.ReversalCount() != 0) return kDone;
-    if (!host_.NoLines()) {
-      host_.WriteLines();
-      wrote("Positionen");
+    {
+      qvtdb::StoreUnit unit;
+      host_.RunDocumentBooking(function);
+      wrote("Buchungen");
+      host_.SetSystemField("__beleg", "");
+      if (host_.ReversalCount() != 0) {
+        unit.Commit();
+        return kDone;
+      }
+      if (!host_.NoLines()) {
+        host_.WriteLines();
+        wrote("Positionen");
+      }
+      if (host_.ParameterInt("pafreigabe") != 0 && host_.HasIdentity(kIdentHeadFlag))
+        host_.SetIdentity(kIdentHeadFlag, "1");
+      host_.WriteHead();
+      wrote("Kopf");
+      // The counter counts on only when its number was stored: a number typed over it in
+      // the key field leaves the counter.
+      if (!counter_.empty() && number_ == counter_ && TrimmedNumber(number) == TrimmedNumber(counter_))
+        host_.StepCounter();
+      unit.Commit();
     }
-    if (host_.ParameterInt("pafreigabe") != 0 && host_.HasIdentity(kIdentHeadFlag))
-      host_.SetIdentity(kIdentHeadFlag, "1");
-    host_.WriteHead();
-    wrote("Kopf");
+    stored = true;
     // The follow-ups walk the chain of the head just written (its lines have their links
     // only now).
     if (!host_.NoLines()) followUpLink_ = host_.FirstLineLink();
-    // The counter counts on only when its number was stored: a number typed over it in
-    // the key field leaves the counter.
-    if (!counter_.empty() && number_ == counter_ && TrimmedNumber(number) == TrimmedNumber(counter_))
-      host_.StepCounter();
-    stored = true;
+    if (print) PrintStored();
     if (!host_.NoLines()) {
       if (host_.ParameterInt("parest") != 0 || host_.ParameterInt("paaufruf") != 0 ||
           host_.ParameterInt("parestbeleg") != 0)
@@ -177,7 +202,7 @@ int AppDocuments::StoreDocument() {
     ui_.Beep();
     if (!stored) {
       CString text = FillIn(kTextStoreFailed, number) + error.ErrorText().GetData();
-      if (!written.empty()) text += "\n(geschrieben: " + written + ")";
+      if (!written.empty()) text += "\n(zur\xFC" "ckgenommen: " + written + ")";
       ui_.ShowWarning(text);
       return 0;
     }
@@ -186,6 +211,23 @@ int AppDocuments::StoreDocument() {
   if (!host_.NoLines()) host_.ClearLines();
   host_.ClearHead();
   return kDone;
+}
+
+void AppDocuments::PrintStored() {
+  if (host_.ReversalCount() != 0) return;
+  auto mark = [&](int id) { return host_.HasIdentity(id) ? host_.Identity(id) : CString(); };
+  const CString printedIn = mark(kIdentPrintedIn);
+  const CString outputKind = mark(kIdentOutputKind);
+  printer_.PrintBeleg(1, host_.LineCount(), false, false, false);
+  host_.RunHook(kHookPrintSpecial, true);
+  host_.RunHook(kHookDirectDebit, true);
+  host_.RunHook(kHookPositionLabel, true);
+  // What the print marked on the head (printed in this function, sent) is stored with it.
+  if (mark(kIdentPrintedIn) != printedIn || mark(kIdentOutputKind) != outputKind) {
+    qvtdb::StoreUnit unit;
+    host_.WriteHead();
+    unit.Commit();
+  }
 }
 
 int AppDocuments::PrintDocument() {

@@ -22,6 +22,9 @@
 namespace qvtdocs {
 
 inline constexpr const char* kTextRemainderQuestion = "%s trotz Restmenge erledigt ?";
+// The number shown at the document's start was taken by another station meanwhile.
+inline constexpr const char* kTextNumberChanged =
+    "Die Belegnummer %s ist inzwischen vergeben.\nDer Beleg erh\xE4lt die Nummer %s.";
 inline constexpr const char* kTextStoreFailed = "Beleg %s nicht gespeichert: ";
 inline constexpr const char* kTextFollowUpFailed = "Beleg %s gespeichert, Teilmengen nicht verbucht: ";
 inline constexpr const char* kTextSourceLocked = "Beleg-Nr.: %s ist gesperrt - Teilmengen nicht verbucht";
@@ -65,11 +68,15 @@ class QVTDOCS_API AppDocuments {
 
   // ---- loading, storing ----
   void LoadDocumentLines();
-  // Books, writes and follows up the document: kDone. When booking or writing fails,
-  // nothing after it runs, the counter stays, the failure is shown with what was already
-  // written, and the answer is 0. A failure of the follow-ups after the document was
-  // stored is shown, and the answer is kDone.
+  // Books, writes and follows up the document: kDone. The bookings, lines, head and
+  // counter step are stored together or not at all: when one fails, what was written is
+  // taken back, the failure is shown with it, and the answer is 0. A failure of the
+  // follow-ups after the document was stored is shown, and the answer is kDone.
   int StoreDocument();
+  // OK in the document's close: fixes the number (kCancelled when that is cancelled),
+  // runs hook 46, stores the document as StoreDocument does and prints it once it is
+  // stored, with its print hooks; the print's marks on the head are stored after it.
+  int StoreAndPrintDocument();
   // Works through the chain of source documents; answers 0.
   int ProcessFollowUps();
   // Matches the lines of the stored document against the source in the line buffer and
@@ -94,6 +101,9 @@ class QVTDOCS_API AppDocuments {
   int RunLabelHook();
 
  private:
+  int Store(bool print);
+  // Prints the stored document with its print hooks and stores the head's print marks.
+  void PrintStored();
   bool NewNumberApplies() const { return locked_ == 0 || loadedKind_ != host_.Function(); }
   // Reads the line at the follow-up link and moves the link on; false at the end.
   bool ReadFollowUpLine();
@@ -113,6 +123,9 @@ class QVTDOCS_API AppDocuments {
   CString number_;
   CString sourceNumber_;
   CString counter_;
+  // The number the window showed for the next new document (TakeNextNumber); empty once
+  // the number is fixed.
+  CString shownNumber_;
   CString followUpNumber_;
   std::int64_t followUpLink_ = 0;
   std::int64_t followUpLine_ = 0;  // the stored line read last

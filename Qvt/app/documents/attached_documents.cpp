@@ -63,6 +63,7 @@ class AttachedDocuments final : public DocumentOperations {
   int PrepareDocumentNumber() override { return documents.PrepareDocumentNumber(); }
   void LoadDocumentLines() override { documents.LoadDocumentLines(); }
   int StoreDocument() override { return documents.StoreDocument(); }
+  int StoreAndPrintDocument() override { return documents.StoreAndPrintDocument(); }
   int PrintDocument() override { return documents.PrintDocument(); }
   int PrintBeleg(std::int32_t first, std::int32_t last, bool single, bool spool, bool preview) override {
     return documents.Printer().PrintBeleg(first, last, single, spool, preview);

@@ -32,6 +32,7 @@ inline constexpr int kHookPositionSearch = 18;       // "@OnTeilmengePositionSea
 inline constexpr int kHookPositionFound = 19;        // "@OnTeilmengePositionFound"
 inline constexpr int kHookPositionSave = 20;         // "@OnTeilmengePositionSave"
 inline constexpr int kHookAutoPositionNumber = 37;   // "@OnAutoPosnoBeleg"
+inline constexpr int kHookDocumentSave = 46;         // "@OnBelegSave"
 inline constexpr int kHookDocumentNumber = 47;       // "@OnBelegNummer"
 inline constexpr int kHookDirectDebit = 51;          // "@OnLastschrift"
 inline constexpr int kHookPositionLabel = 52;        // "@OnPosEtikett"

@@ -6,10 +6,12 @@
 // quantity out of its article's stock through the function's booking rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "Qvt/app/documents/app_documents.h"
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/document_values.h"
 #include "Qvt/app/documents/tests/demo_documents.h"
@@ -172,6 +174,40 @@ TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
   EXPECT_EQ(Stock("1001"), "992");
   EXPECT_EQ(Stock("1002"), "1992");
   EXPECT_EQ(Stock("2001"), "19");
+}
+
+// Two stations key an invoice at once: both show the counter's number; the other station
+// stores first, and this one is told the number its invoice gets when it stores.
+TEST_P(DemoInvoice, AnInvoiceWhoseNumberWasTakenMeanwhileIsToldItsNewNumber) {
+  const std::string shown = doctest::StoredCounter();
+  Command(verwcmd::kChange);
+  Command(verwcmd::kLines);
+  Enter("1001");
+  KeyQuantity("2");
+  Command(verwcmd::kOk);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+
+  {
+    doctest::AppPtr other = doctest::OpenInvoices();
+    ASSERT_NE(other, nullptr);
+    qvtdocs::QVTAppDocumentHost host(*other);
+    doctest::RecordingUi otherUi;
+    qvtdocs::AppDocuments documents(host, otherUi);
+    documents.LoadDocumentLines();
+    ASSERT_EQ(documents.PrepareDocumentNumber(), qvtdocs::kDone);
+    ASSERT_EQ(documents.StoreDocument(), qvtdocs::kDone);
+    other->bn_unlock();
+  }
+  ASSERT_TRUE(doctest::HeadStored(shown));
+
+  Command(verwcmd::kOk);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  const std::string given = std::to_string(std::stoi(shown) + 1);
+  EXPECT_TRUE(doctest::HeadStored(given));
+  EXPECT_EQ(doctest::StoredCounter(), std::to_string(std::stoi(shown) + 2));
+  const CString told = "Die Belegnummer " + shown + " ist inzwischen vergeben.\nDer Beleg erh\xE4lt die Nummer " + given + ".";
+  EXPECT_EQ(std::count(ui_.messages.begin(), ui_.messages.end(), told), 1) << (ui_.messages.empty() ? "" : ui_.messages.front());
+  EXPECT_EQ(Stock("1001"), "998");
 }
 
 }  // namespace

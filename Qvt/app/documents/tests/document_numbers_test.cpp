@@ -129,8 +129,8 @@ TEST_F(DocumentNumbers, AFollowUpFailureAfterTheStoreIsReportedAndTheDocumentIsD
   EXPECT_TRUE(host_.head.empty());
 }
 
-// Lines already written when the head fails are named in the report.
-TEST_F(DocumentNumbers, AHeadThatCannotBeWrittenNamesWhatWasWritten) {
+// What was written before the head failed is taken back, and the report names it.
+TEST_F(DocumentNumbers, AHeadThatCannotBeWrittenNamesWhatWasTakenBack) {
   struct FailingHead : FakeHost {
     void WriteHead() override { throw QVTError("Platte voll"); }
   } host;
@@ -141,7 +141,7 @@ TEST_F(DocumentNumbers, AHeadThatCannotBeWrittenNamesWhatWasWritten) {
   EXPECT_EQ(docs.StoreDocument(), 0);
   EXPECT_EQ(host.counter, 100);
   ASSERT_EQ(ui_.warnings.size(), 1u);
-  EXPECT_EQ(ui_.warnings[0], "Beleg 100 nicht gespeichert: Platte voll\n(geschrieben: Buchungen, Positionen)");
+  EXPECT_EQ(ui_.warnings[0], "Beleg 100 nicht gespeichert: Platte voll\n(zur\xFC" "ckgenommen: Buchungen, Positionen)");
 }
 
 TEST_F(DocumentNumbers, StoringFlagsTheHeadAndDeletesWhatTheParametersSay) {

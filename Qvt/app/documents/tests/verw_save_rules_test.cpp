@@ -1,11 +1,13 @@
 // Saving in the record maintenance of the demo's "BK", on local files and through a table
 // server, with a screen mask whose hooks log: a change, a changed key kept as a copy
 // (hooks 70 and 69) or not, a taken key (message 57), a save hook 3 refuses; hook 11
-// marking a document; the end of a script's change (mode 3) after its save; and the
-// scripts' question for a form file.
+// marking a document; the end of a script's change (mode 3) after its save, and two
+// stations changing one record in mode 3; and the scripts' question for a form file.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/docs/data_doc.h"
 #include "Qvtappl/docs/doc_file.h"
@@ -47,6 +50,39 @@ class SaveRulesVerw : public QVTVerw {
 
 struct SaveRulesReleaser {
   void operator()(QVTVerw* verw) const { verw->Release(); }
+};
+
+// A lock-wait dialog during which the other station lets go: it runs `meanwhile`, then
+// takes the lock the wait was for (0) or gives up (1).
+class WaitThroughMaskUi : public MaskUi {
+ public:
+  explicit WaitThroughMaskUi(std::function<void()> meanwhile)
+      : meanwhile_(std::move(meanwhile)), previous_(SetMaskUi(this)) {}
+  ~WaitThroughMaskUi() override { SetMaskUi(previous_); }
+  std::unique_ptr<CallMeBack> CreateLockDialog(void*, const std::string&, int, QVTFile* table) override {
+    ++dialogs;
+    return std::make_unique<Dialog>(*this, table);
+  }
+  void RecordVanished(std::int64_t, const std::string&) override {}
+  void ShowError(const QVTError&) override {}
+  int dialogs = 0;
+
+ private:
+  class Dialog : public CallMeBack {
+   public:
+    Dialog(WaitThroughMaskUi& ui, QVTFile* table) : ui_(ui), table_(table) {}
+    intptr_t Call(int code, void*, void*) override {
+      if (code != 2217) return 0;
+      ui_.meanwhile_();
+      return table_->Locks().Lock(table_->GetCurrent()) == 0 ? 0 : 1;
+    }
+
+   private:
+    WaitThroughMaskUi& ui_;
+    QVTFile* table_;
+  };
+  std::function<void()> meanwhile_;
+  MaskUi* previous_;
 };
 
 // Hooks 11, 3, 70 and 69 log their number; 11 answers MARK, 3 refuses the name "nein",
@@ -297,6 +333,67 @@ TEST_P(SaveRules, AScriptsChangeEndsWithItsSave) {
   EXPECT_EQ(verw_->Record().lockState, -1);  // the change has ended
   for (const std::string& call : shell_.calls) EXPECT_FALSE(call.starts_with("print")) << call;
   EXPECT_EQ(Stored(Key(5)), "Vom Skript");
+}
+
+// Two stations change one record for their scripts (mode 3): the second waits for the
+// first's lock; given up, it cannot store; waiting on, it changes what the first stored.
+TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther) {
+  rulestest::ModalWindow window;
+  auto startChange = [&](SaveRulesVerw& station) {
+    QVTMask* main = station.MaskAt(1);
+    main->clearbuf();
+    main->FieldLink("bknr")->Copy(Key(5).c_str());
+    station.OnFunctionKey(0, verwcmd::kEnter);
+    ASSERT_EQ(station.Record().status, 2);
+    station.maskKind = 1;
+    station.SetBaseWindow(&window);  // the lock-wait dialog runs over it
+    station.StartVerwalten(1, nullptr, nullptr, nullptr, nullptr);
+    station.Waiting().Expect();
+    ASSERT_EQ(station.GetAppMode(), verwmode::kChange);
+  };
+  ASSERT_NO_FATAL_FAILURE(startChange(*verw_));
+  EXPECT_EQ(verw_->Record().lockState, 0);
+
+  std::unique_ptr<SaveRulesVerw, SaveRulesReleaser> second(
+      new SaveRulesVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "SAVE.ms", .name = "Belege"}));
+  second->Create(9, false);
+  ASSERT_TRUE(second->OpenApp("BK", false));
+  second->BuildGroupTable();
+  second->OnOpenWindow(nullptr, false);
+  second->RestartEntry(verwkind::kPlain, 0);
+  QVTMask* secondMain = second->MaskAt(1);
+  {
+    rulestest::GiveUpMaskUi givesUp;
+    ASSERT_NO_FATAL_FAILURE(startChange(*second));
+    EXPECT_EQ(givesUp.dialogs, 1);
+    EXPECT_NE(second->Record().lockState, 0);
+    secondMain->FieldLink("bkname")->Copy("Von B ohne Sperre");
+    const std::size_t shown = boxes_.shown().size();
+    second->OnFunctionKey(0, verwcmd::kStore);
+    ASSERT_EQ(boxes_.shown().size(), shown + 1);
+    EXPECT_NE(boxes_.shown().back().text.find("Speichern nicht m\xF6glich"), std::string::npos);
+    EXPECT_EQ(Stored(Key(5)), "Kunde 5");
+    second->OnFunctionKey(0, verwcmd::kEscape);
+    EXPECT_EQ(second->Waiting().Wait(), kVerwResultCancelled);
+  }
+  {
+    // The first station stores while the second waits for it.
+    WaitThroughMaskUi waits([&] {
+      Set("bkname", "Von A");
+      Command(verwcmd::kStore);
+      EXPECT_EQ(verw_->Waiting().Wait(), kVerwResultDone);
+    });
+    ASSERT_NO_FATAL_FAILURE(startChange(*second));
+    EXPECT_EQ(waits.dialogs, 1);
+    ASSERT_EQ(second->Record().lockState, 0);
+    EXPECT_EQ(std::string(secondMain->FieldLink("bkname")->GetData()).substr(0, 5), "Von A");
+  }
+  EXPECT_EQ(Stored(Key(5)), "Von A");
+  secondMain->FieldLink("bkname")->Copy("Von B");
+  second->OnFunctionKey(0, verwcmd::kStore);
+  EXPECT_EQ(second->Waiting().Wait(), kVerwResultDone);
+  EXPECT_EQ(Stored(Key(5)), "Von B");
+  second->CloseAll();
 }
 
 TEST_P(SaveRules, ScriptsAskForFormFilesInTheFormFolderOnly) {

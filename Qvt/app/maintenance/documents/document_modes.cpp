@@ -387,7 +387,12 @@ int MaintenanceDocuments::OnDocumentCloseCommand(int command) {
       PrintDocumentIn(command);
       return 0;
     case verwcmd::kOk:
-      if (documents != nullptr && documents->PrintDocument() != kVerwResultCancelled) BookDocument();
+      // The document is printed only once it is stored: a print of a document that then
+      // fails to store would show an invoice that does not exist.
+      if (documents != nullptr) {
+        const int stored = documents->StoreAndPrintDocument();
+        if (stored != kVerwResultCancelled) AfterBooking(stored == kVerwResultDone ? stored : kVerwResultCancelled);
+      }
       return 0;
     case kLabel:
       if (documents != nullptr) documents->RunLabelHook();

@@ -13,6 +13,20 @@ namespace {
 
 constexpr const char* kTextKeyTaken = "Speichern nicht m\xF6glich !\nPrim\xE4rschl\xFCssel bereits vergeben !";
 
+// The record written in the main table's transaction: true when it was written.
+bool WriteInTransaction(QVTMask& main) {
+  main.d_trans_on();
+  int written = -1;
+  try {
+    written = main.Write();
+  } catch (...) {
+    main.d_trans_off();
+    throw;
+  }
+  main.d_trans_off();
+  return written == 0;
+}
+
 }  // namespace
 
 int RecordEntry::OnChangeCommand(int command) {
@@ -21,14 +35,16 @@ int RecordEntry::OnChangeCommand(int command) {
   switch (command) {
     case 135:
     case verwcmd::kStore: {
+      // Only the holder of the record's lock stores: a station that gave up waiting for it
+      // would write over the other station's change.
       const int hook = record_.lockState == 0 ? verw_.RunHook(kHookBeforeSave) : 0;
-      if (main == nullptr || record_.lockState != 0 || (hook != -1 && hook <= 0) || main->Write() != 0) {
+      if (main == nullptr || record_.lockState != 0 || (hook != -1 && hook <= 0) || !WriteInTransaction(*main)) {
         QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
         return 1;
       }
       verw_.SetChanged(false);
       // Saved: the change ends as with Escape, the caller gets the record.
-      if (record_.lockState == 0) record_.lockState = -1;
+      verw_.EndChangeLock();
       verw_.EndForCaller(kVerwResultDone);
       return 1;
     }
@@ -37,7 +53,7 @@ int RecordEntry::OnChangeCommand(int command) {
       verw_.Documents().PrintWithDefaultForm(command == verwcmd::kPrintPreview);
       return 1;
     case verwcmd::kEscape:
-      if (record_.lockState == 0) record_.lockState = -1;  // the change for the script has ended
+      if (record_.lockState == 0) verw_.EndChangeLock();  // the change for the script has ended
       verw_.EndForCaller(kVerwResultCancelled);
       return 1;
     default:

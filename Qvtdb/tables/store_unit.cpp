@@ -1,0 +1,229 @@
+// StoreUnit (see the header): the tables a thread changes while it is open, committed in
+// one step through their journals' held ends and one commit record, or through one
+// request to the table server.
+#include "Qvtdb/tables/store_unit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <random>
+
+#include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/records/table_journal.h"
+#include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_server_link.h"
+#include "platform/files/file.h"
+#include "platform/files/file_operations.h"
+
+namespace qvtdb {
+namespace {
+
+thread_local StoreUnit* open_unit = nullptr;
+
+constexpr char kCommitMark[8] = {'Q', 'V', 'T', 'U', 'N', 'I', 'T', '1'};
+
+std::uint64_t NewUnitNumber() {
+  std::random_device device;
+  std::uint64_t number = 0;
+  while (number == 0) number = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+  return number;
+}
+
+// The folder part of a file path, with its separator.
+SString FolderOf(const SString& path) {
+  const std::string text(path.View());
+  const std::size_t slash = text.find_last_of('/');
+  return slash == std::string::npos ? SString() : SString(text.substr(0, slash + 1).c_str());
+}
+
+}  // namespace
+
+StoreUnit::StoreUnit() : outer_(open_unit) {
+  if (outer_ != nullptr) return;  // part of the outer unit
+  server_ = IsTableServerClient();
+  number_ = NewUnitNumber();
+  open_unit = this;
+}
+
+StoreUnit::~StoreUnit() {
+  if (outer_ != nullptr || ended_) return;
+  open_unit = nullptr;
+  TakeBack();
+}
+
+void StoreUnit::JoinOpenUnit(QVTFile& table) {
+  if (open_unit != nullptr) open_unit->Join(table);
+}
+
+void StoreUnit::Leaving(QVTFile& table) {
+  if (open_unit != nullptr) open_unit->Drop(table);
+}
+
+void StoreUnit::Drop(QVTFile& table) {
+  const auto member = std::find(tables_.begin(), tables_.end(), &table);
+  if (member == tables_.end()) return;
+  tables_.erase(member);
+  broken_ = true;
+  try {
+    if (server_) {
+      RequireTableServerLink("StoreUnit").EndTransactions({&table}, false);
+    } else {
+      TableJournal* journal = table.Files().Journal();
+      if (journal != nullptr) journal->Hold();
+      table.Locks().d_trans_off();
+      if (journal != nullptr) journal->RollBackHeld();
+    }
+  } catch (const QVTError&) {
+    // Left unfinished, the change is rolled back by the next taker of the table's locks
+    // (or by the server when the connection ends).
+  }
+}
+
+void StoreUnit::Join(QVTFile& table) {
+  if (std::find(tables_.begin(), tables_.end(), &table) != tables_.end()) return;
+  // A second table object of the same files would wait for the first one's locks, held
+  // by this very thread until the commit: the change is refused instead.
+  auto files = [this](const QVTFile& t) -> const SString& {
+    return server_ ? t.Files().TableName() : t.Files().RecordFilePath();
+  };
+  for (const QVTFile* member : tables_) {
+    if (!files(table).Empty() && files(*member) == files(table)) {
+      throw QVTError((table.Files().TableName() +
+                      SString(": in einem Speichervorgang \xFC" "ber zwei Tabellenobjekte ge\xE4ndert"))
+                         .GetData());
+    }
+  }
+  tables_.push_back(&table);  // first: the transaction's own turn-on comes here again
+  try {
+    table.Locks().d_trans_on();
+  } catch (...) {
+    tables_.pop_back();
+    throw;
+  }
+  if (server_) return;
+  if (TableJournal* journal = table.Files().Journal()) {
+    if (commit_record_.Empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "QVTU%016llX.JNL", static_cast<unsigned long long>(number_));
+      commit_record_ = FolderOf(table.Files().RecordFilePath()) + SString(name);
+    }
+    // A journal in the commit record's folder names it by its name alone: stations that
+    // reach the folder under other paths find it all the same.
+    const SString folder = FolderOf(table.Files().RecordFilePath());
+    journal->JoinUnit(number_, folder == FolderOf(commit_record_)
+                                   ? SString(commit_record_.View().substr(folder.View().size()).data())
+                                   : commit_record_);
+  }
+}
+
+void StoreUnit::Commit() {
+  if (outer_ != nullptr || ended_) return;
+  open_unit = nullptr;
+  if (broken_) {
+    TakeBack();
+    throw QVTError("Speichern zur\xFC" "ckgenommen: eine Tabelle wurde w\xE4hrend des Speicherns geschlossen");
+  }
+  ended_ = true;
+  if (tables_.empty()) return;
+  if (server_) {
+    try {
+      RequireTableServerLink("StoreUnit::Commit()").EndTransactions(tables_, true);
+    } catch (...) {
+      // A connection that failed has its transactions rolled back by the server; any other
+      // failure took them back in the request.
+      tables_.clear();
+      throw;
+    }
+    tables_.clear();
+    return;
+  }
+  EndLocal(true);
+}
+
+void StoreUnit::TakeBack() noexcept {
+  ended_ = true;
+  if (tables_.empty()) return;
+  try {
+    if (server_)
+      RequireTableServerLink("StoreUnit").EndTransactions(tables_, false);
+    else
+      EndLocal(false);
+  } catch (const QVTError&) {
+    // The first error is the caller's; what is left unfinished is rolled back by the next
+    // taker of the tables' locks, or by the server when the connection ends.
+  } catch (const std::exception&) {
+  }
+  tables_.clear();
+}
+
+void StoreUnit::EndLocal(bool commit) {
+  std::vector<TableJournal*> journals;
+  for (QVTFile* table : tables_) {
+    if (TableJournal* journal = table->Files().Journal()) {
+      journal->Hold();
+      journals.push_back(journal);
+    }
+  }
+  // Every table's own transaction ends: its pages and header are written, its journal
+  // stays unfinished and its locks held.
+  std::exception_ptr failure;
+  for (QVTFile* table : tables_) {
+    try {
+      table->Locks().d_trans_off();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  tables_.clear();
+  bool recorded = false;
+  if (commit && !failure) {
+    try {
+      if (std::any_of(journals.begin(), journals.end(), [](TableJournal* j) { return j->HeldChanges(); })) {
+        WriteCommitRecord();
+        recorded = true;
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (commit && !failure) {
+    bool finished = true;
+    for (TableJournal* journal : journals) finished = journal->FinishHeld() && finished;
+    // A journal left unfinished is settled by its next taker from the commit record.
+    if (recorded && finished) (void)platform::DeleteFile(commit_record_.View());
+    return;
+  }
+  for (TableJournal* journal : journals) {
+    try {
+      journal->RollBackHeld();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void StoreUnit::WriteCommitRecord() {
+  unsigned char bytes[16];
+  std::copy(std::begin(kCommitMark), std::end(kCommitMark), bytes);
+  qvtcom::PutU64(bytes + 8, number_);
+  platform::File file;
+  platform::OpenOptions options;
+  options.write = true;
+  options.create = true;
+  options.truncate = true;
+  platform::FileStatus status = file.Open(commit_record_.View(), options);
+  if (status.ok()) status = file.WriteAt(0, bytes, sizeof bytes);
+  if (status.ok() && DurableWrites()) status = file.Sync();
+  const platform::FileStatus closed = file.Close();
+  if (status.ok()) status = closed;
+  if (status.ok() && DurableWrites()) status = platform::MakeFileDurable(commit_record_.View());
+  if (!status.ok()) {
+    (void)platform::DeleteFile(commit_record_.View());
+    throw QVTFileError((commit_record_ + SString(" : ") + SString(status.text().c_str())).GetData(), 0);
+  }
+}
+
+}  // namespace qvtdb

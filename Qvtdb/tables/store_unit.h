@@ -1,0 +1,69 @@
+// StoreUnit: the changes of several tables that one store makes (a document's head, its
+// lines, the counter, the records its booking changes), committed together or not at all.
+//
+// While a unit is open on a thread, every table that thread changes joins it at its first
+// change: the table's transaction is turned on and stays on until the unit ends, so every
+// change of the table is one transaction, and other users wait for the table meanwhile.
+//   Commit: every table's transaction ends with its journal left unfinished and its locks
+//     held; the unit's commit record ("QVTU<number>.JNL" in the folder of the first table)
+//     is written; then the journals are marked finished, the locks released and the
+//     commit record removed. A process killed before the commit record was written leaves
+//     every table's change to be rolled back by the next taker of its locks; one killed
+//     after it leaves every change standing (docs/table_journal.md).
+//   Through a table server the transactions end in one request, and a client that dies
+//     before it has every open transaction rolled back by the server.
+//   A unit destroyed without Commit (an error on the way) takes every change back.
+// A unit opened while another is open on the thread is part of the outer one: its Commit
+// does nothing, the outer one commits.
+// Tables without a journal (opened exclusively or read-only) join the transaction, but a
+// kill can leave their change alone.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Qvtcom/base/sstring.h"
+#include "Qvtdb/export.h"
+
+class QVTFile;
+
+namespace qvtdb {
+
+class QVTDB_API StoreUnit {
+ public:
+  StoreUnit();
+  // Without a Commit the unit's changes are taken back; errors of that are swallowed
+  // (the next taker of the tables' locks rolls back what was left).
+  ~StoreUnit();
+  StoreUnit(const StoreUnit&) = delete;
+  StoreUnit& operator=(const StoreUnit&) = delete;
+
+  // Ends the unit with every change standing; raises QVTError when it could not, having
+  // taken every change back.
+  void Commit();
+
+  // The unit open on this thread, null when none. A table joins it before its first change
+  // (QVTFile calls this before each change).
+  static void JoinOpenUnit(QVTFile& table);
+  // A table closes (QVTFile calls this first): when it belongs to the open unit, its change
+  // is taken back at once and the unit can no longer commit (Commit takes the rest back
+  // and raises), since its change would otherwise stand alone.
+  static void Leaving(QVTFile& table);
+
+ private:
+  void Join(QVTFile& table);
+  void Drop(QVTFile& table);
+  void TakeBack() noexcept;
+  void EndLocal(bool commit);
+  void WriteCommitRecord();
+
+  StoreUnit* outer_;
+  bool ended_ = false;
+  bool server_ = false;
+  bool broken_ = false;  // a table left before the commit
+  std::uint64_t number_ = 0;
+  SString commit_record_;  // the commit record's path once the first local table joined
+  std::vector<QVTFile*> tables_;
+};
+
+}  // namespace qvtdb
