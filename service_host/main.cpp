@@ -130,8 +130,11 @@ int main(int argc, char** argv) {
     case qvtserv::Interrupted::kCopierDue:
       return service::StartReloadCommand(GetReload()) ? kExitDone : kExitNotDone;
     case qvtserv::Interrupted::kSecondPhaseDue:
-      if (command->action != service::Action::kUpdateTables)
-        std::cerr << "service: Das abgebrochene Programmupdate wird fortgesetzt: die Tabellen werden geprüft.\n";
+      if (command->action != service::Action::kUpdateTables) {
+        static constexpr char kUpdateGoesOnUtf8[] =
+            "service: Das abgebrochene Programmupdate wird fortgesetzt: die Tabellen werden geprüft.\n";
+        std::cerr << kUpdateGoesOnUtf8;
+      }
       command->action = service::Action::kUpdateTables;
       break;
     default:
