@@ -22,6 +22,7 @@
 #include "maintenance/rivo_in.h"
 #include "maintenance/serv_state.h"
 #include "maintenance/table_rebuild.h"
+#include "maintenance/update_list.h"
 #include "maintenance/update_log.h"
 #include "platform/files/file_operations.h"
 #include "platform/files/live_mark.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr const char* kCopyListFile = "Files2cp.txt";
 constexpr const char* kDoneStep = "FERTIG";
-constexpr const char* kInServiceMarkFile = "QVTCONF";
+constexpr const char* kInServiceFile = "QVTCONF";  // there while the installation is in service
 
 platform::LiveMark& Mark() {
   static platform::LiveMark mark;
@@ -152,7 +153,7 @@ Interrupted FinishInterruptedWork() {
       ProgramUnlock(update);
       Say(std::string(update ? "Das abgebrochene Programmupdate" : "Die abgebrochene Wartung") +
           " war fertig; die Sperre ist aufgehoben.");
-    } else if (FileExistsEx((QVTMainPath() + SString(kInServiceMarkFile)).GetData()) != 0 &&
+    } else if (FileExistsEx((QVTMainPath() + SString(kInServiceFile)).GetData()) != 0 &&
                !(update && words.size() >= 2 && words[1] == "TABLES")) {
       // Killed before its lock was taken: nothing was changed. (The second phase locks
       // by itself when it finds the installation open.)
@@ -166,7 +167,7 @@ Interrupted FinishInterruptedWork() {
       RollBackUpdate();
     } else if (what == "UPDATE" && words[1] == "COPY") {
       const std::size_t command = line.find("COPY") + 5;
-      SetReload(command < line.size() ? line.substr(command).c_str() : "");
+      SetReload(command < line.size() ? line.substr(command).c_str() : kCopierProgram);
       Say("Das abgebrochene Programmupdate wird fortgesetzt: die Dateien werden eingesetzt.");
       LeaveWork();
       return Interrupted::kCopierDue;
