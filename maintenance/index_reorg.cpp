@@ -14,8 +14,8 @@
 #include "Qvtdb/tables/index_loader.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
-#include "maintenance/progress.h"
 #include "maintenance/interrupted_work.h"
+#include "maintenance/progress.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
 #include "maintenance/table_rebuild.h"
@@ -73,9 +73,6 @@ bool RebuildIndex(QVTFile& table, Progress& progress, const std::atomic<bool>& c
 }
 
 }  // namespace
-}  // namespace qvtserv
-
-namespace qvtserv {
 
 bool RebuildIndexUnlocked(const SString& table) {
   try {

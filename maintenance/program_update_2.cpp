@@ -7,7 +7,9 @@
 // Between export and import "REORG.TMP" is the only copy of the table. A failed import
 // therefore stops the whole check: no later table may overwrite that file, the lock
 // stays held so nobody works on the half-built table, and the user is told. A work file
-// found before an export (left by such a stop) stops the check the same way.
+// found before an export (left by such a stop) stops the check the same way. Each rebuild
+// is noted in the maintenance's mark with its symbol files (interrupted_work.h): after a
+// kill the next start reads the work file into the table and runs the check again.
 #include "Qvtappl/program/main_window.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
