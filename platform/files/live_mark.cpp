@@ -16,11 +16,12 @@ LiveMark::~LiveMark() { Leave(); }
 
 void LiveMark::Leave() { (void)file_.Close(); }
 
-FileStatus LiveMark::Take(std::string_view path, std::string_view text) {
+FileStatus LiveMark::Take(std::string_view path, std::string_view text, bool fresh) {
   if (file_.is_open()) (void)file_.Close();
   OpenOptions options;
   options.write = true;
   options.create = true;
+  options.exclusive = fresh;
   options.plain_only = true;
   FileStatus status = file_.Open(path, options);
   if (status.ok()) status = file_.LockBytes(0, 1);

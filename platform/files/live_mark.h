@@ -24,8 +24,9 @@ class PLATFORM_API LiveMark {
   LiveMark& operator=(const LiveMark&) = delete;
 
   // Makes the mark at `path` (or takes over one a dead process left) with `text`.
-  // kLockRefused while another live process holds it.
-  [[nodiscard]] FileStatus Take(std::string_view path, std::string_view text);
+  // kLockRefused while another live process holds it. `fresh`: the mark must be new
+  // (kExists for any file or link of that name), for marks in a folder others write to.
+  [[nodiscard]] FileStatus Take(std::string_view path, std::string_view text, bool fresh = false);
   // Replaces the text (the step reached), written to the disk before it answers.
   [[nodiscard]] FileStatus Note(std::string_view text);
   // The work is done: deletes the mark. Safe when not taken.

@@ -54,7 +54,8 @@ TEST(LiveMark, LiveWhileHeldLeftByAKilledProcessGoneWhenCleared) {
   ::close(ready[1]);
   EXPECT_EQ(platform::ReadMark(path, &text), platform::MarkState::kLeft);
   EXPECT_EQ(text, "REORG KD IMPORT");
-  // A left mark is taken over.
+  // A left mark is taken over, unless the mark must be new.
+  EXPECT_EQ(second.Take(path, "SORT\n", true).code(), platform::FileCode::kExists);
   ASSERT_TRUE(second.Take(path, "REORG KD\n").ok());
   EXPECT_EQ(platform::ReadMark(path, &text), platform::MarkState::kLive);
   EXPECT_EQ(text, "REORG KD");

@@ -29,7 +29,9 @@ void RemoveSortFiles(const std::string& base) {
 }
 
 bool MarkSortFiles(const std::string& base, platform::LiveMark* mark) {
-  return mark->Take(SortFiles(base).mark, "SORT\n").ok();
+  // The temporary folder may be shared: the mark is made new, never through a name
+  // another process put there.
+  return mark->Take(SortFiles(base).mark, "SORT\n", true).ok();
 }
 
 int RemoveWorkFilesOfDeadSorts(const std::string& folder) {
