@@ -14,9 +14,11 @@
 #include "Qvtdb/tables/index_loader.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
+#include "maintenance/interrupted_work.h"
 #include "maintenance/progress.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
+#include "maintenance/table_rebuild.h"
 
 namespace qvtserv {
 namespace {
@@ -71,24 +73,38 @@ bool RebuildIndex(QVTFile& table, Progress& progress, const std::atomic<bool>& c
 }
 
 }  // namespace
-}  // namespace qvtserv
 
-int IndexReorg(DVStrArg tableArg) {
-  using namespace qvtserv;
-  const SString table = SString::Adopt(tableArg);
-  if (ProgramLock(false) != 0) return kIndexReorgNotDone;
-  int result = kIndexReorgNotDone;
+bool RebuildIndexUnlocked(const SString& table) {
   try {
     std::atomic<bool> cancel{false};
     Progress progress(ProgressKind::kIndex);
     progress.Start({table.GetData()}, &cancel, false);
     QVTFile file;
     OpenForIndexRebuild(file, table);
-    if (RebuildIndex(file, progress, cancel)) result = kIndexReorgDone;
+    const bool rebuilt = RebuildIndex(file, progress, cancel);
     file.Close();
+    return rebuilt;
   } catch (const QVTError& error) {
     ReportError(error.ErrorText().GetData());
+    return false;
   }
+}
+
+}  // namespace qvtserv
+
+// The mark is taken before the lock, so that a kill at any point after the lock's renames
+// leaves a mark for the next start (interrupted_work.h).
+int IndexReorg(DVStrArg tableArg) {
+  using namespace qvtserv;
+  const SString table = SString::Adopt(tableArg);
+  if (!MarkWork(std::string("INDEX ") + table.GetData())) return kIndexReorgNotDone;
+  if (ProgramLock(false) != 0) {
+    ClearWork();
+    return kIndexReorgNotDone;
+  }
+  const int result = RebuildIndexUnlocked(table) ? kIndexReorgDone : kIndexReorgNotDone;
+  NoteWorkDone();
   ProgramUnlock(false);
+  ClearWork();
   return result;
 }

@@ -7,7 +7,9 @@
 // Between export and import "REORG.TMP" is the only copy of the table. A failed import
 // therefore stops the whole check: no later table may overwrite that file, the lock
 // stays held so nobody works on the half-built table, and the user is told. A work file
-// found before an export (left by such a stop) stops the check the same way.
+// found before an export (left by such a stop) stops the check the same way. Each rebuild
+// is noted in the maintenance's mark with its symbol files (interrupted_work.h): after a
+// kill the next start reads the work file into the table and runs the check again.
 #include "Qvtappl/program/main_window.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
@@ -16,8 +18,10 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "maintenance/after_update.h"
+#include "maintenance/interrupted_work.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
+#include "maintenance/table_rebuild.h"
 #include "maintenance/update_log.h"
 #include "maintenance/update_progress.h"
 #include "platform/base/hook_registry.h"
@@ -29,6 +33,7 @@ namespace {
 constexpr std::size_t kClientFolderMinLength = 8;  // "Mandant" and one more character
 constexpr std::size_t kRecordFileNameLength = 12;  // "QVT1AA00.REL"
 constexpr int kFileNotFound = 2;
+constexpr const char* kTablesStep = "UPDATE TABLES";
 
 struct UpdateProgressHook {
   using Value = UpdateProgressView*;
@@ -135,8 +140,25 @@ void ReportLeftWorkFile() {
 
 enum class Rebuilt { kDone, kExportFailed, kStopped, kLeftWorkFile };
 
+void DeleteWorkFiles(const SymbolFiles& symbols) {
+  FileDelete(kReorgWorkFile);
+  FileDelete(symbols.table.c_str());
+  if (!symbols.extended.empty()) FileDelete(symbols.extended.c_str());
+  if (!symbols.text.empty()) FileDelete(symbols.text.c_str());
+}
+
+// The import half of a rebuild: the work file into the table's new layout.
+int ImportWorkFile(const std::string& shortName, const SymbolFiles& symbols) {
+  ClearDBMap();
+  SetReorganisationRunning(true);
+  const int imported = RivoInEx(Arg(shortName), Arg(kReorgWorkFile), Arg(symbols.table), Arg(symbols.extended),
+                                Arg(symbols.text), 0, 0, 0);
+  SetReorganisationRunning(false);
+  return imported;
+}
+
 // Rebuilds the table; kStopped when its records are left in "REORG.TMP" alone.
-Rebuilt RebuildTable(const std::string& shortName) {
+Rebuilt RebuildTable(const std::string& client, const std::string& shortName) {
   SetReorganisationRunning(true);
   ClearDBMap();
   if (FileExistsEx(kReorgWorkFile) != 0) {
@@ -145,12 +167,14 @@ Rebuilt RebuildTable(const std::string& shortName) {
     return Rebuilt::kLeftWorkFile;
   }
   const SymbolFiles symbols = WriteSymbolFiles(shortName);
+  NoteWork(TableRebuildStep(client, shortName, symbols.table, symbols.extended, symbols.text));
   Log(sformat("Start REORG for %s, ", shortName.c_str()));
   ShowStep("Reorg Phase 1", shortName);
   ClearDBMap();
   if (RivoOut(Arg(shortName), Arg(kReorgWorkFile), 1) != 0) {
     // The export removes the table only after a complete run: the table is whole.
     FileDelete(kReorgWorkFile);
+    NoteWork(kTablesStep);
     SetReorganisationRunning(false);
     Log(SString("failed\n"));
     return Rebuilt::kExportFailed;
@@ -159,19 +183,14 @@ Rebuilt RebuildTable(const std::string& shortName) {
   ShowStep("Reorg Phase 2", shortName);
   Log(sformat("Start RIVOIN for %s, ", shortName.c_str()));
   ShowStep("Reorg Phase 3", shortName);
-  ClearDBMap();
-  const int imported = RivoInEx(Arg(shortName), Arg(kReorgWorkFile), Arg(symbols.table), Arg(symbols.extended),
-                                Arg(symbols.text), 0, 0, 0);
-  SetReorganisationRunning(false);
+  const int imported = ImportWorkFile(shortName, symbols);
   if (imported != 0) {
     Log(SString("failed\n"));
     return Rebuilt::kStopped;
   }
   Log(SString("done\n"));
-  FileDelete(kReorgWorkFile);
-  FileDelete(symbols.table.c_str());
-  if (!symbols.extended.empty()) FileDelete(symbols.extended.c_str());
-  if (!symbols.text.empty()) FileDelete(symbols.text.c_str());
+  DeleteWorkFiles(symbols);
+  NoteWork(kTablesStep);
   ClearDBMap();
   return Rebuilt::kDone;
 }
@@ -203,7 +222,7 @@ bool UpdateClientFolder(const std::string& client) {
     }
     if (rebuild.empty()) continue;
     try {
-      const Rebuilt rebuilt = RebuildTable(rebuild);
+      const Rebuilt rebuilt = RebuildTable(client, rebuild);
       if (rebuilt == Rebuilt::kStopped) ReportStop(client, rebuild);
       if (rebuilt == Rebuilt::kStopped || rebuilt == Rebuilt::kLeftWorkFile) return false;
     } catch (const QVTError& error) {
@@ -214,6 +233,36 @@ bool UpdateClientFolder(const std::string& client) {
 }
 
 }  // namespace
+
+// A stand-in for an empty name in a mark line.
+constexpr const char* kNoName = "-";
+
+std::string TableRebuildStep(const std::string& client, const std::string& table, const std::string& tableSymbols,
+                             const std::string& extendedSymbols, const std::string& textSymbols) {
+  const auto word = [](const std::string& name) { return name.empty() ? std::string(kNoName) : name; };
+  return std::string(kTablesStep) + " " + client + " " + table + " " + word(tableSymbols) + " " +
+         word(extendedSymbols) + " " + word(textSymbols);
+}
+
+void FinishTableRebuild(const std::vector<std::string>& step) {
+  if (step.size() < 5) return;
+  const auto name = [](const std::string& word) { return word == kNoName ? std::string() : word; };
+  SetQVTDataPath(Arg(step[0]));
+  ClearDBMap();
+  // Without the work file the export had not ended: the table is whole, and the check
+  // rebuilds it again.
+  if (FileExistsEx(kReorgWorkFile) == 0) return;
+  const SymbolFiles symbols{name(step[2]), name(step[3]), name(step[4])};
+  RemoveTableFiles(step[1]);
+  if (ImportWorkFile(step[1], symbols) != 0) {
+    throw QVTError(sformat("Die Tabelle %s in %s konnte nicht aus %s eingelesen werden; die Installation bleibt "
+                           "gesperrt.",
+                           step[1].c_str(), step[0].c_str(), kReorgWorkFile)
+                       .GetData());
+  }
+  DeleteWorkFiles(symbols);
+  Log(sformat("RIVOIN for %s finished after an interruption\n", step[1].c_str()));
+}
 
 UpdateProgressView::~UpdateProgressView() = default;
 
@@ -242,7 +291,9 @@ int Program_Update_2() {
   }
   if (UpdateProgressView* view = ProgressView()) view->Close();
   if (!whole) return 0;  // the lock stays: the stopped table must be read in first
+  NoteWorkDone();
   ProgramUnlock(true);
+  ClearWork();
   StartAfterUpdateProgram(GetQVTMainWnd());
   return 0;
 }

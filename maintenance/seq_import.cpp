@@ -2,7 +2,7 @@
 //
 // Run: description read -> target open (table with its layouts bound, or the SEQOUT
 // file) -> input open -> progress started -> script prepared (init run) -> records
-// imported -> closed (end function, program, input, output cut to what was written,
+// imported -> closed (end function, program, input, output put in the old one's place,
 // table). A record in table mode is copied into the buffer once for its lookup (key
 // values, running number), looked up (search function or key path 1), then copied again
 // into the found record or the cleared buffer, asked of the job function and written.
@@ -30,6 +30,7 @@
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
 #include "platform/files/file.h"
+#include "platform/files/replace_file.h"
 #include "platform/text/case_map.h"
 #include "platform/text/codepage.h"
 
@@ -57,15 +58,16 @@ bool EqualNoCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-// The SEQOUT file: opened for this run alone, written from its start and cut at the end
-// of what was written, so a longer old file keeps no tail.
+// The SEQOUT file: it must be there already, and the run writes a new file beside it
+// that takes its place only when the run closes, so a failed or killed run leaves the old
+// file whole and a finished one leaves exactly what it wrote.
 class SeqOutput {
  public:
-  explicit SeqOutput(const std::string& path) {
-    platform::OpenOptions options;
-    options.write = true;
-    options.share = platform::ShareMode::kDenyReadWrite;
-    if (!file_.Open(path, options).ok()) {
+  explicit SeqOutput(const std::string& path) : path_(path) {
+    platform::File old;
+    platform::OpenOptions plain;
+    plain.plain_only = true;
+    if (!old.Open(path, plain).ok() || !old.Close().ok() || !replacement_.Begin(path).ok()) {
       SString text = Text1252("Kann Ausgabedatei ");
       text += path.c_str();
       text += Text1252(" nicht öffnen");
@@ -77,27 +79,25 @@ class SeqOutput {
     pending_ += "\r\n";
     if (pending_.size() >= kOutputChunk) Flush();
   }
-  // Writes what waits and cuts the file there.
+  // Writes what waits and puts the new file in the old one's place.
   void Close() {
-    if (!file_.is_open()) return;
+    if (closed_) return;
+    closed_ = true;
     Flush();
-    const bool cut = file_.Truncate(written_).ok();
-    const bool closed = file_.Close().ok();
-    if (!cut || !closed) throw QVTError(("Schreibfehler in Ausgabedatei " + file_.path()).c_str());
+    if (!replacement_.Commit().ok()) throw QVTError(("Schreibfehler in Ausgabedatei " + path_).c_str());
   }
 
  private:
   void Flush() {
     if (pending_.empty()) return;
-    if (!file_.WriteAt(written_, pending_.data(), pending_.size()).ok())
-      throw QVTError(("Schreibfehler in Ausgabedatei " + file_.path()).c_str());
-    written_ += static_cast<std::int64_t>(pending_.size());
+    if (!replacement_.Write(pending_).ok()) throw QVTError(("Schreibfehler in Ausgabedatei " + path_).c_str());
     pending_.clear();
   }
 
-  platform::File file_;
+  std::string path_;
+  platform::FileReplacement replacement_;  // dropped without Close: the old file stays
   std::string pending_;
-  std::int64_t written_ = 0;
+  bool closed_ = false;
 };
 
 struct ImportCounts {

@@ -18,6 +18,7 @@
 #include "platform/files/replace_file.h"
 #include "platform/window/text.h"
 #include "script_editor/compile_line.h"
+#include "script_editor/error_file.h"
 #include "script_editor/dv_view.h"
 
 namespace morvui {
@@ -194,8 +195,7 @@ void CDVDoc::ShowErrors() {
   if (!file) return;
   std::ostringstream bytes;
   bytes << file.rdbuf();
-  // The compiler writes its error file as UTF-8.
-  if (!bytes.str().empty()) view->setPlainText(QString::fromUtf8(bytes.str()));
+  if (!bytes.str().empty()) view->setPlainText(QString::fromStdString(morvscript::ErrorFileText(bytes.str())));
   view->document()->setModified(false);
 }
 

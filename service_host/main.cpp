@@ -13,6 +13,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/tables/data_layer_startup.h"
+#include "maintenance/interrupted_work.h"
 #include "maintenance/progress.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/seq_import.h"
@@ -86,11 +87,36 @@ int RunAction(const service::ServiceCommand& c) {
   return kExitNotDone;
 }
 
+// What a killed maintenance left is finished or rolled back before anything else runs,
+// in the terminal (its texts on the standard error), as the window is not yet there.
+// A killed update goes on where it was: its copier or its second phase instead of the
+// action asked for.
+qvtserv::Interrupted FinishInterruptedWork() {
+  service::TerminalMessageBoxes boxes(false);
+  service::TerminalProgress progress;
+  SetMessageBoxHandler(&boxes);
+  qvtserv::SetProgressSink(&progress);
+  qvtserv::Interrupted interrupted = qvtserv::Interrupted::kNone;
+  try {
+    try {
+      InitQVTPathes();
+    } catch (const QVTError&) {
+      // Locked: the paths are set all the same.
+    }
+    interrupted = qvtserv::FinishInterruptedWork();
+  } catch (const QVTError& e) {
+    std::cerr << "service: " << platform::ToUtf8(platform::CodePage::k1252, e.ErrorText().GetData()) << "\n";
+  }
+  qvtserv::SetProgressSink(nullptr);
+  SetMessageBoxHandler(nullptr);
+  return interrupted;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
-  const auto command =
+  auto command =
       service::ParseServiceCommand(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!command) {
     std::cerr << "service: " << error << "\n" << service::ServiceUsage();
@@ -99,6 +125,20 @@ int main(int argc, char** argv) {
   if (command->action == service::Action::kHelp) {
     std::cout << service::ServiceUsage();
     return kExitDone;
+  }
+  switch (FinishInterruptedWork()) {
+    case qvtserv::Interrupted::kCopierDue:
+      return service::StartReloadCommand(GetReload()) ? kExitDone : kExitNotDone;
+    case qvtserv::Interrupted::kSecondPhaseDue:
+      if (command->action != service::Action::kUpdateTables) {
+        static constexpr char kUpdateGoesOnUtf8[] =
+            "service: Das abgebrochene Programmupdate wird fortgesetzt: die Tabellen werden geprüft.\n";
+        std::cerr << kUpdateGoesOnUtf8;
+      }
+      command->action = service::Action::kUpdateTables;
+      break;
+    default:
+      break;
   }
   // With a display the second phase of an update shows its windows and ends by itself.
   if (command->action == service::Action::kUpdateTables && HasDisplay()) {

@@ -4,12 +4,19 @@
 
 #include "Qvtdb/files/file_functions.h"
 #include "maintenance/after_update.h"
+#include "maintenance/interrupted_work.h"
 #include "maintenance/qvtserv.h"
 
 namespace service {
 
+// The phase is marked before it locks (maintenance/interrupted_work.h): killed, it runs
+// again at the next start of the Service program.
 bool RunSecondPhase(qvtserv::UpdateProgressView& view) {
-  if (FileExistsEx("QVTCONF") != 0 && ProgramLock(false) != 0) return false;
+  if (!qvtserv::MarkWork("UPDATE TABLES")) return false;
+  if (FileExistsEx("QVTCONF") != 0 && ProgramLock(false) != 0) {
+    qvtserv::ClearWork();
+    return false;
+  }
   qvtserv::UpdateProgressView* previous = qvtserv::SetUpdateProgressView(&view);
   Program_Update_2();
   qvtserv::SetUpdateProgressView(previous);

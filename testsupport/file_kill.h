@@ -22,8 +22,10 @@ namespace testsupport {
 
 class KillingFileCalls : public platform::FileSystemCalls {
  public:
-  // Kills at the n-th changing call (1 for the first); 0: never.
-  explicit KillingFileCalls(int kill_at) : kill_at_(kill_at) {}
+  // Kills at the n-th changing call (1 for the first); 0: never. Without `real_syncs` a
+  // sync counts as a step but does not wait for the disk: for tests that run a save
+  // hundreds of times and look only at what a kill leaves, not at power cuts.
+  explicit KillingFileCalls(int kill_at, bool real_syncs = true) : kill_at_(kill_at), real_syncs_(real_syncs) {}
 
   bool killed() const { return killed_; }
   int changing_calls() const { return changes_; }
@@ -46,7 +48,10 @@ class KillingFileCalls : public platform::FileSystemCalls {
   int Truncate(int f, std::int64_t size) override {
     return Dies() ? -EIO : FileSystemCalls::Truncate(f, size);
   }
-  int Sync(int f) override { return Dies() ? -EIO : FileSystemCalls::Sync(f); }
+  int Sync(int f) override {
+    if (Dies()) return -EIO;
+    return real_syncs_ ? FileSystemCalls::Sync(f) : 0;
+  }
   int Allocate(int f, std::int64_t size) override {
     return Dies() ? -EIO : FileSystemCalls::Allocate(f, size);
   }
@@ -68,7 +73,8 @@ class KillingFileCalls : public platform::FileSystemCalls {
     return Dies() ? -EIO : FileSystemCalls::UnlinkAt(folder, name);
   }
   int SyncFolder(const char* folder) override {
-    return Dies() ? -EIO : FileSystemCalls::SyncFolder(folder);
+    if (Dies()) return -EIO;
+    return real_syncs_ ? FileSystemCalls::SyncFolder(folder) : 0;
   }
   int SetLock(int f, platform::ByteLock lock, std::int64_t offset, std::int64_t length) override {
     return killed_ ? -EIO : FileSystemCalls::SetLock(f, lock, offset, length);
@@ -88,8 +94,16 @@ class KillingFileCalls : public platform::FileSystemCalls {
 
   std::vector<std::string> created_;
   int kill_at_;
+  bool real_syncs_;
   int changes_ = 0;
   bool killed_ = false;
+};
+
+// Syncs that do not wait for the disk, for the runs around killed ones.
+class NoSyncFileCalls : public platform::FileSystemCalls {
+ public:
+  int Sync(int) override { return 0; }
+  int SyncFolder(const char*) override { return 0; }
 };
 
 // Runs `save` under a seam killed at its first changing call, then at its second, and so
@@ -97,13 +111,13 @@ class KillingFileCalls : public platform::FileSystemCalls {
 // the disk must hold: the old file or the new one), after the live run `check_done`.
 // What a killed run left as new files is deleted before the next one, as the next save
 // of a file deletes what a dead process left (this process stays alive).
-// Returns the number of changing calls of the live run.
+// Returns the number of changing calls of the live run. `real_syncs`: see KillingFileCalls.
 inline int ForEveryKill(const std::function<void()>& prepare, const std::function<void()>& save,
                         const std::function<void(int kill_at)>& check,
-                        const std::function<void()>& check_done) {
+                        const std::function<void()>& check_done, bool real_syncs = true) {
   for (int kill_at = 1;; ++kill_at) {
     prepare();
-    KillingFileCalls calls(kill_at);
+    KillingFileCalls calls(kill_at, real_syncs);
     {
       platform::ScopedFileSystemCalls installed(&calls);
       save();

@@ -44,8 +44,8 @@ struct QvtUnzipCallbacks {
   // Each member's name before it is extracted; non-zero stops the run (a failure).
   int (*service)(const char* member, unsigned long size);
   // Filled by the library at the end.
-  std::uint64_t total_compressed;
-  std::uint64_t total_size;
+  std::uint64_t total_compressed;  // as the members' entries give it
+  std::uint64_t total_size;        // the bytes really written
   std::int32_t compression_ratio;  // per cent saved
   std::uint32_t member_count;
   std::uint32_t comment_length;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/files/file.h"
+#include "platform/files/live_mark.h"
 #include "platform/files/path_below.h"
 #include "platform/files/replace_file.h"
 #include "platform/text/codepage.h"
@@ -17,6 +18,13 @@ namespace qvtcp {
 namespace {
 
 constexpr auto kHostEndWait = std::chrono::milliseconds(1000);
+// The host that started us holds the update's mark until it has ended.
+constexpr auto kMarkWait = std::chrono::seconds(60);
+constexpr auto kMarkPoll = std::chrono::milliseconds(20);
+// The maintenance's mark (maintenance/interrupted_work.h): "UPDATE COPY ..." while the
+// files are put in place, "UPDATE TABLES" once the second phase is due.
+constexpr const char* kWorkMarkFile = "WARTUNG.LCK";
+constexpr const char* kSecondPhaseStep = "UPDATE TABLES\n";
 // Two lines for each file of an update; no list comes near this size.
 constexpr std::int64_t kMaxListBytes = 16 << 20;
 constexpr const char* kLogFile = "UPDATE.PRO";
@@ -68,10 +76,21 @@ bool SourceExists(const std::string& source) {
   return true;
 }
 
-}  // namespace
+// Takes the update's mark over from the host once it has ended, so that a kill of the
+// copier leaves the mark for the next start of the Service program, which runs the copier
+// again. Without a mark (an update of an older host) waits a moment for the host's end.
+void TakeOverMark(platform::LiveMark& mark) {
+  std::string line;
+  if (platform::ReadMark(kWorkMarkFile, &line) == platform::MarkState::kNone) {
+    std::this_thread::sleep_for(kHostEndWait);
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kMarkWait;
+  while (!mark.Take(kWorkMarkFile, line + "\n").ok() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(kMarkPoll);
+}
 
-void CopyStagedFiles(CopierView& view) {
-  std::this_thread::sleep_for(kHostEndWait);  // the host that started us is ending
+void CopyListed(CopierView& view) {
   std::string text;
   switch (ReadList(view, &text)) {
     case ListRead::kRead:
@@ -96,6 +115,16 @@ void CopyStagedFiles(CopierView& view) {
       view.ShowError(Text("Fehler beim kopieren der Datei") + target);
     view.Pump();
   }
+}
+
+}  // namespace
+
+void CopyStagedFiles(CopierView& view) {
+  platform::LiveMark mark;
+  TakeOverMark(mark);
+  CopyListed(view);
+  // The Service program is started for the second phase in every case.
+  if (mark.taken()) (void)mark.Note(kSecondPhaseStep);
 }
 
 }  // namespace qvtcp

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <fstream>
+#include <sstream>
 
 #include "Morv/program/app_commands.h"
 #include "Morv/program/program_text.h"
@@ -19,6 +20,7 @@
 #include "platform/files/native_path.h"
 #include "platform/text/codepage.h"
 #include "platform/window/gui_thread.h"
+#include "script_editor/error_file.h"
 
 namespace morvprog {
 namespace {
@@ -110,20 +112,20 @@ CGenErrorDlg::CGenErrorDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CGenErrorDlg::InitDialog() {
-  CString shown = text;
-  if (shown.empty()) {
+  QString display;
+  if (!text.empty()) {
+    display = FromText(text);
+    display.replace("\r\n", "\n");
+  } else {
+    // The compiler's error file, in UTF-8.
     std::string native;
     if (platform::NativePath(errorFile.empty() ? ResolveInCurrentDir("ERRS") : errorFile, &native).ok()) {
       std::ifstream in(native, std::ios::binary);
-      std::string line;
-      while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        shown += line + "\r\n";
-      }
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      display = QString::fromStdString(morvscript::ErrorFileText(bytes.str()));
     }
   }
-  QString display = FromText(shown);
-  display.replace("\r\n", "\n");
   list_->setPlainText(display);
 }
 

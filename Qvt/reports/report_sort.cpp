@@ -33,6 +33,10 @@ void QVTReportSort::MakeJob() {
   if (mask == nullptr) return;
   job_ = std::make_unique<SortJob>(*App(), *mask, dbLoop);
   job_->WriteDescriptor(fields_, count_, descending_ ? 1 : 0);
+  if (const int removed = job_->LeftoversRemoved(); removed > 0) {
+    if (MaskUi* ui = GetMaskUi())
+      ui->ShowError(QVTError((std::string(kLeftoversRemovedText) + std::to_string(removed)).c_str()));
+  }
 }
 
 int QVTReportSort::CreateProgressWindow(void* placeOver) {

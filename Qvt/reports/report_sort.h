@@ -17,6 +17,10 @@
 
 // What precedes the sort's own error text in the error dialog.
 inline constexpr const char* kSortFailedText = "Kann Sortierung nicht ausf\xFChren\n";
+// Shown when a sort found and deleted the work files of sorts that were killed, with
+// their count.
+inline constexpr const char* kLeftoversRemovedText =
+    "Arbeitsdateien abgebrochener Sortierungen entfernt: ";
 
 class QVT_REPORTS_API QVTReportSort : public QVTLoopControlWnd {
  public:

@@ -16,6 +16,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/file_handle.h"
+#include "platform/files/live_mark.h"
 
 namespace {
 
@@ -38,6 +39,16 @@ SortJob::SortJob(QVTBaseApp& app, QVTMask& mask, const QVTDBLoop* loop)
 
 SortJob::~SortJob() { Cleanup(); }
 
+namespace {
+
+// The folder part of a path, with its separator (empty when it has none).
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+}  // namespace
+
 void SortJob::WriteDescriptor(const std::vector<OutputFieldEntry>& fields, int count, int descending) {
   fields_ = fields;
   count_ = std::min(count, static_cast<int>(fields_.size()) - 1);
@@ -45,6 +56,9 @@ void SortJob::WriteDescriptor(const std::vector<OutputFieldEntry>& fields, int c
   keyStart_ = recordLength_ = kSortKeyStart;
   const std::string descriptorName = MakeTemp(".$DS");
   baseName_ = WithoutExtension(descriptorName);
+  mark_ = std::make_unique<platform::LiveMark>();
+  (void)qvtsort::MarkSortFiles(baseName_, mark_.get());
+  leftoversRemoved_ = qvtsort::RemoveWorkFilesOfDeadSorts(FolderOf(descriptorName));
   std::unique_ptr<FileHandle> descriptor(
       QVTLoopControlWnd::CreateOutputFile(descriptorName.c_str(), kWorkFileBuffer));
   descriptor->SetCRLF();
@@ -125,6 +139,8 @@ void SortJob::RemoveSortFiles() {
 
 void SortJob::Cleanup() {
   if (!baseName_.empty()) RemoveSortFiles();
+  if (mark_) (void)mark_->Clear();
+  mark_.reset();
   baseName_.clear();
   work_.reset();
 }

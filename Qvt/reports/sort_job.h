@@ -3,7 +3,8 @@
 // ".$TM"; WriteRecord writes one sort record (sort_record.h) per record of the run; Sort
 // hands both to the external merge sort (Qvt/reports/sort/sort2.h), which writes the sort
 // index file of each key into the user's folder; Cleanup deletes the work files (the
-// index files stay).
+// index files stay). The job marks its work files as a live sort's; WriteDescriptor
+// deletes those of sorts whose process was killed (qvtsort::RemoveWorkFilesOfDeadSorts).
 //
 // The key descriptor (text, CR LF lines): the key count (n, plus 1 when the header entry
 // names a field); the key start 26; the index files' name (the sorted mask's table in the
@@ -21,6 +22,9 @@
 #include "Qvt/reports/output_field_entry.h"
 
 class FileHandle;
+namespace platform {
+class LiveMark;
+}
 class QVTBaseApp;
 class QVTDBLoop;
 class QVTMask;
@@ -49,6 +53,8 @@ class QVT_REPORTS_API SortJob {
   void Cleanup();
 
   const std::string& BaseName() const { return baseName_; }
+  // How many killed sorts' work files WriteDescriptor found and deleted.
+  int LeftoversRemoved() const { return leftoversRemoved_; }
   int RecordLength() const { return recordLength_; }
   int KeyStart() const { return keyStart_; }
 
@@ -65,4 +71,6 @@ class QVT_REPORTS_API SortJob {
   std::string baseName_;
   int descending_ = 0;
   std::string userFolder_;  // where the index files go, with its separator
+  std::unique_ptr<platform::LiveMark> mark_;  // held while the work files are this job's
+  int leftoversRemoved_ = 0;
 };

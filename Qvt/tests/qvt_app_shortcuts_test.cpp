@@ -1,7 +1,8 @@
 // The shortcut commands over the user's "SHORTKEY.TXT" and the clipboard: pasting from
 // the file read at the first use, an empty slot pasting nothing, a store in a new run
 // keeping the other nine texts, a text holding "*eor*" staying one text, a missing file
-// tried again, and a file that cannot be written reported.
+// tried again, a file that cannot be written reported, and a store killed at any write
+// leaving the old file or the new.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "Qvt/qvt_app.h"
 #include "Qvt/shortcut_file.h"
 #include "Qvt/tests/shell_fixture.h"
+#include "testsupport/file_kill.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/text/config_line.h"
@@ -65,6 +67,34 @@ TEST_F(ShortcutTest, StoreInANewRunKeepsTheOtherNine) {
   next.SetServices(&services_);
   next.OnPasteShortcut(5);
   EXPECT_EQ(services_.pasted, (std::vector<CString>{stored[5]}));
+}
+
+// A store killed at any of its writes leaves the old texts or the new ones, never an
+// empty or half-written file.
+TEST_F(ShortcutTest, AStoreKilledAtAnyWriteLeavesTheOldTextsOrTheNew) {
+  ShortcutTexts old;
+  for (int i = 0; i < kShortcutSlots; ++i) old[static_cast<std::size_t>(i)] = std::string(300, static_cast<char>('a' + i));
+  ShortcutTexts stored = old;
+  stored[5] = "neu";
+  shelltest::RecordedErrors errors;
+  const int steps = testsupport::ForEveryKill(
+      [&] { WriteFile(ShortcutFile(), EncodeShortcutFile(old)); },
+      [&] {
+        services_.focusSelection = "neu";
+        app_.OnStoreShortcut(5);
+      },
+      [&](int kill_at) {
+        ShortcutTexts read;
+        EXPECT_EQ(DecodeShortcutFile(ReadFile(ShortcutFile()), read), 10) << "killed at " << kill_at;
+        EXPECT_TRUE(read == old || read == stored) << "killed at " << kill_at;
+      },
+      [&] {
+        ShortcutTexts read;
+        DecodeShortcutFile(ReadFile(ShortcutFile()), read);
+        EXPECT_EQ(read, stored);
+      });
+  EXPECT_GE(steps, 3);
+  EXPECT_FALSE(errors.texts.empty()) << "a killed store is reported";
 }
 
 TEST_F(ShortcutTest, NothingOnTheClipboardStoresNothing) {

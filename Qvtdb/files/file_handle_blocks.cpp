@@ -2,10 +2,11 @@
 // new block with a zero behind it, BSave replaces a file by a block. Blocks belong to the
 // caller, who gives them back with BUnload; the handle only remembers the last one.
 #include <climits>
+#include <string_view>
 
 #include "Qvtdb/engine_errors.h"
-#include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/files/file_handle.h"
+#include "platform/files/replace_file.h"
 
 char* FileHandle::BLoad(const char* name, int* size) {
   platform::FileStatus failure;
@@ -43,11 +44,16 @@ char* FileHandle::BLoad(std::int64_t position, int n) {
   return block;
 }
 
+// The block goes to a new file that takes the old one's place only once it is whole on
+// the disk, so a failed or killed save leaves the old content as it was.
 void FileHandle::BSave(const char* name, const void* data, int n) {
-  (void)FileDelete(name);  // a missing file is fine; FileCreate reports what matters
-  FileCreate(name);
+  if (IsValid()) Close();
+  name_ = name;
+  if (n < 0) Raise(qvtdb::kOpFWrite, qvtdb::kMsgWriteFailed);
+  const platform::FileStatus replaced =
+      platform::ReplaceFileContents(name, std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(n)));
+  if (!replaced.ok()) Raise(qvtdb::kOpFWrite, qvtdb::kMsgCreateFailed, &replaced);
   Open(name, kShareExclusive, 0, false);
-  FWrite(data, n, 0);
 }
 
 void FileHandle::BUnload(char* block) { delete[] block; }

@@ -10,6 +10,7 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/tests/file_test_util.h"
 #include "testsupport/child_process.h"
+#include "testsupport/file_kill.h"
 
 namespace {
 
@@ -261,6 +262,37 @@ TEST_F(FileHandleTest, WholeFileBlocks) {
   EXPECT_EQ(
       ErrorTextOf([&] { missing.BLoad(Path("none").c_str(), nullptr); }),
       "FileHandle::BLoad () : Datei : " + Path("none") + "file not foundNo such file or directory");
+}
+
+// A save killed at any of its writes leaves the old content or the new one, whole, and
+// reports its failure; the shortcut texts, the debugger's status and the text box's file
+// are all saved this way.
+TEST_F(FileHandleTest, ABlockSaveKilledAtAnyWriteLeavesTheOldFileOrTheNew) {
+  const std::string path = Path("SHORTKEY.TXT");
+  const std::string before(5000, 'a');
+  const std::string after(9000, 'n');
+  bool failed = false;
+  const int steps = testsupport::ForEveryKill(
+      [&] { WriteBytes(path, before); },
+      [&] {
+        FileHandle saver;
+        failed = false;
+        try {
+          saver.BSave(path.c_str(), after.data(), static_cast<int>(after.size()));
+        } catch (const QVTError&) {
+          failed = true;
+        }
+      },
+      [&](int kill_at) {
+        const std::string now = ReadBytes(path);
+        EXPECT_TRUE(now == before || now == after) << "killed at " << kill_at << ": " << now.size() << " bytes";
+        EXPECT_TRUE(failed || now == after) << "killed at " << kill_at << " without a failure";
+      },
+      [&] {
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(ReadBytes(path), after);
+      });
+  EXPECT_GE(steps, 3);
 }
 
 TEST_F(FileHandleTest, FileObjectsComeFromTheLibrarysAllocator) {

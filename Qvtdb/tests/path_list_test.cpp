@@ -1,6 +1,7 @@
 // The path list "Pfade.cfg": which folder a table's files are in.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "Qvtcom/store/qvterror.h"
@@ -12,6 +13,7 @@
 #include "Qvtdb/tests/table_fixture.h"
 #include "platform/base/environment.h"
 #include "platform/files/file_system_calls.h"
+#include "testsupport/file_kill.h"
 
 namespace {
 
@@ -120,6 +122,25 @@ TEST(SymbolFile, OneSymbolPerFieldAfterTheHeading) {
   const std::vector<unsigned char> bytes = tabletest::ReadFile(dir.File("AA.SYM"));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "SYMBOLE\r\nNR\r\nNAME\r\nORT\r\nNOTIZ\r\n");
   EXPECT_THROW(table.WriteSymbolFile(path, 2), QVTError);
+  EXPECT_EQ(tabletest::ReadFile(dir.File("AA.SYM")), bytes) << "a failed write keeps the old file";
+
+  // Killed at any write: the old file or the new one, whole.
+  const std::string old = "SYMBOLE\r\nALT\r\n";
+  const std::string fresh(bytes.begin(), bytes.end());
+  testsupport::ForEveryKill(
+      [&] { std::ofstream(dir.File("AA.SYM"), std::ios::binary | std::ios::trunc) << old; },
+      [&] {
+        try {
+          table.WriteSymbolFile(path, 0);
+        } catch (const QVTError&) {
+        }
+      },
+      [&](int kill_at) {
+        const std::vector<unsigned char> now = tabletest::ReadFile(dir.File("AA.SYM"));
+        const std::string text(now.begin(), now.end());
+        EXPECT_TRUE(text == old || text == fresh) << "killed at " << kill_at << ": " << text;
+      },
+      [&] { EXPECT_EQ(tabletest::ReadFile(dir.File("AA.SYM")), bytes); });
 }
 
 }  // namespace

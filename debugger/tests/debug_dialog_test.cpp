@@ -28,6 +28,8 @@
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
+#include "testsupport/child_process.h"
+#include "testsupport/file_kill.h"
 #include "platform/window/text.h"
 
 namespace dvdebug {
@@ -160,6 +162,27 @@ TEST_F(DebugDialogTest, TheStatusFileKeepsWatchesAndBreakpointsFromOneRunToTheNe
   std::filesystem::remove(kStatusFileName);
   DebugStatus none = LoadStatus();
   EXPECT_EQ(none.watch_names + none.breakpoints, "") << "no file: no watches, no breakpoints";
+}
+
+// The status save killed at any write leaves the old status or the new one.
+TEST(StatusFile, ASaveKilledAtAnyWriteLeavesTheOldStatusOrTheNew) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File(kStatusFileName);
+  const std::string old = "ALT\r\n1,A.DV\r\n";
+  const std::string fresh = "GI,GL\r\n11,X.DV\r\nMacMain\r\n\r\n";
+  bool saved = false;
+  testsupport::ForEveryKill(
+      [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << old; },
+      [&] { saved = SaveStatus(DebugStatus{"GI,GL", "11,X.DV\r\nMacMain\r\n"}, path); },
+      [&](int kill_at) {
+        const std::string now = testsupport::ReadWholeFile(path);
+        EXPECT_TRUE(now == old || now == fresh) << "killed at " << kill_at << ": " << now;
+        EXPECT_FALSE(saved && now == old) << "killed at " << kill_at;
+      },
+      [&] {
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(testsupport::ReadWholeFile(path), fresh);
+      });
 }
 
 TEST_F(DebugDialogTest, TheSourceWindowMenuSetsAndRemovesTheClickedLine) {

@@ -26,6 +26,7 @@
 #include "maintenance/tests/serv_fixture.h"
 #include "platform/base/text_or_empty.h"
 #include "platform/text/codepage.h"
+#include "testsupport/file_kill.h"
 #include "testsupport/table_server_process.h"
 
 namespace {
@@ -446,6 +447,33 @@ TEST(SeqImport, SeqOutWritesValueLinesAndCutsTheOldFile) {
   run = RunImport(install, "QVTNAME=FEHLT.TXT\nFILENAME=IN.TXT\nSEQOUT=2\n" + layout, "3;Carl\n");
   EXPECT_FALSE(run.done);
   EXPECT_FALSE(install.Exists("FEHLT.TXT"));
+}
+
+// An import killed at any write of its output leaves the old file or the whole new one,
+// never new lines over old ones.
+TEST(SeqImport, AKilledSeqOutRunLeavesTheOldFileOrTheNew) {
+  const std::string layout = "FILETYPE=1\nFIELDSEP=59\nFIELDSA=\"\"\n\"\",0,0,0,0,\"\"\n\"\",0,0,0,0,\">\"\nEND\n";
+  Installation install;
+  std::string input, fresh;
+  for (int i = 0; i < 20000; ++i) {
+    input += std::to_string(i) + ";Name " + std::to_string(i) + "\n";
+    fresh += std::to_string(i) + "\r\n>Name " + std::to_string(i) + "\r\n";
+  }
+  const std::string old(300000, 'x');
+  ImportRun run;
+  const int steps = testsupport::ForEveryKill(
+      [&] { install.WriteText("AUS.TXT", old); },
+      [&] { run = RunImport(install, "QVTNAME=AUS.TXT\nFILENAME=IN.TXT\nSEQOUT=2\n" + layout, input); },
+      [&](int kill_at) {
+        const std::string now = install.ReadText("AUS.TXT");
+        EXPECT_TRUE(now == old || now == fresh) << "killed at " << kill_at << ": " << now.size() << " bytes";
+        EXPECT_FALSE(run.done && now == old) << "killed at " << kill_at;
+      },
+      [&] {
+        ASSERT_TRUE(run.done) << Messages(run);
+        EXPECT_EQ(install.ReadText("AUS.TXT"), fresh);
+      });
+  EXPECT_GT(steps, 4) << "the output is written in several pieces";
 }
 
 TEST(SeqImport, InputErrorsNameTheRecordAndTheField) {

@@ -23,7 +23,9 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::string DecodeLabel(const std::string& entry) {
+}  // namespace
+
+std::string DecodeVolumeLabel(std::string_view entry) {
   std::string decoded;
   for (std::size_t i = 0; i < entry.size(); ++i) {
     if (entry[i] == '\\' && i + 3 < entry.size() && entry[i + 1] == 'x' && HexDigit(entry[i + 2]) >= 0 &&
@@ -36,8 +38,6 @@ std::string DecodeLabel(const std::string& entry) {
   }
   return FromUtf8(CodePage::k1252, decoded);
 }
-
-}  // namespace
 
 FileStatus VolumeLabelIn(std::string_view path, const std::string& label_folder, std::string* label) {
   label->clear();
@@ -53,7 +53,7 @@ FileStatus VolumeLabelIn(std::string_view path, const std::string& label_folder,
     struct stat device {};
     if (::stat((label_folder + "/" + name).c_str(), &device) != 0) continue;
     if (S_ISBLK(device.st_mode) && device.st_rdev == place.st_dev) {
-      *label = DecodeLabel(name);
+      *label = DecodeVolumeLabel(name);
       break;
     }
   }

@@ -14,6 +14,10 @@ namespace platform {
 // empty when the file system has none. kNotFound when the path does not exist.
 [[nodiscard]] PLATFORM_API FileStatus VolumeLabel(std::string_view path, std::string* label);
 
+// A label as a name in the folder of labels gives it: udev's "\xHH" escapes decoded, the
+// UTF-8 name as 1252.
+PLATFORM_API std::string DecodeVolumeLabel(std::string_view entry);
+
 // The same with another folder of labels (tests).
 [[nodiscard]] PLATFORM_API FileStatus VolumeLabelIn(std::string_view path, const std::string& label_folder,
                                                     std::string* label);

@@ -13,12 +13,16 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "maintenance/interrupted_work.h"
+#include "maintenance/qvtserv.h"
 #include "maintenance/tests/rivo_test_data.h"
 #include "maintenance/tests/serv_fixture.h"
 #include "maintenance/tests/update_fixture.h"
+#include "maintenance/update_session.h"
 #include "platform/processes/process.h"
 #include "service_host/tests/update_run.h"
 #include "testsupport/child_process.h"
+#include "testsupport/scripted_message_boxes.h"
 #include "unzip/tests/zip_writer.h"
 
 namespace {
@@ -77,6 +81,32 @@ TEST_F(ProgramUpdate, TheSecondPhaseAloneTakesTheLockItself) {
   EXPECT_TRUE(install_.Exists("QVTCONF")) << "locked for the check and unlocked after it";
   EXPECT_EQ(install_.ReadText("BIN/qvt"), "alte Fassung");
   EXPECT_EQ(servtest::LoadCustomers(), servtest::SampleCustomers());
+}
+
+// The first phase ended and handed the update to the copier, which was killed before it
+// moved a file: the next start of the Service program, whatever it was asked, runs the
+// copier again, and the update goes on to its end.
+TEST_F(ProgramUpdate, AnUpdateWhoseCopierWasKilledGoesOnAtTheNextStart) {
+  for (const ziptest::ZipMember& file : servicetest::UpdateFiles(install_, media_))
+    servtest::WriteFileIn(media_.path(), file.name, file.bytes);
+  {
+    ScriptedMessageBoxes boxes;
+    qvtserv::SetUpdateDialogRunner([this](qvtserv::UpdateSession& session) {
+      session.SetSource(media_.path());
+      session.CopyDisk();
+      return session.OkEnabled() || session.Ended() ? 1 : 2;
+    });
+    ASSERT_EQ(Program_Update(), 1);
+    qvtserv::SetUpdateDialogRunner(nullptr);
+    qvtserv::LeaveWork();  // this process counts as ended
+    ld_shutdown();
+  }
+  ASSERT_TRUE(install_.Exists("Files2cp.txt"));
+  ASSERT_FALSE(install_.Exists("QVTCONF")) << "locked for the copier";
+  const ProcessRun run = RunInFolder(install_.Folder(), {BuiltProgram("service"), "--unlock"});
+  EXPECT_NE(run.output.find("wird fortgesetzt"), std::string::npos) << run.output;
+  servicetest::ExpectUpdated(install_, run);
+  EXPECT_FALSE(install_.Exists("WARTUNG.LCK"));
 }
 
 // Started with a display, the second phase shows its windows and still ends by itself:

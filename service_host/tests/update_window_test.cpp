@@ -12,6 +12,7 @@
 
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/data_layer_startup.h"
+#include "maintenance/interrupted_work.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/tests/rivo_test_data.h"
 #include "maintenance/tests/serv_fixture.h"
@@ -67,6 +68,7 @@ TEST(UpdateFromTheServiceWindow, StagesCopiesAndChecksAcrossTheWindows) {
   const std::string reload = GetReload();
   SetReload("");
   ASSERT_EQ(reload, "QVTCp.EXE /RL:SPAWNED");
+  qvtserv::LeaveWork();  // the host has ended: the copier takes the update's mark over
   ld_shutdown();
 
   // The host starts the copier of its own folder once its window has closed.

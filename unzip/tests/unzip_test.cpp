@@ -183,6 +183,60 @@ TEST_F(Unzip, ArchivesTooLargeOrPackedTooTightlyAreRefusedWhole) {
   EXPECT_EQ(Read("UpdData/LEER.TXT").size(), std::size_t{1} << 20);
 }
 
+// Archives whose headers lie: the bytes really written and really read bound the run
+// whatever the directory says. Each is refused, leaves no member of the lie behind, and
+// wrote at most a little more than the limit it crossed.
+TEST_F(Unzip, LyingArchivesAreRefusedAfterABoundedWrite) {
+  using ziptest::RawMember;
+  const std::string zeros(40 << 20, '\0');
+  const RawMember bomb = ziptest::Deflated("NULLEN.BIN", zeros);
+  struct Case {
+    const char* what;
+    std::vector<RawMember> members;
+    const char* message;
+  };
+  RawMember claimsMorePacked = bomb;  // the packed size claimed ten times over the file's
+  claimsMorePacked.compressed = static_cast<std::uint32_t>(zeros.size() / 10);
+  claimsMorePacked.data += std::string(4096, 'P');
+  RawMember padded = bomb;  // the directory's ratio looks like a program file's
+  padded.data += std::string(zeros.size() / 50, 'P');
+  padded.compressed = static_cast<std::uint32_t>(padded.data.size());
+  std::vector<RawMember> shared{ziptest::Deflated("A.BIN", std::string(1 << 20, 'a'))};
+  for (const char* name : {"B.BIN", "C.BIN", "D.BIN", "E.BIN"}) {
+    RawMember again = shared.front();
+    again.name = name;
+    again.shares = 0;
+    shared.push_back(again);
+  }
+  RawMember first = ziptest::Deflated("A.BIN", std::string(1000, 'a'));
+  RawMember intoNext = first;  // its data runs into the next member's header
+  intoNext.compressed += 40;
+  intoNext.uncompressed = 1 << 30;
+  const std::vector<Case> cases = {
+      {"packed size beyond the archive", {claimsMorePacked}, "\xFC" "berlappen sich"},
+      {"one data block under five names", shared, "teilen sich ihre Daten"},
+      {"data running into the next member", {intoNext, ziptest::Deflated("B.BIN", "b")}, "\xFC" "berlappen sich"},
+      {"padded to a believable ratio", {padded}, "ungew\xF6hnlich stark gepackt"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    print_.clear();
+    ASSERT_TRUE(ziptest::RawZip(archive_, test.members));
+    QvtUnzipOptions options{};
+    options.keep_folders = 1;
+    options.overwrite_all = 1;
+    options.archive = archive_.c_str();
+    const std::string target = dir_.File("UpdData");
+    options.target_folder = target.c_str();
+    QvtUnzipCallbacks callbacks{};
+    callbacks.print = RecordPrint;
+    EXPECT_EQ(Wiz_SingleEntryUnzip(0, nullptr, 0, nullptr, &options, &callbacks), kUnzipRefusedArchive);
+    EXPECT_NE(print_.find(test.message), std::string::npos) << print_;
+    EXPECT_LE(callbacks.total_size, (std::uint64_t{16} << 20) + 64 * 1024) << "bytes written";
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.File("UpdData")));
+  }
+}
+
 TEST_F(Unzip, ATargetFolderThatIsALinkIsRefused) {
   testsupport::TempDir elsewhere;
   std::filesystem::remove(dir_.File("UpdData"));

@@ -27,6 +27,12 @@ TEST_F(GenDialogsTest, TheErrorListShowsErrsOrItsTextAndNothingWithoutTheFile) {
   fromFile.InitDialog();
   EXPECT_EQ(fromFile.Shown(), "BK.FR(3) : Fehler 1000\nBK.FR(9) : Fehler 1001\n");
 
+  // The compiler writes UTF-8; an older file's 1252 bytes are read as such.
+  WriteFile(File("ERRS"), "KD.FR(1) : Gr\xC3\xB6\xC3\x9F" "e\r\nalt : Gr\xF6\xDF" "e\r");
+  CGenErrorDlg umlauts;
+  umlauts.InitDialog();
+  EXPECT_EQ(umlauts.Shown(), QString::fromUtf8("KD.FR(1) : Größe\nalt : Größe\n"));
+
   CGenErrorDlg given;
   given.text = "zzname - Typ unbekannt\r\n";
   given.InitDialog();

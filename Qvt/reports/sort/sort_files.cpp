@@ -1,7 +1,12 @@
-// Naming and removing the work files of a sort.
+// Naming, marking and removing the work files of a sort.
 #include "Qvt/reports/sort/sort_files.h"
 
+#include <vector>
+
 #include "Qvtdb/files/file_functions.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/folder.h"
+#include "platform/files/live_mark.h"
 
 namespace qvtsort {
 
@@ -12,7 +17,8 @@ SortFiles::SortFiles(const std::string& base)
       runsOut(base + ".$TO"),
       indexIn(base + ".$DI"),
       indexOut(base + ".$DO"),
-      pendingIndex(base + ".$IX") {}
+      pendingIndex(base + ".$IX"),
+      mark(base + ".$LK") {}
 
 void RemoveSortFiles(const std::string& base) {
   const SortFiles files(base);
@@ -20,6 +26,29 @@ void RemoveSortFiles(const std::string& base) {
                                   &files.descriptor, &files.data, &files.pendingIndex}) {
     if (FileExists(name->c_str()) != 0) (void)FileDelete(name->c_str());
   }
+}
+
+bool MarkSortFiles(const std::string& base, platform::LiveMark* mark) {
+  // The temporary folder may be shared: the mark is made new, never through a name
+  // another process put there.
+  return mark->Take(SortFiles(base).mark, "SORT\n", true).ok();
+}
+
+int RemoveWorkFilesOfDeadSorts(const std::string& folder) {
+  constexpr std::size_t kMarkExtension = 4;  // ".$LK"
+  std::vector<platform::FolderEntry> marks;
+  if (!platform::ListFolder(folder + "*.$LK", &marks).ok()) return 0;
+  int removed = 0;
+  for (const platform::FolderEntry& entry : marks) {
+    if (entry.info.is_folder || entry.name.size() <= kMarkExtension) continue;
+    const std::string path = folder + entry.name;
+    std::string text;
+    if (platform::ReadMark(path, &text) != platform::MarkState::kLeft) continue;
+    RemoveSortFiles(path.substr(0, path.size() - kMarkExtension));
+    (void)platform::DeleteFile(path);
+    ++removed;
+  }
+  return removed;
 }
 
 }  // namespace qvtsort

@@ -1,8 +1,12 @@
 // The sorted list run over the demo's document application, on local files and through
 // the table server: its key descriptor and sort records, the sort index that a later run
 // ordered by the sorted field reads, write mode 2, a run without sort fields, a failing
-// sort shown in the error dialog, and the work files gone once the run is released.
+// sort shown in the error dialog, and the work files gone once the run is released, or
+// at the next sort when its process was killed.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,13 +15,17 @@
 #include <vector>
 
 #include "Qvt/reports/report_sort.h"
+#include "Qvt/reports/sort/sort_files.h"
 #include "Qvt/reports/tests/run_fixture.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/mask_ui.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/files/file_functions.h"
+#include "platform/files/live_mark.h"
 #include "platform/files/native_path.h"
+#include "platform/files/replace_file.h"
 #include "testsupport/child_process.h"
 
 namespace runtest {
@@ -218,6 +226,53 @@ TEST_P(SortRunTest, AFailingSortIsShownAndTheRunStillEnds) {
   const std::vector<std::string> shown = ui.Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], std::string(kSortFailedText) + "SORT 2 - Fehler beim Verarbeiten .DSC - Datei");
+}
+
+// A sort killed while it wrote its work files leaves them with its mark unheld; the next
+// sort deletes them, says so, and sorts as ever. A live sort's files are not touched.
+TEST_P(SortRunTest, TheNextSortDeletesTheWorkFilesOfAKilledSort) {
+  RecordingMaskUi ui;
+  WriteNamed("001", "Zander");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // a sort that has begun its work files, then is killed
+    const std::string base = std::string(MakeTemp(".$DS"));
+    const std::string stem = base.substr(0, base.size() - 4);
+    platform::LiveMark mark;
+    const bool marked = qvtsort::MarkSortFiles(stem, &mark) &&
+                        platform::ReplaceFileContents(stem + ".$TM", std::string(5000, 's')).ok();
+    const std::string answer = (marked ? "y" : "n") + stem;
+    (void)!::write(ready[1], answer.data(), answer.size());
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char buffer[4096];
+  const ssize_t got = ::read(ready[0], buffer, sizeof buffer);
+  ::close(ready[0]);
+  ASSERT_GT(got, 1);
+  ASSERT_EQ(buffer[0], 'y');
+  const std::string killed(buffer + 1, static_cast<std::size_t>(got - 1));
+  platform::LiveMark live;  // a sort of this process that still runs
+  const std::string liveBase = killed + "X";
+  ASSERT_TRUE(qvtsort::MarkSortFiles(liveBase, &live));
+  ASSERT_TRUE(platform::ReplaceFileContents(liveBase + ".$TM", "lebt").ok());
+  ::kill(child, SIGKILL);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  ASSERT_TRUE(Exists(killed + ".$TM"));
+
+  TestSortRun* sort = RunSort({{}, {FieldNumber("bkname"), 0, 0, "", 0, 0}}, 1);
+  EXPECT_EQ(SplitLines(sort->data).size(), 1u);
+  for (const char* extension : {".$DS", ".$TM", ".$LK"})
+    EXPECT_FALSE(Exists(killed + extension)) << extension;
+  EXPECT_TRUE(Exists(liveBase + ".$TM"));
+  const std::vector<std::string> shown = ui.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], std::string(kLeftoversRemovedText) + "1");
+  (void)live.Clear();
+  qvtsort::RemoveSortFiles(liveBase);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SortRunTest,
