@@ -30,6 +30,7 @@
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_run.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -81,7 +82,7 @@ class ProgramJobsTest : public ::testing::Test {
   }
   void TearDown() override {
     StopDebug();
-    frame_->close();
+    programtest::EndProgram(*frame_);
     EXPECT_TRUE(Waits([&] { return !frame_->isVisible(); }));
     program_.ExitInstance();
   }

@@ -45,6 +45,7 @@
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvtappl/app/app_record_link.h"
@@ -297,7 +298,7 @@ void UseTheLines(CMainFrame& frame) {
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_line_items"));
 
   StoreTheDocument(frame, opened);
-  frame.close();
+  programtest::EndProgram(frame);
 }
 
 class ProgramLinesTest : public ::testing::Test {
@@ -319,7 +320,7 @@ class ProgramLinesTest : public ::testing::Test {
       driver.stop();
       used = true;
       use(*frame);
-      if (frame->isVisible()) frame->close();
+      if (frame->isVisible()) programtest::EndProgram(*frame);
       // A failure that left a document open keeps the frame: the program ends anyway.
       if (frame->isVisible()) QCoreApplication::exit(1);
     });
@@ -490,7 +491,7 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
            opened.window->GetPendingCount() == 0;
   }));
   StoreTheDocument(frame, opened);
-  frame.close();
+  programtest::EndProgram(frame);
 }
 
 TEST_F(ProgramLinesTest, ALineIsKeyedByTheCostCentreChosenInItsMaintenance) {
@@ -638,7 +639,7 @@ void TakeOverTheLinesOfAnotherDocument(CMainFrame& frame) {
   }));
   EXPECT_EQ(lines->Shown().count, 3);
   StoreTheDocument(frame, opened);
-  frame.close();
+  programtest::EndProgram(frame);
 }
 
 TEST_F(ProgramLinesTest, LInTheLinesTakesOverTheLinesOfTheDocumentChosenInTheKeyEditor) {
@@ -727,7 +728,7 @@ void AHookAsksTheKeyEditor(CMainFrame& frame) {
            opened.window->GetPendingCount() == 0;
   }));
   StoreTheDocument(frame, opened);
-  frame.close();
+  programtest::EndProgram(frame);
 }
 
 TEST_F(ProgramLinesTest, AHookCallingTheKeyEditorWaitsForTheChoice) {
@@ -788,7 +789,7 @@ TEST_F(ProgramLinesTest, AProgramEndedWithTheLinesOpenLeavesNothingForTheNextPro
     AppWindow* window = programtest::FindSubWindow<AppWindow>(frame);
     return window != nullptr && window->isVisible() && window->GetPendingCount() == 0;
   }));
-  frame.close();
+  programtest::EndProgram(frame);
   EXPECT_TRUE(WaitForLines([&] { return !frame.isVisible(); }));
   second.ExitInstance();
   EXPECT_EQ(ObjectRegistry::Instance().Count(), 0);

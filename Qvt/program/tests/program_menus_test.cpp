@@ -283,7 +283,7 @@ TEST(ProgramMenus, EveryMenuEntryRunsWithoutEndingTheProgram) {
   const std::filesystem::path pdf = std::filesystem::path(installation.Folder()).parent_path() / "WALK.PDF";
   const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation.Folder(), [&](CMainFrame& frame) {
     WalkTheMenus(frame, pdf);
-    frame.CloseWithoutQuestion();
+    frame.close();
   });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.loggedOn);
