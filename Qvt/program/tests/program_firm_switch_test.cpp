@@ -19,7 +19,6 @@
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
-#include "Qvt/program/tests/program_run.h"
 #include "Qvt/qvt_app.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/app/formular_parameter.h"
@@ -71,7 +70,7 @@ class ProgramFirmSwitchTest : public ::testing::Test {
 
   void TearDown() override {
     if (program_ == nullptr) return;
-    programtest::EndProgram(*program_->Frame());
+    program_->Frame()->close();
     EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program_->Frame()->isVisible(); }, 20s));
     program_->ExitInstance();
     program_.reset();

@@ -319,7 +319,7 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen, con
     const std::string printed = testsupport::PdfText(spooled);
     EXPECT_NE(printed.find("Fachbuch Schrauben"), std::string::npos) << printed;
   }
-  programtest::EndProgram(frame);
+  frame.close();
 }
 
 // The invoices print on a print system of the suite's own whose default queue captures
@@ -369,7 +369,7 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
     used = true;
     WriteTheInvoice(*frame, chosen, fs::path(installation_.Folder()) / "Mandant0",
                     cups_ != nullptr ? fs::path(cups_->Output("DEMO")) : fs::path());
-    if (frame->isVisible()) programtest::EndProgram(*frame);
+    if (frame->isVisible()) frame->close();
     if (frame->isVisible()) QCoreApplication::exit(1);
   });
   QTimer answer;  // a box that comes up is answered, so that the run ends, and counted
@@ -455,7 +455,7 @@ void FindACustomerByName(CMainFrame& frame, programtest::InfoListChoice& chosen,
   }
   ASSERT_TRUE(WaitForInvoice([&] { return verw->Record().status == 2 && window->GetPendingCount() == 0; }));
   shown = programtest::Shown(*town);
-  programtest::EndProgram(frame);
+  frame.close();
 }
 
 TEST_F(ProgramInvoiceTest, ACustomerIsFoundByNameInTheInfoList) {
@@ -528,7 +528,7 @@ void PrintTheCustomerList(CMainFrame& frame, bool preview, const fs::path& pdf, 
     ASSERT_TRUE(WaitForInvoice(runEnded));
     EXPECT_EQ(programtest::FindSubWindow<QVTPrintView>(frame), nullptr);
   }
-  programtest::EndProgram(frame);
+  frame.close();
 }
 
 void ExpectTheCustomers(const fs::path& pdf) {

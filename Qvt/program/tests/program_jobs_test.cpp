@@ -30,7 +30,6 @@
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
-#include "Qvt/program/tests/program_run.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -82,7 +81,7 @@ class ProgramJobsTest : public ::testing::Test {
   }
   void TearDown() override {
     StopDebug();
-    programtest::EndProgram(*frame_);
+    frame_->close();
     EXPECT_TRUE(Waits([&] { return !frame_->isVisible(); }));
     program_.ExitInstance();
   }

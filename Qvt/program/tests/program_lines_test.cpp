@@ -45,7 +45,6 @@
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
-#include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvtappl/app/app_record_link.h"
@@ -298,7 +297,7 @@ void UseTheLines(CMainFrame& frame) {
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_line_items"));
 
   StoreTheDocument(frame, opened);
-  programtest::EndProgram(frame);
+  frame.close();
 }
 
 class ProgramLinesTest : public ::testing::Test {
@@ -320,7 +319,7 @@ class ProgramLinesTest : public ::testing::Test {
       driver.stop();
       used = true;
       use(*frame);
-      if (frame->isVisible()) programtest::EndProgram(*frame);
+      if (frame->isVisible()) frame->close();
       // A failure that left a document open keeps the frame: the program ends anyway.
       if (frame->isVisible()) QCoreApplication::exit(1);
     });
@@ -491,7 +490,7 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
            opened.window->GetPendingCount() == 0;
   }));
   StoreTheDocument(frame, opened);
-  programtest::EndProgram(frame);
+  frame.close();
 }
 
 TEST_F(ProgramLinesTest, ALineIsKeyedByTheCostCentreChosenInItsMaintenance) {
@@ -639,7 +638,7 @@ void TakeOverTheLinesOfAnotherDocument(CMainFrame& frame) {
   }));
   EXPECT_EQ(lines->Shown().count, 3);
   StoreTheDocument(frame, opened);
-  programtest::EndProgram(frame);
+  frame.close();
 }
 
 TEST_F(ProgramLinesTest, LInTheLinesTakesOverTheLinesOfTheDocumentChosenInTheKeyEditor) {
@@ -728,7 +727,7 @@ void AHookAsksTheKeyEditor(CMainFrame& frame) {
            opened.window->GetPendingCount() == 0;
   }));
   StoreTheDocument(frame, opened);
-  programtest::EndProgram(frame);
+  frame.close();
 }
 
 TEST_F(ProgramLinesTest, AHookCallingTheKeyEditorWaitsForTheChoice) {
@@ -789,7 +788,7 @@ TEST_F(ProgramLinesTest, AProgramEndedWithTheLinesOpenLeavesNothingForTheNextPro
     AppWindow* window = programtest::FindSubWindow<AppWindow>(frame);
     return window != nullptr && window->isVisible() && window->GetPendingCount() == 0;
   }));
-  programtest::EndProgram(frame);
+  frame.close();
   EXPECT_TRUE(WaitForLines([&] { return !frame.isVisible(); }));
   second.ExitInstance();
   EXPECT_EQ(ObjectRegistry::Instance().Count(), 0);

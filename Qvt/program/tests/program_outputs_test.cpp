@@ -31,7 +31,6 @@
 #include "Qvt/printview/print_view.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
-#include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/documents/attached_documents.h"
@@ -108,7 +107,7 @@ class ProgramOutputsTest : public ::testing::Test {
 
   void TearDown() override {
     if (program_ != nullptr) {
-      programtest::EndProgram(*program_->Frame());
+      program_->Frame()->close();
       EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program_->Frame()->isVisible(); }, 20s));
       program_->ExitInstance();
       program_.reset();

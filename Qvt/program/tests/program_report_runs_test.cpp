@@ -27,7 +27,6 @@
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
-#include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/windows/reports/dialog/report_dialog.h"
 #include "Qvt/windows/reports/dialog/script_report_dialog.h"
@@ -116,7 +115,7 @@ class ProgramReportRunsTest : public ::testing::Test {
 
   void TearDown() override {
     if (program_ == nullptr) return;
-    programtest::EndProgram(*program_->Frame());
+    program_->Frame()->close();
     EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program_->Frame()->isVisible(); }, 20s));
     program_->ExitInstance();
     program_.reset();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
@@ -18,7 +19,8 @@ namespace programtest {
 
 namespace {
 
-int testAnswers = 0;  // answers a test holds: RunAsDemo's user leaves the question to them
+int demoUsers = 0;    // demo installations alive: their user ends the program when asked
+int testAnswers = 0;  // answers a test holds: the demo's user leaves the question to them
 
 // Acts on the end question as soon as it shows: the act is queued before the question's
 // own loop runs, and that loop takes queued calls before any timer.
@@ -27,7 +29,9 @@ class EndQuestionWatch final : public QObject {
   explicit EndQuestionWatch(std::function<void(QMessageBox&)> act) : act_(std::move(act)) {
     qApp->installEventFilter(this);
   }
-  ~EndQuestionWatch() override { qApp->removeEventFilter(this); }
+  ~EndQuestionWatch() override {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  }
   std::function<bool()> mayAct = [] { return true; };
   std::shared_ptr<bool> acted = std::make_shared<bool>(false);
 
@@ -67,7 +71,26 @@ class HeldAnswer final : public EndQuestionAnswer {
   EndQuestionWatch watch_;
 };
 
+// The demo user's answer, one for the application, made when Qt starts (tests make the
+// application after their installation).
+void WatchForTheDemoUser() {
+  static QPointer<EndQuestionWatch> watch;
+  if (!watch.isNull()) return;
+  watch = new EndQuestionWatch(PressButton("Ja"));
+  watch->setParent(QCoreApplication::instance());
+  watch->mayAct = [] { return demoUsers > 0 && testAnswers == 0; };
+}
+
 }  // namespace
+
+DemoUserEnds::DemoUserEnds() {
+  ++demoUsers;
+  // Called at once when Qt runs already, and for an application made later.
+  static const bool watching = (qAddPreRoutine(WatchForTheDemoUser), true);
+  (void)watching;
+}
+
+DemoUserEnds::~DemoUserEnds() { --demoUsers; }
 
 ProgramRun RunAsDemo(const std::string& folderOption, const std::function<void(CMainFrame&)>& use,
                      const std::function<void(CLogon&)>& seeLogon) {
@@ -91,9 +114,7 @@ ProgramRun RunAsDemo(const std::string& folderOption, const std::function<void(C
     use(*frame);
   });
   driver.start(20);
-  // The user means to end the program when closing it.
-  EndQuestionWatch yes(PressButton("Ja"));
-  yes.mayAct = [] { return testAnswers == 0; };
+  const DemoUserEnds endsWhenAsked;  // also where the installation is another process's
   const char* argv[] = {"qvt", folderOption.c_str()};
   run.exitCode = QvtMain(2, const_cast<char**>(argv));
   return run;
@@ -104,10 +125,5 @@ std::unique_ptr<EndQuestionAnswer> OnEndQuestion(std::function<void(QMessageBox&
 }
 
 std::unique_ptr<EndQuestionAnswer> AnswerEndQuestion(const char* button) { return OnEndQuestion(PressButton(button)); }
-
-void EndProgram(CMainFrame& frame) {
-  const auto yes = AnswerEndQuestion("Ja");
-  frame.close();
-}
 
 }  // namespace programtest

@@ -23,14 +23,24 @@ struct ProgramRun {
 // Runs QvtMain with the installation option (for example "/D:" + folder): answers the
 // logon window as "demo" (seeLogon sees it first), hands the frame to use once its title
 // names the user, and returns when the program has ended. use must end the program, for
-// example by closing the frame: the user who closes it says "Ja" when asked whether the
-// program is to end, unless the test answers that question itself (AnswerEndQuestion).
+// example by closing the frame (the demo's user then says "Ja", see DemoUserEnds).
 ProgramRun RunAsDemo(const std::string& folderOption, const std::function<void(CMainFrame&)>& use,
                      const std::function<void(CLogon&)>& seeLogon = {});
 
+// While one lives (each demo installation and each RunAsDemo holds one), the demo's user presses "Ja" when
+// asked whether the program is to end, however the frame was closed, unless a test holds
+// its own answer (below).
+class DemoUserEnds {
+ public:
+  DemoUserEnds();
+  ~DemoUserEnds();
+  DemoUserEnds(const DemoUserEnds&) = delete;
+  DemoUserEnds& operator=(const DemoUserEnds&) = delete;
+};
+
 // While it lives, acts on the question whether the program is to end whenever that is
 // shown: in the question's own loop, before any other answer a test keeps for the boxes it
-// expects gets to it. RunAsDemo leaves the question to it.
+// expects gets to it. The demo's user leaves the question to it.
 class EndQuestionAnswer {
  public:
   virtual ~EndQuestionAnswer() = default;
@@ -40,8 +50,5 @@ class EndQuestionAnswer {
 std::unique_ptr<EndQuestionAnswer> OnEndQuestion(std::function<void(QMessageBox&)> act);
 // Presses the question's button "Ja" or "Nein".
 std::unique_ptr<EndQuestionAnswer> AnswerEndQuestion(const char* button);
-
-// Ends the program as its user does: closes the frame and answers "Ja" when asked.
-void EndProgram(CMainFrame& frame);
 
 }  // namespace programtest

@@ -27,7 +27,6 @@
 #include "Qvt/program/program_seams.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
-#include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/reports/runs/report_screen.h"
 #include "Qvt/windows/reports/info_box_dialog.h"
@@ -63,7 +62,7 @@ class ProgramSeamsTest : public ::testing::Test {
   }
   void TearDown() override {
     if (program_ != nullptr) {
-      programtest::EndProgram(*program_->Frame());
+      program_->Frame()->close();
       EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program_->Frame()->isVisible(); }, 20s));
       program_->ExitInstance();
       program_.reset();

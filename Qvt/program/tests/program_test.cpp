@@ -313,7 +313,7 @@ TEST_F(ProgramTest, SigtermWhileTheEndQuestionAsksEndsTheProgram) {
       EXPECT_TRUE(sessionEnds->Asked());
     }
     EXPECT_FALSE(frame.isVisible()) << "the program stayed";
-    if (frame.isVisible()) programtest::EndProgram(frame);
+    if (frame.isVisible()) frame.close();
   });
   EXPECT_TRUE(run.used);
   EXPECT_EQ(run.exitCode, 0);
@@ -357,7 +357,7 @@ TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken)
 
   // A script's chain (2216) opens the entry's application.
   EXPECT_NE(OpenBelege(*program.Frame()), nullptr);
-  programtest::EndProgram(*program.Frame());
+  program.Frame()->close();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program.Frame()->isVisible(); }, 20s));
   EXPECT_EQ(program.ExitInstance(), 0);
 }
