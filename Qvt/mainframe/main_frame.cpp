@@ -502,8 +502,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   if (!closeApproved_) {
-    if (app_.Settings().confirmExit != 0 &&
-        QVTMessageBox(kConfirmExitText, kMbYesNo | kMbIconInformation, this) != kIdYes) {
+    const bool declined = app_.Settings().confirmExit != 0 &&
+                          QVTMessageBox(kConfirmExitText, kMbYesNo | kMbIconInformation, this) != kIdYes;
+    // An end without the question while it was up (the desktop session ends) closed its
+    // box and approved the close, but cannot close the frame from inside this close.
+    if (declined && !closeApproved_) {
       event->ignore();
       return;
     }

@@ -336,7 +336,7 @@ void PrintWithoutRecordForm(CMainFrame& frame) {
 TEST_F(ProgramAppWindow, APrintWithoutARecordFormSaysSo) {
   const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) {
     PrintWithoutRecordForm(frame);
-    frame.CloseWithoutQuestion();
+    frame.close();
   });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.loggedOn);

@@ -17,11 +17,9 @@ namespace programtest {
 DemoInstallation::DemoInstallation() : savedFolder_(std::filesystem::current_path()) {
   if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedHome_ = old;
   setenv("XDG_CONFIG_HOME", profile_.path().c_str(), 1);
+  // The demo's users as shipped, with the print preview and the question before the
+  // program ends: a test that needs another setting sets it itself.
   demo::WriteDemoInstallation(folder_.path());
-  // The tests end the program through its close box: the end question the demo's users
-  // have is on only where a test turns it on. Everything else is the demo's own, the
-  // print preview too; a test that prints without it turns it off itself.
-  for (const char* user : {"demo", "gast"}) SetUserField(user, "usconfirmexit", "0");
 }
 
 DemoInstallation::~DemoInstallation() {

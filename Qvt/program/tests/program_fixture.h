@@ -1,5 +1,6 @@
 // A demo installation in a folder of its own, with a profile folder of its own, for
-// starting the program on it; the current folder is put back afterwards.
+// starting the program on it; the current folder is put back afterwards. Its users are
+// the demo's own; the one at the program ends it when asked (DemoUserEnds).
 #pragma once
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "Qvt/hand_over.h"
+#include "Qvt/program/tests/program_run.h"
 #include "testsupport/child_process.h"
 
 namespace programtest {
@@ -36,6 +38,7 @@ class DemoInstallation {
   std::optional<std::string> savedHome_;
   std::filesystem::path savedFolder_;
   int offeredHandOver_ = -1;
+  DemoUserEnds endsWhenAsked_;
 };
 
 }  // namespace programtest

@@ -352,7 +352,7 @@ void WalkTheMenusOf(const Walk& walk) {
   const std::filesystem::path pdf = std::filesystem::path(installation.Folder()).parent_path() / "WALK.PDF";
   const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation.Folder(), [&](CMainFrame& frame) {
     WalkTheMenus(frame, pdf, walk);
-    frame.CloseWithoutQuestion();
+    frame.close();
   });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.loggedOn);

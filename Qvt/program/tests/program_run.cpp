@@ -1,8 +1,14 @@
 #include "Qvt/program/tests/program_run.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/logon_dialog.h"
@@ -10,6 +16,81 @@
 #include "Qvt/program/tests/program_windows.h"
 
 namespace programtest {
+
+namespace {
+
+int demoUsers = 0;    // demo installations alive: their user ends the program when asked
+int testAnswers = 0;  // answers a test holds: the demo's user leaves the question to them
+
+// Acts on the end question as soon as it shows: the act is queued before the question's
+// own loop runs, and that loop takes queued calls before any timer.
+class EndQuestionWatch final : public QObject {
+ public:
+  explicit EndQuestionWatch(std::function<void(QMessageBox&)> act) : act_(std::move(act)) {
+    qApp->installEventFilter(this);
+  }
+  ~EndQuestionWatch() override {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  }
+  std::function<bool()> mayAct = [] { return true; };
+  std::shared_ptr<bool> acted = std::make_shared<bool>(false);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !mayAct()) return false;
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (box == nullptr || box->text() != QString::fromUtf8("Möchten Sie das QVT-Programm wirklich beenden ?"))
+      return false;
+    QMetaObject::invokeMethod(
+        box, [box, act = act_, acted = acted] {
+          *acted = true;
+          act(*box);
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  std::function<void(QMessageBox&)> act_;
+};
+
+std::function<void(QMessageBox&)> PressButton(const char* label) {
+  return [label = QString::fromUtf8(label)](QMessageBox& box) {
+    for (QAbstractButton* button : box.buttons())
+      if (button->text() == label) button->click();
+  };
+}
+
+class HeldAnswer final : public EndQuestionAnswer {
+ public:
+  explicit HeldAnswer(std::function<void(QMessageBox&)> act) : watch_(std::move(act)) { ++testAnswers; }
+  ~HeldAnswer() override { --testAnswers; }
+  bool Asked() const override { return *watch_.acted; }
+
+ private:
+  EndQuestionWatch watch_;
+};
+
+// The demo user's answer, one for the application, made when Qt starts (tests make the
+// application after their installation).
+void WatchForTheDemoUser() {
+  static QPointer<EndQuestionWatch> watch;
+  if (!watch.isNull()) return;
+  watch = new EndQuestionWatch(PressButton("Ja"));
+  watch->setParent(QCoreApplication::instance());
+  watch->mayAct = [] { return demoUsers > 0 && testAnswers == 0; };
+}
+
+}  // namespace
+
+DemoUserEnds::DemoUserEnds() {
+  ++demoUsers;
+  // Called at once when Qt runs already, and for an application made later.
+  static const bool watching = (qAddPreRoutine(WatchForTheDemoUser), true);
+  (void)watching;
+}
+
+DemoUserEnds::~DemoUserEnds() { --demoUsers; }
 
 ProgramRun RunAsDemo(const std::string& folderOption, const std::function<void(CMainFrame&)>& use,
                      const std::function<void(CLogon&)>& seeLogon) {
@@ -33,9 +114,16 @@ ProgramRun RunAsDemo(const std::string& folderOption, const std::function<void(C
     use(*frame);
   });
   driver.start(20);
+  const DemoUserEnds endsWhenAsked;  // also where the installation is another process's
   const char* argv[] = {"qvt", folderOption.c_str()};
   run.exitCode = QvtMain(2, const_cast<char**>(argv));
   return run;
 }
+
+std::unique_ptr<EndQuestionAnswer> OnEndQuestion(std::function<void(QMessageBox&)> act) {
+  return std::make_unique<HeldAnswer>(std::move(act));
+}
+
+std::unique_ptr<EndQuestionAnswer> AnswerEndQuestion(const char* button) { return OnEndQuestion(PressButton(button)); }
 
 }  // namespace programtest

@@ -12,6 +12,9 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -201,7 +204,7 @@ TEST_F(ProgramTest, TheLogonIsPaintedBeforeTheFrameIsMadeAndTheFrameThenComesUpB
   qApp->installEventFilter(&watch);
   bool frameWhileAsked = false;
   const programtest::ProgramRun run = programtest::RunAsDemo(
-      "/D:" + installation_.Folder(), [](CMainFrame& frame) { frame.CloseWithoutQuestion(); },
+      "/D:" + installation_.Folder(), [](CMainFrame& frame) { frame.close(); },
       [&](CLogon& logon) {
         frameWhileAsked = qvtwin::WaitOnGuiThread(
             [] {
@@ -260,6 +263,72 @@ TEST_F(ProgramTest, SigtermWhileTheDemoScriptWaitsForAKeyStopsItAndEndsCleanly) 
   EXPECT_EQ(FindTopLevel<CMainFrame>(), nullptr);
 }
 
+// Opens "Belege" as a script's chain (2216) does; answers its window (nullptr when it does
+// not come).
+AppWindow* OpenBelege(CMainFrame& frame) {
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  const auto belege = std::find_if(applications.begin(), applications.end(),
+                                   [](const AppRecord& entry) { return entry.name == "Belege"; });
+  if (belege == applications.end()) return nullptr;
+  frame.Call(kCallOpenEntry, new ChainRequest{.job = *belege, .keyText = "", .selection = nullptr}, nullptr);
+  qvtwin::WaitOnGuiThread([&] { return FindSubWindow<AppWindow>(frame) != nullptr; }, 20s);
+  return FindSubWindow<AppWindow>(frame);
+}
+
+QAction* MenuEntry(CMainFrame& frame, const QString& top, const QString& text) {
+  for (QAction* popup : frame.menuBar()->actions()) {
+    if (popup->text() != top || popup->menu() == nullptr) continue;
+    for (QAction* entry : popup->menu()->actions())
+      if (entry->text() == text) return entry;
+  }
+  return nullptr;
+}
+
+// "Anwendung", "Beenden" asks the demo user first: "Nein" keeps the program and its
+// windows, "Ja" ends it.
+TEST_F(ProgramTest, BeendenAsksFirstAndOnlyJaEndsTheProgram) {
+  bool keptOnNein = false;
+  bool askedAgain = false;
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
+    ASSERT_NE(OpenBelege(frame), nullptr);
+    QAction* beenden = MenuEntry(frame, QStringLiteral("&Anwendung"), QStringLiteral("&Beenden"));
+    ASSERT_NE(beenden, nullptr);
+    {
+      const auto no = programtest::AnswerEndQuestion("Nein");
+      beenden->trigger();
+      ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return no->Asked(); }, 20s));
+    }
+    QApplication::processEvents();
+    keptOnNein = frame.isVisible() && FindSubWindow<AppWindow>(frame) != nullptr;
+    const auto yes = programtest::AnswerEndQuestion("Ja");
+    beenden->trigger();
+    askedAgain = qvtwin::WaitOnGuiThread([&] { return yes->Asked(); }, 20s);
+  });
+  EXPECT_TRUE(run.used);
+  EXPECT_TRUE(keptOnNein);
+  EXPECT_TRUE(askedAgain);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(FindTopLevel<CMainFrame>(), nullptr);
+}
+
+// A desktop session that ends while the question is up ends the program: nobody is there
+// to answer it.
+TEST_F(ProgramTest, SigtermWhileTheEndQuestionAsksEndsTheProgram) {
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
+    {
+      const auto sessionEnds = programtest::OnEndQuestion([](QMessageBox&) { ::raise(SIGTERM); });
+      frame.close();
+      EXPECT_TRUE(sessionEnds->Asked());
+    }
+    EXPECT_FALSE(frame.isVisible()) << "the program stayed";
+    if (frame.isVisible()) frame.close();
+  });
+  EXPECT_TRUE(run.used);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(FindTopLevel<CMainFrame>(), nullptr);
+}
+
 TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken) {
   installation_.WriteHandOver("gast");
   ASSERT_TRUE(platform::Profile(kProfileKey).WriteString("Temporary", "QVTWinSize", "3"));
@@ -297,13 +366,7 @@ TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken)
   program.Player().Cancel();
 
   // A script's chain (2216) opens the entry's application.
-  AppRecordList applications;
-  ReadAppRecordListByJob(applications, 1, 1);
-  const auto belege = std::find_if(applications.begin(), applications.end(),
-                                   [](const AppRecord& entry) { return entry.name == "Belege"; });
-  ASSERT_NE(belege, applications.end());
-  program.Frame()->Call(kCallOpenEntry, new ChainRequest{.job = *belege, .keyText = "", .selection = nullptr}, nullptr);
-  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return FindSubWindow<AppWindow>(*program.Frame()) != nullptr; }, 20s));
+  EXPECT_NE(OpenBelege(*program.Frame()), nullptr);
   program.Frame()->close();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program.Frame()->isVisible(); }, 20s));
   EXPECT_EQ(program.ExitInstance(), 0);
