@@ -97,10 +97,11 @@ void ConnReadKey(persistent_store& in, ClientKey& key) {
 }  // namespace
 
 TableConnection::TableConnection(ServerShared& shared, SSocket* socket,
-                                 std::function<bool()> loggedOn)
+                                 std::function<bool()> loggedOn, std::function<void()> logonRead)
     : shared_(shared),
       socket_(socket),
       logged_on_(std::move(loggedOn)),
+      logon_read_(std::move(logonRead)),
       peer_(socket != nullptr ? socket->PeerAddress() : "-") {
   main_path_ = SString((shared_.paths.Root() + "/").c_str());
   user_name_ = SString(peer_.c_str());
@@ -165,7 +166,10 @@ bool TableConnection::Logon(RequestReader& in) {
       if (!socket_->IsConnected()) throw;
       return false;
     }
-    if (part == RequestReader::LinePart::kEnded) break;
+    if (part == RequestReader::LinePart::kEnded) {
+      if (logon_read_) logon_read_();
+      break;
+    }
     if (part == RequestReader::LinePart::kTooLong) {
       Refuse("logon line too long");
       return false;

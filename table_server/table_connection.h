@@ -34,9 +34,10 @@ class TableConnection {
  public:
   // Without a socket (fuzzing) requests are served by Serve and the answers dropped.
   // loggedOn is told when the client has logged on; when it answers false (the server
-  // has ended the connection meanwhile) no request is served.
+  // has ended the connection meanwhile) no request is served. logonRead is told as soon
+  // as the whole logon line has been read, before it is checked.
   TableConnection(ServerShared& shared, SSocket* socket,
-                  std::function<bool()> loggedOn = {});
+                  std::function<bool()> loggedOn = {}, std::function<void()> logonRead = {});
   // Closes every table the client left open. A transaction still open is rolled back,
   // unless the client logged off (a client that ends in order has its transactions end
   // as a close of the table ends them).
@@ -85,6 +86,7 @@ class TableConnection {
   ServerShared& shared_;
   SSocket* socket_;
   std::function<bool()> logged_on_;
+  std::function<void()> logon_read_;
   std::string peer_;
   SString main_path_;   // native, ending in "/"
   SString user_name_;

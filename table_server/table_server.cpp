@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/tables/table_server_protocol.h"
 #include "platform/files/file.h"
 #include "platform/files/opens_below.h"
 #include "table_server/table_connection.h"
@@ -79,6 +80,8 @@ TableServer::Connection* TableServer::OldestLoggingOn(const std::string* peer) {
   for (Connection& connection : connections_) {
     if (connection.finished || connection.evicted || connection.logged_on) continue;
     if (peer != nullptr && connection.peer != *peer) continue;
+    // Its line read already, or waiting to be read (a client sends it in one piece).
+    if (connection.logon_read || connection.socket->LineArrived(tblproto::kMaxLogonLine + 2)) continue;
     if (oldest == nullptr || connection.number < oldest->number) oldest = &connection;
   }
   return oldest;
@@ -148,7 +151,8 @@ void TableServer::Admit(std::unique_ptr<SSocket> socket) {
         // Every file a client names (tables, definitions, path lists) lies below the root.
         const platform::OpensBelow confined(shared_.paths.Root());
         TableConnection session(shared_, connection.socket.get(),
-                                [this, &connection] { return LoggedOn(connection); });
+                                [this, &connection] { return LoggedOn(connection); },
+                                [&connection] { connection.logon_read = true; });
         session.Run();
       }
       connection.socket->Close();

@@ -43,6 +43,8 @@ class TableServer {
     bool logged_on = false;
     bool evicted = false;  // made to end before its logon (Evict)
     bool finished = false;
+    // Its whole logon line has been read; it is checked at once and never evicted.
+    std::atomic<bool> logon_read{false};
   };
 
   void AcceptLoop();
@@ -51,7 +53,9 @@ class TableServer {
   // oldest of them instead: a flood of connections that never log on then keeps no real
   // client out, which logs on within moments. REQUIRES: connections_mutex_ held.
   void Admit(std::unique_ptr<SSocket> socket);
-  // The oldest connection still logging on (of `peer`, or of any peer when null), or null.
+  // The oldest connection still logging on (of `peer`, or of any peer when null) whose
+  // client has not yet sent its whole logon line, or null: a client that has sent it is
+  // told at once whether it is in, and a flood of others never ends its connection.
   // REQUIRES: connections_mutex_ held.
   Connection* OldestLoggingOn(const std::string* peer);
   // Ends a connection still logging on. REQUIRES: connections_mutex_ held.

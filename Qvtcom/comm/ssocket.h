@@ -84,6 +84,9 @@ class QVTCOM_API SSocket {
   // buffer (n + 1 bytes) zero-terminated. Returns the number stored.
   std::size_t ReadLine(char* buffer, std::size_t n);
   void WriteLine(const char* text);
+  // Whether a line end has arrived among the first `within` bytes not yet read; callable
+  // from any thread.
+  bool LineArrived(std::size_t within) { return socket_.PendingHolds('\n', within); }
 
   // Selects the events that GetEvent reports; the library's result (0).
   int EventSelect(int mask);
