@@ -2,7 +2,7 @@
 // and holds four lines: the user id, the pid and start time (clock ticks after boot) of
 // the process that made it, and the Unix second it was made. Ended programs leave no
 // power behind: their tokens fail the process check, and making a token sweeps the
-// folder of tokens too old to be spent.
+// folder of tokens that can no longer be spent and of what a killed program left.
 #include "Qvt/logon_token.h"
 
 #include <dirent.h>
@@ -103,7 +103,16 @@ void Sweep(int folder) {
   int seen = 0;
   while (const dirent* entry = ::readdir(entries)) {
     if (++seen > kLongestSweep) break;
-    if (!IsTokenName(entry->d_name)) continue;
+    const std::string_view name = entry->d_name;
+    if (name.size() > 2 * kTokenBytes && IsTokenName(name.substr(0, 2 * kTokenBytes))) {
+      // A draft or a taken token that its program left when it was killed.
+      struct stat info {};
+      if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          platform::UnixSecondsNow() - info.st_mtime > kLogonTokenSeconds)
+        (void)::unlinkat(folder, entry->d_name, 0);
+      continue;
+    }
+    if (!IsTokenName(name)) continue;
     const std::optional<TokenFile> file = ReadTokenFile(folder, entry->d_name);
     if (file && Fresh(*file) &&
         platform::ProcessRunsAs(static_cast<std::uint32_t>(file->issuer), static_cast<std::uint64_t>(file->issuerStart),

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Qvt/hand_over.h"
 #include "Qvt/logon_token.h"
@@ -217,6 +220,27 @@ std::string TokenOfAnEndedProgram(const char* user) {
   close(pipe[0]);
   waitpid(child, nullptr, 0);
   return std::string(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+}
+
+// Making a token sweeps the account's folder of what can no longer be spent: tokens too
+// old or of programs that ended, and what a killed program left; a live token stays.
+TEST(LogonToken, MakingATokenSweepsWhatCanNoLongerBeSpent) {
+  shelltest::ProfileScope profile;
+  const std::string folder = platform::AccountFolder(kLogonTokenFolder);
+  const std::string live = MadeToken("demo");
+  const std::string aged = AgedToken("demo");
+  const std::string ended = TokenOfAnEndedProgram("demo");
+  const std::string left = folder + "/" + std::string(32, 'b') + ".weg4711";
+  std::ofstream(left) << "demo\n";
+  std::filesystem::last_write_time(left, std::filesystem::last_write_time(left) - std::chrono::hours(1));
+  const std::string made = MadeToken("gast");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected{live, made};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_FALSE(aged.empty() || ended.empty());
 }
 
 TEST_P(UserDeterminationTest, HandOversFromElsewhereLeadToTheLogon) {
