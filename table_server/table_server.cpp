@@ -80,8 +80,9 @@ TableServer::Connection* TableServer::OldestLoggingOn(const std::string* peer) {
   for (Connection& connection : connections_) {
     if (connection.finished || connection.evicted || connection.logged_on) continue;
     if (peer != nullptr && connection.peer != *peer) continue;
-    // Its line read already, or waiting to be read (a client sends it in one piece).
-    if (connection.logon_read || connection.socket->LineArrived(tblproto::kMaxLogonLine + 2)) continue;
+    // Its line taken already, or there to be taken: the connection takes no byte of it
+    // before it has said so under this lock.
+    if (connection.logon_arrived || connection.socket->LineArrived(tblproto::kMaxLogonLine + 2)) continue;
     if (oldest == nullptr || connection.number < oldest->number) oldest = &connection;
   }
   return oldest;
@@ -96,6 +97,13 @@ bool TableServer::LoggedOn(Connection& connection) {
   std::lock_guard<std::mutex> guard(connections_mutex_);
   if (connection.evicted) return false;
   connection.logged_on = true;
+  return true;
+}
+
+bool TableServer::LogonArrived(Connection& connection) {
+  std::lock_guard<std::mutex> guard(connections_mutex_);
+  if (connection.evicted) return false;
+  connection.logon_arrived = true;
   return true;
 }
 
@@ -152,7 +160,7 @@ void TableServer::Admit(std::unique_ptr<SSocket> socket) {
         const platform::OpensBelow confined(shared_.paths.Root());
         TableConnection session(shared_, connection.socket.get(),
                                 [this, &connection] { return LoggedOn(connection); },
-                                [&connection] { connection.logon_read = true; });
+                                [this, &connection] { return LogonArrived(connection); });
         session.Run();
       }
       connection.socket->Close();

@@ -43,8 +43,8 @@ class TableServer {
     bool logged_on = false;
     bool evicted = false;  // made to end before its logon (Evict)
     bool finished = false;
-    // Its whole logon line has been read; it is checked at once and never evicted.
-    std::atomic<bool> logon_read{false};
+    // Its client's whole logon line has arrived; it is checked at once, never evicted.
+    bool logon_arrived = false;
   };
 
   void AcceptLoop();
@@ -62,6 +62,9 @@ class TableServer {
   void Evict(Connection& connection);
   // Called by a connection whose client has logged on: false when it was evicted first.
   bool LoggedOn(Connection& connection);
+  // Called by a connection whose client's logon line has arrived, before the connection
+  // takes any byte of it: false when it was evicted first.
+  bool LogonArrived(Connection& connection);
   void ReapLoop();
 
   ServerShared shared_;

@@ -123,11 +123,11 @@ class QVTCOM_API SSocket {
   // Releases a thread waiting in Read, Write or Accept; the socket stays terminated.
   void Terminate();
   const char* PeerAddress() const { return peer_text_; }
-
- private:
   // Sleeps until the socket is readable or closed: false when Terminate released it; the
   // time-out and failures throw QVTSocketError "recv".
   bool WaitReadable();
+
+ private:
   // Receives into buffer[0, n) until at least `least` bytes are there (Read's rules).
   std::size_t ReadAtLeast(void* buffer, std::size_t least, std::size_t n);
 
