@@ -3,8 +3,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/host/task_waits.h"
@@ -13,11 +11,14 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/files/native_path.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/text/codepage.h"
 
 namespace {
 
 constexpr char kAutomationEntry[] = "MacMain";
+// A compiled program is far smaller; anything longer is no program of ours.
+constexpr std::int64_t kLongestProgramFile = 256 * 1024 * 1024;
 
 }  // namespace
 
@@ -48,21 +49,17 @@ void CDVWDoc::RemoveView(CDVWView* view) {
 }
 
 bool CDVWDoc::Open(const std::string& path) {
-  std::string native;
-  if (!platform::NativePath(path, &native).ok()) native = path;
-  std::ifstream file(native, std::ios::binary);
-  if (!file) {
+  // A compiled program, a plain file only and of bounded size.
+  std::string data;
+  if (!platform::ReadPlainFile(path, kLongestProgramFile, &data).ok()) {
     // The box takes 1252; the source's text is UTF-8.
     const std::string text =
         "Die Datei " + path + platform::FromUtf8(platform::CodePage::k1252, " kann nicht geöffnet werden.");
     QVTMessageBox(text.c_str(), kMbOk | kMbIconStop);
     return false;
   }
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
   DeleteProgram();
   path_ = path;
-  const std::string data = bytes.str();
   image_.assign(data.begin(), data.end());
   try {
     program_ = std::make_unique<dvrun::MacMacro>(SString(path.c_str()), std::span<const std::uint8_t>(image_), nullptr);

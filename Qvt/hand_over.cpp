@@ -40,8 +40,8 @@ int NamedDescriptor(const char* text) {
   return static_cast<int>(number);
 }
 
-// A Unix socket whose peer ran under the account.
-bool IsChannelOf(int descriptor, uid_t account) {
+// A Unix socket whose peer ran under the account; *maker is the peer's process.
+bool IsChannelOf(int descriptor, uid_t account, pid_t* maker) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode)) return false;
   int domain = 0;
@@ -49,8 +49,11 @@ bool IsChannelOf(int descriptor, uid_t account) {
   if (::getsockopt(descriptor, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0 || domain != AF_UNIX) return false;
   struct ucred peer {};
   length = sizeof peer;
-  return ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof peer &&
-         peer.uid == account;
+  if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer ||
+      peer.uid != account)
+    return false;
+  *maker = peer.pid;
+  return true;
 }
 
 // Everything up to the end of the channel; nullopt when it is longer than allowed or
@@ -84,6 +87,7 @@ std::optional<std::string> HandOverText(const HandOverValues& values) {
       {"Mandant", &values.mandant},
       {"MandantName", &values.mandantName},
       {"UserDate", &values.date},
+      {"Token", &values.token},
   };
   std::string text;
   for (const auto& [name, value] : lines) {
@@ -111,18 +115,20 @@ std::optional<HandOverValues> ParseHandOver(std::string_view text) {
     else if (name == "Mandant") values.mandant = value;
     else if (name == "MandantName") values.mandantName = value;
     else if (name == "UserDate") values.date = value;
+    else if (name == "Token") values.token = value;
   }
   if (values.userId.empty()) return std::nullopt;
   return values;
 }
 
 HandOverChannel::HandOverChannel(HandOverChannel&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)), token_(std::move(other.token_)) {}
 
 HandOverChannel& HandOverChannel::operator=(HandOverChannel&& other) noexcept {
   if (this != &other) {
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = std::exchange(other.descriptor_, -1);
+    token_ = std::move(other.token_);
   }
   return *this;
 }
@@ -136,7 +142,7 @@ HandOverChannel MakeHandOver(const HandOverValues& values) {
   if (!text) return {};
   int pair[2] = {-1, -1};
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return {};
-  HandOverChannel reading(pair[1]);
+  HandOverChannel reading(pair[1], values.token);
   // The text is far below a socket's buffer: it is written whole without a reader.
   const bool written = WriteAllTo(pair[0], *text);
   ::close(pair[0]);
@@ -152,9 +158,12 @@ std::optional<HandOverValues> TakeHandOver(uid_t account) {
   const int descriptor = NamedDescriptor(named);
   ::unsetenv(kHandOverVariable);
   // A descriptor that is no channel of this account is none of ours to close.
-  if (descriptor < 0 || !IsChannelOf(descriptor, account)) return std::nullopt;
+  pid_t maker = 0;
+  if (descriptor < 0 || !IsChannelOf(descriptor, account, &maker)) return std::nullopt;
   const std::optional<std::string> text = ReadChannel(descriptor);
   ::close(descriptor);
   if (!text) return std::nullopt;
-  return ParseHandOver(*text);
+  std::optional<HandOverValues> values = ParseHandOver(*text);
+  if (values) values->issuer = maker;
+  return values;
 }

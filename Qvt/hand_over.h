@@ -7,7 +7,8 @@
 // program's own account; it reads it once, bounded and with a time limit, closes it and
 // removes the variable, so no program it starts in turn sees a hand-over.
 //
-// The hand-over carries the user id, the client firm id and name and the working date
+// The hand-over carries the user id, the client firm id and name, the working date and the
+// token that proves the user's logon in the handing program (logon_token.h)
 // ("<name>=<value>" lines, code page 1252); rights, name and number come from the user's
 // record, never from the hand-over.
 #pragma once
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Qvt/export.h"
 
@@ -30,6 +32,8 @@ struct HandOverValues {
   std::string mandant;
   std::string mandantName;
   std::string date;
+  std::string token;
+  pid_t issuer = 0;  // taken: the process that made the channel; never part of the text
   friend bool operator==(const HandOverValues&, const HandOverValues&) = default;
 };
 
@@ -44,7 +48,8 @@ QVT_SHELL_API std::optional<HandOverValues> ParseHandOver(std::string_view text)
 class QVT_SHELL_API HandOverChannel {
  public:
   HandOverChannel() = default;
-  explicit HandOverChannel(int descriptor) : descriptor_(descriptor) {}
+  explicit HandOverChannel(int descriptor, std::string token = {})
+      : descriptor_(descriptor), token_(std::move(token)) {}
   HandOverChannel(HandOverChannel&& other) noexcept;
   HandOverChannel& operator=(HandOverChannel&& other) noexcept;
   HandOverChannel(const HandOverChannel&) = delete;
@@ -53,9 +58,12 @@ class QVT_SHELL_API HandOverChannel {
 
   bool Valid() const { return descriptor_ >= 0; }
   int Descriptor() const { return descriptor_; }
+  // The token the hand-over carries.
+  const std::string& Token() const { return token_; }
 
  private:
   int descriptor_ = -1;
+  std::string token_;
 };
 
 // The channel holding the values; not valid when no socket pair can be made, the values
@@ -66,5 +74,6 @@ QVT_SHELL_API HandOverChannel MakeHandOver(const HandOverValues& values);
 QVT_SHELL_API bool HandOverOffered();
 // The hand-over the environment names, when it comes through a channel made under the
 // account `account`, ends within kHandOverWaitMilliseconds and is well formed with a
-// user id; nullopt otherwise. The variable is removed in every case.
+// user id; nullopt otherwise. The variable is removed in every case. Its issuer is the
+// process that made the channel; whether its token holds is the caller's question.
 QVT_SHELL_API std::optional<HandOverValues> TakeHandOver(uid_t account);

@@ -1,5 +1,5 @@
 // Who works with the program: the hand-over of the program that started it (hand_over.h),
-// the user remembered from the last run for this account, or the logon dialog.
+// believed only with the token of a logon there (logon_token.h), the user remembered from the last run for this account, or the logon dialog.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Qvt/hand_over.h"
+#include "Qvt/logon_token.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/shell_services.h"
 #include "Qvtappl/program/error_display.h"
@@ -49,7 +50,8 @@ void CQVTApp::TakeProfileMandant(const std::string& id, const std::string& name)
 
 CString CQVTApp::ReadHandOver() {
   const std::optional<HandOverValues> handed = TakeHandOver(::geteuid());
-  if (!handed) return {};
+  // Without the proof of a logon in the handing program, a hand-over names nobody.
+  if (!handed || !SpendLogonToken(handed->token, handed->userId, handed->issuer)) return {};
   userId_ = handed->userId;
   SetExportedText(UserID, handed->userId.c_str());
   TakeProfileMandant(handed->mandant, handed->mandantName);
@@ -58,7 +60,13 @@ CString CQVTApp::ReadHandOver() {
 }
 
 HandOverChannel CQVTApp::WriteHandOver() const {
-  return MakeHandOver({userId_, mandant_, mandantName_, ExportedTextOf(da)});
+  // Only a program whose user is known can prove a logon.
+  if (userId_.empty()) return {};
+  const std::optional<std::string> token = MakeLogonToken(userId_);
+  if (!token) return {};
+  HandOverChannel channel = MakeHandOver({userId_, mandant_, mandantName_, ExportedTextOf(da), *token});
+  if (!channel.Valid()) DropLogonToken(*token);
+  return channel;
 }
 
 CString CQVTApp::ReadRememberedUser() {

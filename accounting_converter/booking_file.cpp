@@ -4,25 +4,19 @@
 
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
-#include "platform/files/file.h"
+#include "platform/files/read_plain_file.h"
 
 namespace zorb {
 namespace {
 
 constexpr int kBookingBufferSize = 16384;
+// Configuration, forms and the converter's own outputs read back are small texts.
+constexpr std::int64_t kLongestWholeFile = 64 * 1024 * 1024;
 
 }  // namespace
 
 bool ReadWholeFile(const std::string& native_path, std::string* bytes) {
-  platform::File file;
-  if (!file.Open(native_path, platform::OpenOptions{}).ok()) return false;
-  std::int64_t size = 0;
-  if (!file.Size(&size).ok()) return false;
-  bytes->resize(static_cast<std::size_t>(size));
-  std::size_t read = 0;
-  if (size > 0 && !file.ReadAt(0, bytes->data(), bytes->size(), &read).ok()) return false;
-  bytes->resize(read);
-  return true;
+  return platform::ReadPlainFile(native_path, kLongestWholeFile, bytes).ok();
 }
 
 BookingFile::BookingFile() = default;

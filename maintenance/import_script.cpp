@@ -4,7 +4,7 @@
 #include "maintenance/import_script.h"
 
 #include <cstdint>
-#include <fstream>
+#include <sstream>
 #include <span>
 #include <vector>
 
@@ -16,7 +16,7 @@
 #include "Dvclib/entry/compiler_entry.h"
 #include "Qvtcom/store/qvterror.h"
 #include "maintenance/serv_state.h"
-#include "platform/files/native_path.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/text/codepage.h"
 
 namespace qvtserv {
@@ -27,10 +27,11 @@ constexpr std::size_t kMaxErrorLine = 511;
 
 // The lines of "ERRS" joined by line breaks, in 1252; false when it cannot be read.
 bool ReadCompilerErrors(std::string* text) {
-  std::string native;
-  if (!platform::NativePath(kCompilerErrorFile, &native).ok()) return false;
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return false;
+  // The compiler's list: a plain file only, of bounded size.
+  constexpr std::int64_t kLongestErrorFile = 16 * 1024 * 1024;
+  std::string all;
+  if (!platform::ReadPlainFile(kCompilerErrorFile, kLongestErrorFile, &all).ok()) return false;
+  std::istringstream in(all);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,8 +1,6 @@
 #include "script_editor/dv_doc.h"
 
 #include <QMdiSubWindow>
-#include <fstream>
-#include <sstream>
 
 #include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_options.h"
@@ -15,6 +13,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/files/native_path.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/files/replace_file.h"
 #include "platform/window/text.h"
 #include "script_editor/compile_line.h"
@@ -26,12 +25,9 @@ namespace {
 
 constexpr char kDesignerOptions[] = "/ND /NP /NS /C /NLS /N /NL /E";
 constexpr std::string_view kDbUse = "DBUSE:";
-
-std::string Native(const std::string& path) {
-  std::string native;
-  if (!platform::NativePath(path, &native).ok()) return path;
-  return native;
-}
+// A source and the compiler's error list are texts; anything longer is no file of ours.
+constexpr std::int64_t kLongestSource = 64 * 1024 * 1024;
+constexpr std::int64_t kLongestErrorFile = 16 * 1024 * 1024;
 
 class BaseApplication : public DvApplication {
  public:
@@ -86,12 +82,10 @@ void CDVDoc::RemoveView(CDVView* view) {
 }
 
 bool CDVDoc::Load(const std::string& path) {
-  std::ifstream file(Native(path), std::ios::binary);
-  if (!file || SourceView() == nullptr) return false;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
+  std::string bytes;
+  if (SourceView() == nullptr || !platform::ReadPlainFile(path, kLongestSource, &bytes).ok()) return false;
   path_ = path;
-  SourceView()->SetRawText(bytes.str());
+  SourceView()->SetRawText(bytes);
   SourceView()->Frame()->setWindowTitle(qvtwin::ToQString(path_));
   return true;
 }
@@ -191,11 +185,9 @@ void CDVDoc::ShowErrors() {
   created->Frame()->setWindowTitle(qvtwin::ToQString(ErrorWindowTitle()));
   CDVView* view = GetErrorView();
   if (view == nullptr) return;
-  std::ifstream file(kErrorFileName, std::ios::binary);
-  if (!file) return;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  if (!bytes.str().empty()) view->setPlainText(QString::fromStdString(morvscript::ErrorFileText(bytes.str())));
+  std::string bytes;
+  if (!platform::ReadPlainFile(kErrorFileName, kLongestErrorFile, &bytes).ok()) return;
+  if (!bytes.empty()) view->setPlainText(QString::fromStdString(morvscript::ErrorFileText(bytes)));
   view->document()->setModified(false);
 }
 

@@ -98,10 +98,11 @@ void ConnReadKey(persistent_store& in, ClientKey& key) {
 }  // namespace
 
 TableConnection::TableConnection(ServerShared& shared, SSocket* socket,
-                                 std::function<bool()> loggedOn)
+                                 std::function<bool()> loggedOn, std::function<bool()> logonArrived)
     : shared_(shared),
       socket_(socket),
       logged_on_(std::move(loggedOn)),
+      logon_arrived_(std::move(logonArrived)),
       peer_(socket != nullptr ? socket->PeerAddress() : "-") {
   main_path_ = SString((shared_.paths.Root() + "/").c_str());
   user_name_ = SString(peer_.c_str());
@@ -149,6 +150,7 @@ bool TableConnection::Logon(RequestReader& in) {
   // The line is taken in pieces as they arrive; a client sends its first requests right
   // behind it, and they stay in the reader.
   std::string text;
+  bool told = !logon_arrived_;
   for (;;) {
     if (std::chrono::steady_clock::now() >= deadline) {
       Refuse("no logon in time");
@@ -158,6 +160,15 @@ bool TableConnection::Logon(RequestReader& in) {
     in.StartRequest(-1);
     RequestReader::LinePart part = RequestReader::LinePart::kMore;
     try {
+      // Nothing of the line is buffered here yet. Its end already there: the server is
+      // told before a byte is taken, so that it never ends this connection for others.
+      if (!told) {
+        if (!socket_->WaitReadable()) return false;  // the server ended it
+        if (socket_->LineArrived(tblproto::kMaxLogonLine + 2)) {
+          told = true;
+          if (!logon_arrived_()) return false;
+        }
+      }
       part = in.ReadLinePart(&text, tblproto::kMaxLogonLine);
     } catch (const QVTError&) {
       // A wait the server ended (it stops, or made room for another client) leaves the
@@ -166,7 +177,10 @@ bool TableConnection::Logon(RequestReader& in) {
       if (!socket_->IsConnected()) throw;
       return false;
     }
-    if (part == RequestReader::LinePart::kEnded) break;
+    if (part == RequestReader::LinePart::kEnded) {
+      if (!told && !logon_arrived_()) return false;
+      break;
+    }
     if (part == RequestReader::LinePart::kTooLong) {
       Refuse("logon line too long");
       return false;

@@ -34,9 +34,12 @@ class TableConnection {
  public:
   // Without a socket (fuzzing) requests are served by Serve and the answers dropped.
   // loggedOn is told when the client has logged on; when it answers false (the server
-  // has ended the connection meanwhile) no request is served.
+  // has ended the connection meanwhile) no request is served. logonArrived is told once
+  // the client's whole logon line has arrived, before any byte of it is taken (or, for a
+  // line that came in pieces, once it is read); when it answers false the server has
+  // ended the connection meanwhile.
   TableConnection(ServerShared& shared, SSocket* socket,
-                  std::function<bool()> loggedOn = {});
+                  std::function<bool()> loggedOn = {}, std::function<bool()> logonArrived = {});
   // Closes every table the client left open. A transaction still open is rolled back,
   // unless the client logged off (a client that ends in order has its transactions end
   // as a close of the table ends them).
@@ -88,6 +91,7 @@ class TableConnection {
   ServerShared& shared_;
   SSocket* socket_;
   std::function<bool()> logged_on_;
+  std::function<bool()> logon_arrived_;
   std::string peer_;
   SString main_path_;   // native, ending in "/"
   SString user_name_;

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/tables/table_server_protocol.h"
 #include "platform/files/file.h"
 #include "platform/files/opens_below.h"
 #include "table_server/table_connection.h"
@@ -79,6 +80,9 @@ TableServer::Connection* TableServer::OldestLoggingOn(const std::string* peer) {
   for (Connection& connection : connections_) {
     if (connection.finished || connection.evicted || connection.logged_on) continue;
     if (peer != nullptr && connection.peer != *peer) continue;
+    // Its line taken already, or there to be taken: the connection takes no byte of it
+    // before it has said so under this lock.
+    if (connection.logon_arrived || connection.socket->LineArrived(tblproto::kMaxLogonLine + 2)) continue;
     if (oldest == nullptr || connection.number < oldest->number) oldest = &connection;
   }
   return oldest;
@@ -93,6 +97,13 @@ bool TableServer::LoggedOn(Connection& connection) {
   std::lock_guard<std::mutex> guard(connections_mutex_);
   if (connection.evicted) return false;
   connection.logged_on = true;
+  return true;
+}
+
+bool TableServer::LogonArrived(Connection& connection) {
+  std::lock_guard<std::mutex> guard(connections_mutex_);
+  if (connection.evicted) return false;
+  connection.logon_arrived = true;
   return true;
 }
 
@@ -148,7 +159,8 @@ void TableServer::Admit(std::unique_ptr<SSocket> socket) {
         // Every file a client names (tables, definitions, path lists) lies below the root.
         const platform::OpensBelow confined(shared_.paths.Root());
         TableConnection session(shared_, connection.socket.get(),
-                                [this, &connection] { return LoggedOn(connection); });
+                                [this, &connection] { return LoggedOn(connection); },
+                                [this, &connection] { return LogonArrived(connection); });
         session.Run();
       }
       connection.socket->Close();

@@ -43,6 +43,8 @@ class TableServer {
     bool logged_on = false;
     bool evicted = false;  // made to end before its logon (Evict)
     bool finished = false;
+    // Its client's whole logon line has arrived; it is checked at once, never evicted.
+    bool logon_arrived = false;
   };
 
   void AcceptLoop();
@@ -51,13 +53,18 @@ class TableServer {
   // oldest of them instead: a flood of connections that never log on then keeps no real
   // client out, which logs on within moments. REQUIRES: connections_mutex_ held.
   void Admit(std::unique_ptr<SSocket> socket);
-  // The oldest connection still logging on (of `peer`, or of any peer when null), or null.
+  // The oldest connection still logging on (of `peer`, or of any peer when null) whose
+  // client has not yet sent its whole logon line, or null: a client that has sent it is
+  // told at once whether it is in, and a flood of others never ends its connection.
   // REQUIRES: connections_mutex_ held.
   Connection* OldestLoggingOn(const std::string* peer);
   // Ends a connection still logging on. REQUIRES: connections_mutex_ held.
   void Evict(Connection& connection);
   // Called by a connection whose client has logged on: false when it was evicted first.
   bool LoggedOn(Connection& connection);
+  // Called by a connection whose client's logon line has arrived, before the connection
+  // takes any byte of it: false when it was evicted first.
+  bool LogonArrived(Connection& connection);
   void ReapLoop();
 
   ServerShared shared_;

@@ -1,11 +1,10 @@
 #include "Qvt/dialogs/logical_printers.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/qvt_paths.h"
-#include "platform/files/native_path.h"
+#include "platform/files/file.h"
 
 std::vector<LogicalPrinter> ParseLogicalPrinters(std::string_view text) {
   std::vector<LogicalPrinter> printers;
@@ -33,20 +32,17 @@ LogicalPrinterTable ReadLogicalPrinters() {
   path += kLogicalPrinterFile;
 
   LogicalPrinterTable table;
-  std::string native;
-  if (!platform::NativePath(path, &native).ok()) {
-    table.complete = false;
-    return table;
-  }
-  std::ifstream file(native, std::ios::binary);
-  if (!file) {
+  // A plain file only: a fifo by the name would hold the open, a device read on.
+  platform::File file;
+  if (!file.Open(path, platform::OpenOptions{.plain_only = true}).ok()) {
     table.complete = false;
     return table;
   }
   std::string text(kLogicalPrinterFileLimit + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(file.gcount()));
-  if (file.bad() || text.size() > kLogicalPrinterFileLimit) {
+  std::size_t got = 0;
+  const bool bad = !file.ReadAt(0, text.data(), text.size(), &got).ok();
+  text.resize(got);
+  if (bad || text.size() > kLogicalPrinterFileLimit) {
     table.complete = false;
     text.resize(std::min(text.size(), kLogicalPrinterFileLimit));
     // Only whole lines count as read.

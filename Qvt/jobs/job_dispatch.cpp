@@ -9,6 +9,7 @@
 #include "Qvt/jobs/job_host.h"
 #include "Qvt/jobs/job_paths.h"
 #include "Qvt/jobs/spool_print.h"
+#include "Qvt/logon_token.h"
 #include "Qvt/qvt_app.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/user_levels.h"
@@ -126,8 +127,10 @@ bool JobDispatcher::HandOver(const AppRecord& entry) {
     return false;
   }
   if (SpawnProgramWith(entry, channel.Descriptor(),
-                       {{kHandOverVariable, std::to_string(platform::kHandedDescriptor)}}) == 0)
+                       {{kHandOverVariable, std::to_string(platform::kHandedDescriptor)}}) == 0) {
+    DropLogonToken(channel.Token());
     return false;
+  }
   host_.PostMainWindowMessage(kMsgCloseWhenPossible);
   return true;
 }

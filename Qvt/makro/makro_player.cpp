@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -18,7 +17,8 @@
 #include "Qvt/makro/makro_windows.h"
 #include "Qvtcom/text/trim_split.h"
 #include "platform/base/hook_registry.h"
-#include "platform/files/native_path.h"
+#include "platform/files/folder.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/window/text.h"
 
 namespace {
@@ -31,7 +31,7 @@ struct CurrentPlayerHook {
 };
 
 // Larger files are no macros a person wrote; reading them whole would only waste memory.
-constexpr std::streamsize kMakroMaxFile = 1 << 20;
+constexpr std::int64_t kMakroMaxFile = 1 << 20;
 
 std::string CannotOpen(const std::string& name) {
   return "Kann das Makro \"" + name + "\" nicht \xF6" "ffnen";
@@ -52,16 +52,13 @@ bool IsPlainMacroName(const std::string& name) {
   return true;
 }
 
+// The whole file, a plain one only; one longer than a macro may be reads as one byte too
+// many, which its caller refuses.
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::string native;
-  if (!platform::NativePath(path, &native).ok()) return std::nullopt;
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return std::nullopt;
   std::string text;
-  text.resize(static_cast<std::size_t>(kMakroMaxFile) + 1);
-  in.read(text.data(), kMakroMaxFile + 1);
-  if (in.bad()) return std::nullopt;
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  const platform::FileStatus status = platform::ReadPlainFile(path, kMakroMaxFile, &text);
+  if (status.code() == platform::FileCode::kInvalidArgument) return std::string(static_cast<std::size_t>(kMakroMaxFile) + 1, '\0');
+  if (!status.ok()) return std::nullopt;
   return text;
 }
 
@@ -357,10 +354,7 @@ std::string QVTMakro::FindChained(const std::string& name) const {
   const std::string file = HasExtension(name) ? name : name + ".MAC";
   for (const std::string* folder : {&generalFolder_, &userFolder_}) {
     if (folder->empty()) continue;
-    std::string native;
-    if (platform::NativePath(*folder + file, &native).ok() && std::ifstream(native).good()) {
-      return *folder + file;
-    }
+    if (platform::IsFile(*folder + file)) return *folder + file;
   }
   return {};
 }

@@ -289,7 +289,16 @@ bool QvtProgram::ApplyOptions(const std::string& commandLine) {
         (std::filesystem::current_path(native, failed), failed))
       return Fail(QVTError(("Arbeitsverzeichnis " + *options.folder + " nicht gefunden").c_str()));
   }
-  if (options.mandant) app_.SetMandantId(*options.mandant);
+  if (options.mandant) {
+    // A client firm is a folder of the installation, named plainly: no path leads out of
+    // it, and an id of any length is no name of one.
+    if (!IsPlainMandantId(*options.mandant)) {
+      const std::string shown = options.mandant->substr(0, kMandantIdLimit);
+      return Fail(QVTError(("Mandant \"" + shown + (options.mandant->size() > shown.size() ? "..." : "") +
+                            "\" ist ung\xFCltig").c_str()));
+    }
+    app_.SetMandantId(*options.mandant);
+  }
   return true;
 }
 
@@ -420,10 +429,11 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
   PatchWorkingDir();
   SetMorv(false);
   ld_init(1, nullptr, LockWait, DBLockWait, 0, 0);
+  // Before anything may show a box: a SIGTERM ends the program whatever it shows.
+  InstallSigtermHandler();
   if (!ApplyOptions(commandLine)) return false;
   // Step 11 (window classes) has no meaning for Qt widgets.
   app_.Settings() = UserSettings{};
-  InstallSigtermHandler();
   try {
     InitQVTPathes();
   } catch (const QVTError& error) {
@@ -455,6 +465,8 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
   } catch (const QVTError& error) {
     return Fail(error);
   }
+  // Ended while it started (a box or the logon showed): the program does not run.
+  if (parts_->sigterm->Stopping()) return false;
   if (accepted) {
     parts_->idle = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                                     parts_->frame.get(), [this] { OnIdle(0); });

@@ -4,11 +4,14 @@
 // are refused wherever they come from.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <string>
 
 #include "Qvt/qvt_app.h"
 #include "Qvt/tests/shell_fixture.h"
+#include "testsupport/hostile_names.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/app/user_info.h"
 #include "Qvtdb/qvt_paths.h"
@@ -58,9 +61,17 @@ TEST_P(SelectMandantTest, MissingFirmIsShownMissingNameFileIsNot) {
   EXPECT_EQ(app_.MandantId(), "8");  // the folder is current all the same
   EXPECT_EQ(std::string(QVTDataPath().View()), installation_.MainPath() + "Mandant8\\");
 
-  // A name file that is a device is not read (it would never end).
-  std::filesystem::create_symlink("/dev/zero", installation_.Folder() + "/Mandant8/MANDANT.TXT");
-  EXPECT_FALSE(app_.SelectMandant("8"));
+  // A name file that is a fifo, a device, a folder or a link to a fifo is not read (it
+  // would wait for a writer or never end).
+  const std::string nameFile = installation_.Folder() + "/Mandant8/MANDANT.TXT";
+  for (const testsupport::HostileName& name : testsupport::HostileNames()) {
+    SCOPED_TRACE(name.what);
+    name.plant(nameFile);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(app_.SelectMandant("8"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    testsupport::RemoveHostileName(nameFile);
+  }
   EXPECT_EQ(boxes_.shown().size(), 1u);
 }
 

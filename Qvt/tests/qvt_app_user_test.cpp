@@ -1,7 +1,8 @@
 // The user at start-up, on the demo installation's user table, locally and through a
 // table server: a hand-over from the starting program taken once, hand-overs from
-// elsewhere (the profile, a file, a pipe, another account's channel) or of unknown users
-// leading to the logon, rights only from the user's record, the remembered user only for
+// elsewhere (the profile, a file, a pipe, another account's channel, a socket pair
+// without the token of a logon, a token never made, spent, too old, of another user or
+// of a program that ended) or of unknown users leading to the logon, rights only from the user's record, the remembered user only for
 // its own account and profile, "ussavesettings" off forgetting it, and a cancelled logon
 // leaving no rights.
 #include <gtest/gtest.h>
@@ -9,20 +10,28 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Qvt/hand_over.h"
+#include "Qvt/logon_token.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/tests/shell_fixture.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/program/program_globals.h"
+#include "platform/base/clock.h"
+#include "platform/files/account_folder.h"
 
 namespace {
 
@@ -103,6 +112,7 @@ TEST_P(UserDeterminationTest, HandOverIsTakenOnceWithRightsFromTheRecord) {
   EXPECT_FALSE(HandOverOffered());
   EXPECT_EQ(fcntl(offered_, F_GETFD), -1) << "the channel is closed once taken";
   offered_ = -1;
+  EXPECT_TRUE(std::filesystem::is_empty(platform::AccountFolder(kLogonTokenFolder))) << "the token is spent";
   EXPECT_EQ(services_.messages, (std::vector<std::uint32_t>{kMsgApplyBars}));
 
   // The next start finds no hand-over and nobody remembered: the logon asks.
@@ -126,6 +136,111 @@ HandOverChannel ChannelOfAnotherAccount(const std::string& text) {
   (void)!write(pair[0], text.data(), text.size());
   close(pair[0]);
   return HandOverChannel(pair[1]);
+}
+
+HandOverValues Handed(const char* user, std::string token) {
+  return {user, "0", "Demo GmbH", "15.12.2026", std::move(token)};
+}
+
+std::string MadeToken(const char* user) {
+  const std::optional<std::string> token = MakeLogonToken(user);
+  EXPECT_TRUE(token);
+  return token.value_or("");
+}
+
+// A token whose file says it was made longer ago than a token lives.
+std::string AgedToken(const char* user) {
+  const std::string token = MadeToken(user);
+  const std::string file = platform::AccountFolder(kLogonTokenFolder) + "/" + token;
+  std::ifstream in(file);
+  std::string lines[4];
+  for (std::string& line : lines) std::getline(in, line);
+  in.close();
+  std::ofstream(file, std::ios::trunc) << lines[0] << "\n" << lines[1] << "\n" << lines[2] << "\n"
+                                       << platform::UnixSecondsNow() - kLogonTokenSeconds - 1 << "\n";
+  return token;
+}
+
+// What a program that made a token and a hand-over and then ended leaves: its channel
+// (given to us over a socket) or only its token.
+int ChannelOfAnEndedProgram(const char* user) {
+  int carrier[2];
+  EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, carrier), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    HandOverChannel channel = MakeHandOver(Handed(user, MakeLogonToken(user).value_or("")));
+    int descriptor = channel.Descriptor();
+    char byte = 0;
+    iovec part{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof descriptor)] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof descriptor);
+    std::memcpy(CMSG_DATA(header), &descriptor, sizeof descriptor);
+    _exit(sendmsg(carrier[0], &message, 0) == 1 ? 0 : 1);
+  }
+  close(carrier[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(status, 0);
+  char byte = 0;
+  iovec part{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  EXPECT_EQ(recvmsg(carrier[1], &message, MSG_CMSG_CLOEXEC), 1);
+  close(carrier[1]);
+  int descriptor = -1;
+  if (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr && header->cmsg_type == SCM_RIGHTS)
+    std::memcpy(&descriptor, CMSG_DATA(header), sizeof descriptor);
+  EXPECT_GE(descriptor, 0);
+  return descriptor;
+}
+
+std::string TokenOfAnEndedProgram(const char* user) {
+  int pipe[2];
+  EXPECT_EQ(pipe2(pipe, O_CLOEXEC), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string token = MakeLogonToken(user).value_or("");
+    _exit(write(pipe[1], token.data(), token.size()) == static_cast<ssize_t>(token.size()) ? 0 : 1);
+  }
+  close(pipe[1]);
+  char text[64] = {};
+  const ssize_t got = read(pipe[0], text, sizeof text);
+  close(pipe[0]);
+  waitpid(child, nullptr, 0);
+  return std::string(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+}
+
+// Making a token sweeps the account's folder of what can no longer be spent: tokens too
+// old or of programs that ended, and what a killed program left; a live token stays.
+TEST(LogonToken, MakingATokenSweepsWhatCanNoLongerBeSpent) {
+  shelltest::ProfileScope profile;
+  const std::string folder = platform::AccountFolder(kLogonTokenFolder);
+  const std::string live = MadeToken("demo");
+  const std::string aged = AgedToken("demo");
+  const std::string ended = TokenOfAnEndedProgram("demo");
+  const std::string left = folder + "/" + std::string(32, 'b') + ".weg4711";
+  std::ofstream(left) << "demo\n";
+  std::filesystem::last_write_time(left, std::filesystem::last_write_time(left) - std::chrono::hours(1));
+  const std::string made = MadeToken("gast");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected{live, made};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_FALSE(aged.empty() || ended.empty());
 }
 
 TEST_P(UserDeterminationTest, HandOversFromElsewhereLeadToTheLogon) {
@@ -167,8 +282,23 @@ TEST_P(UserDeterminationTest, HandOversFromElsewhereLeadToTheLogon) {
          Offer(dup(channel.Descriptor()));
        },
        true},
-      {"an unknown user",
-       [&] { Offer(dup(MakeHandOver({"nie", "0", "Demo GmbH", "15.12.2026"}).Descriptor())); }},
+      {"an unknown user with a token", [&] { Offer(dup(MakeHandOver(Handed("nie", MadeToken("nie"))).Descriptor())); }},
+      {"a socket pair of our own without a token",
+       [&] { Offer(dup(MakeHandOver(Handed("demo", "")).Descriptor())); }},
+      {"a token that was never made",
+       [&] { Offer(dup(MakeHandOver(Handed("demo", std::string(32, 'a'))).Descriptor())); }},
+      {"another user's token",
+       [&] { Offer(dup(MakeHandOver(Handed("demo", HandOverOf("gast").Token())).Descriptor())); }},
+      {"a token spent already",
+       [&] {
+         const std::string token = MadeToken("demo");
+         ASSERT_TRUE(SpendLogonToken(token, "demo", getpid()));
+         Offer(dup(MakeHandOver(Handed("demo", token)).Descriptor()));
+       }},
+      {"a token too old", [&] { Offer(dup(MakeHandOver(Handed("demo", AgedToken("demo"))).Descriptor())); }},
+      {"a token of a program that has ended", [&] { Offer(ChannelOfAnEndedProgram("demo")); }},
+      {"a token of another process than the channel's",
+       [&] { Offer(dup(MakeHandOver(Handed("demo", TokenOfAnEndedProgram("demo"))).Descriptor())); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -207,6 +337,7 @@ TEST(HandOverChannel, OnlyTheAccountsOwnChannelIsTaken) {
   EXPECT_EQ(taken->mandantName, "Demo GmbH");
   EXPECT_EQ(taken->date, "15.12.2026");
   EXPECT_FALSE(MakeHandOver({"ute\nCurrentUser=demo", "0", "", ""}).Valid()) << "no line breaks in values";
+  EXPECT_EQ(taken->issuer, getpid()) << "the channel's maker";
 }
 
 TEST_P(UserDeterminationTest, RememberedUserOnlyForItsAccountAndItsSetting) {

@@ -1,20 +1,22 @@
 // The failure file: one line per user id, "<count> <unix seconds of the last failure>
-// <user id>" (the id last, so it may hold blanks). It is read bounded (size and lines) and
-// replaced as a whole (temporary file, sync, rename), so a kill leaves the old or the new
-// one; a damaged line is skipped.
+// <user id>" (the id last, so it may hold blanks). It is read as a plain file only and
+// bounded (size and lines), and replaced as a whole (temporary file, sync, rename), so a
+// kill leaves the old or the new one; a damaged line is skipped.
 #include "Qvtappl/app/logon_failures.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/table_files.h"
 #include "platform/base/clock.h"
-#include "platform/files/file.h"
 #include "platform/files/native_path.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/files/replace_file.h"
 #include "platform/text/codepage.h"
 
@@ -23,10 +25,11 @@ namespace {
 constexpr std::size_t kLongestFailureFile = 256 * 1024;
 constexpr std::size_t kLongestUserIdInFile = 200;
 
+constexpr char kUserTableName[] = "US";
+
 std::string FailureFilePath() {
   std::string native;
-  const std::string path = std::string(QVTMainPath().View()) + kLogonFailureFileName;
-  if (!platform::NativePath(path, &native).ok()) return {};
+  if (!platform::NativePath(UserTableFile(kLogonFailureExtension), &native).ok()) return {};
   return native;
 }
 
@@ -42,21 +45,21 @@ bool ParseFailureLine(std::string_view line, LogonFailureEntry* entry) {
   return countFound && lastFound && entry->count > 0 && entry->userId.size() <= kLongestUserIdInFile;
 }
 
-std::vector<LogonFailureEntry> ReadFailures() {
+// The entries; nullopt when the file is there but cannot be read as a plain file (a
+// folder, a fifo, a device, no permission) or is too long.
+std::optional<std::vector<LogonFailureEntry>> ReadFailures() {
   const std::string native = FailureFilePath();
-  platform::File file;
-  if (native.empty() || !file.Open(native, platform::OpenOptions{}).ok()) return {};
-  std::string text(kLongestFailureFile, '\0');
-  std::size_t got = 0;
-  if (!file.ReadAt(0, text.data(), text.size(), &got).ok()) return {};
-  (void)file.Close();  // a read-only close loses nothing
-  text.resize(got);
+  if (native.empty()) return std::nullopt;
+  std::string text;
+  const platform::FileStatus status = platform::ReadPlainFile(native, kLongestFailureFile, &text);
+  if (status.code() == platform::FileCode::kNotFound) return std::vector<LogonFailureEntry>{};
+  if (!status.ok()) return std::nullopt;
   return ParseLogonFailures(text);
 }
 
-void WriteFailures(std::vector<LogonFailureEntry> entries) {
+bool WriteFailures(std::vector<LogonFailureEntry> entries) {
   const std::string native = FailureFilePath();
-  if (native.empty()) return;
+  if (native.empty()) return false;
   if (entries.size() > kLogonFailureEntries) {
     std::sort(entries.begin(), entries.end(),
               [](const LogonFailureEntry& a, const LogonFailureEntry& b) { return a.last > b.last; });
@@ -65,7 +68,7 @@ void WriteFailures(std::vector<LogonFailureEntry> entries) {
   const std::string text = LogonFailuresText(entries);
   // A complete new file, made exclusively beside the old one: never a file or link
   // someone put there, and never a half-written list.
-  (void)platform::ReplaceFileContents(native, text);
+  return platform::ReplaceFileContents(native, text).ok();
 }
 
 // An id as the file keeps it: no line break, bounded.
@@ -104,9 +107,17 @@ std::string LogonFailuresText(const std::vector<LogonFailureEntry>& entries) {
   return text;
 }
 
+std::string UserTableFile(const char* extension) {
+  const SString folder = TableFiles::search_path(QVTMainPath(), QVTDataPath(), SString(kUserTableName));
+  const SString path = folder + TableFiles::QVTName(SString(kUserTableName)) + SString(extension);
+  return std::string(path.GetData(), static_cast<std::size_t>(path.Len()));
+}
+
 std::int64_t LogonWaitSeconds(const std::string& userId) {
   const std::string id = StoredUserId(userId);
-  for (const LogonFailureEntry& entry : ReadFailures()) {
+  const std::optional<std::vector<LogonFailureEntry>> entries = ReadFailures();
+  if (!entries) return -1;
+  for (const LogonFailureEntry& entry : *entries) {
     if (entry.userId != id) continue;
     const std::int64_t until = entry.last + WaitAfter(entry.count);
     const std::int64_t now = platform::UnixSecondsNow();
@@ -116,29 +127,55 @@ std::int64_t LogonWaitSeconds(const std::string& userId) {
   return 0;
 }
 
-void RecordLogonFailure(const std::string& userId) {
+bool CountLogonTry(const std::string& userId) {
   const std::string id = StoredUserId(userId);
-  std::vector<LogonFailureEntry> entries = ReadFailures();
-  auto found = std::find_if(entries.begin(), entries.end(), [&](const LogonFailureEntry& e) { return e.userId == id; });
-  if (found == entries.end()) {
-    entries.push_back({0, 0, id});
-    found = entries.end() - 1;
+  std::optional<std::vector<LogonFailureEntry>> entries = ReadFailures();
+  if (!entries) {
+    WriteProgramLog("Anmeldung: Benutzer \"" + id + "\" abgewiesen, die Fehlversuche in " + FailureFilePath() +
+                    " sind nicht lesbar");
+    return false;
+  }
+  auto found = std::find_if(entries->begin(), entries->end(), [&](const LogonFailureEntry& e) { return e.userId == id; });
+  if (found == entries->end()) {
+    entries->push_back({0, 0, id});
+    found = entries->end() - 1;
+  }
+  const std::int64_t now = platform::UnixSecondsNow();
+  const std::int64_t wait = std::clamp<std::int64_t>(found->last + WaitAfter(found->count) - now, 0, WaitAfter(found->count));
+  if (wait > 0) {
+    WriteProgramLog("Anmeldung: Benutzer \"" + id + "\" nach Fehlversuchen abgewiesen (noch " + std::to_string(wait) +
+                    " Sekunden gesperrt)");
+    return false;
   }
   found->count = std::min<std::int64_t>(found->count + 1, 1000000);
-  found->last = platform::UnixSecondsNow();
-  const std::int64_t count = found->count;
-  WriteFailures(std::move(entries));
+  found->last = now;
+  if (!WriteFailures(std::move(*entries))) {
+    WriteProgramLog("Anmeldung: Benutzer \"" + id + "\" abgewiesen, der Versuch kann in " + FailureFilePath() +
+                    " nicht festgehalten werden");
+    return false;
+  }
+  return true;
+}
+
+void NoteLogonFailure(const std::string& userId) {
+  const std::string id = StoredUserId(userId);
+  std::int64_t count = 0;
+  if (const std::optional<std::vector<LogonFailureEntry>> entries = ReadFailures()) {
+    for (const LogonFailureEntry& entry : *entries)
+      if (entry.userId == id) count = entry.count;
+  }
   WriteProgramLog("Anmeldung: falsches Kennwort f\xFCr Benutzer \"" + id + "\" (" + std::to_string(count) +
                   ". Fehlversuch in Folge)");
 }
 
 void ForgetLogonFailures(const std::string& userId) {
   const std::string id = StoredUserId(userId);
-  std::vector<LogonFailureEntry> entries = ReadFailures();
-  const auto kept = std::remove_if(entries.begin(), entries.end(), [&](const LogonFailureEntry& e) { return e.userId == id; });
-  if (kept == entries.end()) return;
-  entries.erase(kept, entries.end());
-  WriteFailures(std::move(entries));
+  std::optional<std::vector<LogonFailureEntry>> entries = ReadFailures();
+  if (!entries) return;
+  const auto kept = std::remove_if(entries->begin(), entries->end(), [&](const LogonFailureEntry& e) { return e.userId == id; });
+  if (kept == entries->end()) return;
+  entries->erase(kept, entries->end());
+  (void)WriteFailures(std::move(*entries));  // a count left over only delays a later try
 }
 
 void WriteProgramLog(const std::string& text) {

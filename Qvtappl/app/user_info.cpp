@@ -21,12 +21,6 @@ std::string UserFieldText(const DField* field) {
   return std::string(field->GetData(), strnlen(field->GetData(), static_cast<std::size_t>(field->GetLa())));
 }
 
-// The record file of "US" where opening the table looks for it.
-std::string UserRecordFile() {
-  const SString folder = TableFiles::search_path(QVTMainPath(), QVTDataPath(), SString(kUserTable));
-  const SString path = folder + TableFiles::QVTName(SString(kUserTable)) + SString(".REL");
-  return std::string(path.GetData(), static_cast<std::size_t>(path.Len()));
-}
 
 // A hash of no one's password: checked against for an unknown user and beside a clear
 // password, so that every check costs one hash and its time tells no user id apart.
@@ -42,7 +36,7 @@ CUserInfo::CUserInfo() { valid = LinkUserFile() ? 1 : 0; }
 CUserInfo::~CUserInfo() = default;
 
 bool CUserInfo::LinkUserFile() {
-  if (FileExistsEx(UserRecordFile().c_str()) == 0) return false;
+  if (FileExistsEx(UserTableFile(".REL").c_str()) == 0) return false;
   mask = std::make_unique<QVTMask>(0, nullptr);
   mask->Open(kUserTable, "", false);
   struct Link {
@@ -88,11 +82,7 @@ void CUserInfo::Write() {
 }
 
 bool CUserInfo::VerifyPassword(const CString& userId, const CString& typed) {
-  if (const std::int64_t wait = LogonWaitSeconds(userId); wait > 0) {
-    WriteProgramLog("Anmeldung: Benutzer \"" + userId + "\" nach Fehlversuchen abgewiesen (noch " +
-                    std::to_string(wait) + " Sekunden gesperrt)");
-    return false;
-  }
+  if (!CountLogonTry(userId)) return false;
   const bool known = valid != 0 && password != nullptr && Read(userId) == 0;
   const std::string stored = known ? UserFieldText(password) : std::string();
   const bool hashed = known && IsPasswordHash(stored);
@@ -104,7 +94,7 @@ bool CUserInfo::VerifyPassword(const CString& userId, const CString& typed) {
     matches = known && PasswordMatches(stored, typed);
   }
   if (!matches) {
-    RecordLogonFailure(userId);
+    NoteLogonFailure(userId);
     return false;
   }
   ForgetLogonFailures(userId);

@@ -36,8 +36,9 @@ class QVTAPPL_API CUserInfo {
   // Writes the current record back; nothing when the user file does not exist.
   void Write();
   // True when the user's record exists and typed is the user's password. An unknown user
-  // costs one hash check as a known one does; failures are counted per user id across
-  // runs and a user id with too many waits (logon_failures.h). A clear password of an
+  // costs one hash check as a known one does; every try is counted per user id across
+  // runs before its check, a user id with too many failures waits, and a try that
+  // cannot be counted is refused unchecked (logon_failures.h). A clear password of an
   // earlier version is replaced by its hash; when the field is too narrow for the hash the
   // logon still succeeds and the program's log asks for an administrator.
   bool VerifyPassword(const CString& userId, const CString& typed);

@@ -1,4 +1,4 @@
-// Fuzz target for the failed-logon file "ANMELDFEHLER.TXT": the entries read stay within
+// Fuzz target for the failed-logon file beside the user table: the entries read stay within
 // their bounds and come back unchanged when written and read again. A crash or a change
 // is a finding.
 #include <cstdint>

@@ -24,6 +24,7 @@ bool ReadPictureFile(const CString& fileName, std::vector<std::uint8_t>& bytes) 
   platform::File file;
   platform::OpenOptions options;
   options.share = platform::ShareMode::kDenyWrite;
+  options.plain_only = true;  // a fifo by the name would hold the open, a device read on
   if (!file.Open(fileName, options).ok()) return false;
   std::int64_t size = 0;
   if (!file.Size(&size).ok() || size <= 0 || size > kMaxPictureFileBytes) return false;

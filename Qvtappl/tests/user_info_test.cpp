@@ -3,8 +3,12 @@
 // change nothing, a password field too narrow for a hash, and a missing user file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,6 +22,7 @@
 #include "Qvtdb/data_layer.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "examples/demo_installation/table_layouts.h"
+#include "platform/files/native_path.h"
 #include "testsupport/child_process.h"
 
 namespace {
@@ -145,7 +150,9 @@ TEST_F(UserInfoTest, RepeatedFailuresMakeThatUserWaitAcrossRuns) {
   EXPECT_GT(LogonWaitSeconds("demo"), 0);
   EXPECT_EQ(LogonWaitSeconds("gast"), 0);
   // The wait is over: the failures date from long ago.
-  const fs::path file = fs::path(dir_.path()) / kLogonFailureFileName;
+  std::string native;
+  ASSERT_TRUE(platform::NativePath(UserTableFile(kLogonFailureExtension), &native).ok());
+  const fs::path file = native;
   std::ofstream(file, std::ios::trunc) << "3 1000 demo\nkaputt\n";
   EXPECT_EQ(LogonWaitSeconds("demo"), 0);
   testing::internal::CaptureStderr();
@@ -158,6 +165,54 @@ TEST_F(UserInfoTest, RepeatedFailuresMakeThatUserWaitAcrossRuns) {
   CUserInfo users;
   EXPECT_FALSE(users.VerifyPassword("demo", "falsch"));
   EXPECT_EQ(LogonWaitSeconds("demo"), 0) << "counting starts again after a success";
+}
+
+// A failure record that cannot be read or written (a folder, a fifo or a device by its
+// name, a folder that may not be written): every try is refused unchecked, the right
+// password too, without a hang and with a line in the log; once the record can be
+// written again the right password logs on.
+TEST_F(UserInfoTest, TriesThatCannotBeCountedAreRefused) {
+  std::string native;
+  ASSERT_TRUE(platform::NativePath(UserTableFile(kLogonFailureExtension), &native).ok());
+  const fs::path file = native;
+  const fs::path folder = file.parent_path();
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::function<void()> mend;
+    bool rootWritesAnyway = false;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { fs::create_directory(file); }, [&] { fs::remove(file); }},
+      {"a fifo", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, [&] { fs::remove(file); }},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, [&] { fs::remove(file); }},
+      {"a folder that may not be written",
+       [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); },
+       [&] { fs::permissions(folder, fs::perms::owner_all); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.rootWritesAnyway && geteuid() == 0) {
+      std::printf("not tried as root: %s\n", c.what);
+      continue;
+    }
+    fs::remove_all(file);  // what the last success wrote
+    c.spoil();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i <= kFreeLogonFailures; ++i) {
+      CUserInfo users;
+      EXPECT_FALSE(users.VerifyPassword("demo", "falsch"));
+    }
+    {
+      CUserInfo users;
+      EXPECT_FALSE(users.VerifyPassword("demo", "demo")) << "not counted, not checked";
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("\"demo\" abgewiesen"), std::string::npos) << log;
+    c.mend();
+    CUserInfo users;
+    EXPECT_TRUE(users.VerifyPassword("demo", "demo"));
+  }
 }
 
 // A clear password of an earlier version in a field too narrow for the hash: the user

@@ -84,6 +84,9 @@ class QVTCOM_API SSocket {
   // buffer (n + 1 bytes) zero-terminated. Returns the number stored.
   std::size_t ReadLine(char* buffer, std::size_t n);
   void WriteLine(const char* text);
+  // Whether a line end has arrived among the first `within` bytes not yet read; callable
+  // from any thread.
+  bool LineArrived(std::size_t within) { return socket_.PendingHolds('\n', within); }
 
   // Selects the events that GetEvent reports; the library's result (0).
   int EventSelect(int mask);
@@ -120,11 +123,11 @@ class QVTCOM_API SSocket {
   // Releases a thread waiting in Read, Write or Accept; the socket stays terminated.
   void Terminate();
   const char* PeerAddress() const { return peer_text_; }
-
- private:
   // Sleeps until the socket is readable or closed: false when Terminate released it; the
   // time-out and failures throw QVTSocketError "recv".
   bool WaitReadable();
+
+ private:
   // Receives into buffer[0, n) until at least `least` bytes are there (Read's rules).
   std::size_t ReadAtLeast(void* buffer, std::size_t least, std::size_t n);
 

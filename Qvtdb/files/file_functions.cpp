@@ -49,6 +49,8 @@ namespace {
 platform::FileStatus OpenForReading(const char* path, platform::File& file) {
   platform::OpenOptions options;
   options.share = platform::ShareMode::kDenyNone;
+  // A fifo by the name would hold the open until a writer comes; it is no file of ours.
+  options.plain_only = true;
   platform::FileStatus status = file.Open(path, options);
   qvtdb::NoteLastError(status);
   return status;

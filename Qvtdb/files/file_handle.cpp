@@ -124,6 +124,9 @@ int FileHandle::OpenFile(const char* name, int share, int bufferSize,
   platform::OpenOptions options;
   options.write = true;
   options.share = ShareModeOfBits(bits);
+  // Tables, texts and lists are plain files: a name of a fifo, device or folder (from a
+  // configuration, a document, a user) neither blocks the open nor reads without end.
+  options.plain_only = true;
   readOnly_ = false;
   platform::FileStatus status = file_.Open(name_.GetData(), options);
   if (!status.ok() && status.code() != platform::FileCode::kNotFound) {

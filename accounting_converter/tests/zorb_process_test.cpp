@@ -5,6 +5,7 @@
 // the test reads zorb's output to its end, which comes only once the stand-in ended too.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "accounting_converter/tests/zorb_process_fixture.h"
 #include "platform/processes/process.h"
 #include "testsupport/child_process.h"
+#include "testsupport/hostile_names.h"
 
 namespace {
 
@@ -247,6 +249,29 @@ TEST_F(ZorbProcess, StartsTheEngineInsideAnInstallation) {
   EXPECT_EQ(broken.exit_code, 1);
   EXPECT_NE(broken.output.find("Programmstart nicht m\xC3\xB6glich"), std::string::npos) << broken.output;
   EXPECT_TRUE(BookingFileStays());
+}
+
+// A configuration or booking file that is a fifo, a device, a folder or a link to a fifo
+// ends the run within a second with a message: nothing waits for a writer or reads
+// without end.
+TEST_F(ZorbProcess, HostileConfigurationAndBookingFilesEndTheRunWithAMessage) {
+  const std::string files[] = {work_.File("FIBCONF"), temp_.File("BUCH.$TM")};
+  for (const std::string& file : files) {
+    for (const testsupport::HostileName& name : testsupport::HostileNames()) {
+      SCOPED_TRACE(file + ": " + name.what);
+      WriteWork("FIBCONF", "TYP = DATAX\r\nNAME1 = RE.TXT\r\n");
+      WriteTemp("BUCH.$TM", Booking(1, "10") + "\r\n");
+      testsupport::RemoveHostileName(file);
+      name.plant(file);
+      const auto start = std::chrono::steady_clock::now();
+      const ZorbRun run = Run({"/CONFIG:FIBCONF", "/TEMP:buch"});
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      EXPECT_FALSE(run.waited);
+      EXPECT_NE(run.exit_code, 0);
+      EXPECT_FALSE(run.output.empty()) << "a message";
+      testsupport::RemoveHostileName(file);
+    }
+  }
 }
 
 TEST_F(ZorbProcess, HelpConvertsNothing) {

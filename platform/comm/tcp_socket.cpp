@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -208,6 +209,14 @@ int TcpSocket::ReceiveWaiting(void* buffer, std::size_t n, std::size_t* done) {
 void TcpSocket::Interrupt() {
   std::lock_guard<std::mutex> guard(handle_mutex_);
   if (fd_ >= 0 && waits_in_receive_) (void)shutdown(fd_, SHUT_RD);
+}
+
+bool TcpSocket::PendingHolds(char byte, std::size_t within) {
+  std::vector<char> bytes(within);
+  std::lock_guard<std::mutex> guard(handle_mutex_);
+  if (fd_ < 0 || within == 0) return false;
+  const ssize_t got = recv(fd_, bytes.data(), bytes.size(), MSG_PEEK | MSG_DONTWAIT);
+  return got > 0 && std::memchr(bytes.data(), byte, static_cast<std::size_t>(got)) != nullptr;
 }
 
 SocketReady TcpSocket::Wait(bool forWrite, Milliseconds timeout) {

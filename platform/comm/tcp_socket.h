@@ -76,6 +76,9 @@ class PLATFORM_API TcpSocket {
   // Shuts the receiving direction of a connection down, which ends a ReceiveWaiting at once
   // and makes every later receive find the end once the bytes that arrived are taken.
   void Interrupt();
+  // Whether the bytes that arrived and are not yet received hold `byte` (looked at among
+  // the first `within` of them, without taking any); callable from any thread.
+  bool PendingHolds(char byte, std::size_t within);
 
   // Waits until the socket can be read (forWrite false) or written, the peer closed, Wake
   // was called or the time-out passed.

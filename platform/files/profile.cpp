@@ -23,6 +23,9 @@
 namespace platform {
 namespace {
 
+// A profile holds a few hundred values.
+constexpr std::size_t kLongestProfile = 1024 * 1024;
+
 std::string HomeFolder() {
   if (auto home = EnvironmentVariable("HOME"); home && !home->empty()) return *home;
   std::vector<char> buffer(16384);
@@ -41,10 +44,18 @@ bool UsableKey(const std::string& key) {
 
 // The whole file; an absent file reads as empty text, an unreadable one as nullopt.
 std::optional<std::string> ReadFileText(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A plain file only, and bounded: a fifo by the name would block the open, a device
+  // such as /dev/zero would read without end.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return std::string();
     SetLastErrorFromErrno();
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kLongestProfile) {
+    SetLastErrorFromErrno();
+    close(fd);
     return std::nullopt;
   }
   std::string text;
@@ -52,7 +63,7 @@ std::optional<std::string> ReadFileText(const std::string& path) {
   for (;;) {
     ssize_t n = read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+    if (n < 0 || text.size() + static_cast<std::size_t>(n) > kLongestProfile) {
       SetLastErrorFromErrno();
       close(fd);
       return std::nullopt;

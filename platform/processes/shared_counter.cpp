@@ -18,20 +18,18 @@
 #include "platform/processes/shared_counter.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "platform/base/last_error.h"
+#include "platform/processes/process_identity.h"
 
 namespace platform {
 namespace {
@@ -57,63 +55,6 @@ std::string ObjectName(std::string_view name) {
   return "/" + std::string(name) + "." + std::to_string(geteuid());
 }
 
-struct ProcessState {
-  bool running = false;
-  std::uint32_t start_time_low = 0;
-  bool start_time_known = false;
-};
-
-// The text of /proc/<pid>/stat in one read (the file is produced whole at its first
-// read, and its first line is all we look at), or nothing when it cannot be read. Start-up
-// reads our own entry, so this stays free of stream objects and locales.
-std::optional<std::string_view> ReadStatText(std::uint32_t pid, char (&buffer)[1024]) {
-  char path[32];
-  std::snprintf(path, sizeof path, "/proc/%u/stat", pid);
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  ssize_t got;
-  do {
-    got = read(fd, buffer, sizeof buffer);
-  } while (got < 0 && errno == EINTR);
-  close(fd);
-  if (got <= 0) return std::nullopt;
-  std::string_view text(buffer, static_cast<std::size_t>(got));
-  return text.substr(0, text.find('\n'));
-}
-
-// Reads state and start time (fields 3 and 22) of /proc/<pid>/stat. The command name
-// (field 2) is in parentheses and may itself hold blanks and parentheses, so the fields
-// are counted from the last ')'.
-ProcessState ReadProcessState(std::uint32_t pid) {
-  ProcessState state;
-  char buffer[1024];
-  const std::optional<std::string_view> text = ReadStatText(pid, buffer);
-  const std::size_t close_at = text ? text->rfind(')') : std::string_view::npos;
-  if (close_at == std::string_view::npos) {
-    // No /proc entry we may read: ask the system whether the pid exists at all.
-    state.running = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-    return state;
-  }
-  std::string_view rest = text->substr(close_at + 1);
-  for (int number = 3;; ++number) {
-    const std::size_t begin = rest.find_first_not_of(' ');
-    if (begin == std::string_view::npos) break;
-    rest.remove_prefix(begin);
-    const std::string_view field = rest.substr(0, rest.find(' '));
-    rest.remove_prefix(field.size());
-    if (number == 3) {
-      state.running = field != "Z" && field != "X" && field != "x";
-    } else if (number == 22) {
-      std::uint64_t ticks = 0;
-      auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
-      state.start_time_known = error == std::errc() && end == field.data() + field.size();
-      state.start_time_low = static_cast<std::uint32_t>(ticks);
-      break;
-    }
-  }
-  return state;
-}
-
 // Read once per process: a start time never changes, and a forked child, which has a pid
 // of its own, does not match the remembered one.
 std::uint64_t OwnIdentity() {
@@ -122,7 +63,7 @@ std::uint64_t OwnIdentity() {
   std::uint64_t identity = remembered.load(std::memory_order_relaxed);
   if (identity != 0 && static_cast<std::uint32_t>(identity) == pid) return identity;
   ProcessState self = ReadProcessState(pid);
-  identity = (static_cast<std::uint64_t>(self.start_time_low) << 32) | pid;
+  identity = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(self.start_ticks)) << 32) | pid;
   if (self.start_time_known) remembered.store(identity, std::memory_order_relaxed);
   return identity;
 }
@@ -131,7 +72,7 @@ bool OwnerRunning(std::uint64_t identity) {
   ProcessState owner = ReadProcessState(static_cast<std::uint32_t>(identity));
   if (!owner.running) return false;
   return !owner.start_time_known ||
-         owner.start_time_low == static_cast<std::uint32_t>(identity >> 32);
+         static_cast<std::uint32_t>(owner.start_ticks) == static_cast<std::uint32_t>(identity >> 32);
 }
 
 std::atomic_ref<std::uint64_t> Slot(void* memory, std::uint32_t index) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "testsupport/child_process.h"
 #include "testsupport/file_kill.h"
+#include "testsupport/hostile_names.h"
 
 namespace platform {
 namespace {
@@ -34,6 +36,25 @@ TEST_F(ProfileTest, KeyIsAnIniFileInTheConfigFolder) {
   EXPECT_EQ(std::filesystem::status(dir_.path() + "/qvt").permissions() &
                 std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
+}
+
+// A profile file that is a fifo, a device, a folder or a link to a fifo: reads give the
+// defaults and writes fail at once, with nothing waiting and nothing read without end.
+TEST_F(ProfileTest, AHostileProfileFileIsNeitherWaitedForNorReadWithoutEnd) {
+  Profile profile("Q.V.T.-Software");
+  ASSERT_TRUE(profile.WriteString("Settings", "User", "ute"));
+  for (const testsupport::HostileName& name : testsupport::HostileNames()) {
+    SCOPED_TRACE(name.what);
+    testsupport::RemoveHostileName(profile.FilePath());
+    name.plant(profile.FilePath());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(profile.GetString("Settings", "User", "keiner"), "keiner");
+    EXPECT_FALSE(profile.WriteString("Settings", "User", "max"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  }
+  testsupport::RemoveHostileName(profile.FilePath());
+  EXPECT_TRUE(profile.WriteString("Settings", "User", "max"));
+  EXPECT_EQ(profile.GetString("Settings", "User", "keiner"), "max");
 }
 
 TEST_F(ProfileTest, NumbersAndTextsRoundTrip) {

@@ -48,11 +48,10 @@ void CloseOnStopSignals() {
       platform::WaitForStopSignal();
       const int count = ++stopSignals;
       PostToGuiThread([count] {
-        if (count == 1) {
-          CloseEveryWindow();
-        } else {
-          QCoreApplication::exit(0);
-        }
+        // Every event loop ends first, so that no box the closes open (a question about a
+        // changed document) can wait for an answer; a box opened later returns at once.
+        QCoreApplication::exit(0);
+        if (count == 1) CloseEveryWindow();
       });
     }
   }).detach();

@@ -1,9 +1,10 @@
 // The stop signals of a program with windows (SIGTERM as a desktop session ends its
 // programs, SIGINT from a terminal): a thread of their own takes them and hands them to
-// the GUI thread. The first closes every window as a person's close would: the open
-// boxes go first (innermost first), then the other windows, whose changed documents ask;
-// the program ends when its last window has gone. A second one ends every event loop,
-// the boxes' own too, so that the program ends whatever it shows. Qt-free header.
+// the GUI thread. The first ends every event loop, the boxes' own too, so that the
+// program ends whatever it shows, and closes every window as a person's close would: the
+// open boxes go first (innermost first), then the other windows; a question such a close
+// asks returns at once unanswered, since the session that sent the signal will not wait
+// for it. Qt-free header.
 #pragma once
 
 #include "platform/window/export.h"

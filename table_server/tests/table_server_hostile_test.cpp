@@ -4,6 +4,7 @@
 // by another program. In every case the server stays up and serves the next client.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -210,6 +211,91 @@ TEST(ServerFlood, ARealClientIsServedDuringAFloodOfConnections) {
     stop = true;
   }
   flood.join();
+  EXPECT_TRUE(server.Running());
+}
+
+// True when the server ends the connection (a read fails) within the socket's time-out;
+// a greeting sent before is passed over.
+bool EndedByServer(SSocket& socket) {
+  try {
+    for (std::size_t i = 0; i <= tblproto::kGreetingLength + 2; ++i) {
+      char byte = 0;
+      socket.Read(&byte, 1);
+    }
+    return false;
+  } catch (const QVTError&) {
+    return true;
+  }
+}
+
+// Clients that have sent their whole logon line are not ended by a flood of connections
+// from their own address that the server meets before it has read their lines: the
+// server is held while the lines and the flood arrive and finds them all at once when it
+// goes on. The flood makes room for itself among its own connections (or is refused while
+// the clients' lines wait to be read), and every client is served.
+TEST(ServerFlood, ClientsThatSentTheirLogonOutlastAFloodFromTheirAddress) {
+  constexpr int kClients = 16;  // as many as may log on at once from one address
+  constexpr int kFlood = 48;
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret,
+                            "LOGONTIME = 60\nMAXCONNECTIONS = 256\nMAXPERPEER = 128\n"
+                            "MAXLOGONS = 128\nMAXLOGONSPERPEER = " + std::to_string(kClients) + "\n");
+  ASSERT_NE(server.Port(), 0);
+  const std::uint16_t port = static_cast<std::uint16_t>(server.Port());
+  const char* address = "127.0.0.9";
+  std::vector<std::unique_ptr<SSocket>> clients;
+  std::vector<std::string> challenges;
+  for (int i = 0; i < kClients; ++i) {
+    auto client = std::make_unique<SSocket>();
+    ASSERT_EQ(client->Bind(0, address), 0);
+    ASSERT_EQ(client->Connect("127.0.0.1", port), 0);
+    char greeting[20];
+    client->ReadLine(greeting, 19);
+    challenges.push_back(std::string(greeting).substr(5));
+    clients.push_back(std::move(client));
+  }
+  std::vector<std::unique_ptr<SSocket>> flood;
+  {
+    // The system completes the connections of a held server in its backlog.
+    ASSERT_EQ(::kill(server.Pid(), SIGSTOP), 0);
+    struct Resume {
+      int pid;
+      ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{server.Pid()};
+    for (int i = 0; i < kClients; ++i) {
+      const std::string proof = tblproto::LogonProof(TableServerProcess::kSecret, challenges[static_cast<std::size_t>(i)]);
+      clients[static_cast<std::size_t>(i)]->WriteLine(("QVTC:1:" + proof).c_str());
+    }
+    for (int i = 0; i < kFlood; ++i) {
+      auto socket = std::make_unique<SSocket>();
+      ASSERT_EQ(socket->Bind(0, address), 0);
+      ASSERT_EQ(socket->Connect("127.0.0.1", port), 0);
+      socket->SetTimeout(std::chrono::seconds(60));
+      flood.push_back(std::move(socket));
+    }
+  }
+  // The oldest of the flood are ended, refused or made room for (well before their reads'
+  // time-out): the server has taken the whole flood then.
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFlood - kClients; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(EndedByServer(*flood[static_cast<std::size_t>(i)]));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50));
+  for (int i = 0; i < kClients; ++i) {
+    SCOPED_TRACE(i);
+    persistent_Socket store(*clients[static_cast<std::size_t>(i)], 8000);
+    std::int32_t id = 0;
+    try {
+      store << SocketCmd{tblproto::kServiceRequest, tblproto::kServiceRequestWord} << SString("QVTDB-AA");
+      store.Flush();
+      store >> id;
+    } catch (const QVTError& error) {
+      ADD_FAILURE() << "the server ended the client: " << error.ErrorText().GetData();
+    }
+    EXPECT_NE(id, 0) << "the client was served";
+  }
+  for (auto& socket : flood) socket->CloseHandle();
   EXPECT_TRUE(server.Running());
 }
 

@@ -12,6 +12,7 @@
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/processes/process.h"
 #include "testsupport/child_process.h"
+#include "testsupport/hostile_names.h"
 
 namespace {
 
@@ -65,6 +66,40 @@ TEST(MorvProcessTest, SigtermEndsTheDesignerWhileItsStartUpErrorBoxShows) {
   ASSERT_EQ(::kill(morv->Id(), SIGTERM), 0);
   ASSERT_EQ(morv->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
   EXPECT_EQ(morv->ExitCode(), 0);
+}
+
+// A project file "VERSION.MPJ" or a configuration "QVTCONF" that is a fifo, a device, a
+// folder or a link to a fifo holds the start up nowhere, and one SIGTERM ends the
+// designer whatever it shows then.
+TEST(MorvProcessTest, HostileProjectOrConfigurationFilesAndOneSigtermEndTheDesigner) {
+  for (const char* name : {"VERSION.MPJ", "QVTCONF"}) {
+    for (const testsupport::HostileName& hostile : testsupport::HostileNames()) {
+      SCOPED_TRACE(std::string(name) + ": " + hostile.what);
+      testsupport::TempDir install;
+      testsupport::TempDir profile;
+      demo::WriteDemoInstallation(install.path());
+      const std::string file = (fs::path(install.path()) / name).string();
+      testsupport::RemoveHostileName(file);
+      hostile.plant(file);
+      platform::ProcessOptions options;
+      options.working_folder = install.path();
+      options.environment = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", profile.path()}};
+      std::optional<platform::ChildProcess> morv =
+          platform::ChildProcess::Start(testsupport::TiedToThisProcess({BuiltMorv(), "Formular/BK.FR"}), options);
+      ASSERT_TRUE(morv.has_value());
+      const fs::path written = fs::path(profile.path()) / "qvt" / "Q.V.T.-Software.ini";
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      bool ended = false;
+      while (!ended && !fs::exists(written) && std::chrono::steady_clock::now() < deadline)
+        ended = morv->Wait(platform::Milliseconds(20)) != platform::WaitResult::kTimedOut;
+      ASSERT_TRUE(ended || fs::exists(written)) << "the start was held up";
+      if (!ended) {
+        ASSERT_EQ(::kill(morv->Id(), SIGTERM), 0);
+        ASSERT_EQ(morv->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled) << "one SIGTERM ends it";
+      }
+      testsupport::RemoveHostileName(file);
+    }
+  }
 }
 
 TEST(MorvProcessTest, HelpDescribesTheCall) {

@@ -4,22 +4,11 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "platform/files/native_path.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/files/replace_file.h"
 
 namespace morvscript {
-namespace {
-
-std::optional<std::string> NativeOf(const std::string& path) {
-  std::string native;
-  if (!platform::NativePath(path, &native).ok()) return std::nullopt;
-  return native;
-}
-
-}  // namespace
 
 std::vector<ScriptListEntry> ParseScriptList(std::string_view bytes) {
   std::vector<std::string> lines;
@@ -49,13 +38,11 @@ std::string WriteScriptList(const std::vector<ScriptListEntry>& entries) {
 }
 
 std::vector<ScriptListEntry> LoadScriptList(const std::string& path) {
-  const std::optional<std::string> native = NativeOf(path);
-  if (!native) return {};
-  std::ifstream file(*native, std::ios::binary);
-  if (!file) return {};
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return ParseScriptList(bytes.str());
+  // A short list: a plain file only, of bounded size.
+  constexpr std::int64_t kLongestList = 1024 * 1024;
+  std::string bytes;
+  if (!platform::ReadPlainFile(path, kLongestList, &bytes).ok()) return {};
+  return ParseScriptList(bytes);
 }
 
 bool SaveScriptList(const std::string& path, const std::vector<ScriptListEntry>& entries) {

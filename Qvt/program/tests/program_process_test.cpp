@@ -7,6 +7,9 @@
 #include <sys/ioctl.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Qvt/program/tests/program_fixture.h"
@@ -43,6 +46,38 @@ TEST(ProgramProcess, AHandedOverUserStartsAndSigtermEndsTheProgramCleanly) {
   ASSERT_EQ(qvt->Wait(platform::Milliseconds(30000)), platform::WaitResult::kSignalled);
   EXPECT_EQ(qvt->ExitCode(), 0);
   EXPECT_EQ(installation.ProfileValue("Temporary", "QVTWinSize"), "1");
+}
+
+// Client firm ids on the command line that name no plain folder of the installation (a
+// way out of it, a full path, nothing, an id of 100 KB): each is refused with a message,
+// and the one SIGTERM a desktop session sends ends the program while the message shows.
+TEST(ProgramProcess, HostileClientFirmIdsAreRefusedAndOneSigtermEndsTheProgram) {
+  programtest::DemoInstallation installation;
+  const std::string log = installation.Folder() + "/fehler.log";
+  const std::string ids[] = {"..\\..\\etc", "/etc", "", std::string(100 * 1024, '7')};
+  for (const std::string& id : ids) {
+    SCOPED_TRACE(id.substr(0, 20));
+    std::filesystem::remove(log);
+    platform::ProcessOptions options;
+    options.working_folder = installation.Folder();
+    options.environment = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", installation.ProfileHome()}};
+    // The program's log (standard error) into a file; exec keeps the pid the signal goes to.
+    auto qvt = platform::ChildProcess::Start(
+        {"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", QVT_PROGRAM_BINARY, "/M:" + id, log}, options);
+    ASSERT_TRUE(qvt);
+    const auto logged = [&] {
+      std::ifstream in(log);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      return text.find("ist ung\xC3\xBCltig") != std::string::npos;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!logged() && std::chrono::steady_clock::now() < deadline)
+      ASSERT_EQ(qvt->Wait(platform::Milliseconds(20)), platform::WaitResult::kTimedOut) << "ended without its message";
+    ASSERT_TRUE(logged());
+    ASSERT_EQ(::kill(qvt->Id(), SIGTERM), 0);
+    ASSERT_EQ(qvt->Wait(platform::Milliseconds(30000)), platform::WaitResult::kSignalled) << "one SIGTERM ends it";
+    EXPECT_NE(qvt->ExitCode(), 0) << "a start that was refused";
+  }
 }
 
 }  // namespace

@@ -45,6 +45,7 @@
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
+#include "testsupport/hostile_names.h"
 
 namespace {
 
@@ -391,6 +392,33 @@ TEST_F(ProgramTest, AMissingConfigurationEndsTheStartWithTheEnginesError) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("QVTCONF"), std::string::npos) << errors[0];
   program.ExitInstance();
+}
+
+// A configuration "QVTCONF" that is a fifo, a device, a folder or a link to a fifo ends the
+// start within a second with the engine's error: nothing waits for a writer or reads
+// without end.
+TEST_F(ProgramTest, AHostileConfigurationEndsTheStartWithAMessage) {
+  std::filesystem::current_path(installation_.Folder());
+  for (const std::string& file : {installation_.Folder() + "/QVTCONF"}) {
+    const std::string saved = file + ".echt";
+    std::filesystem::rename(file, saved);
+    for (const testsupport::HostileName& name : testsupport::HostileNames()) {
+      SCOPED_TRACE(file + ": " + name.what);
+      name.plant(file);
+      std::vector<std::string> errors;
+      const auto start = std::chrono::steady_clock::now();
+      {
+        QvtProgram program;
+        program.fatal = [&](const QVTError& error) { errors.emplace_back(error.ErrorText().View()); };
+        EXPECT_FALSE(program.InitInstance("qvt"));
+        program.ExitInstance();
+      }
+      EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+      EXPECT_EQ(errors.size(), 1u);
+      testsupport::RemoveHostileName(file);
+    }
+    std::filesystem::rename(saved, file);
+  }
 }
 
 }  // namespace
