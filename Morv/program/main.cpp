@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   morvprog::QtSurface surface;
   return morvprog::RunDesigner(args, surface, [](morvprog::CMorvProgram& program) {
-    // A stop that came while the start showed a box ends the program here.
-    if (qvtwin::StopSignalsReceived() > 0) return 0;
     std::string error;
     if (!morvprog::OfferRemoteDocument(program, &error)) qvtwin::SayAutomationUnreachable("morv", error);
+    // A stop that came while the start showed a box ends the program here.
+    if (qvtwin::StopSignalsReceived() > 0) return 0;
     return QApplication::exec();
   });
 }
