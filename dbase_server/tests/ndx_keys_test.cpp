@@ -35,6 +35,26 @@ std::string RunNumbers(console_test::ConsoleSession& session, const std::string&
   return run.out + run.err;
 }
 
+// How many keys the xbase library walks through "zahlen1.ndx" from the first on, as
+// another program would, each larger than the one before; -1 when the file's check fails.
+int KeysInOrder(const std::string& folder) {
+  if (dvxdb::CheckTableFile(folder + "/zahlen1.ndx", true) != std::optional<std::string>("")) return -1;
+  xbXBase library;
+  xbDbf dbf(&library);
+  if (dbf.OpenDatabase((folder + "/zahlen.dbf").c_str()) != XB_NO_ERROR) return -1;
+  xbNdx by_nr(&dbf);
+  if (by_nr.OpenIndex((folder + "/zahlen1.ndx").c_str()) != XB_NO_ERROR) return -1;
+  int walked = 0;
+  xbLong previous = 0;
+  for (xbShort rc = by_nr.GetFirstKey(); rc == XB_NO_ERROR; rc = by_nr.GetNextKey()) {
+    if (dbf.GetLongField("NR") <= previous) break;
+    previous = dbf.GetLongField("NR");
+    ++walked;
+  }
+  dbf.CloseDatabase();
+  return walked;
+}
+
 // Appends 2,000 keys of two ascending runs in turn (100001, 200001, 100002, ...), with
 // NR2 counting the appends, then looks every NR up.
 constexpr const char* kTwoRuns = R"(
@@ -69,31 +89,26 @@ TEST(DbfIndexKeys, NumbersOfTwoRunsInTurnAreAllFound) {
     if (by_nr.FindKey(static_cast<xbDouble>(nr)) == XB_FOUND && dbf.GetLongField("NR2") == i) ++found;
   }
   EXPECT_EQ(found, 2000);
-  int walked = 0;
-  xbLong previous = 0;
-  for (xbShort rc = by_nr.GetFirstKey(); rc == XB_NO_ERROR; rc = by_nr.GetNextKey()) {
-    EXPECT_GT(dbf.GetLongField("NR"), previous);
-    previous = dbf.GetLongField("NR");
-    ++walked;
-  }
-  EXPECT_EQ(walked, 2000);
   dbf.CloseDatabase();
-  EXPECT_EQ(dvxdb::CheckTableFile(session.Folder() + "/zahlen1.ndx", true), std::optional<std::string>(""));
+  EXPECT_EQ(KeysInOrder(session.Folder()), 2000);
 }
 
 TEST(DbfIndexKeys, ChangedKeysAreFoundUnderTheirNewValueOnly) {
   console_test::ConsoleSession session;
   MakeNumberTable(session.Folder(), "zahlen");
-  // 1,000 records, then every third one gets a key beyond the others (rewritten through
-  // index 2, which reads it by NR2); every key is then looked up through index 1.
+  // 1,000 records, then every third one and the 300 with the largest keys get a key
+  // beyond the others (rewritten through index 2, which reads it by NR2), so whole
+  // leaves empty and leave the tree; every key is then looked up through index 1.
   EXPECT_EQ(RunNumbers(session, R"(
  DBOPTION(H, 1, 1);
  FOR (I = 0; I < 1000; I = I + 1) { DBCLEAR# H; N.NR = 1000 - I; N.NR2 = I; DBWRITE# H; }
  DBOPTION(H, 1, 0);
- FOR (I = 0; I < 1000; I = I + 3) { DBREAD# H, 2, ITOS(I); N.NR = 5000 + I; DBWRITE# H; }
+ FOR (I = 0; I < 1000; I = I + 1) {
+   IF (I MOD 3 == 0 || I < 300) { DBREAD# H, 2, ITOS(I); N.NR = 5000 + I; DBWRITE# H; }
+ }
  MISSING = 0;
  FOR (I = 0; I < 1000; I = I + 1) {
-   IF (I MOD 3 == 0) {
+   IF (I MOD 3 == 0 || I < 300) {
      DBREAD# H, 1, ITOS(5000 + I);
      IF (DBERR(H) != 0 || N.NR2 != I) MISSING = MISSING + 1;
      DBREAD# H, 1, ITOS(1000 - I);
@@ -105,6 +120,7 @@ TEST(DbfIndexKeys, ChangedKeysAreFoundUnderTheirNewValueOnly) {
  }
  PRINT "fehlen ", MISSING;)"),
             "fehlen 0");
+  EXPECT_EQ(KeysInOrder(session.Folder()), 1000);
 }
 
 TEST(DbfIndexKeys, TextKeysOfVaryingLengthAreAllFound) {
