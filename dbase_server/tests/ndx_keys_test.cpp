@@ -1,12 +1,13 @@
 // Keys of ".NDX" indexes that scripts append and change through DVXDB stay findable: the
-// orders in which the xbase library's own insertion lost keys (numbers of two ascending
-// runs in turn, text keys of varying length), and records whose keys a rewrite changes.
+// order in which the xbase library's own insertion lost keys (numbers of two ascending
+// runs in turn), text keys of varying length, and records whose keys a rewrite changes.
 // A DURVO program run by dvr writes the keys and looks each up through the index; the
 // xbase library, as another program would, then finds them in the files as well.
 #include <gtest/gtest.h>
 
 #include <xbase64/xbase64.h>
 
+#include <optional>
 #include <string>
 
 #include "console_compiler/tests/console_session.h"
