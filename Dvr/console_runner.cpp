@@ -72,12 +72,7 @@ int RunConsoleRunner(int argc, char** argv, std::span<const std::uint8_t> known_
   for (int i = 1; i < argc; ++i) words.push_back(platform::FromUtf8(platform::CodePage::k1252, argv[i]));
   const RunnerCommand command = ParseRunnerCommand(words);
   for (const RunnerNotice& notice : command.notices) {
-    if (notice.kind == RunnerNotice::Kind::kUsage) {
-      RunnerPrintUsage();
-    } else {
-      std::string utf8 = platform::ToUtf8(platform::CodePage::k1252, "Unknown option " + notice.word + "\n");
-      std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-    }
+    if (notice.kind == RunnerNotice::Kind::kUsage) RunnerPrintUsage();
   }
 
   int exit_code = 0;

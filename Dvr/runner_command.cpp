@@ -15,7 +15,7 @@ void ApplyRunnerOption(const std::string& word, RunnerCommand& command) {
   if (option == "/P") {
     command.pause = true;
   } else if (option == "/?" || option == "/H") {
-    command.notices.push_back({RunnerNotice::Kind::kUsage, {}});
+    command.notices.push_back({RunnerNotice::Kind::kUsage});
   } else if (option.size() > 3 && option.starts_with("/R")) {
     command.run_function = word.substr(3);
   } else if (option.starts_with("/D")) {
@@ -40,9 +40,7 @@ RunnerCommand ParseRunnerCommand(const std::vector<std::string>& words) {
     const dvcommon::ConsoleWord kind = dvcommon::ClassifyConsoleWord(RunnerUpper(word), false);
     if (kind == dvcommon::ConsoleWord::kFileName) break;
     if (kind == dvcommon::ConsoleWord::kHelp) {
-      command.notices.push_back({RunnerNotice::Kind::kUsage, {}});
-    } else if (kind == dvcommon::ConsoleWord::kUnknownOption) {
-      command.notices.push_back({RunnerNotice::Kind::kUnknownOption, word});
+      command.notices.push_back({RunnerNotice::Kind::kUsage});
     } else if (kind == dvcommon::ConsoleWord::kOption) {
       ApplyRunnerOption(word, command);
     }

@@ -1,8 +1,8 @@
 // dvr's command line: options are read as long as a word is one (dvcommon/console_words.h:
-// an absolute path is a file name, an unknown option is reported); the first other word is
-// the program file, and the words after it are the script's further command arguments.
+// an absolute path is a file name, an unknown option is passed over); the first other word
+// is the program file, and the words after it are the script's further command arguments.
 // Words are 1252 text; reading them has no effect of its own: what the runner prints (the
-// usage, unknown options) comes back as notices in the order of their words.
+// usage) comes back as notices in the order of their words.
 #pragma once
 
 #include <optional>
@@ -15,9 +15,8 @@ namespace dvr {
 inline constexpr std::size_t kRunnerMaxArgs = 20;
 
 struct RunnerNotice {
-  enum class Kind { kUsage, kUnknownOption };
+  enum class Kind { kUsage };
   Kind kind = Kind::kUsage;
-  std::string word;  // kUnknownOption: the word as typed
 };
 
 struct RunnerCommand {

@@ -7,6 +7,7 @@
 
 #include "Dvw/dvw_doc.h"
 #include "Dvw/main_frame.h"
+#include "platform/window/bus/session_bus.h"
 
 namespace {
 
@@ -60,17 +61,5 @@ class AutomationObject : public QDBusVirtualObject {
 }  // namespace
 
 bool RegisterDvwAutomation(CMainFrame& frame, std::string* error) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) {
-    *error = "Keine Verbindung zum Sitzungsbus: " + bus.lastError().message().toStdString();
-    return false;
-  }
-  // The bus calls the object until the program ends; it is never taken back.
-  auto* object = new AutomationObject(frame.NewAutomationDocument());
-  if (!bus.registerVirtualObject(QString::fromLatin1(kPath), object) ||
-      !bus.registerService(QString::fromLatin1(kService))) {
-    *error = "Der Name de.qvt.DVW ist auf dem Sitzungsbus nicht frei.";
-    return false;
-  }
-  return true;
+  return qvtwin::OfferOnSessionBus(new AutomationObject(frame.NewAutomationDocument()), kService, kPath, error);
 }

@@ -6,20 +6,19 @@
 
 #include "Dvrun/host/command_arguments.h"
 #include "Dvrun/host/task_waits.h"
+#include "Dvw/dbus_automation.h"
 #include "Dvw/dvw_command_line.h"
 #include "Dvw/dvw_view.h"
 #include "Dvw/main_frame.h"
 #include "Qvtappl/ui/window_message_box.h"
 #include "Qvtcom/base/thread_name.h"
+#include "platform/window/bus/session_bus.h"
 #include "platform/window/gui_thread.h"
 #include "platform/processes/stop_signal.h"
 #include "platform/window/program_start.h"
 #include "platform/window/stop_signals.h"
 #include "script_editor/script_arguments.h"
 
-#ifdef QVT_DVW_DBUS
-#include "Dvw/dbus_automation.h"
-#endif
 
 namespace {
 
@@ -29,8 +28,8 @@ constexpr char kUsageUtf8[] =
     "  DVW das Programm (\"MacMain\") sofort mit bis zu 20 Argumenten (das Programm selbst ist\n"
     "  das erste) und endet mit dessen Ende. Wörter, die mit \"/\" beginnen, sind keine\n"
     "  Argumente, außer sie nennen eine vorhandene Datei.\n"
-    "  --automation  startet ohne Fenster und ohne Dokument für die Automation über den\n"
-    "                Sitzungsbus (de.qvt.DVW, nur wenn mit QVT_DVW_DBUS gebaut).\n";
+    "  Die Automation (DocName, Run, CreateView) steht auf dem Sitzungsbus unter de.qvt.DVW.\n"
+    "  --automation  startet ohne Fenster und ohne Dokument, nur für die Automation.\n";
 
 }  // namespace
 
@@ -93,21 +92,15 @@ int DvwMain(int argc, char** argv) {
   // A stop that came while the start showed a box (a damaged program) ends it here.
   if (qvtwin::StopSignalsReceived() > 0) return 0;
   QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
+  std::string error;
+  if (!RegisterDvwAutomation(workbench.MainFrame(), &error)) {
+    qvtwin::SayAutomationUnreachable("dvw", error);
+    // Started for automation alone, nothing could reach it.
+    if (workbench.Automation()) return 1;
+  }
   if (workbench.Automation()) {
-#ifdef QVT_DVW_DBUS
-    std::string error;
-    if (!RegisterDvwAutomation(workbench.MainFrame(), &error)) {
-      std::fprintf(stderr, "dvw: %s\n", error.c_str());
-      return 1;
-    }
     // Hidden: the driver ends the workbench with Quit.
     application.setQuitOnLastWindowClosed(false);
-    return application.exec();
-#else
-    static constexpr char kNoAutomationUtf8[] = "dvw: diese Fassung hat keine Automation über den Sitzungsbus.\n";
-    std::fputs(kNoAutomationUtf8, stderr);
-    return 1;
-#endif
   }
   return application.exec();
 }

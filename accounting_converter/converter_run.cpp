@@ -31,12 +31,13 @@ ConverterConfig LoadConfiguration(const ZorbOptions& options, const std::string&
   if (!ReadWholeFile(Native(path), &text))
     throw ConverterError(Text1252("Fehler beim öffnen CONFIG - Datei:\n") + path);
   const std::string ddmmyy = today.substr(0, 2) + today.substr(3, 2) + today.substr(8, 2);
-  // An error of the file's contents names the file; the cause follows on a line of its own.
+  // The reader's own texts (a syntax error, an unknown type) stand alone; any other error
+  // while reading names the file, and its cause follows on a line of its own.
   const std::string wrapper = Text1252("Fehler beim Verarbeiten CONFIG - Datei:\n") + path;
   try {
     return ParseConfiguration(text, ddmmyy);
-  } catch (const ConverterError& error) {
-    throw ConverterError(wrapper + "\n" + error.what());
+  } catch (const ConverterError&) {
+    throw;
   } catch (const QVTError& error) {
     throw ConverterError(wrapper + "\n" + std::string(error.ErrorText().View()));
   } catch (const std::exception&) {

@@ -61,8 +61,6 @@ CompilerCommand ParseCompilerCommand(const std::vector<std::string>& words) {
     if (kind == dvcommon::ConsoleWord::kFileName) break;
     if (kind == dvcommon::ConsoleWord::kHelp) {
       command.steps.push_back({CompilerStep::Kind::kUsage, std::nullopt});
-    } else if (kind == dvcommon::ConsoleWord::kUnknownOption) {
-      command.steps.push_back({CompilerStep::Kind::kUnknownOption, word});
     } else if (kind == dvcommon::ConsoleWord::kOption) {
       ApplyCompilerOption(upper, word, command);
     }

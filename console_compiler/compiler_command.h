@@ -1,9 +1,9 @@
 // dvc's command line: options are read as long as a word is one (dvcommon/console_words.h:
-// an absolute path is a file name, an unknown option is reported); every later word is a
-// source file. Words are 1252 text; reading them has no effect of its own. What must
-// happen in the order of the words (the usage printed, an unknown option reported, a list
-// or error file created, which may fail and end the run) comes back as steps; the
-// switches and the output folder as plain settings.
+// an absolute path is a file name, an unknown option is passed over); every later word is
+// a source file. Words are 1252 text; reading them has no effect of its own. What must
+// happen in the order of the words (the usage printed, a list or error file created,
+// which may fail and end the run) comes back as steps; the switches and the output
+// folder as plain settings.
 #pragma once
 
 #include <optional>
@@ -13,11 +13,11 @@
 namespace dvc {
 
 struct CompilerStep {
-  enum class Kind { kUsage, kUnknownOption, kListFile, kErrorFile };
+  enum class Kind { kUsage, kListFile, kErrorFile };
   Kind kind = Kind::kUsage;
-  // kUnknownOption: the word as typed. kListFile: the list file, in capitals, ".COD"
-  // added without an extension; none for "/L" (the standard output). kErrorFile: the
-  // error file, in capitals; none for "/E" ("ERRS").
+  // kListFile: the list file, in capitals, ".COD" added without an extension; none for
+  // "/L" (the standard output). kErrorFile: the error file, in capitals; none for "/E"
+  // ("ERRS").
   std::optional<std::string> name;
 };
 

@@ -75,9 +75,6 @@ void CompilerRunStep(const CompilerStep& step) {
     case CompilerStep::Kind::kUsage:
       CompilerPrintUsage();
       break;
-    case CompilerStep::Kind::kUnknownOption:
-      CompilerPrint(stderr, "Unknown option " + step.name.value_or("") + "\n");
-      break;
     case CompilerStep::Kind::kListFile:
       if (step.name) {
         OpenListFile(*step.name);

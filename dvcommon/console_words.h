@@ -2,7 +2,8 @@
 // word is an option of which tool and which is a file name. Both tools read options while
 // a word begins with "/"; on Linux an absolute path begins with "/" as well, so a word
 // that holds a second "/" names a file, and a word neither tool knows as an option is
-// reported instead of being dropped. "-h" and "--help" ask for the usage as "/?" does.
+// still an option, passed over without a message. "-h" and "--help" ask for the usage as
+// "/?" does.
 #pragma once
 
 #include <string_view>
@@ -12,7 +13,7 @@ namespace dvcommon {
 enum class ConsoleWord {
   kOption,           // an option of this tool
   kOtherToolOption,  // an option only the other tool knows: ignored without a message
-  kUnknownOption,    // begins with "/" and no tool knows it: reported, then ignored
+  kUnknownOption,    // begins with "/" and no tool knows it: ignored without a message
   kHelp,             // "-h" or "--help"
   kFileName,         // the first word that is not an option
 };

@@ -20,6 +20,8 @@
 
 namespace morvui {
 
+struct DvSearchSettings;
+
 class CDVView;
 
 enum class DvVariant { kDesigner, kWorkbench };
@@ -56,6 +58,9 @@ class DvEditorHost {
   virtual std::string AskSavePath(CDVDoc&) { return {}; }
   // Designer: the "#define" lines of the project.
   virtual std::string ProjectDefines() { return {}; }
+  // Designer: the search dialog, started with `settings` and filled into them on OK;
+  // false on Cancel (and where the program has no search).
+  virtual bool AskSearch(DvSearchSettings&) { return false; }
   // Designer: the application of a "DBUSE:" name.
   virtual std::unique_ptr<DvApplication> OpenApplication(const std::string& name) {
     return OpenDesignApplication(name);
@@ -69,6 +74,7 @@ class CDVDoc : public QObject, public CallMeBack {
   ~CDVDoc() override;
 
   DvVariant Variant() const { return variant_; }
+  DvEditorHost& Host() const { return host_; }
   const std::string& Path() const { return path_; }
   void SetPath(const std::string& path) { path_ = path; }
   // The views in the order they were made; the first is the source.

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QFontMetrics>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QTextBlock>
@@ -158,16 +157,14 @@ bool CDVView::FindNext() {
 void CDVView::OnSearchCommand() {
   next_search_ = -1;
   UpdateCommands();
-  bool ok = false;
-  const QString text = QInputDialog::getText(this, QStringLiteral("Suchen"), QStringLiteral("Suchen nach:"),
-                                             QLineEdit::Normal, qvtwin::ToQString(search_settings_.text), &ok);
-  if (!ok || text.isEmpty()) return;
+  if (document_ == nullptr) return;
   DvSearchSettings settings = search_settings_;
-  settings.text = qvtwin::FromQString(text);
+  if (!document_->Host().AskSearch(settings) || settings.text.empty()) return;
   if (!Search(settings)) {
     char message[600];
     std::snprintf(message, sizeof message, kSearchNotFound, settings.text.substr(0, 500).c_str());
-    QVTMessageBox(message, kMbOk | kMbIconExclamation);
+    // OK and Cancel, as the designer's message has them; either ends the search.
+    QVTMessageBox(message, kMbOkCancel | kMbIconExclamation);
   }
 }
 

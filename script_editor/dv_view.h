@@ -59,7 +59,8 @@ class CDVView : public QPlainTextEdit, public CallMeBack {
   // when nothing matches.
   bool FindNext();
   bool CanFindNext() const { return next_search_ != -1; }
-  // Ctrl+F: asks for the text, then Search; says so when nothing was found.
+  // Ctrl+F: asks the host for the settings (the designer's search dialog), then Search;
+  // says so when nothing was found.
   void OnSearchCommand();
 
   // The editor's commands: compile (F7 in the designer), search and find next.

@@ -22,12 +22,12 @@ cd "$top"
 # updates, which the tests also use to write archives; libcups2-dev: raw print jobs to
 # printer queues); the tests add the test framework,
 # the fixed test font, the German locale for the locale tests, clang with its fuzzer run
-# time, the CUPS server the raw print tests start privately, and the peers of the
-# benchmarks.
+# time, the CUPS server the raw print tests start privately, the D-Bus daemon of the
+# private session bus the automation tests start, and the peers of the benchmarks.
 packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev libffi-dev
           qt6-translations-l10n libc-l10n libxbase64-dev libsodium-dev libminizip-dev libcups2-dev)
 test_packages=(libgtest-dev libzint-dev poppler-utils fonts-dejavu-core locales clang libclang-rt-14-dev libsqlite3-dev
-               libdb-dev lua5.4 luajit sqlite3 gawk cups-daemon cups-client xvfb xauth)
+               libdb-dev lua5.4 luajit sqlite3 gawk cups-daemon cups-client xvfb xauth dbus-daemon)
 
 case "$mode" in
   demo) ;;

@@ -5,6 +5,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 
 namespace testsupport {
 namespace {
@@ -34,6 +36,21 @@ std::vector<std::string> ChildArgv(const std::string& name, const std::vector<st
   std::vector<std::string> argv{SelfPath(), "--qvt-child", name};
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
+}
+
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path != nullptr ? path : "/usr/bin:/bin";
+  while (!folders.empty()) {
+    const std::size_t colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    if (!folder.empty()) {
+      const std::string candidate = std::string(folder) + "/" + name;
+      if (candidate[0] == '/' && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
+  }
+  return "";
 }
 
 std::vector<std::string> TiedToThisProcess(const std::vector<std::string>& argv) {

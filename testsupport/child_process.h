@@ -26,6 +26,9 @@ std::vector<std::string> ChildArgv(const std::string& name,
 // test leaves behind would otherwise keep the test runner waiting for its output.
 std::vector<std::string> TiedToThisProcess(const std::vector<std::string>& argv);
 
+// The absolute path of a program on PATH, "" when it is not installed.
+std::string FindProgram(const std::string& name);
+
 // The path of the running test binary.
 std::string SelfPath();
 

@@ -3,30 +3,13 @@
 #include "testsupport/x_server.h"
 
 #include <signal.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <string_view>
 
 #include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace testsupport {
 
-std::string PrivateXServer::Program() {
-  const char* path = std::getenv("PATH");
-  std::string_view folders = path != nullptr ? path : "/usr/bin:/bin";
-  while (!folders.empty()) {
-    const std::size_t colon = folders.find(':');
-    const std::string_view folder = folders.substr(0, colon);
-    if (!folder.empty()) {
-      const std::string candidate = std::string(folder) + "/Xvfb";
-      if (candidate[0] == '/' && access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
-  }
-  return "";
-}
+std::string PrivateXServer::Program() { return FindProgram("Xvfb"); }
 
 PrivateXServer::PrivateXServer() {
   const std::string program = Program();

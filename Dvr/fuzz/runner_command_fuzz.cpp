@@ -14,13 +14,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> words = qvtfuzz::SplitWords(data, size);
   const dvr::RunnerCommand command = dvr::ParseRunnerCommand(words);
-  auto is_word = [&](const std::string& text) { return std::find(words.begin(), words.end(), text) != words.end(); };
   auto ends_a_word = [&](const std::string& text) {
     return std::any_of(words.begin(), words.end(), [&](const std::string& word) { return word.ends_with(text); });
   };
   if (command.notices.size() > words.size()) std::abort();
-  for (const dvr::RunnerNotice& notice : command.notices)
-    if (notice.kind == dvr::RunnerNotice::Kind::kUnknownOption && !is_word(notice.word)) std::abort();
   if (command.run_function != "MacMain" && !ends_a_word(command.run_function)) std::abort();
   if (command.debug_function != "MacMain" && !ends_a_word(command.debug_function)) std::abort();
   if (!command.program) {

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <set>
@@ -692,18 +693,24 @@ TEST_F(DvwTest, TheSourceMenuPrintsAndPreviewsTheSource) {
   EXPECT_EQ(pages, 1);
 }
 
-// The built program, as a user starts it.
+// The built program, as a user starts it, with a profile of its own (so no test writes
+// into the user's recent-file list) and a session bus that is not there.
 class DvwProgramTest : public ::testing::Test {
  protected:
-  std::optional<platform::ChildProcess> Run(const std::vector<std::string>& arguments) {
+  std::optional<platform::ChildProcess> Run(const std::vector<std::string>& arguments, bool capture = false) {
     std::vector<std::string> argv = {platform::ProgramFolder() + "/dvw"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     platform::ProcessOptions options;
     options.working_folder = folder_.path();
-    options.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+    options.environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                           {"XDG_CONFIG_HOME", profile_.path()},
+                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder_.File("kein-bus")}};
+    options.pipe_output = capture;
+    options.error_to_output = capture;
     return platform::ChildProcess::Start(argv, options);
   }
   testsupport::TempDir folder_;
+  testsupport::TempDir profile_;
 };
 
 TEST_F(DvwProgramTest, AProgramWithArgumentsRunsAndTheWorkbenchExitsAtItsEnd) {
@@ -711,10 +718,18 @@ TEST_F(DvwProgramTest, AProgramWithArgumentsRunsAndTheWorkbenchExitsAtItsEnd) {
   // and c.
   CompileTo(folder_.File("prog.dx"),
             "VOID MacMain() { WHILE (LEN(GETCMDARG(1)) != 5 || GETCMDARG(2) != \"c\") SLEEP(50); }");
-  auto dvw = Run({"prog.dx", "a b", "c"});
+  // Without a session bus the workbench says so once and goes on.
+  auto dvw = Run({"prog.dx", "a b", "c"}, true);
   ASSERT_TRUE(dvw);
+  std::vector<std::string> said;
+  for (std::string line; dvw->ReadOutputLine(&line);) said.push_back(line);
   ASSERT_EQ(dvw->Wait(std::chrono::seconds(60)), platform::WaitResult::kSignalled);
   EXPECT_EQ(dvw->ExitCode(), 0);
+  ASSERT_EQ(std::count_if(said.begin(), said.end(),
+                          [](const std::string& line) { return line.find("Sitzungsbus nicht erreichbar") != std::string::npos; }),
+            1);
+  // The program it ran is in the private profile's recent-file list.
+  EXPECT_NE(testsupport::ReadWholeFile(profile_.File("qvt/Q.V.T.-Software.ini")).find("prog.dx"), std::string::npos);
 
   auto help = Run({"--help"});
   ASSERT_TRUE(help);

@@ -116,17 +116,22 @@ void DesignerTools::OnSearchFiles() {
 void DesignerTools::OnSearchDocument() {
   DocWindow* active = program_.ActiveDocument();
   if (active == nullptr) return;
-  morvui::CSearchDocDlg dialog(program_.Frame());
   CSearchDoc settings;
-  dialog.InitSearchDoc(settings);
-  if (!program_.Surface().RunDialog(dialog)) return;
-  dialog.GetSearchDoc(settings);
+  if (!AskSearchSettings(settings)) return;
   if (auto* grid = dynamic_cast<GridWindow*>(active); grid != nullptr) {
     if (!grid->Views().empty()) grid->Views().front()->Search(settings);
   } else if (auto* layout = dynamic_cast<LayoutWindow*>(active); layout != nullptr) {
     layout->Document().Search(settings);
     if (layout->Canvas() != nullptr) hits_.ShowFirst(*layout->Canvas(), settings.GetText());
   }
+}
+
+bool DesignerTools::AskSearchSettings(CSearchDoc& settings) {
+  morvui::CSearchDocDlg dialog(program_.Frame());
+  dialog.InitSearchDoc(settings);
+  if (!program_.Surface().RunDialog(dialog)) return false;
+  dialog.GetSearchDoc(settings);
+  return true;
 }
 
 void DesignerTools::OnNextHit() {

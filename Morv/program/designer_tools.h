@@ -57,6 +57,9 @@ class DesignerTools {
   // its first hit shown; 32864 the next hit (after the last the first again).
   void OnSearchDocument();
   void OnNextHit();
+  // The document search's dialog "Suchen", started from the profile's last settings;
+  // false on Cancel, else the settings chosen (also written to the profile).
+  bool AskSearchSettings(CSearchDoc& settings);
   const morvui::HitStepper& Hits() const { return hits_; }
   // 245 "Datenbanken": the table chooser, then a viewer of the chosen table.
   void OnViewTable();

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Morv/program/morv_program.h"
+#include "Morv/program/remote_bus.h"
 #include "platform/processes/stop_signal.h"
+#include "platform/window/bus/session_bus.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/program_start.h"
 #include "platform/window/stop_signals.h"
@@ -35,7 +37,9 @@ int main(int argc, char** argv) {
   qvtwin::CloseOnStopSignals();
   std::vector<std::string> args(argv, argv + argc);
   morvprog::QtSurface surface;
-  return morvprog::RunDesigner(args, surface, [](morvprog::CMorvProgram&) {
+  return morvprog::RunDesigner(args, surface, [](morvprog::CMorvProgram& program) {
+    std::string error;
+    if (!morvprog::OfferRemoteDocument(program, &error)) qvtwin::SayAutomationUnreachable("morv", error);
     // A stop that came while the start showed a box ends the program here.
     if (qvtwin::StopSignalsReceived() > 0) return 0;
     return QApplication::exec();

@@ -1,8 +1,7 @@
 // CMorvRemoteDoc: the designer's document for another program that wants a design file
 // edited: it names the file (DocName) and calls Edit, and the designer shows its main
-// window and opens the file, or brings it forward when it is open already. A plain
-// object of the designer's process: nothing outside the process can create one (no
-// class factory or bus service is offered). GUI thread only.
+// window and opens the file, or brings it forward when it is open already. The program
+// offers one on the session bus (remote_bus.h). GUI thread only.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "Morv/program/designer_tools.h"
 #include "Morv/program/morv_program.h"
 #include "Morv/program/program_text.h"
 #include "Morv/ui/morv_view.h"
@@ -158,5 +159,14 @@ morvui::CDVView* ScriptWiring::CreateFrame(morvui::CDVDoc& document) {
 }
 
 std::string ScriptWiring::ProjectDefines() { return program_.Core().Project().Defines(); }
+
+bool ScriptWiring::AskSearch(morvui::DvSearchSettings& settings) {
+  if (program_.Tools() == nullptr) return false;
+  CSearchDoc chosen(static_cast<std::uint32_t>(settings.flags), settings.text);
+  if (!program_.Tools()->AskSearchSettings(chosen)) return false;
+  settings.flags = static_cast<int>(chosen.GetFlags());
+  settings.text = chosen.GetText();
+  return true;
+}
 
 }  // namespace morvprog

@@ -50,6 +50,8 @@ class ScriptWiring : public morvscript::ScriptRunHost, public morvui::DvEditorHo
   // morvui::DvEditorHost.
   morvui::CDVView* CreateFrame(morvui::CDVDoc& document) override;
   std::string ProjectDefines() override;
+  // "Suchen" of a source: the designer's document search dialog.
+  bool AskSearch(morvui::DvSearchSettings& settings) override;
 
  private:
   // The menu "Quelle" shows the active source view's commands, and only while one is active.

@@ -150,8 +150,16 @@ void QVTDBDoc::RemoveField(std::int32_t index) {
 
 void QVTDBDoc::AdoptFields(std::int32_t type, std::unique_ptr<DField[]> array, std::int32_t n) {
   const auto t = static_cast<std::size_t>(type);
-  fields_[t] = std::move(array);
-  counts_[t] = fields_[t] != nullptr ? n : 0;
+  counts_[t] = array != nullptr ? n : 0;
+  if (IsDesignerDocument()) {
+    // A designer document's fields live in its designer array, where Field finds them.
+    designer_[t].clear();
+    designer_[t].resize(static_cast<std::size_t>(counts_[t]) + 1);
+    for (std::int32_t i = 0; i <= counts_[t] && array != nullptr; ++i)
+      CopyDesignerField(designer_[t][static_cast<std::size_t>(i)], array[static_cast<std::size_t>(i)]);
+  } else {
+    fields_[t] = std::move(array);
+  }
   SetRecType(0);
 }
 

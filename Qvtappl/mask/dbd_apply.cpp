@@ -18,7 +18,8 @@ std::unique_ptr<DField[]> NewDbdFieldArray(const std::vector<DbdField>& fields) 
   return array;
 }
 
-void ApplyDbdKeys(const DbdDescriptor& descriptor, DField* array, MaskKeyTable& table) {
+void ApplyDbdKeys(const DbdDescriptor& descriptor, const std::function<DField*(std::int32_t)>& field,
+                  MaskKeyTable& table) {
   if (!descriptor.keysRead) {
     table.Reset(0);
     return;
@@ -27,6 +28,6 @@ void ApplyDbdKeys(const DbdDescriptor& descriptor, DField* array, MaskKeyTable& 
   table.Reset(count);
   for (std::int32_t n = 1; n <= count; ++n) {
     const std::int32_t index = descriptor.keyFields[static_cast<std::size_t>(n - 1)];
-    table.SetKeyField(n, index == 0 ? nullptr : &array[index]);
+    table.SetKeyField(n, index == 0 ? nullptr : field(index));
   }
 }

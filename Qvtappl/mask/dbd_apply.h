@@ -2,6 +2,8 @@
 // definition: fields, the field array of a record type, the key-field table.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,5 +24,11 @@ QVTAPPL_API std::unique_ptr<DField[]> NewDbdFieldArray(const std::vector<DbdFiel
 // The descriptor's key-field table for a new mask (whose key text is empty): key count
 // keys, key i starting at element keyFields[i - 1] of the array (null for index 0). A
 // descriptor without a key block leaves the table empty.
+// `field` answers element i of the descriptor's key record type's array (the array need
+// not be contiguous: a designer document keeps its fields in a deque).
+QVTAPPL_API void ApplyDbdKeys(const DbdDescriptor& descriptor, const std::function<DField*(std::int32_t)>& field,
+                              MaskKeyTable& table);
 // REQUIRES: array is the field array of the descriptor's key record type.
-QVTAPPL_API void ApplyDbdKeys(const DbdDescriptor& descriptor, DField* array, MaskKeyTable& table);
+inline void ApplyDbdKeys(const DbdDescriptor& descriptor, DField* array, MaskKeyTable& table) {
+  ApplyDbdKeys(descriptor, [array](std::int32_t i) { return &array[i]; }, table);
+}

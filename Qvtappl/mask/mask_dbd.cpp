@@ -1,11 +1,11 @@
-// QVTMask::ReadDBD: a previous-generation descriptor (decoded whole by LoadDbd) taken
-// over into the mask's definition. References and the user's rights need the mask's
-// application; without one references stay unset and the rights as they are.
+// QVTMask::ReadDBD: a previous-generation descriptor (decoded whole by LoadDbd or
+// ParseDbd) taken over into the mask's definition. References and the user's rights need
+// the mask's application; without one references stay unset and the rights as they are.
+// A damaged descriptor is the caller's to report, not the end of the program.
 #include <string>
 
 #include "Qvtappl/mask/dbd_apply.h"
 #include "Qvtappl/docs/dbd_reader.h"
-#include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/mask/mask_application.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
@@ -68,23 +68,24 @@ int ReadDBDExtras(QVTMask& mask, const DbdDescriptor& descriptor) {
 }  // namespace
 
 CString QVTMask::ReadDBD(const char* fileName, FileHandle& file, std::int32_t* length) {
-  try {
-    const DbdDescriptor descriptor = LoadDbd(file, platform::TextOrEmpty(fileName), length);
-    if (descriptor.headRead) ReadDBDHead(*this, descriptor);
-    ReadDBDNums(*this, descriptor);
-    SetRecType(descriptor.keyRecordType);
-    ApplyDbdKeys(descriptor, &Field(0), KeyFields());
-    SetRecType(0);
-    for (std::size_t g = 0; g < descriptor.groupStarts.size() && g < 11; ++g)
-      groupStarts[g] = descriptor.groupStarts[g];
-    for (std::size_t g = 0; g < descriptor.groupValues.size() && g < 11; ++g)
-      groupValues[g] = descriptor.groupValues[g];
-    if (descriptor.extrasRead) ReadDBDExtras(*this, descriptor);
-    if (descriptor.symbolsFlag) symbolsFlag = 1;
-    if (!descriptor.declarations.empty()) SetGlobals(GetGlobals() + descriptor.declarations);
-    SetRecType(0);
-    return descriptor.SecondFileName();
-  } catch (const QVTError& error) {
-    FatalError(error);
-  }
+  return TakeDbd(LoadDbd(file, platform::TextOrEmpty(fileName), length));
+}
+
+CString QVTMask::ReadDBD(std::string_view bytes, const CString& fileName) { return TakeDbd(ParseDbd(bytes, fileName)); }
+
+CString QVTMask::TakeDbd(const DbdDescriptor& descriptor) {
+  if (descriptor.headRead) ReadDBDHead(*this, descriptor);
+  ReadDBDNums(*this, descriptor);
+  SetRecType(descriptor.keyRecordType);
+  ApplyDbdKeys(descriptor, [this](std::int32_t index) { return &Field(index); }, KeyFields());
+  SetRecType(0);
+  for (std::size_t g = 0; g < descriptor.groupStarts.size() && g < 11; ++g)
+    groupStarts[g] = descriptor.groupStarts[g];
+  for (std::size_t g = 0; g < descriptor.groupValues.size() && g < 11; ++g)
+    groupValues[g] = descriptor.groupValues[g];
+  if (descriptor.extrasRead) ReadDBDExtras(*this, descriptor);
+  if (descriptor.symbolsFlag) symbolsFlag = 1;
+  if (!descriptor.declarations.empty()) SetGlobals(GetGlobals() + descriptor.declarations);
+  SetRecType(0);
+  return descriptor.SecondFileName();
 }

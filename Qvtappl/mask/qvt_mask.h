@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,7 @@ class QVTMaskKey;
 class SingleSelection;
 class MaskUi;
 class FileHandle;
+struct DbdDescriptor;
 
 class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask, public KeyMask {
  public:
@@ -174,8 +176,12 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
 
   // ---- previous-generation descriptor (mask_dbd.cpp) ----
   // Fills the definition from the ".DBD" descriptor; answers its second file name. A
-  // descriptor that cannot be loaded or is damaged is fatal.
+  // descriptor that cannot be loaded or is damaged throws the reader's QVTError ("Kann
+  // Descriptorfile <name> nicht laden", "Ungueltiges DBD-File ..."), for the caller to
+  // report: the designer converts such files while other documents are open.
   CString ReadDBD(const char* fileName, FileHandle& file, std::int32_t* length);
+  // The same from the descriptor's bytes, named `fileName` in errors.
+  CString ReadDBD(std::string_view bytes, const CString& fileName);
 
   // ---- script interface ----
   int DVDBGetRecordLink(std::int64_t* link) override;
@@ -207,6 +213,8 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   MaskKeyTable& KeyFields() { return keys_; }
 
  private:
+  // The decoded descriptor into the definition; answers its second file name.
+  CString TakeDbd(const DbdDescriptor& descriptor);
   friend class QVTBigBuf;
   // Lays out the record buffer and points the fields into it.
   void InitFields();

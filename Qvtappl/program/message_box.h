@@ -15,6 +15,7 @@
 
 // Box styles (buttons in the low four bits, icon above) and answers.
 inline constexpr int kMbOk = 0;
+inline constexpr int kMbOkCancel = 1;
 inline constexpr int kMbYesNo = 4;
 inline constexpr int kMbIconStop = 16;
 inline constexpr int kMbIconQuestion = 32;

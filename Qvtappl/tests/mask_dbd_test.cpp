@@ -1,6 +1,7 @@
 // A previous-generation descriptor read into an empty mask: rights by the application's
 // user level, references resolved through the application, the main mask's values, the
-// DBFIELD declarations, the key fields; missing and damaged descriptors are fatal.
+// DBFIELD declarations, the key fields; missing and damaged descriptors throw their error
+// for the caller to report, and the program goes on.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/dbd_bytes.h"
 #include "Qvtappl/tests/mask_fixture.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
 #include "testsupport/child_process.h"
 
@@ -93,13 +95,13 @@ TEST_F(MaskDbdTest, WithoutApplicationRightsStayAndReferencesAreLeftOut) {
   EXPECT_EQ(mask.keyNumber, 1);
 }
 
-TEST_F(MaskDbdTest, MissingAndDamagedDescriptorsAreFatal) {
+TEST_F(MaskDbdTest, MissingAndDamagedDescriptorsThrowTheirError) {
   QVTMask mask(0, &app);
   const std::string missing = dir.File("NONE.DBD");
   try {
     mask.ReadDBD(missing.c_str(), file, nullptr);
     ADD_FAILURE();
-  } catch (const FatalErrorRaised& error) {
+  } catch (const QVTError& error) {
     EXPECT_EQ(std::string(error.what()), "Kann Descriptorfile " + missing + " nicht laden");
   }
   // Two empty blocks, tags 7 and 9999, without the file header block.
@@ -107,7 +109,7 @@ TEST_F(MaskDbdTest, MissingAndDamagedDescriptorsAreFatal) {
   try {
     mask.ReadDBD(dir.File("BAD.DBD").c_str(), file, nullptr);
     ADD_FAILURE();
-  } catch (const FatalErrorRaised& error) {
+  } catch (const QVTError& error) {
     EXPECT_EQ(std::string(error.what()), "Ungueltiges DBD-File");
   }
 }

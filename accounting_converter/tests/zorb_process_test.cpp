@@ -129,12 +129,11 @@ TEST_F(ZorbProcess, ErrorsEndWithExitCode1AndNeverWait) {
     std::string text;
     std::string hs_output = {};  // an HS output file there before the run
   };
-  const std::string wrapper = "Fehler beim Verarbeiten CONFIG - Datei:\nFIBCONF\n";
   const ErrorCase cases[] = {
       {"no TYP", "PATH = x\r\n", {Booking(1, "1")}, "Zuweisung Open fehlt"},
       {"type without writer", "TYP = KHK\r\n", {Booking(1, "1")}, "Zuweisung Open fehlt"},
-      {"unknown type", "TYP = HS \r\n", {Booking(1, "1")}, wrapper + "TYP = HS  : Ausgabe - Typ unbekannt"},
-      {"syntax", "TYP DATAX\r\n", {Booking(1, "1")}, wrapper + "Fehler in CONFIG - Syntax"},
+      {"unknown type", "TYP = HS \r\n", {Booking(1, "1")}, "TYP = HS  : Ausgabe - Typ unbekannt"},
+      {"syntax", "TYP DATAX\r\n", {Booking(1, "1")}, "Fehler in CONFIG - Syntax"},
       {"value past the line's end", "TYP = DATAX\r\nNAME1 = A.TXT\r\n", {Booking(1, "1"), "105099000abc"},
        "Fehler in Zeile 2 der Eingabedatei: Feld 105 reicht \xC3\xBC" "ber das Zeilenende"},
       {"line of BUFLEN", "TYP = DATAX\r\nBUFLEN = 100\r\n", {Booking(1, "1")},

@@ -24,9 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        [&](const std::string& word) { return word.ends_with(text); });
   };
   for (const dvc::CompilerStep& step : command.steps) {
-    if (step.kind == dvc::CompilerStep::Kind::kUnknownOption &&
-        (!step.name || std::find(words.begin(), words.end(), *step.name) == words.end()))
-      std::abort();
     if (step.kind == dvc::CompilerStep::Kind::kUsage && step.name) std::abort();
   }
   if (command.output_path && !ends_an_option(*command.output_path)) std::abort();

@@ -137,12 +137,16 @@ TEST_F(ConsoleToolsTest, HelpWordsAbsolutePathsAndUnknownOptions) {
   EXPECT_EQ(by_path.exit_code, 1);
   EXPECT_NE(by_path.out.find("in Other"), std::string::npos) << by_path.out;
 
+  // An unknown option, and one of the other tool, is passed over without a message.
   ConsoleResult unknown = Dvc({"/NS", "/XY", "good"});
   EXPECT_EQ(unknown.exit_code, 0);
-  EXPECT_EQ(unknown.err, "Unknown option /XY\n");
-  EXPECT_EQ(Dvr({"/XY", "good"}).err, "Unknown option /XY\n");
-  // An option of the other tool is no error.
-  EXPECT_EQ(Dvr({"/NS", "good"}).err, "");
+  EXPECT_EQ(unknown.err, "");
+  EXPECT_EQ(unknown.out, "");
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{{"/XY", "good"}, {"/P", "/X"}, {"/NS", "good"}}) {
+    ConsoleResult runner = Dvr(words);
+    EXPECT_EQ(runner.err, "") << words[0];
+    EXPECT_EQ(runner.exit_code, 0) << words[0];
+  }
 
   EXPECT_EQ(Dvc({"/NS", "nirgends"}).err, "QVTMAC-Error : Can't open : nirgends.DV\n");
   EXPECT_EQ(Dvr({"nirgends"}).out, "File not found :nirgends\n");

@@ -1,13 +1,10 @@
 // Two programs run by dvr at the same time, each appending 1,000 records to one table
 // with two indexes, take turns through the table's lock byte: the table then holds all
 // 2,000 records and both indexes find each of them. Without the lock their appends
-// overwrote each other's records and index nodes. Each program appends its next key only
-// once it finds the other's key before it through the index, so the keys always arrive as
-// one ascending run (1, 2, 3, ...) and every append follows one of the other process's.
-// Left to the scheduler, one program often appends a burst of keys alone, the keys then
-// arrive as two runs side by side, and that order alone, in one process without any
-// locking as well, meets the library's fault in splitting inner index nodes (see the
-// README): of 300 such orders replayed in one process, 8 lost 37 to 59 keys.
+// overwrote each other's records and index nodes. The appends come in whatever order the
+// scheduler gives them: often one program appends a burst alone, so the keys arrive as
+// two ascending runs side by side, the order in which the xbase library's own index
+// insertion lost keys (ndx_tree.h).
 #include <gtest/gtest.h>
 
 #include <xbase64/xbase64.h>
@@ -24,9 +21,7 @@
 namespace dvxdb_test {
 namespace {
 
-// Appends the keys NR = 2 I + first for I = 0 to 999, with NR2 = I, each once the key
-// before it is in the index. Between its looks a waiting program counts a while without
-// the lock, so the other one gets it to write; one that waits far too long ends with 1.
+// Appends the keys NR = 2 I + first for I = 0 to 999, with NR2 = I, as fast as it can.
 std::string AppendingProgram(int first) {
   return std::string(R"(CLOAD "DVXDB.DLL";
 FUNCTION CCALL INT DBFGetServerMgr();
@@ -34,27 +29,13 @@ RECORD NREC { DBFIELD & NR; DBFIELD & NR2; };
 NREC N;
 INT H;
 INT I;
-INT K;
-INT TRIES;
-INT J;
 INT MacMain() {
   SETDBCALLBACK(DBFGetServerMgr());
   DBOPEN# H, "ZAHLEN;ZAHLEN1,n;ZAHLEN2,n", N;
   DBOPTION(H, 1, 1);
   FOR (I = 0; I < 1000; I = I + 1) {
-    K = 2 * I + )") +
-         std::to_string(first) + R"(;
-    IF (K > 1) {
-      TRIES = 0;
-      DBREAD# H, 1, ITOS(K - 1);
-      WHILE (DBERR(H) != 0) {
-        TRIES = TRIES + 1;
-        IF (TRIES > 300000) RETURN 1;
-        FOR (J = 0; J < 3000; J = J + 1) { }
-        DBREAD# H, 1, ITOS(K - 1);
-      }
-    }
-    DBCLEAR# H; N.NR = K; N.NR2 = I; DBWRITE# H;
+    DBCLEAR# H; N.NR = 2 * I + )") +
+         std::to_string(first) + R"(; N.NR2 = I; DBWRITE# H;
   }
   DBCLOSE# H;
   RETURN 0;

@@ -1,5 +1,6 @@
-// ConvertMaskFile over the decoded descriptor: the screen pages, key editor and position
-// groups, then the declarations and registration text from the files beside it.
+// ConvertMaskFile over a temporary mask that reads the descriptor (QVTMask::ReadDBD): the
+// screen pages, key editor and position groups from the mask's definition, then the
+// declarations and registration text from the files beside it.
 #include "Morv/core/convert/mask_convert.h"
 
 #include <algorithm>
@@ -12,10 +13,9 @@
 #include "Morv/core/canvas/design_canvas.h"
 #include "Morv/core/canvas/object_stream.h"
 #include "Morv/core/convert/companion_file.h"
-#include "Qvtappl/docs/dbd_reader.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_group.h"
-#include "Qvtappl/mask/dbd_apply.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_data.h"
 #include "Qvtcom/store/qvterror.h"
@@ -38,22 +38,36 @@ constexpr std::uint32_t kRequestDate = 0x10;
 constexpr std::int32_t kMaxScreenPlace = 1000;
 constexpr std::uint32_t kRequestOnPage = 0xC;
 
-// One record type's fields as the canvas takes them: element 0 unused.
+// One record type's fields of a temporary mask as the canvas takes them: element 0
+// unused. The conversion changes them (lengths, flags, job codes); the mask is its own.
 struct FieldTable {
-  std::unique_ptr<DField[]> array;
+  std::vector<DField*> fields;  // elements 0 to count of the mask's array, which stay put
   std::int32_t count = 0;
-  DField& operator[](std::int32_t i) { return array[static_cast<std::size_t>(i)]; }
+  DField& operator[](std::int32_t i) { return *fields[static_cast<std::size_t>(i)]; }
 };
 
-FieldTable TableOf(const DbdDescriptor& descriptor, std::size_t recordType) {
-  const auto& fields = descriptor.recordTypes[recordType];
-  return {NewDbdFieldArray(fields), static_cast<std::int32_t>(fields.size())};
+FieldTable TableOf(QVTMask& mask, std::int32_t recordType) {
+  mask.SetRecType(recordType);
+  FieldTable table;
+  table.count = mask.FieldCount();
+  for (std::int32_t i = 0; i <= table.count && table.count > 0; ++i) table.fields.push_back(&mask.Field(i));
+  mask.SetRecType(0);
+  return table;
 }
 
-DbdDescriptor ReadDescriptor(const std::string& path) {
+// A descriptor read into a temporary mask of no application; answers the mask's second
+// file name through second.
+std::unique_ptr<QVTMask> ReadMask(std::string_view bytes, const std::string& path, CString* second) {
+  auto mask = std::make_unique<QVTMask>(0, nullptr);
+  *second = mask->ReadDBD(bytes, NameOf(path));
+  return mask;
+}
+
+std::unique_ptr<QVTMask> ReadMaskFile(const std::string& path) {
   const std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) throw QVTError(("Kann Descriptorfile " + NameOf(path) + " nicht laden").c_str());
-  return ParseDbd(*bytes, NameOf(path));
+  CString second;
+  return ReadMask(*bytes, path, &second);
 }
 
 CString SymbolOf(const DField& field) {
@@ -86,13 +100,9 @@ CPrintItem* PlaceField(DesignCanvas& canvas, DField& field, std::uint32_t reques
   return GiveFieldLook(item, field);
 }
 
-bool IsKeyField(const DbdDescriptor& descriptor, std::int32_t index) {
-  return descriptor.keyRecordType == 0 &&
-         std::find(descriptor.keyFields.begin(), descriptor.keyFields.end(), index) != descriptor.keyFields.end();
-}
+bool IsKeyField(const QVTMask& mask, const DField& field) { return mask.KeyFieldTable().IsKeyField(&field) != 0; }
 
-void PlacePage(DesignCanvas& canvas, const DbdDescriptor& descriptor, FieldTable& fields, std::int32_t first,
-               std::int32_t last) {
+void PlacePage(DesignCanvas& canvas, const QVTMask& mask, FieldTable& fields, std::int32_t first, std::int32_t last) {
   bool continuation = false;
   for (std::int32_t i = first; i <= last; ++i) {
     DField& field = fields[i];
@@ -100,7 +110,7 @@ void PlacePage(DesignCanvas& canvas, const DbdDescriptor& descriptor, FieldTable
     continuation = false;
     if (field.Is(kFlagInvisible) && !askedBefore) continue;
     canvas.Locate(field.GetHp(), field.GetVp());
-    if (field.GetLa() != 0 && (IsKeyField(descriptor, i) || field.Is(kFlagKey))) field.ResetFlag(kFlagRequest);
+    if (field.GetLa() != 0 && (IsKeyField(mask, field) || field.Is(kFlagKey))) field.ResetFlag(kFlagRequest);
     const std::uint32_t base = MaskFieldBaseRequest(field, i > first ? &fields[i - 1] : nullptr);
     std::uint32_t request = base | kRequestOnPage;
     if (i < last) {
@@ -122,7 +132,7 @@ void PlacePage(DesignCanvas& canvas, const DbdDescriptor& descriptor, FieldTable
   }
 }
 
-void PlaceKeyEditor(DesignCanvas& canvas, const DbdDescriptor& descriptor, FieldTable& fields, const CString& keyText) {
+void PlaceKeyEditor(DesignCanvas& canvas, FieldTable& fields, const CString& keyText) {
   CPrintGroup& group = canvas.NewGroup(kGroupKeyEditor);
   canvas.SetCurrentGroup(&group);
   group.SetInsertMode();
@@ -153,7 +163,6 @@ void PlaceKeyEditor(DesignCanvas& canvas, const DbdDescriptor& descriptor, Field
       if (plus == line.size()) break;
     }
   }
-  (void)descriptor;
 }
 
 // Job codes of the position fields: lines "<code>,<field symbol>". Codes 301 to 309 go
@@ -275,35 +284,43 @@ void PlacePositions(DesignCanvas& canvas, FieldTable& fields, FieldTable& texts,
 
 // True when every field's length is one an item can hold and its place one a screen
 // can show; the descriptor reader bounds lengths by the record only.
-bool FitsTheCanvas(const DbdDescriptor& descriptor) {
-  for (const auto& fields : descriptor.recordTypes) {
-    for (const DbdField& field : fields) {
-      if (field.length < 0 || field.length > kMaxItemValueLength) return false;
-      if (field.row < 0 || field.row > kMaxScreenPlace || field.column < 0 || field.column > kMaxScreenPlace) return false;
+bool FitsTheCanvas(QVTMask& mask) {
+  for (std::int32_t type = 0; type < QVTDBDoc::kRecordTypes; ++type) {
+    FieldTable fields = TableOf(mask, type);
+    for (std::int32_t i = 1; i <= fields.count; ++i) {
+      const DField& field = fields[i];
+      if (field.GetLa() < 0 || field.GetLa() > kMaxItemValueLength) return false;
+      if (field.GetVp() < 0 || field.GetVp() > kMaxScreenPlace || field.GetHp() < 0 || field.GetHp() > kMaxScreenPlace)
+        return false;
     }
   }
   return true;
 }
 
+// The page starts the descriptor gave: the leading group starts that are set (the entry
+// after the last page's start included).
+std::int32_t KnownGroupStarts(const QVTMask& mask) {
+  std::int32_t known = 0;
+  while (known < 11 && mask.groupStarts[known] != 0) ++known;
+  return known;
+}
+
 // The groups of the mask: screen pages, key editor and positions, in bulk mode. Throws
 // the canvas's QVTError when the layout would leave the canvas.
-void BuildMask(DesignCanvas& canvas, const DbdDescriptor& descriptor, const std::optional<DbdDescriptor>& positions,
-               const std::string& path) {
+void BuildMask(DesignCanvas& canvas, QVTMask& mask, QVTMask* positions, const std::string& path) {
   SymbolBatch batch(canvas.Doc());
   canvas.SetBulkMode(true);
-  FieldTable fields = TableOf(descriptor, 0);
-  const auto pages = std::min<std::size_t>(static_cast<std::size_t>(std::max(descriptor.groupCount, 0)),
-                                           descriptor.groupStarts.size());
-  for (std::size_t p = 0; p < pages; ++p) {
+  FieldTable fields = TableOf(mask, 0);
+  const std::int32_t known = KnownGroupStarts(mask);
+  const std::int32_t pages = std::min(std::max(mask.groupCount, 0), known);
+  for (std::int32_t p = 0; p < pages; ++p) {
     canvas.NewGroup(kGroupScreenPage);
-    const std::int32_t first = std::max(descriptor.groupStarts[p], 1);
-    const std::int32_t last = p + 1 < descriptor.groupStarts.size()
-                                  ? std::min(descriptor.groupStarts[p + 1] - 1, fields.count)
-                                  : fields.count;
-    PlacePage(canvas, descriptor, fields, first, last);
+    const std::int32_t first = std::max(mask.groupStarts[p], 1);
+    const std::int32_t last = p + 1 < known ? std::min(mask.groupStarts[p + 1] - 1, fields.count) : fields.count;
+    PlacePage(canvas, mask, fields, first, last);
   }
-  if (descriptor.keyCount != 0) PlaceKeyEditor(canvas, descriptor, fields, CString());
-  if (positions) {
+  if (mask.GetKeyCount() != 0) PlaceKeyEditor(canvas, fields, mask.GetKeyText());
+  if (positions != nullptr) {
     FieldTable positionFields = TableOf(*positions, 0);
     FieldTable textFields = TableOf(*positions, 1);
     const CString jobText = ReadCompanion(path, NameOf(path).substr(0, NameOf(path).rfind('.')) + ".JOB").value_or("");
@@ -348,33 +365,31 @@ MaskConversion ConvertMaskBytes(std::string_view bytes, const std::string& path,
   const CString fileName = UpperName(NameOf(path));
   const bool clientFirm = fileName.rfind("FI00", 0) == 0;
   const CString prefix = fileName.substr(0, 2);
-  DbdDescriptor descriptor;
-  std::optional<DbdDescriptor> positions;
+  std::unique_ptr<QVTMask> mask;
+  std::unique_ptr<QVTMask> positions;
   try {
-    descriptor = ParseDbd(bytes, NameOf(path));
-    if ((descriptor.fileType & 0x7) != kOrganisationNotConverted) {
-      const CString second = descriptor.SecondFileName();
-      if (!second.empty()) {
-        const CString part = second.size() > 4 ? second.substr(4, 4) : CString();
-        const std::optional<std::string> positionPath = BesideSource(path, part + ".DBD");
-        if (!positionPath) throw QVTError(("Kann Descriptorfile " + part + ".DBD nicht laden").c_str());
-        positions = ReadDescriptor(*positionPath);
-      }
+    CString second;
+    mask = ReadMask(bytes, path, &second);
+    if ((mask->GetFileType() & 0x7) != kOrganisationNotConverted && !second.empty()) {
+      const CString part = second.size() > 4 ? second.substr(4, 4) : CString();
+      const std::optional<std::string> positionPath = BesideSource(path, part + ".DBD");
+      if (!positionPath) throw QVTError(("Kann Descriptorfile " + part + ".DBD nicht laden").c_str());
+      positions = ReadMaskFile(*positionPath);
     }
   } catch (const QVTError& error) {
     result.error = error.what();
     return result;
   }
-  for (const DbdDescriptor* checked : {&descriptor, positions ? &*positions : nullptr}) {
+  for (QVTMask* checked : {mask.get(), positions.get()}) {
     if (checked != nullptr && !FitsTheCanvas(*checked)) {
       result.error = "Ungueltiges DBD-File " + NameOf(path) + ": Feldlaenge oder Position";
       return result;
     }
   }
-  doc.SetTitle(descriptor.title);
-  if ((descriptor.fileType & 0x7) == kOrganisationNotConverted) return result;
+  doc.SetTitle(mask->GetTitle());
+  if ((mask->GetFileType() & 0x7) == kOrganisationNotConverted) return result;
   try {
-    BuildMask(canvas, descriptor, positions, path);
+    BuildMask(canvas, *mask, positions.get(), path);
   } catch (const QVTError& error) {
     // A layout that leaves the canvas: the document is built in part and not converted.
     canvas.SetBulkMode(false);
@@ -390,7 +405,7 @@ MaskConversion ConvertMaskBytes(std::string_view bytes, const std::string& path,
   if (const std::optional<CString> lines = ReadCompanion(path, prefix + "00.TIT")) {
     registration = *lines;
   } else {
-    registration = "1," + prefix + "," + prefix + ".ms,1," + descriptor.title + "," + prefix + ".fr\r\n";
+    registration = "1," + prefix + "," + prefix + ".ms,1," + mask->GetTitle() + "," + prefix + ".fr\r\n";
   }
   if (const std::optional<CString> more = ReadCompanion(path, prefix + ".TIT")) registration += *more;
   if (clientFirm) {

@@ -20,13 +20,18 @@ namespace fs = std::filesystem;
 
 std::string BuiltMorv() { return (fs::path(testsupport::SelfPath()).parent_path() / "morv").string(); }
 
+// Without a session bus the designer says so once and goes on.
 TEST(MorvProcessTest, StartsOnTheDemoInstallationWithAFileAndEndsOnSigterm) {
   testsupport::TempDir install;
   testsupport::TempDir profile;
   demo::WriteDemoInstallation(install.path());
   platform::ProcessOptions options;
   options.working_folder = install.path();
-  options.environment = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", profile.path()}};
+  options.environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                         {"XDG_CONFIG_HOME", profile.path()},
+                         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + profile.path() + "/kein-bus"}};
+  options.pipe_output = true;
+  options.error_to_output = true;
   std::optional<platform::ChildProcess> morv =
       platform::ChildProcess::Start(testsupport::TiedToThisProcess({BuiltMorv(), "Formular/BK.FR"}), options);
   ASSERT_TRUE(morv.has_value());
@@ -38,8 +43,11 @@ TEST(MorvProcessTest, StartsOnTheDemoInstallationWithAFileAndEndsOnSigterm) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(fs::exists(written));
   ASSERT_EQ(::kill(morv->Id(), SIGTERM), 0);
+  int said = 0;
+  for (std::string line; morv->ReadOutputLine(&line);) said += line.find("Sitzungsbus nicht erreichbar") != std::string::npos;
   ASSERT_EQ(morv->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
   EXPECT_EQ(morv->ExitCode(), 0);
+  EXPECT_EQ(said, 1);
 }
 
 // A damaged file makes the start show its error box; SIGTERM while it shows ends the

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +32,7 @@
 #include "platform/window/ids.h"
 #include "script_editor/dv_doc.h"
 #include "script_editor/dv_view.h"
+#include "testsupport/scripted_message_boxes.h"
 
 namespace morvprogtest {
 namespace {
@@ -154,6 +157,63 @@ TEST_F(ScriptWiringTest, ASourceOpensChangesAndCompilesWithF7AndABadOneShowsItsE
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(surface_.errors.empty());
+}
+
+// "Suchen" (Ctrl+F) of a source shows the designer's search dialog "Suchen": its text and
+// its case box decide the hit; a term that is not there is said in a box with OK and
+// Cancel, and the dialog's settings are the next search's start.
+TEST_F(ScriptWiringTest, CtrlFSearchesTheSourceWithTheSearchDialogsSettings) {
+  WriteFile(Source(), "VOID MacMain() { INT Kunde; kunde = 1; }\r\n");
+  const int code = Run({Source()}, [&](CMorvProgram& program) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.Frame()));
+    morvui::CDVView* view = program.Sources().FindSource(Source());
+    ASSERT_NE(view, nullptr);
+    const QString text = view->toPlainText();
+    struct Case {
+      const char* term;
+      bool case_sensitive;
+      int selected;  // -1: nothing found
+    };
+    const Case cases[] = {
+        {"kunde", true, static_cast<int>(text.indexOf("kunde ="))},
+        {"kunde", false, static_cast<int>(text.indexOf("Kunde;"))},
+        {"fehlt", false, -1},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.term);
+      std::string initial;
+      surface_.onDialog = [&](QDialog& dialog) {
+        auto* term = dialog.findChild<QLineEdit*>("1217");
+        auto* match_case = dialog.findChild<QCheckBox*>("1218");
+        if (term == nullptr || match_case == nullptr) return false;
+        initial = term->text().toStdString();
+        term->setText(QString::fromLatin1(c.term));
+        match_case->setChecked(c.case_sensitive);
+        return true;
+      };
+      ScriptedMessageBoxes boxes;
+      view->setFocus();
+      view->moveCursor(QTextCursor::Start);
+      QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+      ASSERT_EQ(surface_.dialogs.back(), "Suchen");
+      if (c.selected >= 0) {
+        EXPECT_EQ(view->textCursor().selectionStart(), c.selected);
+        EXPECT_EQ(view->textCursor().selectedText(), text.mid(c.selected, 5));
+        EXPECT_TRUE(view->FindNextAction()->isEnabled());
+        EXPECT_TRUE(boxes.shown().empty());
+      } else {
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "Der Begriff <fehlt> wurde nicht gefunden !");
+        EXPECT_EQ(boxes.shown()[0].style & 0x0F, kMbOkCancel);
+        EXPECT_FALSE(view->FindNextAction()->isEnabled());
+      }
+      // Each search starts from the settings the last one left in the profile.
+      if (&c != &cases[0]) {
+        EXPECT_EQ(initial, "kunde");
+      }
+    }
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(ScriptWiringTest, SourcesNeedTheirTemplateAndAMissingOneIsReported) {

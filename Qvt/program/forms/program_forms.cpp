@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kMbOkCancel = 1;
-
 // A folder of the installation in this system's own spelling (empty when it has none).
 std::string NativeFolder(const std::string& folder) {
   std::string native;
