@@ -19,6 +19,7 @@
 #include "examples/demo_installation/booking_rule.h"
 #include "examples/demo_installation/careful_settings.h"
 #include "examples/demo_installation/demo_script.h"
+#include "examples/demo_installation/designer_storage.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/form_layouts.h"
 #include "examples/demo_installation/info_lists.h"
@@ -251,6 +252,7 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteBookingRule((root / "Formular").string());
   WriteDocumentForms((root / "Formular").string());
   WriteDemoScript(root.string());
+  WriteProjectFile(root.string());
   UseInstallation(folder);
   RegisterDemoEntries();
   WriteDemoUsers();

@@ -11,7 +11,7 @@
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
-#include "examples/demo_installation/script_compile.h"
+#include "examples/demo_installation/designer_storage.h"
 
 namespace demo {
 
@@ -124,6 +124,7 @@ std::unique_ptr<QVTPrintDoc> NewDocument(const char* title, std::int32_t groupTa
   doc->SetTitle(title);
   doc->SetGroupTableKind(groupTable);
   doc->SetCompiled(true);
+  UseDesignerDefaultFormat(*doc, groupTable == kGroupTableForm);
   return doc;
 }
 
@@ -165,7 +166,7 @@ std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
   UseScreenFont(*texts);
   doc->AddGroup(std::move(texts));
   doc->AddHook(DurvoHook(DurvoHook::kOnCheckPosition, "bk@OnCheckPosition"));
-  doc->SetImage(CompileDemoSource("BK.MS", kDocumentMaskScript));
+  KeepHookSource(*doc, "BK.MS", kDocumentMaskScript);
   return doc;
 }
 
@@ -178,7 +179,6 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   UseFormFont(*head);
   doc->AddGroup(std::move(head));
   auto positions = NewGroup(kGroupPositions, "zzpos", -1200, 400, 0x28, 100);
-  positions->GetTextList().push_back("bpname");
   AddLineFields(*positions, -1400, false);
   UseFormFont(*positions);
   doc->AddGroup(std::move(positions));
@@ -200,7 +200,6 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   AddText(*comment, "zznotiz", "Nur im Designer", 200, -2800);
   UseFormFont(*comment);
   doc->AddGroup(std::move(comment));
-  doc->AddGlobalField(std::make_unique<GlobalDBField>("zzposbpname", 20, kFormText));
   return doc;
 }
 
