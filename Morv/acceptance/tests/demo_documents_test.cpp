@@ -1,11 +1,14 @@
-// The demo's documents as the designer keeps them: every one opened in the designer and
-// saved unchanged, without a question, an error or a generation error; then the runtime
-// program stores and prints an invoice exactly as it does on the untouched installation.
+// The demo's documents as the designer keeps them: every form, info list, screen mask and
+// rule opened in the designer and saved unchanged, without a question, an error or a
+// generation error; then the runtime program stores and prints an invoice exactly as it
+// does on the untouched installation.
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,11 @@ namespace fs = std::filesystem;
 
 // The invoice's screenshot goes to the build's folder, current when the tests start.
 const bool kBuildFolderNoted = (programtest::NoteBuildFolder(), true);
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class DemoDocumentsTest : public morvprogtest::InstallationTest {
  protected:
@@ -66,6 +74,11 @@ TEST_F(DemoDocumentsTest, EveryDocumentSavedUnchangedInTheDesignerPrintsTheSameI
   fs::current_path(Folder());
   demo::UseInstallation(Folder());
   std::vector<std::string> saved;
+  // A generation's error list names what went wrong.
+  surface_.onDialog = [this](QDialog&) {
+    ADD_FAILURE() << "generation errors:\n" << Bytes(File("ERRS"));
+    return false;
+  };
   morvprog::RunDesigner({"morv"}, surface_, [&](morvprog::CMorvProgram& program) {
     for (const fs::directory_entry& entry : fs::directory_iterator(Form(""))) {
       const std::string path = entry.path().string();
