@@ -10,14 +10,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <fstream>
 #include <iterator>
 
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/doc_window.h"
+#include "Morv/program/layout_wiring.h"
 #include "Morv/program/morv_program.h"
 #include "Morv/program/script_wiring.h"
 #include "Morv/program/tests/program_fixture.h"
+#include "Morv/ui/morv_view.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "examples/demo_installation/form_layouts.h"
 #include "platform/files/profile.h"
@@ -184,6 +187,32 @@ TEST_F(DesignerWindowsTest, ADamagedDocumentIsReportedInGerman) {
   EXPECT_TRUE(shown[0].contains(QStringLiteral("Die Datei "))) << shown[0].toStdString();
   for (const char* english : {"beyond", "bytes left", "length", "count", "End of", "corrupt"})
     EXPECT_FALSE(shown[0].contains(QLatin1String(english))) << shown[0].toStdString();
+}
+
+}  // namespace
+}  // namespace morvprogtest
+
+namespace morvprogtest {
+namespace {
+
+// "Datenbankfelder" in a new form: offered once a group is current and text mode is on.
+TEST_F(DesignerWindowsTest, ANewFormOffersItsDatabaseFieldsInAGroupInTextMode) {
+  morvprog::RunDesigner({"morv"}, surface_, [&](CMorvProgram& program) {
+    auto* form = dynamic_cast<morvprog::LayoutWindow*>(program.NewDocument(morvprog::DocTemplate::kForm));
+    EXPECT_NE(form, nullptr);
+    if (form == nullptr) return 0;
+    surface_.onDialog = [](QDialog& dialog) {
+      dialog.show();
+      for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == "OK") button->click();  // the preselected group
+      return dialog.result() == QDialog::Accepted;
+    };
+    EXPECT_TRUE(program.Layouts().Run(32771));
+    EXPECT_NE(form->Canvas()->Canvas().CurrentGroup(), nullptr);
+    EXPECT_TRUE(program.Layouts().Run(32787));  // "Textmodus"
+    EXPECT_TRUE(program.Layouts().IsEnabled(32803));
+    return 0;
+  });
 }
 
 }  // namespace

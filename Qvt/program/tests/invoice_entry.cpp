@@ -13,6 +13,7 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/tab_wnd.h"
+#include "Qvt/frames/window_app.h"
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/tests/program_windows.h"
