@@ -2,6 +2,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
 #include <algorithm>
 
 #include "platform/window/text.h"
@@ -21,12 +23,43 @@ CDVView* OpenDvFrame(QMdiArea& area, CDVDoc& document) {
 }
 
 void PlaceInsideArea(QMdiArea& area, QWidget& frame, QSize size) {
-  const QRect room = area.viewport()->rect();
+  // An area not laid out yet is a few pixels small: the window keeps its own size then.
+  constexpr QSize kUsable(240, 160);
+  QRect room = area.viewport()->rect();
+  if (room.width() < kUsable.width() || room.height() < kUsable.height()) room = QRect();
   if (!room.isEmpty()) size = size.boundedTo(room.size());
   const int spare = room.isEmpty() ? 0 : std::min(room.width() - size.width(), room.height() - size.height());
   const int step = 24 * static_cast<int>(area.subWindowList().size() - 1);
   const int offset = spare <= 0 ? 0 : step % (spare + 1);
   frame.setGeometry(QRect(QPoint(offset, offset), size));
+}
+
+void ListWindowsInMenu(QMenu& menu, QMdiArea& area) {
+  QObject::connect(&menu, &QMenu::aboutToShow, &area, [&menu, &area] {
+    for (QAction* entry : menu.actions())
+      if (entry->property("windowEntry").toBool()) {
+        menu.removeAction(entry);
+        entry->deleteLater();
+      }
+    const QList<QMdiSubWindow*> windows = area.subWindowList();
+    if (windows.isEmpty()) return;
+    auto mark = [&menu](QAction* entry) {
+      entry->setProperty("windowEntry", true);
+      return entry;
+    };
+    mark(menu.addSeparator());
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+      QPointer<QMdiSubWindow> window = windows[i];
+      QString title = window->windowTitle();
+      title.replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+      QAction* entry = mark(menu.addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title)));
+      entry->setCheckable(true);
+      entry->setChecked(window == area.activeSubWindow());
+      QObject::connect(entry, &QAction::triggered, &area, [&area, window] {
+        if (window) area.setActiveSubWindow(window);
+      });
+    }
+  });
 }
 
 void DeleteWithLastView(std::unique_ptr<CDVDoc> document) { document.release()->SetDeleteWithLastView(); }

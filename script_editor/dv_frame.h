@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMdiArea;
+class QMenu;
 class QWidget;
 
 namespace morvui {
@@ -21,6 +22,9 @@ CDVView* OpenDvFrame(QMdiArea& area, CDVDoc& document);
 // Puts a new child window of the area inside it, a step below and right of the one before
 // (the area's own placement puts windows beside each other, partly outside a small frame).
 void PlaceInsideArea(QMdiArea& area, QWidget& frame, QSize size);
+// The menu lists the area's windows below its own entries each time it opens: "&1 title"
+// and so on, the active one checked; choosing one activates it.
+void ListWindowsInMenu(QMenu& menu, QMdiArea& area);
 // Hands the document to its views: it is deleted when its last view has closed.
 void DeleteWithLastView(std::unique_ptr<CDVDoc> document);
 

@@ -85,9 +85,21 @@ QWidget* CDVView::Frame() const {
   return window();
 }
 
-std::string CDVView::RawText() const { return qvtwin::FromQString(toPlainText()); }
+std::string CDVView::RawText() const {
+  const std::string text = qvtwin::FromQString(toPlainText());
+  if (!crlf_) return text;
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return bytes;
+}
 
 void CDVView::SetRawText(const std::string& bytes) {
+  const std::size_t end = bytes.find('\n');
+  crlf_ = end != std::string::npos && end > 0 && bytes[end - 1] == '\r';
   setPlainText(qvtwin::ToQString(bytes));
   document()->setModified(false);
 }

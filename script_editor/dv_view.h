@@ -40,7 +40,8 @@ class CDVView : public QPlainTextEdit, public CallMeBack {
   // The window that carries the view's title (its MDI frame, or the view's window).
   QWidget* Frame() const;
 
-  // The text as 1252 bytes, and back (not marked as changed).
+  // The text as 1252 bytes, and back (not marked as changed). The editor holds lines
+  // without their ends; a text read with CR LF gets CR LF back.
   std::string RawText() const;
   void SetRawText(const std::string& bytes);
 
@@ -79,6 +80,7 @@ class CDVView : public QPlainTextEdit, public CallMeBack {
   void UpdateCommands();
 
   CDVDoc* document_;
+  bool crlf_ = false;
   int error_line_ = -1;
   DvSearchSettings search_settings_;
   int next_search_ = -1;

@@ -22,6 +22,12 @@ constexpr KnownError kKnownErrors[] = {
     {qvtcom::kObjectCreationError, "Die Datei enth\xE4" "lt ein unbekanntes Objekt"},
     {qvtcom::kStoreWriteError, "Die Datei kann nicht geschrieben werden"},
     {dvrun::kTextInvalidMacroFile, "Die Datei ist kein g\xFC" "ltiges Programm"},
+    // What a document's counts say when they run past the end of its file.
+    {"table object length", "L\xE4" "nge der Tabellendefinition"},
+    {"image length", "L\xE4" "nge des Programms"},
+    {"hook count", "Anzahl der Hooks"},
+    {" beyond the ", " \xFC" "ber die restlichen "},
+    {" bytes left", " Bytes hinaus"},
 };
 
 }  // namespace

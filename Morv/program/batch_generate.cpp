@@ -10,7 +10,7 @@
 // only draws and edits the document, so making it (and an MDI window around it) for
 // each file of a long batch would be most of the batch's time for nothing. Info lists
 // (whose view renumbers the columns it takes back) and the grid documents still go
-// through their windows, as does a document the user has open.
+// through their windows, as does a document the user has open, whose window stays open.
 #include <QImage>
 #include <QPainter>
 #include <memory>
@@ -46,6 +46,8 @@ std::string NativeFolder(const SString& folder) {
 struct BatchDocument {
   DocWindow* window = nullptr;
   std::unique_ptr<CMorvDoc> bare;
+  // The batch opened the window and closes it again; one the user had open stays.
+  bool batchWindow = false;
 
   QVTDataDoc* Data() { return bare ? bare.get() : dynamic_cast<QVTDataDoc*>(&window->Stored()); }
   CMorvDoc* Layout() {
@@ -77,6 +79,7 @@ BatchDocument OpenForBatch(CMorvProgram& program, const std::string& path) {
     return document;
   }
   document.window = program.OpenDocumentFile(path);
+  document.batchWindow = !shown;
   return document;
 }
 
@@ -161,7 +164,7 @@ void CMorvProgram::BatchGenerate(DocTemplate kind) {
     if (inProject && document.Save()) {
       if (QVTDataDoc* data = document.Data(); data != nullptr && !data->IsCompiled()) withoutProgram.push_back(shown);
     }
-    if (document.window != nullptr) CloseDocument(*document.window, false);
+    if (document.window != nullptr && document.batchWindow) CloseDocument(*document.window, false);
     progress.PumpMessages();
     if (!inProject) break;
   }

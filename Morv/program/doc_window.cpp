@@ -128,6 +128,7 @@ LayoutWindow::~LayoutWindow() {
 
 std::string LayoutWindow::Path() const { return doc_->GetPath(); }
 bool LayoutWindow::IsModified() const { return doc_->IsModified(); }
+void LayoutWindow::OnModifiedChange(std::function<void(bool)> listener) { doc_->SetModifiedListener(std::move(listener)); }
 persistent& LayoutWindow::Stored() { return *doc_; }
 
 void LayoutWindow::TakeBack() {
@@ -181,6 +182,7 @@ GridWindow::~GridWindow() {
 
 std::string GridWindow::Path() const { return doc_->PathName(); }
 bool GridWindow::IsModified() const { return doc_->IsModified(); }
+void GridWindow::OnModifiedChange(std::function<void(bool)> listener) { doc_->SetModifiedListener(std::move(listener)); }
 persistent& GridWindow::Stored() { return doc_->StoredContent(); }
 
 void GridWindow::EndEdits() {

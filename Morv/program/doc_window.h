@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,8 @@ class DocWindow : public QWidget {
   virtual persistent& Stored() = 0;
   // The caption: the file's name, or the kind's new-file name for a new document.
   QString Caption() const;
+  // Calls listener whenever the document's changed flag changes.
+  virtual void OnModifiedChange(std::function<void(bool)> listener) = 0;
 
   // A document of the kind read from path; null when it cannot be read (the error shown
   // through the designer's surface, nothing else touched). A null path gives a new one.
@@ -68,6 +71,7 @@ class LayoutWindow : public DocWindow {
   bool Save() override;
   bool SaveAs(const std::string& path) override;
   persistent& Stored() override;
+  void OnModifiedChange(std::function<void(bool)> listener) override;
 
  private:
   void TakeBack();
@@ -93,6 +97,7 @@ class GridWindow : public DocWindow {
   bool Save() override;
   bool SaveAs(const std::string& path) override;
   persistent& Stored() override;
+  void OnModifiedChange(std::function<void(bool)> listener) override;
 
  private:
   void EndEdits();

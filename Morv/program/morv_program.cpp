@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -57,6 +58,7 @@
 #include "platform/files/profile.h"
 #include "platform/processes/program_file.h"
 #include "platform/text/codepage.h"
+#include "script_editor/dv_frame.h"
 #include "script_editor/recent_files.h"
 
 namespace morvprog {
@@ -152,9 +154,10 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   SetQVTMainWnd(frame_.get());
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(frame_.get());
 
-  // A file that cannot be opened is reported; the others and the frame stay.
-  for (const std::string& file : command.files) OpenDocumentFile(file);
+  // The frame shows first, so that the files' windows are placed in its area as laid
+  // out. A file that cannot be opened is reported; the others and the frame stay.
   frame_->show();
+  for (const std::string& file : command.files) OpenDocumentFile(file);
 
   try {
     chooser_ = std::make_unique<OpenApp>();
@@ -270,8 +273,16 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
   QMdiSubWindow* sub = frame_->Area().addSubWindow(window.release());
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->installEventFilter(new CloseGuard(*this, *shown));
-  sub->setWindowTitle(shown->Caption());
-  sub->resize(700, 450);
+  // "[*]" shows the window's changed mark: a "*" after the name while changes are unsaved.
+  sub->setWindowTitle(shown->Caption() + QStringLiteral("[*]"));
+  sub->setWindowModified(shown->IsModified());
+  const QPointer<QMdiSubWindow> titled(sub);
+  shown->OnModifiedChange([titled, shown](bool modified) {
+    if (titled == nullptr) return;
+    titled->setWindowTitle(shown->Caption() + QStringLiteral("[*]"));
+    titled->setWindowModified(modified);
+  });
+  morvui::PlaceInsideArea(frame_->Area(), *sub, QSize(700, 450));
   sub->show();
   return shown;
 }
@@ -504,9 +515,19 @@ bool CMorvProgram::OnCommand(int id) {
       return true;
     }
     case kCmdFileOpen: OnFileOpen(); return true;
-    case kCmdFileClose: if (active != nullptr) CloseDocument(*active); return true;
-    case kCmdFileSave: if (active != nullptr) SaveDocument(*active); return true;
-    case kCmdFileSaveAs: if (active != nullptr) SaveDocumentAs(*active); return true;
+    // A source's frame is no document window: its own commands serve it.
+    case kCmdFileClose:
+      if (active != nullptr) CloseDocument(*active);
+      else sources_->CloseActiveSource();
+      return true;
+    case kCmdFileSave:
+      if (active != nullptr) SaveDocument(*active);
+      else sources_->SaveActiveSource();
+      return true;
+    case kCmdFileSaveAs:
+      if (active != nullptr) SaveDocumentAs(*active);
+      else sources_->SaveActiveSourceAs();
+      return true;
     case kCmdPrintSetup: OnFilePrintSetup(); return true;
     case kCmdFilePrint: PrintActiveLayout(false); return true;
     case kCmdFilePrintPreview: PrintActiveLayout(true); return true;
@@ -559,6 +580,7 @@ bool CMorvProgram::IsEnabled(int id) const {
     case kCmdFileClose:
     case kCmdFileSave:
     case kCmdFileSaveAs:
+      return ActiveDocument() != nullptr || (sources_ != nullptr && sources_->ActiveSource() != nullptr);
     case kCmdMacroOptions:
       return ActiveDocument() != nullptr;
     case kCmdFilePrint:
@@ -658,8 +680,10 @@ void CMorvProgram::BuildMenus() {
     AddCommand(command.id < 32852 ? import : generate, command.id, QString::fromUtf8(command.text));
 
   QMenu* window = bar->addMenu("&Fenster");
+  window->setObjectName("WindowMenu");
   window->addAction("&Nebeneinander", &frame_->Area(), &QMdiArea::tileSubWindows);
   window->addAction(QStringLiteral("&\u00dcberlappend"), &frame_->Area(), &QMdiArea::cascadeSubWindows);
+  morvui::ListWindowsInMenu(*window, frame_->Area());
 
   QMenu* help = bar->addMenu("&?");
   AddCommand(help, kCmdHelpTopics, "&Hilfethemen");

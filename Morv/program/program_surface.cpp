@@ -4,45 +4,46 @@
 #include <QFileDialog>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "Morv/program/program_text.h"
 #include "script_editor/load_error_text.h"
 #include "platform/processes/process.h"
+#include "platform/window/dialog.h"
 #include "platform/text/codepage.h"
 
 namespace morvprog {
 namespace {
 
-// The buttons carry German texts whatever language Qt itself speaks.
-int AskWithButtons(QWidget* parent, const QString& text, bool cancel) {
+// The buttons carry German texts whatever language Qt itself speaks. The answer is the
+// button that was pressed, never its place in the box: Qt lays buttons out by role and
+// platform. A box closed without a button answers "Abbrechen", or "Nein" without one.
+ProgramSurface::Answer AskWithButtons(QWidget* parent, const QString& text, bool cancel) {
   QMessageBox box(QMessageBox::Warning, "Morv", text, QMessageBox::NoButton, parent);
-  box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
-  box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
-  if (cancel) box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
-  box.exec();
-  const QList<QAbstractButton*> buttons = box.buttons();
-  return static_cast<int>(buttons.indexOf(box.clickedButton()));
+  QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+  if (cancel) box.setEscapeButton(box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole));
+  qvtwin::RunModal(box);
+  const QAbstractButton* pressed = box.clickedButton();
+  if (pressed == yes) return ProgramSurface::Answer::kYes;
+  if (pressed == no) return ProgramSurface::Answer::kNo;
+  return cancel ? ProgramSurface::Answer::kCancel : ProgramSurface::Answer::kNo;
+}
+
+// A load error's own English words come out in German.
+void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const CString& text) {
+  QMessageBox box(icon, "Morv", FromText(morvscript::LoadErrorForPerson(text)), QMessageBox::Ok, parent);
+  qvtwin::RunModal(box);
 }
 
 }  // namespace
 
-bool QtSurface::AskYesNo(const CString& text) { return AskWithButtons(parent_, FromText(text), false) == 0; }
+bool QtSurface::AskYesNo(const CString& text) { return AskWithButtons(parent_, FromText(text), false) == Answer::kYes; }
 
-ProgramSurface::Answer QtSurface::AskYesNoCancel(const CString& text) {
-  switch (AskWithButtons(parent_, FromText(text), true)) {
-    case 0: return Answer::kYes;
-    case 1: return Answer::kNo;
-    default: return Answer::kCancel;
-  }
-}
+ProgramSurface::Answer QtSurface::AskYesNoCancel(const CString& text) { return AskWithButtons(parent_, FromText(text), true); }
 
-// A load error's own English words come out in German.
-void QtSurface::ShowError(const CString& text) {
-  QMessageBox::critical(parent_, "Morv", FromText(morvscript::LoadErrorForPerson(text)));
-}
-void QtSurface::ShowWarning(const CString& text) {
-  QMessageBox::warning(parent_, "Morv", FromText(morvscript::LoadErrorForPerson(text)));
-}
+void QtSurface::ShowError(const CString& text) { ShowMessage(parent_, QMessageBox::Critical, text); }
+void QtSurface::ShowWarning(const CString& text) { ShowMessage(parent_, QMessageBox::Warning, text); }
 
 std::vector<std::string> QtSurface::AskOpenFiles(const QString& folder, const QString& filters) {
   std::vector<std::string> paths;

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <filesystem>
 
 #include "Morv/program/designer_tools.h"
 #include "Morv/program/morv_program.h"
@@ -51,6 +52,12 @@ class SourceCloseGuard : public QObject {
   morvui::CDVView& view_;
 };
 
+// The path as a person reads it: "Formular/../fehler.dv" is "fehler.dv".
+std::string CleanSourcePath(const std::string& path) {
+  const std::string clean = std::filesystem::path(path).lexically_normal().string();
+  return clean.empty() ? path : clean;
+}
+
 }  // namespace
 
 bool IsScriptSource(DocTemplate kind) { return kind == DocTemplate::kScriptSource || kind == DocTemplate::kScriptHeader; }
@@ -77,11 +84,7 @@ void ScriptWiring::Attach() {
   sourceMenu_->setObjectName("SourceMenu");
   // Not the menu's own: clearing the menu would delete it.
   saveSource_ = new QAction("S&peichern", &frame);
-  QObject::connect(saveSource_, &QAction::triggered, &frame, [this] {
-    morvui::CDVView* view = ActiveSourceFrameView();
-    if (view == nullptr || view->Document() == nullptr || view->Document()->Save()) return;
-    program_.ShowError(Text1252(("Die Datei \"" + view->Document()->Path() + "\" kann nicht gespeichert werden").c_str()));
-  });
+  QObject::connect(saveSource_, &QAction::triggered, &frame, [this] { SaveActiveSource(); });
   bar->insertMenu(before, sourceMenu_);
   bar->insertMenu(before, macros);
   QObject::connect(&frame.Area(), &QMdiArea::subWindowActivated, &frame, [this] { UpdateSourceMenu(); });
@@ -91,6 +94,44 @@ void ScriptWiring::Attach() {
 morvui::CDVView* ScriptWiring::ActiveSourceFrameView() const {
   QMdiSubWindow* active = program_.Frame()->Area().activeSubWindow();
   return active == nullptr ? nullptr : dynamic_cast<morvui::CDVView*>(active->widget());
+}
+
+morvui::CDVView* ScriptWiring::ActiveSource() const {
+  morvui::CDVView* view = ActiveSourceFrameView();
+  return IsSourceView(view) ? view : nullptr;
+}
+
+bool ScriptWiring::SaveSource(morvui::CDVView& view) {
+  if (view.Document()->Save()) return true;
+  program_.ShowError(Text1252(("Die Datei \"" + view.Document()->Path() + "\" kann nicht gespeichert werden").c_str()));
+  return false;
+}
+
+bool ScriptWiring::SaveActiveSource() {
+  morvui::CDVView* view = ActiveSource();
+  return view != nullptr && SaveSource(*view);
+}
+
+bool ScriptWiring::SaveActiveSourceAs() {
+  morvui::CDVView* view = ActiveSource();
+  if (view == nullptr) return false;
+  morvui::CDVDoc& source = *view->Document();
+  const std::string chosen = program_.Surface().AskSaveFile(
+      QString::fromStdString(source.Path()), QStringLiteral("DURVO Quellen (*.dv *.dvh)"));
+  if (chosen.empty()) return false;
+  const std::string before = source.Path();
+  source.SetPath(CleanSourcePath(chosen));
+  if (!SaveSource(*view)) {
+    source.SetPath(before);
+    return false;
+  }
+  view->Frame()->setWindowTitle(QString::fromStdString(source.Path()));
+  return true;
+}
+
+bool ScriptWiring::CloseActiveSource() {
+  morvui::CDVView* view = ActiveSource();
+  return view != nullptr && view->Frame()->close();
 }
 
 void ScriptWiring::UpdateSourceMenu() {
@@ -114,8 +155,9 @@ morvui::CDVView* ScriptWiring::FindSource(const std::string& path) const {
   return nullptr;
 }
 
-morvui::CDVView* ScriptWiring::OpenSource(const std::string& path) {
+morvui::CDVView* ScriptWiring::OpenSource(const std::string& given) {
   CMorvMainFrame& frame = *program_.Frame();
+  const std::string path = CleanSourcePath(given);
   if (morvui::CDVView* open = FindSource(path); open != nullptr) {
     frame.Area().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->Frame()));
     return open;

@@ -40,6 +40,14 @@ class ScriptWiring : public morvscript::ScriptRunHost, public morvui::DvEditorHo
   // "Speichern" of the menu "Quelle": the active frame's source (the program's own save
   // sees document windows only).
   QAction* SaveSourceAction() const { return saveSource_; }
+  // The source view of the active frame, or null (an error window or another window is
+  // active).
+  morvui::CDVView* ActiveSource() const;
+  // "Speichern", "Speichern unter" and "Schließen" of the menu "Datei" for the active
+  // source; false when nothing was stored or the frame stayed open.
+  bool SaveActiveSource();
+  bool SaveActiveSourceAs();
+  bool CloseActiveSource();
 
   // morvscript::ScriptRunHost.
   std::string ProgramFolder() override;
@@ -57,6 +65,8 @@ class ScriptWiring : public morvscript::ScriptRunHost, public morvui::DvEditorHo
   // The menu "Quelle" shows the active source view's commands, and only while one is active.
   void UpdateSourceMenu();
   morvui::CDVView* ActiveSourceFrameView() const;
+  // Stores the source; a failed store is shown.
+  bool SaveSource(morvui::CDVView& view);
 
   CMorvProgram& program_;
   morvui::DesignerScripts scripts_{*this};

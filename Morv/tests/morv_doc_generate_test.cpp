@@ -181,18 +181,21 @@ TEST_F(MorvDocGenerateTest, ReportedProblemsLeaveTheDocumentWithoutProgram) {
   }
 }
 
-TEST_F(MorvDocGenerateTest, ARepairedRectangleIsReportedAndCompiledByTheNextGeneration) {
+// The repair is noted, not counted: the program is made from the repaired document at once.
+TEST_F(MorvDocGenerateTest, RepairedItemsAreNotedAndCompiledAtOnce) {
   auto doc = NewDoc(MorvDocKind::kForm, "kd");
   CPrintGroup& group = AddGroup(*doc, kGroupFormHead, "zzkopf");
   CPrintText& text = AddItem<CPrintText>(group, "zztext");
   text.SetRect({1900, -300, 100, -100});
-  EXPECT_EQ(GenerateSource(*doc), "");
-  EXPECT_NE(Errs().find("Rechteck normalisiert : zzkopf:zztext"), std::string::npos) << Errs();
-  EXPECT_EQ(text.GetBounds(), (CRect{100, -300, 1900, -100}));
-  EXPECT_FALSE(doc->IsCompiled());
-
+  CPrintText& outside = AddItem<CPrintText>(group, "zzdraussen");
+  const CRect bounds = group.GetBounds();
+  outside.SetRect({bounds.left + 100, bounds.bottom + 100, bounds.left + 900, bounds.bottom + 300});
   EXPECT_NE(GenerateSource(*doc), "");
   EXPECT_TRUE(doc->IsCompiled()) << Errs();
+  EXPECT_NE(Errs().find("Rechteck normalisiert : zzkopf:zztext"), std::string::npos) << Errs();
+  EXPECT_NE(Errs().find("Position angepasst : zzkopf:zzdraussen"), std::string::npos) << Errs();
+  EXPECT_EQ(Errs().find("error"), std::string::npos) << Errs();
+  EXPECT_EQ(text.GetBounds(), (CRect{100, -300, 1900, -100}));
 }
 
 TEST_F(MorvDocGenerateTest, AnExcludedItemProducesNothing) {

@@ -211,6 +211,8 @@ TEST_F(FormBinding, AProgramCompiledByDvcBindsAndReachesVariablesGlobalFieldsAnd
   ASSERT_NE(title, nullptr);
   title->SetTextColorText("RETURN 255;");
   title->SetBkColorText("RETURN 0;");  // the program has no such function
+  // The field the program keeps the previous line's article in.
+  form->AddGlobalField(std::make_unique<GlobalDBField>("zzposbpname", 20, 8));
   form->SetImage(image);
   form->Initialize(app.get(), "bk");
   dvrun::MacMacro* program = form->GetMac();

@@ -19,6 +19,7 @@
 #include "examples/demo_installation/booking_rule.h"
 #include "examples/demo_installation/careful_settings.h"
 #include "examples/demo_installation/demo_script.h"
+#include "examples/demo_installation/designer_storage.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/form_layouts.h"
 #include "examples/demo_installation/help_pages.h"
@@ -260,6 +261,7 @@ void WriteDemoInstallation(const std::string& folder) {
   WriteDocumentForms((root / "Formular").string());
   WriteDemoScript(root.string());
   WriteHelpPages(root.string());
+  WriteProjectFile(root.string());
   UseInstallation(folder);
   RegisterDemoEntries();
   WriteDemoUsers();

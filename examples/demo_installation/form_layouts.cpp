@@ -11,7 +11,7 @@
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
-#include "examples/demo_installation/script_compile.h"
+#include "examples/demo_installation/designer_storage.h"
 
 namespace demo {
 
@@ -129,6 +129,7 @@ std::unique_ptr<QVTPrintDoc> NewDocument(const char* title, std::int32_t groupTa
   doc->SetTitle(title);
   doc->SetGroupTableKind(groupTable);
   doc->SetCompiled(true);
+  UseDesignerDefaultFormat(*doc, groupTable == kGroupTableForm);
   return doc;
 }
 
@@ -191,7 +192,7 @@ std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
   doc->AddGroup(std::move(texts));
   AddDocumentKeyEditorGroup(*doc);
   doc->AddHook(DurvoHook(DurvoHook::kOnCheckPosition, "bk@OnCheckPosition"));
-  doc->SetImage(CompileDemoSource("BK.MS", kDocumentMaskScript));
+  KeepHookSource(*doc, "BK.MS", kDocumentMaskScript);
   return doc;
 }
 
@@ -226,7 +227,6 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   UseFormFont(*head);
   doc->AddGroup(std::move(head));
   auto positions = NewGroup(kGroupPositions, "zzpos", -2800, 200, 0x28, 100);
-  positions->GetTextList().push_back("bpname");
   AddLineFields(*positions, -2800, false);
   UseFormFont(*positions);
   doc->AddGroup(std::move(positions));
@@ -247,7 +247,6 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   AddText(*comment, "zznotiz", "Nur im Designer", 200, -4200);
   UseFormFont(*comment);
   doc->AddGroup(std::move(comment));
-  doc->AddGlobalField(std::make_unique<GlobalDBField>("zzposbpname", 20, kFormText));
   return doc;
 }
 

@@ -1,9 +1,9 @@
 // The screen mask "BK.ms" and the form "BK.FR" of the demo's document application, as
 // the designer would lay them out: the document head's number, customer and total, the
 // position lines with article and amount, and the text lines (record type 1) with their
-// text. The form also has a comment group (which the run time drops) and a global field
-// that keeps the article of the previous position line. The customers' application
-// "Kunden" has a screen mask "KD.ms" of its own.
+// text. The form also has a comment group (which the run time drops); its position lines
+// print every line (no group change), as the designer's program of the form does too.
+// The customers' application "Kunden" has a screen mask "KD.ms" of its own.
 #pragma once
 
 #include <memory>

@@ -8,6 +8,7 @@
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/info_field.h"
 #include "Qvtappl/print/print_group_table.h"
+#include "examples/demo_installation/designer_storage.h"
 #include "examples/demo_installation/form_layouts.h"
 
 namespace demo {
@@ -33,6 +34,7 @@ std::unique_ptr<QVTPrintDoc> InfoList(const char* shortName, const char* title,
   doc->SetTitle(title);
   doc->SetGroupTableKind(kGroupTableForm);
   doc->SetCompiled(true);
+  UseDesignerDefaultFormat(*doc, false);
   auto group = std::make_unique<CPrintGroup>();
   group->SetID(kGroupScreenInfo);
   group->SetSymbol("zzinfo");

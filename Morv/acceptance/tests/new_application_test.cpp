@@ -503,19 +503,6 @@ void NewApplicationTest::UseTheApplication(CMainFrame& frame) {
   EXPECT_NE(printed.find("Meier"), std::string::npos) << printed;
 }
 
-// The test ends the runtime program through its close box and prints to a file: the end
-// question and the print preview the demo's users have stay off.
-void QuietDemoUsers(const std::string& folder) {
-  demo::UseInstallation(folder);
-  for (const char* user : {"demo", "gast"}) {
-    CUserInfo users;
-    ASSERT_EQ(users.Read(user), 0) << user;
-    *users.mask->FieldLink("usconfirmexit") = "0";
-    *users.mask->FieldLink("uspreview") = "0";
-    users.Write();
-  }
-}
-
 TEST_F(NewApplicationTest, ADesignedApplicationStoresAndPrintsARecordInTheRuntimeProgram) {
   morvprog::RunDesigner({"morv"}, surface_, [&](morvprog::CMorvProgram& program) {
     program_ = &program;
@@ -529,7 +516,7 @@ TEST_F(NewApplicationTest, ADesignedApplicationStoresAndPrintsARecordInTheRuntim
   ASSERT_FALSE(HasFailure());
   if (cups_ == nullptr || !cups_->IsUp()) GTEST_SKIP() << "no CUPS server to print the record";
   if (!testsupport::HavePdfToText()) GTEST_SKIP() << "poppler-utils missing";
-  QuietDemoUsers(Folder());
+  morvprogtest::QuietDemoUsers(Folder());
   const programtest::ProgramRun run =
       programtest::RunAsDemo("/D:" + Folder(), [this](CMainFrame& frame) { UseTheApplication(frame); });
   EXPECT_EQ(run.exitCode, 0);

@@ -109,7 +109,13 @@ class CMorvTblDoc : public GridData {
   const std::string& PathName() const { return path_; }
   void SetPathName(const std::string& path) { path_ = path; }
   bool IsModified() const { return modified_; }
-  void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+  // The listener hears each change of the flag (the window's title shows it).
+  void SetModifiedFlag(bool modified = true) {
+    if (modified_ == modified) return;
+    modified_ = modified;
+    if (modifiedListener_) modifiedListener_(modified);
+  }
+  void SetModifiedListener(std::function<void(bool)> listener) { modifiedListener_ = std::move(listener); }
   // Tells the views that the document changed (the listener, when one is installed).
   void UpdateAllViews();
   void SetViewListener(std::function<void()> listener) { viewListener_ = std::move(listener); }
@@ -172,5 +178,6 @@ class CMorvTblDoc : public GridData {
   std::vector<std::int32_t> rowMarks_;
   std::string path_;
   bool modified_ = false;
+  std::function<void(bool)> modifiedListener_;
   std::function<void()> viewListener_;
 };

@@ -51,7 +51,7 @@ bool CMorvTblDoc::OpenDocument(const std::string& path) {
     return false;
   }
   path_ = path;
-  modified_ = false;
+  SetModifiedFlag(false);
   return true;
 }
 
@@ -71,7 +71,7 @@ bool CMorvTblDoc::StoreTo(const std::string& path) {
     return false;
   }
   path_ = path;
-  modified_ = false;
+  SetModifiedFlag(false);
   return true;
 }
 

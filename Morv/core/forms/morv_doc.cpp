@@ -10,6 +10,7 @@
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/fields/search_doc.h"
+#include "Qvtappl/print/design_format.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/draw/recording_dc.h"
@@ -21,39 +22,21 @@ constexpr int kGroupTableInfoList = 1;
 constexpr std::uint32_t kExcluded = kItemSwitchedOff;
 constexpr std::uint32_t kExcludedShown = kItemShowSwitchedOff;
 
-// Character format bits: bold, italic, underline, strike-out, protected, size, colour,
-// face, offset and character set; effects: automatic colour only.
-constexpr std::uint32_t kDefaultFormatMask = 0xf800001f;
-constexpr std::uint32_t kEffectAutoColor = 0x40000000;
-
 struct KindTraits {
   const char* extension;
   int groupTable;  // the print group table kind; info lists have none
-  const char* face;
-  std::int32_t height;  // twips
 };
 
 KindTraits Traits(MorvDocKind kind) {
   switch (kind) {
     case MorvDocKind::kForm:
-      return {".fr", kGroupTableForm, "Times New Roman", 200};
+      return {".fr", kGroupTableForm};
     case MorvDocKind::kInfoList:
-      return {".br", kGroupTableInfoList, "MS Sans Serif", 160};
+      return {".br", kGroupTableInfoList};
     case MorvDocKind::kMask:
       break;
   }
-  return {".ms", kGroupTableScreenMask, "MS Sans Serif", 160};
-}
-
-void InitCharFormat(CCharFormat& format, const char* face, std::int32_t height) {
-  format.dwMask = kDefaultFormatMask;
-  format.dwEffects = kEffectAutoColor;
-  format.yOffset = 0;
-  format.crTextColor = 0;
-  format.bCharSet = 0;
-  format.bPitchAndFamily = 0;
-  format.SetFaceName(face);
-  format.yHeight = height;
+  return {".ms", kGroupTableScreenMask};
 }
 
 // The Win32 MulDiv(1, scale, divisions): the quotient rounded to the nearest integer.
@@ -125,7 +108,8 @@ void CMorvDoc::InitDefaults() {
   ClearDocument();
   const KindTraits traits = Traits(kind_);
   SetGroupTableKind(traits.groupTable);
-  InitCharFormat(GetDefaultFormat(), traits.face, traits.height);
+  // The defaults say every property, so the merging assignment takes them all.
+  GetDefaultFormat() = DesignDefaultFormat(kind_ == MorvDocKind::kForm);
 }
 
 void CMorvDoc::OnNewDocument() {
@@ -141,7 +125,7 @@ void CMorvDoc::OnNewDocument() {
     AddGroup(std::move(info));
   }
   AddGroup(std::move(end));
-  modified_ = false;
+  SetModified(false);
 }
 
 // ---- symbols ----
@@ -213,7 +197,7 @@ void CMorvDoc::ChangeMapMode(std::int32_t mapMode) {
   if (mapMode == old) return;
   for (const auto& group : GetGroups()) group->ChangeMapMode(old, mapMode);
   SetMapMode(mapMode);
-  modified_ = true;
+  SetModified(true);
 }
 
 bool CMorvDoc::SnapGroupsToGrid() {

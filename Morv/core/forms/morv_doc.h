@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -61,8 +62,14 @@ class CMorvDoc : public QVTPrintDoc {
   const std::string& GetPath() const { return path_; }
   void SetPath(const std::string& path) { path_ = path; }
   bool IsModified() const { return modified_; }
-  void MarkModified() { modified_ = true; }
-  void SetModified(bool modified) { modified_ = modified; }
+  void MarkModified() { SetModified(true); }
+  // The listener hears each change of the flag (the window's title shows it).
+  void SetModified(bool modified) {
+    if (modified_ == modified) return;
+    modified_ = modified;
+    if (modifiedListener_) modifiedListener_(modified);
+  }
+  void SetModifiedListener(std::function<void(bool)> listener) { modifiedListener_ = std::move(listener); }
 
   // ---- symbols ----
   // A symbol that no group or item holds: the proposal itself while it is free, else its
@@ -181,6 +188,7 @@ class CMorvDoc : public QVTPrintDoc {
   MorvDocKind kind_;
   std::string path_;
   bool modified_ = false;
+  std::function<void(bool)> modifiedListener_;
   bool showExcluded_ = false;
   std::int32_t runningNumber_ = 100;
   std::int32_t symbolBatches_ = 0;

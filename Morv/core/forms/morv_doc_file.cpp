@@ -43,11 +43,11 @@ void CMorvDoc::Open(const std::string& path) {
   } catch (const QVTError& error) {
     ClearDocument();
     path_.clear();
-    modified_ = false;
+    SetModified(false);
     throw QVTError(("Fehler beim Laden des Formulars: " + CString(error.ErrorText().GetData())).c_str());
   }
   path_ = path;
-  modified_ = false;
+  SetModified(false);
 }
 
 bool CMorvDoc::Store(const std::string& path) {
@@ -64,7 +64,7 @@ bool CMorvDoc::Store(const std::string& path) {
     return false;
   }
   path_ = path;
-  modified_ = false;
+  SetModified(false);
   return true;
 }
 
@@ -127,7 +127,7 @@ bool CMorvDoc::ImportText(const std::string& path) {
     app_.Ui().ShowError(Ansi(kLoadFailed));
     return false;
   }
-  modified_ = true;
+  SetModified(true);
   return true;
 }
 
@@ -165,7 +165,7 @@ bool CMorvDoc::RegisterInApplication(std::int32_t job, const CString& applicatio
     CString title = GetTitle();
     if (!link.Register(job, application, file, subJob, title, "", "", 0, 0)) return false;
     SetTitle(title);
-    modified_ = true;
+    SetModified(true);
     return true;
   } catch (const QVTError& error) {
     app_.Ui().ShowError("Kann diese Datei nicht registrieren ! " + CString(error.ErrorText().GetData()));

@@ -49,7 +49,7 @@ void CMorvDoc::ReorderItems(CPrintGroup& group, const std::vector<CString>& symb
     }
   }
   items = std::move(ordered);
-  modified_ = true;
+  SetModified(true);
 }
 
 void CMorvDoc::ReorderGroups(const std::vector<CString>& symbols) {
@@ -88,5 +88,5 @@ void CMorvDoc::ReorderGroups(const std::vector<CString>& symbols) {
     above += heights[i];
     AddGroup(std::move(ordered[i]));
   }
-  modified_ = true;
+  SetModified(true);
 }

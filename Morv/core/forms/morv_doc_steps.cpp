@@ -1,11 +1,13 @@
 // The preparing and checking steps of a form, info list or mask generation: position
 // repair, the system variables and print flags, symbol checks against the document and
 // its application, group changes and sum fields. Every problem is a counted error of the
-// compiler's error list, so the document is not compiled this time.
+// compiler's error list, so the document is not compiled this time; a repaired position
+// is only noted there, as the repair is already in the document.
 #include <cstdio>
 #include <utility>
 
 #include "Dvclib/base/compiler_messages.h"
+#include "Dvclib/base/message_table.h"
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/core/mem_source.h"
 #include "Qvtappl/app/base_app.h"
@@ -14,7 +16,11 @@
 
 namespace {
 
-void ReportError(const CString& text) { dvclib::MacError(0, text.c_str()); }
+void ReportError(const CString& text) { dvclib::MacError(dvclib::msg::kUnknownError, text.c_str()); }
+
+// A repair the generation made itself: the document holds the repaired item, the program
+// is made from it, and a save goes on with its program.
+void ReportRepair(const CString& text) { dvclib::MacError(dvclib::msg::kPlainText, text.c_str()); }
 
 bool Inside(const CRect& bounds, const CRect& group) {
   return bounds.left >= group.left && bounds.right <= group.right && bounds.top >= group.top &&
@@ -42,10 +48,10 @@ void CMorvDoc::CheckItemPositions() {
       }
       if (swapped) {
         item->SetRect(bounds);
-        ReportError("Rechteck normalisiert : " + group->GetSymbol() + ":" + item->GetSymbol());
+        ReportRepair("Rechteck normalisiert : " + group->GetSymbol() + ":" + item->GetSymbol());
       }
       if (item->FitToGroupRect(groupBounds)) {
-        ReportError("Position angepasst : " + group->GetSymbol() + ":" + item->GetSymbol());
+        ReportRepair("Position angepasst : " + group->GetSymbol() + ":" + item->GetSymbol());
       }
       if (!Inside(item->GetBounds(), groupBounds) && !item->IsVisible(nullptr)) {
         item->SetRect({groupBounds.left, groupBounds.bottom, groupBounds.left, groupBounds.bottom});

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "Qvtappl/app/user_info.h"
+#include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/testing/gui_app.h"
 
@@ -17,7 +20,6 @@ InstallationTest::InstallationTest() {
   }
   ::setenv("XDG_CONFIG_HOME", profile_.path().c_str(), 1);
   demo::WriteDemoInstallation(install_.path());
-  WriteFile(install_.File("VERSION.MPJ"), "[TITLE]\r\nDemo\r\n[TYPEDEFS]\r\n[HELPIDS]\r\n");
   std::filesystem::current_path(install_.path());
 }
 
@@ -39,6 +41,17 @@ void InstallationTest::Screenshot(QWidget& widget, const std::string& name) cons
   std::filesystem::current_path(savedFolder_);
   qvtwin::testing::SaveScreenshot(widget, name);
   std::filesystem::current_path(install_.path());
+}
+
+void QuietDemoUsers(const std::string& folder) {
+  demo::UseInstallation(folder);
+  for (const char* user : {"demo", "gast"}) {
+    CUserInfo users;
+    ASSERT_EQ(users.Read(user), 0) << user;
+    *users.mask->FieldLink("usconfirmexit") = "0";
+    *users.mask->FieldLink("uspreview") = "0";
+    users.Write();
+  }
 }
 
 }  // namespace morvprogtest

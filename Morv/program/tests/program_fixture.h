@@ -86,4 +86,8 @@ class InstallationTest : public ::testing::Test {
   bool hadProfile_ = false;
 };
 
+// For a test that ends the runtime program through its close box and prints to a file:
+// the end question and the print preview the demo's users have are turned off.
+void QuietDemoUsers(const std::string& folder);
+
 }  // namespace morvprogtest

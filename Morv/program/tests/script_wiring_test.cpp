@@ -131,7 +131,8 @@ TEST_F(ScriptWiringTest, ASourceOpensChangesAndCompilesWithF7AndABadOneShowsItsE
     view->setPlainText("VOID MacMain() { INT J; }\n");
     view->document()->setModified(true);
     program.Sources().SaveSourceAction()->trigger();
-    EXPECT_EQ(ReadAll(Source()), "VOID MacMain() { INT J; }\n");
+    // The source was read with CR LF and is written with them.
+    EXPECT_EQ(ReadAll(Source()), "VOID MacMain() { INT J; }\r\n");
     EXPECT_FALSE(view->document()->isModified());
     // Compiled without errors now: the error window lists none of the old ones.
     PressF7(*view);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/info_field.h"
 #include "platform/files/profile.h"
+#include "platform/window/dialog.h"
 
 namespace morvprogtest {
 namespace {
@@ -97,6 +99,47 @@ TEST_F(ViewWiringTest, TheInfoListsFieldChooserListsItsApplicationsTables) {
     EXPECT_TRUE(list->IsModified());
     view.ToggleFieldChooser();
     EXPECT_EQ(view.FieldChooser(), nullptr);
+    program.CloseDocument(*list, false);
+    return 0;
+  });
+  EXPECT_TRUE(surface_.errors.empty()) << (surface_.errors.empty() ? "" : surface_.errors[0]);
+}
+
+// A column's sheet of a list with an application: "Ändern" lists the application's fields.
+// The list, shown in the frame, widens with each column it gets.
+TEST_F(ViewWiringTest, AListsColumnSheetOffersItsApplicationsFieldsAndTheListWidensWithItsColumns) {
+  morvprog::RunDesigner({"morv"}, surface_, [&](morvprog::CMorvProgram& program) {
+    morvprog::DocWindow* list = program.NewDocument(morvprog::DocTemplate::kInfoList);
+    EXPECT_NE(list, nullptr);
+    if (list == nullptr) return 0;
+    auto& layout = dynamic_cast<morvprog::LayoutWindow&>(*list);
+    morvui::CMorvInfoView& view = *layout.InfoView();
+    layout.Document().SetShortName("bk");
+    DField name(nullptr, "Kunde", nullptr, nullptr, nullptr, 30, 8, 0, 0, 0, nullptr, 0, "bkname");
+    CInfoField* first = view.AddField(name);
+    EXPECT_NE(first, nullptr);
+    if (first == nullptr) return 0;
+    const int oneColumn = view.Grid().width();
+    DField number(nullptr, "Belegnummer", nullptr, nullptr, nullptr, 8, 8, 0, 0, 0, nullptr, 0, "bknr");
+    EXPECT_NE(view.AddField(number), nullptr);
+    EXPECT_GT(view.Grid().width(), oneColumn);
+    EXPECT_GE(view.Grid().width(), view.TotalColumnWidth());
+
+    QStringList offered;
+    surface_.onDialog = [&offered](QDialog& sheet) {
+      auto* change = sheet.findChild<QPushButton*>(QStringLiteral("chooseField"));
+      EXPECT_NE(change, nullptr);
+      if (change == nullptr) return false;
+      qvtwin::AnswerNextModal([&offered](QDialog& chooser) {
+        for (QListWidget* entries : chooser.findChildren<QListWidget*>())
+          for (int i = 0; i < entries->count(); ++i) offered << entries->item(i)->text();
+        chooser.reject();
+      });
+      change->click();
+      return false;
+    };
+    view.EditProperties(*first);
+    EXPECT_TRUE(offered.contains("bkname")) << offered.join("|").toStdString();
     program.CloseDocument(*list, false);
     return 0;
   });

@@ -2,6 +2,7 @@
 #include "Morv/ui/info/morv_info_view.h"
 
 #include <QContextMenuEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QResizeEvent>
 #include <algorithm>
@@ -38,6 +39,14 @@ void CMorvInfoView::resizeEvent(QResizeEvent* event) {
 }
 
 void CMorvInfoView::InitialUpdate() {
+  // Before its first layout a child has Qt's default size of a few pixels, no client width.
+  initialWidth_ = testAttribute(Qt::WA_Resized) ? width() : 0;
+  BuildColumns();
+}
+
+void CMorvInfoView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (initialWidth_ > 0) return;
   initialWidth_ = width();
   BuildColumns();
 }
@@ -58,7 +67,15 @@ int CMorvInfoView::BuildColumns() {
   }
   int viewWidth = std::max(totalWidth_, kInfoViewMinWidth);
   if (totalWidth_ >= kInfoViewMinWidth && initialWidth_ > 0) viewWidth = std::min(viewWidth, initialWidth_);
-  resize(viewWidth, height());
+  // The window around the view takes the new width, so that the view, laid out in it, has
+  // it too; a view on its own takes it itself.
+  QWidget* frame = parentWidget();
+  while (frame != nullptr && qobject_cast<QMdiSubWindow*>(frame) == nullptr) frame = frame->parentWidget();
+  if (frame != nullptr && isVisible()) {
+    frame->resize(frame->width() + viewWidth - width(), frame->height());
+  } else {
+    resize(viewWidth, height());
+  }
   return viewWidth;
 }
 

@@ -46,7 +46,8 @@ class CMorvInfoView : public QWidget {
   std::function<bool(CPrintItem& object)> editProperties;
   std::function<bool(const char* question)> confirm;
 
-  // Remembers the client width (the widest the view grows to) and builds the columns.
+  // Remembers the client width (the widest the view grows to; a view never sized yet
+  // remembers it when it first shows) and builds the columns.
   void InitialUpdate();
   // Fills the grid from the info fields; answers the view's width (the columns' total
   // width, at least kInfoViewMinWidth, at most the initial client width once the total
@@ -106,6 +107,9 @@ class CMorvInfoView : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The first show of a view that no one sized before takes its laid-out width as the
+  // initial client width.
+  void showEvent(QShowEvent* event) override;
   // The grid's context-menu requests come here.
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -88,6 +88,9 @@ void ConnectInfoSheets(morvui::CMorvInfoView& view, std::function<bool(QDialog&)
     SheetContext context;
     context.mappingMode = doc.MapMode();
     context.doc = &doc;
+    // The columns' field chooser lists the tables of the list's application, once it has
+    // one (a sheet never asks for one).
+    if (view.fieldTables && !doc.GetShortName().empty()) context.tables = view.fieldTables();
     context.openObject = [&view](CPrintItem& object) { return view.EditProperties(object); };
     std::unique_ptr<CPrintPropSheet> sheet = dynamic_cast<CInfoField*>(&item) != nullptr
                                                  ? BuildInfoListSheet(item, context, &view)

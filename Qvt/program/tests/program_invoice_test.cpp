@@ -45,6 +45,7 @@
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/program/tests/info_list_chooser.h"
+#include "Qvt/program/tests/invoice_entry.h"
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
@@ -64,7 +65,7 @@ using namespace std::chrono_literals;
 
 constexpr int kInvoiceFunctionTab = 4138;  // the call-back of a document function's tab
 
-bool WaitForInvoice(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
+using programtest::WaitForInvoice;
 
 std::string Trimmed(const char* text) {
   std::string value = text != nullptr ? text : "";
@@ -80,44 +81,6 @@ std::string StoredStock(const char* article) {
   *articles.FieldLink("arnr") = article;
   if (articles.Read(1, articles.FieldLink("arnr"), 0) != 0) return "?";
   return Trimmed(articles.FieldLink("arbestand")->GetData());
-}
-
-struct Invoice {
-  AppWindow* window = nullptr;
-  QVTVerw* verw = nullptr;
-  QVTPosWnd* lines = nullptr;
-  bool Idle() const {
-    return WaitForInvoice([this] { return window->GetPendingCount() == 0; });
-  }
-};
-
-// Text into the line window's in-place editor, then Enter.
-void KeyInLine(const Invoice& invoice, const char* text) {
-  ASSERT_TRUE(WaitForInvoice([&] { return invoice.lines->InPlaceEditor() != nullptr; }));
-  QLineEdit* editor = invoice.lines->InPlaceEditor();
-  if (*text != '\0') {
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-  }
-  QTest::keyClick(editor, Qt::Key_Return);
-  ASSERT_TRUE(invoice.Idle());
-}
-
-// The fields of a line whose article gave name and price: the quantity keyed, the rest
-// taken with Enter.
-void KeyQuantity(const Invoice& invoice, const char* quantity) {
-  ASSERT_TRUE(WaitForInvoice([&] { return invoice.verw->GetAppMode() == verwmode::kLineField; }));
-  KeyInLine(invoice, "");  // the name
-  KeyInLine(invoice, quantity);
-  for (int field = 0; field < 4 && invoice.verw->GetAppMode() == verwmode::kLineField; ++field) KeyInLine(invoice, "");
-  ASSERT_TRUE(WaitForInvoice([&] { return invoice.verw->GetAppMode() == verwmode::kLines; }));
-}
-
-// The tab of the window whose label names label; -1 when none does.
-int TabOf(QVTTabWnd& tabs, const char* label) {
-  for (int i = 0; i < tabs.count(); ++i)
-    if (tabs.tabText(i).contains(QString::fromLatin1(label))) return i;
-  return -1;
 }
 
 // The entry of an application window's menu (the frame's menu bar while the window is
@@ -160,116 +123,13 @@ void PrintFromPreview(QPointer<QVTPrintView> view, const fs::path& pdf) {
       << "printing from the preview wrote no " << pdf;
 }
 
+
 void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen, const fs::path& userFolder,
                      const fs::path& spooled) {
-  AppRecordList applications;
-  ReadAppRecordListByJob(applications, 1, 1);
-  for (const AppRecord& entry : applications)
-    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
-  ASSERT_TRUE(WaitForInvoice([&] { return programtest::FindSubWindow<AppWindow>(frame) != nullptr; }));
-  Invoice invoice;
-  invoice.window = programtest::FindSubWindow<AppWindow>(frame);
-  frame.showNormal();
-  frame.resize(1920, 900);
-  invoice.verw = dynamic_cast<QVTVerw*>(invoice.window->GetApp()->Running());
-  ASSERT_NE(invoice.verw, nullptr);
+  programtest::Invoice invoice;
+  ASSERT_NO_FATAL_FAILURE(programtest::StoreTheInvoice(frame, chosen, invoice));
   QVTVerw* verw = invoice.verw;
-  ASSERT_TRUE(WaitForInvoice([&] { return invoice.window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
-  ASSERT_TRUE(invoice.Idle());
-  // The window's tabs: the maintenance, and the invoices of document function 1.
-  QVTTabWnd& tabs = *invoice.window->Tabs();
-  ASSERT_EQ(TabOf(tabs, "0-Verwaltung"), 0);
-  const int invoices = TabOf(tabs, "1-Rechnung");
-  ASSERT_GT(invoices, 0);
-  frame.Area().setActiveSubWindow(invoice.window);
-  QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(invoices).center());
-  ASSERT_TRUE(WaitForInvoice([&] {
-    return verw->AppKind() == verwkind::kDocuments && verw->FunctionNumber() == 1 &&
-           verw->GetAppMode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0;
-  }));
-  EXPECT_TRUE(invoice.window->windowTitle().contains(QStringLiteral("/Rechnung")));
-  // A new invoice: its head, which shows the counter's next number, then its lines.
-  auto* controls = dynamic_cast<WindowPageControls*>(invoice.window->Controls());
-  ASSERT_NE(controls, nullptr);
-  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
-  ASSERT_NE(number, nullptr);
-  EXPECT_EQ(programtest::Shown(*number), "1000");
-  // F2 as the bar shows it: " ÄND." starts the new invoice.
-  ASSERT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "\xC4ND."), 2);
-  number->setFocus();
-  QTest::keyClick(number, Qt::Key_F2);
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocument; }));
-  ASSERT_TRUE(invoice.Idle());
-  auto* customer = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbkname"));
-  ASSERT_NE(customer, nullptr);
-  EXPECT_EQ(programtest::Shown(*customer), "");
-  customer->setFocus();
-  QTest::keyClicks(customer, "Meier");
-  for (const auto& [symbol, text] : {std::pair{"zzbkstrasse", "Lindenweg 3"}, std::pair{"zzbkort", "89077 Ulm"}}) {
-    auto* address = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf(symbol));
-    ASSERT_NE(address, nullptr) << symbol;
-    address->setFocus();
-    QTest::keyClicks(address, text);
-  }
-  customer->setFocus();
-  // The head's keys: on to the lines, and OK.
-  const int lineKey = programtest::ButtonOf(*invoice.window->FKeys(), "POS.");
-  ASSERT_GT(lineKey, 0);
-  EXPECT_GT(programtest::ButtonOf(*invoice.window->FKeys(), "OK"), 0);
-  EXPECT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "SPEIC"), 0);
-  QTest::keyClick(customer, static_cast<Qt::Key>(Qt::Key_F1 + lineKey - 1));
-  ASSERT_TRUE(WaitForInvoice([&] {
-    invoice.lines = programtest::FindSubWindow<QVTPosWnd>(frame);
-    return verw->GetAppMode() == verwmode::kLines && invoice.lines != nullptr && invoice.lines->isVisible() &&
-           invoice.lines->InPlaceEditor() != nullptr;
-  }));
-  ASSERT_TRUE(invoice.Idle());
-  // The head is not keyed while its lines are: what is typed there goes nowhere.
-  EXPECT_TRUE(customer->isReadOnly());
-  QTest::keyClicks(customer, "XY");
-  EXPECT_EQ(programtest::Shown(*customer), "Meier");
-
-  KeyInLine(invoice, "1001");
-  KeyQuantity(invoice, "8");
-  // The second line from the articles' list (F4), the nut searched by its number.
-  {
-    const std::unique_ptr<QTimer> choose = programtest::ChooseInInfoList("1002", chosen);
-    ASSERT_NE(invoice.lines->InPlaceEditor(), nullptr);
-    QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F4);
-    ASSERT_TRUE(WaitForInvoice([&] { return chosen.done; }));
-    ASSERT_TRUE(invoice.Idle());
-  }
-  KeyQuantity(invoice, "8");
-  KeyInLine(invoice, "2001");
-  KeyQuantity(invoice, "1");
-  ASSERT_TRUE(WaitForInvoice([&] { return invoice.lines->Shown().count == 3; }));
-  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_invoice_lines"));
-
-  // OK leaves the lines, OK stores, prints and books the invoice: F10 as the bar shows.
-  ASSERT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "OK"), 10);
-  QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F10);
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
-  ASSERT_TRUE(invoice.Idle());
-  // "POS." goes back from the close to the lines, F10 in the new line leaves them again.
-  ASSERT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "POS."), lineKey);
-  QTest::keyClick(customer, static_cast<Qt::Key>(Qt::Key_F1 + lineKey - 1));
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kLines && invoice.lines->InPlaceEditor() != nullptr; }));
-  ASSERT_TRUE(invoice.Idle());
-  EXPECT_EQ(invoice.lines->Shown().count, 3);
-  QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F10);
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
-  ASSERT_TRUE(invoice.Idle());
-  ASSERT_EQ(programtest::ButtonOf(*invoice.window->FKeys(), "OK"), 10);
-  QTest::keyClick(customer, Qt::Key_F10);
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
-  ASSERT_TRUE(invoice.Idle());
-  // The stored invoice's lines are gone from the line window with it.
-  ASSERT_TRUE(WaitForInvoice([&] {
-    QApplication::processEvents();
-    return invoice.lines->Shown().count == 0;
-  }));
-  for (const std::optional<PosLine>& row : invoice.lines->Shown().rows) EXPECT_FALSE(row.has_value());
-
+  QVTFieldEdit* number = invoice.number;
   // The stored invoice read again by its number; "Seitenansicht" shows it in the preview
   // (the form's own file is written only when the preview prints).
   const fs::path pdf = userFolder / "RECHNUNG.PDF";
@@ -333,6 +193,7 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen, con
 
 // The invoices print on a print system of the suite's own whose default queue captures
 // into a file (the spooled invoice goes there); without one the spooling is left out.
+
 class ProgramInvoiceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
