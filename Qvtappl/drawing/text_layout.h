@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Qvtappl/export.h"
+#include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtappl/tools/tools_string.h"
 
 using TextMeasure = std::function<std::int32_t(const CString&)>;
