@@ -238,6 +238,25 @@ TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
   }
   // The window shows the stored prices in the German notation: the line of "1,5" shows
   // "1,50", that of "1.234,50" "1234,50".
+  // A click on another field of the line takes and checks the field it leaves first:
+  // "1,5" in the quantity is refused there, and the editing stays in the quantity.
+  Enter("1001");
+  Command(verwcmd::kEnter);  // the name; now the quantity
+  const std::size_t quantity = verw_->Lines().LineEditor()->CurrentField();
+  verw_->Lines().TakeLineText("1,5");
+  const std::size_t before = boxes_.shown().size();
+  verw_->Lines().OnLineRequest(verwreq::kEditLineField, 0, static_cast<std::intptr_t>(quantity + 1));
+  ASSERT_EQ(boxes_.shown().size(), before + 1);
+  EXPECT_EQ(boxes_.shown().back().text, kWhole);
+  EXPECT_EQ(verw_->Lines().LineEditor()->CurrentField(), quantity);
+  // "2" is taken, and the click moves on to the price.
+  verw_->Lines().TakeLineText("2");
+  verw_->Lines().OnLineRequest(verwreq::kEditLineField, 0, static_cast<std::intptr_t>(quantity + 1));
+  EXPECT_EQ(boxes_.shown().size(), before + 1);
+  EXPECT_EQ(verw_->Lines().LineEditor()->CurrentField(), quantity + 1);
+  Command(verwcmd::kEscape);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+
   verw_->Lines().GoToLine(1);
   const PosLineSnapshot shown = verw_->Lines().LineEditor()->View().Snapshot();
   std::vector<std::string> texts;
