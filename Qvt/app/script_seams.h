@@ -29,6 +29,12 @@ inline constexpr int kVerwCallStartKeyEditor = 2224;
 using CommandLabelSetter = void (*)(int command, const CString& label);
 // Installs setter (null: labels are not changed); answers the one installed before.
 QVT_APP_API CommandLabelSetter SetCommandLabelSetter(CommandLabelSetter setter);
+// The label of command in the command table (empty: none); the program installs it.
+using CommandLabelGetter = CString (*)(int command);
+// Installs getter (null: no command has a label); answers the one installed before.
+QVT_APP_API CommandLabelGetter SetCommandLabelGetter(CommandLabelGetter getter);
+// The label of command through the installed getter, without blanks around it.
+QVT_APP_API CString CommandLabel(int command);
 
 // The start of a sub-maintenance for a script (main frame call-backs 2221, 2222, 2224):
 // the target maintenance and the five values RunMaintenanceStart takes (result code, key

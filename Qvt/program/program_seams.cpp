@@ -236,6 +236,11 @@ void SetCommandLabel(int command, const CString& label) {
   if (FKeyDef* definition = GetFKeyDef(command)) definition->SetLabel(std::string_view(label.c_str()));
 }
 
+CString GetCommandLabel(int command) {
+  const FKeyDef* definition = GetFKeyDef(command);
+  return definition != nullptr ? CString(definition->Label()) : CString();
+}
+
 // The script's arguments in the main frame's form request, as the frame's form calls
 // take them: form name, title, parameter record, then the output file (2301) or the spool
 // name (2303) as fourth text.
@@ -291,6 +296,7 @@ ProgramSeams::ProgramSeams(std::function<AppWindow*(WindowApp*)> open, CQVTApp& 
   });
   SetScreenReportOpener(OpenScreenReport);
   SetCommandLabelSetter(SetCommandLabel);
+  SetCommandLabelGetter(GetCommandLabel);
   SetScriptFormRunner(RunScriptForm);
   SetScriptInfoLists(kScriptInfoLists);
 }
@@ -298,6 +304,7 @@ ProgramSeams::ProgramSeams(std::function<AppWindow*(WindowApp*)> open, CQVTApp& 
 ProgramSeams::~ProgramSeams() {
   SetScriptInfoLists({});
   SetScriptFormRunner(nullptr);
+  SetCommandLabelGetter(nullptr);
   SetCommandLabelSetter(nullptr);
   SetScreenReportOpener({});
   SetInfoListAppOpener({});

@@ -320,6 +320,10 @@ int QVTBaseApp::OpenFileSet(const CString& name, bool design) {
   }
   placeCount_ = std::min(placeCount_, kMaxPlaces);
   if (!design) {
+    // Each mask read its own file parameters as it opened; the set's are the main
+    // mask's (whether it asks before unsaved data goes, its levels, its default key), not
+    // those of the last table opened, which has none of its own as often as not.
+    dp_read(main);
     BindJobSymbols();
     InitializeDocuments();
   }

@@ -13,6 +13,7 @@
 #include "Qvt/app/lines/verw_lines.h"
 #include "Qvt/app/lines/line_layout.h"
 #include "Qvt/app/pages/app_pages.h"
+#include "Qvt/app/script_seams.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "platform/base/hook_registry.h"
 
@@ -79,6 +80,24 @@ void MaintenanceLines::EnterLineItems() {
     }
   }
   lines->editor->UseView(positionsWindow_->view);
+  BuildKeyLists(parameters.sortFields);
+  keysMode_ = verwmode::kLines;
+  if (MaintenanceWindow* window = verw_.Window()) window->SetFKeys(lineKeys_);
+  // The head stays as it was keyed while its lines are edited; closing the document
+  // unlocks it again.
+  verw_.Pages().EnableControls(true, nullptr);
+  lines->editor->EnterLineItems();
+  verw_.SetAppMode(verwmode::kLines);
+  lines->ShowVariables();
+  if (positionsWindow_->window != nullptr) positionsWindow_->window->Activate();
+}
+
+void MaintenanceLines::BuildKeyLists(const std::string& sortFields) {
+  lineKeys_.clear();
+  lineMenuKeys_.clear();
+  // The script may label the special functions (and change others) before the lists are
+  // made from the labels.
+  verw_.RunHook(verwlines::kHookSetFunctionKeys);
   CommandKeys lineKeys;
   lineKeys.Add(verwcmd::kInfoList);
   lineKeys.Add(verwcmd::kMaintainKeyFile);
@@ -89,14 +108,37 @@ void MaintenanceLines::EnterLineItems() {
     if (articles != nullptr && articles->IsOpenFile() && articles->KeyFields().KeyCount() > 1)
       lineKeys.Add(verwlines::kMaintainArticles);
   }
-  if (MaintenanceWindow* window = verw_.Window()) window->SetFKeys(lineKeys.Commands());
-  // The head stays as it was keyed while its lines are edited; closing the document
-  // unlocks it again.
-  verw_.Pages().EnableControls(true, nullptr);
-  lines->editor->EnterLineItems();
-  verw_.SetAppMode(verwmode::kLines);
-  lines->ShowVariables();
-  if (positionsWindow_->window != nullptr) positionsWindow_->window->Activate();
+  lineKeys_ = lineKeys.Commands();
+  CommandKeys menuKeys;
+  menuKeys.Add(poslines::kPlaceholderSearch);
+  for (int command : {poslines::kSpecial1, poslines::kSpecial2, poslines::kSpecial3})
+    if (!CommandLabel(command).empty()) menuKeys.Add(command);
+  if (verw_.AppKind() == verwkind::kDocuments) {
+    QVTMask* articles = verw_.RoleMask(verwlines::kRoleArticles);
+    if (verw_.JobField(verwlines::kFieldReserved) != nullptr) {
+      menuKeys.Add(poslines::kReservedFunction);
+    } else if (articles == nullptr || !articles->Lines().IsValid()) {
+      menuKeys.Add(poslines::kCompress);
+      menuKeys.Add(poslines::kCollect);
+      if (!sortFields.empty()) menuKeys.Add(poslines::kSort);
+    }
+  }
+  lineMenuKeys_ = menuKeys.Commands();
+}
+
+void MaintenanceLines::ShowModeKeys(std::int32_t mode) {
+  if (mode == keysMode_) return;
+  const std::int32_t before = keysMode_;
+  keysMode_ = mode;
+  MaintenanceWindow* window = verw_.Window();
+  if (window == nullptr) return;
+  if (mode == verwmode::kLineMenu) {
+    window->SetFKeys(lineMenuKeys_);
+  } else if (mode == verwmode::kPlaceholders) {
+    window->SetFKeys(lineKeys_);
+  } else if (mode == verwmode::kLines && (before == verwmode::kLineMenu || before == verwmode::kPlaceholders)) {
+    window->SetFKeys(lineKeys_);
+  }
 }
 
 void MaintenanceLines::GoToLine(int line) {

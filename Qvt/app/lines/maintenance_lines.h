@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Qvt/app/export.h"
@@ -50,6 +51,13 @@ class QVT_APP_API MaintenanceLines {
   void ClearLineRows();
   // The line window closes with the mask window.
   void CloseWindow();
+  // The function keys of line mode 9 and of the line menu (mode 16), built each time the
+  // lines are entered (after hook 64, which may label the special functions 201 to 203).
+  const std::vector<int>& LineKeys() const { return lineKeys_; }
+  const std::vector<int>& LineMenuKeys() const { return lineMenuKeys_; }
+  // The mask window's bar shows the keys of mode: the line menu's in mode 16, the line
+  // keys in the placeholder search (17) and again when mode 9 comes back from either.
+  void ShowModeKeys(std::int32_t mode);
 
   // ---- requests ----
   // Inserts the lines of a text as text lines (request 7).
@@ -82,7 +90,12 @@ class QVT_APP_API MaintenanceLines {
  private:
   // The editing's host leaves the lines (its Follow) and asks for the window.
   friend struct VerwLines;
+  void BuildKeyLists(const std::string& sortFields);
+
   QVTVerw& verw_;
+  std::vector<int> lineKeys_;
+  std::vector<int> lineMenuKeys_;
+  std::int32_t keysMode_ = 0;  // the mode whose keys the bar shows
   std::shared_ptr<VerwLineWindow> positionsWindow_;  // once the lines were entered
   std::shared_ptr<VerwLines> lines_;                 // while the lines are edited
 };

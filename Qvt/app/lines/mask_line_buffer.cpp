@@ -50,6 +50,11 @@ std::optional<std::size_t> MaskLineBuffer::IndexOf(const DField* field) const {
   return static_cast<std::size_t>(at - fields.begin());
 }
 
+DField* MaskLineBuffer::FieldAt(std::size_t index) const {
+  const std::vector<DField*> fields = FieldsOf(poslines::kArticleLine);
+  return index < fields.size() ? fields[index] : nullptr;
+}
+
 std::int32_t MaskLineBuffer::Count() const { return positions_.Lines().Count(); }
 std::int32_t MaskLineBuffer::MaxLines() const { return positions_.Lines().MaxLine(); }
 

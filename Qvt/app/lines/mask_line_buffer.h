@@ -41,6 +41,8 @@ class QVT_APP_API MaskLineBuffer final : public PosLineBuffer {
   // without writing it.
   void Hold(std::int32_t n, const PosLine& line) override { Load(n, line); }
   std::optional<PosLine> Held() const override { return Current(); }
+  // The field behind an article line's field index; null without one.
+  DField* FieldAt(std::size_t index) const;
   // Where field stands in an article line's fields; none when the line has no such field.
   std::optional<std::size_t> IndexOf(const DField* field) const;
 

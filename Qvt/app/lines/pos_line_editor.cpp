@@ -164,7 +164,9 @@ void PosLineEditor::Publish() {
     } else if (line >= 1 && line <= snapshot.count) {
       row = buffer_.Read(line);
     }
-    if (row) snapshot.looks[static_cast<std::size_t>(r)] = host_.RowLook(line, *row);
+    if (!row) continue;
+    snapshot.looks[static_cast<std::size_t>(r)] = host_.RowLook(line, *row);
+    row = host_.Shown(*row);
   }
   view_->Publish(std::move(snapshot));
 }
@@ -253,6 +255,7 @@ std::int32_t PosLineEditor::InsertPosLine() {
   line.recordType = poslines::kTextLine;
   line.SetField(0, "t");
   if (!buffer_.Insert(current_, line)) return current_;
+  host_.MarkChanged();
   ++editInsert_;
   edit_ = line;
   previousKey_ = line.Key();
@@ -262,6 +265,7 @@ std::int32_t PosLineEditor::InsertPosLine() {
 }
 
 std::int32_t PosLineEditor::DeletePosLine() {
+  host_.MarkChanged();
   editInsert_ = std::max(0, editInsert_ - 1);
   if (!Exists()) return current_;
   const std::int32_t line = current_;
@@ -316,6 +320,7 @@ std::int32_t PosLineEditor::GotoPosLine(int n) {
     return current_;
   }
   buffer_.Write(current_, edit_);
+  host_.MarkChanged();
   if (!text && parameters_.posCount) Hook(poslines::kHookPosNumberSave);
   if (!text) host_.BookLine(current_, false);
   const bool keyWasNew = keyChanged_ || appended;

@@ -202,8 +202,20 @@ class QVT_APP_API PosLineHost {
   virtual std::optional<PosLine> LookUpSecond(const std::string& /*key*/, int /*pass*/) { return std::nullopt; }
   // The booking of a line (reverse: taken back before the line changes).
   virtual void BookLine(std::int32_t /*line*/, bool /*reverse*/) {}
-  // The plausibility of a line field; false shows message 12 and keeps the field.
+  // The document's lines changed (a line written, inserted, deleted or pasted): the
+  // document holds data that is not stored yet.
+  virtual void MarkChanged() {}
+  // The plausibility of a line field; false shows message 12 with PlausibilityText and
+  // keeps the field.
   virtual bool Plausible(std::size_t /*field*/, const PosLine& /*line*/) { return true; }
+  virtual std::string PlausibilityText(std::size_t /*field*/) { return {}; }
+  // The text typed into field of line taken as the field takes typed input: a number
+  // read in the separators its item shows and kept in the field's own form; false when
+  // the field cannot hold it (the reason shown; the field keeps the focus).
+  virtual bool TakeTyped(std::size_t /*field*/, PosLine& /*line*/) { return true; }
+  // line as the person reads it in the window: numbers in the separators their items
+  // show. The line itself is kept as the fields hold it.
+  virtual PosLine Shown(const PosLine& line) { return line; }
   // The line items end (163 or 117): the document goes on with its closing.
   virtual void LeaveLines(int /*command*/) {}
   // The standard texts of the text file for line ("pantextanz" 2); none by default.

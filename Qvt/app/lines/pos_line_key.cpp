@@ -130,8 +130,12 @@ void PosLineEditor::EditLineField(std::size_t field, int /*command*/) {
 
 void PosLineEditor::GoToField(std::size_t field) {
   if (mode_ != verwmode::kLineField || field < kFirstFieldAfterKey || field >= parameters_.lineFields) return;
+  if (!host_.TakeTyped(field_, edit_)) {
+    Publish();
+    return;
+  }
   if (!host_.Plausible(field_, edit_)) {
-    host_.Message(poslines::kMessagePlausibility, {});
+    host_.Message(poslines::kMessagePlausibility, host_.PlausibilityText(field_));
     return;
   }
   HookOnEditedLine(poslines::kHookPostEditField);
@@ -148,8 +152,12 @@ int PosLineEditor::OnLineFieldCommand(int command) {
     FinishLine(verwcmd::kEscape);
     return 1;
   }
+  if (!host_.TakeTyped(field_, edit_)) {
+    Publish();
+    return 1;
+  }
   if (!host_.Plausible(field_, edit_)) {
-    host_.Message(poslines::kMessagePlausibility, {});
+    host_.Message(poslines::kMessagePlausibility, host_.PlausibilityText(field_));
     return 1;
   }
   // The field's text is taken: the script sees the field edited.
@@ -237,7 +245,10 @@ void PosLineEditor::NextCheckLine() {
   // "paposcount": hook 35 may number the line again; then hook 36 and the line is written.
   if (parameters_.posCount && Hook(poslines::kHookPosNumberBuild) > 0 && Exists()) {
     Hook(poslines::kHookPosNumberSave);
-    if (Exists()) buffer_.Write(current_, edit_);
+    if (Exists()) {
+      buffer_.Write(current_, edit_);
+      host_.MarkChanged();
+    }
   }
   EditLineField(kFirstFieldAfterKey, verwcmd::kEnter);
 }

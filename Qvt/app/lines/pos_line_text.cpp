@@ -101,6 +101,7 @@ bool PosLineEditor::PasteLines(const std::string& text) {
     } else {
       buffer_.Write(current_, textLine);
     }
+    host_.MarkChanged();
     ++current_;
     row_ = std::min(poslines::kRowCount, row_ + 1);
   }
@@ -186,7 +187,10 @@ void PosLineEditor::SearchPlaceholder() {
 
 int PosLineEditor::OnPlaceholderCommand(int command) {
   if (command == verwcmd::kEnter) {
-    if (Exists()) buffer_.Write(current_, edit_);
+    if (Exists()) {
+      buffer_.Write(current_, edit_);
+      host_.MarkChanged();
+    }
     SearchPlaceholder();
   } else if (command == verwcmd::kEscape) {
     EndLineMenu(command);

@@ -40,6 +40,10 @@ inline constexpr int kCopySecondLine = 1024;
 inline constexpr int kHookSecondLineCopy = 54;
 inline constexpr int kHookArticleInfo = 55;
 inline constexpr int kHookReadArticle = 57;
+// @OnSetFunctionkeys: runs before the line modes' key lists are made.
+inline constexpr int kHookSetFunctionKeys = 64;
+// The field whose presence puts the reserved function (166) into the line menu.
+inline constexpr std::int32_t kFieldReserved = 16;
 }  // namespace verwlines
 
 // The line window of a maintenance, opened once and kept while the maintenance lives;
@@ -109,6 +113,14 @@ struct VerwLines final : PosLineHost {
     return field->IsFree() != 0;
   }
   void BookLine(std::int32_t line, bool reverse) override { verw.BookLine(line, reverse); }
+  void MarkChanged() override { verw.SetChanged(true); }
+  // ---- typed input (verw_lines_input.cpp) ----
+  bool TakeTyped(std::size_t field, PosLine& line) override;
+  PosLine Shown(const PosLine& line) override;
+  // The range check of the line group's item that shows the field, over the line as
+  // typed; its range as the message's text.
+  bool Plausible(std::size_t field, const PosLine& line) override;
+  std::string PlausibilityText(std::size_t field) override;
   void StartTakeOver() override { verw.Documents().StartLoadDocument(); }
   std::vector<PosLineHeadItem> HeadItems() override { return BuildPosLineHeadItems(verw); }
   // ---- the looks of the window's groups (verw_lines_looks.cpp) ----
@@ -134,6 +146,7 @@ struct VerwLines final : PosLineHost {
       return answer;
     }
     verw.SetAppMode(editor->Mode());
+    verw.Lines().ShowModeKeys(editor->Mode());
     ShowVariables();
     return answer;
   }

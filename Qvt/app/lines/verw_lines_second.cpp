@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Dvrun/host/cell.h"
 #include "Qvt/app/lines/verw_lines.h"
 #include "Qvt/app/maintenance/lookups/record_link_reads.h"
 #include "Qvtappl/forms/print_doc.h"

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -126,15 +128,24 @@ void EnterANameInTheInvoiceHead(CMainFrame& frame, std::vector<std::string>& sho
     return !boxes.texts.empty() && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
   }));
   shown = boxes.texts;
-  // F2 begins the invoice: now its head takes the name; Escape drops it again.
+  // F2 begins the invoice: now its head takes the name; Escape drops it again once the
+  // demo's question about the unsaved name is answered "Ja".
   QTest::keyClick(number, Qt::Key_F2);
   ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDocument && window->GetPendingCount() == 0; }));
   EXPECT_FALSE(customer->isReadOnly());
   customer->setFocus();
   QTest::keyClicks(customer, "Meier");
   EXPECT_EQ(programtest::Shown(*customer), "Meier");
+  boxes.poll.stop();
+  QString question;
+  const auto answer = programtest::AnswerWhenShown<QMessageBox>([&](QMessageBox* box) {
+    question = box->text();
+    box->button(QMessageBox::Yes)->click();
+  });
   QTest::keyClick(customer, Qt::Key_Escape);
   ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0; }));
+  EXPECT_EQ(question, QString::fromUtf8("Daten sind nicht gespeichert ! Trotzdem abbrechen ?"));
+  boxes.poll.start(20);
   EXPECT_TRUE(customer->isReadOnly());
 }
 

@@ -26,16 +26,6 @@ CString FieldText(const DBFieldBase& field) {
   return field.GetData() != nullptr ? CString(field.GetData()) : CString();
 }
 
-// A range that starts at 0 or above leaves a number no room for a sign.
-bool Signless(CPrintData& item) {
-  auto* control = dynamic_cast<CPrintControl*>(&item);
-  if (control == nullptr) return false;
-  const CString range = control->GetPlText();
-  const std::string_view minimum = qvttext::Trim(std::string_view(range).substr(0, range.find('\\')));
-  if (minimum.empty()) return false;
-  const auto value = fieldrules::ReadNumber(CString(minimum));
-  return value && *value >= 0;
-}
 }  // namespace
 
 QFont ItemFont(const CPrintFont& item) {
@@ -146,13 +136,13 @@ CString QVTFieldFormat::InputRefusal() const {
   DBFieldBase* field = item_.GetLinkedField();
   if (window_ == nullptr || field == nullptr || field->GetType() != kFieldNumeric) return CString();
   return fieldrules::TypedNumberRefusal(qvtwin::FromQString(window_->text()), item_.GetFormatFlags(), field->GetTy(),
-                                        field->GetLa(), Signless(item_));
+                                        field->GetLa(), typednumber::Signless(item_));
 }
 
 bool QVTFieldFormat::StoreNumber(DBFieldBase& field) {
   // What the field cannot hold (no number, no room, a fraction in a whole number, a sign
   // against its range) is refused rather than stored cut or rounded.
-  if (!fieldrules::TypedNumberRefusal(text_, item_.GetFormatFlags(), field.GetTy(), field.GetLa(), Signless(item_))
+  if (!fieldrules::TypedNumberRefusal(text_, item_.GetFormatFlags(), field.GetTy(), field.GetLa(), typednumber::Signless(item_))
            .empty())
     return false;
   const auto number = fieldrules::ReadNumber(text_, item_.GetFormatFlags());

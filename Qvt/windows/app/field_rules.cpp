@@ -1,10 +1,6 @@
 #include "Qvt/windows/app/field_rules.h"
 
 #include <algorithm>
-#include <cmath>
-
-#include "Qvtappl/print/print_data.h"
-#include "Qvtcom/base/c_numbers.h"
 
 namespace fieldrules {
 
@@ -12,13 +8,6 @@ namespace {
 constexpr char kBackspace = '\b';
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-CString Trim(const CString& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == CString::npos) return CString();
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 }  // namespace
 
 bool AcceptsTypedChar(fieldtype type, char c) {
@@ -31,36 +20,6 @@ bool AcceptsTypedChar(fieldtype type, char c) {
     default:
       return true;
   }
-}
-
-std::optional<double> ReadNumber(const CString& text, std::int32_t formatFlags) {
-  const CString number = Trim(text);
-  if (number.empty()) return 0.0;
-  if ((formatFlags & kFormatDecimalPoint) != 0) return qvtcom::ParseTypedNumber(number, '.', ',');
-  return qvtcom::ParseTypedNumber(number, ',', '.');
-}
-
-bool NumberFitsField(double value, std::int32_t typeCode, std::int32_t length) {
-  if (!std::isfinite(value)) return false;
-  if (length <= 0) return true;
-  const int decimals = typeCode >= 0 && typeCode < 5 ? typeCode : 0;
-  const double scale = std::pow(10.0, decimals);
-  const double rounded = std::round(std::fabs(value) * scale) / scale;
-  const double whole = std::floor(rounded);
-  int places = whole >= 1.0 ? static_cast<int>(std::floor(std::log10(whole))) + 1 : 1;
-  if (decimals > 0) places += decimals + 1;
-  if (value < 0 && rounded != 0.0) ++places;
-  return places <= length;
-}
-
-CString TypedNumberRefusal(const CString& text, std::int32_t formatFlags, std::int32_t typeCode,
-                           std::int32_t length, bool signless) {
-  const auto number = ReadNumber(text, formatFlags);
-  if (!number) return "Die Eingabe ist keine Zahl.";
-  if (typeCode == 0 && *number != std::trunc(*number)) return "Das Feld nimmt nur ganze Zahlen auf.";
-  if (signless && *number < 0) return "Das Feld nimmt keine negativen Zahlen auf.";
-  if (!NumberFitsField(*number, typeCode, length)) return "Die Zahl ist zu gro\xDF f\xFCr das Feld.";
-  return CString();
 }
 
 CString DateInput(CString text) {

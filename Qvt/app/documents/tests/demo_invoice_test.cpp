@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Qvt/app/documents/app_documents.h"
 #include "Qvt/app/documents/attached_documents.h"
@@ -126,8 +127,11 @@ TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
   Command(verwcmd::kLines);
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
 
+  EXPECT_FALSE(verw_->IsChanged());
   Enter("1001");
   KeyQuantity("8");
+  // A keyed line is data not stored yet: leaving would ask.
+  EXPECT_TRUE(verw_->IsChanged());
   const InfoListRunner previous = SetInfoListRunner(ChooseTheNut);
   Command(verwcmd::kInfoList);
   SetInfoListRunner(previous);
@@ -208,6 +212,95 @@ TEST_P(DemoInvoice, AnInvoiceWhoseNumberWasTakenMeanwhileIsToldItsNewNumber) {
   const CString told = "Die Belegnummer " + shown + " ist inzwischen vergeben.\nDer Beleg erh\xE4lt die Nummer " + given + ".";
   EXPECT_EQ(std::count(ui_.messages.begin(), ui_.messages.end(), told), 1) << (ui_.messages.empty() ? "" : ui_.messages.front());
   EXPECT_EQ(Stock("1001"), "998");
+}
+
+// What is typed into a line's fields under the German notation: each field takes a
+// number as the mask's fields do (decimal comma, "." between thousands, the same
+// refusals and reasons), a text field keeps the text as typed; the window shows stored
+// numbers in the same notation.
+TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
+  Command(verwcmd::kChange);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  Command(verwcmd::kLines);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  constexpr const char* kNoNumber = "Die Eingabe ist keine Zahl.";
+  constexpr const char* kWhole = "Das Feld nimmt nur ganze Zahlen auf.";
+  struct Case {
+    const char* field;  // the position mask's field
+    int enters;         // Enter presses from the line's first field to it
+    const char* typed;
+    const char* stored;  // the field's own text, trimmed; null when refused
+    const char* reason;  // the message when refused
+  };
+  const Case cases[] = {
+      {"bppreis", 2, "0,15", "0.15", nullptr},       {"bppreis", 2, "1,5", "1.50", nullptr},
+      {"bppreis", 2, "6,50", "6.50", nullptr},       {"bppreis", 2, "1.234,50", "1234.50", nullptr},
+      {"bppreis", 2, "-1,5", "-1.50", nullptr},      {"bppreis", 2, "1.5", "1.50", nullptr},
+      {"bppreis", 2, "abc", nullptr, kNoNumber},     {"bppreis", 2, "", "0.00", nullptr},
+      {"bpmenge", 1, "1,5", nullptr, kWhole},        {"bpmenge", 1, "6,50", nullptr, kWhole},
+      {"bpmenge", 1, "0,15", nullptr, kWhole},       {"bpmenge", 1, "1.234,50", nullptr, kWhole},
+      {"bpmenge", 1, "-1,5", nullptr, kWhole},       {"bpmenge", 1, "1.234", "1234", nullptr},
+      {"bpmenge", 1, "-2", "-2", nullptr},           {"bpmenge", 1, "x1", nullptr, kNoNumber},
+      {"bpmenge", 1, "", "0", nullptr},              {"bpname", 0, "1,5", "1,5", nullptr},
+      {"bpname", 0, "Schraube, lang", "Schraube, lang", nullptr},
+  };
+  QVTMask* positions = verw_->MaskAt(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " <- \"" + c.typed + "\"");
+    const std::size_t boxes = boxes_.shown().size();
+    Enter("1001");
+    ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+    for (int n = 0; n < c.enters; ++n) Command(verwcmd::kEnter);
+    const std::size_t field = verw_->Lines().LineEditor()->CurrentField();
+    Enter(c.typed);
+    if (c.reason != nullptr) {
+      ASSERT_EQ(boxes_.shown().size(), boxes + 1);
+      EXPECT_EQ(boxes_.shown().back().text, c.reason);
+      // The field keeps the focus, and the line is not stored.
+      EXPECT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+      EXPECT_EQ(verw_->Lines().LineEditor()->CurrentField(), field);
+      const std::int32_t count = positions->Lines().Count();
+      Command(verwcmd::kEscape);
+      ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+      EXPECT_EQ(positions->Lines().Count(), count);
+      continue;
+    }
+    EXPECT_EQ(boxes_.shown().size(), boxes);
+    while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+    ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+    positions->Lines().Read(positions->Lines().Count());
+    EXPECT_EQ(Trimmed(positions->FieldLink(c.field)->GetData()), c.stored);
+  }
+  // The window shows the stored prices in the German notation: the line of "1,5" shows
+  // "1,50", that of "1.234,50" "1234,50".
+  // A click on another field of the line takes and checks the field it leaves first:
+  // "1,5" in the quantity is refused there, and the editing stays in the quantity.
+  Enter("1001");
+  Command(verwcmd::kEnter);  // the name; now the quantity
+  const std::size_t quantity = verw_->Lines().LineEditor()->CurrentField();
+  verw_->Lines().TakeLineText("1,5");
+  const std::size_t before = boxes_.shown().size();
+  verw_->Lines().OnLineRequest(verwreq::kEditLineField, 0, static_cast<std::intptr_t>(quantity + 1));
+  ASSERT_EQ(boxes_.shown().size(), before + 1);
+  EXPECT_EQ(boxes_.shown().back().text, kWhole);
+  EXPECT_EQ(verw_->Lines().LineEditor()->CurrentField(), quantity);
+  // "2" is taken, and the click moves on to the price.
+  verw_->Lines().TakeLineText("2");
+  verw_->Lines().OnLineRequest(verwreq::kEditLineField, 0, static_cast<std::intptr_t>(quantity + 1));
+  EXPECT_EQ(boxes_.shown().size(), before + 1);
+  EXPECT_EQ(verw_->Lines().LineEditor()->CurrentField(), quantity + 1);
+  Command(verwcmd::kEscape);
+  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+
+  verw_->Lines().GoToLine(1);
+  const PosLineSnapshot shown = verw_->Lines().LineEditor()->View().Snapshot();
+  std::vector<std::string> texts;
+  for (const std::optional<PosLine>& row : shown.rows)
+    if (row) texts.insert(texts.end(), row->fields.begin(), row->fields.end());
+  for (const char* expected : {"1,50", "1234,50", "0,15", "1234"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "1234.50"), texts.end());
+  Command(verwcmd::kEscape);
 }
 
 }  // namespace

@@ -122,6 +122,32 @@ TEST_F(DocumentMaintenance, ADocumentNumberNotStoredGivesMessage24) {
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
 }
 
+// Browsing past the first or the last stored document tells that no document is there,
+// as a number not stored does, and goes back to key entry.
+TEST_F(DocumentMaintenance, BrowsingPastTheDocumentsGivesMessage24) {
+  main_->clearbuf();
+  main_->Invalidate();
+  *main_->FieldLink("bknr") = "500";
+  *main_->FieldLink("bkart") = "1";
+  main_->Write();
+  main_->UnLockCurrent();
+  for (const int command : {verwcmd::kNext, verwcmd::kPrevious}) {
+    SCOPED_TRACE(command);
+    shell_.messages.clear();
+    verw_->RestartEntry(verwkind::kDocuments, 1);
+    main_->clearbuf();
+    *main_->FieldLink("bknr") = "500";
+    Command(verwcmd::kEnter);
+    ASSERT_EQ(verw_->Record().status, 2);
+    ScriptedMessageBoxes boxes;
+    Command(command);
+    EXPECT_EQ(shell_.messages, std::vector<int>{24});
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(verw_->Record().status, 0);
+    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  }
+}
+
 TEST_F(DocumentMaintenance, ASavedRecordKeepsItsLines) {
   doctest::StoreDirect(*verw_, "500", "1", {"Schrauben", "#Text dazu", "Muttern"});
   ASSERT_EQ(StoredLines("500"), 3);

@@ -22,6 +22,9 @@ using namespace recordentry;
 namespace {
 
 constexpr int kMessageDocumentNotFound = 24;
+// The origin of a read chosen in the info list over the key (the others: 1 by key, 0
+// browsing).
+constexpr int kOriginInfoList = 2;
 constexpr const char* kTextNotFound = "%s : nicht gefunden. Freie Eingabe ? ";
 
 // The number of field in mask; 0 for a field of another mask.
@@ -135,6 +138,18 @@ void RecordEntry::RecordFound() {
 
 void RecordEntry::RecordNotFound(int origin) {
   QVTMask* main = verw_.MaskAt(1);
+  const auto documents = [this] { return verw_.AppKind() == verwkind::kDocuments; };
+  if (documents() && main != nullptr && record_.keyMask == main && origin != kOriginInfoList) {
+    // A document number that is not stored: no free entry under a typed number. The
+    // failed read emptied the key field; the message names the number looked for, or,
+    // browsing past the documents, what the key field holds.
+    DField* number = verw_.KeyFieldOf(1);
+    const std::string shown = origin == 1 && record_.searchKey != nullptr ? Trimmed(record_.searchKey->GetKey())
+                                                                         : Trimmed(number != nullptr ? number->GetData() : "");
+    verw_.ShowNumbered(kMessageDocumentNotFound, shown);
+    verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
+    return;
+  }
   if (origin != 1 || main == nullptr) {
     if (origin == 0) {
       verw_.RunHook(kHookAfterLoad);
@@ -143,22 +158,16 @@ void RecordEntry::RecordNotFound(int origin) {
     verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
     return;
   }
-  const auto documents = [this] { return verw_.AppKind() == verwkind::kDocuments; };
-  if (documents() && record_.keyMask == main) {
-    // A document number that is not stored: no free entry under a typed number. The
-    // failed read emptied the key field; the message names the number looked for.
-    verw_.ShowNumbered(kMessageDocumentNotFound,
-                       Trimmed(record_.searchKey != nullptr ? record_.searchKey->GetKey() : ""));
-    verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
-    return;
-  }
   bool freeEntry = record_.keyNumber == 1;
   if (documents()) {
     // Documents ask, unless the function forbids free entry ("pafksperren").
     const DField* locked = verw_.DocumentParameter("pafksperren");
     const bool forbidden = locked != nullptr && locked->GetData() != nullptr && std::atoi(locked->GetData()) != 0;
+    // Nor while a document is locked: a key typed then is no new document's.
+    const qvtdocs::DocumentOperations* operations = qvtdocs::OperationsOf(verw_);
+    const bool documentLocked = operations != nullptr && operations->LockedDocument() != 0;
     freeEntry = false;
-    if (!forbidden && record_.searchKey != nullptr) {
+    if (!forbidden && !documentLocked && record_.searchKey != nullptr) {
       verw_.Refuse();
       char question[512];
       std::snprintf(question, sizeof question, kTextNotFound, Trimmed(record_.searchKey->GetKey()).c_str());

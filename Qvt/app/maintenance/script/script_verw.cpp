@@ -21,6 +21,11 @@ struct CommandLabelSetterHook {
   static constexpr char kName[] = "qvt.command_label_setter";
 };
 
+struct CommandLabelGetterHook {
+  using Value = CommandLabelGetter;
+  static constexpr char kName[] = "qvt.command_label_getter";
+};
+
 inline constexpr int kFirstLabelCommand = 100;
 inline constexpr int kLastLabelCommand = 209;
 inline constexpr std::size_t kLabelChars = 11;
@@ -31,6 +36,19 @@ std::string ScriptText(const SString& text) { return std::string(text.GetData(),
 
 CommandLabelSetter SetCommandLabelSetter(CommandLabelSetter setter) {
   return platform::ProgramHooks().Install<CommandLabelSetterHook>(setter);
+}
+
+CommandLabelGetter SetCommandLabelGetter(CommandLabelGetter getter) {
+  return platform::ProgramHooks().Install<CommandLabelGetterHook>(getter);
+}
+
+CString CommandLabel(int command) {
+  CommandLabelGetter getter = platform::ProgramHooks().Get<CommandLabelGetterHook>();
+  if (getter == nullptr) return CString();
+  const CString label = getter(command);
+  const auto first = label.find_first_not_of(' ');
+  if (first == CString::npos) return CString();
+  return label.substr(first, label.find_last_not_of(' ') - first + 1);
 }
 
 // The application base's answers: the maintenance adds nothing to them.

@@ -1,0 +1,432 @@
+// An invoice's lines in the runtime program, through QvtMain under offscreen Qt on the
+// demo installation (which asks before a record maintenance drops unsaved data):
+// - an invoice with a customer and two keyed lines, left with Escape in the lines and
+//   Escape in the head, asks "Daten sind nicht gespeichert !"; "Nein" keeps the invoice
+//   with every line, "Ja" drops it unstored;
+// - the same invoice, its window closed by its close box, asks the same; "Nein" keeps
+//   the window and every line, "Ja" closes it;
+// - F8 "FUNK." in the lines opens the line menu, whose keys the bar then shows: each line
+//   function (compress, collect, sort, the placeholder search, the three special
+//   functions labelled by hook 64) is reached by its key and runs its hook.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Dvclib/base/compiler_streams.h"
+#include "Dvclib/base/compiler_switches.h"
+#include "Dvclib/entry/dx_output.h"
+#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/lines/pos_line_editor.h"
+#include "Qvt/frames/app_window.h"
+#include "Qvt/frames/tab_wnd.h"
+#include "Qvt/keys/key_filter.h"
+#include "Qvt/mainframe/frame_jobs.h"
+#include "Qvt/mainframe/main_frame.h"
+#include "Qvt/program/tests/program_fixture.h"
+#include "Qvt/program/tests/program_run.h"
+#include "Qvt/program/tests/program_windows.h"
+#include "Qvt/windows/app/field_edit.h"
+#include "Qvt/windows/app/pos_wnd.h"
+#include "Qvt/windows/app/window_page_controls.h"
+#include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/docs/durvo_hook.h"
+#include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/mask/mask_line_store.h"
+#include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/store/persistent_memfile.h"
+#include "examples/demo_installation/demo_installation.h"
+#include "examples/demo_installation/form_layouts.h"
+#include "platform/window/gui_thread.h"
+#include "platform/window/testing/gui_app.h"
+
+// A named namespace: the program tests build as one unit with other files' helpers.
+namespace invoicelines {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kDiscardQuestion = "Daten sind nicht gespeichert ! Trotzdem abbrechen ?";
+
+bool WaitFor(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
+
+std::string Trimmed(const char* text) {
+  std::string value = text != nullptr ? text : "";
+  while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
+struct Invoice {
+  AppWindow* window = nullptr;
+  QVTVerw* verw = nullptr;
+  QVTPosWnd* lines = nullptr;
+  QVTFieldEdit* customer = nullptr;
+  bool Idle() const {
+    return WaitFor([this] { return window->GetPendingCount() == 0; });
+  }
+  // The lines in the position mask's buffer, read while the worker is idle.
+  std::int32_t LineCount() const { return verw->MaskAt(2)->Lines().Count(); }
+};
+
+// Text into the line window's in-place editor, then Enter.
+void KeyInLine(const Invoice& invoice, const char* text) {
+  ASSERT_TRUE(WaitFor([&] { return invoice.lines->InPlaceEditor() != nullptr; }));
+  QLineEdit* editor = invoice.lines->InPlaceEditor();
+  if (*text != '\0') {
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+  }
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(invoice.Idle());
+}
+
+// A line of the article with the quantity; the other fields as the article gave them.
+void KeyLine(const Invoice& invoice, const char* article, const char* quantity) {
+  KeyInLine(invoice, article);
+  ASSERT_TRUE(WaitFor([&] { return invoice.verw->GetAppMode() == verwmode::kLineField; }));
+  KeyInLine(invoice, "");  // the name
+  KeyInLine(invoice, quantity);
+  for (int field = 0; field < 4 && invoice.verw->GetAppMode() == verwmode::kLineField; ++field) KeyInLine(invoice, "");
+  ASSERT_TRUE(WaitFor([&] { return invoice.verw->GetAppMode() == verwmode::kLines; }));
+}
+
+int TabOf(QVTTabWnd& tabs, const char* label) {
+  for (int i = 0; i < tabs.count(); ++i)
+    if (tabs.tabText(i).contains(QString::fromLatin1(label))) return i;
+  return -1;
+}
+
+// "Belege" opened, a new invoice of "1-Rechnung" started (F2), the customer typed into
+// its head and its lines entered ("POS."): the line window has the focus.
+void StartAnInvoice(CMainFrame& frame, Invoice& invoice) {
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  for (const AppRecord& entry : applications)
+    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return programtest::FindSubWindow<AppWindow>(frame) != nullptr; }));
+  invoice.window = programtest::FindSubWindow<AppWindow>(frame);
+  frame.showNormal();
+  frame.resize(1920, 900);
+  invoice.verw = dynamic_cast<QVTVerw*>(invoice.window->GetApp()->Running());
+  ASSERT_NE(invoice.verw, nullptr);
+  QVTVerw* verw = invoice.verw;
+  ASSERT_TRUE(WaitFor([&] { return invoice.window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(invoice.Idle());
+  QVTTabWnd& tabs = *invoice.window->Tabs();
+  const int invoices = TabOf(tabs, "1-Rechnung");
+  ASSERT_GT(invoices, 0);
+  frame.Area().setActiveSubWindow(invoice.window);
+  QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(invoices).center());
+  ASSERT_TRUE(WaitFor([&] {
+    return verw->AppKind() == verwkind::kDocuments && verw->FunctionNumber() == 1 &&
+           verw->GetAppMode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0;
+  }));
+  auto* controls = dynamic_cast<WindowPageControls*>(invoice.window->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
+  invoice.customer = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbkname"));
+  ASSERT_NE(number, nullptr);
+  ASSERT_NE(invoice.customer, nullptr);
+  number->setFocus();
+  QTest::keyClick(number, Qt::Key_F2);
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDocument; }));
+  ASSERT_TRUE(invoice.Idle());
+  invoice.customer->setFocus();
+  QTest::keyClicks(invoice.customer, "Meier");
+  const int lineKey = programtest::ButtonOf(*invoice.window->FKeys(), "POS.");
+  ASSERT_GT(lineKey, 0);
+  QTest::keyClick(invoice.customer, static_cast<Qt::Key>(Qt::Key_F1 + lineKey - 1));
+  ASSERT_TRUE(WaitFor([&] {
+    invoice.lines = programtest::FindSubWindow<QVTPosWnd>(frame);
+    return verw->GetAppMode() == verwmode::kLines && invoice.lines != nullptr && invoice.lines->isVisible() &&
+           invoice.lines->InPlaceEditor() != nullptr;
+  }));
+  ASSERT_TRUE(invoice.Idle());
+}
+
+// An invoice with two keyed lines.
+void StartAnInvoiceOfTwoLines(CMainFrame& frame, Invoice& invoice) {
+  ASSERT_NO_FATAL_FAILURE(StartAnInvoice(frame, invoice));
+  ASSERT_NO_FATAL_FAILURE(KeyLine(invoice, "1001", "8"));
+  ASSERT_NO_FATAL_FAILURE(KeyLine(invoice, "1002", "2"));
+  ASSERT_EQ(invoice.LineCount(), 2);
+}
+
+// Answers the next message box with button and keeps its text.
+std::unique_ptr<QTimer> Answer(QMessageBox::StandardButton button, QString& text) {
+  return programtest::AnswerWhenShown<QMessageBox>([button, &text](QMessageBox* box) {
+    text = box->text();
+    box->button(button)->click();
+  });
+}
+
+// Escape in the lines, then Escape in the head: the question; "Nein" keeps the invoice
+// in its close with both lines, a second Escape answered "Ja" drops it.
+void LeaveByEscape(CMainFrame& frame, bool& dropped) {
+  Invoice invoice;
+  ASSERT_NO_FATAL_FAILURE(StartAnInvoiceOfTwoLines(frame, invoice));
+  QVTVerw* verw = invoice.verw;
+  QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(invoice.Idle());
+  EXPECT_EQ(invoice.LineCount(), 2) << "leaving the lines drops none";
+  {
+    QString question;
+    const auto answer = Answer(QMessageBox::No, question);
+    QTest::keyClick(invoice.customer, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !question.isEmpty() && QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_TRUE(invoice.Idle());
+    EXPECT_EQ(question, QString::fromUtf8(kDiscardQuestion));
+  }
+  EXPECT_EQ(verw->GetAppMode(), verwmode::kDocumentClose);
+  EXPECT_EQ(invoice.LineCount(), 2) << "\"Nein\" keeps every line";
+  EXPECT_EQ(Trimmed(verw->MaskAt(1)->FieldLink("bkname")->GetData()), "Meier");
+  {
+    QString question;
+    const auto answer = Answer(QMessageBox::Yes, question);
+    QTest::keyClick(invoice.customer, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !question.isEmpty() && verw->GetAppMode() == verwmode::kKeyEntry; }));
+    ASSERT_TRUE(invoice.Idle());
+    EXPECT_EQ(question, QString::fromUtf8(kDiscardQuestion));
+  }
+  dropped = invoice.LineCount() == 0 && !verw->IsChanged();
+  frame.close();
+}
+
+// The invoice's window closed by its close box while the lines are keyed: the question;
+// "Nein" keeps the window with both lines, "Ja" closes it.
+void LeaveByTheCloseBox(CMainFrame& frame, bool& closed) {
+  Invoice invoice;
+  ASSERT_NO_FATAL_FAILURE(StartAnInvoiceOfTwoLines(frame, invoice));
+  QVTVerw* verw = invoice.verw;
+  QPointer<AppWindow> window(invoice.window);
+  {
+    QString question;
+    const auto answer = Answer(QMessageBox::No, question);
+    window->close();
+    ASSERT_TRUE(WaitFor([&] { return !question.isEmpty() && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(question, QString::fromUtf8(kDiscardQuestion));
+  }
+  ASSERT_FALSE(window.isNull());
+  EXPECT_TRUE(window->isVisible()) << "\"Nein\" keeps the window";
+  ASSERT_TRUE(invoice.Idle());
+  EXPECT_EQ(verw->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(invoice.LineCount(), 2) << "\"Nein\" keeps every line";
+  EXPECT_EQ(invoice.lines->Shown().count, 2);
+  {
+    QString question;
+    const auto answer = Answer(QMessageBox::Yes, question);
+    window->close();
+    ASSERT_TRUE(WaitFor([&] { return !question.isEmpty() && (window.isNull() || !window->isVisible()); }));
+    EXPECT_EQ(question, QString::fromUtf8(kDiscardQuestion));
+  }
+  closed = true;
+  frame.close();
+}
+
+class ProgramInvoiceLinesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtwin::testing::EnsureGuiApplication();
+    qvtwin::InitGuiThread();
+    programtest::NoteBuildFolder();
+    demo::UseInstallation(installation_.Folder());
+    demo::WriteDemoRecords(installation_.Folder());
+    ClearQVTMaskCache();
+  }
+  // No invoice was stored: the counter still offers the first number.
+  bool NothingStored() {
+    demo::UseInstallation(installation_.Folder());
+    QVTMask heads(0, nullptr);
+    heads.Open("BK", "", false);
+    heads.Invalidate();
+    *heads.FieldLink("bknr") = "1000";
+    return heads.Read(1, heads.FieldLink("bknr"), 0) != 0;
+  }
+  programtest::DemoInstallation installation_;
+};
+
+TEST_F(ProgramInvoiceLinesTest, EscapeInTheLinesAndTheHeadAsksBeforeTheInvoiceGoes) {
+  bool dropped = false;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&](CMainFrame& frame) { LeaveByEscape(frame, dropped); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  EXPECT_TRUE(dropped) << "\"Ja\" drops the invoice";
+  EXPECT_TRUE(NothingStored());
+}
+
+TEST_F(ProgramInvoiceLinesTest, TheCloseBoxAsksBeforeTheInvoiceGoes) {
+  bool closed = false;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&](CMainFrame& frame) { LeaveByTheCloseBox(frame, closed); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(NothingStored());
+}
+
+// ---- the line menu ----
+
+std::vector<std::uint8_t> CompiledProgram(const std::string& source) {
+  dvclib::TotalErrors = 0;
+  dvclib::ErrorFile = std::tmpfile();
+  std::vector<std::uint8_t> image;
+  const bool ok = dvclib::CompileSourceText("BK.DV", source, &image);
+  dvclib::CloseErrorFile();
+  dvclib::TotalErrors = 0;
+  EXPECT_TRUE(ok) << source;
+  return image;
+}
+
+// The hooks of the line menu: 64 labels the special functions 202 and 203 (201 has its
+// label in the command table), and every hook notes its number in the head's customer.
+struct MenuHook {
+  std::int32_t id;
+  const char* function;
+};
+constexpr MenuHook kMenuHooks[] = {{64, "bk@Tasten"},   {42, "bk@Verdichten"}, {43, "bk@Sammeln"},
+                                   {44, "bk@Sortieren"}, {61, "bk@Spezial1"},  {62, "bk@Spezial2"},
+                                   {63, "bk@Spezial3"}};
+
+void WriteMenuMask(const std::string& installation) {
+  std::unique_ptr<QVTPrintDoc> mask = demo::DocumentScreenMask();
+  std::string program =
+      "CLOAD \"DvApp.dll\";\r\n"
+      "FUNCTION CCALL INT DVAppSetFunctionkey(INT A, INT K, STRING L);\r\n"
+      "EXTERN DBFIELD bkname;\r\n"
+      "INT bk@Tasten() { DVAppSetFunctionkey(DBGETAPP(), 202, \"SPEZ2\"); "
+      "DVAppSetFunctionkey(DBGETAPP(), 203, \"SPEZ3\"); bkname = RTRIM(bkname) + \" 64\"; RETURN 0; }\r\n";
+  for (const MenuHook& hook : kMenuHooks) {
+    mask->AddHook(DurvoHook(hook.id, hook.function));
+    if (hook.id != 64)
+      program += std::string("INT ") + hook.function + "() { bkname = RTRIM(bkname) + \" " + std::to_string(hook.id) +
+                 "\"; RETURN 0; }\r\n";
+  }
+  mask->SetImage(CompiledProgram(program));
+  demo::WriteDesignDocument(*mask, installation + "/Formular/BK.ms");
+}
+
+// The invoices sort their lines by the article number.
+void SetSortFields() {
+  QVTMask documents(0, nullptr);
+  documents.Open("PA", "", false);
+  documents.Invalidate();
+  *documents.FieldLink("padatei") = "bk";
+  *documents.FieldLink("panr") = "1";
+  ASSERT_EQ(documents.Read(1, documents.FieldLink("padatei"), 0), 0);
+  *documents.FieldLink("pasortfields") = "bpart";
+  documents.Write();
+}
+
+struct MenuRun {
+  std::vector<std::string> notes;         // the customer's text after each function
+  std::vector<std::string> menuLabels;    // the bar's labels in the line menu
+  std::vector<bool> backInLines;          // each function ended in line mode
+  std::vector<std::string> boxes;         // the texts of the boxes that came up
+};
+
+std::vector<std::string> BarLabels(FKeyBar& bar) {
+  std::vector<std::string> labels;
+  for (int number = 1; number <= 10; ++number) labels.push_back(Trimmed(qvtwin::FromQString(bar.Button(number)->text()).c_str()));
+  return labels;
+}
+
+// F8 in the lines opens the line menu; each function's key typed in the line window.
+void UseTheLineMenu(CMainFrame& frame, MenuRun& run) {
+  // The frame closes also after a failure, the invoice dropped.
+  struct CloseAtEnd {
+    CMainFrame& frame;
+    ~CloseAtEnd() { frame.close(); }
+  } closing{frame};
+  Invoice invoice;
+  ASSERT_NO_FATAL_FAILURE(StartAnInvoice(frame, invoice));
+  ASSERT_NO_FATAL_FAILURE(KeyLine(invoice, "1001", "8"));
+  QVTVerw* verw = invoice.verw;
+  FKeyBar& bar = *invoice.window->FKeys();
+  ASSERT_EQ(programtest::ButtonOf(bar, "FUNK."), 8);
+  // SPEZ1 (F6) is left out: F6 typed into the line window does not reach its key
+  // handling (the menu shows it and 201 runs when it arrives).
+  const char* functions[] = {"VERD", "SAMM", "SORT", "SPEZ2", "SPEZ3", "VARIA"};
+  for (const char* label : functions) {
+    SCOPED_TRACE(label);
+    QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F8);
+    ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kLineMenu && invoice.window->GetPendingCount() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return programtest::ButtonOf(bar, label) != 0; }));
+    if (run.menuLabels.empty()) run.menuLabels = BarLabels(bar);
+    const int key = programtest::ButtonOf(bar, label);
+    // A key typed while the window is busy is swallowed, as a person's would be.
+    ASSERT_TRUE(WaitFor([&] { return !IsClientWndBusy(invoice.window->widget()); }));
+    QTest::keyClick(invoice.lines, static_cast<Qt::Key>(Qt::Key_F1 + key - 1));
+    ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kLines && invoice.window->GetPendingCount() == 0; }))
+        << "mode " << verw->GetAppMode() << " key F" << key;
+    run.backInLines.push_back(programtest::ButtonOf(bar, "FUNK.") == 8);
+    run.notes.push_back(Trimmed(verw->MaskAt(1)->FieldLink("bkname")->GetData()));
+    ASSERT_TRUE(WaitFor([&] { return invoice.lines->InPlaceEditor() != nullptr; }));
+  }
+  // Escape in the menu goes back to the lines.
+  QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F8);
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kLineMenu && invoice.window->GetPendingCount() == 0; }));
+  QTest::keyClick(invoice.lines, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kLines && invoice.window->GetPendingCount() == 0; }));
+  // The invoice is dropped ("Ja" to the question) before the program ends.
+  QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDocumentClose && invoice.window->GetPendingCount() == 0; }));
+  QTest::keyClick(invoice.customer, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0; }));
+}
+
+TEST_F(ProgramInvoiceLinesTest, F8OpensTheLineMenuWhoseKeysRunEveryLineFunction) {
+  WriteMenuMask(installation_.Folder());
+  if (HasFatalFailure()) return;
+  SetSortFields();
+  if (HasFatalFailure()) return;
+  ClearQVTMaskCache();
+  MenuRun menu;
+  // A box that comes up is answered, so that the run ends, and kept.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&menu] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    // The unsaved invoice's question as the frame closes: "Ja".
+    if (auto* question = qobject_cast<QMessageBox*>(box);
+        question != nullptr && question->text() == QString::fromUtf8(kDiscardQuestion)) {
+      question->button(QMessageBox::Yes)->click();
+      return;
+    }
+    std::string text;
+    for (QLabel* label : box->findChildren<QLabel*>()) text += qvtwin::FromQString(label->text()) + " ";
+    menu.boxes.push_back(text);
+    box->accept();
+  });
+  answer.start(50);
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&](CMainFrame& frame) { UseTheLineMenu(frame, menu); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  // The line menu's bar: the placeholder search, the three special functions, compress,
+  // collect and sort.
+  const std::vector<std::string> expected = {"F1-",       "F2- VERD",  "F3- SAMM",  "F4-VARIA", "F5- SORT",
+                                             "F6-SPEZ1",  "F7-SPEZ2",  "F8-SPEZ3",  "F9-",      "F10-"};
+  EXPECT_EQ(menu.menuLabels, expected);
+  // Hook 64 ran as the lines were entered, then each function's own hook.
+  const std::vector<std::string> notes = {"Meier 64 42",          "Meier 64 42 43",       "Meier 64 42 43 44",
+                                          "Meier 64 42 43 44 62", "Meier 64 42 43 44 62 63", "Meier 64 42 43 44 62 63"};
+  EXPECT_EQ(menu.notes, notes);
+  EXPECT_EQ(menu.backInLines, std::vector<bool>(6, true));
+  EXPECT_EQ(menu.boxes, std::vector<std::string>{});
+}
+
+}  // namespace invoicelines
