@@ -20,6 +20,7 @@ namespace {
 constexpr std::int32_t kFormNumber = 0;
 constexpr std::int32_t kFormAmount = 2;
 constexpr std::int32_t kFormText = 8;
+constexpr std::int32_t kFormDate = 10;
 constexpr std::int32_t kPageWidth = 8000;  // thousandths of an inch
 
 struct FieldItem {
@@ -206,6 +207,8 @@ void AddInvoiceHead(CPrintGroup& head) {
   AddText(head, "zztitel", "Rechnung", 200, -1800);
   AddText(head, "zzlnr", "Rechnungsnummer", 200, -2100);
   AddField(head, {"bknr", 8, kFormText}, 2200, -2100, false);
+  AddText(head, "zzldatum", "Datum", 4300, -2100);
+  AddField(head, {"__datum", 10, kFormDate}, 5400, -2100, false);
   // The headings over the line fields (AddLineFields).
   AddText(head, "zzhname", "Bezeichnung", 200, -2600);
   AddText(head, "zzhmenge", "Menge", 3300, -2600);

@@ -41,6 +41,8 @@
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/time/qvttime.h"
+#include "Qvtcom/time/time_format.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
@@ -291,6 +293,11 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
   ASSERT_NE(label, std::string::npos) << text;
   const std::string numberLine = text.substr(label, text.find('\n', label) - label);
   EXPECT_NE(numberLine.find(" 1000"), std::string::npos) << numberLine;
+  // The day's date the program started with, beside the number.
+  const std::size_t dateLabel = numberLine.find("Datum");
+  ASSERT_NE(dateLabel, std::string::npos) << numberLine;
+  EXPECT_NE(numberLine.find(StringTime(GetSysTime(), "%d.%m.%Y").GetData(), dateLabel), std::string::npos)
+      << numberLine;
 
   // The invoice stored under its number, the counter gone on, the stock booked out.
   demo::UseInstallation(installation_.Folder());
