@@ -105,18 +105,30 @@ void UseFormFont(CPrintGroup& group) {
 }
 
 // The document mask's hooks: a line checked before it is saved (hook 5) with a quantity
-// and a price costs their product. The lines of any other document may be taken over
-// ("L", hook 7).
+// and a price costs their product, net; its tax follows from its tax key (1: 19 %,
+// 2: 7 %, any other: none) and its gross amount is the two together. The lines of any
+// other document may be taken over ("L", hook 7).
 constexpr char kDocumentMaskScript[] =
     "EXTERN DBFIELD bpmenge;\r\n"
     "EXTERN DBFIELD bppreis;\r\n"
     "EXTERN DBFIELD bpbetrag;\r\n"
+    "EXTERN DBFIELD bpsteuer;\r\n"
+    "EXTERN DBFIELD bpust;\r\n"
+    "EXTERN DBFIELD bpbrutto;\r\n"
     "INT bk@OnCheckPosition() {\r\n"
     "  REAL M;\r\n"
     "  REAL P;\r\n"
+    "  REAL K;\r\n"
+    "  REAL S;\r\n"
     "  M = STOR(bpmenge);\r\n"
     "  P = STOR(bppreis);\r\n"
     "  IF (M > 0 && P > 0) bpbetrag = RTOSF(M * P, 10, 2);\r\n"
+    "  K = STOR(bpsteuer);\r\n"
+    "  S = 0.0;\r\n"
+    "  IF (K == 1) S = 19.0;\r\n"
+    "  IF (K == 2) S = 7.0;\r\n"
+    "  bpust = RTOSF(STOR(bpbetrag) * S / 100, 10, 2);\r\n"
+    "  bpbrutto = RTOSF(STOR(bpbetrag) + STOR(bpust), 10, 2);\r\n"
     "  RETURN 0;\r\n"
     "}\r\n"
     "INT bk@OnPosLoadBelegCheck() {\r\n"
@@ -197,7 +209,7 @@ std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
 }
 
 // The invoice as the demo firm sends it: the firm and the customer's address, the title
-// with the number, the column headings, the lines and the total at the end.
+// with the number, the column headings, the lines and net, tax and gross at the end.
 void AddInvoiceHead(CPrintGroup& head) {
   AddText(head, "zzfirma", "Demo GmbH", 200, -200);
   AddText(head, "zzabsender", "Hauptstra\xDF" "e 1, 89073 Ulm", 200, -400, 4000);
@@ -217,9 +229,14 @@ void AddInvoiceHead(CPrintGroup& head) {
   AddText(head, "zzhbetrag", "Betrag", 6200, -2600);
 }
 
+// Net, tax and gross of the invoice under its lines.
 void AddInvoiceTotals(CPrintGroup& foot) {
-  AddText(foot, "zzlsumme", "Gesamtbetrag", 4300, -3300);
+  AddText(foot, "zzlsumme", "Nettobetrag", 4300, -3300);
   AddField(foot, {"bksumme", 12, kFormAmount}, 6200, -3300, false);
+  AddText(foot, "zzlust", "Umsatzsteuer", 4300, -3500);
+  AddField(foot, {"bkust", 12, kFormAmount}, 6200, -3500, false);
+  AddText(foot, "zzlbrutto", "Gesamtbetrag", 4300, -3700);
+  AddField(foot, {"bkbrutto", 12, kFormAmount}, 6200, -3700, false);
 }
 
 std::unique_ptr<QVTPrintDoc> DocumentForm() {
