@@ -55,7 +55,9 @@ CString CQVTApp::ReadHandOver() {
   userId_ = handed->userId;
   SetExportedText(UserID, handed->userId.c_str());
   TakeProfileMandant(handed->mandant, handed->mandantName);
-  SetExportedText(da, handed->date.c_str());
+  // A hand-over without a working date leaves the day's date the start set: a program
+  // never works on no date.
+  if (!handed->date.empty()) SetExportedText(da, handed->date.c_str());
   return handed->userId;
 }
 

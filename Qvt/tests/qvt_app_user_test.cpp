@@ -102,7 +102,9 @@ TEST_P(UserDeterminationTest, HandOverIsTakenOnceWithRightsFromTheRecord) {
   ASSERT_TRUE(app_.Profile().WriteString(kSectionTemporary, "LevelGroup", "9999999999"));
   app_.SetServices(&services_);
   SetExportedText(g_levelgroup, "");
+  SetExportedText(da, "16.12.2026");  // the day this start set
   EXPECT_TRUE(app_.DetermineUser());
+  EXPECT_EQ(shelltest::BufferText(da), "15.12.2026");  // the working date handed over
   EXPECT_TRUE(services_.logonMandants.empty());
   EXPECT_EQ(app_.UserId(), "ute");
   EXPECT_EQ(shelltest::BufferText(UserID), "ute");
@@ -122,6 +124,16 @@ TEST_P(UserDeterminationTest, HandOverIsTakenOnceWithRightsFromTheRecord) {
   EXPECT_FALSE(next.DetermineUser());
   EXPECT_EQ(Levels(), kNoRights);
   EXPECT_TRUE(boxes_.shown().empty());
+}
+
+TEST_P(UserDeterminationTest, AHandOverWithoutADateKeepsTheDayOfTheStart) {
+  SetExportedText(da, "");
+  HandOverFrom("ute");
+  app_.SetServices(&services_);
+  SetExportedText(da, "16.12.2026");
+  EXPECT_TRUE(app_.DetermineUser());
+  EXPECT_EQ(app_.UserId(), "ute");
+  EXPECT_EQ(shelltest::BufferText(da), "16.12.2026");
 }
 
 // A channel like the starting program's, but made under another account (needs root to

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Qvtappl/app/app_record_exports.h"
+#include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/program/program_globals.h"
 #include "console_compiler/tests/console_session.h"
 #include "examples/demo_installation/demo_installation.h"
@@ -82,6 +83,12 @@ FUNCTION CCALL INT DVAppRecordRelease(INT E);
 TEST(DVAppRecordScript, ReadsEntriesForTheUsersLevels) {
   ConsoleSession session;
   demo::WriteDemoInstallation(session.Folder());
+  {
+    // The entry read: offered only from level 5 of group 1.
+    AppRecordLink link;
+    CString name = "Auswertungen";
+    (void)link.Register(1, "CHEF", "", 1, name, "", "", 1, 5);
+  }
   ClearDBMap();
   const std::string program = std::string(kScriptHead) + R"(INT MacMain() {
   INT E;

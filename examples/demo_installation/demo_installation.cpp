@@ -41,7 +41,6 @@ const char* const kDemoRegisterLines[] = {
     "3,BK,,11,Rechnung,,Rechnungen schreiben,0,0",
     "1,KD,,155,Kundenliste,,Variante der Kunden,0,0",
     "2,KD,KD.FR,33,Kundenblatt,KUNDENBLATT,Druck des Kunden,0,0",
-    "1,CHEF,,1,Auswertungen,,nur mit Stufe 5 in Gruppe 1,1,5",
     "2,NOTIZ,xdg-open,3,Notizen,notizen.txt,Programm mit Argument,0,0",
     "4,BK,DEMO.DX,5,Begr\xFC\xDFung,Belege,Demo-Skript,0,0",
     // "Druck" of "Belege": the invoices spooled with F9 ("Beleg spoolen ?" Ja) go to the

@@ -94,6 +94,9 @@ TableLayout DocumentHeadLayout() {
           // The customer's address.
           {"bkstrasse", "Stra\xDF" "e", 22, kDocText},
           {"bkort", "PLZ Ort", 16, kDocText},
+          // The invoice's tax and gross amount, totals of its lines like the net sum.
+          {"bkust", "Umsatzsteuer", 12, kDocAmount, kTotal, "bpust"},
+          {"bkbrutto", "Bruttobetrag", 12, kDocAmount, kTotal, "bpbrutto"},
       },
       {{{1}, 0}},
   };
@@ -122,6 +125,10 @@ TableLayout DocumentPositionLayout() {
           {"bpmenge", "Menge", 6, kDocNumber},
           {"bppreis", "Preis", 10, kDocAmount, 0, "arpreis"},
           {"bpsteuer", "Steuerschl\xFCssel", 1, kDocNumber, 0, "arsteuer"},
+          // The line's tax by its tax key and its gross amount, which the line check
+          // computes; no column of the line window shows them.
+          {"bpust", "Umsatzsteuer", 10, kDocAmount},
+          {"bpbrutto", "Bruttobetrag", 10, kDocAmount},
       },
       {},
   };

@@ -20,6 +20,7 @@ namespace {
 constexpr std::int32_t kFormNumber = 0;
 constexpr std::int32_t kFormAmount = 2;
 constexpr std::int32_t kFormText = 8;
+constexpr std::int32_t kFormDate = 10;
 constexpr std::int32_t kPageWidth = 8000;  // thousandths of an inch
 
 struct FieldItem {
@@ -104,18 +105,30 @@ void UseFormFont(CPrintGroup& group) {
 }
 
 // The document mask's hooks: a line checked before it is saved (hook 5) with a quantity
-// and a price costs their product. The lines of any other document may be taken over
-// ("L", hook 7).
+// and a price costs their product, net; its tax follows from its tax key (1: 19 %,
+// 2: 7 %, any other: none) and its gross amount is the two together. The lines of any
+// other document may be taken over ("L", hook 7).
 constexpr char kDocumentMaskScript[] =
     "EXTERN DBFIELD bpmenge;\r\n"
     "EXTERN DBFIELD bppreis;\r\n"
     "EXTERN DBFIELD bpbetrag;\r\n"
+    "EXTERN DBFIELD bpsteuer;\r\n"
+    "EXTERN DBFIELD bpust;\r\n"
+    "EXTERN DBFIELD bpbrutto;\r\n"
     "INT bk@OnCheckPosition() {\r\n"
     "  REAL M;\r\n"
     "  REAL P;\r\n"
+    "  REAL K;\r\n"
+    "  REAL S;\r\n"
     "  M = STOR(bpmenge);\r\n"
     "  P = STOR(bppreis);\r\n"
     "  IF (M > 0 && P > 0) bpbetrag = RTOSF(M * P, 10, 2);\r\n"
+    "  K = STOR(bpsteuer);\r\n"
+    "  S = 0.0;\r\n"
+    "  IF (K == 1) S = 19.0;\r\n"
+    "  IF (K == 2) S = 7.0;\r\n"
+    "  bpust = RTOSF(STOR(bpbetrag) * S / 100, 10, 2);\r\n"
+    "  bpbrutto = RTOSF(STOR(bpbetrag) + STOR(bpust), 10, 2);\r\n"
     "  RETURN 0;\r\n"
     "}\r\n"
     "INT bk@OnPosLoadBelegCheck() {\r\n"
@@ -197,7 +210,7 @@ std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
 }
 
 // The invoice as the demo firm sends it: the firm and the customer's address, the title
-// with the number, the column headings, the lines and the total at the end.
+// with the number, the column headings, the lines and net, tax and gross at the end.
 void AddInvoiceHead(CPrintGroup& head) {
   AddText(head, "zzfirma", "Demo GmbH", 200, -200);
   AddText(head, "zzabsender", "Hauptstra\xDF" "e 1, 89073 Ulm", 200, -400, 4000);
@@ -207,6 +220,8 @@ void AddInvoiceHead(CPrintGroup& head) {
   AddText(head, "zztitel", "Rechnung", 200, -1800);
   AddText(head, "zzlnr", "Rechnungsnummer", 200, -2100);
   AddField(head, {"bknr", 8, kFormText}, 2200, -2100, false);
+  AddText(head, "zzldatum", "Datum", 4300, -2100);
+  AddField(head, {"__datum", 10, kFormDate}, 5400, -2100, false);
   // The headings over the line fields (AddLineFields).
   AddText(head, "zzhname", "Bezeichnung", 200, -2600);
   AddText(head, "zzhmenge", "Menge", 3300, -2600);
@@ -215,9 +230,14 @@ void AddInvoiceHead(CPrintGroup& head) {
   AddText(head, "zzhbetrag", "Betrag", 6200, -2600);
 }
 
+// Net, tax and gross of the invoice under its lines.
 void AddInvoiceTotals(CPrintGroup& foot) {
-  AddText(foot, "zzlsumme", "Gesamtbetrag", 4300, -3300);
+  AddText(foot, "zzlsumme", "Nettobetrag", 4300, -3300);
   AddField(foot, {"bksumme", 12, kFormAmount}, 6200, -3300, false);
+  AddText(foot, "zzlust", "Umsatzsteuer", 4300, -3500);
+  AddField(foot, {"bkust", 12, kFormAmount}, 6200, -3500, false);
+  AddText(foot, "zzlbrutto", "Gesamtbetrag", 4300, -3700);
+  AddField(foot, {"bkbrutto", 12, kFormAmount}, 6200, -3700, false);
 }
 
 std::unique_ptr<QVTPrintDoc> DocumentForm() {

@@ -87,9 +87,46 @@ void MaskLineBuffer::Load(std::int32_t n, const PosLine& line) {
     positions_.clearbuf();
   }
   positions_.SetRecType(line.recordType);
+  for (const auto& [number, value] : line.hookValues)
+    if (DField* field = positions_.FieldAt(number); field != nullptr) field->Copy(value.c_str());
   const std::vector<DField*> fields = FieldsOf(line.recordType);
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (fields[i] != nullptr) fields[i]->Copy(i < line.fields.size() ? line.fields[i].c_str() : "");
+}
+
+std::vector<std::pair<std::int32_t, std::string>> MaskLineBuffer::OtherValues(std::int32_t recordType) const {
+  const std::vector<DField*> own = FieldsOf(recordType);
+  std::vector<std::pair<std::int32_t, std::string>> values;
+  for (std::int32_t n = 1; n <= positions_.FieldCount(); ++n) {
+    const DField* field = positions_.FieldAt(n);
+    if (field == nullptr || std::find(own.begin(), own.end(), field) != own.end()) continue;
+    values.emplace_back(n, field->GetData() != nullptr ? field->GetData() : "");
+  }
+  return values;
+}
+
+void MaskLineBuffer::Hold(std::int32_t n, const PosLine& line) {
+  Load(n, line);
+  heldValues_ = line.hookValues;
+  heldOthers_ = OtherValues(line.recordType);
+}
+
+std::optional<PosLine> MaskLineBuffer::Held() const {
+  PosLine line = Current();
+  line.hookValues = heldValues_;
+  for (const auto& [number, value] : OtherValues(line.recordType)) {
+    const auto before = std::find_if(heldOthers_.begin(), heldOthers_.end(),
+                                     [number](const auto& other) { return other.first == number; });
+    if (before != heldOthers_.end() && before->second == value) continue;
+    const auto kept = std::find_if(line.hookValues.begin(), line.hookValues.end(),
+                                   [number](const auto& other) { return other.first == number; });
+    if (kept != line.hookValues.end()) {
+      kept->second = value;
+    } else {
+      line.hookValues.emplace_back(number, value);
+    }
+  }
+  return line;
 }
 
 bool MaskLineBuffer::Write(std::int32_t n, const PosLine& line) {

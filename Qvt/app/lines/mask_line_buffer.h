@@ -4,11 +4,14 @@
 // field (301). A line read keeps the rest of its record in the mask's buffer, so writing
 // it back changes only those fields and the record type. Fields a line must keep that no
 // column shows (the second line key, job field 132) follow the columns in an article
-// line's fields; they are not edited.
+// line's fields; they are not edited. What a hook writes into the record's other fields
+// while it holds the line stays with the line (PosLine::hookValues).
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Qvt/app/export.h"
@@ -39,8 +42,9 @@ class QVT_APP_API MaskLineBuffer final : public PosLineBuffer {
   PosLine Current() const;
   // The mask's record buffer takes line as line n (n behind the lines: a new line),
   // without writing it.
-  void Hold(std::int32_t n, const PosLine& line) override { Load(n, line); }
-  std::optional<PosLine> Held() const override { return Current(); }
+  void Hold(std::int32_t n, const PosLine& line) override;
+  // The held line with what a hook wrote into the record's other fields since Hold.
+  std::optional<PosLine> Held() const override;
   // The field behind an article line's field index; null without one.
   DField* FieldAt(std::size_t index) const;
   // Where field stands in an article line's fields; none when the line has no such field.
@@ -51,9 +55,15 @@ class QVT_APP_API MaskLineBuffer final : public PosLineBuffer {
   void Load(std::int32_t n, const PosLine& line);
   // The fields a line of the record type is made of.
   std::vector<DField*> FieldsOf(std::int32_t recordType) const;
+  // The record's fields that are none of a line's fields, by number, with their values.
+  std::vector<std::pair<std::int32_t, std::string>> OtherValues(std::int32_t recordType) const;
 
   QVTMask& positions_;
   std::vector<DField*> fields_;
   DField* text_;
   std::vector<DField*> carried_;
+  // The held line's own values of the other fields and the values those fields had
+  // when it was held.
+  std::vector<std::pair<std::int32_t, std::string>> heldValues_;
+  std::vector<std::pair<std::int32_t, std::string>> heldOthers_;
 };

@@ -86,6 +86,7 @@ int PosLineEditor::HookOnEditedLine(int id) {
   const int answer = Hook(id);
   if (std::optional<PosLine> held = buffer_.Held(); held.has_value()) {
     for (std::size_t i = 0; i < held->fields.size(); ++i) edit_.SetField(i, held->fields[i]);
+    edit_.hookValues = std::move(held->hookValues);
   }
   return answer;
 }

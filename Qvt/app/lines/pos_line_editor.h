@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Qvt/app/export.h"
@@ -100,6 +101,9 @@ struct QVT_APP_API PosLine {
   std::vector<std::string> fields;
   std::vector<std::string> followUps;
   std::int32_t textLines = 0;
+  // Values a hook wrote into fields of the record that are none of the line's fields, by
+  // the buffer's number of the field: the line is stored with them.
+  std::vector<std::pair<std::int32_t, std::string>> hookValues;
 
   const std::string& Key() const;
   const std::string& Text() const;

@@ -19,6 +19,7 @@
 #include "Qvtappl/program/fatal_error.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
+#include "platform/window/text.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(ExFileDialogTest, ListsInStepReportChosenFieldsAndCloseDeletesTheChooser)
   for (int i = 0; i < symbols->count(); ++i) {
     DField* field = head->FieldAt(i + 1);
     EXPECT_EQ(symbols->item(i)->text().toStdString(), std::string(field->Symbol().View()));
-    EXPECT_EQ(labels->item(i)->text().toStdString(), field->GetBezeichnung().c_str());
+    EXPECT_EQ(qvtwin::FromQString(labels->item(i)->text()), field->GetBezeichnung().c_str());  // 1252
     const std::string number = std::to_string(app.GetFieldsNumber(field));
     EXPECT_EQ(numbers->item(i)->text().toStdString(), std::string(4 - number.size(), ' ') + number);
   }

@@ -6,8 +6,8 @@
 // info list with F4), the invoice stored with OK, which prints it into "RECHNUNG.PDF" and
 // books the quantities out of the articles' stock; read again, it shows in the preview
 // and prints from there. The PDF reads as an invoice: sender, customer and address,
-// title, number, headings, lines and total. The customers' list report prints every
-// customer into "KUNDEN.PDF".
+// title, number, date, headings, lines, net, tax and gross. The customers' list report
+// prints every customer into "KUNDEN.PDF".
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Qvt/app/qvt_verw.h"
@@ -52,6 +53,8 @@
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/time/qvttime.h"
+#include "Qvtcom/time/time_format.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
@@ -273,20 +276,32 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
 
   // The printed invoice as the customer gets it: the sender, the customer's name and
   // address, the title with the counter's number, the column headings, the lines with
-  // their amounts and the total, amounts in the user's number format.
+  // their amounts, amounts in the user's number format.
   const fs::path pdf = fs::path(installation_.Folder()) / "Mandant0" / "RECHNUNG.PDF";
   ASSERT_TRUE(fs::exists(pdf)) << "the invoice was not printed";
   const std::string text = testsupport::PdfText(pdf);
   for (const char* expected :
        {"Demo GmbH", "Meier", "Lindenweg 3", "89077 Ulm", "Rechnung", "Bezeichnung", "Menge", "Einzelpreis",
-        "Betrag", "Schraube M6", "Mutter M6", "Fachbuch Schrauben", "2,00", "0,80", "24,90", "Gesamtbetrag",
-        "27,70"})
+        "Betrag", "Schraube M6", "Mutter M6", "Fachbuch Schrauben", "2,00", "0,80", "24,90"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+  // Net, tax and gross under the lines, each on its label's line: the line check taxed
+  // the screws and nuts (key 1) at 19 % and the book (key 2) at 7 %, line by line.
+  for (const auto& [label, amount] : std::vector<std::pair<std::string, std::string>>{
+           {"Nettobetrag", "27,70"}, {"Umsatzsteuer", "2,27"}, {"Gesamtbetrag", "29,97"}}) {
+    const std::size_t at = text.find(label);
+    ASSERT_NE(at, std::string::npos) << label << " not in\n" << text;
+    EXPECT_NE(text.substr(at, text.find('\n', at) - at).find(amount), std::string::npos) << label << "\n" << text;
+  }
   // The counter's number on the line of its label.
   const std::size_t label = text.find("Rechnungsnummer");
   ASSERT_NE(label, std::string::npos) << text;
   const std::string numberLine = text.substr(label, text.find('\n', label) - label);
   EXPECT_NE(numberLine.find(" 1000"), std::string::npos) << numberLine;
+  // The day's date the program started with, beside the number.
+  const std::size_t dateLabel = numberLine.find("Datum");
+  ASSERT_NE(dateLabel, std::string::npos) << numberLine;
+  EXPECT_NE(numberLine.find(StringTime(GetSysTime(), "%d.%m.%Y").GetData(), dateLabel), std::string::npos)
+      << numberLine;
 
   // The invoice stored under its number, the counter gone on, the stock booked out.
   demo::UseInstallation(installation_.Folder());
@@ -296,6 +311,8 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
   *heads.FieldLink("bknr") = "1000";
   ASSERT_EQ(heads.Read(1, heads.FieldLink("bknr"), 0), 0);
   EXPECT_EQ(Trimmed(heads.FieldLink("bksumme")->GetData()), "27.70");
+  EXPECT_EQ(Trimmed(heads.FieldLink("bkust")->GetData()), "2.27");
+  EXPECT_EQ(Trimmed(heads.FieldLink("bkbrutto")->GetData()), "29.97");
   EXPECT_EQ(Trimmed(heads.FieldLink("bkort")->GetData()), "89077 Ulm");
 
   EXPECT_EQ(StoredStock("1001"), "992");

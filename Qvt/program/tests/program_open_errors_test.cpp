@@ -1,7 +1,7 @@
 // An entry of the application list that cannot open, chosen in the runtime program
-// (QvtMain under offscreen Qt, logged on as "demo"): the demo's "Auswertungen" names an
-// application without a screen mask. The program says why in its error window, writes
-// the same to its log, opens no window and goes on.
+// (QvtMain under offscreen Qt, logged on as "demo"): an entry "Auswertungen" added to the
+// demo's list names an application without a screen mask. The program says why in its
+// error window, writes the same to its log, opens no window and goes on.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -41,6 +41,11 @@ class ProgramOpenErrors : public ::testing::Test {
 };
 
 TEST_F(ProgramOpenErrors, AnEntryThatCannotOpenSaysWhyAndTheProgramGoesOn) {
+  {
+    AppRecordLink link;
+    CString name = "Auswertungen";
+    (void)link.Register(1, "CHEF", "", 1, name, "", "", 0, 0);
+  }
   std::string shown;
   std::string log;
   bool windowOpened = true;

@@ -130,11 +130,11 @@ void UseTheProgram(CMainFrame& frame) {
     chooser->reject();
   });
   frame.ExecuteCommand(mainframe::kCmdOpenApplication);
-  EXPECT_EQ(choices, (QStringList{"Artikel", "Auswertungen", "Belege", "Kunden"}));
+  EXPECT_EQ(choices, (QStringList{"Artikel", "Belege", "Kunden"}));
 
   if (frame.Navi() == nullptr) frame.ExecuteCommand(mainframe::kCmdViewNavi);
   ASSERT_NE(frame.Navi(), nullptr);
-  EXPECT_EQ(frame.Navi()->Tree().topLevelItemCount(), 4);
+  EXPECT_EQ(frame.Navi()->Tree().topLevelItemCount(), 3);
 
   MacroWnd* console = StartTheDemoScript(frame);
   ASSERT_NE(console, nullptr);

@@ -31,7 +31,7 @@ TEST(AppFileCacheThreads, SimultaneousReadsOfOneKeyFillItOnce) {
   for (std::thread& thread : threads) thread.join();
 
   EXPECT_EQ(AppFileCache::TableReads(), reads + 1);
-  ASSERT_EQ(lists[0].size(), 4u);  // Artikel, Belege, Auswertungen, Kunden
+  ASSERT_EQ(lists[0].size(), 3u);  // Artikel, Belege, Kunden
   for (const AppRecordList& list : lists) EXPECT_EQ(list, lists[0]);
 
   AppFileCache::SetCache(0);

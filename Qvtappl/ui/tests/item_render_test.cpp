@@ -175,6 +175,9 @@ struct DemoPage {
     const std::map<std::string, const char*> values = {
         {"bknr", "4711"},
         {"bkname", "Meier & S\xF6hne GmbH"},
+        {"bkstrasse", "Lindenweg 3"},
+        {"bkort", "89077 Ulm"},
+        {"__datum", "16.12.2026"},
         {"bpname", "Schrauben M8"},
         {"bpmenge", "3"},
         {"bppreis", "411522.5"},
@@ -182,6 +185,8 @@ struct DemoPage {
         {"bpbetrag", "1234567.5"},
         {"bptext", "Lieferung frei Haus"},
         {"bksumme", "1234567.5"},
+        {"bkust", "234567.83"},
+        {"bkbrutto", "1469135.33"},
     };
     for (const auto& group : form->GetGroups()) {
       for (const auto& item : group->GetItemList()) {

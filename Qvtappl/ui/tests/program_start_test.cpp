@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "testsupport/scripted_message_boxes.h"
+#include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/ui/app_chooser.h"
 #include "Qvtappl/ui/program_start.h"
@@ -115,6 +116,12 @@ TEST(ProgramStart, FailuresAreReportedWithTheProgramNameAlone) {
 TEST(ProgramStart, ChooserListsTheApplicationsTheUserMaySee) {
   testsupport::TempDir dir;
   demo::WriteDemoInstallation(dir.path());
+  {
+    // An entry offered only from level 5 of group 1.
+    AppRecordLink link;
+    CString name = "Auswertungen";
+    (void)link.Register(1, "CHEF", "", 1, name, "", "", 1, 5);
+  }
   struct Case {
     const char* levels;
     std::vector<std::string> names;
