@@ -61,6 +61,9 @@ class MainFrameTest : public ::testing::Test, private GuiApplication {
     worker.join();
   }
 
+  // Declared before the list: a script the test leaves in it counts its deletion here
+  // when the fixture ends, after the test's own locals are gone.
+  int deleted_[3] = {0, 0, 0};
   RunningScripts scripts_;
   CMorvMainFrame frame_{scripts_};
 };
@@ -100,8 +103,8 @@ TEST_F(MainFrameTest, Code2201RunsInTheCallersThread) {
 }
 
 TEST_F(MainFrameTest, OnlyTheEndedScriptIsDeletedAndOnlyOnce) {
-  int deleted[3] = {0, 0, 0};
-  const int tasks[3] = {0, 0, 0};
+  int* deleted = deleted_;
+  static const int tasks[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) scripts_.Add(std::make_unique<Script>(&tasks[i], deleted[i]));
   std::intptr_t first = -1;
   std::intptr_t second = -1;
