@@ -170,16 +170,17 @@ int QVTPrintView::Create() {
   return 1;
 }
 
-std::string QVTPrintView::MissingOutput() const {
+std::string QVTPrintView::MissingOutputUtf8() const {
   if (pagesOpen_ && !pages_.Header().outputFile.empty()) return {};  // into its file
   std::string printer;
   {
     std::lock_guard<std::timed_mutex> lock(shared_->lock);
     printer = printer_;
   }
-  if (printer.empty())
-    return "Es ist kein Drucker eingerichtet. Bitte wählen Sie unter \"Anwendung\", "
-           "\"Druckereinrichtung\" einen Drucker oder eine PDF-Datei.";
+  constexpr char kNoPrinterUtf8[] =
+      "Es ist kein Drucker eingerichtet. Bitte wählen Sie unter \"Anwendung\", "
+      "\"Druckereinrichtung\" einen Drucker oder eine PDF-Datei.";
+  if (printer.empty()) return kNoPrinterUtf8;
   for (const PrinterDevice& device : SystemPrinters().Printers())
     if (device.name == printer) return {};
   return "Der Drucker " + platform::ToUtf8(platform::CodePage::k1252, printer) +
@@ -212,7 +213,7 @@ intptr_t QVTPrintView::Call(int code, void* first, void* second) {
       // Only a complete document can be printed; before that the page file has no end.
       if (printingAllowed_ && documentComplete_) {
         // Pages that cannot go anywhere stay in the preview, and the user learns why.
-        if (const std::string missing = MissingOutput(); !missing.empty()) {
+        if (const std::string missing = MissingOutputUtf8(); !missing.empty()) {
           ShowNotice(this, missing);
           return 0;
         }

@@ -152,7 +152,7 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
   int ShowState() const;
   // Why the pages cannot be printed (UTF-8): no printer and no output file, or a printer
   // this computer lacks; empty when they can.
-  std::string MissingOutput() const;
+  std::string MissingOutputUtf8() const;
 
   std::shared_ptr<PreviewShared> shared_;
   // Guarded by the shared lock: the form and the page file path.

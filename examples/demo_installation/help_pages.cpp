@@ -15,7 +15,7 @@ struct HelpPage {
 
 // The topics: HID_CONTENTS (the program), HID_BASEABRUF (a mask's key entry),
 // HID_POSABRUF (its lines).
-constexpr HelpPage kPages[] = {
+constexpr HelpPage kPagesUtf8[] = {
     {"QVT.htm", "Hilfe zur Demo",
      "<h2 id=\"HID_CONTENTS\">Die Demo-Installation</h2>\n"
      "<p>Die Anwendungen der Demo öffnen Sie mit <b>Anwendung, Öffnen</b> (Strg+O) oder im "
@@ -49,7 +49,7 @@ constexpr HelpPage kPages[] = {
 void WriteHelpPages(const std::string& mainFolder) {
   const std::filesystem::path folder = std::filesystem::path(mainFolder) / "Hilfe";
   std::filesystem::create_directories(folder);
-  for (const HelpPage& page : kPages) {
+  for (const HelpPage& page : kPagesUtf8) {
     std::ofstream out(folder / page.file, std::ios::binary | std::ios::trunc);
     out << "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\"><title>" << page.title
         << "</title></head>\n<body>\n"

@@ -31,7 +31,9 @@ bool OfferOnSessionBus(QDBusVirtualObject* object, const char* service, const ch
 }
 
 void SayAutomationUnreachable(const char* program, const std::string& reason) {
-  std::fprintf(stderr, "%s: Automation über den Sitzungsbus nicht erreichbar: %s.\n", program, reason.c_str());
+  // The terminal takes UTF-8.
+  constexpr char kUnreachableUtf8[] = "%s: Automation über den Sitzungsbus nicht erreichbar: %s.\n";
+  std::fprintf(stderr, kUnreachableUtf8, program, reason.c_str());
 }
 
 }  // namespace qvtwin
