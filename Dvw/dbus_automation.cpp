@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVirtualObject>
 
 #include "Dvw/dvw_doc.h"
 #include "Dvw/main_frame.h"
@@ -15,33 +14,9 @@ constexpr char kService[] = "de.qvt.DVW";
 constexpr char kPath[] = "/Makro";
 constexpr char kInterface[] = "de.qvt.DVW.Makro";
 
-class AutomationObject : public QDBusVirtualObject {
+class AutomationObject : public qvtwin::DocumentAutomation {
  public:
-  explicit AutomationObject(CDVWDoc& document) : document_(document) {}
-
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.interface() != QLatin1String(kInterface)) return false;
-    const QString member = message.member();
-    QDBusMessage reply;
-    if (member == QLatin1String("SetDocName") && message.arguments().size() == 1) {
-      document_.SetDocName(message.arguments().front().toString().toStdString());
-      reply = message.createReply();
-    } else if (member == QLatin1String("DocName")) {
-      reply = message.createReply(QString::fromStdString(document_.DocName()));
-    } else if (member == QLatin1String("Run")) {
-      reply = message.createReply(QVariant::fromValue<qint16>(document_.Run()));
-    } else if (member == QLatin1String("CreateView")) {
-      document_.CreateView();
-      reply = message.createReply();
-    } else if (member == QLatin1String("Quit")) {
-      reply = message.createReply();
-      QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    } else {
-      return false;
-    }
-    connection.send(reply);
-    return true;
-  }
+  explicit AutomationObject(CDVWDoc& document) : DocumentAutomation(kInterface), document_(document) {}
 
   QString introspect(const QString&) const override {
     return QStringLiteral(
@@ -55,6 +30,25 @@ class AutomationObject : public QDBusVirtualObject {
   }
 
  private:
+  void SetDocName(const QString& name) override { document_.SetDocName(name.toStdString()); }
+  QString DocName() override { return QString::fromStdString(document_.DocName()); }
+
+  bool Answer(const QDBusMessage& message, const QDBusConnection& connection) override {
+    const QString member = message.member();
+    if (member == QLatin1String("Run")) {
+      connection.send(message.createReply(QVariant::fromValue<qint16>(document_.Run())));
+    } else if (member == QLatin1String("CreateView")) {
+      document_.CreateView();
+      connection.send(message.createReply());
+    } else if (member == QLatin1String("Quit")) {
+      connection.send(message.createReply());
+      QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
   CDVWDoc& document_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVirtualObject>
 
 #include "Morv/program/remote_doc.h"
 #include "platform/window/bus/session_bus.h"
@@ -16,30 +15,9 @@ constexpr char kService[] = "de.qvt.Morv";
 constexpr char kPath[] = "/Document";
 constexpr char kInterface[] = "de.qvt.Morv.Document";
 
-class RemoteDocumentObject : public QDBusVirtualObject {
+class RemoteDocumentObject : public qvtwin::DocumentAutomation {
  public:
-  explicit RemoteDocumentObject(CMorvProgram& program) : document_(program) {}
-
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.interface() != QLatin1String(kInterface)) return false;
-    const QString member = message.member();
-    QDBusMessage reply;
-    if (member == QLatin1String("SetDocName") && message.arguments().size() == 1) {
-      document_.SetDocName(qvtwin::FromQString(message.arguments().front().toString()));
-      reply = message.createReply();
-    } else if (member == QLatin1String("DocName")) {
-      reply = message.createReply(qvtwin::ToQString(document_.DocName()));
-    } else if (member == QLatin1String("Edit")) {
-      // Answered before the file opens: a box the opening shows must not hold the caller.
-      connection.send(message.createReply(QVariant::fromValue<qint16>(0)));
-      document_.Edit();
-      return true;
-    } else {
-      return false;
-    }
-    connection.send(reply);
-    return true;
-  }
+  explicit RemoteDocumentObject(CMorvProgram& program) : DocumentAutomation(kInterface), document_(program) {}
 
   QString introspect(const QString&) const override {
     return QStringLiteral(
@@ -51,6 +29,17 @@ class RemoteDocumentObject : public QDBusVirtualObject {
   }
 
  private:
+  void SetDocName(const QString& name) override { document_.SetDocName(qvtwin::FromQString(name)); }
+  QString DocName() override { return qvtwin::ToQString(document_.DocName()); }
+
+  bool Answer(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() != QLatin1String("Edit")) return false;
+    // Answered before the file opens: a box the opening shows must not hold the caller.
+    connection.send(message.createReply(QVariant::fromValue<qint16>(0)));
+    document_.Edit();
+    return true;
+  }
+
   CMorvRemoteDoc document_;
 };
 

@@ -3,11 +3,27 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <cstdio>
 #include <memory>
 
 namespace qvtwin {
+
+bool DocumentAutomation::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+  if (message.interface() != interface_) return false;
+  const QString member = message.member();
+  if (member == QLatin1String("SetDocName") && message.arguments().size() == 1) {
+    SetDocName(message.arguments().front().toString());
+    connection.send(message.createReply());
+    return true;
+  }
+  if (member == QLatin1String("DocName")) {
+    connection.send(message.createReply(DocName()));
+    return true;
+  }
+  return Answer(message, connection);
+}
 
 bool OfferOnSessionBus(QDBusVirtualObject* object, const char* service, const char* path, std::string* error) {
   std::unique_ptr<QDBusVirtualObject> owned(object);

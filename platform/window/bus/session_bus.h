@@ -4,11 +4,30 @@
 // leaves the program running without automation.
 #pragma once
 
+#include <QDBusVirtualObject>
+#include <QString>
 #include <string>
 
-class QDBusVirtualObject;
-
 namespace qvtwin {
+
+// An automation object whose interface names its document (SetDocName, DocName) and
+// adds calls of its own. Calls of other interfaces are left to the bus.
+class DocumentAutomation : public QDBusVirtualObject {
+ public:
+  explicit DocumentAutomation(const char* interfaceName) : interface_(QString::fromLatin1(interfaceName)) {}
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) final;
+
+ protected:
+  virtual void SetDocName(const QString& name) = 0;
+  virtual QString DocName() = 0;
+  // The interface's own calls: sends the reply and answers true, or false for a member
+  // it does not know.
+  virtual bool Answer(const QDBusMessage& message, const QDBusConnection& connection) = 0;
+
+ private:
+  QString interface_;
+};
 
 // Registers `object` (taken over) at `path` and claims `service`; false with the reason
 // when the session bus cannot be reached or the name is taken.
