@@ -29,9 +29,6 @@ using namespace std::chrono_literals;
 
 bool WaitForInvoice(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
 
-namespace {
-
-// Text into the line window's in-place editor, then Enter.
 void KeyInLine(const Invoice& invoice, const char* text) {
   ASSERT_TRUE(WaitForInvoice([&] { return invoice.lines->InPlaceEditor() != nullptr; }));
   QLineEdit* editor = invoice.lines->InPlaceEditor();
@@ -43,8 +40,6 @@ void KeyInLine(const Invoice& invoice, const char* text) {
   ASSERT_TRUE(invoice.Idle());
 }
 
-// The fields of a line whose article gave name and price: the quantity keyed, the rest
-// taken with Enter.
 void KeyQuantity(const Invoice& invoice, const char* quantity) {
   ASSERT_TRUE(WaitForInvoice([&] { return invoice.verw->GetAppMode() == verwmode::kLineField; }));
   KeyInLine(invoice, "");  // the name
@@ -53,20 +48,17 @@ void KeyQuantity(const Invoice& invoice, const char* quantity) {
   ASSERT_TRUE(WaitForInvoice([&] { return invoice.verw->GetAppMode() == verwmode::kLines; }));
 }
 
-// The tab of the window whose label names label; -1 when none does.
 int TabOf(QVTTabWnd& tabs, const char* label) {
   for (int i = 0; i < tabs.count(); ++i)
     if (tabs.tabText(i).contains(QString::fromLatin1(label))) return i;
   return -1;
 }
 
-}  // namespace
-
 bool Invoice::Idle() const {
   return WaitForInvoice([this] { return window->GetPendingCount() == 0; });
 }
 
-void StoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice) {
+void OpenTheInvoices(CMainFrame& frame, Invoice& invoice) {
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
@@ -80,9 +72,7 @@ void StoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice
   QVTVerw* verw = invoice.verw;
   ASSERT_TRUE(WaitForInvoice([&] { return invoice.window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(invoice.Idle());
-  // The window's tabs: the maintenance, and the invoices of document function 1.
   QVTTabWnd& tabs = *invoice.window->Tabs();
-  ASSERT_EQ(TabOf(tabs, "0-Verwaltung"), 0);
   const int invoices = TabOf(tabs, "1-Rechnung");
   ASSERT_GT(invoices, 0);
   frame.Area().setActiveSubWindow(invoice.window);
@@ -91,6 +81,13 @@ void StoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice
     return verw->AppKind() == verwkind::kDocuments && verw->FunctionNumber() == 1 &&
            verw->GetAppMode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0;
   }));
+}
+
+void StoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheInvoices(frame, invoice));
+  QVTVerw* verw = invoice.verw;
+  // The window's tabs: the maintenance first, then the invoices of document function 1.
+  ASSERT_EQ(TabOf(*invoice.window->Tabs(), "0-Verwaltung"), 0);
   EXPECT_TRUE(invoice.window->windowTitle().contains(QStringLiteral("/Rechnung")));
   // A new invoice: its head, which shows the counter's next number, then its lines.
   auto* controls = dynamic_cast<WindowPageControls*>(invoice.window->Controls());

@@ -13,6 +13,7 @@ class AppWindow;
 class CMainFrame;
 class QVTFieldEdit;
 class QVTPosWnd;
+class QVTTabWnd;
 class QVTVerw;
 
 namespace programtest {
@@ -28,6 +29,20 @@ struct Invoice {
   QVTFieldEdit* number = nullptr;
   bool Idle() const;
 };
+
+// The tab of the window whose label names label; -1 when none does.
+int TabOf(QVTTabWnd& tabs, const char* label);
+
+// Text into the line window's in-place editor, then Enter.
+void KeyInLine(const Invoice& invoice, const char* text);
+
+// The fields of a line whose article gave name and price: the quantity keyed, the rest
+// taken with Enter.
+void KeyQuantity(const Invoice& invoice, const char* quantity);
+
+// "Belege" opened from the application list and its tab "1-Rechnung" chosen: the
+// invoices wait for a number.
+void OpenTheInvoices(CMainFrame& frame, Invoice& invoice);
 
 // Keys the invoice and stores it with OK; the frame stays open.
 void StoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice);

@@ -34,6 +34,7 @@
 #include "Qvt/keys/key_filter.h"
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/main_frame.h"
+#include "Qvt/program/tests/invoice_entry.h"
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
@@ -68,71 +69,24 @@ std::string Trimmed(const char* text) {
   return value;
 }
 
-struct Invoice {
-  AppWindow* window = nullptr;
-  QVTVerw* verw = nullptr;
-  QVTPosWnd* lines = nullptr;
+// The shared invoice with its customer field.
+struct Invoice : programtest::Invoice {
   QVTFieldEdit* customer = nullptr;
-  bool Idle() const {
-    return WaitFor([this] { return window->GetPendingCount() == 0; });
-  }
   // The lines in the position mask's buffer, read while the worker is idle.
   std::int32_t LineCount() const { return verw->MaskAt(2)->Lines().Count(); }
 };
 
-// Text into the line window's in-place editor, then Enter.
-void KeyInLine(const Invoice& invoice, const char* text) {
-  ASSERT_TRUE(WaitFor([&] { return invoice.lines->InPlaceEditor() != nullptr; }));
-  QLineEdit* editor = invoice.lines->InPlaceEditor();
-  if (*text != '\0') {
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-  }
-  QTest::keyClick(editor, Qt::Key_Return);
-  ASSERT_TRUE(invoice.Idle());
-}
-
 // A line of the article with the quantity; the other fields as the article gave them.
 void KeyLine(const Invoice& invoice, const char* article, const char* quantity) {
-  KeyInLine(invoice, article);
-  ASSERT_TRUE(WaitFor([&] { return invoice.verw->GetAppMode() == verwmode::kLineField; }));
-  KeyInLine(invoice, "");  // the name
-  KeyInLine(invoice, quantity);
-  for (int field = 0; field < 4 && invoice.verw->GetAppMode() == verwmode::kLineField; ++field) KeyInLine(invoice, "");
-  ASSERT_TRUE(WaitFor([&] { return invoice.verw->GetAppMode() == verwmode::kLines; }));
-}
-
-int TabOf(QVTTabWnd& tabs, const char* label) {
-  for (int i = 0; i < tabs.count(); ++i)
-    if (tabs.tabText(i).contains(QString::fromLatin1(label))) return i;
-  return -1;
+  programtest::KeyInLine(invoice, article);
+  programtest::KeyQuantity(invoice, quantity);
 }
 
 // "Belege" opened, a new invoice of "1-Rechnung" started (F2), the customer typed into
 // its head and its lines entered ("POS."): the line window has the focus.
 void StartAnInvoice(CMainFrame& frame, Invoice& invoice) {
-  AppRecordList applications;
-  ReadAppRecordListByJob(applications, 1, 1);
-  for (const AppRecord& entry : applications)
-    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return programtest::FindSubWindow<AppWindow>(frame) != nullptr; }));
-  invoice.window = programtest::FindSubWindow<AppWindow>(frame);
-  frame.showNormal();
-  frame.resize(1920, 900);
-  invoice.verw = dynamic_cast<QVTVerw*>(invoice.window->GetApp()->Running());
-  ASSERT_NE(invoice.verw, nullptr);
+  ASSERT_NO_FATAL_FAILURE(programtest::OpenTheInvoices(frame, invoice));
   QVTVerw* verw = invoice.verw;
-  ASSERT_TRUE(WaitFor([&] { return invoice.window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
-  ASSERT_TRUE(invoice.Idle());
-  QVTTabWnd& tabs = *invoice.window->Tabs();
-  const int invoices = TabOf(tabs, "1-Rechnung");
-  ASSERT_GT(invoices, 0);
-  frame.Area().setActiveSubWindow(invoice.window);
-  QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(invoices).center());
-  ASSERT_TRUE(WaitFor([&] {
-    return verw->AppKind() == verwkind::kDocuments && verw->FunctionNumber() == 1 &&
-           verw->GetAppMode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0;
-  }));
   auto* controls = dynamic_cast<WindowPageControls*>(invoice.window->Controls());
   ASSERT_NE(controls, nullptr);
   auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
