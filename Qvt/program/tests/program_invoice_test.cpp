@@ -8,7 +8,6 @@
 // and prints from there. The PDF reads as an invoice: sender, customer and address,
 // title, number, date, headings, lines, net, tax and gross. The customers' list report
 // prints every customer into "KUNDEN.PDF".
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -45,6 +44,7 @@
 #include "Qvt/windows/reports/dialog/report_dialog.h"
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvt/frames/tab_wnd.h"
+#include "Qvt/program/tests/demo_printer.h"
 #include "Qvt/program/tests/info_list_chooser.h"
 #include "Qvt/program/tests/invoice_entry.h"
 #include "Qvt/program/tests/program_fixture.h"
@@ -199,20 +199,8 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen, con
 
 class ProgramInvoiceTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!testsupport::PrivateCups::Installed()) return;
-    cups_ = new testsupport::PrivateCups({"DEMO"});
-    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
-    setenv("PRINTER", "DEMO", 1);
-    cupsSetServer(nullptr);  // this thread's print client asks the environment again
-  }
-  static void TearDownTestSuite() {
-    unsetenv("CUPS_SERVER");
-    unsetenv("PRINTER");
-    cupsSetServer(nullptr);
-    delete cups_;
-    cups_ = nullptr;
-  }
+  static void SetUpTestSuite() { cups_ = programtest::StartDemoPrinter(); }
+  static void TearDownTestSuite() { programtest::EndDemoPrinter(cups_); }
 
   void SetUp() override {
     qvtwin::testing::EnsureGuiApplication();

@@ -2,7 +2,6 @@
 // print system of the test's own: the demo's record form printed from the application
 // window to its PDF file, the same form with preview opening "Druckvorschau" in the
 // frame, and a data output report started from the application list writing its file.
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -30,6 +29,7 @@
 #include "Qvt/printview/preview_tool.h"
 #include "Qvt/printview/print_view.h"
 #include "Qvt/program/qvt_program.h"
+#include "Qvt/program/tests/demo_printer.h"
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/app/app_seams.h"
@@ -74,20 +74,8 @@ int PdfPages(const fs::path& pdf) {
 // first for the thread until told to look again.
 class ProgramOutputsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!testsupport::PrivateCups::Installed()) return;
-    cups_ = new testsupport::PrivateCups({"DEMO"});
-    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
-    setenv("PRINTER", "DEMO", 1);
-    cupsSetServer(nullptr);  // this thread's print client asks the environment again
-  }
-  static void TearDownTestSuite() {
-    unsetenv("CUPS_SERVER");
-    unsetenv("PRINTER");
-    cupsSetServer(nullptr);
-    delete cups_;
-    cups_ = nullptr;
-  }
+  static void SetUpTestSuite() { cups_ = programtest::StartDemoPrinter(); }
+  static void TearDownTestSuite() { programtest::EndDemoPrinter(cups_); }
 
   void SetUp() override {
     qvtwin::testing::EnsureGuiApplication();

@@ -1,7 +1,6 @@
 // Report runs as the user meets them in the program on the demo installation: a list job
 // of the application list printing its form over documents with lines to its PDF file, and
 // a script compiled by dvc reaching the report dialog through DvApp's report exports.
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,6 +25,7 @@
 #include "Qvt/jobs/job_dispatch.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/qvt_program.h"
+#include "Qvt/program/tests/demo_printer.h"
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/windows/reports/dialog/report_dialog.h"
@@ -87,20 +87,8 @@ void WriteDocuments(const std::vector<Document>& documents) {
 // server it found first for the thread until told to look again).
 class ProgramReportRunsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!testsupport::PrivateCups::Installed()) return;
-    cups_ = new testsupport::PrivateCups({"DEMO"});
-    setenv("CUPS_SERVER", cups_->Socket().c_str(), 1);
-    setenv("PRINTER", "DEMO", 1);
-    cupsSetServer(nullptr);  // this thread's print client asks the environment again
-  }
-  static void TearDownTestSuite() {
-    unsetenv("CUPS_SERVER");
-    unsetenv("PRINTER");
-    cupsSetServer(nullptr);
-    delete cups_;
-    cups_ = nullptr;
-  }
+  static void SetUpTestSuite() { cups_ = programtest::StartDemoPrinter(); }
+  static void TearDownTestSuite() { programtest::EndDemoPrinter(cups_); }
 
   void SetUp() override {
     qvtwin::testing::EnsureGuiApplication();
