@@ -22,7 +22,6 @@
 namespace {
 
 constexpr std::size_t kTokenBytes = 16;
-constexpr std::size_t kLongestTokenFile = 512;
 constexpr int kLongestSweep = 1000;
 
 bool IsTokenName(std::string_view name) {
@@ -51,15 +50,8 @@ std::int64_t NumberOf(const std::string& text, bool* ok) {
   return value;
 }
 
-struct TokenFile {
-  std::string userId;
-  std::int64_t issuer = 0;
-  std::int64_t issuerStart = 0;
-  std::int64_t made = 0;
-};
-
 // The content of a token file: a plain file of the account's, not open to others.
-std::optional<TokenFile> ReadTokenFile(int folder, const char* name) {
+std::optional<LogonTokenFile> ReadTokenFile(int folder, const char* name) {
   const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
@@ -71,23 +63,11 @@ std::optional<TokenFile> ReadTokenFile(int folder, const char* name) {
     while (got < 0 && errno == EINTR);
   }
   ::close(fd);
-  if (got <= 0 || static_cast<std::size_t>(got) > kLongestTokenFile) return std::nullopt;
-  std::string_view text(buffer, static_cast<std::size_t>(got));
-  std::string lines[4];
-  for (std::string& line : lines) {
-    const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos) return std::nullopt;
-    line = std::string(text.substr(0, end));
-    text.remove_prefix(end + 1);
-  }
-  if (!text.empty()) return std::nullopt;
-  bool ok = true;
-  TokenFile file{lines[0], NumberOf(lines[1], &ok), NumberOf(lines[2], &ok), NumberOf(lines[3], &ok)};
-  if (!ok || file.userId.empty()) return std::nullopt;
-  return file;
+  if (got <= 0) return std::nullopt;
+  return ParseLogonTokenFile(std::string_view(buffer, static_cast<std::size_t>(got)));
 }
 
-bool Fresh(const TokenFile& file) {
+bool Fresh(const LogonTokenFile& file) {
   const std::int64_t age = platform::UnixSecondsNow() - file.made;
   return age >= 0 && age <= kLogonTokenSeconds;
 }
@@ -113,7 +93,7 @@ void Sweep(int folder) {
       continue;
     }
     if (!IsTokenName(name)) continue;
-    const std::optional<TokenFile> file = ReadTokenFile(folder, entry->d_name);
+    const std::optional<LogonTokenFile> file = ReadTokenFile(folder, entry->d_name);
     if (file && Fresh(*file) &&
         platform::ProcessRunsAs(static_cast<std::uint32_t>(file->issuer), static_cast<std::uint64_t>(file->issuerStart),
                                 ::geteuid()))
@@ -141,6 +121,22 @@ class FolderHandle {
 };
 
 }  // namespace
+
+std::optional<LogonTokenFile> ParseLogonTokenFile(std::string_view text) {
+  if (text.size() > kLongestTokenFile) return std::nullopt;
+  std::string lines[4];
+  for (std::string& line : lines) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    line = std::string(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  if (!text.empty()) return std::nullopt;
+  bool ok = true;
+  LogonTokenFile file{lines[0], NumberOf(lines[1], &ok), NumberOf(lines[2], &ok), NumberOf(lines[3], &ok)};
+  if (!ok || file.userId.empty()) return std::nullopt;
+  return file;
+}
 
 std::optional<std::string> MakeLogonToken(const std::string& userId) {
   if (userId.empty() || userId.find_first_of("\r\n") != std::string::npos) return std::nullopt;
@@ -174,7 +170,7 @@ bool SpendLogonToken(const std::string& token, const std::string& userId, pid_t 
   // Only one start can take the token away under its name; whoever gets it spends it.
   const std::string spent = token + ".weg" + std::to_string(::getpid());
   if (::renameat(folder.fd(), token.c_str(), folder.fd(), spent.c_str()) != 0) return false;
-  const std::optional<TokenFile> file = ReadTokenFile(folder.fd(), spent.c_str());
+  const std::optional<LogonTokenFile> file = ReadTokenFile(folder.fd(), spent.c_str());
   (void)::unlinkat(folder.fd(), spent.c_str(), 0);
   return file && file->userId == userId && file->issuer == issuer && Fresh(*file) &&
          platform::ProcessRunsAs(static_cast<std::uint32_t>(issuer), static_cast<std::uint64_t>(file->issuerStart),
@@ -185,6 +181,6 @@ void DropLogonToken(const std::string& token) {
   if (!IsTokenName(token)) return;
   const FolderHandle folder;
   if (folder.fd() < 0) return;
-  const std::optional<TokenFile> file = ReadTokenFile(folder.fd(), token.c_str());
+  const std::optional<LogonTokenFile> file = ReadTokenFile(folder.fd(), token.c_str());
   if (file && file->issuer == ::getpid()) (void)::unlinkat(folder.fd(), token.c_str(), 0);
 }

@@ -13,11 +13,24 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Qvt/export.h"
 
 inline constexpr const char* kLogonTokenFolder = "anmeldung";
 inline constexpr std::int64_t kLogonTokenSeconds = 120;
+
+// What a token's file holds; kLongestTokenFile bytes at most.
+inline constexpr std::size_t kLongestTokenFile = 512;
+struct LogonTokenFile {
+  std::string userId;
+  std::int64_t issuer = 0;       // pid of the process that made it
+  std::int64_t issuerStart = 0;  // that process's start (clock ticks after boot)
+  std::int64_t made = 0;         // Unix second
+};
+// The four lines of a token's file; nullopt unless all four are there, the three numbers
+// plain decimals and the user id not empty.
+QVT_SHELL_API std::optional<LogonTokenFile> ParseLogonTokenFile(std::string_view text);
 
 // A new token for the user, made by this process; nullopt when it cannot be stored.
 QVT_SHELL_API std::optional<std::string> MakeLogonToken(const std::string& userId);
