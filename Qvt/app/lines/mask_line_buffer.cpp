@@ -114,7 +114,10 @@ void MaskLineBuffer::Hold(std::int32_t n, const PosLine& line) {
 std::optional<PosLine> MaskLineBuffer::Held() const {
   PosLine line = Current();
   line.hookValues = heldValues_;
-  for (const auto& [number, value] : OtherValues(line.recordType)) {
+  for (const auto& entry : OtherValues(line.recordType)) {
+    // A named copy: a lambda cannot capture a structured binding on every compiler.
+    const auto number = entry.first;
+    const auto& value = entry.second;
     const auto before = std::find_if(heldOthers_.begin(), heldOthers_.end(),
                                      [number](const auto& other) { return other.first == number; });
     if (before != heldOthers_.end() && before->second == value) continue;
