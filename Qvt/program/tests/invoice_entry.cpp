@@ -110,13 +110,19 @@ void StoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice
   EXPECT_EQ(Shown(*customer), "");
   customer->setFocus();
   QTest::keyClicks(customer, "Meier");
+  // Each field is typed once the window has taken the one left, as a person waits for
+  // the caret: the worker's check of the field left redraws the head.
   for (const auto& [symbol, text] : {std::pair{"zzbkstrasse", "Lindenweg 3"}, std::pair{"zzbkort", "89077 Ulm"}}) {
     auto* address = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf(symbol));
     ASSERT_NE(address, nullptr) << symbol;
     address->setFocus();
+    ASSERT_TRUE(invoice.Idle());
     QTest::keyClicks(address, text);
+    ASSERT_TRUE(invoice.Idle());
+    EXPECT_EQ(Shown(*address), text) << symbol;
   }
   customer->setFocus();
+  ASSERT_TRUE(invoice.Idle());
   // The head's keys: on to the lines, and OK.
   const int lineKey = ButtonOf(*invoice.window->FKeys(), "POS.");
   ASSERT_GT(lineKey, 0);
