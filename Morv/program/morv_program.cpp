@@ -108,6 +108,7 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   programFolder_ = command.programFolder;
   if (serviceProgram.empty()) serviceProgram = platform::BundledProgramPath(kServiceProgram);
   if (helpFile.empty()) helpFile = programFolder_ + "MORV.HLP";
+  tableCacheBefore_ = GetTableCache();
   SetTableCache(0);
   SetExportedText(g_levelgroup, "999999999");
   try {
@@ -188,6 +189,7 @@ int CMorvProgram::ExitInstance() {
   DestroyFrame();
   chooser_.reset();
   ClearQVTMaskCache();
+  SetTableCache(tableCacheBefore_);
   ld_shutdown();
   SetMorv(false);
   return 0;

@@ -193,6 +193,9 @@ class CMorvProgram : public MorvUserInterface {
   // of its documents (every write rewrites and syncs the profile).
   int recentSaveHeld_ = 0;
   std::string programFolder_;
+  // The closed tables' cache of the process before the designer turned it off: given
+  // back when the designer ends, for a program that runs on in the same process.
+  std::int32_t tableCacheBefore_ = 0;
   std::string projectFile_;
 };
 
