@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -75,6 +76,62 @@ std::string WriteOne(int kind, std::vector<DataOutField> fields, int count = -1,
   writer.WriteOutputRecord();
   writer.CloseOutput();
   return testsupport::ReadWholeFile(name);
+}
+
+// A long run of every kind is its header, the bytes each record has when written alone,
+// in turn, and its trailer: nothing is lost, doubled or reordered where the records cross
+// the writer's blocks and its steps of writing the file out.
+TEST(DataOutLongRun, IsTheRecordsOfOneRecordRunsInTurn) {
+  const std::vector<std::vector<DataOutField>> distinct = {
+      ExampleFields(),
+      {{"name", "M\xFCller \"Sohn\"      ", kTypeFixedText, 20, false, false},
+       {"betrag", "1234567.89", 2, 10, false, false},
+       {"datum", "29.02.2024", kTypeDate, 10, false, false}},
+      {{"name", "", kTypeFixedText, 3, false, false},
+       {"betrag", "-1", 0, 2, false, false},
+       {"datum", "kein Datum", kTypeDate, 10, false, false}},
+      {{"name", std::string(300, 'x') + "\x84\xE1", kTypeFixedText, 302, false, false},
+       {"betrag", "0", 0, 1, false, false},
+       {"datum", "", kTypeDate, 10, false, false}},
+  };
+  const int kinds[] = {kDataOutText,        kDataOutSequential, kDataOutRivo, kDataOutDelimited, kDataOutWordPerfect,
+                       kDataOutSdf,         kDataOutDif,        kDataOutWord, kDataOutDBase,     999};
+  constexpr int kRecords = 20000;
+  testsupport::TempDir dir;
+  const std::string name = dir.File("lang.dat");
+  for (const int kind : kinds) {
+    FakeSource source;
+    source.positions = {{false, {"P1", "3"}}};
+    // The run's fields take the largest width of each column, as a table's fields have one.
+    source.fields = distinct[3];
+    const auto write = [&](int records, const std::vector<DataOutField>* only) {
+      DataOutWriter writer(source, kind, -1, nullptr, "14.12.2026");
+      writer.OpenOutput(name);
+      for (int n = 0; n < records; ++n) {
+        const std::vector<DataOutField>& fields = only != nullptr ? *only : distinct[static_cast<std::size_t>(n) % 4];
+        for (std::size_t f = 0; f < fields.size(); ++f) source.fields[f].text = fields[f].text;
+        writer.WriteOutputRecord();
+      }
+      writer.CloseOutput();
+      return testsupport::ReadWholeFile(name);
+    };
+    const std::string empty = write(0, nullptr);
+    const std::size_t trailer = kind == kDataOutDif ? 11 : kind == kDataOutDBase ? 1 : 0;
+    std::string expected = empty.substr(0, empty.size() - trailer);
+    std::vector<std::string> records;
+    for (const auto& fields : distinct) {
+      const std::string one = write(1, &fields);
+      records.push_back(one.substr(expected.size(), one.size() - empty.size()));
+    }
+    for (int n = 0; n < kRecords; ++n) expected += records[static_cast<std::size_t>(n) % 4];
+    expected += empty.substr(empty.size() - trailer);
+    if (kind == kDataOutDBase) expected.replace(4, 4, std::string("\x20\x4e\0\0", 4));  // 20000 records
+    const std::string written = write(kRecords, nullptr);
+    ASSERT_EQ(written.size(), expected.size()) << kind;
+    EXPECT_TRUE(written == expected) << kind << ": differs first at byte "
+                                     << std::mismatch(written.begin(), written.end(), expected.begin()).first -
+                                            written.begin();
+  }
 }
 
 TEST(DataOutValues, DifNumberWithDecimalCommaAndYesNoInDelimited) {
