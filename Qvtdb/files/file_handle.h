@@ -120,6 +120,10 @@ class QVTDB_API FileHandle {
   int Commit();
   // Makes written data durable now, also while this handle holds locks. 0 done, 4 failed.
   int SyncNow();
+  // Starts writing the bytes [position, position + length) to the disk without waiting:
+  // a long file written front to back overlaps its disk work with its writing, and the
+  // sync at its end has less to wait for. A hint; nothing is raised.
+  void StartWriteBack(std::int64_t position, std::int64_t length);
   // Extends the file to `size` bytes (zeros); a file already that long stays as it is.
   // Raises "write failed" under operation when the system refuses.
   void ExtendTo(std::int64_t size, int operation);

@@ -226,6 +226,12 @@ int FileHandle::SyncNow() {
   return 0;
 }
 
+void FileHandle::StartWriteBack(std::int64_t position, std::int64_t length) {
+  if (!IsValid()) return;
+  // A file system that cannot start write-back early writes the bytes at the sync.
+  (void)file_.StartWriteBack(position, length);
+}
+
 void FileHandle::ExtendTo(std::int64_t size, int operation) {
   FlushPending();
   // A mapped file grows with its blocks allocated, so that writes into the new part can be

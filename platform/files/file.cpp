@@ -245,6 +245,13 @@ FileStatus File::Sync() {
   return rc < 0 ? ErrnoStatus(-rc, "sync", path_) : FileStatus::Ok();
 }
 
+FileStatus File::StartWriteBack(std::int64_t offset, std::int64_t length) {
+  if (FileStatus status = CheckOpen("write back"); !status.ok()) return status;
+  if (offset < 0 || length <= 0) return FileStatus::Ok();
+  const int rc = CurrentFileSystemCalls().StartWriteBack(os_file_, offset, length);
+  return rc < 0 ? ErrnoStatus(-rc, "write back", path_) : FileStatus::Ok();
+}
+
 FileStatus File::CheckRange(std::string_view operation, std::int64_t offset,
                             std::int64_t length) const {
   if (FileStatus status = CheckOpen(operation); !status.ok()) return status;

@@ -87,6 +87,10 @@ class PLATFORM_API File {
   [[nodiscard]] FileStatus Truncate(std::int64_t size);
   // Makes written data and the size durable (fsync).
   [[nodiscard]] FileStatus Sync();
+  // Starts writing [offset, offset + length) to the disk and returns at once, so that a
+  // long sequential write overlaps its disk work and the Sync at its end waits less. A
+  // hint: the bytes are durable only after Sync.
+  [[nodiscard]] FileStatus StartWriteBack(std::int64_t offset, std::int64_t length);
   // Makes the file at least `size` bytes long, with zeros, in one step that neither
   // shrinks it nor changes its bytes, whatever other opens write meanwhile.
   [[nodiscard]] FileStatus Reserve(std::int64_t size);

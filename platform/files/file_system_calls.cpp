@@ -99,6 +99,10 @@ int FileSystemCalls::Truncate(int os_file, std::int64_t size) {
 
 int FileSystemCalls::Sync(int os_file) { return ::fsync(os_file) == 0 ? 0 : -errno; }
 
+int FileSystemCalls::StartWriteBack(int os_file, std::int64_t offset, std::int64_t length) {
+  return ::sync_file_range(os_file, offset, length, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : -errno;
+}
+
 int FileSystemCalls::Allocate(int os_file, std::int64_t size) {
   // posix_fallocate reports its error as its result, not in errno.
   const int rc = ::posix_fallocate(os_file, 0, size);

@@ -33,6 +33,10 @@ class PLATFORM_API FileSystemCalls {
   virtual std::int64_t Size(int os_file);
   virtual int Truncate(int os_file, std::int64_t size);
   virtual int Sync(int os_file);
+  // Starts writing the dirty pages of [offset, offset + length) to the disk without
+  // waiting for them (sync_file_range, SYNC_FILE_RANGE_WRITE): a later Sync then has less
+  // left to wait for. Durability still comes only from Sync.
+  virtual int StartWriteBack(int os_file, std::int64_t offset, std::int64_t length);
   // Makes the file at least `size` bytes long (zeros) without shrinking it or changing a
   // byte it holds, as one step (posix_fallocate).
   virtual int Allocate(int os_file, std::int64_t size);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "Qvt/reports/daout/data_out_values.h"
@@ -59,13 +60,20 @@ void DataOutWriter::OpenOutput(const std::string& name) {
   }
   auto file = std::make_unique<FileHandle>();
   // The file layer takes 1252 names; the new file's name is the system's. The new file is
-  // this writer's alone; the replacement holds it open too, so no deny mode.
+  // this writer's alone; the replacement holds it open too, so no deny mode. Unbuffered:
+  // the writer's own buffer is the file's buffer.
   file->Open(platform::FromUtf8(platform::CodePage::k1252, replacement->new_file()).c_str(),
-             FileHandle::kShareDenyNone, kBufferSize);
+             FileHandle::kShareDenyNone, 0);
   file_ = std::move(file);
   replacement_ = std::move(replacement);
   name_ = name;
   recordCount_ = 0;
+  used_ = 0;
+  written_ = 0;
+  hinted_ = 0;
+  failure_.reset();
+  // Room for a block and the record that crosses its end.
+  buffer_.resize(std::max(buffer_.size(), 2 * static_cast<std::size_t>(kBufferSize)));
   texts_ = TextsOfKind(kind_);
   SetFrames();
   headerLength_ = 0;
@@ -185,8 +193,6 @@ void DataOutWriter::FormatDBaseField(const DataOutField* field, std::size_t widt
 
 void DataOutWriter::WriteOutputRecord() {
   if (file_ == nullptr) return;
-  // The record is put whole: one call into the file per record, not one per field.
-  used_ = 0;
   Append(recordStart_);
   const int count = FieldCount();
   const bool rivoAll = kind_ == kDataOutRivo && fieldCount_ < 0;
@@ -203,7 +209,7 @@ void DataOutWriter::WriteOutputRecord() {
   }
   if (rivoAll) AppendPositionRecords();
   Append(recordEnd_);
-  Put(std::string_view(buffer_.data(), used_));
+  if (used_ >= static_cast<std::size_t>(kBufferSize)) Drain(false);
   ++recordCount_;
 }
 
@@ -227,7 +233,6 @@ void DataOutWriter::WriteDBaseHeader() {
   qvtcom::PutU32(header.data() + 4, static_cast<std::uint32_t>(recordCount_));
   qvtcom::PutU16(header.data() + 8, static_cast<std::uint16_t>(headerLength_));
   qvtcom::PutU16(header.data() + 10, static_cast<std::uint16_t>(recordLength_));
-  file_->Rewind();  // writes what the buffer holds
   file_->FWrite(header.data(), kDBaseBlock, 0);
 }
 
@@ -236,10 +241,9 @@ void DataOutWriter::CloseOutput() {
   std::optional<DataOutError> failure;
   try {
     if (kind_ == kDataOutDif) Put("-1,0\r\nEOD\r\n");
-    if (kind_ == kDataOutDBase) {
-      Put("\x1A");  // the end-of-file mark dBase readers look for
-      WriteDBaseHeader();
-    }
+    if (kind_ == kDataOutDBase) Put("\x1A");  // the end-of-file mark dBase readers look for
+    Drain(true);
+    if (kind_ == kDataOutDBase) WriteDBaseHeader();
     file_->Close();
   } catch (const DataOutError& error) {
     failure = error;
@@ -267,17 +271,29 @@ void DataOutWriter::CloseOutput() {
 }
 
 void DataOutWriter::Put(std::string_view bytes) {
-  if (bytes.empty()) return;
-  try {
-    file_->Put(bytes.data(), static_cast<int>(bytes.size()));
-  } catch (const DataOutError&) {
-    throw;
-  } catch (const QVTError& error) {
-    WriteFailed(error);
-  }
+  Append(bytes);
+  if (used_ >= static_cast<std::size_t>(kBufferSize)) Drain(false);
 }
 
-void DataOutWriter::WriteFailed(const QVTError& error) { throw Failure(error); }
+void DataOutWriter::Drain(bool all) {
+  if (failure_) throw *failure_;
+  const std::size_t n = all ? used_ : used_ - used_ % static_cast<std::size_t>(kBufferSize);
+  if (n == 0) return;
+  try {
+    file_->FWrite(buffer_.data(), static_cast<int>(n));
+  } catch (const QVTError& error) {
+    used_ = 0;
+    failure_ = Failure(error);
+    throw *failure_;
+  }
+  used_ -= n;
+  if (used_ > 0) std::memmove(buffer_.data(), buffer_.data() + n, used_);
+  written_ += static_cast<std::int64_t>(n);
+  if (written_ - hinted_ >= kWriteBehind) {
+    file_->StartWriteBack(hinted_, written_ - hinted_);
+    hinted_ = written_;
+  }
+}
 
 DataOutError DataOutWriter::Failure(const QVTError& error) const {
   return DataOutError("Fehler beim Schreiben der Ausgabedatei " + name_ + ": " + error.ErrorText().GetData());

@@ -1,9 +1,11 @@
 // DataOutWriter: writes the records of a data output run into a file of one of the nine
 // kinds (data_out_kinds.h): opens it with the kind's header, writes one output record per
 // call, and closes it with the kind's trailer, a dBase table's header written over its
-// placeholder at the start. The file is written through a FileHandle with an 8192-byte
-// buffer; a record's fields are formatted straight into one kept buffer (room made once
-// per field for its longest form) and the record is put with one call.
+// placeholder at the start. Records are formatted straight into the writer's own buffer
+// (room made once per field for its longest form), which goes to the file in whole blocks
+// of 8192 bytes through an unbuffered FileHandle: one copy of each byte and one write per
+// block, as a file buffer of that size writes. Every megabyte written is started on its
+// way to the disk, so that the sync before the file takes its place finds little left.
 //
 // The file is written as a new file beside the old one, which it replaces only when it
 // has been closed complete: a write that fails (a full disk) raises DataOutError naming
@@ -44,6 +46,8 @@ class DATAOUT_API DataOutError : public QVTError {
 class DATAOUT_API DataOutWriter {
  public:
   static constexpr int kBufferSize = 8192;
+  // How much is written before it is started on its way to the disk.
+  static constexpr std::int64_t kWriteBehind = 1 << 18;
 
   // fieldCount -1: every field of the mask; else fields[1..fieldCount] give the field
   // numbers (fields[0] is the list's header). The source and the list must outlive the
@@ -98,7 +102,10 @@ class DATAOUT_API DataOutWriter {
     dataout::PutBytes(Room(bytes.size()), bytes.data(), bytes.size());
     used_ += bytes.size();
   }
+  // Adds bytes behind the records; whole blocks go to the file.
   void Put(std::string_view bytes);
+  // Writes the whole blocks the buffer holds, or everything when `all`.
+  void Drain(bool all);
   void SetFrames();
   void WriteDifHeader();
   void WriteDBaseDescriptors();
@@ -107,7 +114,6 @@ class DATAOUT_API DataOutWriter {
   // The field's output (prefix, value, suffix, separator) into the record.
   void FormatField(const DataOutField& field, bool last);
   void FormatDBaseField(const DataOutField* field, std::size_t width);
-  [[noreturn]] void WriteFailed(const QVTError& error);
   DataOutError Failure(const QVTError& error) const;
 
   DataOutSource& source_;
@@ -129,6 +135,11 @@ class DATAOUT_API DataOutWriter {
   std::string_view recordEnd_;
   std::array<Frame, 3> frames_;  // by ValueFrame
   const unsigned char* toCp850_ = nullptr;
-  std::string buffer_;  // the record's bytes in [0, used_); kept for its room
+  std::string buffer_;  // the bytes not yet written, in [0, used_); kept for its room
   std::size_t used_ = 0;
+  std::int64_t written_ = 0;  // bytes in the file so far
+  std::int64_t hinted_ = 0;   // bytes started on their way to the disk
+  // A write that failed: the file misses bytes, so every later write and the close fail
+  // the same way, and the new file never takes the old one's place.
+  std::optional<DataOutError> failure_;
 };
