@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <filesystem>
 
 #include "Morv/core/appdoc/morv_tbl_doc.h"
@@ -16,6 +17,7 @@
 #include "Morv/ui/tableview/db_viewer.h"
 #include "Qvtappl/ui/dbd_chooser.h"
 #include "Qvtdb/qvt_paths.h"
+#include "platform/window/first_shown.h"
 
 namespace morvprog {
 
@@ -98,6 +100,10 @@ DesignerTools::DesignerTools(CMorvProgram& program)
   };
   QObject::connect(&idle_, &QTimer::timeout, formatBar_, [this] { formatBar_->IdleUpdate(); });
   idle_.start(kIdleUpdateMs);
+  // The font list once the frame is on the screen: its first showing need not wait for it.
+  qvtwin::AfterFirstShown(frame, [bar = QPointer<morvui::CFormatBar>(formatBar_)] {
+    if (bar != nullptr) bar->EnsureFontList();
+  });
 }
 
 void DesignerTools::OnPrinterChanged() { formatBar_->OnPrinterChanged(); }

@@ -10,6 +10,7 @@
 #include "Morv/program/remote_bus.h"
 #include "platform/processes/stop_signal.h"
 #include "platform/window/bus/session_bus.h"
+#include "platform/window/first_shown.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/program_start.h"
 #include "platform/window/stop_signals.h"
@@ -32,14 +33,19 @@ int main(int argc, char** argv) {
   // Before any thread starts, so that the stop signals reach only the waiting thread.
   platform::BlockStopSignals();
   QApplication qt(argc, argv);
+  const qvtwin::SessionBusWarmUp bus;
   qvtwin::StartWindowProgram({"M", 0x2f7f3f});
   qvtwin::InitGuiThread();
   qvtwin::CloseOnStopSignals();
   std::vector<std::string> args(argv, argv + argc);
   morvprog::QtSurface surface;
   return morvprog::RunDesigner(args, surface, [](morvprog::CMorvProgram& program) {
-    std::string error;
-    if (!morvprog::OfferRemoteDocument(program, &error)) qvtwin::SayAutomationUnreachable("morv", error);
+    // The automation document once the frame is on the screen: the connection to the bus
+    // and the name taken there are no part of the first showing.
+    qvtwin::AfterFirstShown(*program.Frame(), [&program] {
+      std::string error;
+      if (!morvprog::OfferRemoteDocument(program, &error)) qvtwin::SayAutomationUnreachable("morv", error);
+    });
     // A stop that came while the start showed a box ends the program here.
     if (qvtwin::StopSignalsReceived() > 0) return 0;
     return QApplication::exec();

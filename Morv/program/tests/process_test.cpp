@@ -42,8 +42,12 @@ TEST(MorvProcessTest, StartsOnTheDemoInstallationWithAFileAndEndsOnSigterm) {
   while (!fs::exists(written) && std::chrono::steady_clock::now() < deadline && !morv->Ended())
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(fs::exists(written));
-  ASSERT_EQ(::kill(morv->Id(), SIGTERM), 0);
+  // The automation is offered once the frame is on the screen; without a bus that is said.
   int said = 0;
+  for (std::string line; said == 0 && morv->ReadOutputLine(&line);)
+    said += line.find("Sitzungsbus nicht erreichbar") != std::string::npos;
+  ASSERT_EQ(said, 1);
+  ASSERT_EQ(::kill(morv->Id(), SIGTERM), 0);
   for (std::string line; morv->ReadOutputLine(&line);) said += line.find("Sitzungsbus nicht erreichbar") != std::string::npos;
   ASSERT_EQ(morv->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
   EXPECT_EQ(morv->ExitCode(), 0);

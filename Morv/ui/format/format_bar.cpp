@@ -42,8 +42,7 @@ constexpr ScriptOf kScripts[] = {
 };
 
 // The marks before a TrueType (cell 1) and a device font (cell 0), 16 by 15 pixels.
-QIcon FontMark(int kind) {
-  if ((kind & (kFontTrueType | kFontDevice)) == 0) return {};
+QIcon DrawFontMark(int kind) {
   QPixmap cell(16, 15);
   cell.fill(Qt::transparent);
   QPainter painter(&cell);
@@ -62,6 +61,15 @@ QIcon FontMark(int kind) {
     painter.drawRect(5, 1, 5, 4);
   }
   return QIcon(cell);
+}
+
+// Each mark is drawn once and shared by every entry of its kind: drawing a bold letter
+// per entry made a long font list slow to fill. GUI thread only.
+QIcon FontMark(int kind) {
+  if ((kind & (kFontTrueType | kFontDevice)) == 0) return {};
+  static const QIcon trueType = DrawFontMark(kFontTrueType);
+  static const QIcon device = DrawFontMark(kFontDevice);
+  return (kind & kFontTrueType) != 0 ? trueType : device;
 }
 
 constexpr int kStandardSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
@@ -120,6 +128,7 @@ void CLocalComboBox::keyPressEvent(QKeyEvent* event) {
 CFontComboBox::CFontComboBox(QWidget* parent) : CLocalComboBox(parent, 32) { setObjectName("font"); }
 
 void CFontComboBox::FillFontList(const std::vector<FontEntry>& fonts) {
+  filled_ = true;
   const QString kept = currentText();
   clear();
   entries_.clear();
@@ -189,7 +198,7 @@ void CSizeComboBox::FillSizes(const std::string& face) {
   setEditText(kept);
 }
 
-void CSizeComboBox::showPopup() {
+void CLocalComboBox::showPopup() {
   if (beforePopup) beforePopup();
   QComboBox::showPopup();
 }
@@ -229,10 +238,16 @@ CFormatBar::CFormatBar(QWidget* parent, std::function<bool()> printerFonts)
     box->onKey = [this](int key) { OnKey(key); };
   }
   size_->beforePopup = [this] { DropSizeList(); };
+  font_->beforePopup = [this] { EnsureFontList(); };
   // Closing a list ends the user's work with the box.
   connect(font_, qOverload<int>(&QComboBox::activated), this, [this](int) { SendNotify(kNotifyReturn); });
   connect(size_, qOverload<int>(&QComboBox::activated), this, [this](int) { SendNotify(kNotifyReturn); });
-  OnPrinterChanged();
+  // The font list is made when it is first needed (EnsureFontList), not here: a window
+  // that shows the bar need not wait for it.
+}
+
+void CFormatBar::EnsureFontList() {
+  if (!font_->Filled()) OnPrinterChanged();
 }
 
 void CFormatBar::OnPrinterChanged() {
@@ -245,6 +260,7 @@ bool CFormatBar::eventFilter(QObject* watched, QEvent* event) {
                  : watched == size_ || watched == size_->lineEdit() ? static_cast<QWidget*>(size_)
                                                                      : nullptr;
   if (box != nullptr && event->type() == QEvent::FocusIn && watched == box) {
+    if (box == font_) EnsureFontList();  // the user is about to type a face
     SendNotify(kNotifySetFocus);
   } else if (box != nullptr && event->type() == QEvent::FocusOut && watched == box) {
     // A popup of the box itself takes the focus without leaving the box.
@@ -260,6 +276,7 @@ bool CFormatBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CFormatBar::DropSizeList() {
+  EnsureFontList();
   const FontEntry* entry = font_->MatchingEntry();
   if (entry == nullptr) {
     size_->clear();
@@ -276,6 +293,7 @@ void CFormatBar::DropSizeList() {
 }
 
 void CFormatBar::ApplyFace() {
+  EnsureFontList();
   SendNotify(kNotifyKillFocus);
   const QString typed = font_->currentText();
   if (font_->findText(typed, Qt::MatchExactly) < 0 && !typed.isEmpty()) {
@@ -329,6 +347,7 @@ void CFormatBar::SyncFromView() {
   CCharFormat format;
   SendFormat(kFormatGet, format);
   if ((format.dwMask & (CFM_FACE | CFM_CHARSET)) == (CFM_FACE | CFM_CHARSET)) {
+    EnsureFontList();
     font_->SelectFont(std::string(format.szFaceName, strnlen(format.szFaceName, kFaceNameSize)), format.bCharSet);
   } else {
     font_->setCurrentIndex(-1);

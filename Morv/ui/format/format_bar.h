@@ -3,7 +3,7 @@
 // hands its owner a character format with code 4352 (set) or 4353 (get, the owner fills
 // it in), and reports Enter/Escape/list closed (-4) and focus changes (-7, -8). It lists
 // the screen fonts, or with the printer-font switch the fonts the printer path offers,
-// and is filled again on "MorvPrinterChanged". GUI thread only.
+// made when first needed, and is filled again on "MorvPrinterChanged". GUI thread only.
 #pragma once
 
 #include <QComboBox>
@@ -53,6 +53,9 @@ class CLocalComboBox : public QComboBox {
  public:
   CLocalComboBox(QWidget* parent, int limit);
   std::function<void(int key)> onKey;  // Escape and Enter, after the box saw them
+  // Runs before the list drops down.
+  std::function<void()> beforePopup;
+  void showPopup() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -70,10 +73,13 @@ class CFontComboBox : public CLocalComboBox {
   // The entry whose text equals the box's text, or null.
   const FontEntry* MatchingEntry() const;
   const std::vector<FontEntry>& Entries() const { return entries_; }
+  // Whether FillFontList has run.
+  bool Filled() const { return filled_; }
 
  private:
   void SelectByPrefix(const QString& text);
   std::vector<FontEntry> entries_;  // item data is the index
+  bool filled_ = false;
 };
 
 class CSizeComboBox : public CLocalComboBox {
@@ -86,9 +92,6 @@ class CSizeComboBox : public CLocalComboBox {
   // Shows twips unless the box already reads so (-1: empty); remembers it as valid.
   void SetTwips(int twips);
   int LastValid() const { return lastValid_; }
-  // Runs before the list drops down (the bar fills it for the chosen face).
-  std::function<void()> beforePopup;
-  void showPopup() override;
 
  private:
   int lastValid_ = -1;
@@ -109,6 +112,9 @@ class CFormatBar : public QToolBar {
 
   // "MorvPrinterChanged": the list again from the screen or the printer path.
   void OnPrinterChanged();
+  // The list from the screen or the printer path unless it has been filled. Every use of
+  // the list asks for it first; the owner asks once its window is on the screen.
+  void EnsureFontList();
   // The idle update: the view's format shown unless a box has the focus.
   void IdleUpdate();
   void SyncFromView();

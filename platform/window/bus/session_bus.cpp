@@ -46,6 +46,10 @@ bool OfferOnSessionBus(QDBusVirtualObject* object, const char* service, const ch
   return true;
 }
 
+SessionBusWarmUp::SessionBusWarmUp() : thread_([] { (void)QDBusConnection::sessionBus().isConnected(); }) {}
+
+SessionBusWarmUp::~SessionBusWarmUp() { thread_.join(); }
+
 void SayAutomationUnreachable(const char* program, const std::string& reason) {
   // The terminal takes UTF-8.
   constexpr char kUnreachableUtf8[] = "%s: Automation über den Sitzungsbus nicht erreichbar: %s.\n";

@@ -7,6 +7,7 @@
 #include <QDBusVirtualObject>
 #include <QString>
 #include <string>
+#include <thread>
 
 namespace qvtwin {
 
@@ -32,6 +33,22 @@ class DocumentAutomation : public QDBusVirtualObject {
 // Registers `object` (taken over) at `path` and claims `service`; false with the reason
 // when the session bus cannot be reached or the name is taken.
 bool OfferOnSessionBus(QDBusVirtualObject* object, const char* service, const char* path, std::string* error);
+
+// Connects to the session bus on a thread of its own while the program builds its first
+// window, so that neither the window (a menu bar asks the bus whether the desktop shows
+// menus outside the window) nor the automation offered later waits for the connection.
+// The destructor waits for the thread. REQUIRES: made after the QApplication, and gone
+// before it.
+class SessionBusWarmUp {
+ public:
+  SessionBusWarmUp();
+  ~SessionBusWarmUp();
+  SessionBusWarmUp(const SessionBusWarmUp&) = delete;
+  SessionBusWarmUp& operator=(const SessionBusWarmUp&) = delete;
+
+ private:
+  std::thread thread_;
+};
 
 // Says once, on the standard error stream, that the program's automation cannot be
 // reached, and why.

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "Morv/ui/format/size_text.h"
 #include "platform/window/testing/gui_app.h"
@@ -166,6 +168,43 @@ TEST_F(FormatBarTest, EscapeShowsTheViewAgainAndReportsReturn) {
   codes_.clear();
   QTest::keyClick(bar_.SizeBox().lineEdit(), Qt::Key_Return);
   EXPECT_EQ(codes_, std::vector<int>{kNotifyReturn});
+}
+
+// The bar shows without its font list; whatever first needs the list makes it, and a
+// list filled by hand stays.
+TEST_F(FormatBarTest, TheFontListIsMadeAtItsFirstUse) {
+  const std::size_t screen = EnumerateFonts(false, kAnsiCharset).size();
+  ASSERT_GT(screen, 0u);
+  const std::pair<const char*, std::function<void(CFormatBar&)>> uses[] = {
+      {"the view's face shown", [](CFormatBar& bar) { bar.SyncFromView(); }},
+      {"a face applied", [](CFormatBar& bar) { bar.ApplyFace(); }},
+      {"the size list dropped", [](CFormatBar& bar) { bar.DropSizeList(); }},
+      {"the face list dropped",
+       [](CFormatBar& bar) {
+         bar.FontBox().showPopup();
+         bar.FontBox().hidePopup();
+       }},
+      {"the owner's window shown", [](CFormatBar& bar) { bar.EnsureFontList(); }},
+  };
+  view_.dwMask = CFM_FACE | CFM_CHARSET;
+  std::strcpy(view_.szFaceName, "Zeta");
+  for (const auto& [use, run] : uses) {
+    CFormatBar bar(nullptr, [] { return false; });
+    bar.notify = [this](int code, CCharFormat* format) -> std::intptr_t {
+      if (code == kFormatGet) *format = view_;
+      return 1;
+    };
+    bar.show();
+    EXPECT_FALSE(bar.FontBox().Filled()) << use;
+    EXPECT_EQ(bar.FontBox().count(), 0) << use;
+    run(bar);
+    EXPECT_TRUE(bar.FontBox().Filled()) << use;
+    EXPECT_EQ(bar.FontBox().Entries().size(), screen) << use;
+  }
+  bar_.FontBox().FillFontList({{"Alpha", "Western", 0, 2, kFontTrueType}});
+  bar_.EnsureFontList();
+  bar_.SyncFromView();
+  EXPECT_EQ(bar_.FontBox().count(), 1);
 }
 
 TEST_F(FormatBarTest, PrinterFontsListEveryScriptOfTheSystemFonts) {
