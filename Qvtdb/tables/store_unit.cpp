@@ -4,6 +4,7 @@
 #include "Qvtdb/tables/store_unit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <random>
@@ -21,6 +22,7 @@
 namespace qvtdb {
 namespace {
 
+std::atomic<std::uint64_t> committed_stores{0};
 thread_local StoreUnit* open_unit = nullptr;    // opened on this thread
 thread_local StoreUnit* served_unit = nullptr;  // of a thread this one works for
 
@@ -62,6 +64,8 @@ void StoreUnit::JoinOpenUnit(QVTFile& table) {
 }
 
 StoreUnit* StoreUnit::OnThisThread() { return CurrentUnit(); }
+
+std::uint64_t StoreUnit::CommittedStores() { return committed_stores.load(); }
 
 StoreUnit* StoreUnit::ServeOnThisThread(StoreUnit* unit) { return std::exchange(served_unit, unit); }
 
@@ -145,9 +149,11 @@ void StoreUnit::Commit() {
       throw;
     }
     tables_.clear();
+    ++committed_stores;
     return;
   }
   EndLocal(true);
+  ++committed_stores;
 }
 
 void StoreUnit::TakeBack() noexcept {

@@ -45,6 +45,10 @@ class QVTDB_API StoreUnit {
   // taken every change back.
   void Commit();
 
+  // How many units that changed tables this process has committed: windows showing
+  // records compare it with the count they last saw to learn that a store happened.
+  static std::uint64_t CommittedStores();
+
   // A table joins the unit open on this thread, if any, before its first change (QVTFile
   // calls this before each change).
   static void JoinOpenUnit(QVTFile& table);

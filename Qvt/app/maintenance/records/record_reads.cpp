@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/maintenance/records/record_entry.h"
@@ -73,6 +75,25 @@ void RecordEntry::ReadByKey() {
     key->SetPosition(main->GetCurrent());
   record_.searchKey = std::move(key);
   AfterRead(main->Read(record_.keyNumberInMask, *record_.searchKey), 1);
+}
+
+void RecordEntry::ReadShownAgain() {
+  QVTMask* main = verw_.MaskAt(1);
+  if (verw_.GetAppMode() != verwmode::kKeyEntry || record_.status != 2 || verw_.AppKind() == verwkind::kDocuments ||
+      main == nullptr || !main->IsOpenFile() || record_.keyMask != main)
+    return;
+  std::int64_t position = main->GetCurrent();
+  if (position == 0) return;
+  // A key typed over the record's own is the user's: it stays for the read by key.
+  const QVTMaskKey typed(*main, record_.keyNumberInMask);
+  if (!IsKeyOfCurrent(*main, record_.keyNumberInMask, typed)) return;
+  const std::string shown(main->RecordBuffer(), static_cast<std::size_t>(main->BufferLength()));
+  const int read = main->DRead(&position, 0);
+  if (read == 0) {
+    main->ReadKeyPath(record_.keyNumberInMask);
+    if (std::string_view(main->RecordBuffer(), shown.size()) == shown) return;
+  }
+  AfterRead(read, 1);
 }
 
 void RecordEntry::ReadNext() {
