@@ -476,6 +476,7 @@ void WatchTheStockWhileAnInvoiceBooks(CMainFrame& frame, programtest::InfoListCh
   ASSERT_NE(number, nullptr);
   ASSERT_NE(stock, nullptr);
   ASSERT_TRUE(WaitForInvoice([&] {
+    frame.activateWindow();
     frame.Area().setActiveSubWindow(articles);
     number->setFocus();
     return number->hasFocus();

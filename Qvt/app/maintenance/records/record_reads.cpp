@@ -165,8 +165,10 @@ void RecordEntry::RecordNotFound(int origin) {
     // failed read emptied the key field; the message names the number looked for, or,
     // browsing past the documents, what the key field holds.
     DField* number = verw_.KeyFieldOf(1);
-    const std::string shown = origin == 1 && record_.searchKey != nullptr ? Trimmed(record_.searchKey->GetKey())
-                                                                         : Trimmed(number != nullptr ? number->GetData() : "");
+    std::string shown = origin == 1 && record_.searchKey != nullptr ? Trimmed(record_.searchKey->GetKey())
+                                                                   : Trimmed(number != nullptr ? number->GetData() : "");
+    // A number is named as typed, without the blanks that align it in its field.
+    shown.erase(0, shown.find_first_not_of(' ') == std::string::npos ? shown.size() : shown.find_first_not_of(' '));
     verw_.ShowNumbered(kMessageDocumentNotFound, shown);
     verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
     return;
