@@ -337,11 +337,11 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       return QVTApp::Call(code, first, second);
     }
     case kCallShellIdle:
-      // A store committed since the last offer may have changed the record shown: the
-      // worker reads it again.
+      // A store committed since the last offer may have changed the record shown in key
+      // entry: the worker reads it again (and checks the mode again).
       if (const std::uint64_t stores = qvtdb::StoreUnit::CommittedStores(); stores != storesSeen_) {
         storesSeen_ = stores;
-        PostRequest(kRequestRunAlways, verwreq::kStoreCommitted, 0, 0);
+        if (GetAppMode() == verwmode::kKeyEntry) PostRequest(kRequestRunAlways, verwreq::kStoreCommitted, 0, 0);
       }
       // The idle offer carries out the refreshes the worker deferred while it was busy.
       if (!IsCloseConfirmed()) {
