@@ -16,6 +16,7 @@
 #include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tasks/scheduler_internal.h"
 #include "Dvrun/tasks/task_runner.h"
+#include "Qvtdb/tables/store_unit.h"
 #include "platform/base/text_or_empty.h"
 
 namespace dvrun {
@@ -52,6 +53,8 @@ StackVal* PrepareHostCall(MacTask& task, SAddr entry) {
   task.error_text.Clear();
   task.failed = false;
   PushContext(&task);
+  // Tables the call changes join the store the calling thread has open (it waits).
+  task.store_unit = qvtdb::StoreUnit::OnThisThread();
   task.PointStartCode(entry, true);
   task.ip = task.start_code();
   auto* result = reinterpret_cast<StackVal*>(ArenaBase() + result_at);
@@ -179,6 +182,9 @@ StackVal* MacMacro::ExecNested(SAddr entry) {
   MacTask* interrupted = m.task;
   TaskScheduler* scheduler = m.scheduler;
   std::int32_t run_state = m.run_state.load();
+  // The store this thread serves now, served again after the call.
+  qvtdb::StoreUnit* const served = qvtdb::StoreUnit::ServeOnThisThread(nullptr);
+  qvtdb::StoreUnit::ServeOnThisThread(served);
   MacTask* task = task_.get();
   if (TaskAtRest(*task)) ClearRunResult();
   StackVal* result = PrepareHostCall(*task, entry);
@@ -188,6 +194,7 @@ StackVal* MacMacro::ExecNested(SAddr entry) {
   PopContext(task);  // puts the request back, unless a host asked for the end meanwhile
   m.scheduler = scheduler;
   if (interrupted != nullptr) LoadTask(interrupted);
+  qvtdb::StoreUnit::ServeOnThisThread(served);
   m.run_state.store(run_state);
   // The end a host asked for during the call is the next switch's, as it would have been
   // without the call.

@@ -36,6 +36,10 @@ class SigIOObj;
 
 struct LockOwner;
 
+namespace qvtdb {
+class StoreUnit;
+}  // namespace qvtdb
+
 namespace dvrun {
 
 // A separate block of cells that SP moves into (MKUSRSTK, run-time errors): thrown-value
@@ -83,6 +87,7 @@ struct TaskContext {
   SAddr sp = 0;
   SAddr bp = 0;
   CompletionWait* completion = nullptr;
+  qvtdb::StoreUnit* store_unit = nullptr;
   TaskEvent* pending_event = nullptr;
   std::int32_t queue_state = kQueueNotQueued;
   std::int32_t requested_state = 0;
@@ -158,6 +163,9 @@ class DVRUN_API MacTask {
   ScriptCounter* counter = nullptr;    // the counter whose wait list holds the task
   std::int32_t counter_list = 0;
   CompletionWait* completion = nullptr;  // a host waiting for the end of the task or call
+  // The store the host's call runs in (qvtdb::StoreUnit): the host waits, and the thread
+  // that runs the task serves the unit meanwhile, so what the call changes joins the store.
+  qvtdb::StoreUnit* store_unit = nullptr;
   std::vector<TaskContext> contexts;   // host calls in progress, the newest last
   std::atomic<bool> held{false};       // a host is about to call into the task: not chosen
   std::atomic<bool> scheduled{false};  // made runnable at least once

@@ -12,6 +12,7 @@
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine_internal.h"
+#include "Qvtdb/tables/store_unit.h"
 #include "dvcommon/script_types.h"
 
 namespace dvrun {
@@ -127,6 +128,8 @@ void LoadTask(MacTask* task) {
   m.bp = task->bp;
   m.frame_floor = task->stack_base();
   m.frame_limit = task->stack_end();
+  // The thread serves the store of the host whose call the task runs, if any.
+  qvtdb::StoreUnit::ServeOnThisThread(task->store_unit);
   try {
     internal::SetStackRegionFor(m.sp);
   } catch (const QVTMacError&) {

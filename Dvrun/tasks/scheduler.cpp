@@ -25,6 +25,7 @@
 #include "Dvrun/tasks/task_event.h"
 #include "Qvtcom/base/script_arena.h"
 #include "Qvtcom/base/thread_name.h"
+#include "Qvtdb/tables/store_unit.h"
 #include "platform/processes/event.h"
 #include "platform/processes/semaphore.h"
 
@@ -181,11 +182,13 @@ class Scheduler final : public TaskScheduler {
     if (task->contexts.size() >= MacTask::kMaxContexts) {
       ThrowMacError("Host calls nested too deeply", kErrOutOfResources);
     }
-    task->contexts.push_back(TaskContext{task->ip, task->sp, task->bp, task->completion, task->pending_event,
-                                         task->queue_state.load(), task->requested_state.load(),
-                                         std::move(task->tries), task->user_stacks.size()});
+    task->contexts.push_back(TaskContext{task->ip, task->sp, task->bp, task->completion, task->store_unit,
+                                         task->pending_event, task->queue_state.load(),
+                                         task->requested_state.load(), std::move(task->tries),
+                                         task->user_stacks.size()});
     task->tries.clear();
     task->completion = nullptr;
+    task->store_unit = nullptr;
     task->pending_event = nullptr;
   }
 
@@ -202,6 +205,7 @@ class Scheduler final : public TaskScheduler {
     task->ip = c.ip;
     task->sp = c.sp;
     task->bp = c.bp;
+    task->store_unit = c.store_unit;
     // A host's Terminate during the call (on the run-time thread, the call-back's nested
     // call of the task) left its wait here, which the call started without: the end and
     // that wait stay, so the task ends at its next switch and the host's wait is over.
@@ -497,6 +501,8 @@ class Scheduler final : public TaskScheduler {
       completion = outgoing->completion;
       outgoing->completion = nullptr;
       PopContext(outgoing);
+      // The ended call's store is no longer served: the unit goes with its host.
+      qvtdb::StoreUnit::ServeOnThisThread(next->store_unit);
       if (completion != nullptr) completion->Signal();
     }
     bool announce = m.debugger != nullptr && next != idle() && next != announced_;

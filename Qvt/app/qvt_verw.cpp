@@ -20,6 +20,7 @@
 #include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/tables/store_unit.h"
 
 namespace {
 
@@ -82,12 +83,12 @@ bool MaintenanceWait::IsHeld() const {
 
 // ---- construction ----
 
-QVTVerw::QVTVerw(const AppRecord& job) : QVTApp(job) {
+QVTVerw::QVTVerw(const AppRecord& job) : QVTApp(job), storesSeen_(qvtdb::StoreUnit::CommittedStores()) {
   SetMode(verwkind::kPlain);
   SetFunctionNumber(-1);
 }
 
-QVTVerw::QVTVerw() {
+QVTVerw::QVTVerw() : storesSeen_(qvtdb::StoreUnit::CommittedStores()) {
   SetMode(verwkind::kPlain);
   SetFunctionNumber(-1);
 }

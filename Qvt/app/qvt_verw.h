@@ -129,6 +129,9 @@ inline constexpr int kLineTextChosen = 34;
 // The second line file's maintenance the lines started has ended: a = 1 with the chosen
 // record's link in data, 0 without a choice.
 inline constexpr int kLineSecondChosen = 35;
+// A store of this process has been committed: the record shown in key entry is read again
+// and shown anew when it changed.
+inline constexpr int kStoreCommitted = 36;
 }  // namespace verwreq
 
 // Answers of a started maintenance to the one that waits for it.
@@ -395,6 +398,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool windowGone_ = false;  // guarded by closingMutex_
   bool handRecord_ = false;  // the caller gets the record shown (163 with a record)
   int selectRuns_ = 0;
+  // The process's committed stores as the idle offer last saw them (GUI thread).
+  std::uint64_t storesSeen_ = 0;
   std::mutex ownedMutex_;
   std::map<std::intptr_t, std::unique_ptr<CString>> owned_;  // guarded by ownedMutex_
   // The record worked on, and the collaborators behind it.

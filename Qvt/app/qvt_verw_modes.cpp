@@ -8,6 +8,7 @@
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/print/print_control.h"
+#include "Qvtdb/tables/store_unit.h"
 
 namespace {
 
@@ -306,6 +307,9 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
     case verwreq::kTakeOverLines:
       documents_.OnTakeOverRequest(a != 0, static_cast<std::int64_t>(data));
       break;
+    case verwreq::kStoreCommitted:
+      records_.ReadShownAgain();
+      break;
     default:
       QVTApp::OnThreadRequest(type, a, data);
       break;
@@ -333,6 +337,12 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       return QVTApp::Call(code, first, second);
     }
     case kCallShellIdle:
+      // A store committed since the last offer may have changed the record shown in key
+      // entry: the worker reads it again (and checks the mode again).
+      if (const std::uint64_t stores = qvtdb::StoreUnit::CommittedStores(); stores != storesSeen_) {
+        storesSeen_ = stores;
+        if (GetAppMode() == verwmode::kKeyEntry) PostRequest(kRequestRunAlways, verwreq::kStoreCommitted, 0, 0);
+      }
       // The idle offer carries out the refreshes the worker deferred while it was busy.
       if (!IsCloseConfirmed()) {
         AppWindowLink* window = GetWindow();

@@ -123,6 +123,7 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   void SetTableNumber(std::int32_t n) { tableNumber_ = n; }
   std::int32_t CurrentKeyPath() const { return currentKeyPath_; }
   char* RecordBuffer() const { return record_.get(); }
+  std::int32_t BufferLength() const { return bufferLength_; }
   // True when record type 1 or 2 has fields (the stored record-type count is always 3);
   // then byte 1 of the record buffer is the record-type byte.
   bool HasRecordTypes() const { return hasRecordTypes_; }

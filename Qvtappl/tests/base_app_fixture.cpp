@@ -81,6 +81,10 @@ void UseInstallation(const std::string& folder) {
 
 void WriteInstallation(const std::string& folder) {
   demo::WriteDocumentDefinitions(folder);
+  // The heads here are keyed by text ("B1"); the demo numbers its invoices.
+  demo::TableLayout heads = demo::DocumentHeadLayout();
+  heads.columns[0].type = 8;
+  demo::WriteTableDefinition(heads, folder);
   demo::WriteTableDefinition(demo::FormParameterLayout(), folder);
   WriteTestSets(folder);
   UseInstallation(folder);

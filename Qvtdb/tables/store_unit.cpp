@@ -4,9 +4,11 @@
 #include "Qvtdb/tables/store_unit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <random>
+#include <utility>
 
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/store/qvterror.h"
@@ -20,7 +22,11 @@
 namespace qvtdb {
 namespace {
 
-thread_local StoreUnit* open_unit = nullptr;
+std::atomic<std::uint64_t> committed_stores{0};
+thread_local StoreUnit* open_unit = nullptr;    // opened on this thread
+thread_local StoreUnit* served_unit = nullptr;  // of a thread this one works for
+
+StoreUnit* CurrentUnit() { return open_unit != nullptr ? open_unit : served_unit; }
 
 constexpr char kCommitMark[8] = {'Q', 'V', 'T', 'U', 'N', 'I', 'T', '1'};
 
@@ -40,7 +46,7 @@ SString FolderOf(const SString& path) {
 
 }  // namespace
 
-StoreUnit::StoreUnit() : outer_(open_unit) {
+StoreUnit::StoreUnit() : outer_(CurrentUnit()) {
   if (outer_ != nullptr) return;  // part of the outer unit
   server_ = IsTableServerClient();
   number_ = NewUnitNumber();
@@ -54,11 +60,17 @@ StoreUnit::~StoreUnit() {
 }
 
 void StoreUnit::JoinOpenUnit(QVTFile& table) {
-  if (open_unit != nullptr) open_unit->Join(table);
+  if (StoreUnit* unit = CurrentUnit()) unit->Join(table);
 }
 
+StoreUnit* StoreUnit::OnThisThread() { return CurrentUnit(); }
+
+std::uint64_t StoreUnit::CommittedStores() { return committed_stores.load(); }
+
+StoreUnit* StoreUnit::ServeOnThisThread(StoreUnit* unit) { return std::exchange(served_unit, unit); }
+
 void StoreUnit::Leaving(QVTFile& table) {
-  if (open_unit != nullptr) open_unit->Drop(table);
+  if (StoreUnit* unit = CurrentUnit()) unit->Drop(table);
 }
 
 void StoreUnit::Drop(QVTFile& table) {
@@ -137,9 +149,11 @@ void StoreUnit::Commit() {
       throw;
     }
     tables_.clear();
+    ++committed_stores;
     return;
   }
   EndLocal(true);
+  ++committed_stores;
 }
 
 void StoreUnit::TakeBack() noexcept {

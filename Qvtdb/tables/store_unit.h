@@ -15,6 +15,9 @@
 //   A unit destroyed without Commit (an error on the way) takes every change back.
 // A unit opened while another is open on the thread is part of the outer one: its Commit
 // does nothing, the outer one commits.
+// A thread that works for another one while that one waits (the script thread running a
+// host's call of a script function) serves the waiting thread's unit: what it changes
+// meanwhile joins that unit (ServeOnThisThread).
 // Tables without a journal (opened exclusively or read-only) join the transaction, but a
 // kill can leave their change alone.
 #pragma once
@@ -42,9 +45,19 @@ class QVTDB_API StoreUnit {
   // taken every change back.
   void Commit();
 
-  // The unit open on this thread, null when none. A table joins it before its first change
-  // (QVTFile calls this before each change).
+  // How many units that changed tables this process has committed: windows showing
+  // records compare it with the count they last saw to learn that a store happened.
+  static std::uint64_t CommittedStores();
+
+  // A table joins the unit open on this thread, if any, before its first change (QVTFile
+  // calls this before each change).
   static void JoinOpenUnit(QVTFile& table);
+  // The unit open on this thread or served by it; null when none.
+  static StoreUnit* OnThisThread();
+  // This thread serves `unit` (null: none) until the next call: while it opens no unit of
+  // its own, what it changes joins `unit`. Answers the unit it served before. The thread
+  // that opened `unit` must wait meanwhile: a unit is used by one thread at a time.
+  static StoreUnit* ServeOnThisThread(StoreUnit* unit);
   // A table closes (QVTFile calls this first): when it belongs to the open unit, its change
   // is taken back at once and the unit can no longer commit (Commit takes the rest back
   // and raises), since its change would otherwise stand alone.

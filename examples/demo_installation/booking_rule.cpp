@@ -55,12 +55,13 @@ void AddData(QVTBUDoc& doc, const char* symbol, const char* reference, const cha
   doc.AddItem(std::move(data));
 }
 
-std::vector<std::uint8_t> CompileBookingScript() {
+std::vector<std::uint8_t> CompileBookingScript(const std::string& extra) {
   const dvclib::CompileLock one_compile;
   dvclib::TotalErrors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;
-  const bool ok = dvclib::CompileSourceText("BK.BU", kBookingScript, &image);
+  const std::string source = kBookingScript + extra;
+  const bool ok = dvclib::CompileSourceText("BK.BU", source.c_str(), &image);
   dvclib::CloseErrorFile();
   dvclib::TotalErrors = 0;
   if (!ok) throw std::runtime_error("the booking rule's script does not compile");
@@ -69,7 +70,9 @@ std::vector<std::uint8_t> CompileBookingScript() {
 
 }  // namespace
 
-void WriteBookingRule(const std::string& formFolder) {
+void WriteBookingRule(const std::string& formFolder) { WriteBookingRule(formFolder, ScriptGroup{}); }
+
+void WriteBookingRule(const std::string& formFolder, const ScriptGroup& extra) {
   QVTBUDoc doc;
   doc.SetDesignerDocument(true);
   doc.SetShortName("bk");
@@ -105,7 +108,14 @@ void WriteBookingRule(const std::string& formFolder) {
   doc.AddItem(std::move(stock));
   AddData(doc, "artikel", "arnr", "artikel = bpart;", 10, 8, "TEXT");
   AddData(doc, "bestand", "arbestand", "bestand = arbestand - bpmenge;", 8, 0, "INT");
-  doc.SetImage(CompileBookingScript());
+  if (!extra.symbol.empty()) {
+    auto own = std::make_unique<CBUGroup>();
+    own->SetSymbol(extra.symbol.c_str());
+    own->SetTriggerOn(CBUGroup::kSlotGeneral, true);
+    own->SetGroupFlags(extra.triggers);
+    doc.AddItem(std::move(own));
+  }
+  doc.SetImage(CompileBookingScript(extra.script));
   doc.SetCompiled(true);
 
   QVTMemFile image;

@@ -85,7 +85,7 @@ TableLayout DocumentHeadLayout() {
           // The places the document code reads by number: the number (key 1), whether
           // a stored document is edited in its own kind (second) and the document's
           // kind, its function (fourth).
-          {"bknr", "Belegnummer", 8, kDocText},
+          {"bknr", "Belegnummer", 8, kDocNumber},
           {"bkbearb", "In Bearbeitung", 1, kDocNumber},
           {"bkname", "Kunde", 30, kDocText},
           {"bkart", "Belegart", 2, kDocNumber},

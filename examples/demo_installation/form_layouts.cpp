@@ -176,7 +176,7 @@ void AddAddressFields(CPrintGroup& page) {
 void AddDocumentKeyEditorGroup(QVTPrintDoc& doc) {
   auto keys = NewGroup(kGroupKeyEditor, "zzschluessel", -2300, 400, 0x28, 60);
   AddText(*keys, "zzlsbknr", "Belegnummer", 200, -2400);
-  AddField(*keys, {"bknr", 8, kFormText}, 2200, -2400, true);
+  AddField(*keys, {"bknr", 8, kFormNumber}, 2200, -2400, true);
   keys->GetItemList().back()->SetSymbol("zzsbknr");
   UseScreenFont(*keys);
   doc.AddGroup(std::move(keys));
@@ -187,7 +187,7 @@ std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
   auto doc = NewDocument("Belege", kGroupTableScreenMask);
   auto page = NewGroup(kGroupScreenPage, "zzseite", 0, 1500, 0x28, 10);
   AddText(*page, "zzlnr", "Belegnummer", 200, -300);
-  AddField(*page, {"bknr", 8, kFormText}, 2200, -300, true);
+  AddField(*page, {"bknr", 8, kFormNumber}, 2200, -300, true);
   AddText(*page, "zzlname", "Kunde", 200, -600);
   AddField(*page, {"bkname", 30, kFormText}, 2200, -600, true);
   AddText(*page, "zzlsumme", "Summe", 200, -900);
@@ -219,7 +219,7 @@ void AddInvoiceHead(CPrintGroup& head) {
   AddField(head, {"bkort", 16, kFormText}, 200, -1300, false);
   AddText(head, "zztitel", "Rechnung", 200, -1800);
   AddText(head, "zzlnr", "Rechnungsnummer", 200, -2100);
-  AddField(head, {"bknr", 8, kFormText}, 2200, -2100, false);
+  AddField(head, {"bknr", 8, kFormNumber}, 2200, -2100, false);
   AddText(head, "zzldatum", "Datum", 4300, -2100);
   AddField(head, {"__datum", 10, kFormDate}, 5400, -2100, false);
   // The headings over the line fields (AddLineFields).

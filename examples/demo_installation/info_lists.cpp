@@ -73,7 +73,7 @@ std::unique_ptr<QVTPrintDoc> CustomerInfoList() {
 
 std::unique_ptr<QVTPrintDoc> DocumentInfoList() {
   return InfoList("bk", "Belege",
-                  {{"bknr", "Nummer", 8, kInfoText, 80},
+                  {{"bknr", "Nummer", 8, kInfoNumber, 80},
                    {"bkart", "Art", 2, kInfoNumber, 40},
                    {"bkname", "Kunde", 30, kInfoText, 220},
                    {"bksumme", "Summe", 12, kInfoAmount, 100}});

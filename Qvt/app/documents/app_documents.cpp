@@ -152,12 +152,21 @@ int AppDocuments::Store(bool print) {
     host_.SetHeadField(2, "0");
     host_.SetHeadField(4, std::to_string(function));
   }
-  // The bookings, the lines, the head and the counter are one store: a failure (or the
-  // end of the process) on the way takes back what was written, and nothing is printed.
-  // Once the store is committed the document is done: a failure of the print or the
-  // follow-ups after that is reported, and the document stays stored.
+  // The bookings, the lines, the head, the counter, the follow-ups of the sources and the
+  // deletes are one store: a failure (or the end of the process) on the way takes back
+  // what was written, and nothing is printed. The follow-ups read their sources into the
+  // buffers: the document is kept, for the print and for a store taken back.
+  const bool followUps = !host_.NoLines() && (host_.ParameterInt("parest") != 0 ||
+                                              host_.ParameterInt("paaufruf") != 0 ||
+                                              host_.ParameterInt("parestbeleg") != 0);
+  const int deletion = host_.NoLines()                              ? 0
+                       : host_.ParameterInt("panabuloe") != 0       ? 3
+                       : host_.ParameterInt("parestpos") != 0       ? 1
+                                                                    : 0;
+  const bool keep = followUps || deletion != 0;
   CString written;
   bool stored = false;
+  bool kept = false;
   auto wrote = [&](const char* what) { written += written.empty() ? what : CString(", ") + what; };
   try {
     {
@@ -181,39 +190,46 @@ int AppDocuments::Store(bool print) {
       // the key field leaves the counter.
       if (!counter_.empty() && number_ == counter_ && TrimmedNumber(number) == TrimmedNumber(counter_))
         host_.StepCounter();
+      if (keep) {
+        host_.KeepDocument();
+        kept = true;
+      }
+      if (followUps) {
+        // The follow-ups walk the chain of the head just written (its lines have their
+        // links only now).
+        followUpLink_ = host_.FirstLineLink();
+        ProcessFollowUps();
+        wrote("Teilmengen");
+      }
+      if (deletion != 0) host_.DeleteDocument(number, deletion);
       unit.Commit();
     }
     stored = true;
-    // The follow-ups walk the chain of the head just written (its lines have their links
-    // only now).
-    if (!host_.NoLines()) followUpLink_ = host_.FirstLineLink();
-    if (print) PrintStored();
-    if (!host_.NoLines()) {
-      if (host_.ParameterInt("parest") != 0 || host_.ParameterInt("paaufruf") != 0 ||
-          host_.ParameterInt("parestbeleg") != 0)
-        ProcessFollowUps();
-      if (host_.ParameterInt("panabuloe") != 0)
-        host_.DeleteDocument(number, 3);
-      else if (host_.ParameterInt("parestpos") != 0)
-        host_.DeleteDocument(number, 1);
+    if (print) {
+      if (kept) host_.RestoreKeptDocument();
+      PrintStored(number, kept);
     }
   } catch (const QVTError& error) {
     host_.SetSystemField("__beleg", "");
     ui_.Beep();
     if (!stored) {
+      if (kept) {
+        host_.RestoreKeptDocument();
+        host_.RefreshControls();
+      }
       CString text = FillIn(kTextStoreFailed, number) + error.ErrorText().GetData();
       if (!written.empty()) text += "\n(zur\xFC" "ckgenommen: " + written + ")";
       ui_.ShowWarning(text);
       return 0;
     }
-    ui_.ShowWarning(FillIn(kTextFollowUpFailed, number) + error.ErrorText().GetData());
+    ui_.ShowWarning(FillIn(kTextPrintFailed, number) + error.ErrorText().GetData());
   }
   if (!host_.NoLines()) host_.ClearLines();
   host_.ClearHead();
   return kDone;
 }
 
-void AppDocuments::PrintStored() {
+void AppDocuments::PrintStored(const CString& number, bool reread) {
   if (host_.ReversalCount() != 0) return;
   auto mark = [&](int id) { return host_.HasIdentity(id) ? host_.Identity(id) : CString(); };
   const CString printedIn = mark(kIdentPrintedIn);
@@ -223,11 +239,19 @@ void AppDocuments::PrintStored() {
   host_.RunHook(kHookDirectDebit, true);
   host_.RunHook(kHookPositionLabel, true);
   // What the print marked on the head (printed in this function, sent) is stored with it.
-  if (mark(kIdentPrintedIn) != printedIn || mark(kIdentOutputKind) != outputKind) {
-    qvtdb::StoreUnit unit;
-    host_.WriteHead();
-    unit.Commit();
+  const CString printedNow = mark(kIdentPrintedIn);
+  const CString outputNow = mark(kIdentOutputKind);
+  if (printedNow == printedIn && outputNow == outputKind) return;
+  if (reread) {
+    // A document its store deleted keeps no marks.
+    if (host_.ReadHeadLocked(number) != DocumentHost::HeadRead::kFound) return;
+    if (host_.HasIdentity(kIdentPrintedIn)) host_.SetIdentity(kIdentPrintedIn, printedNow);
+    if (host_.HasIdentity(kIdentOutputKind)) host_.SetIdentity(kIdentOutputKind, outputNow);
   }
+  qvtdb::StoreUnit unit;
+  host_.WriteHead();
+  unit.Commit();
+  if (reread) host_.UnlockHead();
 }
 
 int AppDocuments::PrintDocument() {

@@ -26,7 +26,7 @@ inline constexpr const char* kTextRemainderQuestion = "%s trotz Restmenge erledi
 inline constexpr const char* kTextNumberChanged =
     "Die Belegnummer %s ist inzwischen vergeben.\nDer Beleg erh\xE4lt die Nummer %s.";
 inline constexpr const char* kTextStoreFailed = "Beleg %s nicht gespeichert: ";
-inline constexpr const char* kTextFollowUpFailed = "Beleg %s gespeichert, Teilmengen nicht verbucht: ";
+inline constexpr const char* kTextPrintFailed = "Beleg %s gespeichert, nicht gedruckt: ";
 inline constexpr const char* kTextSourceLocked = "Beleg-Nr.: %s ist gesperrt - Teilmengen nicht verbucht";
 // The message box answer that closes a source without booking its remainder.
 inline constexpr int kAnswerCloseWithoutBooking = 135;
@@ -68,10 +68,10 @@ class QVTDOCS_API AppDocuments {
 
   // ---- loading, storing ----
   void LoadDocumentLines();
-  // Books, writes and follows up the document: kDone. The bookings, lines, head and
-  // counter step are stored together or not at all: when one fails, what was written is
-  // taken back, the failure is shown with it, and the answer is 0. A failure of the
-  // follow-ups after the document was stored is shown, and the answer is kDone.
+  // Books, writes and follows up the document: kDone. The bookings, lines, head, counter
+  // step, the follow-ups of its sources and the deletes its parameters ask for are stored
+  // together or not at all: when one fails, what was written is taken back, the document
+  // is back in the buffers, the failure is shown with it, and the answer is 0.
   int StoreDocument();
   // OK in the document's close: fixes the number (kCancelled when that is cancelled),
   // runs hook 46, stores the document as StoreDocument does and prints it once it is
@@ -102,8 +102,9 @@ class QVTDOCS_API AppDocuments {
 
  private:
   int Store(bool print);
-  // Prints the stored document with its print hooks and stores the head's print marks.
-  void PrintStored();
+  // Prints the stored document with its print hooks and stores the head's print marks;
+  // reread: the head in the buffer is a kept copy, the stored one is read to take them.
+  void PrintStored(const CString& number, bool reread);
   bool NewNumberApplies() const { return locked_ == 0 || loadedKind_ != host_.Function(); }
   // Reads the line at the follow-up link and moves the link on; false at the end.
   bool ReadFollowUpLine();

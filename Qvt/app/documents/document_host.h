@@ -119,6 +119,11 @@ class QVTDOCS_API DocumentHost {
   // Deletes the document's lines and, with mode bit 2, its head; bit 1 looks the head
   // up by number first.
   virtual void DeleteDocument(const CString& number, int mode) = 0;
+  // Keeps a copy of the head record and the line buffer (a document just stored), and
+  // puts it back into the buffers: the follow-ups read their sources into them before
+  // the stored document is printed.
+  virtual void KeepDocument() = 0;
+  virtual void RestoreKeptDocument() = 0;
   // The key text of the document being edited (its old key); empty when none.
   virtual CString PendingKey() const = 0;
   virtual void RefreshControls() = 0;

@@ -2,6 +2,7 @@
 // record, parameter and counter operations and the masks' line buffer.
 #include "Qvt/app/documents/qvt_app_document_host.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -179,6 +180,38 @@ void QVTAppDocumentHost::ClearHead() {
     head->Invalidate();
   }
   RefreshControls();
+}
+
+void QVTAppDocumentHost::KeepDocument() {
+  auto bytes = [](const QVTMask& mask) {
+    return std::string(mask.RecordBuffer(), static_cast<std::size_t>(mask.BufferLength()));
+  };
+  QVTMask* head = Head();
+  keptHead_ = head != nullptr ? bytes(*head) : std::string();
+  keptLines_.clear();
+  QVTMask* lines = Positions();
+  if (lines == nullptr || !lines->Lines().IsValid()) return;
+  for (int n = 1; n <= lines->Lines().Count(); ++n) {
+    lines->Lines().Read(n);
+    keptLines_.push_back(bytes(*lines));
+  }
+}
+
+void QVTAppDocumentHost::RestoreKeptDocument() {
+  auto put = [](QVTMask& mask, const std::string& bytes) {
+    std::memcpy(mask.RecordBuffer(), bytes.data(), std::min<std::size_t>(bytes.size(), mask.BufferLength()));
+  };
+  QVTMask* head = Head();
+  if (head != nullptr && !keptHead_.empty()) put(*head, keptHead_);
+  QVTMask* lines = Positions();
+  if (lines == nullptr || !lines->Lines().IsValid()) return;
+  lines->Lines().Clear();
+  for (std::size_t i = 0; i < keptLines_.size(); ++i) {
+    const auto n = static_cast<std::int32_t>(i + 1);
+    put(*lines, keptLines_[i]);
+    lines->Lines().Insert(n);
+    lines->Lines().Write(n);
+  }
 }
 
 void QVTAppDocumentHost::DeleteDocument(const CString& number, int mode) { app_.DeleteX(number.c_str(), mode); }

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Qvt/app/documents/document_host.h"
 #include "Qvt/app/documents/export.h"
@@ -62,6 +64,8 @@ class QVTDOCS_API QVTAppDocumentHost final : public DocumentHost {
   void WriteHead() override;
   void UnlockHead() override;
   void ClearHead() override;
+  void KeepDocument() override;
+  void RestoreKeptDocument() override;
   void DeleteDocument(const CString& number, int mode) override;
   // The old key of the document being edited, which the record maintenance sets.
   void SetPendingKey(const CString& key) { pendingKey_ = key; }
@@ -99,6 +103,9 @@ class QVTDOCS_API QVTAppDocumentHost final : public DocumentHost {
   QVTApp& app_;
   FormMaker formMaker_;
   std::int64_t lockedHead_ = 0;
+  // KeepDocument's copy: the head's record buffer and each line's.
+  std::string keptHead_;
+  std::vector<std::string> keptLines_;
   CString pendingKey_;
 };
 

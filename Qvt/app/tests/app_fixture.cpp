@@ -18,6 +18,8 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "examples/demo_installation/demo_installation.h"
+#include "examples/demo_installation/document_layouts.h"
+#include "examples/demo_installation/table_layouts.h"
 
 namespace apptest {
 
@@ -68,6 +70,12 @@ std::vector<std::uint8_t> CompileScript(const std::string& source) {
   dvclib::TotalErrors = 0;
   if (!ok) throw std::runtime_error("compile failed:\n" + messages);
   return image;
+}
+
+void WriteTextNumberedHeads(const std::string& formFolder) {
+  demo::TableLayout heads = demo::DocumentHeadLayout();
+  heads.columns[0].type = 8;  // text
+  demo::WriteTableDefinition(heads, formFolder);
 }
 
 AppTest::AppTest() : tableCache_(GetTableCache()) {

@@ -95,4 +95,8 @@ class AppTest : public ::testing::Test {
 // The image of DURVO source; fails the test when it does not compile.
 std::vector<std::uint8_t> CompileScript(const std::string& source);
 
+// Writes the demo's heads "BK" into formFolder numbered by text ("B-0001"): tests that
+// maintain them as a plain table key them so; the demo numbers its invoices.
+void WriteTextNumberedHeads(const std::string& formFolder);
+
 }  // namespace apptest

@@ -63,6 +63,7 @@ struct ScreenVerwReleaser {
 class ScreenMaintenance : public AppTest {
  protected:
   void SetUp() override {
+    apptest::WriteTextNumberedHeads(FormFolder());  // the heads here are keyed "B-0001"
     verw_.reset(new FullAccessScreen(AppRecord{.job = 1, .appName = "BK", .subJob = 31, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));

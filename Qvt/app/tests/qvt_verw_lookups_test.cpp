@@ -83,6 +83,7 @@ struct LookupReleaser {
 class FieldLookups : public AppTest {
  protected:
   void SetUp() override {
+    apptest::WriteTextNumberedHeads(FormFolder());  // the heads here are keyed "B-0001"
     verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));

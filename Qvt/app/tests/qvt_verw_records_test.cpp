@@ -50,6 +50,7 @@ class FullAccessVerw : public QVTVerw {
 class RecordEntry : public AppTest {
  protected:
   void SetUp() override {
+    apptest::WriteTextNumberedHeads(FormFolder());  // the heads here are keyed "B-0001"
     verw_.reset(new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));

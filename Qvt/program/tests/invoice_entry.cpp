@@ -85,6 +85,10 @@ void OpenTheInvoices(CMainFrame& frame, Invoice& invoice) {
 
 void StoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice) {
   ASSERT_NO_FATAL_FAILURE(OpenTheInvoices(frame, invoice));
+  ASSERT_NO_FATAL_FAILURE(KeyAndStoreTheInvoice(frame, chosen, invoice));
+}
+
+void KeyAndStoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice) {
   QVTVerw* verw = invoice.verw;
   // The window's tabs: the maintenance first, then the invoices of document function 1.
   ASSERT_EQ(TabOf(*invoice.window->Tabs(), "0-Verwaltung"), 0);

@@ -46,6 +46,8 @@ void OpenTheInvoices(CMainFrame& frame, Invoice& invoice);
 
 // Keys the invoice and stores it with OK; the frame stays open.
 void StoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice);
+// The same in the invoices OpenTheInvoices opened.
+void KeyAndStoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice);
 
 // StoreTheInvoice, then the frame closes.
 void WriteTheInvoice(CMainFrame& frame, InfoListChoice& chosen);

@@ -149,6 +149,36 @@ void EnterANameInTheInvoiceHead(CMainFrame& frame, std::vector<std::string>& sho
   EXPECT_TRUE(customer->isReadOnly());
 }
 
+// The invoice number is a whole number: "12.5*3" typed into it takes no "*" and is
+// refused with the mask's message on Enter, before any invoice is looked for.
+void KeyANonNumberAsTheInvoiceNumber(CMainFrame& frame, std::vector<std::string>& shown, std::string& kept) {
+  AppWindow* window = OpenEntry(frame, "Belege");
+  ASSERT_NE(window, nullptr);
+  auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+  QVTTabWnd& tabs = *window->Tabs();
+  QTest::keyClick(&tabs, Qt::Key_1, Qt::AltModifier);
+  ASSERT_TRUE(WaitFor([&] {
+    return verw->FunctionNumber() == 1 && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
+  }));
+  QVTFieldEdit* number = FieldOf(*window, "zzbknr");
+  ASSERT_NE(number, nullptr);
+  Boxes boxes;
+  ASSERT_TRUE(WaitFor([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(window);
+    number->setFocus();
+    return number->hasFocus();
+  }));
+  number->selectAll();
+  QTest::keyClicks(number, "12.5*3");
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return !boxes.texts.empty() && window->GetPendingCount() == 0; }));
+  shown = boxes.texts;
+  kept = programtest::Shown(*number);
+  EXPECT_EQ(verw->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw->Record().status, 0);
+}
+
 // What the head's fields show, by their symbols.
 struct HeadLook {
   std::string number;
@@ -404,6 +434,19 @@ TEST_F(ProgramDocumentHead, OnlyTheNumberTakesInputUntilAnInvoiceIsBegun) {
   ASSERT_TRUE(run.used);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), "Der Beleg 1000 ist nicht vorhanden.");
+}
+
+TEST_F(ProgramDocumentHead, TheInvoiceNumberTakesWholeNumbersOnly) {
+  std::vector<std::string> shown;
+  std::string kept;
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
+    KeyANonNumberAsTheInvoiceNumber(frame, shown, kept);
+    frame.close();
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  EXPECT_EQ(shown, std::vector<std::string>{"Das Feld nimmt nur ganze Zahlen auf."});
+  EXPECT_EQ(kept, "12.53");
 }
 
 TEST_F(ProgramDocumentHead, AfterAStoreTheHeadWaitsEmptyOnTheNextNumber) {

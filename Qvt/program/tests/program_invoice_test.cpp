@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -444,6 +445,69 @@ TEST_F(ProgramInvoiceTest, WithoutThePreviewTheCustomerListIsPrintedAtOnce) {
   ASSERT_TRUE(run.used);
   ExpectTheCustomers(pdf);
   for (const std::string& box : boxes) EXPECT_EQ(box.find("Fehler"), std::string::npos) << box;
+}
+
+// "Artikel" opened beside "Belege" shows the screw by its number; the invoice keyed and
+// stored in "Belege" books 8 of its stock, and the open "Artikel" window shows the stock
+// booked without the article being read again there.
+void WatchTheStockWhileAnInvoiceBooks(CMainFrame& frame, programtest::InfoListChoice& chosen, std::string& before,
+                                      std::string& after) {
+  programtest::Invoice invoice;
+  ASSERT_NO_FATAL_FAILURE(programtest::OpenTheInvoices(frame, invoice));
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  for (const AppRecord& entry : applications)
+    if (entry.name == "Artikel")
+      frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+  AppWindow* articles = nullptr;
+  ASSERT_TRUE(WaitForInvoice([&] {
+    for (QMdiSubWindow* sub : frame.Area().subWindowList())
+      if (auto* found = dynamic_cast<AppWindow*>(sub); found != nullptr && found != invoice.window && found->isVisible())
+        articles = found;
+    return articles != nullptr;
+  }));
+  auto* verw = dynamic_cast<QVTVerw*>(articles->GetApp()->Running());
+  ASSERT_NE(verw, nullptr);
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kKeyEntry && articles->GetPendingCount() == 0; }));
+  auto* controls = dynamic_cast<WindowPageControls*>(articles->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzarnr"));
+  auto* stock = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzarbestand"));
+  ASSERT_NE(number, nullptr);
+  ASSERT_NE(stock, nullptr);
+  ASSERT_TRUE(WaitForInvoice([&] {
+    frame.activateWindow();
+    frame.Area().setActiveSubWindow(articles);
+    number->setFocus();
+    return number->hasFocus();
+  }));
+  number->selectAll();
+  QTest::keyClicks(number, "1001");
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->Record().status == 2 && articles->GetPendingCount() == 0; }));
+  before = programtest::Shown(*stock);
+  frame.Area().setActiveSubWindow(invoice.window);
+  ASSERT_NO_FATAL_FAILURE(programtest::KeyAndStoreTheInvoice(frame, chosen, invoice));
+  WaitForInvoice([&] { return programtest::Shown(*stock) != before; });
+  after = programtest::Shown(*stock);
+  EXPECT_EQ(verw->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(programtest::Shown(*number), "1001");
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_article_stock_booked"));
+  frame.close();
+}
+
+TEST_F(ProgramInvoiceTest, AnOpenArticleWindowShowsTheStockAnInvoiceBooked) {
+  programtest::InfoListChoice chosen;
+  std::string before;
+  std::string after;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&](CMainFrame& frame) { WatchTheStockWhileAnInvoiceBooks(frame, chosen, before, after); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  EXPECT_EQ(before, "1000");
+  EXPECT_EQ(after, "992");
+  demo::UseInstallation(installation_.Folder());
+  EXPECT_EQ(StoredStock("1001"), "992");
 }
 
 }  // namespace

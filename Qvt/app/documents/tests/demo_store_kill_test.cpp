@@ -6,6 +6,10 @@
 // lines) or absent, every article's stock its start less what the stored invoices booked,
 // the counter one past the highest stored number, and no print of an invoice that is not
 // stored.
+// A second case makes each invoice from an order and books it with a rule whose script,
+// on the script thread, writes a customer record named after the invoice: the order's
+// follow-up deletes the order, so after each kill the order is whole exactly when the
+// invoice is absent, and a customer record stands exactly for each stored invoice.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +40,7 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/table_server_link.h"
 #include "Qvtdb/tables/table_server_session.h"
+#include "examples/demo_installation/booking_rule.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/files/file.h"
 #include "platform/files/file_system_calls.h"
@@ -59,6 +65,26 @@ struct Line {
 constexpr Line kLines[] = {{"1001", 8}, {"1002", 8}, {"2001", 1}};
 // The articles' stock as the demo writes it.
 constexpr int kStartStock[] = {1000, 2000, 20};
+
+// The order the second case makes each invoice from (kind 3, deleted when an invoice is
+// made from it: "paaufruf" 3), outside the invoices' numbers.
+constexpr const char* kOrder = "900";
+// The booking rule's group of that case: at the end of each booking its script writes
+// the customer record numbered as the invoice into "KD", a table of its own it keeps open.
+const demo::ScriptGroup kCustomerPerInvoice{
+    "kunde2", 8,
+    "RECORD KDREC { DBFIELD & kdnr; DBFIELD & kdname; DBFIELD & kdort; };\r\n"
+    "KDREC KD;\r\n"
+    "INT KDH;\r\n"
+    "INT KDOFFEN;\r\n"
+    "INT kunde2@ONGENERAL() {\r\n"
+    "  IF (KDOFFEN == 0) { DBOPEN# KDH, \"KD\", KD; KDOFFEN = 1; }\r\n"
+    "  DBCLEAR# KDH;\r\n"
+    "  KD.kdnr = STOI(bknr);\r\n"
+    "  KD.kdname = \"Rechnung\";\r\n"
+    "  DBWRITE# KDH;\r\n"
+    "  RETURN 0;\r\n"
+    "}\r\n"};
 
 // ---- the child's kill ----
 
@@ -193,12 +219,37 @@ std::string PrintPath(const std::string& folder, int number) {
 
 // ---- what a fresh process finds ----
 
-// "ok <stored invoices>" or what is wrong.
-std::string CheckStore(const std::string& folder, int first) {
+// Whether the customer record numbered as the invoice is there.
+bool CustomerOfInvoice(int number) {
+  QVTMask customers(0, nullptr);
+  customers.Open("KD", "", false);
+  customers.Invalidate();
+  *customers.FieldLink("kdnr") = std::to_string(number).c_str();
+  return customers.Read(1, customers.FieldLink("kdnr"), 0) == 0;
+}
+
+// The lines of the head now in the main mask read into the line buffer: "" when they are
+// the invoice's three, else what differs.
+std::string CheckLines(QVTApp& app, const std::string& what) {
+  QVTMask* positions = app.RoleMask(kRolePositions);
+  const int count = app.ReadX(0, 0);
+  if (count != 3) return what + " has " + std::to_string(count) + " lines";
+  for (int n = 1; n <= 3; ++n) {
+    positions->Lines().Read(n);
+    if (Trimmed(positions->FieldLink("bpart")->GetData()) != kLines[n - 1].article ||
+        std::atoi(Trimmed(positions->FieldLink("bpmenge")->GetData()).c_str()) != kLines[n - 1].quantity)
+      return what + " line " + std::to_string(n) + " differs";
+  }
+  positions->Lines().Clear();
+  return "";
+}
+
+// "ok <stored invoices>" or what is wrong; in the order case followed by " order" when the
+// order is there (whole), " none" when it is not.
+std::string CheckStore(const std::string& folder, int first, bool order) {
   doctest::AppPtr app = doctest::OpenInvoices();
   if (app == nullptr) return "the invoices do not open";
   QVTMask* head = app->MaskAt(1);
-  QVTMask* positions = app->RoleMask(kRolePositions);
   int stored = 0;
   int highest = first - 1;
   const int counter = std::stoi(doctest::StoredCounter());
@@ -207,6 +258,8 @@ std::string CheckStore(const std::string& folder, int first) {
     head->Invalidate();
     *head->FieldLink("bknr") = std::to_string(number).c_str();
     const bool found = head->Read(1, head->FieldLink("bknr"), 0) == 0;
+    if (order && CustomerOfInvoice(number) != found)
+      return "invoice " + std::to_string(number) + (found ? " without" : " absent with") + " its customer record";
     if (!found) {
       if (std::filesystem::exists(PrintPath(folder, number)))
         return "invoice " + std::to_string(number) + " printed but not stored";
@@ -214,15 +267,20 @@ std::string CheckStore(const std::string& folder, int first) {
     }
     ++stored;
     highest = number;
-    const int count = app->ReadX(0, 0);
-    if (count != 3) return "invoice " + std::to_string(number) + " has " + std::to_string(count) + " lines";
-    for (int n = 1; n <= 3; ++n) {
-      positions->Lines().Read(n);
-      if (Trimmed(positions->FieldLink("bpart")->GetData()) != kLines[n - 1].article ||
-          std::atoi(Trimmed(positions->FieldLink("bpmenge")->GetData()).c_str()) != kLines[n - 1].quantity)
-        return "invoice " + std::to_string(number) + " line " + std::to_string(n) + " differs";
+    const std::string lines = CheckLines(*app, "invoice " + std::to_string(number));
+    if (!lines.empty()) return lines;
+  }
+  std::string orderState;
+  if (order) {
+    head->clearbuf();
+    head->Invalidate();
+    *head->FieldLink("bknr") = kOrder;
+    const bool there = head->Read(1, head->FieldLink("bknr"), 0) == 0;
+    if (there) {
+      const std::string lines = CheckLines(*app, "the order");
+      if (!lines.empty()) return lines;
     }
-    positions->Lines().Clear();
+    orderState = there ? " order" : " none";
   }
   if (counter != highest + 1)
     return "counter " + std::to_string(counter) + " after highest invoice " + std::to_string(highest);
@@ -238,7 +296,32 @@ std::string CheckStore(const std::string& folder, int first) {
       return std::string("article ") + kLines[i].article + " stock " + stock + ", booked for " +
              std::to_string(stored) + " invoices: " + std::to_string(expected);
   }
-  return "ok " + std::to_string(stored);
+  return "ok " + std::to_string(stored) + orderState;
+}
+
+// The order of the invoice's lines, stored as it is, without booking.
+void StoreOrder() {
+  doctest::AppPtr app = doctest::OpenInvoices();
+  QVTMask* head = app->MaskAt(1);
+  QVTMask* positions = app->RoleMask(kRolePositions);
+  head->clearbuf();
+  head->Invalidate();
+  *head->FieldLink("bknr") = kOrder;
+  *head->FieldLink("bkart") = "3";
+  *head->FieldLink("bkname") = "Auftrag";
+  positions->Lines().Clear();
+  std::int32_t n = 0;
+  for (const Line& line : kLines) {
+    positions->clearbuf();
+    positions->SetRecType(0);
+    *positions->FieldLink("bpart") = line.article;
+    *positions->FieldLink("bpmenge") = std::to_string(line.quantity).c_str();
+    positions->Lines().Write(++n);
+  }
+  positions->Lines().SetCount(n);
+  app->WriteX(n);
+  head->Write();
+  head->UnLockCurrent();
 }
 
 struct InvoiceVerwReleaser {
@@ -255,14 +338,16 @@ class QuietLineWindow final : public PosLineWindow {
 };
 
 // args: installation folder, server port ("0": local files), the change to die at ("0": none,
-// "-1": only the check), the first invoice number. Prints what it finds ("ok N" or the fault), keys the invoice in the
-// record maintenance and stores it with OK; ends 0 when it stored, 3 when the check failed,
-// 4 when keying failed.
+// "-1": only the check), the first invoice number, "1" for the order case. Prints what it
+// finds ("ok N" or the fault), keys the invoice in the record maintenance (in the order
+// case: calls the order up, storing it first when it is not there) and stores it with OK;
+// ends 0 when it stored, 3 when the check failed, 4 when keying failed.
 QVT_TEST_CHILD(invoice_store_killed) {
   const std::string folder = args.at(0);
   const int port = std::stoi(args.at(1));
   g_killAt = std::stoi(args.at(2));
   const int first = std::stoi(args.at(3));
+  const bool order = args.at(4) == "1";
   demo::UseInstallation(folder);
   std::strcpy(g_levelgroup, "9999999999");
   SetTableCache(0);
@@ -282,10 +367,11 @@ QVT_TEST_CHILD(invoice_store_killed) {
     link = std::make_unique<KillAfterServedChange>(*served);
     SetTableServerLink(link.get());
   }
-  const std::string found = CheckStore(folder, first);
+  const std::string found = CheckStore(folder, first, order);
   std::cout << found << std::endl;
   if (found.rfind("ok", 0) != 0) return 3;
   if (g_killAt < 0) return 0;
+  if (order && found.ends_with(" none")) StoreOrder();
 
   doctest::RecordingUi ui;
   qvtdocs::SetDocumentUi(&ui);
@@ -310,9 +396,18 @@ QVT_TEST_CHILD(invoice_store_killed) {
     verw->Lines().TakeLineText(text.c_str());
     command(verwcmd::kEnter);
   };
-  command(verwcmd::kChange);
-  command(verwcmd::kLines);
-  for (const Line& line : kLines) {
+  if (order) {
+    // The order called up by its number: its lines are the invoice's.
+    *verw->MaskAt(1)->FieldLink("bknr") = kOrder;
+    command(verwcmd::kEnter);
+    command(verwcmd::kChange);
+    command(verwcmd::kLines);
+    if (verw->GetAppMode() != verwmode::kLines || verw->MaskAt(1) == nullptr) return 4;
+  } else {
+    command(verwcmd::kChange);
+    command(verwcmd::kLines);
+  }
+  for (const Line& line : order ? std::span<const Line>() : std::span<const Line>(kLines)) {
     enter(line.article);
     command(verwcmd::kEnter);  // the name as the article gave it
     enter(std::to_string(line.quantity));
@@ -348,7 +443,7 @@ class DemoStoreKill : public apptest::AppTest, public ::testing::WithParamInterf
     std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(
         testsupport::TiedToThisProcess(testsupport::ChildArgv(
             "invoice_store_killed",
-            {Folder(), std::to_string(port), std::to_string(killAt), std::to_string(first_)})),
+            {Folder(), std::to_string(port), std::to_string(killAt), std::to_string(first_), order_ ? "1" : "0"})),
         options);
     if (!child) return "not started";
     std::string found;
@@ -360,8 +455,12 @@ class DemoStoreKill : public apptest::AppTest, public ::testing::WithParamInterf
     return found;
   }
 
+  // The store is killed at each change in turn, and a fresh process checks after each.
+  void KillAtEachChange();
+
   std::optional<tabletest::TableModeSession> mode_;
   int first_ = 0;
+  bool order_ = false;
   std::string last_;  // the child's last line
 };
 
@@ -369,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, DemoStoreKill,
                          ::testing::Values(tabletest::TableMode::kLocal, tabletest::TableMode::kServer),
                          tabletest::TableModeName);
 
-TEST_P(DemoStoreKill, AKilledStoreLeavesTheInvoiceWholeOrAbsentAndTheStockAndCounterTrue) {
+void DemoStoreKill::KillAtEachChange() {
   int kills = 0;
   int stored = 0;
   {
@@ -388,6 +487,11 @@ TEST_P(DemoStoreKill, AKilledStoreLeavesTheInvoiceWholeOrAbsentAndTheStockAndCou
     ASSERT_EQ(found.rfind("ok ", 0), 0u) << found;
     const int before = std::stoi(found.substr(3));
     EXPECT_TRUE(before == stored || before == stored + 1) << found;
+    // The order went with the store that made its invoice, and only with it (the first
+    // child finds what the store before the kills left: its invoice made, its order gone).
+    if (order_) {
+      EXPECT_EQ(found.ends_with(" none"), before == stored + 1 || killAt == 1) << found;
+    }
     stored = before;
     if (!died) {
       ASSERT_EQ(exitCode, 0);
@@ -402,8 +506,18 @@ TEST_P(DemoStoreKill, AKilledStoreLeavesTheInvoiceWholeOrAbsentAndTheStockAndCou
   bool died = false;
   int exitCode = 0;
   const std::string found = RunChild(-1, &died, &exitCode);
-  EXPECT_EQ(found, "ok " + std::to_string(stored + 1));
+  EXPECT_EQ(found, "ok " + std::to_string(stored + 1) + (order_ ? " none" : ""));
   EXPECT_FALSE(died);
+}
+
+TEST_P(DemoStoreKill, AKilledStoreLeavesTheInvoiceWholeOrAbsentAndTheStockAndCounterTrue) { KillAtEachChange(); }
+
+// The order's follow-up and the script's table join the invoice's store.
+TEST_P(DemoStoreKill, AKilledStoreFromAnOrderLeavesTheOrderAndTheScriptsTableToMatch) {
+  demo::WriteBookingRule(FormFolder(), kCustomerPerInvoice);
+  doctest::WriteParameters(1, {{"paaufruf", "3"}});
+  order_ = true;
+  KillAtEachChange();
 }
 
 }  // namespace storekill

@@ -116,17 +116,24 @@ TEST_F(DocumentNumbers, AFailedBookingNeitherCountsOnNorReportsDone) {
   EXPECT_EQ(ui_.waitCursor, 0);  // a failed store gives the cursor back too
 }
 
-TEST_F(DocumentNumbers, AFollowUpFailureAfterTheStoreIsReportedAndTheDocumentIsDone) {
+// The follow-ups are part of the store: their failure takes the store back, and the
+// document is in the buffers again as it was stored, its sources read meanwhile gone.
+TEST_F(DocumentNumbers, AFollowUpFailureTakesTheStoreBackAndLeavesTheDocumentInTheBuffers) {
   host_.SetParam("parestbeleg", "1");
-  host_.hooks[kHookFollowUpInit] = []() -> int { throw QVTError("Tabelle defekt"); };
+  host_.hooks[kHookFollowUpInit] = [this]() -> int {
+    host_.ClearLines();
+    host_.head[1] = "0007";
+    throw QVTError("Tabelle defekt");
+  };
   docs_.LoadDocumentLines();
   ASSERT_EQ(docs_.PrepareDocumentNumber(), kDone);
-  EXPECT_EQ(docs_.StoreDocument(), kDone);
-  EXPECT_EQ(host_.counter, 101);
-  EXPECT_EQ(host_.stored.count("100"), 1u);
+  host_.lines = {FakeHost::Item("A1")};
+  EXPECT_EQ(docs_.StoreDocument(), 0);
   ASSERT_EQ(ui_.warnings.size(), 1u);
-  EXPECT_EQ(ui_.warnings[0], "Beleg 100 gespeichert, Teilmengen nicht verbucht: Tabelle defekt");
-  EXPECT_TRUE(host_.head.empty());
+  EXPECT_EQ(ui_.warnings[0],
+            "Beleg 100 nicht gespeichert: Tabelle defekt\n(zur\xFC" "ckgenommen: Buchungen, Positionen, Kopf)");
+  EXPECT_EQ(host_.MainKey(), "100");
+  ASSERT_EQ(host_.lines.size(), 1u);
 }
 
 // What was written before the head failed is taken back, and the report names it.

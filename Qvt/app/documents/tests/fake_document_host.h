@@ -82,6 +82,7 @@ class FakeHost : public qvtdocs::DocumentHost {
   std::function<void()> onBooking;
   bool noLines = false;
   CString pendingKey;
+  FakeDocument kept;  // KeepDocument's copy
 
   // A parameter of function f (0: the current function).
   void SetParam(const char* symbol, const CString& value, int f = 0) { parameters[f != 0 ? f : function][symbol] = value; }
@@ -123,6 +124,11 @@ class FakeHost : public qvtdocs::DocumentHost {
   void WriteHead() override;
   void UnlockHead() override { headLocked_ = false; }
   void ClearHead() override { head.clear(); }
+  void KeepDocument() override { kept = {head, lines}; }
+  void RestoreKeptDocument() override {
+    head = kept.head;
+    lines = kept.lines;
+  }
   void DeleteDocument(const CString& number, int mode) override;
   CString PendingKey() const override { return pendingKey; }
   void RefreshControls() override {}

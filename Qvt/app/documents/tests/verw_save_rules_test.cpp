@@ -108,6 +108,7 @@ constexpr char kSaveHooks[] =
 class SaveRules : public apptest::AppTest, public ::testing::WithParamInterface<TableMode> {
  protected:
   SaveRules() {
+    apptest::WriteTextNumberedHeads(FormFolder());
     WriteMask("SAVE.ms", kSaveHooks, {{11, "bk@Init"}, {3, "bk@Save"}, {70, "bk@DupAuto"}, {69, "bk@Dup"}});
     doctest::StartTableMode(mode_, GetParam(), Folder());
   }
@@ -244,6 +245,7 @@ class SaveRulesWithCopy : public SaveRules {
  protected:
   SaveRulesWithCopy() {
     demo::TableLayout head = demo::DocumentHeadLayout();
+    head.columns[0].type = 8;  // keyed by text, as the heads above
     head.columns.push_back({"bkkopie", "Kopie", 8, 8, 0, "bknr"});
     demo::WriteTableDefinition(head, FormFolder());
   }

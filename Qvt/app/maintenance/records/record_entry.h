@@ -35,6 +35,10 @@ class QVT_APP_API RecordEntry {
   void ReadPrevious();
   // The end of every read; origin 1 by key, 0 browsing, 2 info list.
   void AfterRead(int result, int origin);
+  // A store may have changed the record shown in key entry (of a plain or other-function
+  // application, the key fields still its key): it is read again by its link and, when
+  // it changed, shown anew as after a read by key.
+  void ReadShownAgain();
 
   // ---- change and entry (record_edits.cpp) ----
   // Changes the record shown under its lock, or starts entry of a new one.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/maintenance/records/record_entry.h"
@@ -75,6 +77,25 @@ void RecordEntry::ReadByKey() {
   AfterRead(main->Read(record_.keyNumberInMask, *record_.searchKey), 1);
 }
 
+void RecordEntry::ReadShownAgain() {
+  QVTMask* main = verw_.MaskAt(1);
+  if (verw_.GetAppMode() != verwmode::kKeyEntry || record_.status != 2 || verw_.AppKind() == verwkind::kDocuments ||
+      main == nullptr || !main->IsOpenFile() || record_.keyMask != main)
+    return;
+  std::int64_t position = main->GetCurrent();
+  if (position == 0) return;
+  // A key typed over the record's own is the user's: it stays for the read by key.
+  const QVTMaskKey typed(*main, record_.keyNumberInMask);
+  if (!IsKeyOfCurrent(*main, record_.keyNumberInMask, typed)) return;
+  const std::string shown(main->RecordBuffer(), static_cast<std::size_t>(main->BufferLength()));
+  const int read = main->DRead(&position, 0);
+  if (read == 0) {
+    main->ReadKeyPath(record_.keyNumberInMask);
+    if (std::string_view(main->RecordBuffer(), shown.size()) == shown) return;
+  }
+  AfterRead(read, 1);
+}
+
 void RecordEntry::ReadNext() {
   if ((record_.status != 2 && record_.status != 3) || record_.keyMask == nullptr) {
     verw_.Refuse();
@@ -144,8 +165,10 @@ void RecordEntry::RecordNotFound(int origin) {
     // failed read emptied the key field; the message names the number looked for, or,
     // browsing past the documents, what the key field holds.
     DField* number = verw_.KeyFieldOf(1);
-    const std::string shown = origin == 1 && record_.searchKey != nullptr ? Trimmed(record_.searchKey->GetKey())
-                                                                         : Trimmed(number != nullptr ? number->GetData() : "");
+    std::string shown = origin == 1 && record_.searchKey != nullptr ? Trimmed(record_.searchKey->GetKey())
+                                                                   : Trimmed(number != nullptr ? number->GetData() : "");
+    // A number is named as typed, without the blanks that align it in its field.
+    shown.erase(0, shown.find_first_not_of(' ') == std::string::npos ? shown.size() : shown.find_first_not_of(' '));
     verw_.ShowNumbered(kMessageDocumentNotFound, shown);
     verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
     return;
