@@ -3,7 +3,7 @@
 // that runs the keys pressed in the window through the key tables, and for a mask window
 // its MaskKeyMode over the window and its application. The keys, the fields' flags and
 // values come from the running application's main mask, and the window draws the key
-// fields highlighted; a stand-in without a running application answers as a mask without
+// fields highlighted; a running application without a main mask answers as a mask without
 // keys. Field controls are not reached yet: focusing a key field keeps the focus on the
 // window.
 //

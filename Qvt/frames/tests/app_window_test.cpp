@@ -295,8 +295,8 @@ TEST_F(AppWindowTest, CloseAsksTheApplicationAndClosesItAfterTheWorker) {
 // first lives on in the window's own use until the window is gone.
 TEST_F(AppWindowTest, AWindowDestroyedWithoutItsCloseLetsItsApplicationGoAfterTheWorker) {
   const int living = ObjectRegistry::Instance().Count();
-  auto* goes = new ScriptedWindowApp("Beleg");
-  goes->SetMask(MaskOfPages(1));
+  constexpr int kEach = 2;  // each window's application and the running one under it
+  auto* goes = new ScriptedWindowApp("Beleg", MaskOfPages(1));
   goes->releaseOnClose = true;
   std::atomic<bool> serving = false;
   std::atomic<bool> served = false;
@@ -306,25 +306,24 @@ TEST_F(AppWindowTest, AWindowDestroyedWithoutItsCloseLetsItsApplicationGoAfterTh
     served = true;
   };
   ScriptedWindowApp* kept = NewApp("Kunden", MaskOfPages(1));
-  auto* letGo = new ScriptedWindowApp("Artikel");
-  letGo->SetMask(MaskOfPages(1));
+  auto* letGo = new ScriptedWindowApp("Artikel", MaskOfPages(1));
   AppWindow* goesWindow = Open(goes);
   AppWindow* keptWindow = Open(kept);
   AppWindow* letGoWindow = Open(letGo);
   letGo->Release();
-  ASSERT_EQ(ObjectRegistry::Instance().Count(), living + 3);
+  ASSERT_EQ(ObjectRegistry::Instance().Count(), living + 3 * kEach);
 
   goes->PostRequest(kRequestRunAlways, 7, 0, 0);
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return serving.load(); }, 10s));
   delete goesWindow;
   EXPECT_TRUE(served);
-  EXPECT_EQ(ObjectRegistry::Instance().Count(), living + 2);
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), living + 2 * kEach);
 
   delete keptWindow;
   EXPECT_FALSE(kept->IsClosed());
   EXPECT_EQ(kept->Calls().back(), "window gone");
   delete letGoWindow;
-  EXPECT_EQ(ObjectRegistry::Instance().Count(), living + 1);
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), living + 1 * kEach);
   EXPECT_EQ(shell.Windows().Count(), 0);
 }
 
@@ -348,7 +347,7 @@ TEST_F(AppWindowTest, PageControlsAreMadeOnRequestFollowThePagesAndGoBeforeTheAp
   });
   ScriptedWindowApp* app = NewApp("Drei", MaskOfPages(3));
   QPointer<AppWindow> window = Open(app);
-  EXPECT_EQ(window->Controls(), nullptr);  // a stand-in asks for none
+  EXPECT_EQ(window->Controls(), nullptr);  // a scripted application asks for none
 
   qvtwin::SendMessage(window->Id(), kMsgControls, 1, 0);
   ASSERT_NE(window->Controls(), nullptr);
