@@ -37,6 +37,8 @@ class QVT_FRAMES_API KeyModeHandler {
  public:
   virtual ~KeyModeHandler();
   virtual bool IsKeyMode() const = 0;
+  // The key the user is in (the key path the window reports as selected); 0 for none.
+  virtual int CurrentKey() const { return 0; }
   // Enters key mode on the key (below 1: the window only takes the focus).
   virtual void StartKeyMode(int /*key*/) {}
   // A page is about to be shown without key mode (GotoPageOf).

@@ -1,10 +1,14 @@
 // The key host over a mask window and the main mask of its running application.
 #include "Qvt/keys/app_window_key_host.h"
 
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw.h"
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/frames/qvt_app_window.h"
 #include "Qvt/frames/window_app.h"
+#include "Qvt/keys/command_table.h"
+#include "Qvt/keys/fkey_list.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -36,6 +40,27 @@ int AppWindowKeyHost::KeyCount() { return static_cast<int>(Keys().size()); }
 std::string AppWindowKeyHost::KeyDescription(int key) {
   const std::vector<std::string> keys = Keys();
   return key >= 1 && key <= static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(key - 1)] : std::string();
+}
+
+void AppWindowKeyHost::FocusField(const std::string& field) {
+  if (DField* found = Field(field)) Running()->Pages().FocusField(found);
+}
+
+void AppWindowKeyHost::EnableControls(const std::string& field) {
+  if (field.empty()) {
+    if (Running() != nullptr) Running()->Pages().EnableControls(true, nullptr);
+  } else if (DField* found = Field(field)) {
+    Running()->Pages().EnableControls(false, found);
+  }
+}
+
+void AppWindowKeyHost::BuildKeyEditorKeys(int page, FKeyList& list) {
+  auto* verw = dynamic_cast<QVTVerw*>(Running());
+  if (verw == nullptr) return;
+  verw->FkeyInit(page);
+  // The list shows its newest entry first: added from the back, the first leads.
+  const std::vector<int>& commands = verw->Keys().Commands();
+  for (auto at = commands.rbegin(); at != commands.rend(); ++at) list.Add(GetFKeyDef(*at));
 }
 
 void AppWindowKeyHost::SetFieldHighlight(const std::string& field, bool on) { window_.SetFieldHighlight(field, on); }
@@ -77,8 +102,10 @@ void AppWindowKeyHost::KickIdle() { KickIdleProcessing(); }
 
 WindowApp* AppWindowKeyHost::App() const { return window_.GetApp(); }
 
+QVTApp* AppWindowKeyHost::Running() const { return App() != nullptr ? App()->Running() : nullptr; }
+
 QVTMask* AppWindowKeyHost::MainMask() const {
-  QVTApp* running = App() != nullptr ? App()->Running() : nullptr;
+  QVTApp* running = Running();
   return running != nullptr ? running->MaskAt(1) : nullptr;
 }
 

@@ -91,7 +91,8 @@ bool MaskKeyMode::OnKeyModeCommand(int command) {
         key_field_ = *next;
         host_.FocusField(key_field_);
       }
-      return true;
+      // An accepted key goes on to the application, which reads by it.
+      return false;
     }
     default:
       return false;

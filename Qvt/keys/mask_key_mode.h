@@ -32,7 +32,9 @@ class QVT_KEYS_API MaskKeyMode {
   void LeaveKeyMode() { key_mode_ = false; }
   // Message 4098; answers 1.
   virtual int OnKeyCommand(int virtualKey, int command);
-  // The key-mode part of OnKeyCommand; true when the command was taken.
+  // The key-mode part of OnKeyCommand; true when the command was taken. F2 (Enter) is
+  // taken only when the focus control refuses its value: an accepted value goes on to the
+  // application as any other command does.
   bool OnKeyModeCommand(int command);
 
   void NextPage();

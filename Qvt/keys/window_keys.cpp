@@ -34,6 +34,7 @@ class MaskKeyModeHandler final : public KeyModeHandler {
  public:
   explicit MaskKeyModeHandler(MaskKeyMode& mode) : mode_(mode) {}
   bool IsKeyMode() const override { return mode_.InKeyMode(); }
+  int CurrentKey() const override { return mode_.CurrentKey(); }
   void StartKeyMode(int key) override { mode_.StartKeyMode(key); }
   void LeaveKeyMode() override { mode_.LeaveKeyMode(); }
   bool OnKeyModeCommand(QVTAppWindow& /*window*/, int command) override { return mode_.OnKeyModeCommand(command); }

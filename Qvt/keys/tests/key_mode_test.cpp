@@ -130,18 +130,21 @@ TEST(MaskKeyMode, StartKeyModeHighlightsTheKeysAndFocusesTheGivenKey) {
   EXPECT_EQ(host.enabled.front(), "");  // all controls first
   EXPECT_EQ(host.kicks, 1);
 
-  // F2: a refused value beeps unless the first key is filled, else the focus moves on.
+  // F2: a refused value beeps and goes no further unless the first key is filled; else
+  // the focus moves on and the key goes to the application, which reads by it.
   BeepCounter beep;
   host.control.accepts = 0;
   EXPECT_EQ(mode.OnKeyCommand(kF2, kCmdTakeKey), 1);
   EXPECT_EQ(beep.beeps, 1);
+  EXPECT_TRUE(host.requests.empty());
   host.set["KDNR"] = true;
   mode.OnKeyCommand(kF2, kCmdTakeKey);
   EXPECT_EQ(host.focused.back(), "ORT");
+  EXPECT_EQ(host.requests, (std::vector<std::pair<int, int>>{{kF2, kCmdTakeKey}}));
   // Outside page 1 the key commands are not the key mode's.
   host.page = 2;
   mode.OnKeyCommand(kF2, kCmdNextKey);
-  EXPECT_EQ(host.requests, (std::vector<std::pair<int, int>>{{kF2, kCmdNextKey}}));
+  EXPECT_EQ(host.requests, (std::vector<std::pair<int, int>>{{kF2, kCmdTakeKey}, {kF2, kCmdNextKey}}));
 
   FakeMaskHost other = ThreeKeyMask();
   MaskKeyMode no_key(other, nullptr);
