@@ -9,8 +9,11 @@
 #include "Qvt/frames/window_app.h"
 #include "Qvt/keys/command_table.h"
 #include "Qvt/keys/fkey_list.h"
+#include "Qvt/keys/key_highlight.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/print_data.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
 namespace {
@@ -63,7 +66,23 @@ void AppWindowKeyHost::BuildKeyEditorKeys(int page, FKeyList& list) {
   for (auto at = commands.rbegin(); at != commands.rend(); ++at) list.Add(GetFKeyDef(*at));
 }
 
-void AppWindowKeyHost::SetFieldHighlight(const std::string& field, bool on) { window_.SetFieldHighlight(field, on); }
+void AppWindowKeyHost::SetFieldHighlight(const std::string& field, bool on) {
+  window_.SetFieldHighlight(field, on);
+  // The field's controls cover the window where it draws the field: they take the key
+  // colour themselves.
+  const DBFieldBase* found = Field(field);
+  WindowApp* app = App();
+  if (found == nullptr) return;
+  for (int page = 1; page <= app->GetPageCount(); ++page) {
+    for (const auto& item : app->GetPage(page)->GetItemList()) {
+      CPrintData* data = item->IsCPrintData();
+      CallMeBack* control = data != nullptr && data->GetLinkedField() == found ? data->GetBoundControl() : nullptr;
+      if (control == nullptr) continue;
+      if (auto* widget = reinterpret_cast<QWidget*>(control->Call(kCtlWindowHandle, nullptr, nullptr)))
+        SetKeyHighlight(*widget, on);
+    }
+  }
+}
 
 int AppWindowKeyHost::FieldFlags(const std::string& field) {
   const DField* found = Field(field);

@@ -57,6 +57,12 @@ void MaskKeyMode::StartKeyMode(int key) {
   host_.KickIdle();
 }
 
+void MaskKeyMode::LeaveKeyMode() {
+  key_mode_ = false;
+  for (const std::string& field : highlighted_) host_.SetFieldHighlight(field, false);
+  highlighted_.clear();
+}
+
 bool MaskKeyMode::OnKeyModeCommand(int command) {
   if (host_.ShownPage() != 1 || current_key_ < 1) return false;
   TellFocusControl(kCtlCommand, command);

@@ -29,7 +29,8 @@ class QVT_KEYS_API MaskKeyMode {
 
   // Enters key mode on the key (below 1: the window only takes the focus).
   virtual void StartKeyMode(int key);
-  void LeaveKeyMode() { key_mode_ = false; }
+  // The key fields lose their highlight.
+  void LeaveKeyMode();
   // Message 4098; answers 1.
   virtual int OnKeyCommand(int virtualKey, int command);
   // The key-mode part of OnKeyCommand; true when the command was taken. F2 (Enter) is

@@ -23,6 +23,7 @@
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/frames/key_seams.h"
+#include "Qvt/keys/key_highlight.h"
 #include "Qvt/windows/app/field_edit.h"
 #include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
@@ -333,7 +334,8 @@ void LeaveTheInfoList(CMainFrame& frame) {
 
 // Key entry steps through the customers' keys: the number and the name are highlighted
 // as keys, only they take input; Tab goes to the name's key and Enter finds a customer
-// by the name typed there; Shift+Tab goes back to the number's key.
+// by the name typed there; Shift+Tab goes back to the number's key. Changing the record
+// leaves key entry, and the keys lose their highlight.
 void FindACustomerByTheNameKey(CMainFrame& frame) {
   CloseAtEnd closing{frame};
   Customers customers;
@@ -348,6 +350,9 @@ void FindACustomerByTheNameKey(CMainFrame& frame) {
   EXPECT_EQ(customers.number->EditState(), fieldcode::kEditable);
   EXPECT_EQ(customers.name->EditState(), fieldcode::kEditable);
   EXPECT_EQ(customers.town->EditState(), fieldcode::kLocked);
+  EXPECT_TRUE(HasKeyHighlight(*customers.number));
+  EXPECT_TRUE(HasKeyHighlight(*customers.name));
+  EXPECT_FALSE(HasKeyHighlight(*customers.town));
 
   ASSERT_NO_FATAL_FAILURE(TypeNumber(frame, customers, ""));
   QTest::keyClick(customers.number, Qt::Key_Tab);
@@ -368,6 +373,14 @@ void FindACustomerByTheNameKey(CMainFrame& frame) {
   QTest::keyClick(customers.name, Qt::Key_Backtab, Qt::ShiftModifier);  // as Shift+Tab comes
   EXPECT_EQ(window->KeyMode()->CurrentKey(), 1);
   EXPECT_TRUE(WaitFor([&] { return frame.focusWidget() == customers.number; }));
+
+  ASSERT_TRUE(customers.Idle());
+  QTest::mouseClick(window->FKeys()->Button(ButtonOf(*window->FKeys(), "ND.")), Qt::LeftButton);  // " ÄND."
+  ASSERT_TRUE(WaitFor([&] { return customers.verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(customers.Idle());
+  EXPECT_FALSE(window->KeyMode()->IsKeyMode());
+  EXPECT_FALSE(HasKeyHighlight(*customers.number));
+  EXPECT_FALSE(HasKeyHighlight(*customers.name));
 }
 
 class ProgramRecords : public ::testing::Test {
