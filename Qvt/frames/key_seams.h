@@ -43,6 +43,8 @@ class QVT_FRAMES_API KeyModeHandler {
   virtual void StartKeyMode(int /*key*/) {}
   // A page is about to be shown without key mode (GotoPageOf).
   virtual void LeaveKeyMode() = 0;
+  // The window turned to page in key mode: on page 1 the current key field is focused.
+  virtual void PageTurned(int /*page*/) {}
   // A key command in key mode; true when it was taken.
   virtual bool OnKeyModeCommand(QVTAppWindow& window, int command) = 0;
   // The function keys of the page: the window's bar (QVTClientWnd::FKeys) and key slots.

@@ -168,7 +168,10 @@ void QVTAppWindow::TurnPage(int command) {
   BuildFunctionKeys(page);
   qvtwin::SendMessage(Id(), kMsgPage, static_cast<std::uintptr_t>(page), 0);
   KickIdleProcessing();
-  if (keyMode_ != nullptr && keyMode_->IsKeyMode()) return;  // the key mode focuses its key field
+  if (keyMode_ != nullptr && keyMode_->IsKeyMode()) {
+    keyMode_->PageTurned(page);  // the key mode focuses its key field
+    return;
+  }
   CPrintGroup* shown = app_->GetPage(page);
   if (shown == nullptr) return;
   for (const auto& item : shown->GetItemList()) {

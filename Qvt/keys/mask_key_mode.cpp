@@ -57,6 +57,10 @@ void MaskKeyMode::StartKeyMode(int key) {
   host_.KickIdle();
 }
 
+void MaskKeyMode::FocusKeyField() {
+  if (!key_field_.empty()) host_.FocusField(key_field_);
+}
+
 void MaskKeyMode::LeaveKeyMode() {
   key_mode_ = false;
   for (const std::string& field : highlighted_) host_.SetFieldHighlight(field, false);

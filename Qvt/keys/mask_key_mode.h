@@ -31,6 +31,8 @@ class QVT_KEYS_API MaskKeyMode {
   virtual void StartKeyMode(int key);
   // The key fields lose their highlight.
   void LeaveKeyMode();
+  // The application focuses the current key field (none: nothing happens).
+  void FocusKeyField();
   // Message 4098; answers 1.
   virtual int OnKeyCommand(int virtualKey, int command);
   // The key-mode part of OnKeyCommand; true when the command was taken. F2 (Enter) is
