@@ -36,7 +36,6 @@ std::vector<std::string> KeyDescriptionLines(const std::string& text) {
 }  // namespace
 
 CallMeBack* AppWindowKeyHost::FocusControl() { return window_.FocusControl(); }
-void AppWindowKeyHost::ClearFocusControl() { window_.ClearFocusControl(); }
 void AppWindowKeyHost::FocusWindow() { window_.setFocus(Qt::OtherFocusReason); }
 int AppWindowKeyHost::KeyCount() { return static_cast<int>(Keys().size()); }
 
@@ -108,8 +107,6 @@ bool AppWindowKeyHost::FieldIsSet(const std::string& field) {
 }
 
 int AppWindowKeyHost::ShownPage() { return App() != nullptr ? App()->GetCurrentPage() : 0; }
-int AppWindowKeyHost::FindPage(int page, int direction) { return App() != nullptr ? App()->FindPage(direction, page) : 0; }
-void AppWindowKeyHost::ShowPage(int page) { window_.OnPageMessage(page); }
 int AppWindowKeyHost::Kind() { return App() != nullptr ? App()->Kind() : 0; }
 bool AppWindowKeyHost::MayWriteTable() { return App() != nullptr && App()->IsEditMode(); }
 

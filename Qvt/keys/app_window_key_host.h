@@ -24,7 +24,6 @@ class QVT_KEYS_API AppWindowKeyHost : public MaskKeyHost {
   explicit AppWindowKeyHost(QVTAppWindow& window) : window_(window) {}
 
   CallMeBack* FocusControl() override;
-  void ClearFocusControl() override;
   void FocusWindow() override;
   void FocusField(const std::string& field) override;
   int KeyCount() override;
@@ -38,9 +37,6 @@ class QVT_KEYS_API AppWindowKeyHost : public MaskKeyHost {
   int PositionCount() override { return 0; }
 
   int ShownPage() override;
-  int FindPage(int page, int direction) override;
-  void ShowPage(int page) override;
-  std::string FirstEditableField(int /*page*/) override { return {}; }
 
   int Kind() override;
   bool MayWriteTable() override;

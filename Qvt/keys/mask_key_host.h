@@ -34,8 +34,6 @@ inline constexpr int kFieldFlagNoKey = 64;
 inline constexpr int kCmdPreviousKey = 121;  // F10
 inline constexpr int kCmdNextKey = 115;      // F4
 inline constexpr int kCmdTakeKey = 113;      // F2
-// kCmdPreviousPage (107) and kCmdNextPage (108): the application's page commands.
-inline constexpr int kCmdEscape = 117;
 // kRequestKeyCommand (16, key_seams.h): the worker request that runs a key command.
 
 class QVT_KEYS_API MaskKeyHost {
@@ -44,7 +42,6 @@ class QVT_KEYS_API MaskKeyHost {
 
   // The field control that has the focus; null when none.
   virtual CallMeBack* FocusControl() = 0;
-  virtual void ClearFocusControl() = 0;
   // The main window gives the mask window the focus.
   virtual void FocusWindow() = 0;
   virtual void FocusField(const std::string& field) = 0;
@@ -64,10 +61,6 @@ class QVT_KEYS_API MaskKeyHost {
   virtual int PositionCount() = 0;
 
   virtual int ShownPage() = 0;
-  // The next (kCmdNextPage) or previous (kCmdPreviousPage) visible page from page; 0 none.
-  virtual int FindPage(int page, int direction) = 0;
-  virtual void ShowPage(int page) = 0;
-  virtual std::string FirstEditableField(int page) = 0;
 
   // The application's kind (1, 2, 3) and what its function keys depend on.
   virtual int Kind() = 0;
