@@ -52,9 +52,10 @@ std::vector<int> WindowMaintenance::PageKeys(int page) {
 
 void WindowMaintenance::ShowPageKeys(int page, const std::vector<int>& commands) {
   OnGui(window_, [page](QVTAppWindow& window) -> std::intptr_t {
-    // The maintenance has left key entry: the keys are the fields' again.
-    if (KeyModeHandler* keyMode = window.KeyMode()) keyMode->LeaveKeyMode();
-    return window.OnPageMessage(page);
+    // The maintenance has left key entry: the keys are the fields' again, and the page
+    // shown is the one asked for, or the nearest the user's level may see.
+    window.GotoPageOf(page, nullptr);
+    return 0;
   });
   SetFKeys(commands);
 }
