@@ -216,6 +216,13 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   EXPECT_EQ(app->GetCurrentPage(), 1);
   EXPECT_EQ(BarLabels(*window->FKeys()), "INFO VERW. DRUCK");
   EXPECT_TRUE(WaitFor([&] { return number->hasFocus(); })) << "back on page 1 the key field has the focus";
+  // The maintenance's page display ends key mode and, with no field named, focuses the
+  // page's first editable field.
+  controls->MaintenanceSide().ShowPageKeys(2, {kCmdPreviousPage});
+  EXPECT_FALSE(window->KeyMode()->IsKeyMode());
+  EXPECT_EQ(app->GetCurrentPage(), 2);
+  EXPECT_EQ(window->FocusControl(), sumItem->GetBoundControl());
+  EXPECT_TRUE(WaitFor([&] { return sum->hasFocus(); }));
 
   // Entry for a script: the bar shows the entry keys.
   const std::intptr_t values[5] = {0, 0, 0, 0, 0};
