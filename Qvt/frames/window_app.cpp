@@ -77,7 +77,7 @@ void WindowApp::Close() {
 }
 
 void WindowApp::OnWindowDestroyed() {
-  if (closed_ || releasedUnclosed_) return;
+  if (IsGone()) return;
   AppWindowLink* window = std::exchange(windowLink_, nullptr);
   worker_ = nullptr;
   if (running_ != nullptr) {
