@@ -30,8 +30,8 @@ class QVT_APP_API MaintenanceWindow {
   virtual void SetTitle(const CString& title) = 0;
   // The control that has the focus (a field control), null when none.
   virtual CallMeBack* FocusControl() const = 0;
-  // The key path the user works in when the window is a key field editor; 0 keeps the
-  // maintenance's own.
+  // The key path the user works in (a key field editor, or a mask window in key entry);
+  // 0 keeps the maintenance's own.
   virtual int KeyNumber() const { return 0; }
   // Around every request of the worker.
   virtual void BeginRequest() {}

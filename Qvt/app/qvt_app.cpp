@@ -95,7 +95,7 @@ void QVTApp::LoadMask() {
     mask->SetDesignerDocument(false);
     persistent_CQVTMemFile store(image);
     LoadStoredDocument(*mask, store, path);
-    mask_ = std::move(mask);
+    SetMask(std::move(mask));
   } catch (const std::exception&) {
     // The name the entry gave, also when it was refused as a path.
     throw QVTError((kTextMaskLoadError + NamedMaskFile(*job_)).c_str());

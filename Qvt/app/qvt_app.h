@@ -225,7 +225,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
 
   // ---- state ----
   QVTPrintDoc* GetMask() const { return mask_.get(); }
-  // Takes a mask document made without a file (an application created dynamically).
+  // Takes the screen mask: the entry's loaded from its file, or one made without a file.
   void SetMask(std::unique_ptr<QVTPrintDoc> mask);
   const CString& MaskFile() const { return maskFile_; }
   const CString& DisplayName() const { return displayName_; }

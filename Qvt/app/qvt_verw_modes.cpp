@@ -101,6 +101,9 @@ int QVTVerw::Dispatch(int command) {
 }
 
 int QVTVerw::OnKeyEntryCommand(int command) {
+  // The key the user stepped to in the window's key mode.
+  if (MaintenanceWindow* window = Window(); window != nullptr && window->KeyNumber() > 0)
+    record_.keyNumber = window->KeyNumber();
   record_.keyField = KeyFieldOf(record_.keyNumber);
   QVTMask* main = MaskAt(1);
   // In documents the key paths behind the main mask's own go on over the reference mask.

@@ -37,10 +37,14 @@ class QVT_FRAMES_API KeyModeHandler {
  public:
   virtual ~KeyModeHandler();
   virtual bool IsKeyMode() const = 0;
+  // The key the user is in (the key path the window reports as selected); 0 for none.
+  virtual int CurrentKey() const { return 0; }
   // Enters key mode on the key (below 1: the window only takes the focus).
   virtual void StartKeyMode(int /*key*/) {}
   // A page is about to be shown without key mode (GotoPageOf).
   virtual void LeaveKeyMode() = 0;
+  // The window turned to page in key mode: on page 1 the current key field is focused.
+  virtual void PageTurned(int /*page*/) {}
   // A key command in key mode; true when it was taken.
   virtual bool OnKeyModeCommand(QVTAppWindow& window, int command) = 0;
   // The function keys of the page: the window's bar (QVTClientWnd::FKeys) and key slots.

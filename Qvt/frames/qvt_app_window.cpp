@@ -168,16 +168,28 @@ void QVTAppWindow::TurnPage(int command) {
   BuildFunctionKeys(page);
   qvtwin::SendMessage(Id(), kMsgPage, static_cast<std::uintptr_t>(page), 0);
   KickIdleProcessing();
-  if (keyMode_ != nullptr && keyMode_->IsKeyMode()) return;  // the key mode focuses its key field
-  CPrintGroup* shown = app_->GetPage(page);
-  if (shown == nullptr) return;
+  if (keyMode_ != nullptr && keyMode_->IsKeyMode()) {
+    keyMode_->PageTurned(page);  // the key mode focuses its key field
+    return;
+  }
+  FocusField(FirstEditableControl(page));
+}
+
+CallMeBack* QVTAppWindow::FirstEditableControl(int page) const {
+  CPrintGroup* shown = app_ != nullptr ? app_->GetPage(page) : nullptr;
+  if (shown == nullptr) return nullptr;
   for (const auto& item : shown->GetItemList()) {
     CPrintData* data = item->IsCPrintData();
-    if (data == nullptr || !item->IsEdit(UserLevel()) || data->GetBoundControl() == nullptr) continue;
-    SetFocusControl(data->GetBoundControl());
-    data->GetBoundControl()->Call(kControlTakeFocus, nullptr, nullptr);
-    break;
+    if (data != nullptr && item->IsEdit(UserLevel()) && data->GetBoundControl() != nullptr)
+      return data->GetBoundControl();
   }
+  return nullptr;
+}
+
+void QVTAppWindow::FocusField(CallMeBack* field) {
+  if (field == nullptr) return;
+  SetFocusControl(field);
+  field->Call(kControlTakeFocus, nullptr, nullptr);
 }
 
 void QVTAppWindow::NextPage() { TurnPage(kCmdNextPage); }
@@ -193,10 +205,7 @@ void QVTAppWindow::GotoPageOf(int page, CallMeBack* field) {
   if (found == 0) return;
   BuildFunctionKeys(found);
   qvtwin::SendMessage(Id(), kMsgPage, static_cast<std::uintptr_t>(found), 0);
-  if (field != nullptr) {
-    SetFocusControl(field);
-    field->Call(kControlTakeFocus, nullptr, nullptr);
-  }
+  FocusField(field != nullptr ? field : FirstEditableControl(found));
 }
 
 void QVTAppWindow::BuildFunctionKeys(int page) {

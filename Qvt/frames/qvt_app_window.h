@@ -163,6 +163,10 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
  private:
   void OnScrollAction(int action);
   void TurnPage(int command);
+  // The control of the page's first item the user may edit; null when none has one.
+  CallMeBack* FirstEditableControl(int page) const;
+  // The field's control becomes the focus control and takes the focus (none: nothing).
+  void FocusField(CallMeBack* field);
   void PrepareClipboard();
   std::int32_t UserLevel() const;
 

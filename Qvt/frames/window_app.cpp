@@ -16,8 +16,6 @@ namespace {
 constexpr int kSubJobScriptWindowJob = 5;
 }  // namespace
 
-WindowApp::WindowApp(CString title) : title_(std::move(title)) {}
-
 WindowApp::WindowApp(QVTApp* running) : title_(running->DisplayName()), running_(running) {
   userLevel = running->UserLevel();
   for (int number = 0; number < AppJobs::kArrays; ++number) {
@@ -79,7 +77,7 @@ void WindowApp::Close() {
 }
 
 void WindowApp::OnWindowDestroyed() {
-  if (closed_ || releasedUnclosed_) return;
+  if (IsGone()) return;
   AppWindowLink* window = std::exchange(windowLink_, nullptr);
   worker_ = nullptr;
   if (running_ != nullptr) {
@@ -95,23 +93,12 @@ void WindowApp::ReleaseUnclosed() {
   Release();  // the last use also lets the running application go (destructor)
 }
 
-void WindowApp::SetOwnMask(std::unique_ptr<QVTPrintDoc> mask) {
-  ownMask_ = std::move(mask);
-  mask_ = ownMask_.get();
-  SetPages();
-}
-
 void WindowApp::SetPages() {
   pages_.clear();
   currentPage_ = 0;
   if (mask_ == nullptr) return;
-  if (running_ != nullptr) {
-    // The running application has left out the pages above its user's level.
-    for (int page = 1; page <= running_->Pages().Count(); ++page) pages_.push_back(running_->Pages().Page(page));
-    return;
-  }
-  for (const auto& group : mask_->GetGroups())
-    if (group->ID() == kGroupScreenPage) pages_.push_back(group.get());
+  // The running application has left out the pages above its user's level.
+  for (int page = 1; page <= running_->Pages().Count(); ++page) pages_.push_back(running_->Pages().Page(page));
 }
 
 bool WindowApp::ShowKeyEditorGroup() {

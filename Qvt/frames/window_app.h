@@ -5,14 +5,13 @@
 // is QVTVerw (Qvt/app/).
 //
 // What the window asks of the application are virtual functions: the window's own tests
-// put a scripted double in its place (testsupport/window_app_double.h).
+// script them over a running application of their own (testsupport/windows/).
 //
 // Threads: OnThreadRequest runs in the application's worker; the rest on the GUI thread.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,7 @@ class QVT_FRAMES_API WindowApp : public AutoDestruct,
   // The window the running application talks to (set by the window's opener).
   void SetWindowLink(AppWindowLink* link) { windowLink_ = link; }
 
-  const CString& Title() const { return title_; }
+  virtual const CString& Title() const { return title_; }
 
   // Queues to the worker, or without one runs kind 4197 at once and drops the rest.
   void PostRequest(int kind, int request, int parameter, std::intptr_t data);
@@ -135,11 +134,7 @@ class QVT_FRAMES_API WindowApp : public AutoDestruct,
   std::function<void()> onClose;  // what WM_CLOSE to the base window does
 
  protected:
-  // A window's application without a running one (the window's tests script it).
-  explicit WindowApp(CString title);
   ~WindowApp() override;
-  // A mask of the application's own (without a running application).
-  void SetOwnMask(std::unique_ptr<QVTPrintDoc> mask);
   // Closed, or let go without its close.
   bool IsGone() const { return closed_ || releasedUnclosed_; }
 
@@ -155,8 +150,7 @@ class QVT_FRAMES_API WindowApp : public AutoDestruct,
   CQVTThread* worker_ = nullptr;
   bool closed_ = false;
   bool releasedUnclosed_ = false;
-  std::unique_ptr<QVTPrintDoc> ownMask_;
-  QVTPrintDoc* mask_ = nullptr;      // ownMask_ or the running application's
+  QVTPrintDoc* mask_ = nullptr;      // the running application's
   std::vector<CPrintGroup*> pages_;  // of mask_
   int currentPage_ = 0;
   bool keyEditor_ = false;

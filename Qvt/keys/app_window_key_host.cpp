@@ -1,12 +1,19 @@
 // The key host over a mask window and the main mask of its running application.
 #include "Qvt/keys/app_window_key_host.h"
 
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw.h"
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/frames/qvt_app_window.h"
 #include "Qvt/frames/window_app.h"
+#include "Qvt/keys/command_table.h"
+#include "Qvt/keys/fkey_list.h"
+#include "Qvt/keys/key_highlight.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/print_data.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
 namespace {
@@ -29,7 +36,6 @@ std::vector<std::string> KeyDescriptionLines(const std::string& text) {
 }  // namespace
 
 CallMeBack* AppWindowKeyHost::FocusControl() { return window_.FocusControl(); }
-void AppWindowKeyHost::ClearFocusControl() { window_.ClearFocusControl(); }
 void AppWindowKeyHost::FocusWindow() { window_.setFocus(Qt::OtherFocusReason); }
 int AppWindowKeyHost::KeyCount() { return static_cast<int>(Keys().size()); }
 
@@ -38,7 +44,44 @@ std::string AppWindowKeyHost::KeyDescription(int key) {
   return key >= 1 && key <= static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(key - 1)] : std::string();
 }
 
-void AppWindowKeyHost::SetFieldHighlight(const std::string& field, bool on) { window_.SetFieldHighlight(field, on); }
+void AppWindowKeyHost::FocusField(const std::string& field) {
+  if (DField* found = Field(field)) Running()->Pages().FocusField(found);
+}
+
+void AppWindowKeyHost::EnableControls(const std::string& field) {
+  if (field.empty()) {
+    if (Running() != nullptr) Running()->Pages().EnableControls(true, nullptr);
+  } else if (DField* found = Field(field)) {
+    Running()->Pages().EnableControls(false, found);
+  }
+}
+
+void AppWindowKeyHost::BuildKeyEditorKeys(int page, FKeyList& list) {
+  auto* verw = dynamic_cast<QVTVerw*>(Running());
+  if (verw == nullptr) return;
+  verw->FkeyInit(page);
+  // The list shows its newest entry first: added from the back, the first leads.
+  const std::vector<int>& commands = verw->Keys().Commands();
+  for (auto at = commands.rbegin(); at != commands.rend(); ++at) list.Add(GetFKeyDef(*at));
+}
+
+void AppWindowKeyHost::SetFieldHighlight(const std::string& field, bool on) {
+  window_.SetFieldHighlight(field, on);
+  // The field's controls cover the window where it draws the field: they take the key
+  // colour themselves.
+  const DBFieldBase* found = Field(field);
+  WindowApp* app = App();
+  if (found == nullptr) return;
+  for (int page = 1; page <= app->GetPageCount(); ++page) {
+    for (const auto& item : app->GetPage(page)->GetItemList()) {
+      CPrintData* data = item->IsCPrintData();
+      CallMeBack* control = data != nullptr && data->GetLinkedField() == found ? data->GetBoundControl() : nullptr;
+      if (control == nullptr) continue;
+      if (auto* widget = reinterpret_cast<QWidget*>(control->Call(kCtlWindowHandle, nullptr, nullptr)))
+        SetKeyHighlight(*widget, on);
+    }
+  }
+}
 
 int AppWindowKeyHost::FieldFlags(const std::string& field) {
   const DField* found = Field(field);
@@ -64,8 +107,6 @@ bool AppWindowKeyHost::FieldIsSet(const std::string& field) {
 }
 
 int AppWindowKeyHost::ShownPage() { return App() != nullptr ? App()->GetCurrentPage() : 0; }
-int AppWindowKeyHost::FindPage(int page, int direction) { return App() != nullptr ? App()->FindPage(direction, page) : 0; }
-void AppWindowKeyHost::ShowPage(int page) { window_.OnPageMessage(page); }
 int AppWindowKeyHost::Kind() { return App() != nullptr ? App()->Kind() : 0; }
 bool AppWindowKeyHost::MayWriteTable() { return App() != nullptr && App()->IsEditMode(); }
 
@@ -77,8 +118,10 @@ void AppWindowKeyHost::KickIdle() { KickIdleProcessing(); }
 
 WindowApp* AppWindowKeyHost::App() const { return window_.GetApp(); }
 
+QVTApp* AppWindowKeyHost::Running() const { return App() != nullptr ? App()->Running() : nullptr; }
+
 QVTMask* AppWindowKeyHost::MainMask() const {
-  QVTApp* running = App() != nullptr ? App()->Running() : nullptr;
+  QVTApp* running = Running();
   return running != nullptr ? running->MaskAt(1) : nullptr;
 }
 

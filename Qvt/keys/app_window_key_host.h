@@ -1,6 +1,8 @@
 // A mask window and its application as the key mode and the key field editor see them:
 // the keys, their fields and the fields' flags and values come from the main mask of the
-// running application; a window without one answers as a mask without keys.
+// running application, which also focuses the key fields, switches their controls and
+// builds the function keys of key entry; a window without one answers as a mask without
+// keys.
 //
 // Threads: GUI thread.
 #pragma once
@@ -12,6 +14,7 @@
 #include "Qvt/keys/mask_key_host.h"
 
 class DField;
+class QVTApp;
 class QVTAppWindow;
 class QVTMask;
 class WindowApp;
@@ -21,31 +24,27 @@ class QVT_KEYS_API AppWindowKeyHost : public MaskKeyHost {
   explicit AppWindowKeyHost(QVTAppWindow& window) : window_(window) {}
 
   CallMeBack* FocusControl() override;
-  void ClearFocusControl() override;
   void FocusWindow() override;
-  // A mask window's key mode leaves the focus where it is: the record maintenance
-  // focuses its key fields itself.
-  void FocusField(const std::string& /*field*/) override {}
+  void FocusField(const std::string& field) override;
   int KeyCount() override;
   std::string KeyDescription(int key) override;
   void SetFieldHighlight(const std::string& field, bool on) override;
-  void EnableControls(const std::string& /*field*/) override {}
+  // All controls locked (no field), or the field's editable as the user's rights allow.
+  void EnableControls(const std::string& field) override;
   int FieldFlags(const std::string& field) override;
   std::string NextFieldInLayout(const std::string& field) override;
   bool FieldIsSet(const std::string& field) override;
   int PositionCount() override { return 0; }
 
   int ShownPage() override;
-  int FindPage(int page, int direction) override;
-  void ShowPage(int page) override;
-  std::string FirstEditableField(int /*page*/) override { return {}; }
 
   int Kind() override;
   bool MayWriteTable() override;
   bool IsExtendedFile() override { return false; }
   bool HasPositionsOpen() override { return false; }
   void BuildPageKeys(int /*page*/, FKeyList& /*list*/) override {}
-  void BuildKeyEditorKeys(int /*page*/, FKeyList& /*list*/) override {}
+  // The record maintenance's keys of key entry for the page.
+  void BuildKeyEditorKeys(int page, FKeyList& list) override;
 
   void PostKeyRequest(int virtualKey, int command) override;
   void KickIdle() override;
@@ -53,6 +52,7 @@ class QVT_KEYS_API AppWindowKeyHost : public MaskKeyHost {
  protected:
   QVTAppWindow& Window() const { return window_; }
   WindowApp* App() const;
+  QVTApp* Running() const;
   QVTMask* MainMask() const;
   DField* Field(const std::string& field) const;
 

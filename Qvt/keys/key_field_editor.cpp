@@ -120,12 +120,10 @@ class KeyEditorWindowHost final : public AppWindowKeyHost {
 
 }  // namespace
 
-KeyFieldEditorWindow::KeyFieldEditorWindow(WindowApp* app, MaskKeyHost* host) : AppWindow(app) {
-  if (host == nullptr) {
-    ownHost_ = std::make_unique<KeyEditorWindowHost>(*this);
-    host = ownHost_.get();
-  }
-  editor_ = std::make_unique<KeyFieldEditor>(*host, nullptr);
+KeyFieldEditorWindow::KeyFieldEditorWindow(WindowApp* app)
+    : AppWindow(app),
+      host_(std::make_unique<KeyEditorWindowHost>(*this)),
+      editor_(std::make_unique<KeyFieldEditor>(*host_, nullptr)) {
   // No tabs, no maximize: the window is the size of the key editor group.
   Tabs()->hide();
   setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);

@@ -20,12 +20,11 @@ class QVT_KEYS_API KeyFieldEditor : public MaskKeyMode {
  public:
   using MaskKeyMode::MaskKeyMode;
 
-  // The key becomes current with its first field, which the application focuses.
+  // The key becomes current with its first field, which the application focuses (the
+  // record maintenance's key entry, WindowMaintenance::ShowKeyEntry).
   void SetKey(int key);
-  // Takes the place of entering key mode.
-  void StartKeyMode(int key) override { SetKey(key); }
-  // Message 4098; answers 1.
-  int OnKeyCommand(int virtualKey, int command) override;
+  // Message 4098 to the key editor's window; answers 1.
+  int OnKeyCommand(int virtualKey, int command);
 
  private:
   void TakeField(int virtualKey, int command);
@@ -35,11 +34,11 @@ class QVT_KEYS_API KeyFieldEditor : public MaskKeyMode {
 
 // The key editor's window: an application window that shows only the key editor group of
 // its application's mask (WindowApp::ShowKeyEditorGroup), without tabs or scroll bar,
-// whose key commands (message 4098) go to the key field editor. Its host is the window
-// over its running application, or the one given (the editor's own tests).
+// whose key commands (message 4098) go to the key field editor over the window and its
+// running application.
 class QVT_KEYS_API KeyFieldEditorWindow : public AppWindow {
  public:
-  explicit KeyFieldEditorWindow(WindowApp* app, MaskKeyHost* host = nullptr);
+  explicit KeyFieldEditorWindow(WindowApp* app);
   ~KeyFieldEditorWindow() override;
 
   KeyFieldEditor& Editor() { return *editor_; }
@@ -47,6 +46,6 @@ class QVT_KEYS_API KeyFieldEditorWindow : public AppWindow {
   std::intptr_t OnKeyCommand(int virtualKey, int command) override;
 
  private:
-  std::unique_ptr<MaskKeyHost> ownHost_;
+  std::unique_ptr<MaskKeyHost> host_;
   std::unique_ptr<KeyFieldEditor> editor_;
 };

@@ -55,9 +55,9 @@ bool IsClientWndBusy(const QWidget* widget) {
 
 KeyDecision ClassifyFunctionKey(const QWidget* widget, int virtualKey, bool shift, bool ctrl) {
   if (!IsFilteredKey(virtualKey)) return {};
-  const FunctionKeyHost* host = FindKeyHost(widget);
   // A busy window swallows the key: it would act on data the worker is changing.
-  if (host != nullptr && host->IsBusy()) return {true, 0};
+  if (IsClientWndBusy(widget)) return {true, 0};
+  const FunctionKeyHost* host = FindKeyHost(widget);
   if (host == nullptr) return {true, 0};
   if (!PassesModifierRule(virtualKey, shift, ctrl)) return {};
   int slot = MapKeyToCommand(virtualKey, shift, ctrl);

@@ -20,6 +20,7 @@ class FKeyList;
 inline constexpr int kCtlCommand = 2203;     // the command the window is about to run
 inline constexpr int kCtlTakeFocus = 2204;
 inline constexpr int kCtlHighlight = 2218;   // redraw as highlighted or not
+inline constexpr int kCtlWindowHandle = 2219;  // the control's widget
 inline constexpr int kCtlSaveValue = 2227;   // the value goes into the record
 inline constexpr int kCtlTakeValue = 2228;   // the typed text becomes the value
 inline constexpr int kCtlAccepts = 2229;     // the plausibility check: 0 passed, else refused
@@ -33,8 +34,6 @@ inline constexpr int kFieldFlagNoKey = 64;
 inline constexpr int kCmdPreviousKey = 121;  // F10
 inline constexpr int kCmdNextKey = 115;      // F4
 inline constexpr int kCmdTakeKey = 113;      // F2
-// kCmdPreviousPage (107) and kCmdNextPage (108): the application's page commands.
-inline constexpr int kCmdEscape = 117;
 // kRequestKeyCommand (16, key_seams.h): the worker request that runs a key command.
 
 class QVT_KEYS_API MaskKeyHost {
@@ -43,7 +42,6 @@ class QVT_KEYS_API MaskKeyHost {
 
   // The field control that has the focus; null when none.
   virtual CallMeBack* FocusControl() = 0;
-  virtual void ClearFocusControl() = 0;
   // The main window gives the mask window the focus.
   virtual void FocusWindow() = 0;
   virtual void FocusField(const std::string& field) = 0;
@@ -63,10 +61,6 @@ class QVT_KEYS_API MaskKeyHost {
   virtual int PositionCount() = 0;
 
   virtual int ShownPage() = 0;
-  // The next (kCmdNextPage) or previous (kCmdPreviousPage) visible page from page; 0 none.
-  virtual int FindPage(int page, int direction) = 0;
-  virtual void ShowPage(int page) = 0;
-  virtual std::string FirstEditableField(int page) = 0;
 
   // The application's kind (1, 2, 3) and what its function keys depend on.
   virtual int Kind() = 0;

@@ -57,6 +57,16 @@ void MaskKeyMode::StartKeyMode(int key) {
   host_.KickIdle();
 }
 
+void MaskKeyMode::FocusKeyField() {
+  if (!key_field_.empty()) host_.FocusField(key_field_);
+}
+
+void MaskKeyMode::LeaveKeyMode() {
+  key_mode_ = false;
+  for (const std::string& field : highlighted_) host_.SetFieldHighlight(field, false);
+  highlighted_.clear();
+}
+
 bool MaskKeyMode::OnKeyModeCommand(int command) {
   if (host_.ShownPage() != 1 || current_key_ < 1) return false;
   TellFocusControl(kCtlCommand, command);
@@ -91,70 +101,12 @@ bool MaskKeyMode::OnKeyModeCommand(int command) {
         key_field_ = *next;
         host_.FocusField(key_field_);
       }
-      return true;
+      // An accepted key goes on to the application, which reads by it.
+      return false;
     }
     default:
       return false;
   }
-}
-
-int MaskKeyMode::OnKeyCommand(int virtualKey, int command) {
-  if (virtualKey == 0) {
-    TellFocusControl(kCtlTakeFocus);
-    return 1;
-  }
-  if (key_mode_ && OnKeyModeCommand(command)) return 1;
-  switch (command) {
-    case 0:
-      break;
-    case kCmdPreviousPage:
-      PreviousPage();
-      break;
-    case kCmdNextPage:
-      NextPage();
-      break;
-    case kCmdEscape:
-      host_.PostKeyRequest(virtualKey, command);
-      break;
-    default:
-      TellFocusControl(kCtlCommand, command);
-      host_.PostKeyRequest(virtualKey, command);
-      break;
-  }
-  return 1;
-}
-
-void MaskKeyMode::ChangePage(int direction) {
-  int page = host_.FindPage(host_.ShownPage(), direction);
-  if (page == 0) {
-    qvtwin::Beep();
-    return;
-  }
-  host_.ClearFocusControl();
-  BuildFunctionKeys(page);
-  host_.ShowPage(page);
-  if (key_mode_) {
-    if (page == 1 && !key_field_.empty()) host_.FocusField(key_field_);
-  } else {
-    std::string field = host_.FirstEditableField(page);
-    if (!field.empty()) host_.FocusField(field);
-  }
-}
-
-void MaskKeyMode::NextPage() { ChangePage(kCmdNextPage); }
-void MaskKeyMode::PreviousPage() { ChangePage(kCmdPreviousPage); }
-
-void MaskKeyMode::GotoPageOf(int page, const std::string& field) {
-  key_mode_ = false;
-  int found = host_.FindPage(page - 1, kCmdNextPage);
-  if (found == 0) found = host_.FindPage(page, kCmdPreviousPage);
-  if (found != 0) {
-    BuildFunctionKeys(found);
-    host_.ShowPage(found);
-    std::string target = !field.empty() ? field : host_.FirstEditableField(found);
-    if (!target.empty()) host_.FocusField(target);
-  }
-  host_.KickIdle();
 }
 
 void MaskKeyMode::BuildFunctionKeys(int page) {

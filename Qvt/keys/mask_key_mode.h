@@ -1,7 +1,8 @@
-// MaskKeyMode: how a mask window turns key commands into actions: the key mode (the user
-// picks the record's key field by field: F10 and F4 step through the keys, F2 takes a
-// field's value), the page keys, and the function keys per application kind and mode.
-// The mask window owns one, with its ClientKeys, and passes message 4098 to OnKeyCommand.
+// MaskKeyMode: the key mode of a mask window (the user picks the record's key field by
+// field: F10 and F4 step through the keys, F2 takes a field's value) and its function
+// keys per application kind and mode. The mask window's keys own one, with its ClientKeys;
+// the window hands it the key commands of key mode (OnKeyModeCommand) and turns its pages
+// itself (QVTAppWindow::NextPage, PreviousPage, GotoPageOf).
 //
 // Threads: GUI thread.
 #pragma once
@@ -28,18 +29,15 @@ class QVT_KEYS_API MaskKeyMode {
   FKeyList& FunctionKeys() { return list_; }
 
   // Enters key mode on the key (below 1: the window only takes the focus).
-  virtual void StartKeyMode(int key);
-  void LeaveKeyMode() { key_mode_ = false; }
-  // Message 4098; answers 1.
-  virtual int OnKeyCommand(int virtualKey, int command);
-  // The key-mode part of OnKeyCommand; true when the command was taken.
+  void StartKeyMode(int key);
+  // The key fields lose their highlight.
+  void LeaveKeyMode();
+  // The application focuses the current key field (none: nothing happens).
+  void FocusKeyField();
+  // A key command of key mode on page 1; true when the command was taken. F2 (Enter) is
+  // taken only when the focus control refuses its value: an accepted value goes on to the
+  // application as any other command does.
   bool OnKeyModeCommand(int command);
-
-  void NextPage();
-  void PreviousPage();
-  // Leaves key mode and shows the first visible page from `page` on (else the last one
-  // before it), focusing the field or the page's first editable field.
-  void GotoPageOf(int page, const std::string& field);
   // Fills the list for the page (by mode and application kind) and shows it.
   void BuildFunctionKeys(int page);
 
@@ -59,8 +57,6 @@ class QVT_KEYS_API MaskKeyMode {
   }
 
  private:
-  void ChangePage(int direction);
-
   MaskKeyHost& host_;
   ClientKeys* keys_;
   FKeyList list_;

@@ -34,8 +34,12 @@ class MaskKeyModeHandler final : public KeyModeHandler {
  public:
   explicit MaskKeyModeHandler(MaskKeyMode& mode) : mode_(mode) {}
   bool IsKeyMode() const override { return mode_.InKeyMode(); }
+  int CurrentKey() const override { return mode_.CurrentKey(); }
   void StartKeyMode(int key) override { mode_.StartKeyMode(key); }
   void LeaveKeyMode() override { mode_.LeaveKeyMode(); }
+  void PageTurned(int page) override {
+    if (page == 1) mode_.FocusKeyField();
+  }
   bool OnKeyModeCommand(QVTAppWindow& /*window*/, int command) override { return mode_.OnKeyModeCommand(command); }
   void BuildFunctionKeys(QVTAppWindow& /*window*/, int page) override { mode_.BuildFunctionKeys(page); }
 

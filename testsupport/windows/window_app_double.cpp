@@ -2,23 +2,46 @@
 
 #include <utility>
 
+#include "Qvt/app/qvt_app.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/forms/print_doc.h"
 
-ScriptedWindowApp::ScriptedWindowApp(CString title) : WindowApp(std::move(title)) {}
+namespace {
 
-ScriptedWindowApp::ScriptedWindowApp(QVTApp* running) : WindowApp(running) {}
+// A running application made without an entry, over the mask, with its pages.
+QVTApp* ApplicationOver(std::unique_ptr<QVTPrintDoc> mask) {
+  auto* running = new QVTApp();
+  if (mask != nullptr) running->SetMask(std::move(mask));
+  running->BuildGroupTable();
+  return running;
+}
+
+}  // namespace
+
+ScriptedWindowApp::ScriptedWindowApp(CString title, std::unique_ptr<QVTPrintDoc> mask)
+    : WindowApp(ApplicationOver(std::move(mask))), scripted_(true), title_(std::move(title)) {
+  userLevel = -1;  // every item may be seen and edited
+}
+
+ScriptedWindowApp::ScriptedWindowApp(QVTApp* running) : WindowApp(running), scripted_(false) {}
 
 ScriptedWindowApp::~ScriptedWindowApp() = default;
 
-void ScriptedWindowApp::LoadMask(const std::string& path) {
+std::unique_ptr<QVTPrintDoc> ScriptedWindowApp::LoadMask(const std::string& path) {
   auto mask = std::make_unique<QVTPrintDoc>();
   mask->SetDesignerDocument(false);
   LoadDocumentFile(*mask, path.c_str());
-  SetMask(std::move(mask));
+  return mask;
 }
 
-void ScriptedWindowApp::SetMask(std::unique_ptr<QVTPrintDoc> mask) { SetOwnMask(std::move(mask)); }
+void ScriptedWindowApp::OnOpenWindow() {
+  // The scripted application has no program to bind and no opening of its own to run.
+  if (scripted_) {
+    ShowPage(FindPage(kCmdNextPage, 0));
+    return;
+  }
+  WindowApp::OnOpenWindow();
+}
 
 void ScriptedWindowApp::OnThreadRequest(int request, int parameter, std::intptr_t data) {
   {
@@ -26,7 +49,7 @@ void ScriptedWindowApp::OnThreadRequest(int request, int parameter, std::intptr_
     served_.push_back({request, parameter});
   }
   if (onRequest) onRequest(request, parameter, data);
-  WindowApp::OnThreadRequest(request, parameter, data);
+  if (!scripted_) WindowApp::OnThreadRequest(request, parameter, data);
 }
 
 std::vector<ScriptedWindowApp::Served> ScriptedWindowApp::ServedRequests() const {
@@ -35,7 +58,7 @@ std::vector<ScriptedWindowApp::Served> ScriptedWindowApp::ServedRequests() const
 }
 
 int ScriptedWindowApp::CanClose(int flag) {
-  closeAnswer_ = Running() != nullptr ? WindowApp::CanClose(flag) : canClose;
+  closeAnswer_ = scripted_ ? canClose : WindowApp::CanClose(flag);
   return closeAnswer_;
 }
 
@@ -51,27 +74,27 @@ void ScriptedWindowApp::OnWindowDestroyed() {
 
 void ScriptedWindowApp::ExecuteMenuJob(const AppRecord& job) {
   Record("job " + job.name);
-  WindowApp::ExecuteMenuJob(job);
+  if (!scripted_) WindowApp::ExecuteMenuJob(job);
 }
 
 void ScriptedWindowApp::PrintRecordForm(const AppRecord* job) {
   Record(job == nullptr ? std::string("print record") : "print record " + job->name);
-  WindowApp::PrintRecordForm(job);
+  if (!scripted_) WindowApp::PrintRecordForm(job);
 }
 
 void ScriptedWindowApp::RunJobRecord(const AppRecord& job) {
   Record("run " + job.name);
-  WindowApp::RunJobRecord(job);
+  if (!scripted_) WindowApp::RunJobRecord(job);
 }
 
 void ScriptedWindowApp::Print(int flag) {
   Record("print " + std::to_string(flag));
-  WindowApp::Print(flag);
+  if (!scripted_) WindowApp::Print(flag);
 }
 
 std::intptr_t ScriptedWindowApp::DocumentCallBack(int code, int argument) {
   Record("tab " + std::to_string(code) + " " + std::to_string(argument));
-  return WindowApp::DocumentCallBack(code, argument);
+  return scripted_ ? 0 : WindowApp::DocumentCallBack(code, argument);
 }
 
 void ScriptedWindowApp::OnWindowMessage(std::intptr_t a, std::intptr_t b) {
@@ -80,13 +103,11 @@ void ScriptedWindowApp::OnWindowMessage(std::intptr_t a, std::intptr_t b) {
 
 void ScriptedWindowApp::CreateControls(bool allPages) { Record(allPages ? "controls all" : "controls"); }
 
-bool ScriptedWindowApp::IsEditMode() const { return Running() != nullptr ? WindowApp::IsEditMode() : editMode; }
+bool ScriptedWindowApp::IsEditMode() const { return scripted_ ? editMode : WindowApp::IsEditMode(); }
 
-int ScriptedWindowApp::GetPrintState() const {
-  return Running() != nullptr ? WindowApp::GetPrintState() : printState;
-}
+int ScriptedWindowApp::GetPrintState() const { return scripted_ ? printState : WindowApp::GetPrintState(); }
 
-bool ScriptedWindowApp::MayCloseNow() const { return Running() != nullptr ? WindowApp::MayCloseNow() : canClose == 1; }
+bool ScriptedWindowApp::MayCloseNow() const { return scripted_ ? canClose == 1 : WindowApp::MayCloseNow(); }
 
 void ScriptedWindowApp::Record(std::string call) {
   std::lock_guard lock(mutex_);

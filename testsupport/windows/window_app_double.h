@@ -1,9 +1,12 @@
 // ScriptedWindowApp: the application of an application window as the window's own tests
-// script it. Without a running application it answers the window's questions (kind, edit
-// mode, print state, close question) from public fields and shows a mask the test loads;
-// with one it passes everything on as WindowApp does. Either way it records what the
-// window asks of it (jobs, prints, tab call-backs, window messages, close) in Calls() and
-// the requests its worker serves in ServedRequests(), and runs a scripted request handler.
+// script it. Made with a title and a mask, it runs over a running application of its own,
+// made without an application-list entry and given the mask (QVTApp's dynamic creation):
+// the window gets that application's pages, and the double answers the window's questions
+// (title, kind, edit mode, print state, close question) from public fields, passing no job,
+// print, request or opening on to it. Made over a running application that the test has
+// opened, it passes everything on as WindowApp does. Either way it records what the window
+// asks of it (jobs, prints, tab call-backs, window messages, close) in Calls() and the
+// requests its worker serves in ServedRequests(), and runs a scripted request handler.
 #pragma once
 
 #include <cstdint>
@@ -14,17 +17,19 @@
 #include <vector>
 
 #include "Qvt/frames/window_app.h"
+#include "Qvtappl/forms/print_doc.h"
 
 class ScriptedWindowApp : public WindowApp {
  public:
-  explicit ScriptedWindowApp(CString title = CString());
+  // mask: a document that a run-time load (or FixUpLoaded) has prepared; none: no pages.
+  explicit ScriptedWindowApp(CString title = CString(), std::unique_ptr<QVTPrintDoc> mask = nullptr);
   explicit ScriptedWindowApp(QVTApp* running);
 
-  // Loads the mask document for the run time; throws QVTError when it cannot be read.
-  void LoadMask(const std::string& path);
-  // Takes a mask document that a run-time load (or FixUpLoaded) has prepared.
-  void SetMask(std::unique_ptr<QVTPrintDoc> mask);
+  // A mask document loaded for the run time; throws QVTError when it cannot be read.
+  static std::unique_ptr<QVTPrintDoc> LoadMask(const std::string& path);
 
+  const CString& Title() const override { return scripted_ ? title_ : WindowApp::Title(); }
+  void OnOpenWindow() override;
   void OnThreadRequest(int request, int parameter, std::intptr_t data) override;
   int CanClose(int flag) override;
   bool HasBaseWindow() const override { return hasBaseWindow; }
@@ -69,6 +74,8 @@ class ScriptedWindowApp : public WindowApp {
  private:
   void Record(std::string call);
 
+  const bool scripted_;  // over a running application of its own
+  const CString title_;
   int closeAnswer_ = -1;
   mutable std::mutex mutex_;
   std::vector<Served> served_;      // guarded by mutex_

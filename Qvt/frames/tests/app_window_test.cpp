@@ -26,6 +26,7 @@
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/frames/tests/host_fixture.h"
 #include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/print/print_data.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
@@ -73,13 +74,23 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 1);
 
   Beeps beeps;
+  window->OnKeyCommand(0x21, kCmdPreviousPage);  // no page before the first: a beep
+  EXPECT_EQ(beeps.count, 1);
+  EXPECT_EQ(window->GetApp()->GetCurrentPage(), 1);
+  // The page turned to gives its first editable field's control the focus.
+  CPrintData* turnedTo = window->GetApp()->GetPage(2)->GetItemList()[1]->IsCPrintData();
+  ASSERT_NE(turnedTo, nullptr);
+  RecordingControl turnedToControl;
+  turnedTo->SetBoundControl(&turnedToControl);
   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 2);
   EXPECT_EQ(bar->value(), 2);
+  EXPECT_EQ(window->FocusControl(), &turnedToControl);
+  EXPECT_EQ(turnedToControl.codes, (std::vector<int>{kControlTakeFocus}));
   window->OnKeyCommand(0x22, kCmdNextPage);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 3);
   window->NextPage();  // no page after the last: a beep
-  EXPECT_EQ(beeps.count, 1);
+  EXPECT_EQ(beeps.count, 2);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 3);
   bar->triggerAction(QAbstractSlider::SliderPageStepSub);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 2);
@@ -93,6 +104,21 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
   }).join();
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->GetApp()->GetCurrentPage() == 1; }, 10s));
   EXPECT_EQ(bar->value(), 1);
+
+  // Going to the page of a field shows it and focuses that field, or else the page's
+  // first editable one.
+  turnedToControl.codes.clear();
+  window->GotoPageOf(2, nullptr);
+  EXPECT_EQ(window->GetApp()->GetCurrentPage(), 2);
+  EXPECT_EQ(window->FocusControl(), &turnedToControl);
+  EXPECT_EQ(turnedToControl.codes, (std::vector<int>{kControlTakeFocus}));
+  RecordingControl field;
+  window->GotoPageOf(1, &field);
+  EXPECT_EQ(window->GetApp()->GetCurrentPage(), 1);
+  EXPECT_EQ(window->FocusControl(), &field);
+  EXPECT_EQ(field.codes, (std::vector<int>{kControlTakeFocus}));
+  window->SetFocusControl(nullptr);
+  turnedTo->SetBoundControl(nullptr);
 }
 
 TEST_F(AppWindowTest, AltDigitSelectsOnlyATabThatCarriesTheDigit) {
@@ -295,8 +321,8 @@ TEST_F(AppWindowTest, CloseAsksTheApplicationAndClosesItAfterTheWorker) {
 // first lives on in the window's own use until the window is gone.
 TEST_F(AppWindowTest, AWindowDestroyedWithoutItsCloseLetsItsApplicationGoAfterTheWorker) {
   const int living = ObjectRegistry::Instance().Count();
-  auto* goes = new ScriptedWindowApp("Beleg");
-  goes->SetMask(MaskOfPages(1));
+  constexpr int kEach = 2;  // each window's application and the running one under it
+  auto* goes = new ScriptedWindowApp("Beleg", MaskOfPages(1));
   goes->releaseOnClose = true;
   std::atomic<bool> serving = false;
   std::atomic<bool> served = false;
@@ -306,25 +332,24 @@ TEST_F(AppWindowTest, AWindowDestroyedWithoutItsCloseLetsItsApplicationGoAfterTh
     served = true;
   };
   ScriptedWindowApp* kept = NewApp("Kunden", MaskOfPages(1));
-  auto* letGo = new ScriptedWindowApp("Artikel");
-  letGo->SetMask(MaskOfPages(1));
+  auto* letGo = new ScriptedWindowApp("Artikel", MaskOfPages(1));
   AppWindow* goesWindow = Open(goes);
   AppWindow* keptWindow = Open(kept);
   AppWindow* letGoWindow = Open(letGo);
   letGo->Release();
-  ASSERT_EQ(ObjectRegistry::Instance().Count(), living + 3);
+  ASSERT_EQ(ObjectRegistry::Instance().Count(), living + 3 * kEach);
 
   goes->PostRequest(kRequestRunAlways, 7, 0, 0);
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return serving.load(); }, 10s));
   delete goesWindow;
   EXPECT_TRUE(served);
-  EXPECT_EQ(ObjectRegistry::Instance().Count(), living + 2);
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), living + 2 * kEach);
 
   delete keptWindow;
   EXPECT_FALSE(kept->IsClosed());
   EXPECT_EQ(kept->Calls().back(), "window gone");
   delete letGoWindow;
-  EXPECT_EQ(ObjectRegistry::Instance().Count(), living + 1);
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), living + 1 * kEach);
   EXPECT_EQ(shell.Windows().Count(), 0);
 }
 
@@ -348,7 +373,7 @@ TEST_F(AppWindowTest, PageControlsAreMadeOnRequestFollowThePagesAndGoBeforeTheAp
   });
   ScriptedWindowApp* app = NewApp("Drei", MaskOfPages(3));
   QPointer<AppWindow> window = Open(app);
-  EXPECT_EQ(window->Controls(), nullptr);  // a stand-in asks for none
+  EXPECT_EQ(window->Controls(), nullptr);  // a scripted application asks for none
 
   qvtwin::SendMessage(window->Id(), kMsgControls, 1, 0);
   ASSERT_NE(window->Controls(), nullptr);

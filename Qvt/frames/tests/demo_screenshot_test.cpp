@@ -1,5 +1,5 @@
 // The demo's document application in its window, as a person sees it: the screen mask
-// "BK.ms" of the demo installation, loaded by the application stand-in, with its tabs and
+// "BK.ms" of the demo installation, shown for a scripted application, with its tabs and
 // a rubber-band selection, kept as screenshots/app_window.png.
 #include <gtest/gtest.h>
 
@@ -21,8 +21,7 @@ using DemoScreenshot = HostFixture;
 TEST_F(DemoScreenshot, TheDemoMaskWithTabsAndASelection) {
   testsupport::TempDir folder;
   demo::WriteDemoInstallation(folder.path());
-  ScriptedWindowApp* app = NewApp("Belege", nullptr);
-  app->LoadMask(folder.File("Formular/BK.ms"));
+  ScriptedWindowApp* app = NewApp("Belege", ScriptedWindowApp::LoadMask(folder.File("Formular/BK.ms")));
   ASSERT_EQ(app->GetPageCount(), 1);
   const std::pair<const char*, const char*> values[] = {
       {"zzbknr", "10042"}, {"zzbkname", "Meier & S\xF6hne"}, {"zzbksumme", "1250,00"}};

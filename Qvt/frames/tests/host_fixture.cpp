@@ -74,8 +74,7 @@ void HostFixture::TearDown() {
 }
 
 ScriptedWindowApp* HostFixture::NewApp(const char* title, std::unique_ptr<QVTPrintDoc> mask) {
-  auto* app = new ScriptedWindowApp(title);
-  app->SetMask(std::move(mask));
+  auto* app = new ScriptedWindowApp(title, std::move(mask));
   apps.push_back(app);
   return app;
 }

@@ -52,8 +52,7 @@ TEST_F(WindowMenuTest, TheWindowMenuListsTheVisibleWindowsMostRecentFirst) {
 
 TEST_F(WindowMenuTest, CloseAllClosesTheApplicationsAfterTheirWorkers) {
   for (const char* title : {"Kunden", "Artikel"}) {
-    auto* app = new ScriptedWindowApp(title);
-    app->SetMask(MaskOfPages(2));
+    auto* app = new ScriptedWindowApp(title, MaskOfPages(2));
     app->releaseOnClose = true;
     host->OpenApplication(app);
   }

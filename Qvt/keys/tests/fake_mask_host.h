@@ -28,7 +28,6 @@ class RecordingControl : public CallMeBack {
 class FakeMaskHost : public MaskKeyHost {
  public:
   CallMeBack* FocusControl() override { return hasControl ? &control : nullptr; }
-  void ClearFocusControl() override { ++focusCleared; }
   void FocusWindow() override { ++windowFocused; }
   void FocusField(const std::string& field) override { focused.push_back(field); }
   int KeyCount() override { return static_cast<int>(keys.size()); }
@@ -48,19 +47,13 @@ class FakeMaskHost : public MaskKeyHost {
   bool FieldIsSet(const std::string& field) override { return set.count(field) > 0; }
   int PositionCount() override { return positions; }
   int ShownPage() override { return page; }
-  int FindPage(int from, int direction) override {
-    int to = direction == 108 ? from + 1 : from - 1;
-    return to >= 1 && to <= pages ? to : 0;
-  }
-  void ShowPage(int shown) override { page = shown; }
-  std::string FirstEditableField(int shown) override { return "P" + std::to_string(shown); }
   int Kind() override { return kind; }
   bool MayWriteTable() override { return mayWrite; }
   bool IsExtendedFile() override { return extended; }
   bool HasPositionsOpen() override { return false; }
   void BuildPageKeys(int shown, FKeyList& list) override {
-    if (FindPage(shown, 108) != 0) list.Add(GetFKeyDef(165));  // " -->>"
-    if (FindPage(shown, 107) != 0) list.Add(GetFKeyDef(164));  // " <<--"
+    if (shown < pages) list.Add(GetFKeyDef(165));  // " -->>"
+    if (shown > 1) list.Add(GetFKeyDef(164));      // " <<--"
   }
   void BuildKeyEditorKeys(int, FKeyList& list) override { list.Add(GetFKeyDef(163)); }
   void PostKeyRequest(int virtualKey, int command) override { requests.push_back({virtualKey, command}); }
@@ -82,7 +75,6 @@ class FakeMaskHost : public MaskKeyHost {
   int kind = 1;
   bool mayWrite = true;
   bool extended = false;
-  int focusCleared = 0;
   int windowFocused = 0;
   int kicks = 0;
 };

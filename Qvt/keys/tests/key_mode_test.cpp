@@ -1,19 +1,12 @@
 // The key mode of mask windows and the key field editor: stepping through keys, taking
-// fields, page keys and the function keys per application kind; and the key editor's
-// window driven by keys through the key filter.
+// fields and the function keys per application kind, page and mode. The key editor's
+// window, driven by keys through the key filter, is tested where the program opens it.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiArea>
 
-#include "Qvt/keys/app_key_filter.h"
 #include "Qvt/keys/key_field_editor.h"
 #include "Qvt/keys/key_highlight.h"
-#include "Qvt/keys/window_keys.h"
-#include "Qvt/frames/key_seams.h"
-#include "Qvt/frames/tab_wnd.h"
 #include "Qvt/keys/tests/fake_mask_host.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/keys.h"
@@ -130,46 +123,29 @@ TEST(MaskKeyMode, StartKeyModeHighlightsTheKeysAndFocusesTheGivenKey) {
   EXPECT_EQ(host.enabled.front(), "");  // all controls first
   EXPECT_EQ(host.kicks, 1);
 
-  // F2: a refused value beeps unless the first key is filled, else the focus moves on.
+  // F2: a refused value beeps and is taken here unless the first key is filled; else the
+  // focus moves on and the key goes on to the application, which reads by it.
   BeepCounter beep;
   host.control.accepts = 0;
-  EXPECT_EQ(mode.OnKeyCommand(kF2, kCmdTakeKey), 1);
+  EXPECT_TRUE(mode.OnKeyModeCommand(kCmdTakeKey));
   EXPECT_EQ(beep.beeps, 1);
+  EXPECT_EQ(host.focused.back(), "NAME");
   host.set["KDNR"] = true;
-  mode.OnKeyCommand(kF2, kCmdTakeKey);
+  EXPECT_FALSE(mode.OnKeyModeCommand(kCmdTakeKey));
   EXPECT_EQ(host.focused.back(), "ORT");
+  EXPECT_EQ(beep.beeps, 1);
   // Outside page 1 the key commands are not the key mode's.
   host.page = 2;
-  mode.OnKeyCommand(kF2, kCmdNextKey);
-  EXPECT_EQ(host.requests, (std::vector<std::pair<int, int>>{{kF2, kCmdNextKey}}));
+  EXPECT_FALSE(mode.OnKeyModeCommand(kCmdNextKey));
+  EXPECT_EQ(mode.CurrentKey(), 2);
+  // The window asks for nothing itself: it hands on what the key mode leaves.
+  EXPECT_TRUE(host.requests.empty());
 
   FakeMaskHost other = ThreeKeyMask();
   MaskKeyMode no_key(other, nullptr);
   no_key.StartKeyMode(0);
   EXPECT_EQ(other.windowFocused, 1);
   EXPECT_TRUE(other.highlighted.empty());
-}
-
-TEST(MaskKeyMode, PageKeysChangePagesOrBeep) {
-  LoadKeyTable();
-  FakeMaskHost host = ThreeKeyMask();
-  host.pages = 2;
-  MaskKeyMode mode(host, nullptr);
-  BeepCounter beep;
-  mode.OnKeyCommand(qvtwin::kVkPrior, kCmdPreviousPage);
-  EXPECT_EQ(beep.beeps, 1);
-  mode.OnKeyCommand(qvtwin::kVkNext, kCmdNextPage);
-  EXPECT_EQ(host.page, 2);
-  EXPECT_EQ(host.focused.back(), "P2");
-  EXPECT_EQ(mode.FunctionKeys().Items().back(), GetFKeyDef(164));  // back to page 1
-  mode.GotoPageOf(1, "NAME");
-  EXPECT_EQ(host.page, 1);
-  EXPECT_EQ(host.focused.back(), "NAME");
-  // Escape goes to the worker without the control hearing of it.
-  host.control.commands.clear();
-  mode.OnKeyCommand(qvtwin::kVkEscape, kCmdEscape);
-  EXPECT_TRUE(host.control.commands.empty());
-  EXPECT_EQ(host.requests.back(), std::make_pair(static_cast<int>(qvtwin::kVkEscape), kCmdEscape));
 }
 
 TEST(MaskKeyMode, FunctionKeysFollowTheApplicationKindAndTheMode) {
@@ -179,16 +155,18 @@ TEST(MaskKeyMode, FunctionKeysFollowTheApplicationKindAndTheMode) {
     bool may_write;
     bool extended;
     bool key_mode;
+    int page;
     std::vector<int> commands;  // front first: the last added first
   } cases[] = {
-      {1, true, false, false, {162, 172, 136, 165}},
-      {1, false, true, false, {162, 172, 144, 165}},
-      {3, true, false, false, {179, 162, 172, 136, 165}},
-      {2, true, false, false, {167, 162, 158, 144, 165, 163}},
-      {1, true, false, true, {163}},
+      {1, true, false, false, 1, {162, 172, 136, 165}},
+      {1, true, false, false, 2, {162, 172, 136, 164}},  // back to page 1
+      {1, false, true, false, 1, {162, 172, 144, 165}},
+      {3, true, false, false, 1, {179, 162, 172, 136, 165}},
+      {2, true, false, false, 1, {167, 162, 158, 144, 165, 163}},
+      {1, true, false, true, 1, {163}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " page " << c.page);
     FakeMaskHost host = ThreeKeyMask();
     host.pages = 2;
     host.kind = c.kind;
@@ -196,43 +174,11 @@ TEST(MaskKeyMode, FunctionKeysFollowTheApplicationKindAndTheMode) {
     host.extended = c.extended;
     MaskKeyMode mode(host, nullptr);
     if (c.key_mode) mode.StartKeyMode(1);
-    mode.BuildFunctionKeys(1);
+    mode.BuildFunctionKeys(c.page);
     std::vector<int> commands;
     for (FKeyDef* def : mode.FunctionKeys().Items()) commands.push_back(def->command);
     EXPECT_EQ(commands, c.commands);
   }
-}
-
-TEST(KeyFieldEditorWindow, KeysPressedInItsControlsDriveTheEditor) {
-  qvtwin::testing::EnsureGuiApplication();
-  LoadKeyTable();
-  InstallWindowKeys();
-  ApplicationKeyFilter filter;
-  FakeMaskHost host = ThreeKeyMask();
-  host.flags = {{"NAME", 16}};
-  QMdiArea area;
-  area.resize(400, 300);
-  area.show();
-  auto* window = new KeyFieldEditorWindow(nullptr, &host);
-  window->CreateAppWindow(area);
-  EXPECT_FALSE(window->Tabs()->isVisible()) << "the key editor has no tabs";
-  auto* field = new QLineEdit(window->ClientArea());
-  field->show();
-  area.activateWindow();
-  area.setActiveSubWindow(window);
-  field->setFocus();
-  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return QApplication::focusWidget() == field; },
-                                      std::chrono::milliseconds(5000)));
-  window->Editor().StartKeyMode(2);
-  for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {  // F4: next key; F2: hand it on
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(field, &press);
-  }
-  EXPECT_EQ(window->Editor().CurrentKey(), 3);
-  EXPECT_EQ(host.requests, (std::vector<std::pair<int, int>>{{qvtwin::kVkReturn, kCmdTakeKey}}));
-  EXPECT_TRUE(field->text().isEmpty());
-  delete window;
-  SetWindowKeysFactory({});
 }
 
 TEST(KeyHighlight, AHighlightedControlTurnsLightBlueAndGetsItsOwnColourBack) {

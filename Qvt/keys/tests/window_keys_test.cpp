@@ -50,8 +50,7 @@ class WindowKeysTest : public framestest::HostFixture {
 TEST_F(WindowKeysTest, TheDemoMaskShowsTheKeysOfARecordMaintenance) {
   testsupport::TempDir folder;
   demo::WriteDemoInstallation(folder.path());
-  ScriptedWindowApp* app = NewApp("Belege", nullptr);
-  app->LoadMask(folder.File("Formular/BK.ms"));
+  ScriptedWindowApp* app = NewApp("Belege", ScriptedWindowApp::LoadMask(folder.File("Formular/BK.ms")));
   AppWindow* window = Open(app);
   ASSERT_NE(window->Keys(), nullptr);
   ASSERT_NE(window->KeyMode(), nullptr);

@@ -35,8 +35,7 @@ TEST(MainFrameDemo, TheDemoApplicationBesideTheNavigationPaneAndTheClose) {
   frame->resize(980, 560);
   frame->show();
 
-  auto* app = new ScriptedWindowApp("Belege");
-  app->LoadMask(folder.File("Formular/BK.ms"));
+  auto* app = new ScriptedWindowApp("Belege", ScriptedWindowApp::LoadMask(folder.File("Formular/BK.ms")));
   app->tabJobs = {{.subJob = 1, .name = "Belege"}};
   app->releaseOnClose = true;
   AppWindow* window = frame->OpenApplication(app);

@@ -585,6 +585,18 @@ void TakeOverTheLinesOfAnotherDocument(CMainFrame& frame) {
     if (!number->hasFocus()) number->setFocus();
     return number->hasFocus();
   }));
+  // Tab and Shift+Tab step to the next and the previous key; the documents have only the
+  // one, so each beeps and the editor stays on it.
+  {
+    int beeps = 0;
+    const auto previous = qvtwin::SetBeepHook([&beeps] { ++beeps; });
+    QTest::keyClick(number, Qt::Key_Tab);
+    QTest::keyClick(number, Qt::Key_Backtab, Qt::ShiftModifier);  // as Shift+Tab comes
+    qvtwin::SetBeepHook(previous);
+    EXPECT_EQ(beeps, 2);
+  }
+  EXPECT_EQ(editor->Editor().CurrentKey(), 1);
+  EXPECT_TRUE(number->hasFocus());
   QTest::keyClicks(number, "503");
   QTest::keyClick(number, Qt::Key_Return);
   ASSERT_TRUE(WaitForLines([&] { return documents->Record().status == 2 && editor->GetPendingCount() == 0; }));

@@ -20,7 +20,10 @@
 #include <functional>
 #include <string>
 
+#include "Qvt/app/field_codes.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/frames/key_seams.h"
+#include "Qvt/keys/key_highlight.h"
 #include "Qvt/windows/app/field_edit.h"
 #include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
@@ -35,6 +38,7 @@
 #include "Qvt/windows/reports/info_list_window.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
@@ -328,6 +332,57 @@ void LeaveTheInfoList(CMainFrame& frame) {
   EXPECT_TRUE(WaitFor([&] { return frame.Area().activeSubWindow() == customers.window; }));
 }
 
+// Key entry steps through the customers' keys: the number and the name are highlighted
+// as keys, only they take input; Tab goes to the name's key and Enter finds a customer
+// by the name typed there; Shift+Tab goes back to the number's key. Changing the record
+// leaves key entry, and the keys lose their highlight.
+void FindACustomerByTheNameKey(CMainFrame& frame) {
+  CloseAtEnd closing{frame};
+  Customers customers;
+  ASSERT_NO_FATAL_FAILURE(OpenCustomers(frame, closing, customers));
+  AppWindow* window = customers.window;
+  ASSERT_NE(window->KeyMode(), nullptr);
+  EXPECT_TRUE(window->KeyMode()->IsKeyMode());
+  EXPECT_EQ(window->KeyMode()->CurrentKey(), 1);
+  EXPECT_TRUE(window->IsFieldHighlighted("kdnr"));
+  EXPECT_TRUE(window->IsFieldHighlighted("kdname"));
+  EXPECT_FALSE(window->IsFieldHighlighted("kdort"));
+  EXPECT_EQ(customers.number->EditState(), fieldcode::kEditable);
+  EXPECT_EQ(customers.name->EditState(), fieldcode::kEditable);
+  EXPECT_EQ(customers.town->EditState(), fieldcode::kLocked);
+  EXPECT_TRUE(HasKeyHighlight(*customers.number));
+  EXPECT_TRUE(HasKeyHighlight(*customers.name));
+  EXPECT_FALSE(HasKeyHighlight(*customers.town));
+
+  ASSERT_NO_FATAL_FAILURE(TypeNumber(frame, customers, ""));
+  QTest::keyClick(customers.number, Qt::Key_Tab);
+  EXPECT_EQ(window->KeyMode()->CurrentKey(), 2);
+  EXPECT_TRUE(WaitFor([&] { return frame.focusWidget() == customers.name; }));
+  QTest::keyClicks(customers.name, "Schulze");
+  QTest::keyClick(customers.name, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return customers.verw->Record().status == 2; })) << customers.verw->Record().status;
+  ASSERT_TRUE(customers.Idle());
+  QApplication::processEvents();
+  EXPECT_EQ(customers.verw->Record().keyNumber, 2);
+  EXPECT_EQ(Shown(*customers.number), "102");
+  EXPECT_EQ(Shown(*customers.town), "Kempten");
+  EXPECT_TRUE(Screenshot(frame, "qvt_customer_name_key"));
+
+  // Back to the number's key, its field focused.
+  EXPECT_TRUE(WaitFor([&] { return frame.focusWidget() == customers.name; }));
+  QTest::keyClick(customers.name, Qt::Key_Backtab, Qt::ShiftModifier);  // as Shift+Tab comes
+  EXPECT_EQ(window->KeyMode()->CurrentKey(), 1);
+  EXPECT_TRUE(WaitFor([&] { return frame.focusWidget() == customers.number; }));
+
+  ASSERT_TRUE(customers.Idle());
+  QTest::mouseClick(window->FKeys()->Button(ButtonOf(*window->FKeys(), "ND.")), Qt::LeftButton);  // " ÄND."
+  ASSERT_TRUE(WaitFor([&] { return customers.verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(customers.Idle());
+  EXPECT_FALSE(window->KeyMode()->IsKeyMode());
+  EXPECT_FALSE(HasKeyHighlight(*customers.number));
+  EXPECT_FALSE(HasKeyHighlight(*customers.name));
+}
+
 class ProgramRecords : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -366,6 +421,14 @@ TEST_F(ProgramRecords, TheInfoListLeavesTheCustomersWindowActive) {
       programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) { LeaveTheInfoList(frame); });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.loggedOn);
+  EXPECT_TRUE(run.used);
+}
+
+TEST_F(ProgramRecords, KeyEntryStepsToTheNameKeyAndFindsACustomerByName) {
+  demo::WriteDemoRecords(installation_.Folder());  // the demo's customers
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [](CMainFrame& frame) { FindACustomerByTheNameKey(frame); });
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.used);
 }
 

@@ -28,7 +28,7 @@ class QWidget;
 
 class QVT_APPUI_API AppWindowFieldSite : public FieldSite, public CallMeBack {
  public:
-  // running may be null (a window of the stand-in).
+  // running may be null (a window without an application).
   AppWindowFieldSite(QVTAppWindow& window, QVTApp* running);
   ~AppWindowFieldSite() override;
 

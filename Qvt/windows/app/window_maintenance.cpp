@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "Qvt/frames/key_seams.h"
 #include "Qvt/frames/qvt_app_window.h"
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/keys/client_keys.h"
@@ -50,16 +51,24 @@ std::vector<int> WindowMaintenance::PageKeys(int page) {
 }
 
 void WindowMaintenance::ShowPageKeys(int page, const std::vector<int>& commands) {
-  OnGui(window_, [page](QVTAppWindow& window) -> std::intptr_t { return window.OnPageMessage(page); });
+  OnGui(window_, [page](QVTAppWindow& window) -> std::intptr_t {
+    // The maintenance has left key entry: the keys are the fields' again, and the page
+    // shown is the one asked for, or the nearest the user's level may see.
+    window.GotoPageOf(page, nullptr);
+    return 0;
+  });
   SetFKeys(commands);
 }
 
 void WindowMaintenance::ShowKeyEntry(int keyNumber, const std::vector<int>& commands) {
-  // The key field editor goes to the key's first field; a mask window's key entry is the
-  // maintenance's own.
+  // The key field editor goes to the key's first field; a mask window enters key mode
+  // on the key, its key fields highlighted.
   OnGui(window_, [keyNumber](QVTAppWindow& window) -> std::intptr_t {
-    if (auto* editor = dynamic_cast<KeyFieldEditorWindow*>(&window); editor != nullptr && keyNumber > 0)
-      editor->Editor().SetKey(keyNumber);
+    if (auto* editor = dynamic_cast<KeyFieldEditorWindow*>(&window)) {
+      if (keyNumber > 0) editor->Editor().SetKey(keyNumber);
+    } else {
+      window.StartKeyMode(keyNumber);
+    }
     return 0;
   });
   SetFKeys(commands);
@@ -67,8 +76,9 @@ void WindowMaintenance::ShowKeyEntry(int keyNumber, const std::vector<int>& comm
 
 int WindowMaintenance::KeyNumber() const {
   return static_cast<int>(OnGui(window_, [](QVTAppWindow& window) -> std::intptr_t {
-    auto* editor = dynamic_cast<KeyFieldEditorWindow*>(&window);
-    return editor != nullptr ? editor->Editor().CurrentKey() : 0;
+    if (auto* editor = dynamic_cast<KeyFieldEditorWindow*>(&window)) return editor->Editor().CurrentKey();
+    const KeyModeHandler* keyMode = window.KeyMode();
+    return keyMode != nullptr && keyMode->IsKeyMode() ? keyMode->CurrentKey() : 0;
   }));
 }
 

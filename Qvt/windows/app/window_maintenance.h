@@ -29,7 +29,7 @@ class QVT_APPUI_API WindowMaintenance final : public MaintenanceWindow {
   CString BaseTitle() const override;
   void SetTitle(const CString& title) override;
   CallMeBack* FocusControl() const override;
-  // The key path of a key field editor window; 0 for a mask window.
+  // The key path of a key field editor window, or of a mask window in key mode; else 0.
   int KeyNumber() const override;
 
   CString StatusText() const;

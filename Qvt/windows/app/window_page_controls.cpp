@@ -12,17 +12,13 @@ WindowPageControls::WindowPageControls(QVTAppWindow& window)
   WindowApp* app = window_.GetApp();
   if (app == nullptr) return;
   site_.SetRights(app->userLevel, app->IsEditMode());
-  allPages_ = app->Running() != nullptr;
-  if (!allPages_ || window_.ClientArea() == nullptr) return;
-  for (int page = 1; page <= app->GetPageCount(); ++page) pages_.push_back(Build(page, false));
+  if (window_.ClientArea() == nullptr) return;
+  for (int page = 1; page <= app->GetPageCount(); ++page) pages_.push_back(Build(page));
 }
 
-WindowPageControls::~WindowPageControls() {
-  page_.reset();
-  pages_.clear();
-}
+WindowPageControls::~WindowPageControls() { pages_.clear(); }
 
-std::unique_ptr<MaskPageControls> WindowPageControls::Build(int page, bool shown) {
+std::unique_ptr<MaskPageControls> WindowPageControls::Build(int page) {
   WindowApp* app = window_.GetApp();
   CPrintGroup* group = app != nullptr ? app->GetPage(page) : nullptr;
   if (group == nullptr || window_.ClientArea() == nullptr) return nullptr;
@@ -31,23 +27,16 @@ std::unique_ptr<MaskPageControls> WindowPageControls::Build(int page, bool shown
   context.mask = app->GetMask();
   context.program = context.mask != nullptr ? context.mask->GetMac() : nullptr;
   auto controls = std::make_unique<MaskPageControls>(site_, context);
-  controls->Build(*group, *window_.ClientArea(), shown);
+  controls->Build(*group, *window_.ClientArea(), false);  // hidden until its page is shown
   return controls;
 }
 
 MaskPageControls* WindowPageControls::Page() const {
-  if (!allPages_) return page_.get();
   if (shown_ < 1 || shown_ > static_cast<int>(pages_.size())) return nullptr;
   return pages_[static_cast<std::size_t>(shown_ - 1)].get();
 }
 
 void WindowPageControls::ShowPage(int page) {
-  if (!allPages_) {
-    page_.reset();  // the controls of the page shown before
-    page_ = Build(page, true);
-    shown_ = page;
-    return;
-  }
   if (page < 1 || page > static_cast<int>(pages_.size())) return;
   for (std::size_t at = 0; at < pages_.size(); ++at) {
     if (pages_[at] == nullptr) continue;

@@ -3,10 +3,9 @@
 // window gets a site for them and the controls of its pages' items (MaskPageControls)
 // in its client area, bound to the mask's program.
 //
-// A window of a running application gets the controls of all its pages at once, hidden,
-// and shows those of the page it shows: the application moves the focus from page to
-// page and reaches the controls of every page through their items. A window of the
-// stand-in gets the controls of the page shown only, made again for every page.
+// A window gets the controls of all its application's pages at once, hidden, and shows
+// those of the page it shows: the application moves the focus from page to page and
+// reaches the controls of every page through their items.
 //
 // Threads: the GUI thread; the maintenance side (Maintenance()) from any thread.
 #pragma once
@@ -32,15 +31,13 @@ class QVT_APPUI_API WindowPageControls final : public PageControls {
   WindowMaintenance& MaintenanceSide() { return maintenance_; }
 
  private:
-  std::unique_ptr<MaskPageControls> Build(int page, bool shown);
+  std::unique_ptr<MaskPageControls> Build(int page);
 
   QVTAppWindow& window_;
   AppWindowFieldSite site_;
   WindowMaintenance maintenance_;
-  bool allPages_ = false;
   int shown_ = 0;
   std::vector<std::unique_ptr<MaskPageControls>> pages_;  // index page - 1; go before the site
-  std::unique_ptr<MaskPageControls> page_;                // the stand-in's page
 };
 
 // Makes every mask window build its page controls (page_controls_seam.h).

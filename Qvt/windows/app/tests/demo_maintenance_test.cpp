@@ -204,6 +204,25 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   ASSERT_TRUE(WaitFor([&] { return window->GetPendingCount() == 0; }));
   EXPECT_FALSE(number->isReadOnly());
   EXPECT_TRUE(name->isReadOnly());
+  // Key entry is the window's key mode: a page turned there gets the maintenance's keys
+  // of key entry for that page on the bar, and page 1 gives the key field the focus.
+  ASSERT_NE(window->KeyMode(), nullptr);
+  EXPECT_TRUE(window->KeyMode()->IsKeyMode());
+  window->NextPage();
+  EXPECT_EQ(app->GetCurrentPage(), 2);
+  EXPECT_EQ(controls->MaintenanceSide().Shown(), std::vector<int>{kCmdPreviousPage});
+  window->activateWindow();
+  window->PreviousPage();
+  EXPECT_EQ(app->GetCurrentPage(), 1);
+  EXPECT_EQ(BarLabels(*window->FKeys()), "INFO VERW. DRUCK");
+  EXPECT_TRUE(WaitFor([&] { return number->hasFocus(); })) << "back on page 1 the key field has the focus";
+  // The maintenance's page display ends key mode and, with no field named, focuses the
+  // page's first editable field.
+  controls->MaintenanceSide().ShowPageKeys(2, {kCmdPreviousPage});
+  EXPECT_FALSE(window->KeyMode()->IsKeyMode());
+  EXPECT_EQ(app->GetCurrentPage(), 2);
+  EXPECT_EQ(window->FocusControl(), sumItem->GetBoundControl());
+  EXPECT_TRUE(WaitFor([&] { return sum->hasFocus(); }));
 
   // Entry for a script: the bar shows the entry keys.
   const std::intptr_t values[5] = {0, 0, 0, 0, 0};

@@ -38,8 +38,7 @@ TEST_F(ConvertedMaskWindow, TheConvertedMaskOpensWithItsFields) {
     ASSERT_EQ(ConvertFiles(designer, measure, {descriptor}, ConvertKind::kMasks, cancel).saved,
               std::vector<CString>{"BK.ms"});
   }
-  ScriptedWindowApp* app = NewApp("Belege", nullptr);
-  app->LoadMask(folder.File("Formular/BK.ms"));
+  ScriptedWindowApp* app = NewApp("Belege", ScriptedWindowApp::LoadMask(folder.File("Formular/BK.ms")));
   ASSERT_EQ(app->GetPageCount(), 1);
   app->GetMask()->FindSymbol("zzbkname")->IsCPrintData()->GetValue().Assign("Meier");
   AppWindow* window = Open(app);
