@@ -36,7 +36,7 @@ class TableJournal;
 // process): each file makes buffers beyond the count its opener asked for only while the
 // files' total stays within the limit, and takes its least recently used one after that.
 struct LFileCacheBudget {
-  std::int64_t limit = 0;
+  std::atomic<std::int64_t> limit{0};
   std::atomic<std::int64_t> used{0};
 };
 
@@ -325,7 +325,8 @@ class QVTDB_API LFile : public FileHandle {
   // with other files, and living longer than this file) allows.
   void SetCacheBudget(LFileCacheBudget* budget) {
     cache_budget_ = budget;
-    cache_capacity_ = std::max(static_cast<int>(budget->limit / std::max(slot_size_, 1)), cache_floor_);
+    const std::int64_t slots = budget->limit.load(std::memory_order_relaxed) / std::max(slot_size_, 1);
+    cache_capacity_ = std::max(static_cast<int>(std::min<std::int64_t>(slots, INT32_MAX)), cache_floor_);
   }
 
   // Raise QVTFileError texts of the record file (see engine errors).

@@ -32,7 +32,8 @@ bool LFile::GrowCache() {
   if (size >= cache_floor_ && size > 0 &&
       (g_slot_cache_bytes.load(std::memory_order_relaxed) + bytes > kProcessSlotCacheBytes ||
        (cache_budget_ != nullptr &&
-        cache_budget_->used.load(std::memory_order_relaxed) + bytes > cache_budget_->limit)))
+        cache_budget_->used.load(std::memory_order_relaxed) + bytes >
+            cache_budget_->limit.load(std::memory_order_relaxed))))
     return false;
   g_slot_cache_bytes.fetch_add(bytes, std::memory_order_relaxed);
   if (cache_budget_ != nullptr) cache_budget_->used.fetch_add(bytes, std::memory_order_relaxed);
