@@ -157,6 +157,12 @@ class QVTDB_API LFile : public FileHandle {
 
   // Reads the slot at position into the record buffer, through the cache.
   virtual void ReadSlot(std::int64_t position);
+  // Prepares a read of the slot at position soon to come (see FileHandle::PrefetchAt):
+  // nothing is read, checked or cached, and a position that names no slot does no harm.
+  void PrefetchSlot(std::int64_t position) const {
+    if (position >= slot_size_ && slot_size_ > 0 && position % slot_size_ == 0)
+      PrefetchAt(position, slot_size_);
+  }
   // The slot at position through the cache without copying it: the cached bytes (and
   // *buffer on their cache buffer), or, without cache, the record buffer (*buffer null).
   // Valid until the next slot operation of this file. Errors as ReadSlot.

@@ -225,6 +225,12 @@ int LocalTableFiles::ReadNext(QVTFile& table) {
   for (;;) {
     const int result = qvtdb::index_access::Next(keys.Key(k), backwards);
     if (result != 0) return table.DropCurrent();
+    // The records of the next steps lie anywhere in the record file: asked for now, they
+    // are on their way while this one is read.
+    if (LFile* file = table.Files().RecordFile()) {
+      for (const std::int64_t upcoming : qvtdb::index_access::Upcoming(keys.Key(k)))
+        file->PrefetchSlot(upcoming);
+    }
     if (table.MakeCurrent(keys.Key(k).Request().Position()) == 0 && keys.RecordHasEntryKey(k))
       return 0;
   }

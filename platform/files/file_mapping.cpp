@@ -71,6 +71,14 @@ bool FileMapping::Read(File& file, std::int64_t offset, void* dst, std::size_t n
   return !DroppedWhenLost();
 }
 
+void FileMapping::Prefetch(std::int64_t offset, std::size_t n) const {
+  if (n == 0 || offset < 0 || offset + static_cast<std::int64_t>(n) > mapped_size()) return;
+  constexpr std::size_t kLine = 64;
+  const unsigned char* first = view_.data() + offset;
+  for (std::size_t at = 0; at < n; at += kLine) __builtin_prefetch(first + at);
+  __builtin_prefetch(first + n - 1);
+}
+
 bool FileMapping::Write(File& file, std::int64_t offset, const void* src, std::size_t n) {
   cut_short_ = false;
   if (offset < 0 || !file.writable() || !Allowed()) return false;

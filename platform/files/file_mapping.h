@@ -35,6 +35,10 @@ class PLATFORM_API FileMapping {
   // blocks, on a full disk, for a file not open for writing, and where the installed calls
   // do not allow mappings (the caller then grows the file its own way).
   [[nodiscard]] FileStatus Grow(File& file, std::int64_t size);
+  // Asks the processor for the mapped bytes [offset, offset + n), for a copy soon to come;
+  // nothing where the mapping does not cover them. Reads nothing and never faults (a page
+  // the file lost behind the mapping's back is not touched).
+  void Prefetch(std::int64_t offset, std::size_t n) const;
   // Unmaps. Before the file is closed, and before any code shrinks it.
   void Reset();
   // The file is `size` bytes long now, as its owner just learned: a mapping reaching
