@@ -79,6 +79,9 @@ int LocalTableFiles::DRead(QVTFile& table, std::int64_t* position, int /*lockFla
   // A link that names no slot of the table is no record: a status the caller handles, not
   // the file's position error, and never a record of zeros read behind the end.
   const bool byLink = mode == QVTFile::kAccessFixed || mode == QVTFile::kAccessVariable;
+  // The record's bytes and page marks, which the read below waits for one after the other,
+  // are asked for together, while the position is checked.
+  if (byLink) file.PrefetchSlot(at);
   if (byLink && !file.IsDataSlot(at)) return qvtdb::kMsgWrongPosition;
   switch (mode) {
     case QVTFile::kAccessOneRecord: {
