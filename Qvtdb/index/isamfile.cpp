@@ -17,7 +17,7 @@
 #include "Qvtdb/index/isamfile_registry_internal.h"
 #include "Qvtdb/index/keypath.h"
 #include "Qvtdb/records/table_journal.h"
-#include "platform/base/environment.h"
+#include "platform/processes/virtual_memory.h"
 
 namespace fmt = qvtdb::lfile_format;
 namespace ifmt = qvtdb::isam_format;

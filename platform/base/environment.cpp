@@ -1,5 +1,4 @@
-// Environment variables, the machine's memory and the program folder (read through
-// /proc/self/exe).
+// Environment variables and the program folder (read through /proc/self/exe).
 #include "platform/base/environment.h"
 
 #include <cerrno>
@@ -27,13 +26,6 @@ bool SetEnvironmentVariable(const std::string& name, const std::optional<std::st
   int result = value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
   if (result != 0) SetLastErrorFromErrno();
   return result == 0;
-}
-
-std::int64_t PhysicalMemoryBytes() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return 0;
-  return static_cast<std::int64_t>(pages) * page_size;
 }
 
 std::string ProgramFolder() {

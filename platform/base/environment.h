@@ -2,7 +2,6 @@
 // environment variables, so callers outside this layer never call getenv themselves.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,10 +18,6 @@ PLATFORM_API std::optional<std::string> EnvironmentVariable(const std::string& n
 // environment meanwhile (the C library's rule), so call it at start-up or in tests.
 PLATFORM_API bool SetEnvironmentVariable(const std::string& name,
                                          const std::optional<std::string>& value);
-
-// The machine's physical memory in bytes (what the system reports as its total); 0 when
-// the system cannot tell.
-PLATFORM_API std::int64_t PhysicalMemoryBytes();
 
 // The native folder of the running program file, without a trailing slash; empty when
 // the system cannot tell.

@@ -80,6 +80,9 @@ class PLATFORM_API FileMapping {
   std::int64_t map_refused_at_ = -1;
   std::int64_t allocate_refused_at_ = -1;
   bool cut_short_ = false;
+  // The part of the last Grow not yet prefaulted: [fresh_from_, fresh_to_).
+  std::int64_t fresh_from_ = 0;
+  std::int64_t fresh_to_ = 0;
   // The run of stores that went forward through the file (each at or behind the one
   // before): where it began, where its last store ended, and the bytes it stored.
   std::int64_t run_start_ = 0;

@@ -5,8 +5,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <string>
 
 #include "platform/base/last_error.h"
 #include "testsupport/child_process.h"
@@ -31,16 +29,6 @@ TEST(Environment, SetReadAndRemoveVariables) {
 
 TEST(Environment, ProgramFolderHoldsTheRunningProgram) {
   EXPECT_EQ(ProgramFolder(), std::filesystem::path(testsupport::SelfPath()).parent_path().string());
-}
-
-// The kernel's own account of the memory: MemTotal of /proc/meminfo, in KiB.
-TEST(Environment, PhysicalMemoryIsTheTotalTheKernelReports) {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string field;
-  std::int64_t kib = 0;
-  while (meminfo >> field && field != "MemTotal:") meminfo.ignore(4096, '\n');
-  ASSERT_TRUE(meminfo >> kib);
-  EXPECT_EQ(PhysicalMemoryBytes(), kib * 1024);
 }
 
 }  // namespace
