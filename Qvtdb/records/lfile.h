@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -331,8 +332,9 @@ class QVTDB_API LFile : public FileHandle {
   // with other files, and living longer than this file) allows.
   void SetCacheBudget(LFileCacheBudget* budget) {
     cache_budget_ = budget;
-    const std::int64_t slots = budget->limit.load(std::memory_order_relaxed) / std::max(slot_size_, 1);
-    cache_capacity_ = std::max(static_cast<int>(std::min<std::int64_t>(slots, INT32_MAX)), cache_floor_);
+    const std::int64_t buffers = budget->limit.load(std::memory_order_relaxed) / std::max(slot_size_, 1);
+    cache_capacity_ = std::max(static_cast<int>(std::min<std::int64_t>(buffers, std::numeric_limits<int>::max())),
+                               cache_floor_);
   }
 
   // Raise QVTFileError texts of the record file (see engine errors).
