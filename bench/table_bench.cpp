@@ -7,13 +7,22 @@
 // SQLite runs in WAL mode with synchronous=NORMAL, one autocommit insert per record;
 // Berkeley DB uses two B-trees (records by number, numbers by name + number), once without
 // an environment and once in a locking environment (DB_INIT_CDB | DB_INIT_MPOOL), as a
-// multi-process user would open it. Usage: table_bench [records] (default 1,000,000).
+// multi-process user would open it. LMDB keeps the same two B-trees in one environment,
+// each insert its own write transaction (without a sync at its end, as the others do none),
+// each lookup in a read transaction of its own (renewed, as a reader that wants to see
+// other processes' writes runs it), each scan in one read transaction.
+// Usage: table_bench [records...] [--no-sqlite] [--no-writers] (default 1,000,000).
 // Prints seconds, rates, the engine's system calls per operation (counted in the file-call
-// seam), and the engine's times as multiples of the others. Then:
+// seam), and the engine's times as multiples of the others. With several record counts
+// each runs in turn, and a last table gives each phase's cost per record (per lookup) at
+// every count as a multiple of that at the first, for the engine, Berkeley DB's locking
+// environment and LMDB. --no-sqlite leaves SQLite out (its one commit per insert makes
+// large counts slow). Then, unless --no-writers, for the last count:
 //   writers     1, 2, 4 and 8 writer processes inserting records/10 records in all, once
 //               into one shared table and once each into a table of its own: records/s
 // (the bench starts itself as the writer: table_bench --writer FOLDER FIRST COUNT).
 #include <db.h>
+#include <lmdb.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -315,6 +324,83 @@ Figures RunBdb(const std::filesystem::path& folder, const std::vector<Customer>&
   return f;
 }
 
+// ---- LMDB ----
+
+void CheckMdb(int rc, const char* what) {
+  if (rc != 0) Die(std::string(what) + ": " + mdb_strerror(rc));
+}
+
+Figures RunLmdb(const std::filesystem::path& folder, const std::vector<Customer>& data,
+                const std::vector<int>& probes) {
+  MDB_env* env = nullptr;
+  CheckMdb(mdb_env_create(&env), "mdb_env_create");
+  CheckMdb(mdb_env_set_maxdbs(env, 2), "mdb_env_set_maxdbs");
+  CheckMdb(mdb_env_set_mapsize(env, std::size_t{16} << 30), "mdb_env_set_mapsize");
+  CheckMdb(mdb_env_open(env, folder.string().c_str(), MDB_NOSYNC | MDB_NOMETASYNC, 0644),
+           "mdb_env_open");
+  MDB_dbi records = 0, names = 0;
+  {
+    MDB_txn* txn = nullptr;
+    CheckMdb(mdb_txn_begin(env, nullptr, 0, &txn), "mdb_txn_begin");
+    CheckMdb(mdb_dbi_open(txn, "records", MDB_CREATE, &records), "mdb_dbi_open");
+    CheckMdb(mdb_dbi_open(txn, "names", MDB_CREATE, &names), "mdb_dbi_open");
+    CheckMdb(mdb_txn_commit(txn), "mdb_txn_commit");
+  }
+  Figures f;
+  f.insert = Seconds([&] {
+    for (const Customer& c : data) {
+      unsigned char nr[4];
+      BigEndian(c.nr, nr);
+      std::string value = c.name + '\0' + c.ort;
+      std::string nameKey = c.name + '\0' + std::string(reinterpret_cast<char*>(nr), 4);
+      MDB_val key{4, nr}, record{value.size(), value.data()};
+      MDB_val secondary{nameKey.size(), nameKey.data()};
+      MDB_txn* txn = nullptr;
+      CheckMdb(mdb_txn_begin(env, nullptr, 0, &txn), "mdb_txn_begin");
+      CheckMdb(mdb_put(txn, records, &key, &record, 0), "mdb_put");
+      CheckMdb(mdb_put(txn, names, &secondary, &key, 0), "mdb_put");
+      CheckMdb(mdb_txn_commit(txn), "mdb_txn_commit");
+    }
+  });
+  MDB_txn* reader = nullptr;
+  CheckMdb(mdb_txn_begin(env, nullptr, MDB_RDONLY, &reader), "mdb_txn_begin");
+  mdb_txn_reset(reader);
+  f.lookup = Seconds([&] {
+    std::size_t found = 0;
+    for (int probe : probes) {
+      unsigned char nr[4];
+      BigEndian(probe, nr);
+      MDB_val key{4, nr}, record{};
+      CheckMdb(mdb_txn_renew(reader), "mdb_txn_renew");
+      if (mdb_get(reader, records, &key, &record) == 0 && record.mv_size > 0) ++found;
+      mdb_txn_reset(reader);
+    }
+    Check(found, probes.size(), "lmdb lookups");
+  });
+  auto scan = [&](MDB_dbi dbi, bool fetch) {
+    CheckMdb(mdb_txn_renew(reader), "mdb_txn_renew");
+    MDB_cursor* cursor = nullptr;
+    CheckMdb(mdb_cursor_open(reader, dbi, &cursor), "mdb_cursor_open");
+    MDB_val key{}, value{};
+    std::size_t n = 0;
+    while (mdb_cursor_get(cursor, &key, &value, MDB_NEXT) == 0) {
+      if (fetch) {  // the record behind the index entry, as a keyed scan reads it
+        MDB_val record{};
+        CheckMdb(mdb_get(reader, records, &value, &record), "lmdb scan");
+      }
+      ++n;
+    }
+    mdb_cursor_close(cursor);
+    mdb_txn_reset(reader);
+    Check(n, data.size(), "lmdb scan");
+  };
+  f.scan1 = Seconds([&] { scan(records, false); });
+  f.scan2 = Seconds([&] { scan(names, true); });
+  mdb_txn_abort(reader);
+  mdb_env_close(env);
+  return f;
+}
+
 // ---- Several writer processes ----
 
 // The writer process: inserts customers first .. first + count - 1 into AA of the folder.
@@ -370,32 +456,27 @@ double RunWriters(const std::string& self, const std::filesystem::path& base, in
 }
 
 void Print(const char* what, std::size_t n, double engine, std::int64_t calls, double sqlite,
-           double bdb, double bdbLocking) {
-  std::printf("%-11s %9zu  engine %7.2f s %9.0f/s %5.1f calls/op | sqlite %7.2f s | bdb %7.2f s"
-              " | bdb locking %7.2f s | engine/sqlite %5.2f  engine/bdb %6.2f"
-              "  engine/bdb-locking %6.2f\n",
+           double bdb, double bdbLocking, double lmdb) {
+  // SQLite's time is 0 when it was left out.
+  char sqliteText[64] = "sqlite  (left out)";
+  if (sqlite > 0)
+    std::snprintf(sqliteText, sizeof sqliteText, "sqlite %7.2f s (engine/sqlite %5.2f)", sqlite,
+                  engine / sqlite);
+  std::printf("%-11s %9zu  engine %7.2f s %9.0f/s %5.1f calls/op | %s | bdb %7.2f s"
+              " | bdb locking %7.2f s | lmdb %7.2f s | engine/bdb %6.2f"
+              "  engine/bdb-locking %6.2f  engine/lmdb %6.2f\n",
               what, n, engine, n / engine, static_cast<double>(calls) / static_cast<double>(n),
-              sqlite, bdb, bdbLocking, engine / sqlite, engine / bdb, engine / bdbLocking);
+              sqliteText, bdb, bdbLocking, lmdb, engine / bdb, engine / bdbLocking, engine / lmdb);
 }
 
-}  // namespace
+// The figures of one record count.
+struct Round {
+  int n = 0;
+  std::size_t lookups = 0;
+  Figures engine, sqlite, bdb, locking, lmdb;
+};
 
-int ParseCount(const char* text) {
-  int value = 0;
-  const char* end = text + std::strlen(text);
-  if (std::from_chars(text, end, value).ec != std::errc() || value < 0) Die("bad number");
-  return value;
-}
-
-int main(int argc, char** argv) {
-  if (argc == 5 && std::strcmp(argv[1], "--writer") == 0)
-    return RunWriter(argv[2], ParseCount(argv[3]), ParseCount(argv[4]));
-  const std::string self = std::filesystem::absolute(argv[0]).string();
-  int n = 1000000;
-  if (argc > 1) {
-    const char* end = argv[1] + std::strlen(argv[1]);
-    if (std::from_chars(argv[1], end, n).ec != std::errc() || n < 1) Die("usage: table_bench [records]");
-  }
+Round RunRound(const std::filesystem::path& base, int n, bool withSqlite) {
   std::mt19937 random(12345);
   std::vector<Customer> data(static_cast<std::size_t>(n));
   std::vector<int> order(static_cast<std::size_t>(n));
@@ -411,33 +492,109 @@ int main(int argc, char** argv) {
   std::vector<int> probes(static_cast<std::size_t>(std::max(200000, n / 10)));
   for (int& probe : probes) probe = static_cast<int>(random() % static_cast<unsigned>(n));
 
+  const std::filesystem::path folder = base / std::to_string(n);
+  for (const char* peer : {"engine", "sqlite", "bdb", "bdb-locking", "lmdb"})
+    std::filesystem::create_directories(folder / peer);
+  std::printf("table_bench: %d records with two keys, %zu lookups, in %s\n", n, probes.size(),
+              folder.string().c_str());
+  std::fflush(stdout);
+  Round round;
+  round.n = n;
+  round.lookups = probes.size();
+  round.engine = RunEngine(folder / "engine", data, probes);
+  if (withSqlite) round.sqlite = RunSqlite(folder / "sqlite", data, probes);
+  round.bdb = RunBdb(folder / "bdb", data, probes, false);
+  round.locking = RunBdb(folder / "bdb-locking", data, probes, true);
+  round.lmdb = RunLmdb(folder / "lmdb", data, probes);
+  const Figures& e = round.engine;
+  const Figures& q = round.sqlite;
+  const Figures& b = round.bdb;
+  const Figures& l = round.locking;
+  const Figures& m = round.lmdb;
+  Print("insert", data.size(), e.insert, e.insert_calls, q.insert, b.insert, l.insert, m.insert);
+  Print("lookup", probes.size(), e.lookup, e.lookup_calls, q.lookup, b.lookup, l.lookup, m.lookup);
+  Print("scan key 1", data.size(), e.scan1, e.scan1_calls, q.scan1, b.scan1, l.scan1, m.scan1);
+  Print("scan key 2", data.size(), e.scan2, e.scan2_calls, q.scan2, b.scan2, l.scan2, m.scan2);
+  std::fflush(stdout);
+  std::filesystem::remove_all(folder);
+  return round;
+}
+
+// Each phase's cost per record at every count as a multiple of that at the first count.
+void PrintGrowth(const std::vector<Round>& rounds) {
+  const Round& first = rounds.front();
+  std::printf("cost per record (per lookup) as a multiple of that at %d records:\n", first.n);
+  struct Phase {
+    const char* name;
+    double Figures::*seconds;
+    bool perLookup;
+  };
+  const Phase phases[] = {{"insert", &Figures::insert, false},
+                          {"lookup", &Figures::lookup, true},
+                          {"scan key 1", &Figures::scan1, false},
+                          {"scan key 2", &Figures::scan2, false}};
+  for (const Round& round : rounds) {
+    for (const Phase& phase : phases) {
+      const auto perRecord = [&](const Round& r, const Figures& f) {
+        const double count = phase.perLookup ? static_cast<double>(r.lookups) : r.n;
+        return f.*phase.seconds / count;
+      };
+      const auto growth = [&](const Figures Round::*peer) {
+        return perRecord(round, round.*peer) / perRecord(first, first.*peer);
+      };
+      std::printf("%9d %-11s engine %5.2f (%6.2f us) | bdb locking %5.2f (%6.2f us) | lmdb %5.2f (%6.2f us)\n",
+                  round.n, phase.name, growth(&Round::engine), perRecord(round, round.engine) * 1e6,
+                  growth(&Round::locking), perRecord(round, round.locking) * 1e6,
+                  growth(&Round::lmdb), perRecord(round, round.lmdb) * 1e6);
+    }
+  }
+}
+
+}  // namespace
+
+int ParseCount(const char* text) {
+  int value = 0;
+  const char* end = text + std::strlen(text);
+  if (std::from_chars(text, end, value).ec != std::errc() || value < 0) Die("bad number");
+  return value;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--writer") == 0)
+    return RunWriter(argv[2], ParseCount(argv[3]), ParseCount(argv[4]));
+  const std::string self = std::filesystem::absolute(argv[0]).string();
+  std::vector<int> counts;
+  bool withSqlite = true;
+  bool withWriters = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-sqlite") == 0) {
+      withSqlite = false;
+    } else if (std::strcmp(argv[i], "--no-writers") == 0) {
+      withWriters = false;
+    } else {
+      const char* end = argv[i] + std::strlen(argv[i]);
+      int n = 0;
+      if (std::from_chars(argv[i], end, n).ec != std::errc() || n < 1)
+        Die("usage: table_bench [records...] [--no-sqlite] [--no-writers]");
+      counts.push_back(n);
+    }
+  }
+  if (counts.empty()) counts.push_back(1000000);
+
   const auto base = std::filesystem::temp_directory_path() /
                     ("qvt-table-bench-" + std::to_string(std::random_device()()));
-  std::filesystem::create_directories(base / "engine");
-  std::filesystem::create_directories(base / "sqlite");
-  std::filesystem::create_directories(base / "bdb");
-  std::filesystem::create_directories(base / "bdb-locking");
-  std::printf("table_bench: %d records with two keys, %zu lookups, in %s\n", n, probes.size(),
-              base.string().c_str());
-  const Figures engine = RunEngine(base / "engine", data, probes);
-  const Figures sqlite = RunSqlite(base / "sqlite", data, probes);
-  const Figures bdb = RunBdb(base / "bdb", data, probes, false);
-  const Figures locking = RunBdb(base / "bdb-locking", data, probes, true);
-  Print("insert", data.size(), engine.insert, engine.insert_calls, sqlite.insert, bdb.insert,
-        locking.insert);
-  Print("lookup", probes.size(), engine.lookup, engine.lookup_calls, sqlite.lookup, bdb.lookup,
-        locking.lookup);
-  Print("scan key 1", data.size(), engine.scan1, engine.scan1_calls, sqlite.scan1, bdb.scan1,
-        locking.scan1);
-  Print("scan key 2", data.size(), engine.scan2, engine.scan2_calls, sqlite.scan2, bdb.scan2,
-        locking.scan2);
-  const int total = std::max(8, n / 10);
-  for (int writers : {1, 2, 4, 8}) {
-    const double one = RunWriters(self, base / "writers", writers, total, true);
-    const double own = RunWriters(self, base / "writers", writers, total, false);
-    std::printf("writers %d   %d records: one table %10.0f/s | a table each %10.0f/s\n", writers,
-                total / writers * writers, (total / writers * writers) / one,
-                (total / writers * writers) / own);
+  std::vector<Round> rounds;
+  for (int n : counts) rounds.push_back(RunRound(base, n, withSqlite));
+  if (rounds.size() > 1) PrintGrowth(rounds);
+  if (withWriters) {
+    const int total = std::max(8, counts.back() / 10);
+    for (int writers : {1, 2, 4, 8}) {
+      const double one = RunWriters(self, base / "writers", writers, total, true);
+      const double own = RunWriters(self, base / "writers", writers, total, false);
+      std::printf("writers %d   %d records: one table %10.0f/s | a table each %10.0f/s\n", writers,
+                  total / writers * writers, (total / writers * writers) / one,
+                  (total / writers * writers) / own);
+    }
   }
   std::filesystem::remove_all(base);
   return 0;

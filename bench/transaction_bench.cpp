@@ -12,10 +12,12 @@
 //                  loop of DBCLEAR#, field assignments and DBWRITE#, DBTRANSOFF#), compiled by
 //                  dvc and run by dvr as a person runs it
 //   python one     the same loop in a python3 program over its sqlite3 module, in BEGIN ...
-//                  COMMIT (the peer as a script meets it)
+//                  COMMIT (the peer as a script meets it), run by the system's python
+//                  (/usr/bin/python3, or --python PROGRAM): a python first on the path may
+//                  be a slower build of its own
 // Usage: transaction_bench [records] [--engine-only] [--long-only] [--script-only]
-// [--three-keys] [--bin FOLDER] (default 100,000 records; --bin names the folder of dvc and
-// dvr, by default this program's; --three-keys gives both sides a third key, place + number,
+// [--three-keys] [--bin FOLDER] [--python PROGRAM] (default 100,000 records; --bin names
+// the folder of dvc and dvr, by default this program's; --three-keys gives both sides a third key, place + number,
 // so that each insert changes three key paths). Prints elapsed seconds, rates and the ratios, and the processor seconds beside
 // them (on a machine that others share they vary less than the elapsed ones); the long
 // transactions of both run three times, taking turns, and each shows its best run. Beside
@@ -395,10 +397,13 @@ Times RunDurvo(const std::filesystem::path& folder, const std::string& bin, int 
   return run;
 }
 
+// The python that runs the peer program.
+std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+
 Times RunPython(const std::filesystem::path& folder, int n) {
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "inserts.py") << PythonInserts(n);
-  return RunProcess(folder, {"python3", "inserts.py"});
+  return RunProcess(folder, {python, "inserts.py"});
 }
 
 // The engine's and SQLite's inserts inside this process.
@@ -456,7 +461,7 @@ void RunInProcess(const std::filesystem::path& base, const std::vector<Customer>
 // each shows its best run.
 void RunScripts(const std::filesystem::path& base, const std::string& bin, int n) {
   Times script{1e9, 1e9};
-  Times python{1e9, 1e9};
+  Times peer{1e9, 1e9};
   bool havePython = true;
   for (int run = 0; run < kLongRuns; ++run) {
     const std::string suffix = "-" + std::to_string(run);
@@ -464,7 +469,7 @@ void RunScripts(const std::filesystem::path& base, const std::string& bin, int n
     if (havePython) {
       const Times once = RunPython(base / ("python-one" + suffix), n);
       havePython = once.wall >= 0;
-      if (havePython) python = Best(python, once);
+      if (havePython) peer = Best(peer, once);
     }
   }
   std::printf("script one  %8.3f s %9.0f/s (processor %6.3f s, process peak %6.1f MB)  dvr\n", script.wall,
@@ -474,9 +479,9 @@ void RunScripts(const std::filesystem::path& base, const std::string& bin, int n
     return;
   }
   std::printf("python one  %8.3f s %9.0f/s (processor %6.3f s, process peak %6.1f MB) | "
-              "script/python %5.2f (processor %5.2f)\n",
-              python.wall, n / python.wall, python.cpu, python.peak_mb, script.wall / python.wall,
-              script.cpu / python.cpu);
+              "script/python %5.2f (processor %5.2f)  %s\n",
+              peer.wall, n / peer.wall, peer.cpu, peer.peak_mb, script.wall / peer.wall,
+              script.cpu / peer.cpu, python.c_str());
 }
 
 }  // namespace
@@ -489,7 +494,7 @@ int main(int argc, char** argv) {
   std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
   const char* usage =
       "usage: transaction_bench [records] [--engine-only] [--long-only] [--script-only] [--three-keys] "
-      "[--bin FOLDER]";
+      "[--bin FOLDER] [--python PROGRAM]";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--engine-only") == 0) {
       engineOnly = true;
@@ -501,6 +506,8 @@ int main(int argc, char** argv) {
       keyCount = 3;
     } else if (std::strcmp(argv[i], "--bin") == 0 && i + 1 < argc) {
       bin = std::filesystem::absolute(argv[++i]).string();
+    } else if (std::strcmp(argv[i], "--python") == 0 && i + 1 < argc) {
+      python = argv[++i];
     } else if (std::strcmp(argv[i], "--help") == 0) {
       std::printf("%s\n", usage);
       return 0;

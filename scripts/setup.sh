@@ -27,7 +27,7 @@ cd "$top"
 packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev libffi-dev
           qt6-translations-l10n libc-l10n libxbase64-dev libsodium-dev libminizip-dev libcups2-dev)
 test_packages=(libgtest-dev libzint-dev poppler-utils fonts-dejavu-core locales clang libclang-rt-14-dev libsqlite3-dev
-               libdb-dev lua5.4 luajit sqlite3 gawk cups-daemon cups-client xvfb xauth dbus-daemon)
+               libdb-dev liblmdb-dev lua5.4 luajit sqlite3 gawk cups-daemon cups-client xvfb xauth dbus-daemon)
 
 case "$mode" in
   demo) ;;

@@ -229,6 +229,10 @@ class QVTDB_API FileHandle {
   }
   // Unmaps the file, as anything that shortens it must do first (a re-creation).
   void ForgetMapping() { mapping_.Reset(); }
+  // Prepares a positional read of n bytes at position that is soon to come (a scan's next
+  // records): asks the processor for the bytes in the mapping and for the page marks the
+  // read checks. No system call; nothing where the mapping does not reach.
+  void PrefetchAt(std::int64_t position, int n) const;
   // Whether this handle's writes can be copies through its mapping now.
   bool MappingAllowed() const { return useMapping_ && platform::FileMapping::Allowed(); }
   // Writes pending buffered bytes; the buffer is empty afterwards (in either mode).

@@ -127,6 +127,14 @@ void FileHandle::RaiseCutShort(int operation, int code) const {
   Raise(operation, code, &cut);
 }
 
+void FileHandle::PrefetchAt(std::int64_t position, int n) const {
+  if (!useMapping_ || !mappedCopies_ || n <= 0 || position < 0 ||
+      position + n > mapping_.mapped_size())
+    return;
+  platform::page_marks::Prefetch(file_.Id(), position, static_cast<std::size_t>(n));
+  mapping_.Prefetch(position, static_cast<std::size_t>(n));
+}
+
 int FileHandle::FRead(void* dst, int n, const std::int64_t& position) {
   Touch(qvtdb::kOpRead);
   return ReadAt(dst, n, position, qvtdb::kOpRead);

@@ -17,6 +17,7 @@
 #include "Qvtdb/index/isamfile_registry_internal.h"
 #include "Qvtdb/index/keypath.h"
 #include "Qvtdb/records/table_journal.h"
+#include "platform/processes/virtual_memory.h"
 
 namespace fmt = qvtdb::lfile_format;
 namespace ifmt = qvtdb::isam_format;
@@ -45,9 +46,16 @@ int PathNumberIn(const char* name, int most) {
   return number >= 1 ? static_cast<int>(number) : 0;
 }
 
+// A sixteenth of the machine's memory, within 32 MiB and 512 MiB.
+std::int64_t DefaultPageCacheBytes() {
+  constexpr std::int64_t kLeast = std::int64_t{32} << 20;
+  constexpr std::int64_t kMost = std::int64_t{512} << 20;
+  return std::clamp(platform::PhysicalMemoryBytes() / 16, kLeast, kMost);
+}
+
 // The page caches of all index files of the process together.
 LFileCacheBudget& PageCacheBudget() {
-  static LFileCacheBudget budget{kPageCacheBytes};
+  static LFileCacheBudget budget{DefaultPageCacheBytes()};
   return budget;
 }
 
@@ -563,4 +571,10 @@ void IsamFile::AttachPath(KeyPath* path) {
 void IsamFile::DetachPath(KeyPath* path) {
   std::lock_guard<std::mutex> lock(paths_mutex_);
   paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end());
+}
+
+std::int64_t IsamCacheBytes() { return PageCacheBudget().limit.load(); }
+
+std::int64_t SetIsamCacheBytes(std::int64_t bytes) {
+  return PageCacheBudget().limit.exchange(std::max<std::int64_t>(bytes, 1));
 }

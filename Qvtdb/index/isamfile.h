@@ -150,7 +150,7 @@ class QVTDB_API IsamFile : public LFile {
   std::optional<std::int32_t> CounterInTail(const unsigned char* tail, int length) const;
   // Index files cache pages for today's memory: at least the buffers asked for, and, when
   // any are asked for at all, more while the page caches of all index files of the
-  // process together stay within kPageCacheBytes.
+  // process together stay within IsamCacheBytes().
   void AllocBuffers(int recordLength, int cacheBuffers) override;
 
  private:
@@ -208,9 +208,16 @@ class QVTDB_API IsamFile : public LFile {
 
 // The page caches of the process's index files together: up to this many bytes of pages,
 // filled as pages are read. An index larger than that (random keys inserted into a large
-// table) is read and written in part through the file cache; the bound keeps a long
-// transaction's memory from growing with its table or with the number of tables open.
-inline constexpr std::int64_t kPageCacheBytes = std::int64_t{32} << 20;
+// table) is read and written in part through the file cache, a system call for every
+// page that misses; the bound keeps a long transaction's memory from growing with its
+// table or with the number of tables open. Unless set, a sixteenth of the machine's
+// memory, at least 32 MiB and at most 512 MiB: on today's machines the indexes of tables
+// of a few million records stay in memory.
+QVTDB_API std::int64_t IsamCacheBytes();
+// Sets the bound for every index file from now on (a file whose cache holds more keeps
+// what it has, and makes no more buffers beyond those asked for); returns the previous
+// bound. At least one page is always allowed.
+QVTDB_API std::int64_t SetIsamCacheBytes(std::int64_t bytes);
 
 // IsamFile511, the previous generation's index file: the same index over the older record
 // file, with 506-byte pages and directory, 14-byte directory entries that are found by

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,14 @@ class QVTDB_API KeyPath {
   // last) are searched again; when that entry is gone, the entry that follows it (or
   // precedes it, backwards) is returned.
   int Next(DBKeyRequest& request, const LockOwner* owner, int backwards);
+  // After a Next that moved: the record positions of the entries that the next steps in
+  // the same direction will return from the same leaf (at most kReadAhead, nearest
+  // first), so that a scan can ask for their records before it reads them. A hint only:
+  // the path may change before those steps. Empty after every other operation.
+  static constexpr int kReadAhead = 6;
+  std::span<const std::int64_t> Upcoming() const {
+    return {upcoming_.data(), static_cast<std::size_t>(upcoming_count_)};
+  }
   // Inserts (request key, request position); 0, also when exactly that entry exists.
   virtual int Insert(DBKeyRequest& request, const LockOwner* owner);
   // Deletes exactly (request key, request position): 0, or kMissing.
@@ -268,6 +277,10 @@ class QVTDB_API KeyPath {
   std::vector<unsigned char> right_image_;
   std::array<unsigned char, qvtdb::isam_format::kMaxEntrySize + 1> work_{};
   std::array<char, kMaxKeyLength + 2> padded_key_{};
+  // Upcoming(): filled by NoteUpcoming from the leaf the step stands in.
+  std::array<std::int64_t, kReadAhead> upcoming_{};
+  int upcoming_count_ = 0;
+  void NoteUpcoming(int backwards);
 };
 
 template <typename Body>

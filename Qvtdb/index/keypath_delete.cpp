@@ -20,6 +20,7 @@
 namespace ifmt = qvtdb::isam_format;
 
 int KeyPath::Delete(DBKeyRequest& request, const LockOwner* owner) {
+  upcoming_count_ = 0;
   CheckRequest(request, qvtdb::kOpIsDelete);
   return Locked(qvtdb::kOpIsDelete, owner, [&](bool /*changed*/) {
     place_ = Place::kStale;  // Next goes on from the request's entry

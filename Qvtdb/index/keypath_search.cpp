@@ -110,6 +110,7 @@ int KeyPath::PrevEntry(const LockOwner* owner) {
 
 int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
   CheckRequest(request, qvtdb::kOpIsSearch);
+  upcoming_count_ = 0;
   return Locked(qvtdb::kOpIsSearch, owner, [&](bool /*changed*/) {
     place_ = Place::kNone;
     insert_place_.valid = false;
@@ -168,8 +169,27 @@ int KeyPath::Refind(DBKeyRequest& request, const LockOwner* owner, int backwards
   }
 }
 
+void KeyPath::NoteUpcoming(int backwards) {
+  upcoming_count_ = 0;
+  if (IsInternal()) return;  // the next step leads down into another page
+  const int count = Count();
+  const int step = backwards != 0 ? -1 : 1;
+  if (shape_.fixed_key_length == 0 && backwards != 0) return;  // no way back but from the start
+  int offset = entry_offset_;
+  for (int index = idx_ + step; index >= 1 && index <= count && upcoming_count_ < kReadAhead;
+       index += step) {
+    if (shape_.fixed_key_length != 0) {
+      offset = qvtdb::isam_page::EntryOffset(view_, shape_, index);
+    } else {
+      offset += ifmt::EntrySize(Layout(), view_ + offset);
+    }
+    upcoming_[static_cast<std::size_t>(upcoming_count_++)] = ifmt::EntryRecord(Layout(), view_ + offset);
+  }
+}
+
 int KeyPath::Next(DBKeyRequest& request, const LockOwner* owner, int backwards) {
   CheckRequest(request, qvtdb::kOpIsNext);
+  upcoming_count_ = 0;
   return Locked(qvtdb::kOpIsNext, owner, [&](bool changed) {
     int moved = kNoPosition;
     bool here = place_ == Place::kHere && !changed;
@@ -191,6 +211,7 @@ int KeyPath::Next(DBKeyRequest& request, const LockOwner* owner, int backwards) 
       request.SetPosition(0);
       return moved;
     }
+    NoteUpcoming(backwards);
     Push();
     GetEntry(request);
     place_ = Place::kHere;

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -36,7 +37,7 @@ class TableJournal;
 // process): each file makes buffers beyond the count its opener asked for only while the
 // files' total stays within the limit, and takes its least recently used one after that.
 struct LFileCacheBudget {
-  std::int64_t limit = 0;
+  std::atomic<std::int64_t> limit{0};
   std::atomic<std::int64_t> used{0};
 };
 
@@ -157,6 +158,12 @@ class QVTDB_API LFile : public FileHandle {
 
   // Reads the slot at position into the record buffer, through the cache.
   virtual void ReadSlot(std::int64_t position);
+  // Prepares a read of the slot at position soon to come (see FileHandle::PrefetchAt):
+  // nothing is read, checked or cached, and a position that names no slot does no harm.
+  void PrefetchSlot(std::int64_t position) const {
+    if (position >= slot_size_ && slot_size_ > 0 && position % slot_size_ == 0)
+      PrefetchAt(position, slot_size_);
+  }
   // The slot at position through the cache without copying it: the cached bytes (and
   // *buffer on their cache buffer), or, without cache, the record buffer (*buffer null).
   // Valid until the next slot operation of this file. Errors as ReadSlot.
@@ -325,7 +332,9 @@ class QVTDB_API LFile : public FileHandle {
   // with other files, and living longer than this file) allows.
   void SetCacheBudget(LFileCacheBudget* budget) {
     cache_budget_ = budget;
-    cache_capacity_ = std::max(static_cast<int>(budget->limit / std::max(slot_size_, 1)), cache_floor_);
+    const std::int64_t buffers = budget->limit.load(std::memory_order_relaxed) / std::max(slot_size_, 1);
+    cache_capacity_ = std::max(static_cast<int>(std::min<std::int64_t>(buffers, std::numeric_limits<int>::max())),
+                               cache_floor_);
   }
 
   // Raise QVTFileError texts of the record file (see engine errors).

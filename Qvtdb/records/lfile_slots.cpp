@@ -12,6 +12,7 @@
 
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/records/table_journal.h"
+#include "platform/processes/virtual_memory.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ bool LFile::GrowCache() {
   if (size >= cache_floor_ && size > 0 &&
       (g_slot_cache_bytes.load(std::memory_order_relaxed) + bytes > kProcessSlotCacheBytes ||
        (cache_budget_ != nullptr &&
-        cache_budget_->used.load(std::memory_order_relaxed) + bytes > cache_budget_->limit)))
+        cache_budget_->used.load(std::memory_order_relaxed) + bytes >
+            cache_budget_->limit.load(std::memory_order_relaxed))))
     return false;
   g_slot_cache_bytes.fetch_add(bytes, std::memory_order_relaxed);
   if (cache_budget_ != nullptr) cache_budget_->used.fetch_add(bytes, std::memory_order_relaxed);
@@ -60,6 +62,9 @@ LFileCacheBuffer::Block LFile::NewCacheBlock() {
     // A small cache gets no more than it may hold.
     arena_slots_ = std::clamp(cache_capacity_ - static_cast<int>(cache_.size()) + 1, 1, kCacheArenaSlots);
     cache_arenas_.emplace_back(new unsigned char[size * static_cast<std::size_t>(arena_slots_)]);
+    // Filled buffer by buffer as the cache grows (a long transaction's new pages): its
+    // memory given at once costs one call instead of a fault for each of its pages.
+    platform::PrepareForStores(cache_arenas_.back().get(), size * static_cast<std::size_t>(arena_slots_));
     arena_slots_used_ = 0;
   }
   // Not cleared: every taker fills the whole block (a read, with zeros behind a short one,

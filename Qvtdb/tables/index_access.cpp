@@ -118,6 +118,10 @@ int Next(QVTKey& key, bool backwards) {
   return PathOf(key).Next(key.Request(), key.Owner(), backwards ? 1 : 0);
 }
 
+std::span<const std::int64_t> Upcoming(QVTKey& key) {
+  return key.Path() != nullptr ? key.Path()->Upcoming() : std::span<const std::int64_t>();
+}
+
 int Insert(QVTKey& key, const char* keyBytes, std::int64_t position) {
   return PathOf(key).Insert(Prepared(key, keyBytes, position), key.Owner());
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/records/lfile_info.h"
@@ -52,6 +53,9 @@ void ClearFreeRecs(IsamFile* file);
 // results are those of KeyPath. Afterwards the request holds the entry reached.
 int Search(QVTKey& key, const char* keyBytes, std::int64_t position);
 int Next(QVTKey& key, bool backwards);
+// After a Next that moved: the record positions of the entries the next steps will
+// return from the same leaf (KeyPath::Upcoming); a hint for reading ahead.
+std::span<const std::int64_t> Upcoming(QVTKey& key);
 int Insert(QVTKey& key, const char* keyBytes, std::int64_t position);
 int Delete(QVTKey& key, const char* keyBytes, std::int64_t position);
 // Fills the empty path of `key` with count entries in ascending order (KeyPath::LoadSorted):

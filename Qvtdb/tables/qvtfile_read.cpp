@@ -79,6 +79,9 @@ int LocalTableFiles::DRead(QVTFile& table, std::int64_t* position, int /*lockFla
   // A link that names no slot of the table is no record: a status the caller handles, not
   // the file's position error, and never a record of zeros read behind the end.
   const bool byLink = mode == QVTFile::kAccessFixed || mode == QVTFile::kAccessVariable;
+  // The record's bytes and page marks, which the read below waits for one after the other,
+  // are asked for together, while the position is checked.
+  if (byLink) file.PrefetchSlot(at);
   if (byLink && !file.IsDataSlot(at)) return qvtdb::kMsgWrongPosition;
   switch (mode) {
     case QVTFile::kAccessOneRecord: {
@@ -225,6 +228,12 @@ int LocalTableFiles::ReadNext(QVTFile& table) {
   for (;;) {
     const int result = qvtdb::index_access::Next(keys.Key(k), backwards);
     if (result != 0) return table.DropCurrent();
+    // The records of the next steps lie anywhere in the record file: asked for now, they
+    // are on their way while this one is read.
+    if (LFile* file = table.Files().RecordFile()) {
+      for (const std::int64_t upcoming : qvtdb::index_access::Upcoming(keys.Key(k)))
+        file->PrefetchSlot(upcoming);
+    }
     if (table.MakeCurrent(keys.Key(k).Request().Position()) == 0 && keys.RecordHasEntryKey(k))
       return 0;
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,64 @@ TEST_F(KeyPathTest, DuplicatesAscendByPosition) {
   EXPECT_EQ(path_->Next(*request, &owner_, 1), KeyPath::kGreater);
   EXPECT_EQ(request->Position(), 0);
   EXPECT_EQ(path_->Next(*request, &owner_, 0), KeyPath::kNoPosition);
+}
+
+// A scan asks for the records that Upcoming names before it reads them: they are the
+// records the next steps in the same direction return, nearest first, in paths of fixed
+// and of variable key length (the latter name none backwards).
+TEST_F(KeyPathTest, UpcomingNamesTheRecordsTheNextStepsReturn) {
+  for (const int key_length : {4, 0}) {
+    SCOPED_TRACE(key_length);
+    path_.reset();
+    file_.reset();
+    Open(1024, key_length);
+    // Text requests of a capacity that takes every key, so a step copies it whole.
+    const auto request_for = [&](const std::string& key, std::int64_t position) {
+      if (key_length != 0) return FixedRequest(4, key, position);
+      std::unique_ptr<DBKeyRequest> text = TextKeyRequest::WithCapacity(16);
+      std::memcpy(text->KeyBytes(), key.data(), key.size());
+      text->SetPosition(position);
+      return text;
+    };
+    for (int n = 0; n < 300; ++n) {
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "%04d", (n * 37) % 300);
+      const std::string tail(key_length != 0 ? 0 : static_cast<std::size_t>(n % 5), 'v');
+      auto request = request_for(digits + tail, (n + 1) * 128);
+      ASSERT_EQ(path_->Insert(*request, &owner_), 0);
+    }
+    std::string last_key;  // the greatest entry, where the walk backwards starts
+    std::int64_t last_position = 0;
+    for (const int backwards : {0, 1}) {
+      SCOPED_TRACE(backwards);
+      auto request = backwards != 0 ? request_for(last_key, last_position) : request_for("", 0);
+      const int result = path_->Search(*request, &owner_);
+      ASSERT_TRUE(result == KeyPath::kFound || result == KeyPath::kGreater) << result;
+      EXPECT_TRUE(path_->Upcoming().empty()) << "a search names none";
+      std::vector<std::int64_t> returned;
+      std::vector<std::vector<std::int64_t>> named;
+      while (path_->Next(*request, &owner_, backwards) == 0) {
+        returned.push_back(request->Position());
+        named.emplace_back(path_->Upcoming().begin(), path_->Upcoming().end());
+        last_key = KeyOf(*request);
+        last_position = request->Position();
+      }
+      ASSERT_EQ(returned.size(), 299u);
+      std::size_t full = 0;
+      for (std::size_t step = 0; step < named.size(); ++step) {
+        for (std::size_t ahead = 0; ahead < named[step].size(); ++ahead) {
+          ASSERT_LT(step + 1 + ahead, returned.size());
+          EXPECT_EQ(named[step][ahead], returned[step + 1 + ahead]) << step << "+" << ahead;
+        }
+        if (named[step].size() == KeyPath::kReadAhead) ++full;
+      }
+      if (backwards == 0 || key_length != 0) {
+        EXPECT_GT(full, returned.size() / 3) << "many steps name a full read-ahead";
+      } else {
+        EXPECT_EQ(full, 0u);
+      }
+    }
+  }
 }
 
 TEST_F(KeyPathTest, NextGoesOnFromAnInsertedOrDeletedEntry) {

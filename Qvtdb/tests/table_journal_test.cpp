@@ -301,7 +301,8 @@ QVT_TEST_CHILD(journal_killed_while_pages_are_evicted) {
   }
   IsamFile* filler = UseIsamFile(other.c_str(), FileHandle::kShareDenyNone, 1, LFile::kWriteThrough, 0);
   const std::vector<unsigned char> page(kLargePage, 0);
-  for (std::int64_t bytes = 0; bytes <= kPageCacheBytes; bytes += kLargePage)
+  SetIsamCacheBytes(std::int64_t{32} << 20);
+  for (std::int64_t bytes = 0; bytes <= IsamCacheBytes(); bytes += kLargePage)
     filler->WritePage(filler->NewPage(), page.data());
   SetIsamBuffers(4);
   QVTFile table;

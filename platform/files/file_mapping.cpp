@@ -18,7 +18,9 @@
 // - Fresh pages cost one fault each at their first store. Newly allocated bytes are
 //   therefore mapped writable at once with one madvise(MADV_POPULATE_WRITE) over at most a
 //   step: a hint, that changes no byte (the blocks read as zeros either way) and that
-//   kernels without it refuse, leaving the faults as before.
+//   kernels without it refuse, leaving the faults as before. A growth by many steps at
+//   once (a long transaction's index pages, written at its end) is prefaulted a step at a
+//   time, as the stores reach it.
 // - A file filled from front to back through the mapping (a long transaction's appended
 //   records, its index pages written at its end) would stay resident in the process as a
 //   whole, growing with the file. Once stores going forward have passed a bound, the pages
@@ -71,11 +73,25 @@ bool FileMapping::Read(File& file, std::int64_t offset, void* dst, std::size_t n
   return !DroppedWhenLost();
 }
 
+void FileMapping::Prefetch(std::int64_t offset, std::size_t n) const {
+  if (n == 0 || offset < 0 || offset + static_cast<std::int64_t>(n) > mapped_size()) return;
+  constexpr std::size_t kLine = 64;
+  const unsigned char* first = view_.data() + offset;
+  for (std::size_t at = 0; at < n; at += kLine) __builtin_prefetch(first + at);
+  __builtin_prefetch(first + n - 1);
+}
+
 bool FileMapping::Write(File& file, std::int64_t offset, const void* src, std::size_t n) {
   cut_short_ = false;
   if (offset < 0 || !file.writable() || !Allowed()) return false;
   const std::int64_t end = offset + static_cast<std::int64_t>(n);
   if (!Cover(file, end, true)) return false;
+  if (offset < fresh_to_ && end > fresh_from_) {
+    // Stores reach the part of a growth not yet prefaulted: the next step from here.
+    const std::int64_t from = std::max(offset, fresh_from_);
+    Prefault(from, fresh_to_);
+    fresh_from_ = std::min(fresh_to_, from + kMaxPrefault);
+  }
   std::memcpy(view_.writable_data() + offset, src, n);
   if (DroppedWhenLost()) return false;
   NoteStore(offset, static_cast<std::int64_t>(n));
@@ -131,6 +147,8 @@ FileStatus FileMapping::Grow(File& file, std::int64_t size) {
   if (size > mapped_size() && !MapAnew(file, size)) return FileStatus::Ok();
   writable_ = size;
   Prefault(from, size);
+  fresh_from_ = std::min(size, from + kMaxPrefault);
+  fresh_to_ = size;
   return FileStatus::Ok();
 }
 
@@ -144,6 +162,7 @@ bool FileMapping::DroppedWhenLost() {
 void FileMapping::Reset() {
   view_ = FileView();
   writable_ = 0;
+  fresh_from_ = fresh_to_ = 0;
   run_start_ = run_end_ = run_bytes_ = 0;
   map_refused_at_ = -1;
   allocate_refused_at_ = -1;

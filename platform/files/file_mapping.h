@@ -35,6 +35,10 @@ class PLATFORM_API FileMapping {
   // blocks, on a full disk, for a file not open for writing, and where the installed calls
   // do not allow mappings (the caller then grows the file its own way).
   [[nodiscard]] FileStatus Grow(File& file, std::int64_t size);
+  // Asks the processor for the mapped bytes [offset, offset + n), for a copy soon to come;
+  // nothing where the mapping does not cover them. Reads nothing and never faults (a page
+  // the file lost behind the mapping's back is not touched).
+  void Prefetch(std::int64_t offset, std::size_t n) const;
   // Unmaps. Before the file is closed, and before any code shrinks it.
   void Reset();
   // The file is `size` bytes long now, as its owner just learned: a mapping reaching
@@ -76,6 +80,9 @@ class PLATFORM_API FileMapping {
   std::int64_t map_refused_at_ = -1;
   std::int64_t allocate_refused_at_ = -1;
   bool cut_short_ = false;
+  // The part of the last Grow not yet prefaulted: [fresh_from_, fresh_to_).
+  std::int64_t fresh_from_ = 0;
+  std::int64_t fresh_to_ = 0;
   // The run of stores that went forward through the file (each at or behind the one
   // before): where it began, where its last store ended, and the bytes it stored.
   std::int64_t run_start_ = 0;

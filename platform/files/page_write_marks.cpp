@@ -157,13 +157,17 @@ class Slot {
   std::atomic<std::uint32_t> mine_{0};
 };
 
-std::atomic_ref<std::uint64_t> WordFor(std::uint64_t* marks, std::uint64_t file_id,
-                                       std::int64_t page) {
+std::size_t WordIndex(std::uint64_t file_id, std::int64_t page) {
   std::uint64_t h = file_id ^ (static_cast<std::uint64_t>(page) * 0x9E3779B97F4A7C15ull);
   h ^= h >> 29;
   h *= 0xBF58476D1CE4E5B9ull;
   h ^= h >> 32;
-  return std::atomic_ref<std::uint64_t>(marks[h & (kMarkWords - 1)]);
+  return static_cast<std::size_t>(h & (kMarkWords - 1));
+}
+
+std::atomic_ref<std::uint64_t> WordFor(std::uint64_t* marks, std::uint64_t file_id,
+                                       std::int64_t page) {
+  return std::atomic_ref<std::uint64_t>(marks[WordIndex(file_id, page)]);
 }
 
 template <typename Each>
@@ -236,6 +240,15 @@ Stamp Take(std::uint64_t file_id, std::int64_t offset, std::size_t n) {
     return true;
   });
   return stamp;
+}
+
+void Prefetch(std::uint64_t file_id, std::int64_t offset, std::size_t n) {
+  std::uint64_t* marks = Marks();
+  if (marks == nullptr || n == 0 || offset < 0) return;
+  ForPages(offset, n, [&](std::int64_t page) {
+    __builtin_prefetch(&marks[WordIndex(file_id, page)]);
+    return true;
+  });
 }
 
 bool Unchanged(std::uint64_t file_id, std::int64_t offset, std::size_t n, const Stamp& before) {

@@ -31,6 +31,11 @@ PLATFORM_API Stamp Take(std::uint64_t file_id, std::int64_t offset, std::size_t 
 PLATFORM_API bool Unchanged(std::uint64_t file_id, std::int64_t offset, std::size_t n,
                             const Stamp& before);
 
+// Asks the processor for the words that Take will read for the range, so that a reader
+// who knows its next ranges ahead (a scan) does not wait for each word in turn. Reads
+// and changes nothing.
+PLATFORM_API void Prefetch(std::uint64_t file_id, std::int64_t offset, std::size_t n);
+
 // Clears the marks of the range's pages that a writer left when it died inside its write
 // (the reader's way out when a stamp stays busy). False while a live writer is inside.
 PLATFORM_API bool ClearDeadWriters(std::uint64_t file_id, std::int64_t offset, std::size_t n);

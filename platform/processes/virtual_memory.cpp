@@ -19,6 +19,26 @@ std::size_t PageSize() {
   return size;
 }
 
+std::int64_t PhysicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  if (pages <= 0) return 0;
+  return static_cast<std::int64_t>(pages) * static_cast<std::int64_t>(PageSize());
+}
+
+void PrepareForStores(void* bytes, std::size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+  const std::size_t page = PageSize();
+  const auto start = reinterpret_cast<std::uintptr_t>(bytes);
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + size) / page * page;
+  // Failure (an older kernel) only leaves the faults to the stores.
+  if (end > first) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)bytes;
+  (void)size;
+#endif
+}
+
 namespace {
 
 std::size_t RoundUpToPages(std::size_t size) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/export.h"
 
@@ -12,6 +13,16 @@ namespace platform {
 
 // The size of one page of memory in bytes (a power of two).
 PLATFORM_API std::size_t PageSize();
+
+// The machine's physical memory in bytes (what the system reports as its total); 0 when
+// the system cannot tell.
+PLATFORM_API std::int64_t PhysicalMemoryBytes();
+
+// Gives the whole pages inside [bytes, bytes + size) of ordinary writable memory (a fresh
+// heap block) their memory at once, so that the first stores into them take no page
+// fault each: one call for a block in place of a fault per page. A hint: where the system
+// refuses, the faults come at the stores as before; no byte changes.
+PLATFORM_API void PrepareForStores(void* bytes, std::size_t size);
 
 // Reserves size bytes (rounded up to whole pages) of address space that no access may
 // touch yet and that takes no memory. Returns nullptr when the system refuses; *error

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -55,6 +58,29 @@ TEST(VirtualMemory, ReservationOfFourGibibytesTakesNoMemory) {
   base[size - 1] = 1;
   EXPECT_EQ(base[size - 1], 1);
   platform::ReleaseAddressSpace(base, size);
+}
+
+// The kernel's own account of the memory: MemTotal of /proc/meminfo, in KiB.
+TEST(VirtualMemory, PhysicalMemoryIsTheTotalTheKernelReports) {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string field;
+  std::int64_t kib = 0;
+  while (meminfo >> field && field != "MemTotal:") meminfo.ignore(4096, '\n');
+  ASSERT_TRUE(meminfo >> kib);
+  EXPECT_EQ(platform::PhysicalMemoryBytes(), kib * 1024);
+}
+
+// A block prepared for stores holds what it held, and takes stores at any of its bytes;
+// its edges need not lie on pages.
+TEST(VirtualMemory, PreparedBlockKeepsItsBytes) {
+  const std::size_t size = 20 * platform::PageSize() + 100;
+  std::unique_ptr<unsigned char[]> block(new unsigned char[size]);
+  for (std::size_t i = 0; i < size; ++i) block[i] = static_cast<unsigned char>(i * 7);
+  platform::PrepareForStores(block.get() + 3, size - 3);
+  for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(block[i], static_cast<unsigned char>(i * 7)) << i;
+  block[size - 1] = 1;
+  block[0] = 2;
+  EXPECT_EQ(block[size - 1] + block[0], 3);
 }
 
 }  // namespace
