@@ -61,12 +61,6 @@ class DemoDocumentsTest : public morvprogtest::InstallationTest {
 };
 
 TEST_F(DemoDocumentsTest, EveryDocumentSavedUnchangedInTheDesignerPrintsTheSameInvoice) {
-  // Skipped until a known fault of the runtime program is mended: on a loaded machine the
-  // second invoice, written after the designer ran in the same process, can lose the
-  // address typed into its head (the head's fields show it, the stored head lacks it).
-  // The saved documents are not the cause: with the shipped files put back the address
-  // is lost the same way, and without the designer's run it is kept.
-  GTEST_SKIP() << "the runtime program can lose a typed head address after the designer ran in its process";
   if (!testsupport::HavePdfToText()) GTEST_SKIP() << "poppler-utils missing";
   demo::WriteDemoRecords(Folder());
   morvprogtest::QuietDemoUsers(Folder());
