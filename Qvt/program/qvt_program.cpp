@@ -325,7 +325,15 @@ bool QvtProgram::RunLogon(LogonForm& form) {
     logon.raise();
     logon.activateWindow();
   };
-  if (logon.exec() != QDialog::Accepted) return false;
+  const bool accepted = logon.exec() == QDialog::Accepted;
+  // The logon is a window of its own over the frame: once it is gone, the frame takes the
+  // keys again. Left to the window system, a frame shown while the logon asked may stay
+  // inactive, and what a person types reaches none of its fields.
+  if (parts_->frame != nullptr && parts_->frameShown) {
+    parts_->frame->raise();
+    parts_->frame->activateWindow();
+  }
+  if (!accepted) return false;
   form = logon.Result();
   return true;
 }

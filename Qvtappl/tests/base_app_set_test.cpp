@@ -63,7 +63,8 @@ TEST_F(BaseAppSetTest, TheSetTextPlacesMasksKeepingFreeAndEmptyLinesAndTheirRole
     EXPECT_EQ(app.Alias(p.place), p.alias);
   }
   EXPECT_EQ(app.PlaceCount(), 7);
-  EXPECT_EQ(app.PlaceName(1), "s1");
+  // The set text as the designer keeps it: upper case.
+  EXPECT_EQ(app.PlaceName(1), "S1");
   EXPECT_NE(app.MaskAt(3), app.MaskAt(7));
   // Roles: the place number up to 7, the set text's role, empty places none.
   EXPECT_EQ(app.RoleMask(1), app.MaskAt(1));

@@ -10,7 +10,6 @@ namespace {
 constexpr std::int32_t kDocNumber = 0;
 constexpr std::int32_t kDocAmount = 2;  // a number with two decimals
 constexpr std::int32_t kDocText = 8;
-constexpr std::int32_t kByPosition = 3;
 // An article's number is the key a line is keyed with.
 constexpr std::int32_t kArticleKeyLength = 10;
 
@@ -106,8 +105,6 @@ TableLayout DocumentHeadLayout() {
   layout.chained = true;
   // The articles are the set's mask of file identity 5, which documents need.
   layout.tablesText = "bk\r\nbp\r\nar:5";
-  layout.fileCount = 3;
-  layout.extendedName = "bp";
   layout.specialText = "101,bpart\r\n102,bpmenge\r\n301,bptext\r\n177,bpnr";
   return layout;
 }
@@ -133,7 +130,6 @@ TableLayout DocumentPositionLayout() {
       {},
   };
   layout.textColumns = {{"bpmark", "Art", 1, kDocText}, {"bptext", "Text", 40, kDocText}};
-  layout.fileType = kByPosition;
   layout.chained = true;
   return layout;
 }

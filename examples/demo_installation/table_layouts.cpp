@@ -8,10 +8,12 @@
 #include <stdexcept>
 
 #include "Qvtappl/docs/db_doc.h"
+#include "Qvtappl/docs/db_doc_table.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtdb/fields/qvtkey.h"
+#include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 
 namespace demo {
@@ -20,35 +22,8 @@ namespace {
 constexpr std::int32_t kNumber = 0;
 constexpr std::int32_t kText = 8;
 constexpr std::int32_t kDate = 10;
-
-std::int32_t ColumnsLength(const std::vector<Column>& columns) {
-  std::int32_t length = 0;
-  for (const Column& column : columns) length += column.length + 1;
-  return length;
-}
-
-// One byte before the fields, the chain link, then each field's bytes and its terminating
-// zero; record types overlay each other after the record-type byte.
-std::int32_t TableRecordLength(const TableLayout& layout) {
-  std::int32_t length = 1 + (layout.chained ? 8 : 0);
-  if (!layout.textColumns.empty()) length += 1;
-  return length + std::max(ColumnsLength(layout.columns), ColumnsLength(layout.textColumns));
-}
-
-// The definition's record length: the mask adds the record-type byte itself.
-std::int32_t RecordLengthOf(const TableLayout& layout) {
-  return 1 + std::max(ColumnsLength(layout.columns), ColumnsLength(layout.textColumns));
-}
-
-void FillTableFields(QVTFile& table, int type, const std::vector<Column>& columns) {
-  const int count = static_cast<int>(columns.size());
-  table.Buffer().AllocDBFields(type, count);
-  DBField* fields = table.Buffer().GetDBFields();
-  for (int i = 0; i < count; ++i) {
-    const Column& column = columns[static_cast<std::size_t>(i)];
-    fields[i + 1] = DBField(column.symbol, column.length, column.type);
-  }
-}
+// The designer's "Random" organisation: records of fixed length.
+constexpr std::int32_t kOrganisationRandom = 1;
 
 void FillDefinitionFields(QVTDBDoc& doc, int type, const std::vector<Column>& columns) {
   const auto count = static_cast<std::int32_t>(columns.size());
@@ -61,35 +36,6 @@ void FillDefinitionFields(QVTDBDoc& doc, int type, const std::vector<Column>& co
     if (column.reference != nullptr) doc.Field(i + 1).SetVerweisSymbol(column.reference);
   }
   doc.SetRecType(0);
-}
-
-std::unique_ptr<QVTFile> TableOf(const TableLayout& layout) {
-  auto table = std::make_unique<QVTFile>();
-  table->Definition().SetNames(layout.title, layout.shortName, layout.extendedName.c_str());
-  table->Definition().SetFileType(layout.fileType);
-  table->Definition().SetAccessMode(QVTFile::kAccessFixed);
-  if (layout.fileType == QVTFile::kIsam) table->Definition().SetIndexNodeLength(512);
-  table->Definition().SetRecordLinkFlag(layout.chained);
-  if (!layout.textColumns.empty()) {
-    table->Definition().SetRecordTypeByteFlag(true);
-    FillTableFields(*table, 1, layout.textColumns);
-  }
-  FillTableFields(*table, 0, layout.columns);
-  table->Definition().SetBufferLength(TableRecordLength(layout));
-  table->Definition().SetRecordLength(TableRecordLength(layout));
-  table->Keys().AllocKeys(static_cast<int>(layout.keys.size()));
-  for (std::size_t k = 0; k < layout.keys.size(); ++k) {
-    const KeyPath& key = layout.keys[k];
-    QVTKey& definition = table->Keys().Key(static_cast<int>(k + 1));
-    definition.Alloc(static_cast<std::int32_t>(key.fields.size()), key.flags);
-    std::int32_t keyLength = 0;
-    for (std::size_t j = 0; j < key.fields.size(); ++j) {
-      definition.SetFieldNumber(static_cast<int>(j), key.fields[j]);
-      keyLength += layout.columns[static_cast<std::size_t>(key.fields[j] - 1)].length;
-    }
-    definition.SetKeyLength(keyLength);
-  }
-  return table;
 }
 
 // "aajob+aaapp\r\naaapp,I": the key paths by symbols, one line each, with the attribute
@@ -210,26 +156,38 @@ TableLayout UserTableLayout(std::int32_t passwordWidth) {
 void WriteTableDefinition(const TableLayout& layout, const std::string& formFolder) {
   QVTDBDoc doc;
   doc.SetDesignerDocument(true);
-  doc.SetTable(TableOf(layout));
   std::string shortName = layout.shortName;
   for (char& c : shortName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   doc.SetShortName(shortName.c_str());
   doc.SetTableName(shortName);
   doc.SetTitle(layout.title);
-  doc.SetFileType(layout.fileType);
-  doc.SetRecordLength(RecordLengthOf(layout));
-  doc.SetFileCount(layout.fileCount);
-  const auto keyCount = static_cast<std::int32_t>(layout.keys.size());
-  doc.SetKeys(keyCount, layout.ownKeys > 0 ? layout.ownKeys : std::max(keyCount, 1), KeyTextOf(layout));
-  doc.SetFileSettings(0, 0, 0, 0, 0, layout.chained ? 1 : 0);
-  doc.SetTablesText(layout.tablesText.empty() ? shortName : layout.tablesText);
+  // The texts as typed into the designer's pages, and as its generation keeps them.
+  const CString tables = layout.tablesText.empty() ? CString(shortName) : CString(layout.tablesText);
+  doc.SetTablesTextEdited(tables);
+  doc.SetTablesText(EffectiveTableList(tables));
+  doc.SetSpecialTextEdited(layout.specialText);
   doc.SetSpecialText(layout.specialText);
+  const CString keyText = KeyTextOf(layout);
+  doc.SetKeyTextEdited(keyText);
+  const auto keyCount = static_cast<std::int32_t>(layout.keys.size());
+  doc.SetKeys(keyCount, layout.ownKeys > 0 ? layout.ownKeys : std::max(keyCount, 1), keyText);
+  // Records of fixed length ("Random"), found by their keys or, without keys, by position.
+  doc.SetFileSettings(0, 0, kOrganisationRandom, 0, 0, layout.chained ? 1 : 0);
   doc.SetAppSettings(0, layout.noReference ? 1 : 0);
   if (!layout.textColumns.empty()) {
     doc.SetRecTypeCount(1);
     FillDefinitionFields(doc, 1, layout.textColumns);
   }
   FillDefinitionFields(doc, 0, layout.columns);
+  // The table object as the designer builds it on every save.
+  BuildDefinitionTable(doc, keyText, [&layout](const CString& finding) {
+    throw QVTError((std::string(layout.shortName) + ".DB: " + finding).c_str());
+  });
+  if (layout.fileCount != 0) doc.SetFileCount(layout.fileCount);
+  if (!layout.extendedName.empty()) {
+    TableDefinition& definition = doc.GetTable()->Definition();
+    definition.SetNames(SString(doc.GetTitle().c_str()), SString(shortName.c_str()), SString(layout.extendedName.c_str()));
+  }
   doc.SetCompiled(true);
   QVTMemFile image;
   {

@@ -1,8 +1,9 @@
 // The tables of the demo installation as the designer would define them: the application
 // list "AA" and the user table "US", each a list of columns (symbol, label, length, type
 // code) and key paths over them. WriteTableDefinition turns a layout into an application
-// definition (".DB" in the form folder), stored by the document model's own code, whose
-// table fields carry the column symbols.
+// definition (".DB" in the form folder) with its table object built and stored by the
+// document model's own code, as the designer saves it: saved unchanged in the designer,
+// its table stays as it was.
 #pragma once
 
 #include <cstdint>
@@ -31,15 +32,17 @@ struct TableLayout {
   std::vector<Column> columns;
   std::vector<KeyPath> keys;
   // What an application's main and position tables add: text-line columns (record type
-  // 1), records by position (file type 3) without keys, a link to a chain of records,
-  // the set text, the job-symbol text and the number of places of the set.
+  // 1), a link to a chain of records, the set text (its places; the second names the
+  // table a chained table's records extend into) and the job-symbol text. A table
+  // without key paths keeps its records by position.
   std::vector<Column> textColumns = {};
-  std::int32_t fileType = 6;
   bool chained = false;
   std::string tablesText = {};
   std::string specialText = {};
-  std::int32_t fileCount = 1;
-  // The two-letter name of the table the records extend into (a main table's positions).
+  // The places of the set: 0 for the lines of the set text, as the designer counts them.
+  std::int32_t fileCount = 0;
+  // A table that names, against its set, another table its records extend into (no
+  // definition the designer writes): empty for the set's rule.
   std::string extendedName = {};
   // A document application's option: its documents are bound to no reference record.
   bool noReference = false;

@@ -29,19 +29,6 @@ CString Preprocessed(const CString& defines, const CString& text) {
   return preprocessor.PreCompileString(defines + text);
 }
 
-// One line per line the preprocessor left, upper case, "FREI" and "LEER" emptied, each
-// ended by CR LF.
-CString EffectiveTableList(CString expanded) {
-  CString effective;
-  while (!expanded.empty()) {
-    CString line = BreakString(expanded);
-    platform::UpperInPlace1252(line.data(), line.size());
-    if (line != "FREI" && line != "LEER") effective += line;
-    effective += "\r\n";
-  }
-  return effective;
-}
-
 }  // namespace
 
 // 1-2  level opened in the main folder, the title as a plain line of the error list

@@ -19,23 +19,15 @@
 
 #include "Morv/core/appdoc/morv_tbl_doc.h"
 #include "Qvtappl/docs/db_doc.h"
+#include "Qvtappl/docs/db_doc_table.h"
 
 class CFormatMemFile;
 class QVTBaseApp;
 
-// Field flag bit 7 (letter P) in an application document: the field takes room in the
-// document's full record but is no field of the table.
-inline constexpr std::uint32_t kFieldFlagNotInTable = 0x80;
 // Bit 2 (letter O): the field is read through its reference ("GETOFFSET").
 inline constexpr std::uint32_t kFieldFlagGetOffset = 0x4;
 // Bit 16 (letter T): the automatic duplicate hook resets the field.
 inline constexpr std::uint32_t kFieldFlagResetOnDuplicate = 0x10000;
-
-// The name of the table whose records extend a table's (the definition's extended file
-// name): only a chained table has one, the second line of its effective table list (empty,
-// so none, for a "FREI" or "LEER" place). The engine takes a table as extended exactly
-// when it is chained and names such a table (QVTFile::IsExtendedFile).
-CString ExtendedTableName(bool chained, const CString& effectiveTables);
 
 // The application view's columns.
 extern const std::array<GridColumnSpec, 10> kApplicationColumns;

@@ -108,6 +108,10 @@ void KeyAndStoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& i
   ASSERT_TRUE(invoice.Idle());
   auto* customer = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbkname"));
   ASSERT_NE(customer, nullptr);
+  // Keys sent to a field of an inactive window would show there without the field ever
+  // taking or leaving the focus, so that nothing stores them: a person types into the
+  // active window only.
+  ASSERT_TRUE(WaitForInvoice([&] { return invoice.window->isActiveWindow(); })) << "the invoice's window is not active";
   EXPECT_EQ(Shown(*customer), "");
   customer->setFocus();
   QTest::keyClicks(customer, "Meier");

@@ -376,7 +376,6 @@ void AddCostCentres(const std::string& installation) {
       forms);
   demo::TableLayout head = demo::DocumentHeadLayout();
   head.tablesText += "\r\nks:31";
-  head.fileCount += 1;
   head.specialText += "\r\n132,bpks";
   demo::WriteTableDefinition(head, forms);
   constexpr std::uint32_t kTakesReference = 0x400;

@@ -200,12 +200,19 @@ class LogonFirstPaint final : public QObject {
   }
 };
 
-TEST_F(ProgramTest, TheLogonIsPaintedBeforeTheFrameIsMadeAndTheFrameThenComesUpBehindIt) {
+TEST_F(ProgramTest, TheLogonIsPaintedBeforeTheFrameIsMadeAndTheFrameComesUpBehindItAndTakesTheKeysAfterIt) {
   LogonFirstPaint watch;
   qApp->installEventFilter(&watch);
   bool frameWhileAsked = false;
+  bool activeAfter = false;
   const programtest::ProgramRun run = programtest::RunAsDemo(
-      "/D:" + installation_.Folder(), [](CMainFrame& frame) { frame.close(); },
+      "/D:" + installation_.Folder(),
+      [&activeAfter](CMainFrame& frame) {
+        // The logon gone, the frame behind it takes the keys: typed into a window left
+        // inactive, a field's text would never be stored.
+        activeAfter = qvtwin::WaitOnGuiThread([&frame] { return frame.isActiveWindow(); }, 5s);
+        frame.close();
+      },
       [&](CLogon& logon) {
         frameWhileAsked = qvtwin::WaitOnGuiThread(
             [] {
@@ -221,6 +228,7 @@ TEST_F(ProgramTest, TheLogonIsPaintedBeforeTheFrameIsMadeAndTheFrameThenComesUpB
   EXPECT_TRUE(watch.painted);
   EXPECT_FALSE(watch.frameBefore) << "the frame was made before the logon was on the screen";
   EXPECT_TRUE(frameWhileAsked) << "the frame did not come up while the logon asked";
+  EXPECT_TRUE(activeAfter) << "the frame stayed inactive after the logon";
 }
 
 TEST_F(ProgramTest, SigtermWhileTheLogonAsksEndsTheProgram) {

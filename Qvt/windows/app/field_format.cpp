@@ -105,7 +105,21 @@ DBFieldBase* QVTFieldFormat::StoreText(int command) {
   if (field == nullptr) return nullptr;
 
   const fieldtype type = field->GetType();
-  if (type == kFieldNumeric) {
+  if (!modified) {
+    // Text the person has not changed since it was shown or stored is no news for the
+    // field, and may be old: a script run meanwhile may have given the field a value that
+    // the window shows only at its next refresh. A number keeps its value in its stored
+    // form.
+    if (type == kFieldNumeric && field->GetData() != nullptr) {
+      CItemLock hold(item_.Lock());
+      const double value = field->GetDouble();
+      if (auto* dfield = dynamic_cast<DField*>(field)) {
+        dfield->Copy(value);
+      } else {
+        field->Format(value);
+      }
+    }
+  } else if (type == kFieldNumeric) {
     if (!StoreNumber(*field)) {
       // Pasted text is not filtered, and a number may need more places than the field
       // has: what the field cannot take keeps the old value.

@@ -184,6 +184,32 @@ TEST_F(EditField, AZeroNumberShowsEmptyWhileFocusedAndFormattedOtherwise) {
   EXPECT_EQ(items.back()->FieldText(), "    0.00");
 }
 
+// A script run by a key may change the field while its control has the focus; the control
+// shows the new value only when its window next flushes its refreshes. Stored by the
+// program or left without typing, the control keeps the script's value.
+TEST_F(EditField, AnUntypedControlKeepsTheValueAScriptGaveItsFieldMeanwhile) {
+  const struct {
+    const char* name;
+    int typeCode;
+    const char* before;
+    const char* script;
+  } cases[] = {
+      {"text", 6, "Meier", "Meier 64"},
+      {"number", 2, "      1.00", "      2.50"},
+      {"date", 10, "03.04.2024", "05.06.2024"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QVTFieldEdit& edit = Edit(10, c.typeCode, c.before);
+    Focus(edit);
+    items.back()->field.Copy(c.script);
+    edit.Call(kStore, nullptr, nullptr);
+    EXPECT_EQ(items.back()->FieldText(), c.script);
+    FocusElsewhere();
+    EXPECT_EQ(items.back()->FieldText(), c.script);
+  }
+}
+
 TEST_F(EditField, ADateThatIsNoDateStaysAsTyped) {
   QVTFieldEdit& edit = Edit(10, 10, "");
   Focus(edit);
