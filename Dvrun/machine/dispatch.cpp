@@ -239,6 +239,20 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[at(Opcode::kCMPLESSINT)] = &&op_cmplessint;
     labels[at(Opcode::kCMPGREATERINT)] = &&op_cmpgreaterint;
     labels[at(Opcode::kCMPABSINT)] = &&op_cmpabsint;
+    labels[at(Opcode::kMULINT)] = &&op_mulint;
+    labels[at(Opcode::kDIVINT)] = &&op_divint;
+    labels[at(Opcode::kMODINT)] = &&op_modint;
+    labels[at(Opcode::kINVERTINT)] = &&op_invertint;
+    labels[at(Opcode::kAND)] = &&op_and;
+    labels[at(Opcode::kOR)] = &&op_or;
+    labels[at(Opcode::kXOR)] = &&op_xor;
+    labels[at(Opcode::kLOGAND)] = &&op_logand;
+    labels[at(Opcode::kLOGOR)] = &&op_logor;
+    labels[at(Opcode::kADDOFF)] = &&op_addoff;
+    labels[at(Opcode::kLOADINTIND)] = &&op_loadintind;
+    labels[at(Opcode::kLOADWORDIND)] = &&op_loadintind;
+    labels[at(Opcode::kSTOREINTIND)] = &&op_storeintind;
+    labels[at(Opcode::kSTOREWORDIND)] = &&op_storeintind;
     labels[at(Opcode::kJUMP)] = &&op_jump;
     labels[at(Opcode::kJUMPIFZERO)] = &&op_jumpifzero;
     labels[at(Opcode::kJUMPIFNOTZERO)] = &&op_jumpifnotzero;
@@ -257,6 +271,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[kFusedElementCompareIndex] = &&fused_element_compare;
     labels[kFusedElementStoreIndex] = &&fused_element_store;
     labels[kFusedElementCopyIndex] = &&fused_element_copy;
+    labels[kFusedOperatorIndex] = &&fused_operator;
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -500,6 +515,62 @@ op_cmpgreaterint:
   DVRUN_COMPARE(l > r)
 op_cmpabsint:
   DVRUN_COMPARE(l == r)
+op_mulint:
+  DVRUN_BINARY(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r)))
+op_and:
+  DVRUN_BINARY(l & r)
+op_or:
+  DVRUN_BINARY(l | r)
+op_xor:
+  DVRUN_BINARY(l ^ r)
+// "&&" and "||" mostly decide a jump, as a comparison does.
+op_logand:
+  DVRUN_COMPARE(l != 0 && r != 0)
+op_logor:
+  DVRUN_COMPARE(l != 0 || r != 0)
+// A quotient or remainder by 0 raises its error in the handler, and one by -1 wraps there
+// (the machine would trap on the most negative value).
+#define DVRUN_DIVISION(expression)                                   \
+  {                                                                  \
+    if (std::int64_t{sp} - kCellSize < floor) goto slow;             \
+    const std::int32_t r = cell(sp).integer;                         \
+    if (r == 0 || r == -1) goto slow;                                \
+    sp -= kCellSize;                                                 \
+    const std::int32_t l = cell(sp).integer;                         \
+    cell(sp).integer = (expression);                                 \
+    DVRUN_NEXT();                                                    \
+  }
+op_divint:
+  DVRUN_DIVISION(l / r)
+op_modint:
+  DVRUN_DIVISION(l % r)
+#undef DVRUN_DIVISION
+op_invertint:
+  cell(sp).integer = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(cell(sp).integer));
+  DVRUN_NEXT();
+// A record's field: the record's address, the field's offset added, then the field read or
+// written through it ("ADDOFF k; PUSH; LOADINTIND").
+op_addoff:
+  cell(sp).integer = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(sp).integer) +
+                                               static_cast<std::uint32_t>(operand(0)));
+  ip += 4;
+  DVRUN_NEXT();
+op_loadintind: {
+  if (std::int64_t{sp} - kCellSize < floor) goto slow;
+  const SAddr at = cell(sp - kCellSize).pointer;
+  if (!data_ok(at)) goto slow;
+  sp -= kCellSize;
+  std::memcpy(&cell(sp).integer, arena + at, 4);
+  DVRUN_NEXT();
+}
+op_storeintind: {
+  if (std::int64_t{sp} - kCellSize < floor) goto slow;
+  const SAddr at = cell(sp - kCellSize).pointer;
+  if (!data_ok(at)) goto slow;
+  std::memcpy(arena + at, &cell(sp).integer, 4);
+  sp -= kCellSize;
+  DVRUN_NEXT();
+}
 #undef DVRUN_BINARY
 #undef DVRUN_COMPARE
 
@@ -627,6 +698,49 @@ fused_arithmetic: {
     goto fused_step;
   }
   // A loop's step or body mostly ends there with the JUMP back.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  ip = static_cast<SAddr>(operand(1));
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
+fused_operator: {
+  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; [STOREINTBP d]. A quotient or
+  // remainder by 0 or -1 is left to the plain instructions (the error, the wrap).
+  DVRUN_FUSED_OPERANDS(a, l, r)
+  std::int32_t result;
+  switch ((word >> kFusedOperatorShift) & kFusedOperatorMask) {
+    case kFusedMultiply:
+      result = static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r));
+      break;
+    case kFusedDivide:
+      if (r == 0 || r == -1) goto slow;
+      result = l / r;
+      break;
+    case kFusedRemainder:
+      if (r == 0 || r == -1) goto slow;
+      result = l % r;
+      break;
+    case kFusedBitAnd:
+      result = l & r;
+      break;
+    case kFusedBitOr:
+      result = l | r;
+      break;
+    default:
+      result = l ^ r;
+      break;
+  }
+  cell(sp).integer = result;
+  ip += 20;  // at the word after the operator
+  if ((word & kFusedStored) == 0) DVRUN_NEXT();
+  {
+    const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
+    if (!frame_ok(d)) DVRUN_NEXT();  // the store refuses it itself
+    cell(d).integer = result;
+  }
+  ip += 8;
+  // An assignment mostly ends a THEN part or a loop's body with a JUMP.
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
   ip = static_cast<SAddr>(operand(1));

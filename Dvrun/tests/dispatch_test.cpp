@@ -248,6 +248,21 @@ main:   LOAD 1
   EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
 }
 
+// A record field read or written through an address the script computed: a null record's
+// field (an address below script data) is a bad address, as in the handler.
+TEST(Dispatch, IndirectIntAccessOutsideScriptDataIsABadAddress) {
+  for (const char* address : {"LOAD 0\n ADDOFF 4", "LOAD -16\n ADDOFF 8"}) {
+    for (const char* access : {"PUSH\n LOADINTIND", "PUSH\n LOAD 7\n STOREINTIND", "PUSH\n LOADWORDIND"}) {
+      SCOPED_TRACE(std::string(address) + " " + access);
+      ScriptFixture f(std::string(".segment DATA\nx: .word 0\n.segment CODE\nmain: ") + address + "\n " + access +
+                      "\n LOAD 1\n STOREINT x\n RETURN 0\n.entry MAIN VOID main\n");
+      f.Run("MAIN");
+      EXPECT_EQ(f.io.output.rfind("Unhandled Error :\nInvalid address ", 0), 0u) << f.io.output;
+      EXPECT_EQ(f.DataInt(0), 0) << "nothing after the bad access runs";
+    }
+  }
+}
+
 // The fuzz target's bound: an endless loop (through the fast jump path and through
 // handlers alike) ends after its steps; with the bound lifted a program runs to its end.
 TEST(Dispatch, AStepBudgetEndsEndlessLoops) {
