@@ -41,6 +41,10 @@ constexpr std::uint32_t kStoreIntBpIndex = HandlerIndexOf(Opcode::kSTOREINTBP);
 constexpr std::uint32_t kStoreIntIndex = HandlerIndexOf(Opcode::kSTOREINT);
 constexpr std::uint32_t kLoadIntBpIndex = HandlerIndexOf(Opcode::kLOADINTBP);
 constexpr std::uint32_t kAddStringIndex = HandlerIndexOf(Opcode::kADDSTRING);
+constexpr std::uint32_t kLoadStringConstIndex = HandlerIndexOf(Opcode::kLOADSTRINGCONST);
+constexpr std::uint32_t kCmpAbsStringIndex = HandlerIndexOf(Opcode::kCMPABSSTRING);
+constexpr std::uint32_t kCmpLessStringIndex = HandlerIndexOf(Opcode::kCMPLESSSTRING);
+constexpr std::uint32_t kCmpGreaterStringIndex = HandlerIndexOf(Opcode::kCMPGREATERSTRING);
 constexpr std::uint32_t kStoreIntIdxIndex = HandlerIndexOf(Opcode::kSTOREINTIDX);
 constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
 constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
@@ -262,6 +266,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[at(Opcode::kLEAVE)] = &&op_leave;
     labels[at(Opcode::kLOADSTRINGCONST)] = &&op_loadstringconst;
     labels[at(Opcode::kLOADSTRINGBP)] = &&op_loadstringbp;
+    labels[at(Opcode::kSTORESTRINGBP)] = &&op_storestringbp;
     labels[kFusedArithmeticIndex] = &&fused_arithmetic;
     labels[kFusedCompareJumpIndex] = &&fused_compare_jump;
     labels[kFusedElementIndex] = &&fused_element;
@@ -1279,21 +1284,46 @@ op_leave:
   ip += 4;
   goto op_return;
 
-// A string constant joined straight away ("S + \"x\""): in one handler, without a string
-// of its own (JoinStringConstant).
+// A string constant joined or compared straight away ("S + \"x\"", "S == \"x\""): in one
+// handler, without a string of its own (JoinStringConstant, CompareStringConstant).
 op_loadstringconst: {
   std::uint32_t next;
   std::memcpy(&next, arena + ip + 4, sizeof next);
-  if ((next & kDispatchMask) != kAddStringIndex) goto slow;
-  handler = &internal::JoinStringConstant;
+  next &= kDispatchMask;
+  if (next == kAddStringIndex) {
+    handler = &internal::JoinStringConstant;
+  } else if (next == kCmpAbsStringIndex || next == kCmpLessStringIndex || next == kCmpGreaterStringIndex) {
+    handler = &internal::CompareStringConstant;
+  } else {
+    goto slow;
+  }
   goto run_handler;
 }
 
-// A frame string, mostly joined with a constant straight away: decided out of the loop
-// (LoadFrameStringOrJoin), which keeps the loop's own code as small as it was.
-op_loadstringbp:
-  handler = &internal::LoadFrameStringOrJoin;
-  goto run_handler;
+// A frame string: shared into the accumulator here, or joined with a constant and stored
+// straight away by LoadFrameStringOrJoin (LOADSTRINGBP a; PUSH; LOADSTRINGCONST c;
+// ADDSTRING; ...).
+op_loadstringbp: {
+  std::uint32_t next[4];
+  std::memcpy(next, arena + ip + 4, sizeof next);
+  if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kLoadStringConstIndex &&
+      (next[3] & kDispatchMask) == kAddStringIndex) {
+    handler = &internal::LoadFrameStringOrJoin;
+    goto run_handler;
+  }
+  const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(at)) goto slow;
+  internal::LoadFrameString(cell(sp), cell(at));
+  ip += 4;
+  DVRUN_NEXT();
+}
+op_storestringbp: {
+  const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(at) || at == sp) goto slow;
+  internal::StoreFrameString(cell(at), cell(sp));
+  ip += 4;
+  DVRUN_NEXT();
+}
 
 slow:
   handler = internal::kDispatchTable[word & kDispatchMask];

@@ -155,6 +155,50 @@ void JoinStringConstant() {
   PopCell();
 }
 
+void CompareStringConstant() {
+  const SAddr constant = static_cast<SAddr>(LoadWord(g_machine.ip));
+  const std::uint32_t comparison = static_cast<std::uint32_t>(LoadWord(g_machine.ip + 4)) & kDispatchMask;
+  if (std::int64_t{g_machine.sp} - kCellSize < std::int64_t{g_machine.stack_floor}) {
+    Run<Opcode::kLOADSTRINGCONST>();  // the comparison refuses the missing left operand
+    return;
+  }
+  int length = 0;
+  const char* text = TextConstantAt(constant, &length);
+  g_machine.ip += 8;
+  SString& left = Pushed().string();
+  bool result = false;
+  const bool equality = comparison == HandlerIndexOf(Opcode::kCMPABSSTRING);
+  if (!equality || left.Len() == length) {
+    // Mostly a few bytes: looked at here rather than by a library call.
+    const auto* l = reinterpret_cast<const unsigned char*>(left.GetData());
+    const auto* r = reinterpret_cast<const unsigned char*>(text);
+    const int n = std::min(left.Len(), length);
+    int i = 0;
+    while (i < n && l[i] == r[i]) ++i;
+    const int order = i < n ? (l[i] < r[i] ? -1 : 1) : (left.Len() < length ? -1 : (left.Len() > length ? 1 : 0));
+    result = equality ? order == 0 : comparison == HandlerIndexOf(Opcode::kCMPLESSSTRING) ? order < 0 : order > 0;
+  }
+  left.Clear();
+  Accumulator().MakeString();  // as the comparison leaves the released right operand
+  PopCell();
+  Accumulator().integer = result ? 1 : 0;
+}
+
+void LoadFrameString(StackVal& target, StackVal& source) {
+  SString& value = target.MakeString();
+  if (source.string().CharsAddr() != 0) value.DirectAssign(source.string());
+}
+
+void StoreFrameString(StackVal& variable, StackVal& accumulator) {
+  SString& value = accumulator.string();
+  if (variable.string().CharsAddr() != 0) {
+    variable.string() = std::move(value);
+  } else {
+    new (variable.bytes) SString(std::move(value));
+  }
+  value.Clear();
+}
+
 // The target's own buffer is written over when it is as long as the result, holds no
 // fixed length and is not the source: a loop that builds strings of one length takes no
 // block from the string space. Otherwise the result is built in a new buffer of its own.
