@@ -1302,14 +1302,20 @@ op_loadstringconst: {
 
 // A frame string: shared into the accumulator here, or joined with a constant and stored
 // straight away by LoadFrameStringOrJoin (LOADSTRINGBP a; PUSH; LOADSTRINGCONST c;
-// ADDSTRING; ...).
+// ADDSTRING; ...), or compared with one where it lies (CompareFrameStringWithConstant).
 op_loadstringbp: {
   std::uint32_t next[4];
   std::memcpy(next, arena + ip + 4, sizeof next);
-  if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kLoadStringConstIndex &&
-      (next[3] & kDispatchMask) == kAddStringIndex) {
-    handler = &internal::LoadFrameStringOrJoin;
-    goto run_handler;
+  if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kLoadStringConstIndex) {
+    const std::uint32_t after = next[3] & kDispatchMask;
+    if (after == kAddStringIndex) {
+      handler = &internal::LoadFrameStringOrJoin;
+      goto run_handler;
+    }
+    if (after == kCmpAbsStringIndex || after == kCmpLessStringIndex || after == kCmpGreaterStringIndex) {
+      handler = &internal::CompareFrameStringWithConstant;
+      goto run_handler;
+    }
   }
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(at)) goto slow;

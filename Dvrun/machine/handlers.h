@@ -130,6 +130,10 @@ void JoinStringConstant();
 // which gets no string of its own. Called by the dispatch loop's fast path, as
 // JoinStringConstant.
 void CompareStringConstant();
+// With IP at a LOADSTRINGBP's operand, the run LOADSTRINGBP a; PUSH; LOADSTRINGCONST c;
+// CMPABSSTRING | CMPLESSSTRING | CMPGREATERSTRING at once ("S == \"x\""): the frame string
+// is compared where it lies, and the cells end as the plain instructions leave them.
+void CompareFrameStringWithConstant();
 // LOADSTRINGBP's and STORESTRINGBP's values, for the dispatch loop: `target` (raw
 // storage) shares the frame string `source`, a slot never constructed counting as empty;
 // the frame slot `variable` takes the accumulator's buffer over (its old one released) and

@@ -155,6 +155,31 @@ void JoinStringConstant() {
   PopCell();
 }
 
+namespace {
+
+// Whether frame cell k lies in the task's stack.
+bool IsFrameCellIndex(std::int32_t k) {
+  const std::int64_t at = std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize;
+  return at >= g_machine.frame_floor && at + kCellSize <= g_machine.frame_limit;
+}
+
+// What the comparison at index `comparison` (CMPABSSTRING, CMPLESSSTRING, CMPGREATERSTRING)
+// gives for `left` and a constant's text.
+bool CompareWithText(const SString& left, const char* text, int length, std::uint32_t comparison) {
+  const bool equality = comparison == HandlerIndexOf(Opcode::kCMPABSSTRING);
+  if (equality && left.Len() != length) return false;
+  // Mostly a few bytes: looked at here rather than by a library call.
+  const auto* l = reinterpret_cast<const unsigned char*>(left.GetData());
+  const auto* r = reinterpret_cast<const unsigned char*>(text);
+  const int n = std::min(left.Len(), length);
+  int i = 0;
+  while (i < n && l[i] == r[i]) ++i;
+  const int order = i < n ? (l[i] < r[i] ? -1 : 1) : (left.Len() < length ? -1 : (left.Len() > length ? 1 : 0));
+  return equality ? order == 0 : comparison == HandlerIndexOf(Opcode::kCMPLESSSTRING) ? order < 0 : order > 0;
+}
+
+}  // namespace
+
 void CompareStringConstant() {
   const SAddr constant = static_cast<SAddr>(LoadWord(g_machine.ip));
   const std::uint32_t comparison = static_cast<std::uint32_t>(LoadWord(g_machine.ip + 4)) & kDispatchMask;
@@ -166,22 +191,33 @@ void CompareStringConstant() {
   const char* text = TextConstantAt(constant, &length);
   g_machine.ip += 8;
   SString& left = Pushed().string();
-  bool result = false;
-  const bool equality = comparison == HandlerIndexOf(Opcode::kCMPABSSTRING);
-  if (!equality || left.Len() == length) {
-    // Mostly a few bytes: looked at here rather than by a library call.
-    const auto* l = reinterpret_cast<const unsigned char*>(left.GetData());
-    const auto* r = reinterpret_cast<const unsigned char*>(text);
-    const int n = std::min(left.Len(), length);
-    int i = 0;
-    while (i < n && l[i] == r[i]) ++i;
-    const int order = i < n ? (l[i] < r[i] ? -1 : 1) : (left.Len() < length ? -1 : (left.Len() > length ? 1 : 0));
-    result = equality ? order == 0 : comparison == HandlerIndexOf(Opcode::kCMPLESSSTRING) ? order < 0 : order > 0;
-  }
+  const bool result = CompareWithText(left, text, length, comparison);
   left.Clear();
   Accumulator().MakeString();  // as the comparison leaves the released right operand
   PopCell();
   Accumulator().integer = result ? 1 : 0;
+}
+
+void CompareFrameStringWithConstant() {
+  const SAddr ip = g_machine.ip;
+  const std::int32_t k = LoadWord(ip);
+  const std::uint32_t comparison = static_cast<std::uint32_t>(LoadWord(ip + 16)) & kDispatchMask;
+  // The frame cell lies below the cells the run writes.
+  const std::int64_t cell = std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize;
+  if (!IsFrameCellIndex(k) || cell + kCellSize > std::int64_t{g_machine.sp} ||
+      std::int64_t{g_machine.sp} + 2 * kCellSize > std::int64_t{g_machine.stack_limit}) {
+    Run<Opcode::kLOADSTRINGBP>();  // the plain instructions refuse what they refuse
+    return;
+  }
+  int length = 0;
+  const char* text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
+  // A slot never constructed counts as empty, as for the plain load.
+  const SString empty;
+  const SString& variable = Cell(static_cast<SAddr>(cell)).string();
+  const bool result = CompareWithText(variable.CharsAddr() != 0 ? variable : empty, text, length, comparison);
+  Accumulator().integer = result ? 1 : 0;
+  Cell(g_machine.sp + kCellSize).MakeString();  // the released constant
+  g_machine.ip = ip + 20;
 }
 
 void LoadFrameString(StackVal& target, StackVal& source) {
@@ -206,11 +242,6 @@ void StoreFrameString(StackVal& variable, StackVal& accumulator) {
 // result, the source is untouched, the accumulator and the cell above it are empty strings.
 namespace {
 
-bool IsFrameCell(std::int32_t k) {
-  const std::int64_t at = std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize;
-  return at >= g_machine.frame_floor && at + kCellSize <= g_machine.frame_limit;
-}
-
 // The join-and-store run starting at the LOADSTRINGBP before IP, with room for the
 // pushed cell: a debugger's patch on any of its words makes it another word.
 bool IsJoinIntoFrame(SAddr ip) {
@@ -223,7 +254,7 @@ bool IsJoinIntoFrame(SAddr ip) {
          (words[3] & kDispatchMask) == index(Opcode::kADDSTRING) &&
          (words[4] & kDispatchMask) == index(Opcode::kSTORESTRINGBP) &&
          std::int64_t{g_machine.sp} + 2 * kCellSize <= std::int64_t{g_machine.stack_limit} &&
-         IsFrameCell(LoadWord(ip)) && IsFrameCell(LoadWord(ip + 24));
+         IsFrameCellIndex(LoadWord(ip)) && IsFrameCellIndex(LoadWord(ip + 24));
 }
 
 }  // namespace

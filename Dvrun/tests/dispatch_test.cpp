@@ -483,6 +483,42 @@ done:   DELSTRINGBP 1
   EXPECT_EQ(f.io.output, "");
 }
 
+// "S == \"x\"" on a frame string (set, or left empty): compared where it lies,
+// with what the handlers give one instruction at a time (under a step budget).
+TEST(Dispatch, AFrameStringComparedWithAConstantGivesWhatTheInstructionsGive) {
+  struct Case {
+    const char* set;  // how frame cell 1 is set
+    const char* op;
+    const char* constant;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPABSSTRING", "text_ab", 1},
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPABSSTRING", "text_abc", 0},
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPLESSSTRING", "text_abc", 1},
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPGREATERSTRING", "text_a", 1},
+      {"NOP", "CMPABSSTRING", "text_empty", 1},
+      {"NOP", "CMPLESSSTRING", "text_ab", 1},
+  };
+  for (const Case& c : cases) {
+    for (bool budget : {false, true}) {
+      SCOPED_TRACE(std::string(c.set) + " " + c.op + " " + c.constant + (budget ? " (handlers)" : ""));
+      ScriptFixture f(std::string(".segment CONST\ntext_ab: .text \"ab\"\ntext_abc: .text \"abc\"\ntext_a: .text \"a\"\n"
+                                  "text_empty: .text \"\"\n.segment DATA\nresult: .word -1\nkept: .strings 1\n"
+                                  ".segment CODE\nmain: ENTER done, 1\n MAKESTRINGBP 1\n ") +
+                      c.set + "\n LOADSTRINGBP 1\n PUSH\n LOADSTRINGCONST " + c.constant + "\n " + c.op +
+                      "\n STOREINT result\n LOADSTRINGBP 1\n STORESTRING kept\ndone: DELSTRINGBP 1\n LEAVE\n RETURN 0\n"
+                      ".entry MAIN VOID main\n");
+      if (budget) SetStepBudget(1000);
+      f.Run("MAIN");
+      SetStepBudget(0);
+      EXPECT_EQ(f.DataInt(0), c.expected);
+      EXPECT_EQ(f.DataString(4), std::string(c.set) == "NOP" ? "" : "ab") << "the frame string is kept";
+      EXPECT_EQ(f.io.output, "");
+    }
+  }
+}
+
 // "S + \"x\"": the loop joins the constant at once, the handlers one instruction at a
 // time (under a step budget); both give the same strings, an empty constant leaves the
 // buffer shared.
