@@ -324,7 +324,13 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
 op_load:
   cell(sp).integer = operand(0);
   ip += 4;
-  DVRUN_NEXT();
+  // An assignment of a constant, "S = 0", "RETURN 0": the store follows.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kStoreIntBpIndex) {
+    ip += 4;
+    goto op_storeintbp;
+  }
+  DVRUN_DISPATCH_FETCHED();
 op_checkbound:
   // Every array index passes here: one unsigned compare (a negative index is a very large
   // one); out of range, the handler raises the error.
@@ -429,7 +435,13 @@ op_loadintbp: {
   if (!frame_ok(at)) goto slow;
   cell(sp).integer = cell(at).integer;
   ip += 4;
-  DVRUN_NEXT();
+  // A copy into another frame cell, "A = B": the store follows.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kStoreIntBpIndex) {
+    ip += 4;
+    goto op_storeintbp;
+  }
+  DVRUN_DISPATCH_FETCHED();
 }
 // An element of an INT or WORD array: the operand is the array, the pushed cell the index;
 // the load leaves the element in the index's cell, the store pops the index.
@@ -1347,7 +1359,9 @@ run_handler:
   limit = m.stack_limit;
   frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);
   if (switch_wanted()) return;
-  assert(StackBoundsHold(m) && "SP outside its stack");
+  // After every handler: on the loop's locals, which hold the machine's registers here, so
+  // that the check costs no call.
+  assert((floor > limit || (sp >= floor && std::int64_t{sp} + kCellSize <= limit)) && "SP outside its stack");
   DVRUN_NEXT();
 
 leave:
