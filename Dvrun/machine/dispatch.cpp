@@ -267,6 +267,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[at(Opcode::kLOADSTRINGCONST)] = &&op_loadstringconst;
     labels[at(Opcode::kLOADSTRINGBP)] = &&op_loadstringbp;
     labels[at(Opcode::kSTORESTRINGBP)] = &&op_storestringbp;
+    labels[at(Opcode::kLOADSTRINGIND)] = &&op_loadstringind;
     labels[kFusedArithmeticIndex] = &&fused_arithmetic;
     labels[kFusedCompareJumpIndex] = &&fused_compare_jump;
     labels[kFusedElementIndex] = &&fused_element;
@@ -1334,6 +1335,19 @@ op_loadstringbp: {
   internal::LoadFrameString(cell(sp), cell(at));
   ip += 4;
   DVRUN_NEXT();
+}
+// A string through its address, mostly a record's field compared with a constant straight
+// away (CompareReferencedStringWithConstant); otherwise its handler.
+op_loadstringind: {
+  std::uint32_t next[4];
+  std::memcpy(next, arena + ip, sizeof next);
+  const std::uint32_t after = next[3] & kDispatchMask;
+  if ((next[0] & kDispatchMask) != kPushIndex || (next[1] & kDispatchMask) != kLoadStringConstIndex ||
+      (after != kCmpAbsStringIndex && after != kCmpLessStringIndex && after != kCmpGreaterStringIndex)) {
+    goto slow;
+  }
+  handler = &internal::CompareReferencedStringWithConstant;
+  goto run_handler;
 }
 op_storestringbp: {
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;

@@ -134,6 +134,10 @@ void CompareStringConstant();
 // CMPABSSTRING | CMPLESSSTRING | CMPGREATERSTRING at once ("S == \"x\""): the frame string
 // is compared where it lies, and the cells end as the plain instructions leave them.
 void CompareFrameStringWithConstant();
+// With IP past a LOADSTRINGIND, the run LOADSTRINGIND; PUSH; LOADSTRINGCONST c; and a
+// string comparison at once (a record's field or a parameter by reference compared with a
+// constant): the string is compared where it lies, as CompareFrameStringWithConstant.
+void CompareReferencedStringWithConstant();
 // LOADSTRINGBP's and STORESTRINGBP's values, for the dispatch loop: `target` (raw
 // storage) shares the frame string `source`, a slot never constructed counting as empty;
 // the frame slot `variable` takes the accumulator's buffer over (its old one released) and

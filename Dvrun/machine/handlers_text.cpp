@@ -235,6 +235,33 @@ void StoreFrameString(StackVal& variable, StackVal& accumulator) {
   value.Clear();
 }
 
+void CompareReferencedStringWithConstant() {
+  const SAddr ip = g_machine.ip;  // the PUSH after LOADSTRINGIND
+  const std::uint32_t comparison = static_cast<std::uint32_t>(LoadWord(ip + 12)) & kDispatchMask;
+  const std::int64_t sp = g_machine.sp;
+  if (sp - kCellSize < std::int64_t{g_machine.stack_floor}) {
+    Run<Opcode::kLOADSTRINGIND>();  // the plain load refuses the missing address
+    return;
+  }
+  const SAddr at = Pushed().pointer;
+  // A string lying in the two cells the run writes is left to the plain instructions.
+  if (std::int64_t{at} + 8 > sp - kCellSize && std::int64_t{at} < sp + kCellSize) {
+    Run<Opcode::kLOADSTRINGIND>();
+    return;
+  }
+  StringSlot variable(at);
+  int length = 0;
+  const char* text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 8)), &length);
+  // A slot never constructed counts as empty, as for the plain load.
+  const SString empty;
+  const bool result =
+      CompareWithText(variable.get().CharsAddr() != 0 ? variable.get() : empty, text, length, comparison);
+  PopCell();
+  Accumulator().integer = result ? 1 : 0;
+  Cell(g_machine.sp + kCellSize).MakeString();  // the released constant
+  g_machine.ip = ip + 16;
+}
+
 // The target's own buffer is written over when it is as long as the result, holds no
 // fixed length and is not the source: a loop that builds strings of one length takes no
 // block from the string space. Otherwise the result is built in a new buffer of its own.

@@ -519,6 +519,47 @@ TEST(Dispatch, AFrameStringComparedWithAConstantGivesWhatTheInstructionsGive) {
   }
 }
 
+// A record's string field compared with a constant, as the compiler emits it (the field's
+// address, PUSH, LOADSTRINGIND, PUSH, the constant, the comparison): compared where it
+// lies, with what the handlers give; a null record is a bad address either way.
+TEST(Dispatch, AFieldComparedWithAConstantGivesWhatTheInstructionsGive) {
+  struct Case {
+    const char* address;
+    const char* op;
+    const char* constant;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"LOADADR rec\n ADDOFF 4", "CMPABSSTRING", "text_ware", 1},
+      {"LOADADR rec\n ADDOFF 4", "CMPABSSTRING", "text_dienst", 0},
+      {"LOADADR rec\n ADDOFF 4", "CMPLESSSTRING", "text_dienst", 0},
+      {"LOADADR rec\n ADDOFF 4", "CMPGREATERSTRING", "text_dienst", 1},
+      {"LOADADR rec\n ADDOFF 12", "CMPLESSSTRING", "text_ware", 1},
+      {"LOAD 0\n ADDOFF 4", "CMPABSSTRING", "text_ware", -1},
+  };
+  for (const Case& c : cases) {
+    for (bool budget : {false, true}) {
+      SCOPED_TRACE(std::string(c.address) + " " + c.op + " " + c.constant + (budget ? " (handlers)" : ""));
+      ScriptFixture f(std::string(".segment CONST\ntext_ware: .text \"Ware\"\ntext_dienst: .text \"Dienst\"\n"
+                                  ".segment DATA\nresult: .word -1\nrec: .word 7\n .strings 1\n .word 0, 0\n"
+                                  ".segment CODE\nmain: LOADSTRINGCONST text_ware\n STORESTRING rec+4\n ") +
+                      c.address + "\n PUSH\n LOADSTRINGIND\n PUSH\n LOADSTRINGCONST " + c.constant + "\n " + c.op +
+                      "\n STOREINT result\n RETURN 0\n.entry MAIN VOID main\n");
+      if (budget) SetStepBudget(1000);
+      f.Run("MAIN");
+      SetStepBudget(0);
+      EXPECT_EQ(f.DataInt(0), c.expected);
+      EXPECT_EQ(f.DataString(8), "Ware") << "the field is kept";
+      if (c.expected < 0) {
+        EXPECT_EQ(f.io.output.rfind("Unhandled Error :\nInvalid address ", 0), 0u) << f.io.output;
+      } else {
+        EXPECT_EQ(f.io.output, "");
+        EXPECT_EQ(f.task.sp, f.task.stack_base());
+      }
+    }
+  }
+}
+
 // "S + \"x\"": the loop joins the constant at once, the handlers one instruction at a
 // time (under a step budget); both give the same strings, an empty constant leaves the
 // buffer shared.
