@@ -1331,7 +1331,8 @@ op_loadstringbp: {
     }
   }
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  if (!frame_ok(at)) goto slow;
+  // The accumulator itself as the frame cell is left to the handler.
+  if (!frame_ok(at) || at == sp) goto slow;
   internal::LoadFrameString(cell(sp), cell(at));
   ip += 4;
   DVRUN_NEXT();
