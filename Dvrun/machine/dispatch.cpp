@@ -196,8 +196,9 @@ enum class LoopKernelEnd {
 }
 
 // The inner loop keeps IP, SP and BP and the stack bounds in locals and runs the most
-// frequent instructions (immediates, INT and WORD variables, array elements and frame
-// cells, INT arithmetic, comparisons and NOT, jumps, calls, frames) right here, each ending with its own
+// frequent instructions (immediates, INT and WORD variables, array elements, record fields
+// and frame cells, INT arithmetic and logic, comparisons and NOT, jumps, calls, frames,
+// frame strings) right here, each ending with its own
 // indirect jump to the next (computed goto), so that the processor can predict the
 // dispatch. Every other word - and every case a fast path does not handle, such as a
 // bound it would cross - goes to the word's handler with the registers written back
