@@ -50,6 +50,14 @@ constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
 constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
 constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
 
+// Instructions whose handlers the inner loop calls from sites of their own
+// (DVRUN_RUN_HANDLER): strings and the built-ins that work on them.
+#define DVRUN_OWN_SITE_OPCODES(X)                                                              \
+  X(MAKESTRING) X(DELSTRING) X(ADDSTRING) X(CMPABSSTRING) X(CMPLESSSTRING) X(CMPGREATERSTRING) \
+  X(LOADSTRING) X(STORESTRING) X(LOADSTRINGIDX) X(STORESTRINGIDX) X(STORESTRINGIND)           \
+  X(STRLEN) X(STRMID) X(STRLEFT) X(STRRIGHT) X(ITOS) X(CTOS) X(STOI) X(STRLTRIM) X(STRRTRIM)  \
+  X(INSTRING)
+
 // The most cells an ENTER's locals or a RETURN's arguments may count on the fast paths:
 // far more than any stack holds, and small enough that no sum of addresses overflows.
 constexpr std::uint32_t kMaxFastCells = 1u << 24;
@@ -269,6 +277,9 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[at(Opcode::kLOADSTRINGBP)] = &&op_loadstringbp;
     labels[at(Opcode::kSTORESTRINGBP)] = &&op_storestringbp;
     labels[at(Opcode::kLOADSTRINGIND)] = &&op_loadstringind;
+#define DVRUN_OWN_SITE(mnemonic) labels[at(Opcode::k##mnemonic)] = &&site_##mnemonic;
+    DVRUN_OWN_SITE_OPCODES(DVRUN_OWN_SITE)
+#undef DVRUN_OWN_SITE
     labels[kFusedArithmeticIndex] = &&fused_arithmetic;
     labels[kFusedCompareJumpIndex] = &&fused_compare_jump;
     labels[kFusedElementIndex] = &&fused_element;
@@ -317,6 +328,29 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   do {                                 \
     ip += 4;                           \
     goto* labels[word & kDispatchMask]; \
+  } while (0)
+
+// Runs the handler CALL with the registers written back first, then goes on as after any
+// handler. The string instructions and built-ins each call theirs from a site of their own
+// (a direct call and a dispatch of their own), which the processor predicts better than
+// the one indirect call of `slow` that every other handler shares.
+#define DVRUN_RUN_HANDLER(CALL)                                                                               \
+  do {                                                                                                       \
+    m.ip = ip;                                                                                               \
+    m.sp = sp;                                                                                               \
+    m.bp = bp;                                                                                               \
+    m.stack_floor = static_cast<SAddr>(floor);                                                               \
+    m.stack_limit = static_cast<SAddr>(limit);                                                               \
+    CALL;                                                                                                    \
+    ip = m.ip;                                                                                               \
+    sp = m.sp;                                                                                               \
+    bp = m.bp;                                                                                               \
+    floor = m.stack_floor;                                                                                   \
+    limit = m.stack_limit;                                                                                   \
+    frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);                                    \
+    if (switch_wanted()) return;                                                                             \
+    assert((floor > limit || (sp >= floor && std::int64_t{sp} + kCellSize <= limit)) && "SP outside its stack"); \
+    DVRUN_NEXT();                                                                                            \
   } while (0)
 
   if (switch_wanted()) return;
@@ -1304,14 +1338,11 @@ op_loadstringconst: {
   std::uint32_t next;
   std::memcpy(&next, arena + ip + 4, sizeof next);
   next &= kDispatchMask;
-  if (next == kAddStringIndex) {
-    handler = &internal::JoinStringConstant;
-  } else if (next == kCmpAbsStringIndex || next == kCmpLessStringIndex || next == kCmpGreaterStringIndex) {
-    handler = &internal::CompareStringConstant;
-  } else {
-    goto slow;
+  if (next == kAddStringIndex) DVRUN_RUN_HANDLER(internal::JoinStringConstant());
+  if (next == kCmpAbsStringIndex || next == kCmpLessStringIndex || next == kCmpGreaterStringIndex) {
+    DVRUN_RUN_HANDLER(internal::CompareStringConstant());
   }
-  goto run_handler;
+  goto slow;
 }
 
 // A frame string: shared into the accumulator here, or joined with a constant and stored
@@ -1322,13 +1353,9 @@ op_loadstringbp: {
   std::memcpy(next, arena + ip + 4, sizeof next);
   if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kLoadStringConstIndex) {
     const std::uint32_t after = next[3] & kDispatchMask;
-    if (after == kAddStringIndex) {
-      handler = &internal::LoadFrameStringOrJoin;
-      goto run_handler;
-    }
+    if (after == kAddStringIndex) DVRUN_RUN_HANDLER(internal::LoadFrameStringOrJoin());
     if (after == kCmpAbsStringIndex || after == kCmpLessStringIndex || after == kCmpGreaterStringIndex) {
-      handler = &internal::CompareFrameStringWithConstant;
-      goto run_handler;
+      DVRUN_RUN_HANDLER(internal::CompareFrameStringWithConstant());
     }
   }
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
@@ -1348,8 +1375,7 @@ op_loadstringind: {
       (after != kCmpAbsStringIndex && after != kCmpLessStringIndex && after != kCmpGreaterStringIndex)) {
     goto slow;
   }
-  handler = &internal::CompareReferencedStringWithConstant;
-  goto run_handler;
+  DVRUN_RUN_HANDLER(internal::CompareReferencedStringWithConstant());
 }
 op_storestringbp: {
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
@@ -1359,9 +1385,14 @@ op_storestringbp: {
   DVRUN_NEXT();
 }
 
+#define DVRUN_OWN_SITE(mnemonic) \
+  site_##mnemonic:               \
+  DVRUN_RUN_HANDLER(internal::Run<Opcode::k##mnemonic>());
+  DVRUN_OWN_SITE_OPCODES(DVRUN_OWN_SITE)
+#undef DVRUN_OWN_SITE
+
 slow:
   handler = internal::kDispatchTable[word & kDispatchMask];
-run_handler:
   m.ip = ip;
   m.sp = sp;
   m.bp = bp;
@@ -1388,6 +1419,7 @@ leave:
   m.stack_limit = static_cast<SAddr>(limit);
 #undef DVRUN_NEXT
 #undef DVRUN_DISPATCH_FETCHED
+#undef DVRUN_RUN_HANDLER
 }
 #pragma GCC diagnostic pop
 
