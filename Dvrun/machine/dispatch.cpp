@@ -142,7 +142,7 @@ enum class LoopKernelEnd {
 // which holds while every frame cell of the three runs lies below them; kNotRun when one
 // does not, or the body is another statement. Out of the inner loop, so that its values
 // stay in registers and the loop's own code stays as it was.
-[[gnu::noinline]] LoopKernelEnd RunLoopKernel(char* const arena, const std::uint64_t arena_limit, const LoopAtBody& at,
+[[gnu::noinline]] LoopKernelEnd RunLoopKernel(char* const arena, const std::uint64_t data_end, const LoopAtBody& at,
                                               const std::atomic<std::int32_t>& run_state, std::uint32_t* outcome,
                                               std::int32_t* right) {
   auto code_word = [arena](SAddr place) {
@@ -153,7 +153,7 @@ enum class LoopKernelEnd {
   auto value = [arena](std::int64_t cell) -> std::int32_t& {
     return reinterpret_cast<StackVal*>(arena + cell)->integer;
   };
-  if (std::uint64_t{at.body} + 40 > arena_limit) return LoopKernelEnd::kNotRun;
+  if (std::uint64_t{at.body} + 40 > data_end) return LoopKernelEnd::kNotRun;
   const std::uint32_t body_word = code_word(at.body);
   const std::uint32_t body_index = body_word & kDispatchMask;
   constexpr std::uint32_t kStoredThenJump = kFusedStored | kFusedThenJump;
@@ -294,7 +294,9 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   }
 
   char* const arena = m.arena;
-  const std::uint64_t arena_limit = m.arena_limit;
+  // The arena's open end moves as handlers allocate and free: read at each check (a plain
+  // load of a word that stays in the cache), never kept.
+  const std::atomic<std::uint64_t>& data_end = qvtcom::g_arena_data_end;
   SAddr ip = m.ip;
   SAddr sp = m.sp;
   SAddr bp = m.bp;
@@ -310,8 +312,9 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     std::memcpy(&v, arena + ip + 4 * i, sizeof v);
     return v;
   };
-  auto data_ok = [arena_limit](std::int64_t at) {
-    return at >= kLowestDataAddress && static_cast<std::uint64_t>(at) + 4 <= arena_limit;
+  auto data_ok = [&data_end](std::int64_t at) {
+    return at >= kLowestDataAddress &&
+           static_cast<std::uint64_t>(at) + 4 <= data_end.load(std::memory_order_relaxed);
   };
   auto frame_ok = [&frame_cells](std::int64_t at) { return frame_cells.Holds(at); };
   auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
@@ -1224,7 +1227,7 @@ loop_kernel: {
   const LoopAtBody at{ip, step, test, step_word, test_word, bp, sp, frame_cells};
   std::uint32_t last_outcome = 0;
   std::int32_t last_right = 0;
-  const LoopKernelEnd end = RunLoopKernel(arena, arena_limit, at, m.run_state, &last_outcome, &last_right);
+  const LoopKernelEnd end = RunLoopKernel(arena, data_end.load(std::memory_order_relaxed), at, m.run_state, &last_outcome, &last_right);
   if (end == LoopKernelEnd::kNotRun) DVRUN_NEXT();
   cell(sp).integer = static_cast<std::int32_t>((last_outcome >> kFusedTruthShift) & 1);
   cell(sp + kCellSize).integer = last_right;

@@ -34,7 +34,7 @@ namespace {
 const char* TextConstantAt(SAddr at, int* length) {
   CheckedData(at, 1);
   const char* text = g_machine.arena + at;
-  const std::size_t room = g_machine.arena_limit - at;
+  const std::size_t room = DataEnd() - at;
   const std::size_t first = room < 32 ? room : 32;
   for (std::size_t i = 0; i < first; ++i) {
     if (text[i] == 0) {
@@ -274,7 +274,7 @@ namespace {
 bool IsJoinIntoFrame(SAddr ip) {
   constexpr auto index = [](Opcode op) { return HandlerIndexOf(op); };
   std::uint32_t words[5];
-  if (std::uint64_t{ip} + 28 > g_machine.arena_limit) return false;
+  if (std::uint64_t{ip} + 28 > DataEnd()) return false;
   std::memcpy(words, g_machine.arena + ip + 4, sizeof words);
   return (words[0] & kDispatchMask) == index(Opcode::kPUSH) &&
          (words[1] & kDispatchMask) == index(Opcode::kLOADSTRINGCONST) &&

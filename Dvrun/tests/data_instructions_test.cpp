@@ -382,6 +382,8 @@ TEST(DataInstructions, AccessesOutsideTheArenaAreRunTimeErrors) {
       "LOAD 0\n PUSH\n LOAD 5\n STOREINTIND",         // null
       "LOAD 0x7FFFFFFF\n PUSH\n LOADSTRINGIDX sout",  // an index far beyond the arena
       "LOAD 16\n PUSH\n LOADLONGIND",                  // the arena's guard page
+      "LOAD 0xC0000000\n PUSH\n LOADLONGIND",          // reserved, not backed by memory
+      "LOAD 0x20000000\n PUSH\n LOAD 5\n STOREINTIDX sout",  // an element there
   };
   for (const char* code : cases) {
     SCOPED_TRACE(code);

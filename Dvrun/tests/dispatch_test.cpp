@@ -249,9 +249,10 @@ main:   LOAD 1
 }
 
 // A record field read or written through an address the script computed: a null record's
-// field (an address below script data) is a bad address, as in the handler.
+// field (an address below script data) and one inside the arena's reservation but above
+// the memory in use are bad addresses, as in the handler, never a fault.
 TEST(Dispatch, IndirectIntAccessOutsideScriptDataIsABadAddress) {
-  for (const char* address : {"LOAD 0\n ADDOFF 4", "LOAD -16\n ADDOFF 8"}) {
+  for (const char* address : {"LOAD 0\n ADDOFF 4", "LOAD -16\n ADDOFF 8", "LOAD 0xC0000000\n ADDOFF 4"}) {
     for (const char* access : {"PUSH\n LOADINTIND", "PUSH\n LOAD 7\n STOREINTIND", "PUSH\n LOADWORDIND"}) {
       SCOPED_TRACE(std::string(address) + " " + access);
       ScriptFixture f(std::string(".segment DATA\nx: .word 0\n.segment CODE\nmain: ") + address + "\n " + access +
@@ -536,6 +537,7 @@ TEST(Dispatch, AFieldComparedWithAConstantGivesWhatTheInstructionsGive) {
       {"LOADADR rec\n ADDOFF 4", "CMPGREATERSTRING", "text_dienst", 1},
       {"LOADADR rec\n ADDOFF 12", "CMPLESSSTRING", "text_ware", 1},
       {"LOAD 0\n ADDOFF 4", "CMPABSSTRING", "text_ware", -1},
+      {"LOAD 0xC0000000\n ADDOFF 4", "CMPLESSSTRING", "text_ware", -1},
   };
   for (const Case& c : cases) {
     for (bool budget : {false, true}) {
