@@ -46,6 +46,12 @@ constexpr std::uint32_t kCmpAbsStringIndex = HandlerIndexOf(Opcode::kCMPABSSTRIN
 constexpr std::uint32_t kCmpLessStringIndex = HandlerIndexOf(Opcode::kCMPLESSSTRING);
 constexpr std::uint32_t kCmpGreaterStringIndex = HandlerIndexOf(Opcode::kCMPGREATERSTRING);
 constexpr std::uint32_t kStoreIntIdxIndex = HandlerIndexOf(Opcode::kSTOREINTIDX);
+constexpr std::uint32_t kCmpLessIntIndex = HandlerIndexOf(Opcode::kCMPLESSINT);
+constexpr std::uint32_t kCmpGreaterIntIndex = HandlerIndexOf(Opcode::kCMPGREATERINT);
+constexpr std::uint32_t kCmpAbsIntIndex = HandlerIndexOf(Opcode::kCMPABSINT);
+constexpr std::uint32_t kMulIntIndex = HandlerIndexOf(Opcode::kMULINT);
+constexpr std::uint32_t kModIntIndex = HandlerIndexOf(Opcode::kMODINT);
+constexpr std::uint32_t kDivIntIndex = HandlerIndexOf(Opcode::kDIVINT);
 constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
 constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
 constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
@@ -420,12 +426,38 @@ pushed_fetched:
   }
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) != kAddIntIndex && (word & kDispatchMask) != kSubIntIndex) {
-    // An element's store of the value just loaded, "A[I] = X": without a dispatch.
-    if ((word & kDispatchMask) == kStoreIntIdxIndex) {
-      ip += 4;
-      goto op_storeintidx;
+    // An element's store of the value just loaded, "A[I] = X", and the other operators
+    // on the two, "X MOD 100 < 25", "X * 10": straight on, without a shared dispatch
+    // whose target the processor cannot foresee.
+    switch (word & kDispatchMask) {
+      case kStoreIntIdxIndex:
+        ip += 4;
+        goto op_storeintidx;
+      case kCmpLessIntIndex:
+        ip += 4;
+        goto op_cmplessint;
+      case kCmpGreaterIntIndex:
+        ip += 4;
+        goto op_cmpgreaterint;
+      case kCmpAbsIntIndex:
+        ip += 4;
+        goto op_cmpabsint;
+      case kMulIntIndex:
+        ip += 4;
+        goto op_mulint;
+      case kModIntIndex:
+        ip += 4;
+        goto op_modint;
+      case kDivIntIndex:
+        ip += 4;
+        goto op_divint;
+      // The next argument of a call, "F(X, Y, Z)", or operand of a longer expression.
+      case kPushIndex:
+        ip += 4;
+        goto op_push;
+      default:
+        DVRUN_DISPATCH_FETCHED();
     }
-    DVRUN_DISPATCH_FETCHED();
   }
   {
     const auto r = static_cast<std::uint32_t>(cell(sp).integer);
@@ -447,6 +479,10 @@ pushed_fetched:
     if (!data_ok(at)) DVRUN_NEXT();
     std::memcpy(arena + at, &cell(sp).integer, 4);
     ip += 8;
+  } else if ((word & kDispatchMask) == kPushIndex) {
+    // An argument "N - 1" pushed for a call, or the left side of a comparison.
+    ip += 4;
+    goto op_push;
   } else {
     DVRUN_DISPATCH_FETCHED();
   }

@@ -47,6 +47,35 @@ TEST(Dispatch, IntegerOperatorsTakeTheLeftOperandFromThePushedCell) {
   }
 }
 
+// A value pushed and an operand loaded go on to what follows without a dispatch of their
+// own: a sum pushed again for the next operator or argument, and an operator whose error
+// (a division by zero) is still its handler's, with nothing after it run.
+TEST(Dispatch, PushedOperandsGoStraightOnToTheNextOperator) {
+  struct Case {
+    const char* code;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"LOAD 5\n PUSH\n LOAD 1\n SUBINT\n PUSH\n LOAD 10\n MULINT", 40},
+      {"LOAD 5\n PUSH\n LOAD 2\n ADDINT\n PUSH\n LOAD 3\n PUSH\n LOAD 4\n ADDINT\n CMPABSINT", 1},
+      {"LOAD 7\n PUSH\n LOAD 0\n DIVINT", -1},
+      {"LOAD 7\n PUSH\n LOAD 0\n MODINT", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ScriptFixture f(std::string(".segment DATA\nresult: .word -1\n.segment CODE\nmain: ") + c.code +
+                    "\n STOREINT result\n RETURN 0\n.entry MAIN VOID main\n");
+    f.Run("MAIN");
+    EXPECT_EQ(f.DataInt(0), c.expected);
+    if (c.expected < 0) {
+      EXPECT_EQ(f.io.output.rfind("Unhandled Error :\n", 0), 0u) << f.io.output;
+    } else {
+      EXPECT_EQ(f.io.output, "");
+      EXPECT_EQ(f.task.sp, f.task.stack_base());
+    }
+  }
+}
+
 TEST(Dispatch, UnaryOperatorsWorkOnTheAccumulator) {
   struct Case {
     const char* op;
