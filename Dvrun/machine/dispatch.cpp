@@ -318,7 +318,8 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     std::memcpy(&v, arena + ip + 4 * i, sizeof v);
     return v;
   };
-  auto data_ok = [&data_end](std::int64_t at) {
+  // Inlined by force: with the atomic load the compiler would otherwise call it.
+  auto data_ok = [&data_end](std::int64_t at) __attribute__((always_inline)) {
     return at >= kLowestDataAddress &&
            static_cast<std::uint64_t>(at) + 4 <= data_end.load(std::memory_order_relaxed);
   };
