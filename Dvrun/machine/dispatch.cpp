@@ -300,9 +300,6 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   }
 
   char* const arena = m.arena;
-  // The arena's open end moves as handlers allocate and free: read at each check (a plain
-  // load of a word that stays in the cache), never kept.
-  const std::atomic<std::uint64_t>& data_end = qvtcom::g_arena_data_end;
   SAddr ip = m.ip;
   SAddr sp = m.sp;
   SAddr bp = m.bp;
@@ -318,10 +315,12 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     std::memcpy(&v, arena + ip + 4 * i, sizeof v);
     return v;
   };
-  // Inlined by force: with the atomic load the compiler would otherwise call it.
-  auto data_ok = [&data_end](std::int64_t at) __attribute__((always_inline)) {
+  // The arena's open end moves as handlers allocate and free: read at each check (a plain
+  // load of a word that stays in the cache), never kept. Inlined by force: with the atomic
+  // load the compiler would otherwise call it.
+  auto data_ok = [](std::int64_t at) __attribute__((always_inline)) {
     return at >= kLowestDataAddress &&
-           static_cast<std::uint64_t>(at) + 4 <= data_end.load(std::memory_order_relaxed);
+           static_cast<std::uint64_t>(at) + 4 <= qvtcom::g_arena_data_end.load(std::memory_order_relaxed);
   };
   auto frame_ok = [&frame_cells](std::int64_t at) { return frame_cells.Holds(at); };
   auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
@@ -430,35 +429,16 @@ pushed_fetched:
     // An element's store of the value just loaded, "A[I] = X", and the other operators
     // on the two, "X MOD 100 < 25", "X * 10": straight on, without a shared dispatch
     // whose target the processor cannot foresee.
-    switch (word & kDispatchMask) {
-      case kStoreIntIdxIndex:
-        ip += 4;
-        goto op_storeintidx;
-      case kCmpLessIntIndex:
-        ip += 4;
-        goto op_cmplessint;
-      case kCmpGreaterIntIndex:
-        ip += 4;
-        goto op_cmpgreaterint;
-      case kCmpAbsIntIndex:
-        ip += 4;
-        goto op_cmpabsint;
-      case kMulIntIndex:
-        ip += 4;
-        goto op_mulint;
-      case kModIntIndex:
-        ip += 4;
-        goto op_modint;
-      case kDivIntIndex:
-        ip += 4;
-        goto op_divint;
-      // The next argument of a call, "F(X, Y, Z)", or operand of a longer expression.
-      case kPushIndex:
-        ip += 4;
-        goto op_push;
-      default:
-        DVRUN_DISPATCH_FETCHED();
+    if ((word & kDispatchMask) == kStoreIntIdxIndex) {
+      ip += 4;
+      goto op_storeintidx;
     }
+    // The next argument of a call, "F(X, Y, Z)", or operand of a longer expression.
+    if ((word & kDispatchMask) == kPushIndex) {
+      ip += 4;
+      goto op_push;
+    }
+    DVRUN_DISPATCH_FETCHED();
   }
   {
     const auto r = static_cast<std::uint32_t>(cell(sp).integer);
@@ -1264,7 +1244,8 @@ loop_kernel: {
   const LoopAtBody at{ip, step, test, step_word, test_word, bp, sp, frame_cells};
   std::uint32_t last_outcome = 0;
   std::int32_t last_right = 0;
-  const LoopKernelEnd end = RunLoopKernel(arena, data_end.load(std::memory_order_relaxed), at, m.run_state, &last_outcome, &last_right);
+  const LoopKernelEnd end = RunLoopKernel(arena, qvtcom::g_arena_data_end.load(std::memory_order_relaxed), at,
+                                          m.run_state, &last_outcome, &last_right);
   if (end == LoopKernelEnd::kNotRun) DVRUN_NEXT();
   cell(sp).integer = static_cast<std::int32_t>((last_outcome >> kFusedTruthShift) & 1);
   cell(sp + kCellSize).integer = last_right;
