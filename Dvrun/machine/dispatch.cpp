@@ -46,12 +46,6 @@ constexpr std::uint32_t kCmpAbsStringIndex = HandlerIndexOf(Opcode::kCMPABSSTRIN
 constexpr std::uint32_t kCmpLessStringIndex = HandlerIndexOf(Opcode::kCMPLESSSTRING);
 constexpr std::uint32_t kCmpGreaterStringIndex = HandlerIndexOf(Opcode::kCMPGREATERSTRING);
 constexpr std::uint32_t kStoreIntIdxIndex = HandlerIndexOf(Opcode::kSTOREINTIDX);
-constexpr std::uint32_t kCmpLessIntIndex = HandlerIndexOf(Opcode::kCMPLESSINT);
-constexpr std::uint32_t kCmpGreaterIntIndex = HandlerIndexOf(Opcode::kCMPGREATERINT);
-constexpr std::uint32_t kCmpAbsIntIndex = HandlerIndexOf(Opcode::kCMPABSINT);
-constexpr std::uint32_t kMulIntIndex = HandlerIndexOf(Opcode::kMULINT);
-constexpr std::uint32_t kModIntIndex = HandlerIndexOf(Opcode::kMODINT);
-constexpr std::uint32_t kDivIntIndex = HandlerIndexOf(Opcode::kDIVINT);
 constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
 constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
 constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
@@ -306,6 +300,9 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   std::int64_t floor = m.stack_floor;
   std::int64_t limit = m.stack_limit;
   CellRange frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);
+  // The arena's open end: it moves only when the arena allocates or frees, which on this
+  // thread happens in handlers, so it is read again after each of them.
+  std::uint64_t data_end = ArenaDataEnd();
   std::uint32_t word = 0;
   Handler handler = nullptr;
 
@@ -315,12 +312,8 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     std::memcpy(&v, arena + ip + 4 * i, sizeof v);
     return v;
   };
-  // The arena's open end moves as handlers allocate and free: read at each check (a plain
-  // load of a word that stays in the cache), never kept. Inlined by force: with the atomic
-  // load the compiler would otherwise call it.
-  auto data_ok = [](std::int64_t at) __attribute__((always_inline)) {
-    return at >= kLowestDataAddress &&
-           static_cast<std::uint64_t>(at) + 4 <= qvtcom::g_arena_data_end.load(std::memory_order_relaxed);
+  auto data_ok = [&data_end](std::int64_t at) {
+    return at >= kLowestDataAddress && static_cast<std::uint64_t>(at) + 4 <= data_end;
   };
   auto frame_ok = [&frame_cells](std::int64_t at) { return frame_cells.Holds(at); };
   auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
@@ -357,6 +350,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     floor = m.stack_floor;                                                                                   \
     limit = m.stack_limit;                                                                                   \
     frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);                                    \
+    data_end = ArenaDataEnd();                                                                               \
     if (switch_wanted()) return;                                                                             \
     assert((floor > limit || (sp >= floor && std::int64_t{sp} + kCellSize <= limit)) && "SP outside its stack"); \
     DVRUN_NEXT();                                                                                            \
@@ -1244,8 +1238,7 @@ loop_kernel: {
   const LoopAtBody at{ip, step, test, step_word, test_word, bp, sp, frame_cells};
   std::uint32_t last_outcome = 0;
   std::int32_t last_right = 0;
-  const LoopKernelEnd end = RunLoopKernel(arena, qvtcom::g_arena_data_end.load(std::memory_order_relaxed), at,
-                                          m.run_state, &last_outcome, &last_right);
+  const LoopKernelEnd end = RunLoopKernel(arena, data_end, at, m.run_state, &last_outcome, &last_right);
   if (end == LoopKernelEnd::kNotRun) DVRUN_NEXT();
   cell(sp).integer = static_cast<std::int32_t>((last_outcome >> kFusedTruthShift) & 1);
   cell(sp + kCellSize).integer = last_right;
@@ -1402,6 +1395,7 @@ op_storestringbp: {
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(at) || at == sp) goto slow;
   internal::StoreFrameString(cell(at), cell(sp));
+  data_end = ArenaDataEnd();  // the old text's release may have shrunk the arena
   ip += 4;
   DVRUN_NEXT();
 }
@@ -1426,6 +1420,7 @@ slow:
   floor = m.stack_floor;
   limit = m.stack_limit;
   frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);
+  data_end = ArenaDataEnd();
   if (switch_wanted()) return;
   // After every handler: on the loop's locals, which hold the machine's registers here, so
   // that the check costs no call.
