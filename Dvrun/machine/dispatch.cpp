@@ -41,10 +41,22 @@ constexpr std::uint32_t kStoreIntBpIndex = HandlerIndexOf(Opcode::kSTOREINTBP);
 constexpr std::uint32_t kStoreIntIndex = HandlerIndexOf(Opcode::kSTOREINT);
 constexpr std::uint32_t kLoadIntBpIndex = HandlerIndexOf(Opcode::kLOADINTBP);
 constexpr std::uint32_t kAddStringIndex = HandlerIndexOf(Opcode::kADDSTRING);
+constexpr std::uint32_t kLoadStringConstIndex = HandlerIndexOf(Opcode::kLOADSTRINGCONST);
+constexpr std::uint32_t kCmpAbsStringIndex = HandlerIndexOf(Opcode::kCMPABSSTRING);
+constexpr std::uint32_t kCmpLessStringIndex = HandlerIndexOf(Opcode::kCMPLESSSTRING);
+constexpr std::uint32_t kCmpGreaterStringIndex = HandlerIndexOf(Opcode::kCMPGREATERSTRING);
 constexpr std::uint32_t kStoreIntIdxIndex = HandlerIndexOf(Opcode::kSTOREINTIDX);
 constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
 constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
 constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
+
+// Instructions whose handlers the inner loop calls from sites of their own
+// (DVRUN_RUN_HANDLER): strings and the built-ins that work on them.
+#define DVRUN_OWN_SITE_OPCODES(X)                                                              \
+  X(MAKESTRING) X(DELSTRING) X(ADDSTRING) X(CMPABSSTRING) X(CMPLESSSTRING) X(CMPGREATERSTRING) \
+  X(LOADSTRING) X(STORESTRING) X(LOADSTRINGIDX) X(STORESTRINGIDX) X(STORESTRINGIND)           \
+  X(STRLEN) X(STRMID) X(STRLEFT) X(STRRIGHT) X(ITOS) X(CTOS) X(STOI) X(STRLTRIM) X(STRRTRIM)  \
+  X(INSTRING)
 
 // The most cells an ENTER's locals or a RETURN's arguments may count on the fast paths:
 // far more than any stack holds, and small enough that no sum of addresses overflows.
@@ -130,7 +142,7 @@ enum class LoopKernelEnd {
 // which holds while every frame cell of the three runs lies below them; kNotRun when one
 // does not, or the body is another statement. Out of the inner loop, so that its values
 // stay in registers and the loop's own code stays as it was.
-[[gnu::noinline]] LoopKernelEnd RunLoopKernel(char* const arena, const std::uint64_t arena_limit, const LoopAtBody& at,
+[[gnu::noinline]] LoopKernelEnd RunLoopKernel(char* const arena, const std::uint64_t data_end, const LoopAtBody& at,
                                               const std::atomic<std::int32_t>& run_state, std::uint32_t* outcome,
                                               std::int32_t* right) {
   auto code_word = [arena](SAddr place) {
@@ -141,7 +153,7 @@ enum class LoopKernelEnd {
   auto value = [arena](std::int64_t cell) -> std::int32_t& {
     return reinterpret_cast<StackVal*>(arena + cell)->integer;
   };
-  if (std::uint64_t{at.body} + 40 > arena_limit) return LoopKernelEnd::kNotRun;
+  if (std::uint64_t{at.body} + 40 > data_end) return LoopKernelEnd::kNotRun;
   const std::uint32_t body_word = code_word(at.body);
   const std::uint32_t body_index = body_word & kDispatchMask;
   constexpr std::uint32_t kStoredThenJump = kFusedStored | kFusedThenJump;
@@ -192,8 +204,9 @@ enum class LoopKernelEnd {
 }
 
 // The inner loop keeps IP, SP and BP and the stack bounds in locals and runs the most
-// frequent instructions (immediates, INT and WORD variables, array elements and frame
-// cells, INT arithmetic, comparisons and NOT, jumps, calls, frames) right here, each ending with its own
+// frequent instructions (immediates, INT and WORD variables, array elements, record fields
+// and frame cells, INT arithmetic and logic, comparisons and NOT, jumps, calls, frames,
+// frame strings) right here, each ending with its own
 // indirect jump to the next (computed goto), so that the processor can predict the
 // dispatch. Every other word - and every case a fast path does not handle, such as a
 // bound it would cross - goes to the word's handler with the registers written back
@@ -239,6 +252,20 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[at(Opcode::kCMPLESSINT)] = &&op_cmplessint;
     labels[at(Opcode::kCMPGREATERINT)] = &&op_cmpgreaterint;
     labels[at(Opcode::kCMPABSINT)] = &&op_cmpabsint;
+    labels[at(Opcode::kMULINT)] = &&op_mulint;
+    labels[at(Opcode::kDIVINT)] = &&op_divint;
+    labels[at(Opcode::kMODINT)] = &&op_modint;
+    labels[at(Opcode::kINVERTINT)] = &&op_invertint;
+    labels[at(Opcode::kAND)] = &&op_and;
+    labels[at(Opcode::kOR)] = &&op_or;
+    labels[at(Opcode::kXOR)] = &&op_xor;
+    labels[at(Opcode::kLOGAND)] = &&op_logand;
+    labels[at(Opcode::kLOGOR)] = &&op_logor;
+    labels[at(Opcode::kADDOFF)] = &&op_addoff;
+    labels[at(Opcode::kLOADINTIND)] = &&op_loadintind;
+    labels[at(Opcode::kLOADWORDIND)] = &&op_loadintind;
+    labels[at(Opcode::kSTOREINTIND)] = &&op_storeintind;
+    labels[at(Opcode::kSTOREWORDIND)] = &&op_storeintind;
     labels[at(Opcode::kJUMP)] = &&op_jump;
     labels[at(Opcode::kJUMPIFZERO)] = &&op_jumpifzero;
     labels[at(Opcode::kJUMPIFNOTZERO)] = &&op_jumpifnotzero;
@@ -248,6 +275,11 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[at(Opcode::kLEAVE)] = &&op_leave;
     labels[at(Opcode::kLOADSTRINGCONST)] = &&op_loadstringconst;
     labels[at(Opcode::kLOADSTRINGBP)] = &&op_loadstringbp;
+    labels[at(Opcode::kSTORESTRINGBP)] = &&op_storestringbp;
+    labels[at(Opcode::kLOADSTRINGIND)] = &&op_loadstringind;
+#define DVRUN_OWN_SITE(mnemonic) labels[at(Opcode::k##mnemonic)] = &&site_##mnemonic;
+    DVRUN_OWN_SITE_OPCODES(DVRUN_OWN_SITE)
+#undef DVRUN_OWN_SITE
     labels[kFusedArithmeticIndex] = &&fused_arithmetic;
     labels[kFusedCompareJumpIndex] = &&fused_compare_jump;
     labels[kFusedElementIndex] = &&fused_element;
@@ -257,17 +289,20 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[kFusedElementCompareIndex] = &&fused_element_compare;
     labels[kFusedElementStoreIndex] = &&fused_element_store;
     labels[kFusedElementCopyIndex] = &&fused_element_copy;
+    labels[kFusedOperatorIndex] = &&fused_operator;
     labels_ready.store(true, std::memory_order_release);
   }
 
   char* const arena = m.arena;
-  const std::uint64_t arena_limit = m.arena_limit;
   SAddr ip = m.ip;
   SAddr sp = m.sp;
   SAddr bp = m.bp;
   std::int64_t floor = m.stack_floor;
   std::int64_t limit = m.stack_limit;
   CellRange frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);
+  // The arena's open end: it moves only when the arena allocates or frees, which on this
+  // thread happens in handlers, so it is read again after each of them.
+  std::uint64_t data_end = ArenaDataEnd();
   std::uint32_t word = 0;
   Handler handler = nullptr;
 
@@ -277,8 +312,8 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     std::memcpy(&v, arena + ip + 4 * i, sizeof v);
     return v;
   };
-  auto data_ok = [arena_limit](std::int64_t at) {
-    return at >= kLowestDataAddress && static_cast<std::uint64_t>(at) + 4 <= arena_limit;
+  auto data_ok = [&data_end](std::int64_t at) {
+    return at >= kLowestDataAddress && static_cast<std::uint64_t>(at) + 4 <= data_end;
   };
   auto frame_ok = [&frame_cells](std::int64_t at) { return frame_cells.Holds(at); };
   auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
@@ -297,6 +332,30 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     goto* labels[word & kDispatchMask]; \
   } while (0)
 
+// Runs the handler CALL with the registers written back first, then goes on as after any
+// handler. The string instructions and built-ins each call theirs from a site of their own
+// (a direct call and a dispatch of their own), which the processor predicts better than
+// the one indirect call of `slow` that every other handler shares.
+#define DVRUN_RUN_HANDLER(CALL)                                                                               \
+  do {                                                                                                       \
+    m.ip = ip;                                                                                               \
+    m.sp = sp;                                                                                               \
+    m.bp = bp;                                                                                               \
+    m.stack_floor = static_cast<SAddr>(floor);                                                               \
+    m.stack_limit = static_cast<SAddr>(limit);                                                               \
+    CALL;                                                                                                    \
+    ip = m.ip;                                                                                               \
+    sp = m.sp;                                                                                               \
+    bp = m.bp;                                                                                               \
+    floor = m.stack_floor;                                                                                   \
+    limit = m.stack_limit;                                                                                   \
+    frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);                                    \
+    data_end = ArenaDataEnd();                                                                               \
+    if (switch_wanted()) return;                                                                             \
+    assert((floor > limit || (sp >= floor && std::int64_t{sp} + kCellSize <= limit)) && "SP outside its stack"); \
+    DVRUN_NEXT();                                                                                            \
+  } while (0)
+
   if (switch_wanted()) return;
   assert(StackBoundsHold(m) && "SP outside its stack");
   DVRUN_NEXT();
@@ -304,7 +363,13 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
 op_load:
   cell(sp).integer = operand(0);
   ip += 4;
-  DVRUN_NEXT();
+  // An assignment of a constant, "S = 0", "RETURN 0": the store follows.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kStoreIntBpIndex) {
+    ip += 4;
+    goto op_storeintbp;
+  }
+  DVRUN_DISPATCH_FETCHED();
 op_checkbound:
   // Every array index passes here: one unsigned compare (a negative index is a very large
   // one); out of range, the handler raises the error.
@@ -355,10 +420,17 @@ pushed_fetched:
   }
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) != kAddIntIndex && (word & kDispatchMask) != kSubIntIndex) {
-    // An element's store of the value just loaded, "A[I] = X": without a dispatch.
+    // An element's store of the value just loaded, "A[I] = X", and the other operators
+    // on the two, "X MOD 100 < 25", "X * 10": straight on, without a shared dispatch
+    // whose target the processor cannot foresee.
     if ((word & kDispatchMask) == kStoreIntIdxIndex) {
       ip += 4;
       goto op_storeintidx;
+    }
+    // The next argument of a call, "F(X, Y, Z)", or operand of a longer expression.
+    if ((word & kDispatchMask) == kPushIndex) {
+      ip += 4;
+      goto op_push;
     }
     DVRUN_DISPATCH_FETCHED();
   }
@@ -382,6 +454,10 @@ pushed_fetched:
     if (!data_ok(at)) DVRUN_NEXT();
     std::memcpy(arena + at, &cell(sp).integer, 4);
     ip += 8;
+  } else if ((word & kDispatchMask) == kPushIndex) {
+    // An argument "N - 1" pushed for a call, or the left side of a comparison.
+    ip += 4;
+    goto op_push;
   } else {
     DVRUN_DISPATCH_FETCHED();
   }
@@ -409,7 +485,13 @@ op_loadintbp: {
   if (!frame_ok(at)) goto slow;
   cell(sp).integer = cell(at).integer;
   ip += 4;
-  DVRUN_NEXT();
+  // A copy into another frame cell, "A = B": the store follows.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kStoreIntBpIndex) {
+    ip += 4;
+    goto op_storeintbp;
+  }
+  DVRUN_DISPATCH_FETCHED();
 }
 // An element of an INT or WORD array: the operand is the array, the pushed cell the index;
 // the load leaves the element in the index's cell, the store pops the index.
@@ -500,6 +582,62 @@ op_cmpgreaterint:
   DVRUN_COMPARE(l > r)
 op_cmpabsint:
   DVRUN_COMPARE(l == r)
+op_mulint:
+  DVRUN_BINARY(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r)))
+op_and:
+  DVRUN_BINARY(l & r)
+op_or:
+  DVRUN_BINARY(l | r)
+op_xor:
+  DVRUN_BINARY(l ^ r)
+// "&&" and "||" mostly decide a jump, as a comparison does.
+op_logand:
+  DVRUN_COMPARE(l != 0 && r != 0)
+op_logor:
+  DVRUN_COMPARE(l != 0 || r != 0)
+// A quotient or remainder by 0 raises its error in the handler, and one by -1 wraps there
+// (the machine would trap on the most negative value).
+#define DVRUN_DIVISION(expression)                                   \
+  {                                                                  \
+    if (std::int64_t{sp} - kCellSize < floor) goto slow;             \
+    const std::int32_t r = cell(sp).integer;                         \
+    if (r == 0 || r == -1) goto slow;                                \
+    sp -= kCellSize;                                                 \
+    const std::int32_t l = cell(sp).integer;                         \
+    cell(sp).integer = (expression);                                 \
+    DVRUN_NEXT();                                                    \
+  }
+op_divint:
+  DVRUN_DIVISION(l / r)
+op_modint:
+  DVRUN_DIVISION(l % r)
+#undef DVRUN_DIVISION
+op_invertint:
+  cell(sp).integer = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(cell(sp).integer));
+  DVRUN_NEXT();
+// A record's field: the record's address, the field's offset added, then the field read or
+// written through it ("ADDOFF k; PUSH; LOADINTIND").
+op_addoff:
+  cell(sp).integer = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(sp).integer) +
+                                               static_cast<std::uint32_t>(operand(0)));
+  ip += 4;
+  DVRUN_NEXT();
+op_loadintind: {
+  if (std::int64_t{sp} - kCellSize < floor) goto slow;
+  const SAddr at = cell(sp - kCellSize).pointer;
+  if (!data_ok(at)) goto slow;
+  sp -= kCellSize;
+  std::memcpy(&cell(sp).integer, arena + at, 4);
+  DVRUN_NEXT();
+}
+op_storeintind: {
+  if (std::int64_t{sp} - kCellSize < floor) goto slow;
+  const SAddr at = cell(sp - kCellSize).pointer;
+  if (!data_ok(at)) goto slow;
+  std::memcpy(arena + at, &cell(sp).integer, 4);
+  sp -= kCellSize;
+  DVRUN_NEXT();
+}
 #undef DVRUN_BINARY
 #undef DVRUN_COMPARE
 
@@ -627,6 +765,49 @@ fused_arithmetic: {
     goto fused_step;
   }
   // A loop's step or body mostly ends there with the JUMP back.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  ip = static_cast<SAddr>(operand(1));
+  if (switch_wanted()) goto leave;
+  DVRUN_NEXT();
+}
+fused_operator: {
+  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; [STOREINTBP d]. A quotient or
+  // remainder by 0 or -1 is left to the plain instructions (the error, the wrap).
+  DVRUN_FUSED_OPERANDS(a, l, r)
+  std::int32_t result;
+  switch ((word >> kFusedOperatorShift) & kFusedOperatorMask) {
+    case kFusedMultiply:
+      result = static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r));
+      break;
+    case kFusedDivide:
+      if (r == 0 || r == -1) goto slow;
+      result = l / r;
+      break;
+    case kFusedRemainder:
+      if (r == 0 || r == -1) goto slow;
+      result = l % r;
+      break;
+    case kFusedBitAnd:
+      result = l & r;
+      break;
+    case kFusedBitOr:
+      result = l | r;
+      break;
+    default:
+      result = l ^ r;
+      break;
+  }
+  cell(sp).integer = result;
+  ip += 20;  // at the word after the operator
+  if ((word & kFusedStored) == 0) DVRUN_NEXT();
+  {
+    const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
+    if (!frame_ok(d)) DVRUN_NEXT();  // the store refuses it itself
+    cell(d).integer = result;
+  }
+  ip += 8;
+  // An assignment mostly ends a THEN part or a loop's body with a JUMP.
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
   ip = static_cast<SAddr>(operand(1));
@@ -1057,7 +1238,7 @@ loop_kernel: {
   const LoopAtBody at{ip, step, test, step_word, test_word, bp, sp, frame_cells};
   std::uint32_t last_outcome = 0;
   std::int32_t last_right = 0;
-  const LoopKernelEnd end = RunLoopKernel(arena, arena_limit, at, m.run_state, &last_outcome, &last_right);
+  const LoopKernelEnd end = RunLoopKernel(arena, data_end, at, m.run_state, &last_outcome, &last_right);
   if (end == LoopKernelEnd::kNotRun) DVRUN_NEXT();
   cell(sp).integer = static_cast<std::int32_t>((last_outcome >> kFusedTruthShift) & 1);
   cell(sp + kCellSize).integer = last_right;
@@ -1165,25 +1346,68 @@ op_leave:
   ip += 4;
   goto op_return;
 
-// A string constant joined straight away ("S + \"x\""): in one handler, without a string
-// of its own (JoinStringConstant).
+// A string constant joined or compared straight away ("S + \"x\"", "S == \"x\""): in one
+// handler, without a string of its own (JoinStringConstant, CompareStringConstant).
 op_loadstringconst: {
   std::uint32_t next;
   std::memcpy(&next, arena + ip + 4, sizeof next);
-  if ((next & kDispatchMask) != kAddStringIndex) goto slow;
-  handler = &internal::JoinStringConstant;
-  goto run_handler;
+  next &= kDispatchMask;
+  if (next == kAddStringIndex) DVRUN_RUN_HANDLER(internal::JoinStringConstant());
+  if (next == kCmpAbsStringIndex || next == kCmpLessStringIndex || next == kCmpGreaterStringIndex) {
+    DVRUN_RUN_HANDLER(internal::CompareStringConstant());
+  }
+  goto slow;
 }
 
-// A frame string, mostly joined with a constant straight away: decided out of the loop
-// (LoadFrameStringOrJoin), which keeps the loop's own code as small as it was.
-op_loadstringbp:
-  handler = &internal::LoadFrameStringOrJoin;
-  goto run_handler;
+// A frame string: shared into the accumulator here, or joined with a constant and stored
+// straight away by LoadFrameStringOrJoin (LOADSTRINGBP a; PUSH; LOADSTRINGCONST c;
+// ADDSTRING; ...), or compared with one where it lies (CompareFrameStringWithConstant).
+op_loadstringbp: {
+  std::uint32_t next[4];
+  std::memcpy(next, arena + ip + 4, sizeof next);
+  if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kLoadStringConstIndex) {
+    const std::uint32_t after = next[3] & kDispatchMask;
+    if (after == kAddStringIndex) DVRUN_RUN_HANDLER(internal::LoadFrameStringOrJoin());
+    if (after == kCmpAbsStringIndex || after == kCmpLessStringIndex || after == kCmpGreaterStringIndex) {
+      DVRUN_RUN_HANDLER(internal::CompareFrameStringWithConstant());
+    }
+  }
+  const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  // The accumulator itself as the frame cell is left to the handler.
+  if (!frame_ok(at) || at == sp) goto slow;
+  internal::LoadFrameString(cell(sp), cell(at));
+  ip += 4;
+  DVRUN_NEXT();
+}
+// A string through its address, mostly a record's field compared with a constant straight
+// away (CompareReferencedStringWithConstant); otherwise its handler.
+op_loadstringind: {
+  std::uint32_t next[4];
+  std::memcpy(next, arena + ip, sizeof next);
+  const std::uint32_t after = next[3] & kDispatchMask;
+  if ((next[0] & kDispatchMask) != kPushIndex || (next[1] & kDispatchMask) != kLoadStringConstIndex ||
+      (after != kCmpAbsStringIndex && after != kCmpLessStringIndex && after != kCmpGreaterStringIndex)) {
+    goto slow;
+  }
+  DVRUN_RUN_HANDLER(internal::CompareReferencedStringWithConstant());
+}
+op_storestringbp: {
+  const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(at) || at == sp) goto slow;
+  internal::StoreFrameString(cell(at), cell(sp));
+  data_end = ArenaDataEnd();  // the old text's release may have shrunk the arena
+  ip += 4;
+  DVRUN_NEXT();
+}
+
+#define DVRUN_OWN_SITE(mnemonic) \
+  site_##mnemonic:               \
+  DVRUN_RUN_HANDLER(internal::Run<Opcode::k##mnemonic>());
+  DVRUN_OWN_SITE_OPCODES(DVRUN_OWN_SITE)
+#undef DVRUN_OWN_SITE
 
 slow:
   handler = internal::kDispatchTable[word & kDispatchMask];
-run_handler:
   m.ip = ip;
   m.sp = sp;
   m.bp = bp;
@@ -1196,8 +1420,11 @@ run_handler:
   floor = m.stack_floor;
   limit = m.stack_limit;
   frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);
+  data_end = ArenaDataEnd();
   if (switch_wanted()) return;
-  assert(StackBoundsHold(m) && "SP outside its stack");
+  // After every handler: on the loop's locals, which hold the machine's registers here, so
+  // that the check costs no call.
+  assert((floor > limit || (sp >= floor && std::int64_t{sp} + kCellSize <= limit)) && "SP outside its stack");
   DVRUN_NEXT();
 
 leave:
@@ -1208,6 +1435,7 @@ leave:
   m.stack_limit = static_cast<SAddr>(limit);
 #undef DVRUN_NEXT
 #undef DVRUN_DISPATCH_FETCHED
+#undef DVRUN_RUN_HANDLER
 }
 #pragma GCC diagnostic pop
 

@@ -94,6 +94,24 @@ bool CompareFlags(std::uint32_t index, std::uint32_t* flags) {
   return true;
 }
 
+// The FusedOperator of an operator run's instruction; false for another instruction.
+bool OperatorKind(std::uint32_t index, std::uint32_t* kind) {
+  constexpr struct {
+    Opcode op;
+    FusedOperator kind;
+  } kOperators[] = {
+      {Opcode::kMULINT, kFusedMultiply}, {Opcode::kDIVINT, kFusedDivide}, {Opcode::kMODINT, kFusedRemainder},
+      {Opcode::kAND, kFusedBitAnd},      {Opcode::kOR, kFusedBitOr},      {Opcode::kXOR, kFusedBitXor},
+  };
+  for (const auto& row : kOperators) {
+    if (index == HandlerIndexOf(row.op)) {
+      *kind = row.kind;
+      return true;
+    }
+  }
+  return false;
+}
+
 // A sum compare (fused_code.h) at starts[0], or 0. Every instruction must have the length
 // the loop reads it with: the operands are found at places known from the shape alone.
 std::uint32_t MatchSumCompare(std::span<const SAddr> starts, std::size_t* covered) {
@@ -379,6 +397,15 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
     *covered = 4;
     return LaidOut(starts, 4, 1) ? kFusedArithmeticIndex | flags : 0;
   }
+  if (std::uint32_t kind = 0; OperatorKind(operation, &kind)) {
+    flags |= kind << kFusedOperatorShift;
+    if (IndexAt(starts[4]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 5, 2)) {
+      *covered = 5;
+      return kFusedOperatorIndex | kFusedStored | flags;
+    }
+    *covered = 4;
+    return LaidOut(starts, 4, 1) ? kFusedOperatorIndex | flags : 0;
+  }
   std::uint32_t compare = 0;
   if (!CompareFlags(operation, &compare)) return 0;
   flags |= compare;
@@ -477,7 +504,8 @@ void UnfuseRunAt(SAddr at) {
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
   if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex || index == kFusedElementIndex ||
       index == kFusedOffsetElementIndex || index == kFusedStepIndex || index == kFusedSumCompareIndex ||
-      index == kFusedElementCompareIndex || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex) {
+      index == kFusedElementCompareIndex || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
+      index == kFusedOperatorIndex) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

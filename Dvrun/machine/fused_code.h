@@ -25,6 +25,9 @@
 //   element copy   index; PUSH; index; PUSH; LOADINTIDX source; STOREINTIDX target, where an
 //                  index is LOADINTBP a; [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT];
 //                  [CHECKBOUND n] ("A[J] = A[J + 1]", "B[I] = A[I - 1]")
+//   operator       LOADINTBP a; PUSH; LOAD c | LOADINTBP b; MULINT | DIVINT | MODINT | AND |
+//                  OR | XOR; [STOREINTBP d]: every other INT operator with its operands
+//                  from the frame and constants ("I * N", "N MOD D", "X = X / 10")
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
 // plain instructions for good, so that the break is met (UnfuseRunAt); a break in a loop's
@@ -53,7 +56,8 @@ inline constexpr std::uint32_t kFusedSumCompareIndex = kStepTrapIndex + 6;
 inline constexpr std::uint32_t kFusedElementCompareIndex = kStepTrapIndex + 7;
 inline constexpr std::uint32_t kFusedElementStoreIndex = kStepTrapIndex + 8;
 inline constexpr std::uint32_t kFusedElementCopyIndex = kStepTrapIndex + 9;
-static_assert(kFusedElementCopyIndex < kDispatchTableSize);
+inline constexpr std::uint32_t kFusedOperatorIndex = kStepTrapIndex + 10;
+static_assert(kFusedOperatorIndex < kDispatchTableSize);
 
 // What a fused word says of its run.
 inline constexpr std::uint32_t kFusedSecondInFrame = 1u << 9;  // LOADINTBP b, not LOAD c
@@ -139,6 +143,19 @@ inline constexpr std::uint32_t kFusedCopySecondInFrame = 1u << 10;
 inline constexpr std::uint32_t kFusedCopySubtract = 1u << 11;
 inline constexpr std::uint32_t kFusedCopyChecked = 1u << 12;
 inline constexpr std::uint32_t kFusedCopySourceShift = 4;
+
+// An operator run's operator (kFusedSecondInFrame and kFusedStored as an arithmetic run's).
+inline constexpr std::uint32_t kFusedOperatorShift = 10;
+inline constexpr std::uint32_t kFusedOperatorMask = 7;
+enum FusedOperator : std::uint32_t {
+  kFusedMultiply,
+  kFusedDivide,
+  kFusedRemainder,
+  kFusedBitAnd,
+  kFusedBitOr,
+  kFusedBitXor,
+};
+static_assert((kFusedOperatorMask << kFusedOperatorShift & (kFusedSecondInFrame | kFusedStored)) == 0);
 
 // A fused run: its words [start, end) and the plain first word it replaced.
 struct FusedRun {

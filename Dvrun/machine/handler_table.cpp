@@ -39,6 +39,7 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   table[kFusedElementCompareIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementStoreIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementCopyIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedOperatorIndex] = &Run<Opcode::kLOADINTBP>;
   return table;
 }
 

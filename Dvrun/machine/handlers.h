@@ -8,6 +8,7 @@
 #include <array>
 
 #include "Dvrun/machine/handler_table.h"
+#include "Dvrun/machine/stack_val.h"
 #include "dvcommon/opcodes.h"
 
 namespace dvrun::internal {
@@ -124,6 +125,25 @@ void StepTrapHandler();
 // string without a string of its own. Only the dispatch loop's fast path calls it, so that
 // a single step or a step budget still meets each instruction.
 void JoinStringConstant();
+// LOADSTRINGCONST and the string comparison after it (CMPABSSTRING, CMPLESSSTRING,
+// CMPGREATERSTRING) at once: the pushed string is compared with the constant's text,
+// which gets no string of its own. Called by the dispatch loop's fast path, as
+// JoinStringConstant.
+void CompareStringConstant();
+// With IP at a LOADSTRINGBP's operand, the run LOADSTRINGBP a; PUSH; LOADSTRINGCONST c;
+// CMPABSSTRING | CMPLESSSTRING | CMPGREATERSTRING at once ("S == \"x\""): the frame string
+// is compared where it lies, and the cells end as the plain instructions leave them.
+void CompareFrameStringWithConstant();
+// With IP past a LOADSTRINGIND, the run LOADSTRINGIND; PUSH; LOADSTRINGCONST c; and a
+// string comparison at once (a record's field or a parameter by reference compared with a
+// constant): the string is compared where it lies, as CompareFrameStringWithConstant.
+void CompareReferencedStringWithConstant();
+// LOADSTRINGBP's and STORESTRINGBP's values, for the dispatch loop: `target` (raw
+// storage) shares the frame string `source`, a slot never constructed counting as empty;
+// the frame slot `variable` takes the accumulator's buffer over (its old one released) and
+// the accumulator is left empty.
+void LoadFrameString(StackVal& target, StackVal& source);
+void StoreFrameString(StackVal& variable, StackVal& accumulator);
 // LOADSTRINGBP, or with IP at its operand the run LOADSTRINGBP a; PUSH; LOADSTRINGCONST c;
 // ADDSTRING; STORESTRINGBP d at once when its words are all plain and its cells in range.
 void LoadFrameStringOrJoin();

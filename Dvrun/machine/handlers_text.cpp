@@ -34,7 +34,7 @@ namespace {
 const char* TextConstantAt(SAddr at, int* length) {
   CheckedData(at, 1);
   const char* text = g_machine.arena + at;
-  const std::size_t room = g_machine.arena_limit - at;
+  const std::size_t room = DataEnd() - at;
   const std::size_t first = room < 32 ? room : 32;
   for (std::size_t i = 0; i < first; ++i) {
     if (text[i] == 0) {
@@ -155,6 +155,113 @@ void JoinStringConstant() {
   PopCell();
 }
 
+namespace {
+
+// Whether frame cell k lies in the task's stack.
+bool IsFrameCellIndex(std::int32_t k) {
+  const std::int64_t at = std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize;
+  return at >= g_machine.frame_floor && at + kCellSize <= g_machine.frame_limit;
+}
+
+// What the comparison at index `comparison` (CMPABSSTRING, CMPLESSSTRING, CMPGREATERSTRING)
+// gives for `left` and a constant's text.
+bool CompareWithText(const SString& left, const char* text, int length, std::uint32_t comparison) {
+  const bool equality = comparison == HandlerIndexOf(Opcode::kCMPABSSTRING);
+  if (equality && left.Len() != length) return false;
+  // Mostly a few bytes: looked at here rather than by a library call.
+  const auto* l = reinterpret_cast<const unsigned char*>(left.GetData());
+  const auto* r = reinterpret_cast<const unsigned char*>(text);
+  const int n = std::min(left.Len(), length);
+  int i = 0;
+  while (i < n && l[i] == r[i]) ++i;
+  const int order = i < n ? (l[i] < r[i] ? -1 : 1) : (left.Len() < length ? -1 : (left.Len() > length ? 1 : 0));
+  return equality ? order == 0 : comparison == HandlerIndexOf(Opcode::kCMPLESSSTRING) ? order < 0 : order > 0;
+}
+
+}  // namespace
+
+void CompareStringConstant() {
+  const SAddr constant = static_cast<SAddr>(LoadWord(g_machine.ip));
+  const std::uint32_t comparison = static_cast<std::uint32_t>(LoadWord(g_machine.ip + 4)) & kDispatchMask;
+  if (std::int64_t{g_machine.sp} - kCellSize < std::int64_t{g_machine.stack_floor}) {
+    Run<Opcode::kLOADSTRINGCONST>();  // the comparison refuses the missing left operand
+    return;
+  }
+  int length = 0;
+  const char* text = TextConstantAt(constant, &length);
+  g_machine.ip += 8;
+  SString& left = Pushed().string();
+  const bool result = CompareWithText(left, text, length, comparison);
+  left.Clear();
+  Accumulator().MakeString();  // as the comparison leaves the released right operand
+  PopCell();
+  Accumulator().integer = result ? 1 : 0;
+}
+
+void CompareFrameStringWithConstant() {
+  const SAddr ip = g_machine.ip;
+  const std::int32_t k = LoadWord(ip);
+  const std::uint32_t comparison = static_cast<std::uint32_t>(LoadWord(ip + 16)) & kDispatchMask;
+  // The frame cell lies below the cells the run writes.
+  const std::int64_t cell = std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize;
+  if (!IsFrameCellIndex(k) || cell + kCellSize > std::int64_t{g_machine.sp} ||
+      std::int64_t{g_machine.sp} + 2 * kCellSize > std::int64_t{g_machine.stack_limit}) {
+    Run<Opcode::kLOADSTRINGBP>();  // the plain instructions refuse what they refuse
+    return;
+  }
+  int length = 0;
+  const char* text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
+  // A slot never constructed counts as empty, as for the plain load.
+  const SString empty;
+  const SString& variable = Cell(static_cast<SAddr>(cell)).string();
+  const bool result = CompareWithText(variable.CharsAddr() != 0 ? variable : empty, text, length, comparison);
+  Accumulator().integer = result ? 1 : 0;
+  Cell(g_machine.sp + kCellSize).MakeString();  // the released constant
+  g_machine.ip = ip + 20;
+}
+
+void LoadFrameString(StackVal& target, StackVal& source) {
+  SString& value = target.MakeString();
+  if (source.string().CharsAddr() != 0) value.DirectAssign(source.string());
+}
+
+void StoreFrameString(StackVal& variable, StackVal& accumulator) {
+  SString& value = accumulator.string();
+  if (variable.string().CharsAddr() != 0) {
+    variable.string() = std::move(value);
+  } else {
+    new (variable.bytes) SString(std::move(value));
+  }
+  value.Clear();
+}
+
+void CompareReferencedStringWithConstant() {
+  const SAddr ip = g_machine.ip;  // the PUSH after LOADSTRINGIND
+  const std::uint32_t comparison = static_cast<std::uint32_t>(LoadWord(ip + 12)) & kDispatchMask;
+  const std::int64_t sp = g_machine.sp;
+  if (sp - kCellSize < std::int64_t{g_machine.stack_floor}) {
+    Run<Opcode::kLOADSTRINGIND>();  // the plain load refuses the missing address
+    return;
+  }
+  const SAddr at = Pushed().pointer;
+  // A string lying in the two cells the run writes is left to the plain instructions.
+  if (std::int64_t{at} + 8 > sp - kCellSize && std::int64_t{at} < sp + kCellSize) {
+    Run<Opcode::kLOADSTRINGIND>();
+    return;
+  }
+  StringSlot variable(at);
+  int length = 0;
+  const char* text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 8)), &length);
+  // A slot never constructed counts as empty, as for the plain load.
+  const SString empty;
+  const bool result =
+      CompareWithText(variable.get().CharsAddr() != 0 ? variable.get() : empty, text, length, comparison);
+  PopCell();
+  Accumulator().integer = result ? 1 : 0;
+  Cell(g_machine.sp + kCellSize).MakeString();  // the released constant
+  g_machine.ip = ip + 16;
+}
+
 // The target's own buffer is written over when it is as long as the result, holds no
 // fixed length and is not the source: a loop that builds strings of one length takes no
 // block from the string space. Otherwise the result is built in a new buffer of its own.
@@ -162,24 +269,19 @@ void JoinStringConstant() {
 // result, the source is untouched, the accumulator and the cell above it are empty strings.
 namespace {
 
-bool IsFrameCell(std::int32_t k) {
-  const std::int64_t at = std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize;
-  return at >= g_machine.frame_floor && at + kCellSize <= g_machine.frame_limit;
-}
-
 // The join-and-store run starting at the LOADSTRINGBP before IP, with room for the
 // pushed cell: a debugger's patch on any of its words makes it another word.
 bool IsJoinIntoFrame(SAddr ip) {
   constexpr auto index = [](Opcode op) { return HandlerIndexOf(op); };
   std::uint32_t words[5];
-  if (std::uint64_t{ip} + 28 > g_machine.arena_limit) return false;
+  if (std::uint64_t{ip} + 28 > DataEnd()) return false;
   std::memcpy(words, g_machine.arena + ip + 4, sizeof words);
   return (words[0] & kDispatchMask) == index(Opcode::kPUSH) &&
          (words[1] & kDispatchMask) == index(Opcode::kLOADSTRINGCONST) &&
          (words[3] & kDispatchMask) == index(Opcode::kADDSTRING) &&
          (words[4] & kDispatchMask) == index(Opcode::kSTORESTRINGBP) &&
          std::int64_t{g_machine.sp} + 2 * kCellSize <= std::int64_t{g_machine.stack_limit} &&
-         IsFrameCell(LoadWord(ip)) && IsFrameCell(LoadWord(ip + 24));
+         IsFrameCellIndex(LoadWord(ip)) && IsFrameCellIndex(LoadWord(ip + 24));
 }
 
 }  // namespace

@@ -28,8 +28,6 @@ namespace {
 struct ArenaStatics {
   ArenaStatics() {
     g_machine.arena = ArenaBase();
-    std::uint64_t reserved = qvtcom::GetArenaStats().reserved;
-    g_machine.arena_limit = reserved >= (std::uint64_t{1} << 32) ? (std::uint64_t{1} << 32) - 16 : reserved;
     exit_code = ArenaAlloc(8);
     StoreWord(exit_code, static_cast<std::int32_t>(kExitHandlerIndex));
     StoreWord(exit_code + 4, static_cast<std::int32_t>(kExitHandlerIndex));

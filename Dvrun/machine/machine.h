@@ -47,9 +47,6 @@ struct MachineState {
   SAddr frame_floor = 0;
   SAddr frame_limit = 0;
   char* arena = nullptr;  // ArenaBase(), kept here so that handlers reach it directly
-  // Offsets at or above this lie outside the arena's reservation; no data access reaches
-  // them.
-  std::uint64_t arena_limit = 0;
   // The code range that the last checked return went to (a word at a lies in it when
   // a - code_low < code_word_span); returns into it need no lookup. Empty at first.
   SAddr code_low = 0;

@@ -37,9 +37,14 @@ inline void StoreWord(SAddr at, std::int32_t v) { std::memcpy(g_machine.arena + 
 // the base library's constants, so a null pointer of a script fails cleanly.
 inline constexpr SAddr kLowestDataAddress = qvtcom::kArenaStaticData;
 
-// `at` when the n bytes there lie inside the script arena; a run-time error otherwise.
+// One past the last byte a script may reach: the arena's open part. Above it the arena's
+// reservation is not backed by memory, and touching it would fault.
+inline std::uint64_t DataEnd() { return ArenaDataEnd(); }
+
+// `at` when the n bytes there lie inside the script arena's memory; a run-time error
+// otherwise.
 inline SAddr CheckedData(SAddr at, std::uint32_t n) {
-  if (at < kLowestDataAddress || std::uint64_t{at} + n > g_machine.arena_limit) ThrowBadAddress(at);
+  if (at < kLowestDataAddress || std::uint64_t{at} + n > DataEnd()) ThrowBadAddress(at);
   return at;
 }
 // CheckedData for bytes a script hands to an I/O object (files, streams, the host): they

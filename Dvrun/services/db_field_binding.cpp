@@ -111,7 +111,7 @@ void BindServerRecord(DVDBServer* server, DVDBServerMgr* factory, SAddr record, 
   CheckedData(descriptor, 8);
   dvcommon::RecordDescriptor described;
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(g_machine.arena + descriptor),
-                                            static_cast<std::size_t>(g_machine.arena_limit - descriptor));
+                                            static_cast<std::size_t>(DataEnd() - descriptor));
   if (!dvcommon::ReadRecordDescriptor(bytes, 0, &described).ok() || described.members.size() != layout->members.size())
     ThrowMacError(kTextInvalidObjectType, kErrInvalidObjectType);
 

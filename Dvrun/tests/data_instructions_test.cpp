@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "Dvrun/machine/dispatch.h"
 #include "Dvrun/tests/script_test_support.h"
 
 namespace dvrun {
@@ -245,6 +246,10 @@ TEST(DataInstructions, LongAndRealOperatorsAndStringComparisons) {
       {"CMPGREATERSTRING", "text", "\\xE4", "z", Result::kInt, 1},
       {"CMPABSSTRING", "text", "a", "a ", Result::kInt, 0},
       {"CMPABSSTRING", "text", "a", "a", Result::kInt, 1},
+      {"CMPABSSTRING", "text", "", "", Result::kInt, 1},
+      {"CMPLESSSTRING", "text", "", "a", Result::kInt, 1},
+      {"CMPGREATERSTRING", "text", "ab", "ab", Result::kInt, 0},
+      {"CMPGREATERSTRING", "text", "abd", "abc", Result::kInt, 1},
       {"ADDSTRING", "text", "ab", "cd", Result::kString, S("abcd")},
   };
   for (const BinaryCase& c : cases) {
@@ -260,29 +265,35 @@ TEST(DataInstructions, LongAndRealOperatorsAndStringComparisons) {
     std::string program = std::string(kResults) + ".segment CONST\na: " + directive + quote + c.left + quote + "\nb: " +
                           (kind == "long" ? std::string(".long ") : directive) + quote + c.right + quote + "\n.segment CODE\nmain: " + load + " a\n PUSH\n " + load +
                           " b\n " + c.op + "\n " + store + "\n RETURN 0\n.entry MAIN VOID main\n";
-    SCOPED_TRACE(program);
-    ScriptFixture f(program);
-    f.Run("MAIN");
-    if (c.error != nullptr) {
-      EXPECT_EQ(f.io.output, c.error);
-      continue;
-    }
-    EXPECT_EQ(f.task.sp, f.task.stack_base());
-    if (c.result == Result::kInt) {
-      EXPECT_EQ(f.DataInt(0), std::get<std::int32_t>(c.expected));
-    }
-    if (c.result == Result::kLong) {
-      std::int64_t v;
-      std::memcpy(&v, f.Data(4), 8);
-      EXPECT_EQ(v, std::get<std::int64_t>(c.expected));
-    }
-    if (c.result == Result::kReal) {
-      double v;
-      std::memcpy(&v, f.Data(12), 8);
-      EXPECT_DOUBLE_EQ(v, std::get<double>(c.expected));
-    }
-    if (c.result == Result::kString) {
-      EXPECT_STREQ(f.DataString(20).GetData(), std::get<std::string>(c.expected).c_str());
+    // Each instruction in its own handler (under a step budget), and as the dispatch loop
+    // runs them, which compares with a constant straight away.
+    for (bool budget : {true, false}) {
+      SCOPED_TRACE(program + (budget ? " (handlers)" : ""));
+      ScriptFixture f(program);
+      if (budget) SetStepBudget(100000);
+      f.Run("MAIN");
+      SetStepBudget(0);
+      if (c.error != nullptr) {
+        EXPECT_EQ(f.io.output, c.error);
+        continue;
+      }
+      EXPECT_EQ(f.task.sp, f.task.stack_base());
+      if (c.result == Result::kInt) {
+        EXPECT_EQ(f.DataInt(0), std::get<std::int32_t>(c.expected));
+      }
+      if (c.result == Result::kLong) {
+        std::int64_t v;
+        std::memcpy(&v, f.Data(4), 8);
+        EXPECT_EQ(v, std::get<std::int64_t>(c.expected));
+      }
+      if (c.result == Result::kReal) {
+        double v;
+        std::memcpy(&v, f.Data(12), 8);
+        EXPECT_DOUBLE_EQ(v, std::get<double>(c.expected));
+      }
+      if (c.result == Result::kString) {
+        EXPECT_STREQ(f.DataString(20).GetData(), std::get<std::string>(c.expected).c_str());
+      }
     }
   }
 }
@@ -371,6 +382,8 @@ TEST(DataInstructions, AccessesOutsideTheArenaAreRunTimeErrors) {
       "LOAD 0\n PUSH\n LOAD 5\n STOREINTIND",         // null
       "LOAD 0x7FFFFFFF\n PUSH\n LOADSTRINGIDX sout",  // an index far beyond the arena
       "LOAD 16\n PUSH\n LOADLONGIND",                  // the arena's guard page
+      "LOAD 0xC0000000\n PUSH\n LOADLONGIND",          // reserved, not backed by memory
+      "LOAD 0x20000000\n PUSH\n LOAD 5\n STOREINTIDX sout",  // an element there
   };
   for (const char* code : cases) {
     SCOPED_TRACE(code);

@@ -47,6 +47,35 @@ TEST(Dispatch, IntegerOperatorsTakeTheLeftOperandFromThePushedCell) {
   }
 }
 
+// A value pushed and an operand loaded go on to what follows without a dispatch of their
+// own: a sum pushed again for the next operator or argument, and an operator whose error
+// (a division by zero) is still its handler's, with nothing after it run.
+TEST(Dispatch, PushedOperandsGoStraightOnToTheNextOperator) {
+  struct Case {
+    const char* code;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"LOAD 5\n PUSH\n LOAD 1\n SUBINT\n PUSH\n LOAD 10\n MULINT", 40},
+      {"LOAD 5\n PUSH\n LOAD 2\n ADDINT\n PUSH\n LOAD 3\n PUSH\n LOAD 4\n ADDINT\n CMPABSINT", 1},
+      {"LOAD 7\n PUSH\n LOAD 0\n DIVINT", -1},
+      {"LOAD 7\n PUSH\n LOAD 0\n MODINT", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ScriptFixture f(std::string(".segment DATA\nresult: .word -1\n.segment CODE\nmain: ") + c.code +
+                    "\n STOREINT result\n RETURN 0\n.entry MAIN VOID main\n");
+    f.Run("MAIN");
+    EXPECT_EQ(f.DataInt(0), c.expected);
+    if (c.expected < 0) {
+      EXPECT_EQ(f.io.output.rfind("Unhandled Error :\n", 0), 0u) << f.io.output;
+    } else {
+      EXPECT_EQ(f.io.output, "");
+      EXPECT_EQ(f.task.sp, f.task.stack_base());
+    }
+  }
+}
+
 TEST(Dispatch, UnaryOperatorsWorkOnTheAccumulator) {
   struct Case {
     const char* op;
@@ -246,6 +275,22 @@ main:   LOAD 1
   EXPECT_EQ(f.DataInt(8), 9);
   EXPECT_EQ(f.DataInt(0), 5);
   EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
+}
+
+// A record field read or written through an address the script computed: a null record's
+// field (an address below script data) and one inside the arena's reservation but above
+// the memory in use are bad addresses, as in the handler, never a fault.
+TEST(Dispatch, IndirectIntAccessOutsideScriptDataIsABadAddress) {
+  for (const char* address : {"LOAD 0\n ADDOFF 4", "LOAD -16\n ADDOFF 8", "LOAD 0xC0000000\n ADDOFF 4"}) {
+    for (const char* access : {"PUSH\n LOADINTIND", "PUSH\n LOAD 7\n STOREINTIND", "PUSH\n LOADWORDIND"}) {
+      SCOPED_TRACE(std::string(address) + " " + access);
+      ScriptFixture f(std::string(".segment DATA\nx: .word 0\n.segment CODE\nmain: ") + address + "\n " + access +
+                      "\n LOAD 1\n STOREINT x\n RETURN 0\n.entry MAIN VOID main\n");
+      f.Run("MAIN");
+      EXPECT_EQ(f.io.output.rfind("Unhandled Error :\nInvalid address ", 0), 0u) << f.io.output;
+      EXPECT_EQ(f.DataInt(0), 0) << "nothing after the bad access runs";
+    }
+  }
 }
 
 // The fuzz target's bound: an endless loop (through the fast jump path and through
@@ -466,6 +511,84 @@ done:   DELSTRINGBP 1
     EXPECT_EQ(f.DataString(offset).CharsAddr(), f.DataString(0).CharsAddr()) << "one shared buffer";
   }
   EXPECT_EQ(f.io.output, "");
+}
+
+// "S == \"x\"" on a frame string (set, or left empty): compared where it lies,
+// with what the handlers give one instruction at a time (under a step budget).
+TEST(Dispatch, AFrameStringComparedWithAConstantGivesWhatTheInstructionsGive) {
+  struct Case {
+    const char* set;  // how frame cell 1 is set
+    const char* op;
+    const char* constant;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPABSSTRING", "text_ab", 1},
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPABSSTRING", "text_abc", 0},
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPLESSSTRING", "text_abc", 1},
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPGREATERSTRING", "text_a", 1},
+      {"NOP", "CMPABSSTRING", "text_empty", 1},
+      {"NOP", "CMPLESSSTRING", "text_ab", 1},
+  };
+  for (const Case& c : cases) {
+    for (bool budget : {false, true}) {
+      SCOPED_TRACE(std::string(c.set) + " " + c.op + " " + c.constant + (budget ? " (handlers)" : ""));
+      ScriptFixture f(std::string(".segment CONST\ntext_ab: .text \"ab\"\ntext_abc: .text \"abc\"\ntext_a: .text \"a\"\n"
+                                  "text_empty: .text \"\"\n.segment DATA\nresult: .word -1\nkept: .strings 1\n"
+                                  ".segment CODE\nmain: ENTER done, 1\n MAKESTRINGBP 1\n ") +
+                      c.set + "\n LOADSTRINGBP 1\n PUSH\n LOADSTRINGCONST " + c.constant + "\n " + c.op +
+                      "\n STOREINT result\n LOADSTRINGBP 1\n STORESTRING kept\ndone: DELSTRINGBP 1\n LEAVE\n RETURN 0\n"
+                      ".entry MAIN VOID main\n");
+      if (budget) SetStepBudget(1000);
+      f.Run("MAIN");
+      SetStepBudget(0);
+      EXPECT_EQ(f.DataInt(0), c.expected);
+      EXPECT_EQ(f.DataString(4), std::string(c.set) == "NOP" ? "" : "ab") << "the frame string is kept";
+      EXPECT_EQ(f.io.output, "");
+    }
+  }
+}
+
+// A record's string field compared with a constant, as the compiler emits it (the field's
+// address, PUSH, LOADSTRINGIND, PUSH, the constant, the comparison): compared where it
+// lies, with what the handlers give; a null record is a bad address either way.
+TEST(Dispatch, AFieldComparedWithAConstantGivesWhatTheInstructionsGive) {
+  struct Case {
+    const char* address;
+    const char* op;
+    const char* constant;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"LOADADR rec\n ADDOFF 4", "CMPABSSTRING", "text_ware", 1},
+      {"LOADADR rec\n ADDOFF 4", "CMPABSSTRING", "text_dienst", 0},
+      {"LOADADR rec\n ADDOFF 4", "CMPLESSSTRING", "text_dienst", 0},
+      {"LOADADR rec\n ADDOFF 4", "CMPGREATERSTRING", "text_dienst", 1},
+      {"LOADADR rec\n ADDOFF 12", "CMPLESSSTRING", "text_ware", 1},
+      {"LOAD 0\n ADDOFF 4", "CMPABSSTRING", "text_ware", -1},
+      {"LOAD 0xC0000000\n ADDOFF 4", "CMPLESSSTRING", "text_ware", -1},
+  };
+  for (const Case& c : cases) {
+    for (bool budget : {false, true}) {
+      SCOPED_TRACE(std::string(c.address) + " " + c.op + " " + c.constant + (budget ? " (handlers)" : ""));
+      ScriptFixture f(std::string(".segment CONST\ntext_ware: .text \"Ware\"\ntext_dienst: .text \"Dienst\"\n"
+                                  ".segment DATA\nresult: .word -1\nrec: .word 7\n .strings 1\n .word 0, 0\n"
+                                  ".segment CODE\nmain: LOADSTRINGCONST text_ware\n STORESTRING rec+4\n ") +
+                      c.address + "\n PUSH\n LOADSTRINGIND\n PUSH\n LOADSTRINGCONST " + c.constant + "\n " + c.op +
+                      "\n STOREINT result\n RETURN 0\n.entry MAIN VOID main\n");
+      if (budget) SetStepBudget(1000);
+      f.Run("MAIN");
+      SetStepBudget(0);
+      EXPECT_EQ(f.DataInt(0), c.expected);
+      EXPECT_EQ(f.DataString(8), "Ware") << "the field is kept";
+      if (c.expected < 0) {
+        EXPECT_EQ(f.io.output.rfind("Unhandled Error :\nInvalid address ", 0), 0u) << f.io.output;
+      } else {
+        EXPECT_EQ(f.io.output, "");
+        EXPECT_EQ(f.task.sp, f.task.stack_base());
+      }
+    }
+  }
 }
 
 // "S + \"x\"": the loop joins the constant at once, the handlers one instruction at a

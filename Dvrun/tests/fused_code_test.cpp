@@ -85,6 +85,35 @@ TEST(FusedCode, ArithmeticRunsStoreWhatThePlainInstructionsStore) {
   }
 }
 
+// Every other INT operator with operands from the frame and constants, stored or left in
+// the accumulator; a quotient or remainder by 0 raises the plain error, one by -1 wraps.
+TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
+  struct Case {
+    const char* second;
+    const char* op;
+    std::int32_t left, right;
+  };
+  const Case cases[] = {
+      {"LOAD 3", "MULINT", 65536, 0},      {"LOADINTBP 2", "MULINT", 65536, 65536},
+      {"LOAD 10", "DIVINT", -47, 0},       {"LOADINTBP 2", "DIVINT", INT_MIN, -1},
+      {"LOADINTBP 2", "DIVINT", 1, 0},     {"LOAD 7", "MODINT", -47, 0},
+      {"LOADINTBP 2", "MODINT", INT_MIN, -1}, {"LOAD 0", "MODINT", 5, 0},
+      {"LOADINTBP 2", "AND", 12, 10},      {"LOAD 10", "OR", 12, 0},
+      {"LOADINTBP 2", "XOR", 12, 10},
+  };
+  for (const Case& c : cases) {
+    for (bool stored : {true, false}) {
+      SCOPED_TRACE(std::string(c.second) + " " + c.op + " " + std::to_string(c.left) + " " +
+                   std::to_string(c.right) + (stored ? " stored" : ""));
+      const std::string after = stored ? "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"
+                                       : "\n STOREINT other\n STOREINT result";
+      ExpectFusedRunAsPlain(
+          FrameProgram(c.left, c.right, std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + after),
+          kFusedOperatorIndex);
+    }
+  }
+}
+
 // "I = I + 1" with the JUMP back of a loop: one run, into the cell it loaded; a break on
 // the JUMP is met.
 TEST(FusedCode, AnIncrementWithItsJumpBackRunsTheLoop) {

@@ -12,6 +12,12 @@
 //   task stack) does not pay system calls each time. A new block is zero-filled:
 //   freshly committed pages are zero already, pages that stayed committed are cleared
 //   with memset.
+// - Below the open end (open_pages_, published as g_arena_data_end) every page can be
+//   touched: pages of a free run inside the arena are released (their memory dropped,
+//   still mapped), only pages above the top run are decommitted. A script's wild address
+//   is then caught by one compare against the open end instead of faulting in a hole;
+//   released pages are released again when a block takes them, in case such an address
+//   wrote to them.
 // - One mutex guards everything (mu_); the arena object lives until the process ends so
 //   that strings released by static destructors still find it.
 #include "Qvtcom/base/script_arena.h"
@@ -35,6 +41,7 @@
 namespace qvtcom {
 char* g_arena_base = nullptr;
 uint64_t g_arena_limit = 0;
+std::atomic<uint64_t> g_arena_data_end{0};
 }  // namespace qvtcom
 
 namespace {
@@ -84,6 +91,7 @@ class Arena {
     }
     committed_ = std::unique_ptr<uint64_t[], ReleaseWords>(static_cast<uint64_t*>(words), ReleaseWords{bitmap_bytes});
     top_ = kFirstBlock;
+    open_pages_ = qvtcom::kArenaStaticData / page_;
     if (!CommitRange(qvtcom::kArenaStaticData, qvtcom::kArenaStaticSize)) {
       std::fputs("script arena: the first page could not be committed\n", stderr);
       std::abort();
@@ -174,8 +182,8 @@ class Arena {
     uint64_t end = begin + used->second;
     in_use_ -= used->second;
     used_.erase(used);
-    // Beyond the committed bytes a run keeps, the pages are decommitted and fault anyway.
-    qvtcom::PoisonBytes(base_ + begin, std::min(end - begin, kKeepCommittedAtTop + 2 * page_));
+    const uint64_t block_begin = begin;
+    const uint64_t block_size = end - begin;
 
     auto next = free_by_addr_.lower_bound(addr);
     if (next != free_by_addr_.end() && next->first == end) {
@@ -192,10 +200,13 @@ class Arena {
     }
     if (end == top_) {
       top_ = begin;
-      DecommitRun(begin + kKeepCommittedAtTop, reserved_);
+      // Beyond the committed bytes the top keeps, the pages are decommitted and fault anyway.
+      qvtcom::PoisonBytes(base_ + block_begin, std::min(block_size, kKeepCommittedAtTop + 2 * page_));
+      DecommitAbove(begin + kKeepCommittedAtTop);
     } else {
+      qvtcom::PoisonBytes(base_ + block_begin, block_size);
       InsertFree(begin, end - begin);
-      DecommitRun(begin + kKeepCommitted, end);
+      ReleaseRun(begin + kKeepCommitted, end);
     }
   }
 
@@ -235,15 +246,50 @@ class Arena {
       }
       uint64_t run_end = page + 1;
       while (run_end <= last && !IsCommitted(run_end)) ++run_end;
-      if (platform::CommitPages(base_ + page_begin, (run_end - page) * page_) != 0) return false;
+      // Released pages below the open end are mapped already; released once more they are
+      // zero even if a wild address wrote to them. The rest is committed.
+      const uint64_t open = std::min(run_end, std::max(page, open_pages_));
+      if (open > page && platform::ReleasePages(base_ + page_begin, (open - page) * page_) != 0) return false;
+      if (run_end > open && platform::CommitPages(base_ + open * page_, (run_end - open) * page_) != 0) return false;
       for (uint64_t p = page; p < run_end; ++p) MarkCommitted(p, true);
+      if (page <= open_pages_ && run_end > open_pages_) SetOpenPages(run_end);
       page = run_end;
     }
     return true;
   }
 
-  // Decommits the committed whole pages inside [from, to).
-  void DecommitRun(uint64_t from, uint64_t to) {
+  // Moves the open end and publishes it.
+  void SetOpenPages(uint64_t pages) {
+    open_pages_ = pages;
+    qvtcom::g_arena_data_end.store(std::min(pages * page_, limit_), std::memory_order_release);
+  }
+
+  // Decommits every page from the one `from` starts (rounded up) to the open end in one
+  // call, so that the range merges with the reservation above; the open end moves down
+  // to it first, so no check lets an address through into pages about to fault.
+  void DecommitAbove(uint64_t from) {
+    const uint64_t first = (from + page_ - 1) / page_;
+    const uint64_t open = open_pages_;
+    if (first >= open) return;
+    SetOpenPages(first);
+    // A refusal leaves the pages as they were: the open end goes back up over them.
+    if (platform::DecommitPages(base_ + first * page_, (open - first) * page_) != 0) {
+      SetOpenPages(open);
+      return;
+    }
+    for (uint64_t page = first; page < open; ++page) {
+      if (committed_[page / 64] == 0 && page % 64 == 0) {
+        page += 63;
+        continue;
+      }
+      if (IsCommitted(page)) MarkCommitted(page, false);
+    }
+    while (high_page_ > 0 && !IsCommitted(high_page_ - 1)) --high_page_;
+  }
+
+  // Releases the committed whole pages inside [from, to): their memory goes back, they
+  // stay mapped below the open end.
+  void ReleaseRun(uint64_t from, uint64_t to) {
     uint64_t page = (from + page_ - 1) / page_;
     const uint64_t end = std::min(to / page_, high_page_);
     while (page < end) {
@@ -258,7 +304,7 @@ class Arena {
       uint64_t run_end = page + 1;
       while (run_end < end && IsCommitted(run_end)) ++run_end;
       // A refusal only leaves the pages committed; the book stays true either way.
-      if (platform::DecommitPages(base_ + page * page_, (run_end - page) * page_) == 0)
+      if (platform::ReleasePages(base_ + page * page_, (run_end - page) * page_) == 0)
         for (uint64_t p = page; p < run_end; ++p) MarkCommitted(p, false);
       page = run_end;
     }
@@ -274,6 +320,7 @@ class Arena {
   uint64_t in_use_ = 0;       // guarded by mu_
   uint64_t committed_pages_ = 0;  // guarded by mu_
   uint64_t high_page_ = 0;    // guarded by mu_: one past the highest committed page
+  uint64_t open_pages_ = 0;   // guarded by mu_: pages below it can be touched (from page 1)
   std::map<uint32_t, uint32_t> free_by_addr_;                // guarded by mu_
   std::set<std::pair<uint32_t, uint32_t>> free_by_size_;     // guarded by mu_
   std::unordered_map<uint32_t, uint32_t> used_;              // guarded by mu_

@@ -5,6 +5,7 @@
 // thread-safe.
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,10 @@ namespace qvtcom {
 extern QVTCOM_API char* g_arena_base;
 // Bytes of the arena's reservation that offsets may reach, set with g_arena_base.
 extern QVTCOM_API uint64_t g_arena_limit;
+// One past the last byte of the arena's open part: every byte from kArenaStaticData up to
+// it can be touched without a fault (committed, or given back and reading as zero); above
+// it the reservation faults. It moves with the arena's top. Read with ArenaDataEnd().
+extern QVTCOM_API std::atomic<uint64_t> g_arena_data_end;
 
 // A few bytes at a fixed place of the arena for the base library's shared constants
 // (the empty text of SString). Never handed out by ArenaAlloc.
@@ -28,6 +33,12 @@ inline constexpr uint32_t kArenaStaticSize = 64;
 
 // The arena's base address.
 QVTCOM_API char* ArenaBase();
+
+// The end of the arena's open part (g_arena_data_end): the bound an interpreter checks a
+// script's data addresses against, one compare per access, so that a wild address above
+// the memory in use is an error instead of a fault. A block allocated on this thread lies
+// below it.
+inline uint64_t ArenaDataEnd() { return qvtcom::g_arena_data_end.load(std::memory_order_acquire); }
 
 // The real address of an arena offset; nullptr for 0.
 inline char* ArenaPtr(SAddr addr) { return addr ? qvtcom::g_arena_base + addr : nullptr; }

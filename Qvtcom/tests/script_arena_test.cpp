@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <random>
@@ -100,6 +101,29 @@ TEST(ScriptArena, CommittedPagesAreKnown) {
   EXPECT_FALSE(ArenaCommitted(a + kSize / 2, 4));
   EXPECT_FALSE(ArenaCommitted(0, 4));
   EXPECT_FALSE(ArenaCommitted(0xFFFFFFF0u, 64));
+}
+
+// The open end bounds what an interpreter lets a script touch: every live block lies
+// below it, the pages of a large block freed inside the arena stay touchable (a wild
+// write there is no fault) and come back zero to the next block, and after the top is
+// freed the end moves down again.
+TEST(ScriptArena, EverythingBelowTheDataEndCanBeTouched) {
+  constexpr uint32_t kSize = 16u << 20;
+  const uint64_t before = ArenaDataEnd();
+  const SAddr a = ArenaAlloc(kSize);
+  const SAddr fence = ArenaAlloc(16);  // keeps a's run inside the arena
+  EXPECT_GE(ArenaDataEnd(), uint64_t{fence} + 16);
+  EXPECT_LE(ArenaDataEnd(), qvtcom::g_arena_limit);
+  ArenaFree(a);
+  EXPECT_FALSE(ArenaCommitted(a + kSize / 2, 4)) << "its memory went back";
+  ASSERT_GE(ArenaDataEnd(), uint64_t{a} + kSize);
+  for (uint32_t at = a; at < a + kSize; at += 4096) ArenaPtr(at)[7] = 1;
+  const SAddr b = ArenaAlloc(kSize);
+  EXPECT_EQ(b, a);
+  EXPECT_TRUE(AllZero(ArenaPtr(b), kSize));
+  ArenaFree(b);
+  ArenaFree(fence);
+  EXPECT_LE(ArenaDataEnd(), std::max(before, uint64_t{a} + (2u << 20))) << "the top's pages were given back";
 }
 
 TEST(ScriptArena, CheckedReadsCopyOnlyCommittedBytes) {

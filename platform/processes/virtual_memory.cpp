@@ -5,6 +5,8 @@
 // memory, guarantees zeros on the next commit and lets the kernel merge the mapping
 // with its reserved neighbours (each distinct protection run costs one of the process's
 // limited mappings, vm.max_map_count, so merging matters for long-running processes).
+// Releasing is madvise(MADV_DONTNEED): private anonymous pages lose their memory and read
+// as zero on the next touch, and the mapping stays as it was.
 #include "platform/processes/virtual_memory.h"
 
 #include <sys/mman.h>
@@ -74,6 +76,12 @@ int DecommitPages(void* addr, std::size_t size) {
   void* p = mmap(addr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED,
                  -1, 0);
   if (p == MAP_FAILED) return errno;
+  return 0;
+}
+
+int ReleasePages(void* addr, std::size_t size) {
+  if (size == 0) return 0;
+  if (madvise(addr, size, MADV_DONTNEED) != 0) return errno;
   return 0;
 }
 

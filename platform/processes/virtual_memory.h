@@ -43,4 +43,9 @@ PLATFORM_API void ReleaseAddressSpace(void* base, std::size_t size);
 // REQUIRES: addr and size page-aligned, inside one reservation.
 [[nodiscard]] PLATFORM_API int DecommitPages(void* addr, std::size_t size);
 
+// Drops the pages' contents and memory but leaves them readable and writable: the next
+// touch finds zeros. For pages that must stay safe to touch. Returns 0 or the error number.
+// REQUIRES: addr and size page-aligned, committed.
+[[nodiscard]] PLATFORM_API int ReleasePages(void* addr, std::size_t size);
+
 }  // namespace platform

@@ -1,0 +1,2 @@
+-- Does nothing: the start and the end of a program.
+print("ok")
