@@ -129,6 +129,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   int CanClose(int quiet) override;
   // 6 (discard) or 7 (keep).
   virtual int AskDiscard(bool quiet);
+  void KeepCloseAnswer(int answer) override { closeConfirmed_ = answer == 1; }
   bool HasBaseWindow() const override { return window_ != nullptr; }
   bool ClosesOnRequest() const override { return window_ != nullptr; }
   void SendClose() override;

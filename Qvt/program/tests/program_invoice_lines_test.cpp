@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -481,5 +482,95 @@ TEST_F(ProgramInvoiceLinesTest, EveryKeyOfTheLinesBarTypedInTheLineWindowReaches
   // "INFO" and "OK" are typed in the line window as every invoice is keyed.
   EXPECT_EQ(reached, (std::vector<std::string>{"EINF.", "LOES.", "FUNK.", "VERW."}));
 }
+
+// ---- the program ended with an unsaved invoice ----
+
+// One attempt to end the program: the answer to the end question, then to the unsaved
+// invoice's question (none: it must not come), and whether the program ends.
+struct EndAttempt {
+  const char* end;
+  QMessageBox::StandardButton discard;
+  bool ends;
+};
+// "Nein" to ending keeps everything without the second question; "Ja", then "Nein" to
+// dropping the invoice keeps the program with every line; "Ja", "Ja" ends it.
+constexpr EndAttempt kEndAttempts[] = {{"Nein", QMessageBox::NoButton, false},
+                                       {"Ja", QMessageBox::No, false},
+                                       {"Ja", QMessageBox::Yes, true}};
+
+struct EndRun {
+  std::vector<int> discardAsked;    // how often the question came, per attempt
+  std::vector<bool> kept;           // per attempt that keeps the program: window and lines there
+};
+
+// Answers the unsaved invoice's question with button whenever it shows (and counts it);
+// with no button the question is answered "Nein".
+std::unique_ptr<QTimer> AnswerDiscard(QMessageBox::StandardButton button, int& asked) {
+  auto timer = std::make_unique<QTimer>();
+  QObject::connect(timer.get(), &QTimer::timeout, [button, &asked] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible() || box->text() != QString::fromUtf8(kDiscardQuestion)) continue;
+      ++asked;
+      box->button(button != QMessageBox::NoButton ? button : QMessageBox::No)->click();
+    }
+  });
+  timer->start(10);
+  return timer;
+}
+
+void EndWithAnUnsavedInvoice(CMainFrame& frame, const std::function<void(CMainFrame&)>& end, EndRun& run) {
+  Invoice invoice;
+  ASSERT_NO_FATAL_FAILURE(StartAnInvoiceOfTwoLines(frame, invoice));
+  QPointer<AppWindow> window(invoice.window);
+  for (const EndAttempt& attempt : kEndAttempts) {
+    SCOPED_TRACE(attempt.end);
+    int asked = 0;
+    const auto discard = AnswerDiscard(attempt.discard, asked);
+    const auto endAnswer = programtest::AnswerEndQuestion(attempt.end);
+    end(frame);
+    ASSERT_TRUE(WaitFor([&] { return endAnswer->Asked() && QApplication::activeModalWidget() == nullptr; }));
+    if (attempt.ends) {
+      // The program ends once the windows have gone; the frame closes by itself.
+      ASSERT_TRUE(WaitFor([&] { return asked > 0 && !frame.isVisible(); }));
+      run.discardAsked.push_back(asked);
+      return;
+    }
+    // Whatever was scheduled meanwhile has run: the program is still there.
+    ASSERT_TRUE(WaitFor([&] { return !window.isNull() && window->GetPendingCount() == 0; }));
+    QApplication::processEvents();
+    run.discardAsked.push_back(asked);
+    run.kept.push_back(frame.isVisible() && !window.isNull() && window->isVisible() &&
+                       invoice.verw->GetAppMode() == verwmode::kLines && invoice.LineCount() == 2 &&
+                       invoice.lines->Shown().count == 2 && invoice.verw->IsChanged());
+  }
+}
+
+class ProgramEndsWithAnUnsavedInvoice : public ProgramInvoiceLinesTest,
+                                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramEndsWithAnUnsavedInvoice, OnlyAfterBothQuestionsAreAnsweredJa) {
+  const std::string how = GetParam();
+  const auto end = [how](CMainFrame& frame) {
+    if (how == "Beenden") {
+      QAction* beenden = programtest::MenuEntry(frame, QStringLiteral("&Anwendung"), QStringLiteral("&Beenden"));
+      ASSERT_NE(beenden, nullptr);
+      beenden->trigger();
+    } else {
+      frame.close();
+    }
+  };
+  EndRun ended;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&](CMainFrame& frame) { EndWithAnUnsavedInvoice(frame, end, ended); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  // Asked once each time the user says "Ja" to ending, never before.
+  EXPECT_EQ(ended.discardAsked, (std::vector<int>{0, 1, 1}));
+  EXPECT_EQ(ended.kept, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(NothingStored());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByMenuAndCloseBox, ProgramEndsWithAnUnsavedInvoice, ::testing::Values("Beenden", "CloseBox"));
 
 }  // namespace invoicelines
