@@ -464,6 +464,29 @@ void TypeEveryLineKey(CMainFrame& frame, std::vector<std::string>& reached) {
   }
   ASSERT_TRUE(WaitFor([&] { return inLines(invoice); }));
   EXPECT_EQ(invoice.LineCount(), 1);
+  // A line's fields take only OK, a text line no function key: the bar shows that much.
+  FKeyBar& bar = *invoice.window->FKeys();
+  const auto enabledKeys = [&bar] {
+    std::vector<int> enabled;
+    for (int number = 1; number <= 10; ++number)
+      if (bar.Button(number)->isEnabled()) enabled.push_back(number);
+    return enabled;
+  };
+  struct ModeKeys {
+    const char* typed;
+    std::int32_t mode;
+    std::vector<int> shown;
+  };
+  for (const ModeKeys& modeKeys : {ModeKeys{"1002", verwmode::kLineField, {10}}, ModeKeys{"T", verwmode::kTextLine, {}}}) {
+    SCOPED_TRACE(modeKeys.typed);
+    programtest::KeyInLine(invoice, modeKeys.typed);
+    ASSERT_TRUE(WaitFor([&] { return invoice.verw->GetAppMode() == modeKeys.mode && invoice.window->GetPendingCount() == 0; }));
+    EXPECT_EQ(enabledKeys(), modeKeys.shown);
+    QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return inLines(invoice); }));
+    EXPECT_EQ(enabledKeys(), (std::vector<int>{2, 3, 4, 6, 8, 10})) << "the lines' keys again";
+  }
+  EXPECT_EQ(invoice.LineCount(), 1);
   // The invoice is dropped ("Ja" to the question) before the program ends.
   QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_Escape);
   ASSERT_TRUE(WaitFor([&] { return invoice.verw->GetAppMode() == verwmode::kDocumentClose && invoice.window->GetPendingCount() == 0; }));
