@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -595,5 +596,35 @@ TEST_P(ProgramEndsWithAnUnsavedInvoice, OnlyAfterBothQuestionsAreAnsweredJa) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByMenuAndCloseBox, ProgramEndsWithAnUnsavedInvoice, ::testing::Values("Beenden", "CloseBox"));
+
+// The desktop session ends (one SIGTERM) while the unsaved invoice's question is up in the
+// end of the program: nobody answers it, and the program ends without storing the invoice.
+TEST_F(ProgramInvoiceLinesTest, SigtermWhileTheUnsavedInvoiceIsAskedAboutEndsTheProgram) {
+  int asked = 0;
+  bool closed = false;
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
+    Invoice invoice;
+    ASSERT_NO_FATAL_FAILURE(StartAnInvoiceOfTwoLines(frame, invoice));
+    QTimer sessionEnds;
+    QObject::connect(&sessionEnds, &QTimer::timeout, [&asked] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible() || box->text() != QString::fromUtf8(kDiscardQuestion)) continue;
+        if (++asked == 1) ::raise(SIGTERM);
+      }
+    });
+    sessionEnds.start(10);
+    const auto endAnswer = programtest::AnswerEndQuestion("Ja");
+    frame.close();
+    closed = WaitFor([&] { return !frame.isVisible(); });
+    EXPECT_TRUE(closed) << "the program stayed";
+    if (!closed) frame.CloseWithoutQuestion();
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  EXPECT_GE(asked, 1) << "the question did not come";
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(NothingStored());
+}
 
 }  // namespace invoicelines
