@@ -1,5 +1,7 @@
 #include "Qvt/close_all.h"
 
+#include <map>
+
 #include "Qvt/auto_destruct.h"
 
 ClosingApplication::~ClosingApplication() = default;
@@ -7,9 +9,15 @@ ClosingView::~ClosingView() = default;
 
 int CloseAllWindows() {
   int refusals = 0;
+  // The answers given in this walk: an application is asked (and its user questioned)
+  // once, however many of its objects are registered.
+  std::map<const void*, int> answers;
   ObjectRegistry::Instance().ForEachLiving([&](AutoDestruct& object) {
     if (auto* application = dynamic_cast<ClosingApplication*>(&object)) {
-      if (application->CanClose(0) == 0) {
+      const auto [asked, first] = answers.try_emplace(application->ClosingIdentity(), 0);
+      if (first) asked->second = application->CanClose(0);
+      application->KeepCloseAnswer(asked->second);
+      if (asked->second == 0) {
         ++refusals;
         return;
       }

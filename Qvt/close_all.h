@@ -23,6 +23,12 @@ class QVT_SHELL_API ClosingApplication {
   virtual bool ClosesOnRequest() const = 0;
   // Sends WM_CLOSE to the base window.
   virtual void SendClose() = 0;
+  // The application it stands for: a window's view of a running application answers
+  // for that application, which closing everything asks only once.
+  virtual const void* ClosingIdentity() const { return this; }
+  // Keeps the answer closing everything got, so that the window's own close that
+  // follows does not ask the user again.
+  virtual void KeepCloseAnswer(int /*answer*/) {}
 };
 
 // A print view or record-run progress window.
@@ -39,9 +45,10 @@ inline constexpr int kCloseRefused = 99;
 inline constexpr int kCloseObjectsRemain = 0;
 inline constexpr int kCloseAllGone = 1;
 
-// Asks every application and closes what may close: kCloseRefused when an application
-// refused, else kCloseObjectsRemain while objects are still registered, kCloseAllGone
-// when none is left.
+// Asks every application once (two objects of one application share its answer) and
+// closes what may close: kCloseRefused when an application refused, else
+// kCloseObjectsRemain while objects are still registered, kCloseAllGone when none is
+// left.
 QVT_SHELL_API int CloseAllWindows();
 
 // The text shown when an application refuses.

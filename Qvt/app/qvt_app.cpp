@@ -155,13 +155,26 @@ int QVTApp::CanClose(int quiet) {
   return AskDiscard(quiet != 0) == kIdYes ? 1 : 0;
 }
 
+namespace {
+
+bool endsWithoutQuestions = false;  // GUI thread only
+
+}  // namespace
+
+void QVTApp::EndWithoutQuestions(bool on) { endsWithoutQuestions = on; }
+
+bool QVTApp::EndsWithoutQuestions() { return endsWithoutQuestions; }
+
 int QVTApp::AskDiscard(bool quiet) {
   const DField* cancelEdit = FileParameter("dpcanceledit");
   const bool asks = cancelEdit != nullptr && cancelEdit->GetData() != nullptr && std::atoi(cancelEdit->GetData()) != 0;
-  if (!asks || !IsChanged()) return kIdYes;
+  if (!asks || !IsChanged() || endsWithoutQuestions) return kIdYes;
   if (quiet) return kIdNo;
   if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
-  return QVTMessageBox(kTextDiscardQuestion, kMbYesNo | kMbIconInformation, BoxOwner());
+  const int answer = QVTMessageBox(kTextDiscardQuestion, kMbYesNo | kMbIconInformation, BoxOwner());
+  // The end of the session cancelled the question: its cancel is no "Nein" that keeps
+  // the program.
+  return endsWithoutQuestions ? kIdYes : answer;
 }
 
 void QVTApp::FlushControlRefresh() {

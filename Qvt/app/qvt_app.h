@@ -127,8 +127,14 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   virtual void Close();
   // 1 (yes) or 0 (no); see AskDiscard.
   int CanClose(int quiet) override;
-  // 6 (discard) or 7 (keep).
+  // 6 (discard) or 7 (keep). Once the program ends without questions, 6 unasked.
   virtual int AskDiscard(bool quiet);
+  // The session ends the program (SIGTERM): nobody is there to answer, so from now on
+  // every unsaved document is dropped instead of asked about (and the question that shows
+  // counts as answered "Ja" once it is cancelled). Off again as a program run starts.
+  static void EndWithoutQuestions(bool on);
+  static bool EndsWithoutQuestions();
+  void KeepCloseAnswer(int answer) override { closeConfirmed_ = answer == 1; }
   bool HasBaseWindow() const override { return window_ != nullptr; }
   bool ClosesOnRequest() const override { return window_ != nullptr; }
   void SendClose() override;

@@ -60,6 +60,15 @@ int WindowApp::CanClose(int flag) {
   return answer;
 }
 
+const void* WindowApp::ClosingIdentity() const {
+  if (running_ == nullptr) return ClosingApplication::ClosingIdentity();
+  return static_cast<const ClosingApplication*>(running_)->ClosingIdentity();
+}
+
+void WindowApp::KeepCloseAnswer(int answer) {
+  if (running_ != nullptr) running_->KeepCloseAnswer(answer);
+}
+
 void WindowApp::SendClose() {
   if (onClose) onClose();
 }

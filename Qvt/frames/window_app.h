@@ -55,6 +55,8 @@ class QVT_FRAMES_API WindowApp : public AutoDestruct,
   int CanClose(int flag) override;
   bool HasBaseWindow() const override { return true; }
   bool ClosesOnRequest() const override { return true; }
+  const void* ClosingIdentity() const override;
+  void KeepCloseAnswer(int answer) override;
   // WM_CLOSE to the base window: runs onClose (the opener closes the window there).
   void SendClose() override;
   // The window has closed: the application lets its window go.

@@ -15,11 +15,13 @@ namespace {
 
 const int kVkF10 = qvtwin::kVkF1 + 9;
 
-// The widget the key is meant for, when the event reached it first.
+// The widget the key is meant for, when the event reached it first: the focus widget of
+// its window, which takes the keys also while no window of the program is the active
+// one (a display without a window manager activates none).
 QWidget* KeyReceiver(QObject* watched) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr) return nullptr;
-  QWidget* focus = QApplication::focusWidget();
+  QWidget* focus = widget->window()->focusWidget();
   if (focus != nullptr) return widget == focus ? widget : nullptr;
   return widget->isWindow() ? widget : nullptr;
 }

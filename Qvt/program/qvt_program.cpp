@@ -524,9 +524,13 @@ void QvtProgram::BuildSettingsMenu() {
 }
 
 void QvtProgram::InstallSigtermHandler() {
+  QVTApp::EndWithoutQuestions(false);  // a run in a process that ended one before
   parts_->sigterm = std::make_unique<SigtermClose>([this] {
-    // A modal dialog (the logon, a box) would hold the end back, and the session will
-    // not wait: each is cancelled, innermost first, then the frame closes.
+    // The session will not wait: an unsaved document is dropped unasked, and a question
+    // open now counts as answered for the end.
+    QVTApp::EndWithoutQuestions(true);
+    // A modal dialog (the logon, a box) would hold the end back: each is cancelled,
+    // innermost first, then the frame closes.
     for (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr;) {
       auto* dialog = qobject_cast<QDialog*>(modal);
       if (dialog == nullptr) break;

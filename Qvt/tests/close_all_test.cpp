@@ -48,7 +48,15 @@ class ClosingProgress : public AutoDestruct, public ClosingView {
 class TestApplication : public AutoDestruct, public ClosingApplication {
  public:
   explicit TestApplication(const char* /*title*/) {}
-  int CanClose(int /*flag*/) override { return closeAnswer_ = canClose; }
+  int CanClose(int /*flag*/) override {
+    ++asked;
+    return closeAnswer_ = canClose;
+  }
+  // A window's view of a running application stands for that application.
+  const void* ClosingIdentity() const override {
+    return standsFor != nullptr ? standsFor->ClosingIdentity() : ClosingApplication::ClosingIdentity();
+  }
+  void KeepCloseAnswer(int answer) override { kept = answer; }
   bool HasBaseWindow() const override { return hasBaseWindow; }
   bool ClosesOnRequest() const override { return closesOnRequest; }
   void SendClose() override {
@@ -59,6 +67,9 @@ class TestApplication : public AutoDestruct, public ClosingApplication {
   bool hasBaseWindow = true;
   bool closesOnRequest = true;
   std::function<void()> onClose;
+  const ClosingApplication* standsFor = nullptr;
+  int asked = 0;
+  int kept = -1;
 
  protected:
   ~TestApplication() override = default;
@@ -139,6 +150,28 @@ TEST_F(CloseAllFixture, CloseAllApplicationsPumpsUntilTheWindowsHaveGone) {
       },
       [](const char*) { FAIL(); }));
   EXPECT_EQ(pumps, 1);
+}
+
+// A running application and its window's view of it are one application: asked once,
+// the answer (the user's to a question) counts for both and both keep it.
+TEST_F(CloseAllFixture, AnApplicationAndItsWindowsViewAreAskedOnce) {
+  for (const int answer : {0, 1}) {
+    SCOPED_TRACE(answer);
+    auto* running = new TestApplication("Belege");
+    auto* view = new TestApplication("Belege");
+    view->standsFor = running;
+    running->canClose = answer;
+    view->canClose = answer;
+    int closed = 0;
+    for (TestApplication* app : {running, view}) app->onClose = [&closed] { ++closed; };
+    EXPECT_EQ(CloseAllWindows(), answer == 0 ? kCloseRefused : kCloseObjectsRemain);
+    EXPECT_EQ(running->asked + view->asked, 1);
+    EXPECT_EQ(running->kept, answer);
+    EXPECT_EQ(view->kept, answer);
+    EXPECT_EQ(closed, answer == 0 ? 0 : 2);
+    view->Release();
+    running->Release();
+  }
 }
 
 }  // namespace

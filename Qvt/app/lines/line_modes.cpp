@@ -132,12 +132,28 @@ void MaintenanceLines::ShowModeKeys(std::int32_t mode) {
   keysMode_ = mode;
   MaintenanceWindow* window = verw_.Window();
   if (window == nullptr) return;
-  if (mode == verwmode::kLineMenu) {
-    window->SetFKeys(lineMenuKeys_);
-  } else if (mode == verwmode::kPlaceholders) {
-    window->SetFKeys(lineKeys_);
-  } else if (mode == verwmode::kLines && (before == verwmode::kLineMenu || before == verwmode::kPlaceholders)) {
-    window->SetFKeys(lineKeys_);
+  // The bar shows what the mode takes: a line's fields only OK, a text line no
+  // function key (F11 takes its text back).
+  switch (mode) {
+    case verwmode::kLineMenu:
+      window->SetFKeys(lineMenuKeys_);
+      break;
+    case verwmode::kLineField:
+      window->SetFKeys({verwcmd::kOk});
+      break;
+    case verwmode::kTextLine:
+      window->SetFKeys({});
+      break;
+    case verwmode::kPlaceholders:
+      window->SetFKeys(lineKeys_);
+      break;
+    case verwmode::kLines:
+      if (before == verwmode::kLineMenu || before == verwmode::kPlaceholders || before == verwmode::kLineField ||
+          before == verwmode::kTextLine)
+        window->SetFKeys(lineKeys_);
+      break;
+    default:
+      break;
   }
 }
 

@@ -7,17 +7,20 @@
 //   the window and every line, "Ja" closes it;
 // - F8 "FUNK." in the lines opens the line menu, whose keys the bar then shows: each line
 //   function (compress, collect, sort, the placeholder search, the three special
-//   functions labelled by hook 64) is reached by its key and runs its hook.
+//   functions labelled by hook 64) is reached by its key, typed in the line window, and
+//   runs its hook.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -58,6 +61,7 @@ namespace invoicelines {
 
 using namespace std::chrono_literals;
 
+constexpr int kFromKeyboard = 1;
 constexpr const char* kDiscardQuestion = "Daten sind nicht gespeichert ! Trotzdem abbrechen ?";
 
 bool WaitFor(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
@@ -116,6 +120,17 @@ void StartAnInvoiceOfTwoLines(CMainFrame& frame, Invoice& invoice) {
   ASSERT_NO_FATAL_FAILURE(KeyLine(invoice, "1001", "8"));
   ASSERT_NO_FATAL_FAILURE(KeyLine(invoice, "1002", "2"));
   ASSERT_EQ(invoice.LineCount(), 2);
+}
+
+// Types the function key that the bar shows with label where the keyboard is, as a
+// person types it: in the line window.
+void TypeBarKey(const Invoice& invoice, const char* label) {
+  const int key = programtest::ButtonOf(*invoice.window->FKeys(), label);
+  ASSERT_GT(key, 0) << label;
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_TRUE(focus != nullptr && (focus == invoice.lines || invoice.lines->isAncestorOf(focus)))
+      << label << " typed in " << (focus != nullptr ? focus->metaObject()->className() : "no window");
+  QTest::keyClick(focus, static_cast<Qt::Key>(Qt::Key_F1 + key - 1));
 }
 
 // Answers the next message box with button and keeps its text.
@@ -286,6 +301,7 @@ void SetSortFields() {
 }
 
 struct MenuRun {
+  std::string before;                     // the customer's text before the first function
   std::vector<std::string> notes;         // the customer's text after each function
   std::vector<std::string> menuLabels;    // the bar's labels in the line menu
   std::vector<bool> backInLines;          // each function ended in line mode
@@ -306,26 +322,27 @@ void UseTheLineMenu(CMainFrame& frame, MenuRun& run) {
     ~CloseAtEnd() { frame.close(); }
   } closing{frame};
   Invoice invoice;
+  // The frame takes the keyboard from the logon window first.
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
   ASSERT_NO_FATAL_FAILURE(StartAnInvoice(frame, invoice));
   ASSERT_NO_FATAL_FAILURE(KeyLine(invoice, "1001", "8"));
   QVTVerw* verw = invoice.verw;
   FKeyBar& bar = *invoice.window->FKeys();
   ASSERT_EQ(programtest::ButtonOf(bar, "FUNK."), 8);
-  // SPEZ1 (F6) is left out: F6 typed into the line window does not reach its key
-  // handling (the menu shows it and 201 runs when it arrives).
-  const char* functions[] = {"VERD", "SAMM", "SORT", "SPEZ2", "SPEZ3", "VARIA"};
+  // F6 among them, which the frame would take for moving between panes.
+  const char* functions[] = {"VERD", "SAMM", "SORT", "SPEZ1", "SPEZ2", "SPEZ3", "VARIA"};
+  run.before = Trimmed(verw->MaskAt(1)->FieldLink("bkname")->GetData());
   for (const char* label : functions) {
     SCOPED_TRACE(label);
     QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F8);
     ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kLineMenu && invoice.window->GetPendingCount() == 0; }));
     ASSERT_TRUE(WaitFor([&] { return programtest::ButtonOf(bar, label) != 0; }));
     if (run.menuLabels.empty()) run.menuLabels = BarLabels(bar);
-    const int key = programtest::ButtonOf(bar, label);
-    // A key typed while the window is busy is swallowed, as a person's would be.
     ASSERT_TRUE(WaitFor([&] { return !IsClientWndBusy(invoice.window->widget()); }));
-    QTest::keyClick(invoice.lines, static_cast<Qt::Key>(Qt::Key_F1 + key - 1));
+    ASSERT_NO_FATAL_FAILURE(TypeBarKey(invoice, label));
     ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kLines && invoice.window->GetPendingCount() == 0; }))
-        << "mode " << verw->GetAppMode() << " key F" << key;
+        << "mode " << verw->GetAppMode();
     run.backInLines.push_back(programtest::ButtonOf(bar, "FUNK.") == 8);
     run.notes.push_back(Trimmed(verw->MaskAt(1)->FieldLink("bkname")->GetData()));
     ASSERT_TRUE(WaitFor([&] { return invoice.lines->InPlaceEditor() != nullptr; }));
@@ -375,12 +392,239 @@ TEST_F(ProgramInvoiceLinesTest, F8OpensTheLineMenuWhoseKeysRunEveryLineFunction)
   const std::vector<std::string> expected = {"F1-",       "F2- VERD",  "F3- SAMM",  "F4-VARIA", "F5- SORT",
                                              "F6-SPEZ1",  "F7-SPEZ2",  "F8-SPEZ3",  "F9-",      "F10-"};
   EXPECT_EQ(menu.menuLabels, expected);
-  // Hook 64 ran as the lines were entered, then each function's own hook.
-  const std::vector<std::string> notes = {"Meier 64 42",          "Meier 64 42 43",       "Meier 64 42 43 44",
-                                          "Meier 64 42 43 44 62", "Meier 64 42 43 44 62 63", "Meier 64 42 43 44 62 63"};
+  // Hook 64 ran as the lines were entered (it labelled SPEZ2 and SPEZ3), then each
+  // function's own hook.
+  std::vector<std::string> notes;
+  for (const char* added : {" 42", " 43", " 44", " 61", " 62", " 63"})
+    notes.push_back((notes.empty() ? menu.before : notes.back()) + added);
+  notes.push_back(notes.back());  // VARIA runs no hook
   EXPECT_EQ(menu.notes, notes);
-  EXPECT_EQ(menu.backInLines, std::vector<bool>(6, true));
+  EXPECT_EQ(menu.before.rfind("Meier", 0), 0u) << menu.before;
+  EXPECT_EQ(menu.backInLines, std::vector<bool>(7, true));
   EXPECT_EQ(menu.boxes, std::vector<std::string>{});
+}
+
+// ---- the line keys ----
+
+// The keys of the lines' bar, each typed in the line window, and what shows that its
+// command ran; back brings the lines back where the next key is typed.
+struct LineKey {
+  const char* label;
+  std::function<bool(const Invoice&, CMainFrame&)> ran;
+  std::function<void(const Invoice&, CMainFrame&)> back;
+};
+
+// The article table's maintenance the key "VERW." opened; null while none is shown.
+AppWindow* ArticlesWindow(CMainFrame& frame) {
+  for (QMdiSubWindow* window : frame.Area().subWindowList())
+    if (auto* articles = dynamic_cast<AppWindow*>(window);
+        articles != nullptr && articles->isVisible() && articles->windowTitle().startsWith(QStringLiteral("Artikel")))
+      return articles;
+  return nullptr;
+}
+
+void TypeEveryLineKey(CMainFrame& frame, std::vector<std::string>& reached) {
+  struct CloseAtEnd {
+    CMainFrame& frame;
+    ~CloseAtEnd() { frame.close(); }
+  } closing{frame};
+  Invoice invoice;
+  // The frame takes the keyboard from the logon window first.
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  ASSERT_NO_FATAL_FAILURE(StartAnInvoice(frame, invoice));
+  ASSERT_NO_FATAL_FAILURE(KeyLine(invoice, "1001", "8"));
+  const auto inLines = [](const Invoice& open) {
+    return open.verw->GetAppMode() == verwmode::kLines && open.window->GetPendingCount() == 0;
+  };
+  const std::vector<LineKey> keys = {
+      // A line inserted at the new line, then deleted again.
+      {"EINF.", [](const Invoice& open, CMainFrame&) { return open.window->GetPendingCount() == 0 && open.LineCount() == 2; }, {}},
+      {"LOES.", [](const Invoice& open, CMainFrame&) { return open.window->GetPendingCount() == 0 && open.LineCount() == 1; }, {}},
+      {"FUNK.", [](const Invoice& open, CMainFrame&) { return open.verw->GetAppMode() == verwmode::kLineMenu; },
+       [](const Invoice&, CMainFrame&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+      // F6, which the frame would take for moving between panes: the article table's
+      // maintenance, left with Escape.
+      {"VERW.", [](const Invoice&, CMainFrame& owner) { return ArticlesWindow(owner) != nullptr; },
+       [](const Invoice&, CMainFrame& owner) {
+         AppWindow* articles = ArticlesWindow(owner);
+         ASSERT_TRUE(WaitFor([&] { return articles->GetPendingCount() == 0; }));
+         articles->OnKeyCommand(kFromKeyboard, verwcmd::kEscape);
+         ASSERT_TRUE(WaitFor([&] { return ArticlesWindow(owner) == nullptr; }));
+       }},
+  };
+  for (const LineKey& key : keys) {
+    SCOPED_TRACE(key.label);
+    ASSERT_TRUE(WaitFor([&] { return inLines(invoice) && invoice.lines->InPlaceEditor() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(TypeBarKey(invoice, key.label));
+    ASSERT_TRUE(WaitFor([&] { return key.ran(invoice, frame); }));
+    reached.push_back(key.label);
+    if (key.back) {
+      ASSERT_NO_FATAL_FAILURE(key.back(invoice, frame));
+    }
+  }
+  ASSERT_TRUE(WaitFor([&] { return inLines(invoice); }));
+  EXPECT_EQ(invoice.LineCount(), 1);
+  // A line's fields take only OK, a text line no function key: the bar shows that much.
+  FKeyBar& bar = *invoice.window->FKeys();
+  const auto enabledKeys = [&bar] {
+    std::vector<int> enabled;
+    for (int number = 1; number <= 10; ++number)
+      if (bar.Button(number)->isEnabled()) enabled.push_back(number);
+    return enabled;
+  };
+  struct ModeKeys {
+    const char* typed;
+    std::int32_t mode;
+    std::vector<int> shown;
+  };
+  for (const ModeKeys& modeKeys : {ModeKeys{"1002", verwmode::kLineField, {10}}, ModeKeys{"T", verwmode::kTextLine, {}}}) {
+    SCOPED_TRACE(modeKeys.typed);
+    programtest::KeyInLine(invoice, modeKeys.typed);
+    ASSERT_TRUE(WaitFor([&] { return invoice.verw->GetAppMode() == modeKeys.mode && invoice.window->GetPendingCount() == 0; }));
+    EXPECT_EQ(enabledKeys(), modeKeys.shown);
+    QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return inLines(invoice); }));
+    EXPECT_EQ(enabledKeys(), (std::vector<int>{2, 3, 4, 6, 8, 10})) << "the lines' keys again";
+  }
+  EXPECT_EQ(invoice.LineCount(), 1);
+  // The invoice is dropped ("Ja" to the question) before the program ends.
+  QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return invoice.verw->GetAppMode() == verwmode::kDocumentClose && invoice.window->GetPendingCount() == 0; }));
+  QString question;
+  const auto answer = Answer(QMessageBox::Yes, question);
+  QTest::keyClick(invoice.customer, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return invoice.verw->GetAppMode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0; }));
+}
+
+TEST_F(ProgramInvoiceLinesTest, EveryKeyOfTheLinesBarTypedInTheLineWindowReachesItsCommand) {
+  std::vector<std::string> reached;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&](CMainFrame& frame) { TypeEveryLineKey(frame, reached); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  // "INFO" and "OK" are typed in the line window as every invoice is keyed.
+  EXPECT_EQ(reached, (std::vector<std::string>{"EINF.", "LOES.", "FUNK.", "VERW."}));
+}
+
+// ---- the program ended with an unsaved invoice ----
+
+// One attempt to end the program: the answer to the end question, then to the unsaved
+// invoice's question (none: it must not come), and whether the program ends.
+struct EndAttempt {
+  const char* end;
+  QMessageBox::StandardButton discard;
+  bool ends;
+};
+// "Nein" to ending keeps everything without the second question; "Ja", then "Nein" to
+// dropping the invoice keeps the program with every line; "Ja", "Ja" ends it.
+constexpr EndAttempt kEndAttempts[] = {{"Nein", QMessageBox::NoButton, false},
+                                       {"Ja", QMessageBox::No, false},
+                                       {"Ja", QMessageBox::Yes, true}};
+
+struct EndRun {
+  std::vector<int> discardAsked;    // how often the question came, per attempt
+  std::vector<bool> kept;           // per attempt that keeps the program: window and lines there
+};
+
+// Answers the unsaved invoice's question with button whenever it shows (and counts it);
+// with no button the question is answered "Nein".
+std::unique_ptr<QTimer> AnswerDiscard(QMessageBox::StandardButton button, int& asked) {
+  auto timer = std::make_unique<QTimer>();
+  QObject::connect(timer.get(), &QTimer::timeout, [button, &asked] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible() || box->text() != QString::fromUtf8(kDiscardQuestion)) continue;
+      ++asked;
+      box->button(button != QMessageBox::NoButton ? button : QMessageBox::No)->click();
+    }
+  });
+  timer->start(10);
+  return timer;
+}
+
+void EndWithAnUnsavedInvoice(CMainFrame& frame, const std::function<void(CMainFrame&)>& end, EndRun& run) {
+  Invoice invoice;
+  ASSERT_NO_FATAL_FAILURE(StartAnInvoiceOfTwoLines(frame, invoice));
+  QPointer<AppWindow> window(invoice.window);
+  for (const EndAttempt& attempt : kEndAttempts) {
+    SCOPED_TRACE(attempt.end);
+    int asked = 0;
+    const auto discard = AnswerDiscard(attempt.discard, asked);
+    const auto endAnswer = programtest::AnswerEndQuestion(attempt.end);
+    end(frame);
+    ASSERT_TRUE(WaitFor([&] { return endAnswer->Asked() && QApplication::activeModalWidget() == nullptr; }));
+    if (attempt.ends) {
+      // The program ends once the windows have gone; the frame closes by itself.
+      ASSERT_TRUE(WaitFor([&] { return asked > 0 && !frame.isVisible(); }));
+      run.discardAsked.push_back(asked);
+      return;
+    }
+    // Whatever was scheduled meanwhile has run: the program is still there.
+    ASSERT_TRUE(WaitFor([&] { return !window.isNull() && window->GetPendingCount() == 0; }));
+    QApplication::processEvents();
+    run.discardAsked.push_back(asked);
+    run.kept.push_back(frame.isVisible() && !window.isNull() && window->isVisible() &&
+                       invoice.verw->GetAppMode() == verwmode::kLines && invoice.LineCount() == 2 &&
+                       invoice.lines->Shown().count == 2 && invoice.verw->IsChanged());
+  }
+}
+
+class ProgramEndsWithAnUnsavedInvoice : public ProgramInvoiceLinesTest,
+                                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramEndsWithAnUnsavedInvoice, OnlyAfterBothQuestionsAreAnsweredJa) {
+  const std::string how = GetParam();
+  const auto end = [how](CMainFrame& frame) {
+    if (how == "Beenden") {
+      QAction* beenden = programtest::MenuEntry(frame, QStringLiteral("&Anwendung"), QStringLiteral("&Beenden"));
+      ASSERT_NE(beenden, nullptr);
+      beenden->trigger();
+    } else {
+      frame.close();
+    }
+  };
+  EndRun ended;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&](CMainFrame& frame) { EndWithAnUnsavedInvoice(frame, end, ended); });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  // Asked once each time the user says "Ja" to ending, never before.
+  EXPECT_EQ(ended.discardAsked, (std::vector<int>{0, 1, 1}));
+  EXPECT_EQ(ended.kept, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(NothingStored());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByMenuAndCloseBox, ProgramEndsWithAnUnsavedInvoice, ::testing::Values("Beenden", "CloseBox"));
+
+// The desktop session ends (one SIGTERM) while the unsaved invoice's question is up in the
+// end of the program: nobody answers it, and the program ends without storing the invoice.
+TEST_F(ProgramInvoiceLinesTest, SigtermWhileTheUnsavedInvoiceIsAskedAboutEndsTheProgram) {
+  int asked = 0;
+  bool closed = false;
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
+    Invoice invoice;
+    ASSERT_NO_FATAL_FAILURE(StartAnInvoiceOfTwoLines(frame, invoice));
+    QTimer sessionEnds;
+    QObject::connect(&sessionEnds, &QTimer::timeout, [&asked] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible() || box->text() != QString::fromUtf8(kDiscardQuestion)) continue;
+        if (++asked == 1) ::raise(SIGTERM);
+      }
+    });
+    sessionEnds.start(10);
+    const auto endAnswer = programtest::AnswerEndQuestion("Ja");
+    frame.close();
+    closed = WaitFor([&] { return !frame.isVisible(); });
+    EXPECT_TRUE(closed) << "the program stayed";
+    if (!closed) frame.CloseWithoutQuestion();
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  EXPECT_GE(asked, 1) << "the question did not come";
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(NothingStored());
 }
 
 }  // namespace invoicelines

@@ -285,15 +285,6 @@ AppWindow* OpenBelege(CMainFrame& frame) {
   return FindSubWindow<AppWindow>(frame);
 }
 
-QAction* MenuEntry(CMainFrame& frame, const QString& top, const QString& text) {
-  for (QAction* popup : frame.menuBar()->actions()) {
-    if (popup->text() != top || popup->menu() == nullptr) continue;
-    for (QAction* entry : popup->menu()->actions())
-      if (entry->text() == text) return entry;
-  }
-  return nullptr;
-}
-
 // "Anwendung", "Beenden" asks the demo user first: "Nein" keeps the program and its
 // windows, "Ja" ends it.
 TEST_F(ProgramTest, BeendenAsksFirstAndOnlyJaEndsTheProgram) {
@@ -301,7 +292,7 @@ TEST_F(ProgramTest, BeendenAsksFirstAndOnlyJaEndsTheProgram) {
   bool askedAgain = false;
   const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
     ASSERT_NE(OpenBelege(frame), nullptr);
-    QAction* beenden = MenuEntry(frame, QStringLiteral("&Anwendung"), QStringLiteral("&Beenden"));
+    QAction* beenden = programtest::MenuEntry(frame, QStringLiteral("&Anwendung"), QStringLiteral("&Beenden"));
     ASSERT_NE(beenden, nullptr);
     {
       const auto no = programtest::AnswerEndQuestion("Nein");

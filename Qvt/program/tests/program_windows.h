@@ -2,11 +2,14 @@
 // the whole program under offscreen Qt.
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
@@ -65,6 +68,16 @@ inline int ButtonOf(FKeyBar& bar, const char* label) {
   for (int number = 1; number <= 10; ++number)
     if (qvtwin::FromQString(bar.Button(number)->text()).find(label) != std::string::npos) return number;
   return 0;
+}
+
+// The entry text of the frame's menu top (texts with their "&"); null when none.
+inline QAction* MenuEntry(CMainFrame& frame, const QString& top, const QString& text) {
+  for (QAction* popup : frame.menuBar()->actions()) {
+    if (popup->text() != top || popup->menu() == nullptr) continue;
+    for (QAction* entry : popup->menu()->actions())
+      if (entry->text() == text) return entry;
+  }
+  return nullptr;
 }
 
 // What a mask field shows, without the blanks around it.

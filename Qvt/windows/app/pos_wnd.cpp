@@ -30,7 +30,10 @@
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/frames/fkey_bar.h"
 #include "Qvt/frames/window_rect.h"
+#include "Qvt/keys/app_key_filter.h"
+#include "Qvt/keys/command_table.h"
 #include "Qvt/keys/key_filter.h"
+#include "Qvt/keys/key_slots.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/item_lock.h"
@@ -72,9 +75,7 @@ class LineControlSite final : public BasicFieldSite, public CallMeBack {
   explicit LineControlSite(QVTPosWnd& window) : window_(window) {}
   QRect DeviceRect(const CRect& logical) const override { return window_.ItemRect(logical); }
   std::intptr_t KeyCommand(int /*key*/, int command) override {
-    // A combo box's chosen entry comes with its Enter: the text goes first.
-    if (auto* combo = dynamic_cast<QVTFieldComboBox*>(window_.control_)) window_.SendControlText(combo->currentText());
-    window_.OnCommand(command);
+    window_.OnControlKey(command);
     return 1;
   }
   intptr_t Call(int code, void* /*first*/, void* /*second*/) override {
@@ -83,6 +84,34 @@ class LineControlSite final : public BasicFieldSite, public CallMeBack {
 
  private:
   QVTPosWnd& window_;
+};
+
+// The line window as a client window of the key filter, which runs every key pressed in
+// it before the frame's accelerators (F6 there moves between panes, F1 is help): its keys
+// are those of the mask window, whose function-key bar shows the line modes' keys, and in
+// text mode F11 takes back the text. A key's command goes the way of the window's own
+// keys, through the text mode first. The window is never busy for the filter: what is
+// typed goes to the worker as it is typed, and the keys must queue behind it, not be
+// swallowed.
+class LineWindowKeys final : public FunctionKeyHost {
+ public:
+  explicit LineWindowKeys(QVTPosWnd& window) : window_(window) {}
+  const KeyTable& Keys() const override {
+    const QMdiSubWindow* mask = window_.maskWindow_;
+    const FunctionKeyHost* host = nullptr;
+    if (mask != nullptr) host = FindKeyHost(mask->widget() != nullptr ? mask->widget() : mask);
+    keys_ = host != nullptr && host != this ? host->Keys() : GlobalKeyTable();
+    if (window_.InTextMode()) keys_[static_cast<std::size_t>(MapKeyToCommand(kVkF11, false, false))] = GetFKeyDef(kTakeBackText);
+    return keys_;
+  }
+  bool IsBusy() const override { return false; }
+  void SendKeyCommand(int /*virtualKey*/, int command) override { window_.OnControlKey(command); }
+  QWidget* FocusControlWidget() const override { return window_.LineControl(); }
+
+ private:
+  static constexpr int kVkF11 = qvtwin::kVkF1 + 10;
+  QVTPosWnd& window_;
+  mutable KeyTable keys_{};
 };
 
 // The sheet of titles and rows, scrolled sideways when the window is narrower than the
@@ -242,6 +271,8 @@ QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, 
     headHeight_ = MaskUnitsToPixels(layout.headHeight, dpiY);
   }
   site_ = std::make_unique<LineControlSite>(*this);
+  keys_ = std::make_unique<LineWindowKeys>(*this);
+  AttachKeyHost(*this, keys_.get());
   auto* body = new QWidget(this);
   auto* grid = new QGridLayout(body);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -291,6 +322,7 @@ QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, 
 }
 
 QVTPosWnd::~QVTPosWnd() {
+  AttachKeyHost(*this, nullptr);
   view_.SetNotify({});
   guard_->window = nullptr;
   RemoveControl();
@@ -398,6 +430,9 @@ void QVTPosWnd::PlaceEditor() {
   const bool lineMode = shown_.mode == verwmode::kLines || shown_.mode == verwmode::kLineField ||
                         shown_.mode == verwmode::kTextLine;
   if (!lineMode || shown_.currentRow < 1 || shown_.currentRow > static_cast<int>(shown_.rows.size())) {
+    // The keys of the modes without a field (the line menu) are the window's own: the
+    // focus stays in it rather than wandering off with the control.
+    if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && isAncestorOf(focus)) setFocus();
     editor_->hide();
     RemoveControl();
     editing_ = {};
@@ -510,6 +545,9 @@ bool QVTPosWnd::MakeControl(CPrintGroup& copy, int index) {
 
 void QVTPosWnd::RemoveControl() {
   if (control_ == nullptr) return;
+  // The keyboard stays with the window while the next control is made.
+  if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && (focus == control_ || control_->isAncestorOf(focus)))
+    setFocus();
   control_->removeEventFilter(this);
   CallMeBack* control = controlCall_;
   control_ = nullptr;
@@ -709,6 +747,12 @@ void QVTPosWnd::Send(int command) {
   if (commands_) commands_(command);
 }
 
+void QVTPosWnd::OnControlKey(int command) {
+  // A combo box's chosen entry comes with its Enter: the text goes first.
+  if (auto* combo = dynamic_cast<QVTFieldComboBox*>(control_)) SendControlText(combo->currentText());
+  OnCommand(command);
+}
+
 void QVTPosWnd::OnCommand(int command) {
   if (textMode_ && OnTextEditKey(command)) return;
   Send(command);
@@ -784,14 +828,14 @@ void QVTPosWnd::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape: OnCommand(verwcmd::kEscape); break;
     case Qt::Key_F11: OnCommand(kTakeBackText); break;
     default:
-      if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F10 && maskWindow_ != nullptr) {
-        // The line modes' keys are on the mask window's bar: the key goes there, to the
-        // command that bar gives it.
-        const int virtualKey = qvtwin::kVkF1 + (event->key() - Qt::Key_F1);
+      // The function keys of the bar reach the window through the program's key filter
+      // (LineWindowKeys) before the frame's accelerators; one that came here past it
+      // (not typed at the focus) goes through the same keys.
+      if (const int virtualKey = FilteredVirtualKey(*event); virtualKey != 0) {
         const Qt::KeyboardModifiers modifiers = event->modifiers();
-        TranslateFunctionKey(maskWindow_->widget() != nullptr ? maskWindow_->widget() : maskWindow_.data(), virtualKey,
-                             modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier));
-        break;
+        if (TranslateFunctionKey(this, virtualKey, modifiers.testFlag(Qt::ShiftModifier),
+                                 modifiers.testFlag(Qt::ControlModifier)))
+          break;
       }
       QMdiSubWindow::keyPressEvent(event);
       return;

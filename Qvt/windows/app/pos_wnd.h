@@ -31,6 +31,7 @@ class CallMeBack;
 class CPrintGroup;
 class CPrintItem;
 class LineControlSite;
+class LineWindowKeys;
 class QLineEdit;
 class QMdiArea;
 class QScrollArea;
@@ -135,6 +136,9 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   // A command of the keyboard or of a control: in text mode first the text mode's own
   // (181 takes the saved text back); then the worker's.
   void OnCommand(int command);
+  // The command of a key typed in the window or its control: a combo box's text goes
+  // first, so that an entry chosen in its list is taken with the key.
+  void OnControlKey(int command);
   bool OnTextEditKey(int command);
   // The control's text for the worker.
   void SendControlText(const QString& text);
@@ -164,6 +168,7 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   friend class PosRowsWidget;
   friend class PosTitleWidget;
   friend class LineControlSite;
+  friend class LineWindowKeys;
   struct Guard {
     QVTPosWnd* window;  // GUI thread
   };
@@ -202,12 +207,13 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   int rowHeight_ = poswnd::kRowHeight;
   int headHeight_ = 0;
   std::unique_ptr<LineControlSite> site_;
+  std::unique_ptr<LineWindowKeys> keys_;
   QWidget* control_ = nullptr;         // the control in place, when one was made
   CallMeBack* controlCall_ = nullptr;  // the same control's call-back
   CPrintItem* controlItem_ = nullptr;
   bool textMode_ = false;
   QString savedText_;
-  // The mask window whose function-key bar shows the line modes' keys: F1 to F10 typed
-  // in this window mean what they mean there.
+  // The mask window whose function-key bar shows the line modes' keys: the function keys
+  // typed in this window mean what they mean there.
   QPointer<QMdiSubWindow> maskWindow_;
 };
