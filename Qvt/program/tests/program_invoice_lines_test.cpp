@@ -399,7 +399,8 @@ TEST_F(ProgramInvoiceLinesTest, F8OpensTheLineMenuWhoseKeysRunEveryLineFunction)
     notes.push_back((notes.empty() ? menu.before : notes.back()) + added);
   notes.push_back(notes.back());  // VARIA runs no hook
   EXPECT_EQ(menu.notes, notes);
-  EXPECT_EQ(menu.before.rfind("Meier", 0), 0u) << menu.before;
+  // Hook 64 appended its mark to the customer's name, and the head kept it.
+  EXPECT_EQ(menu.before.rfind("Meier 64", 0), 0u) << menu.before;
   EXPECT_EQ(menu.backInLines, std::vector<bool>(7, true));
   EXPECT_EQ(menu.boxes, std::vector<std::string>{});
 }
