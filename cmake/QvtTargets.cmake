@@ -34,11 +34,16 @@ endfunction()
 # the libraries keep their line tables for stack traces), which builds the assertion-heavy
 # test code in about 60% of the time -O1 with line tables takes; under AddressSanitizer
 # also without the use-after-scope checks, which cost most of the compile time of such
-# code (the libraries keep those checks).
+# code (the libraries keep those checks). In the fuzzing build the test code carries no
+# coverage counters either: no fuzzer runs it, and at -O0 the counters and comparison
+# hooks made its objects half again as large and as slow to compile.
 function(qvt_test_code_options target)
   target_compile_options(${target} PRIVATE -O0 -g0)
   if(QVT_ASAN)
     target_compile_options(${target} PRIVATE -fno-sanitize-address-use-after-scope)
+  endif()
+  if(QVT_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
 endfunction()
 
@@ -70,13 +75,25 @@ function(qvt_test_warning_options target)
   endif()
 endfunction()
 
+# qvt_test_pch_user(<target> <kind>): test code of the kind compiled with its precompiled
+# header. The fixtures of a folder (an object library, linked only into test programs)
+# are compiled position-independent for executables, as the programs are, since a
+# precompiled header serves only code compiled with the same options.
+function(qvt_test_pch_user target kind)
+  qvt_test_pch_host(${kind} host)
+  target_precompile_headers(${target} REUSE_FROM ${host})
+  qvt_test_code_options(${target})
+  qvt_test_warning_options(${target})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "OBJECT_LIBRARY" AND kind STREQUAL "plain")
+    target_compile_options(${target} PRIVATE -fPIE)
+  endif()
+endfunction()
+
 # qvt_test_program(<bin> <kind> sources...)
 function(qvt_test_program bin kind)
   add_executable(${bin} ${ARGN})
-  qvt_test_pch_host(${kind} host)
-  target_precompile_headers(${bin} REUSE_FROM ${host})
-  qvt_test_code_options(${bin})
-  qvt_test_warning_options(${bin})
+  qvt_test_pch_user(${bin} ${kind})
 endfunction()
 
 # How many cases a test process runs: each process loads the project's libraries (and
@@ -211,7 +228,7 @@ function(qvt_tests label)
     set(support ${label}_test_support)
     add_library(${support} OBJECT ${support_srcs})
     target_link_libraries(${support} PUBLIC ${ARG_LINKS} qvt_testsupport GTest::gtest)
-    qvt_test_code_options(${support})
+    qvt_test_pch_user(${support} ${kind})
   endif()
   if(srcs)
     set(bin ${label}_tests)
