@@ -162,7 +162,9 @@ TEST_F(ProgramSeamsTest, ABoundInfoBoxSelectsTheCurrentLineAndShowsTheFieldsValu
   EXPECT_EQ(GetInfoBoxRunner()(*owner, box), InfoBoxRun::kRan);
   EXPECT_EQ(selected, 1);
   EXPECT_EQ(text, value);
-  EXPECT_EQ(std::string(lineField->GetData()), line);
+  // The line number is kept (a number field may show it right-aligned).
+  auto trimmed = [](std::string shown) { return shown.erase(0, shown.find_first_not_of(' ')); };
+  EXPECT_EQ(trimmed(lineField->GetData()), trimmed(line));
 }
 
 // An info list over the owner's main table is set up over the table's application, which

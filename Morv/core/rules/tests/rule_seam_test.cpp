@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Morv/core/rules/tests/rules_fixture.h"
+#include "examples/demo_installation/document_layouts.h"
+#include "examples/demo_installation/table_layouts.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -44,7 +46,13 @@ std::string Trimmed(std::string text) {
 
 class RuleSeam : public rulestest::RulesTest {
  protected:
-  RuleSeam() : capacity_(GetTableCache()) { SetTableCache(0); }
+  RuleSeam() : capacity_(GetTableCache()) {
+    SetTableCache(0);
+    // The heads here are keyed "B0001": the demo's invoice number, a whole number, becomes text.
+    demo::TableLayout heads = demo::DocumentHeadLayout();
+    heads.columns[0].type = 8;
+    demo::WriteTableDefinition(heads, dir_.path() + "/Formular/");
+  }
   ~RuleSeam() override {
     application_.reset();
     SetTableCache(capacity_);

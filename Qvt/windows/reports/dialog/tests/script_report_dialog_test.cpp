@@ -186,7 +186,7 @@ TEST_F(ScriptReportDialogTest, TextsGoToThePanesAsIfTyped) {
     sum += server->DVReportAddSearch(SString("abc"));
     sum += server->DVReportSetSort(SString("bkname"));
     sum += server->DVReportAddFormat(SString("1"));
-    sum += server->DVReportAddChange(SString("bknr:x"));
+    sum += server->DVReportAddChange(SString("bknr:7"));
     return sum;
   });
   ASSERT_TRUE(Done(added));
@@ -230,7 +230,7 @@ TEST_F(ScriptReportDialogTest, ChangesToggleUpdateFunctionsOrAreDropped) {
   QPointer<DVReportDlg> list = OpenForScript(22);
   ASSERT_NE(list, nullptr);
   server = list->Server();
-  std::future<int> dropped = Script([server] { return server->DVReportAddChange(SString("bknr:x")); });
+  std::future<int> dropped = Script([server] { return server->DVReportAddChange(SString("bknr:7")); });
   ASSERT_TRUE(Done(dropped));
   EXPECT_EQ(dropped.get(), 0);
   for (int i = 1; i < QVTReportDlg::kPaneSlots; ++i) {
@@ -243,7 +243,7 @@ TEST_F(ScriptReportDialogTest, ChangesToggleUpdateFunctionsOrAreDropped) {
   QPointer<DVReportDlg> change = OpenForScript(23);
   ASSERT_NE(change, nullptr);
   server = change->Server();
-  std::future<int> changes = Script([server] { return server->DVReportAddChange(SString("bknr:x\r\nbkname:y")); });
+  std::future<int> changes = Script([server] { return server->DVReportAddChange(SString("bknr:7\r\nbkname:y")); });
   ASSERT_TRUE(Done(changes));
   EXPECT_EQ(dynamic_cast<QVTGlobAendEntry*>(change->Pane(4))->Params().Changes().size(), 2U);
   server->DVReportFinished();
