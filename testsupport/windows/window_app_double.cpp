@@ -62,6 +62,10 @@ int ScriptedWindowApp::CanClose(int flag) {
   return closeAnswer_;
 }
 
+const void* ScriptedWindowApp::ClosingIdentity() const {
+  return scripted_ ? static_cast<const ClosingApplication*>(this) : WindowApp::ClosingIdentity();
+}
+
 void ScriptedWindowApp::Close() {
   Record("close");
   WindowApp::Close();  // may let this go

@@ -32,6 +32,9 @@ class ScriptedWindowApp : public WindowApp {
   void OnOpenWindow() override;
   void OnThreadRequest(int request, int parameter, std::intptr_t data) override;
   int CanClose(int flag) override;
+  // A scripted double answers the close question itself, so closing everything asks it
+  // apart from the application it runs over.
+  const void* ClosingIdentity() const override;
   bool HasBaseWindow() const override { return hasBaseWindow; }
   bool ClosesOnRequest() const override { return closesOnRequest; }
   void Close() override;
