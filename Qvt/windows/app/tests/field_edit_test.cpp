@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "Qvt/windows/app/field_button.h"
 #include "Qvt/windows/app/field_combo.h"
 #include "Qvt/windows/app/field_edit.h"
 #include "Qvtappl/print/print_control.h"
@@ -198,26 +199,35 @@ TEST_F(EditField, AZeroNumberShowsEmptyWhileFocusedAndFormattedOtherwise) {
 // shows the new value only when its window next flushes its refreshes. Stored by the
 // program or left without typing, the control keeps the script's value.
 TEST_F(EditField, AnUntypedControlKeepsTheValueAScriptGaveItsFieldMeanwhile) {
+  enum Kind { kEditKind, kComboKind, kCheckBoxKind };
   const struct {
     const char* name;
-    bool combo;
+    Kind kind;
     int typeCode;
     const char* before;
     const char* script;
   } cases[] = {
-      {"text", false, 6, "Meier", "Meier 64"},
-      {"number", false, 2, "      1.00", "      2.50"},
-      {"date", false, 10, "03.04.2024", "05.06.2024"},
-      {"combo box", true, 6, "eins", "zwei"},
+      {"text", kEditKind, 6, "Meier", "Meier 64"},
+      {"number", kEditKind, 2, "      1.00", "      2.50"},
+      {"date", kEditKind, 10, "03.04.2024", "05.06.2024"},
+      {"combo box", kComboKind, 6, "eins", "zwei"},
+      {"check box", kCheckBoxKind, 6, "0", "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QWidget* control = nullptr;
     CallMeBack* calls = nullptr;
-    if (c.combo) {
+    if (c.kind == kComboKind) {
       QVTFieldComboBox& box = Combo(10, c.typeCode, c.before);
       control = &box;
       calls = &box;
+    } else if (c.kind == kCheckBoxKind) {
+      BoundItem& bound = AddButton(kButtonCheckBox, c.before);
+      auto* box = new QVTFieldButton(static_cast<CPrintButton&>(*bound.item), Context(), page.get());
+      box->Call(kUnlock, nullptr, nullptr);
+      box->Call(kShow, nullptr, nullptr);
+      control = box;
+      calls = box;
     } else {
       QVTFieldEdit& edit = Edit(10, c.typeCode, c.before);
       control = &edit;
