@@ -301,6 +301,10 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       break;
     case verwreq::kCalledEnded:
       DropButtonMaintenance(reinterpret_cast<const void*>(data));
+      // The area gave the activation to the mask window the called maintenance ran over;
+      // lines being edited take the keyboard back (the article table's maintenance from
+      // the lines).
+      lines_.ActivateLineWindow();
       break;
     case verwreq::kRereadForChange:
       RereadCurrentRecord();

@@ -163,6 +163,11 @@ void MaintenanceLines::GoToLine(int line) {
 
 void MaintenanceLines::CloseWindow() { positionsWindow_.reset(); }
 
+void MaintenanceLines::ActivateLineWindow() {
+  if (lines_ == nullptr || positionsWindow_ == nullptr || positionsWindow_->window == nullptr) return;
+  positionsWindow_->window->Activate();
+}
+
 void MaintenanceLines::TakeLineText(const CString& text) {
   if (lines_ == nullptr) return;
   const std::int32_t mode = lines_->editor->Mode();
@@ -218,7 +223,7 @@ int MaintenanceLines::OnLineCommand(int command) {
     if (!lines->ChooseArticle()) lines->editor->EnterLineMode();
     // The list gave the activation back to the mask window it ran over; the typing goes
     // on in the line being keyed.
-    if (positionsWindow_ != nullptr && positionsWindow_->window != nullptr) positionsWindow_->window->Activate();
+    ActivateLineWindow();
     return lines->Follow(1);
   }
   if (command == verwlines::kMaintainTextFile || command == verwlines::kMaintainArticles || command == verwcmd::kMaintainKeyFile) {

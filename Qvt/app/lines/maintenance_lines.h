@@ -51,6 +51,9 @@ class QVT_APP_API MaintenanceLines {
   void ClearLineRows();
   // The line window closes with the mask window.
   void CloseWindow();
+  // While the lines are edited, the line window takes the keyboard back from the mask
+  // window, which the area activated when a list or another maintenance over it ended.
+  void ActivateLineWindow();
   // The function keys of line mode 9 and of the line menu (mode 16), built each time the
   // lines are entered (after hook 64, which may label the special functions 201 to 203).
   const std::vector<int>& LineKeys() const { return lineKeys_; }

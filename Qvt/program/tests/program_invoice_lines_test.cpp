@@ -445,14 +445,23 @@ void TypeEveryLineKey(CMainFrame& frame, std::vector<std::string>& reached) {
       {"FUNK.", [](const Invoice& open, CMainFrame&) { return open.verw->GetAppMode() == verwmode::kLineMenu; },
        [](const Invoice&, CMainFrame&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
       // F6, which the frame would take for moving between panes: the article table's
-      // maintenance, left with Escape.
+      // maintenance, left with Escape; the keyboard is back in the lines, where F2
+      // ("EINF.") inserts a line, deleted again by the next key.
       {"VERW.", [](const Invoice&, CMainFrame& owner) { return ArticlesWindow(owner) != nullptr; },
-       [](const Invoice&, CMainFrame& owner) {
+       [](const Invoice& open, CMainFrame& owner) {
          AppWindow* articles = ArticlesWindow(owner);
          ASSERT_TRUE(WaitFor([&] { return articles->GetPendingCount() == 0; }));
          articles->OnKeyCommand(kFromKeyboard, verwcmd::kEscape);
          ASSERT_TRUE(WaitFor([&] { return ArticlesWindow(owner) == nullptr; }));
+         ASSERT_TRUE(WaitFor([&] {
+           QWidget* focus = QApplication::focusWidget();
+           return open.window->GetPendingCount() == 0 && focus != nullptr && open.lines->isAncestorOf(focus);
+         })) << "the keyboard is in "
+             << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->metaObject()->className() : "no window");
+         ASSERT_NO_FATAL_FAILURE(TypeBarKey(open, "EINF."));
+         ASSERT_TRUE(WaitFor([&] { return open.window->GetPendingCount() == 0 && open.LineCount() == 2; }));
        }},
+      {"LOES.", [](const Invoice& open, CMainFrame&) { return open.window->GetPendingCount() == 0 && open.LineCount() == 1; }, {}},
   };
   for (const LineKey& key : keys) {
     SCOPED_TRACE(key.label);
@@ -505,7 +514,7 @@ TEST_F(ProgramInvoiceLinesTest, EveryKeyOfTheLinesBarTypedInTheLineWindowReaches
   EXPECT_EQ(run.exitCode, 0);
   ASSERT_TRUE(run.used);
   // "INFO" and "OK" are typed in the line window as every invoice is keyed.
-  EXPECT_EQ(reached, (std::vector<std::string>{"EINF.", "LOES.", "FUNK.", "VERW."}));
+  EXPECT_EQ(reached, (std::vector<std::string>{"EINF.", "LOES.", "FUNK.", "VERW.", "LOES."}));
 }
 
 // ---- the program ended with an unsaved invoice ----

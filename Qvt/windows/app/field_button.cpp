@@ -54,6 +54,7 @@ void QVTFieldButton::ShowButton(bool recalculate) {
   {
     CItemLock hold(item_.Lock());
     text_ = item_.GetText();
+    shownField_ = FieldData();
   }
   if (IsCheckKind()) {
     CString trimmed = text_;
@@ -65,10 +66,18 @@ void QVTFieldButton::ShowButton(bool recalculate) {
   update();
 }
 
+CString QVTFieldButton::FieldData() const {
+  const DBFieldBase* field = item_.GetLinkedField();
+  return field != nullptr && field->GetData() != nullptr ? CString(field->GetData()) : CString();
+}
+
 DBFieldBase* QVTFieldButton::Store() {
   DBFieldBase* field = item_.GetLinkedField();
   if (field == nullptr) return nullptr;
   CItemLock hold(item_.Lock());
+  // A click stores at once; a field that changed since the button showed it got its value
+  // from a script meanwhile, which the button shows only at its next refresh: it keeps it.
+  if (FieldData() != shownField_) return field;
   if (IsCheckKind()) {
     if (auto* dfield = dynamic_cast<DField*>(field)) {
       dfield->Copy(static_cast<double>(state_));
@@ -80,6 +89,7 @@ DBFieldBase* QVTFieldButton::Store() {
     text_ = qvtwin::FromQString(text());
     field->Copy(text_.c_str());
   }
+  shownField_ = FieldData();
   return field;
 }
 

@@ -41,7 +41,8 @@ class QVT_APPUI_API QVTFieldButton : public QPushButton, public CallMeBack {
   void ShowButton(bool recalculate);
   // The click of the user (or of the keyboard's space bar).
   void OnClicked();
-  // Stores the check state (or the caption) into the bound field; null without one.
+  // Stores the check state (or the caption) into the bound field, unless the field has
+  // changed since the button showed it; null without one.
   DBFieldBase* Store();
 
  protected:
@@ -53,6 +54,8 @@ class QVT_APPUI_API QVTFieldButton : public QPushButton, public CallMeBack {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // The bound field's text (empty without one).
+  CString FieldData() const;
   void Highlight(bool on);
   intptr_t Pass(int code, void* first);
 
@@ -60,6 +63,7 @@ class QVT_APPUI_API QVTFieldButton : public QPushButton, public CallMeBack {
   FieldContext context_;
   CPrintItem* label_ = nullptr;
   CString text_;
+  CString shownField_;  // the bound field's text when the button last showed it
   CheckState state_ = kUnchecked;
   int editState_ = 1;
 };

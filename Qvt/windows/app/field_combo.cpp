@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QThread>
+#include <optional>
 
 #include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
@@ -101,8 +102,12 @@ void QVTFieldComboBox::ShowField() {
 void QVTFieldComboBox::StoreWindowText() {
   DBFieldBase* field = item_.GetLinkedField();
   if (field == nullptr) return;
+  // Only typed text is stored: a chosen entry was stored as it was chosen, and a drop-down
+  // list has no text of its own to type.
+  const std::optional<CString> typed = TakeTypedText(lineEdit());
+  if (!typed) return;
   CItemLock hold(item_.Lock());
-  field->Copy(WindowText().c_str());
+  field->Copy(typed->c_str());
 }
 
 void QVTFieldComboBox::OnChosen(int index) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "Qvt/windows/app/field_codes.h"
 #include "Qvt/windows/app/field_rules.h"
@@ -94,22 +95,25 @@ void QVTFieldFormat::ShowText(const CString& text) {
   window_->setModified(false);
 }
 
+std::optional<CString> TakeTypedText(QLineEdit* window) {
+  if (window == nullptr || !window->isModified()) return std::nullopt;
+  window->setModified(false);
+  return qvtwin::FromQString(window->text());
+}
+
 DBFieldBase* QVTFieldFormat::StoreText(int command) {
   DBFieldBase* field = item_.GetLinkedField();
-  const bool modified = window_ != nullptr && window_->isModified();
+  std::optional<CString> typed = TakeTypedText(window_);
+  const bool modified = typed.has_value();
   if (modified) {
-    text_ = qvtwin::FromQString(window_->text());
-    window_->setModified(false);
+    text_ = std::move(*typed);
     if (context_.site != nullptr) context_.site->SetChanged();
   }
   if (field == nullptr) return nullptr;
 
   const fieldtype type = field->GetType();
   if (!modified) {
-    // Text the person has not changed since it was shown or stored is no news for the
-    // field, and may be old: a script run meanwhile may have given the field a value that
-    // the window shows only at its next refresh. A number keeps its value in its stored
-    // form.
+    // The field keeps its value (see TakeTypedText); a number keeps it in its stored form.
     if (type == kFieldNumeric && field->GetData() != nullptr) {
       CItemLock hold(item_.Lock());
       const double value = field->GetDouble();

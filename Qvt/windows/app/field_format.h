@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <cstdint>
+#include <optional>
 
 #include "Qvt/windows/app/export.h"
 #include "Qvt/windows/app/field_site.h"
@@ -24,6 +25,12 @@ class DBFieldBase;
 
 // The screen font of an item's character format (through the font cache).
 QVT_APPUI_API QFont ItemFont(const CPrintFont& item);
+
+// The text the person changed in window since it was last shown or stored, taken (the
+// window's mark is cleared); none when untouched or without a window. Untouched text is
+// no news for the bound field and may be old: a script run meanwhile may have given the
+// field a value that the window shows only at its next refresh.
+QVT_APPUI_API std::optional<CString> TakeTypedText(QLineEdit* window);
 
 class QVT_APPUI_API QVTFieldFormat {
  public:

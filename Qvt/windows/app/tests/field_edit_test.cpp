@@ -13,7 +13,10 @@
 #include <iterator>
 #include <string>
 
+#include "Qvt/windows/app/field_button.h"
+#include "Qvt/windows/app/field_combo.h"
 #include "Qvt/windows/app/field_edit.h"
+#include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_data.h"
 #include "field_fixture.h"
 #include "platform/window/ids.h"
@@ -42,10 +45,18 @@ class EditField : public FieldPage {
     other->setFocus();
     QApplication::processEvents();
   }
-  void Focus(QLineEdit& edit) {
-    edit.setFocus();
+  void Focus(QWidget& control) {
+    control.setFocus();
     QApplication::processEvents();
-    ASSERT_TRUE(edit.hasFocus());
+    ASSERT_TRUE(control.hasFocus());
+  }
+  // An editable, shown combo box over a new item.
+  QVTFieldComboBox& Combo(int length, int typeCode, const char* value) {
+    BoundItem& bound = AddCombo(length, typeCode, value);
+    auto* box = new QVTFieldComboBox(static_cast<CPrintComboBox&>(*bound.item), Context(), page.get());
+    box->Call(kUnlock, nullptr, nullptr);
+    box->Call(kShow, nullptr, nullptr);
+    return *box;
   }
 };
 
@@ -188,26 +199,57 @@ TEST_F(EditField, AZeroNumberShowsEmptyWhileFocusedAndFormattedOtherwise) {
 // shows the new value only when its window next flushes its refreshes. Stored by the
 // program or left without typing, the control keeps the script's value.
 TEST_F(EditField, AnUntypedControlKeepsTheValueAScriptGaveItsFieldMeanwhile) {
+  enum Kind { kEditKind, kComboKind, kCheckBoxKind };
   const struct {
     const char* name;
+    Kind kind;
     int typeCode;
     const char* before;
     const char* script;
   } cases[] = {
-      {"text", 6, "Meier", "Meier 64"},
-      {"number", 2, "      1.00", "      2.50"},
-      {"date", 10, "03.04.2024", "05.06.2024"},
+      {"text", kEditKind, 6, "Meier", "Meier 64"},
+      {"number", kEditKind, 2, "      1.00", "      2.50"},
+      {"date", kEditKind, 10, "03.04.2024", "05.06.2024"},
+      {"combo box", kComboKind, 6, "eins", "zwei"},
+      {"check box", kCheckBoxKind, 6, "0", "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QVTFieldEdit& edit = Edit(10, c.typeCode, c.before);
-    Focus(edit);
+    QWidget* control = nullptr;
+    CallMeBack* calls = nullptr;
+    if (c.kind == kComboKind) {
+      QVTFieldComboBox& box = Combo(10, c.typeCode, c.before);
+      control = &box;
+      calls = &box;
+    } else if (c.kind == kCheckBoxKind) {
+      BoundItem& bound = AddButton(kButtonCheckBox, c.before);
+      auto* box = new QVTFieldButton(static_cast<CPrintButton&>(*bound.item), Context(), page.get());
+      box->Call(kUnlock, nullptr, nullptr);
+      box->Call(kShow, nullptr, nullptr);
+      control = box;
+      calls = box;
+    } else {
+      QVTFieldEdit& edit = Edit(10, c.typeCode, c.before);
+      control = &edit;
+      calls = &edit;
+    }
+    Focus(*control);
     items.back()->field.Copy(c.script);
-    edit.Call(kStore, nullptr, nullptr);
+    calls->Call(kStore, nullptr, nullptr);
     EXPECT_EQ(items.back()->FieldText(), c.script);
     FocusElsewhere();
     EXPECT_EQ(items.back()->FieldText(), c.script);
   }
+}
+
+// What the person types into a combo box's text is stored when the box loses the focus.
+TEST_F(EditField, TextTypedIntoAComboBoxIsStoredOnLeaving) {
+  QVTFieldComboBox& box = Combo(10, 6, "eins");
+  Focus(box);
+  box.lineEdit()->selectAll();
+  QTest::keyClicks(box.lineEdit(), "drei");
+  FocusElsewhere();
+  EXPECT_EQ(items.back()->FieldText(), "drei");
 }
 
 TEST_F(EditField, ADateThatIsNoDateStaysAsTyped) {

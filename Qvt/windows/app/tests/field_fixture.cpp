@@ -50,6 +50,12 @@ BoundItem& FieldPage::AddEdit(int length, int typeCode, const char* value) {
   return *items.back();
 }
 
+BoundItem& FieldPage::AddCombo(int length, int typeCode, const char* value) {
+  items.push_back(std::make_unique<BoundItem>(std::make_unique<CPrintComboBox>(), length, typeCode, value,
+                                              static_cast<int>(items.size())));
+  return *items.back();
+}
+
 BoundItem& FieldPage::AddButton(int style, const char* value) {
   auto button = std::make_unique<CPrintButton>();
   button->SetStyle(style);

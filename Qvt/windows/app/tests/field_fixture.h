@@ -52,6 +52,8 @@ class FieldPage : public ::testing::Test {
   BoundItem& AddEdit(int length, int typeCode, const char* value);
   // A button item of the style (2 check box, 4 radio, else push) over a text field.
   BoundItem& AddButton(int style, const char* value);
+  // An editable combo box item of the given type (no list functions).
+  BoundItem& AddCombo(int length, int typeCode, const char* value);
   FieldContext Context() { return FieldContext{&application, nullptr, &site, -1}; }
 
   std::unique_ptr<QWidget> page;
