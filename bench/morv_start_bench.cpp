@@ -26,8 +26,6 @@
 #include "testsupport/x_server.h"
 
 namespace fs = std::filesystem;
-using startbench::Median;
-using startbench::TimeToWindow;
 
 int main(int argc, char** argv) {
   // The X server and the bus are started through this program (tied to it, so they end
@@ -69,39 +67,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "morv_start_bench: cannot connect to the X server %s\n", server.Display().c_str());
     return 1;
   }
-  std::vector<double> morv_times, minimal_times, label_times, morv_cpu, minimal_cpu, label_cpu;
-  for (int round = 0; round < rounds; ++round) {
-    const auto a = TimeToWindow(connection, server.Display(), minimal, options, "Minimal");
-    const auto b = TimeToWindow(connection, server.Display(), morv, in_installation, "Q.V.T.-System 51/2");
-    const auto c = TimeToWindow(connection, server.Display(), labelled, options, "Minimal label");
-    if (!a.has_value() || !b.has_value() || !c.has_value()) {
-      std::fprintf(stderr, "morv_start_bench: a window did not appear within 30 s\n");
-      xcb_disconnect(connection);
-      fs::remove_all(folder);
-      return 1;
-    }
-    minimal_times.push_back(a->wall_ms);
-    morv_times.push_back(b->wall_ms);
-    label_times.push_back(c->wall_ms);
-    minimal_cpu.push_back(a->cpu_ms);
-    morv_cpu.push_back(b->cpu_ms);
-    label_cpu.push_back(c->cpu_ms);
-  }
+  const bool shown = startbench::CompareStarts(
+      connection, server.Display(), {"morv", "morv (main window)", morv, in_installation, "Q.V.T.-System 51/2"},
+      options, minimal, labelled, rounds, /*aim_on_label=*/true);
   xcb_disconnect(connection);
   fs::remove_all(folder);
-  const double d = Median(morv_times), m = Median(minimal_times), l = Median(label_times);
-  std::printf("start to first window, median of %d alternating rounds\n", rounds);
-  std::printf("  morv (main window)            %8.1f ms\n", d);
-  std::printf("  minimal Qt 6 window           %8.1f ms\n", m);
-  std::printf("  minimal window with a label   %8.1f ms\n", l);
-  std::printf("  ratio morv / minimal          %8.2f\n", d / m);
-  std::printf("  ratio morv / with a label     %8.2f   (aim: at most 1.20)\n", d / l);
-  const double dc = Median(morv_cpu), mc = Median(minimal_cpu), lc = Median(label_cpu);
-  std::printf("processor time of the program's threads until then, median\n");
-  std::printf("  morv (main window)            %8.1f ms\n", dc);
-  std::printf("  minimal Qt 6 window           %8.1f ms\n", mc);
-  std::printf("  minimal window with a label   %8.1f ms\n", lc);
-  std::printf("  ratio morv / minimal          %8.2f\n", dc / mc);
-  std::printf("  ratio morv / with a label     %8.2f\n", dc / lc);
+  if (!shown) {
+    std::fprintf(stderr, "morv_start_bench: a window did not appear within 30 s\n");
+    return 1;
+  }
   return 0;
 }

@@ -26,8 +26,6 @@
 #include "testsupport/x_server.h"
 
 namespace fs = std::filesystem;
-using startbench::Median;
-using startbench::TimeToWindow;
 
 int main(int argc, char** argv) {
   // The X server is started through this program (tied to it, so it ends with the bench).
@@ -61,39 +59,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<double> qvt_times, minimal_times, label_times, qvt_cpu, minimal_cpu, label_cpu;
-  for (int round = 0; round < rounds; ++round) {
-    const auto a = TimeToWindow(connection, server.Display(), minimal, environment, "Minimal");
-    const auto b = TimeToWindow(connection, server.Display(), qvt, environment, "Benutzeranmeldung");
-    const auto c = TimeToWindow(connection, server.Display(), labelled, environment, "Minimal label");
-    if (!a.has_value() || !b.has_value() || !c.has_value()) {
-      std::fprintf(stderr, "qvt_start_bench: a window did not appear within 30 s\n");
-      xcb_disconnect(connection);
-      fs::remove_all(folder);
-      return 1;
-    }
-    minimal_times.push_back(a->wall_ms);
-    qvt_times.push_back(b->wall_ms);
-    label_times.push_back(c->wall_ms);
-    minimal_cpu.push_back(a->cpu_ms);
-    qvt_cpu.push_back(b->cpu_ms);
-    label_cpu.push_back(c->cpu_ms);
-  }
+  const bool shown = startbench::CompareStarts(
+      connection, server.Display(), {"qvt", "qvt (logon window)", qvt, environment, "Benutzeranmeldung"},
+      environment, minimal, labelled, rounds, /*aim_on_label=*/false);
   xcb_disconnect(connection);
   fs::remove_all(folder);
-  const double q = Median(qvt_times), m = Median(minimal_times), l = Median(label_times);
-  std::printf("start to first window, median of %d alternating rounds\n", rounds);
-  std::printf("  qvt (logon window)            %8.1f ms\n", q);
-  std::printf("  minimal Qt 6 window           %8.1f ms\n", m);
-  std::printf("  minimal window with a label   %8.1f ms\n", l);
-  std::printf("  ratio qvt / minimal           %8.2f   (aim: at most 1.20)\n", q / m);
-  std::printf("  ratio qvt / with a label      %8.2f\n", q / l);
-  const double qc = Median(qvt_cpu), mc = Median(minimal_cpu), lc = Median(label_cpu);
-  std::printf("processor time of the program's threads until then, median\n");
-  std::printf("  qvt (logon window)            %8.1f ms\n", qc);
-  std::printf("  minimal Qt 6 window           %8.1f ms\n", mc);
-  std::printf("  minimal window with a label   %8.1f ms\n", lc);
-  std::printf("  ratio qvt / minimal           %8.2f\n", qc / mc);
-  std::printf("  ratio qvt / with a label      %8.2f\n", qc / lc);
+  if (!shown) {
+    std::fprintf(stderr, "qvt_start_bench: a window did not appear within 30 s\n");
+    return 1;
+  }
   return 0;
 }

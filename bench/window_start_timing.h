@@ -128,4 +128,51 @@ inline double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// One program timed against the minimal window and the minimal window with a label, in
+// alternating rounds; prints the medians and ratios. aim_on_label: the aim of 1.20 is on
+// the ratio to the labelled window (else on the ratio to the empty one). False when a
+// window did not appear.
+struct StartContender {
+  const char* name;        // short, for the ratios: "qvt"
+  const char* label;       // padded to the table's column: "qvt (logon window)"
+  std::vector<std::string> command;
+  platform::ProcessOptions options;
+  const char* title;       // the window's title that ends the timing
+};
+
+inline bool CompareStarts(xcb_connection_t* connection, const std::string& display, const StartContender& program,
+                          const platform::ProcessOptions& minimal_options, const std::vector<std::string>& minimal,
+                          const std::vector<std::string>& labelled, int rounds, bool aim_on_label) {
+  std::vector<double> times, minimal_times, label_times, cpu, minimal_cpu, label_cpu;
+  for (int round = 0; round < rounds; ++round) {
+    const auto a = TimeToWindow(connection, display, minimal, minimal_options, "Minimal");
+    const auto b = TimeToWindow(connection, display, program.command, program.options, program.title);
+    const auto c = TimeToWindow(connection, display, labelled, minimal_options, "Minimal label");
+    if (!a.has_value() || !b.has_value() || !c.has_value()) return false;
+    minimal_times.push_back(a->wall_ms);
+    times.push_back(b->wall_ms);
+    label_times.push_back(c->wall_ms);
+    minimal_cpu.push_back(a->cpu_ms);
+    cpu.push_back(b->cpu_ms);
+    label_cpu.push_back(c->cpu_ms);
+  }
+  const char* aim = "   (aim: at most 1.20)";
+  auto table = [&](const std::vector<double>& p, const std::vector<double>& m, const std::vector<double>& l,
+                   bool with_aim) {
+    const double pm = Median(p), mm = Median(m), lm = Median(l);
+    std::printf("  %-29s %8.1f ms\n", program.label, pm);
+    std::printf("  minimal Qt 6 window           %8.1f ms\n", mm);
+    std::printf("  minimal window with a label   %8.1f ms\n", lm);
+    const std::string to_minimal = std::string("ratio ") + program.name + " / minimal";
+    const std::string to_label = std::string("ratio ") + program.name + " / with a label";
+    std::printf("  %-29s %8.2f%s\n", to_minimal.c_str(), pm / mm, with_aim && !aim_on_label ? aim : "");
+    std::printf("  %-29s %8.2f%s\n", to_label.c_str(), pm / lm, with_aim && aim_on_label ? aim : "");
+  };
+  std::printf("start to first window, median of %d alternating rounds\n", rounds);
+  table(times, minimal_times, label_times, true);
+  std::printf("processor time of the program's threads until then, median\n");
+  table(cpu, minimal_cpu, label_cpu, false);
+  return true;
+}
+
 }  // namespace startbench
