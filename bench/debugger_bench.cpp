@@ -36,8 +36,8 @@ std::string BenchSource() {
 }
 
 std::vector<std::uint8_t> Compile(const std::string& source) {
-  dvclib::DebugSwitch = dvclib::kFlagOn;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().debug_switch = dvclib::kFlagOn;
+  dvclib::Compiler().total_errors = 0;
   std::vector<std::uint8_t> image;
   if (!dvclib::CompileSourceText("BENCH.DV", source, &image)) {
     std::fprintf(stderr, "the bench program does not compile\n");

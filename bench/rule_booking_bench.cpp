@@ -55,12 +55,12 @@ class BenchHost : public RuleRunHost {
 };
 
 std::vector<std::uint8_t> Compile(const std::string& source) {
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;
   const bool ok = dvclib::CompileSourceText("BENCH.BU", source.c_str(), &image);
   dvclib::CloseErrorFile();
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   if (!ok) throw std::runtime_error("the rule's script does not compile");
   return image;
 }

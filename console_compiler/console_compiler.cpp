@@ -1,6 +1,7 @@
 // The command line is read by ParseCompilerCommand (compiler_command.h); its steps run in
-// the order of their words, then the source files are compiled. Settings live in the compiler library's switches and streams; the error count is the
-// library's and is never reset, so it sums the errors of all files of one command line.
+// the order of their words, then the source files are compiled, all in one compile
+// session: its switches and streams are the settings, and its error count sums the errors
+// of all files of one command line.
 // Words come from the terminal as UTF-8 and become 1252 here; what is printed goes back.
 #include "console_compiler/console_compiler.h"
 
@@ -10,13 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/compiler_options.h"
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/base/source_file.h"
-#include "Dvclib/entry/compiler_entry.h"
+#include "Dvclib/entry/compile_session.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/host/program_search.h"
 #include "Qvtcom/base/sstring.h"
@@ -69,7 +69,7 @@ void CompilerPause() {
 
 // Runs one step of the command line; may throw MacFatal when a list or error file cannot
 // be created.
-void CompilerRunStep(const CompilerStep& step) {
+void CompilerRunStep(const CompilerStep& step, dvclib::CompilerState& state) {
   using namespace dvclib;
   switch (step.kind) {
     case CompilerStep::Kind::kUsage:
@@ -81,7 +81,7 @@ void CompilerRunStep(const CompilerStep& step) {
       } else {
         OpenListFile();
       }
-      OpCodeListSwitch = kFlagOn;
+      state.opcode_list_switch = kFlagOn;
       break;
     case CompilerStep::Kind::kErrorFile:
       if (step.name) {
@@ -94,29 +94,30 @@ void CompilerRunStep(const CompilerStep& step) {
 }
 
 // The switches of the command line over the defaults (CompilerResetSwitches).
-void CompilerApplySettings(const CompilerCommand& command) {
+void CompilerApplySettings(const CompilerCommand& command, dvclib::CompilerState& state) {
   using namespace dvclib;
-  if (command.source_list) SourceListSwitch = kFlagOn;
-  if (command.preprocessor_list) PreProListSwitch = kFlagOn;
-  if (command.debug) DebugSwitch = kFlagOn;
-  if (command.run) RunSwitch = kFlagOn;
-  if (command.pause) PauseSwitch = kFlagOn;
-  if (command.no_statistics) StatSwitch = kFlagOff;
-  if (command.no_compile) CompileSwitch = kFlagOff;
+  if (command.source_list) state.source_list_switch = kFlagOn;
+  if (command.preprocessor_list) state.prepro_list_switch = kFlagOn;
+  if (command.debug) state.debug_switch = kFlagOn;
+  if (command.run) state.run_switch = kFlagOn;
+  if (command.pause) state.pause_switch = kFlagOn;
+  if (command.no_statistics) state.stat_switch = kFlagOff;
+  if (command.no_compile) state.compile_switch = kFlagOff;
   if (command.output_path) SetOutputPath(*command.output_path);
 }
 
-void CompilerResetSwitches() {
+// The console compiler's own defaults, which its options then change.
+void CompilerResetSwitches(dvclib::CompilerState& state) {
   using namespace dvclib;
-  DebugSwitch = kFlagOff;
-  RunSwitch = kFlagOff;
-  PauseSwitch = kFlagOff;
-  CompileSwitch = kFlagOn;
-  StatSwitch = kFlagOn;
-  SourceListSwitch = kFlagOff;
-  OpCodeListSwitch = kFlagOff;
-  PreProListSwitch = kFlagOff;
-  LineNumberSwitch = kFlagOn;
+  state.debug_switch = kFlagOff;
+  state.run_switch = kFlagOff;
+  state.pause_switch = kFlagOff;
+  state.compile_switch = kFlagOn;
+  state.stat_switch = kFlagOn;
+  state.source_list_switch = kFlagOff;
+  state.opcode_list_switch = kFlagOff;
+  state.prepro_list_switch = kFlagOff;
+  state.line_number_switch = kFlagOn;
 }
 
 // The fatal text of a source that cannot be opened names the file as the user typed it
@@ -133,7 +134,7 @@ std::string CompilerFatalText(const dvclib::MacFatal& fatal, const SString& file
   return text;
 }
 
-void CompilerProcessFile(const std::string& word) {
+void CompilerProcessFile(const std::string& word, dvclib::CompileSession& session) {
   using namespace dvclib;
   SString file(word.c_str(), static_cast<int>(word.size()));
   file.ToUpper();
@@ -142,20 +143,21 @@ void CompilerProcessFile(const std::string& word) {
     CompilerPrint(stderr, "Unknown Extension " + std::string(file.View()));
     return;
   }
-  if (CompileSwitch == kFlagOn) {
+  const CompilerState& state = session.State();
+  if (state.compile_switch == kFlagOn) {
     // The source as typed (with the extension added) for the file system; the upper-cased
     // name stays the program's name.
     std::string typed = word;
     if (typed.size() < file.View().size()) typed.append(file.View().substr(typed.size()));
     try {
-      CompileMacroFile(file, nullptr, typed);
+      session.CompileFile(file, nullptr, typed);
     } catch (const MacFatal& fatal) {
       ClearSourceFiles(nullptr);
       CompilerPrint(stderr, CompilerFatalText(fatal, file, word) + "\n");
     }
-    if (PauseSwitch == kFlagOn) CompilerPause();
+    if (state.pause_switch == kFlagOn) CompilerPause();
   }
-  if (RunSwitch == kFlagOn && TotalErrors == 0) {
+  if (state.run_switch == kFlagOn && session.Errors() == 0) {
     try {
       try {
         // A script that ends with an error it did not handle has reported it itself.
@@ -167,7 +169,7 @@ void CompilerProcessFile(const std::string& word) {
     } catch (const MacFatal& fatal) {
       CompilerPrint(stderr, std::string(fatal.ErrorText().View()) + "\n");
     }
-    if (PauseSwitch == kFlagOn) CompilerPause();
+    if (state.pause_switch == kFlagOn) CompilerPause();
   }
 }
 
@@ -177,25 +179,24 @@ int RunConsoleCompiler(int argc, char** argv) {
   platform::SetCurrentThreadName("MAIN");
   dvrun::SetStartupPath(platform::ProgramFolder() + "/dvc");
   int exit_code = 0;
-  // The command line is one compile: its streams and its count of messages.
-  const dvclib::CompileLock one_compile;
+  // The command line is one compile session: its streams and its count of messages.
+  dvclib::CompileSession session;
   try {
     dvclib::InitFiles();
-    CompilerResetSwitches();
+    CompilerResetSwitches(session.State());
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) words.push_back(platform::FromUtf8(platform::CodePage::k1252, argv[i]));
     const CompilerCommand command = ParseCompilerCommand(words);
-    for (const CompilerStep& step : command.steps) CompilerRunStep(step);
-    CompilerApplySettings(command);
-    for (const std::string& source : command.sources) CompilerProcessFile(source);
-    exit_code = std::clamp(dvclib::TotalErrors.load(), 0, kCompilerMaxExitCode);
+    for (const CompilerStep& step : command.steps) CompilerRunStep(step, session.State());
+    CompilerApplySettings(command, session.State());
+    for (const std::string& source : command.sources) CompilerProcessFile(source, session);
+    exit_code = std::clamp(session.Errors(), 0, kCompilerMaxExitCode);
   } catch (const QVTError& error) {
     // A list or error file named by an option could not be created.
     CompilerPrint(stderr, std::string(error.ErrorText().View()) + "\n");
-    exit_code = std::clamp(dvclib::TotalErrors.load(), 1, kCompilerMaxExitCode);
+    exit_code = std::clamp(session.Errors(), 1, kCompilerMaxExitCode);
   }
-  dvclib::CloseListFile();
-  dvclib::CloseErrorFile();
+  session.CloseStreams();
   ld_shutdown();
   return exit_code;
 }

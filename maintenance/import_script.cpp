@@ -1,6 +1,6 @@
-// The in-memory compile of an import script: a memory source, the compiler's switches,
-// PrepareParser, then the image through PrepareDX and WriteDX into a buffer that the new
-// MacMacro loads. The compiler writes "ERRS" in UTF-8; the message box gets 1252.
+// The in-memory compile of an import script in a compile session of its own, into an
+// image that the new MacMacro loads. The compiler writes "ERRS" in UTF-8; the message box
+// gets 1252.
 #include "maintenance/import_script.h"
 
 #include <cstdint>
@@ -8,12 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "Dvclib/base/compile_lock.h"
-#include "Dvclib/base/compiler_options.h"
-#include "Dvclib/base/compiler_streams.h"
-#include "Dvclib/base/compiler_switches.h"
-#include "Dvclib/base/source_file.h"
-#include "Dvclib/entry/compiler_entry.h"
+#include "Dvclib/entry/compile_session.h"
 #include "Qvtcom/store/qvterror.h"
 #include "maintenance/serv_state.h"
 #include "platform/files/read_plain_file.h"
@@ -43,43 +38,27 @@ bool ReadCompilerErrors(std::string* text) {
   return true;
 }
 
-// Ends the compile's state however the compile ended.
-class CompileScope {
- public:
-  CompileScope() = default;
-  ~CompileScope() {
-    dvclib::EndParser();
-    dvclib::ClearSourceFiles(nullptr);
-    dvclib::CloseErrorFile();
-  }
-  CompileScope(const CompileScope&) = delete;
-  CompileScope& operator=(const CompileScope&) = delete;
-};
-
 }  // namespace
 
 std::unique_ptr<dvrun::MacMacro> CompileImportScript(const std::string& source, CallMeBack* host) {
   std::vector<std::uint8_t> image;
   {
-    const dvclib::CompileLock one_compile;  // outlives the scope's end of the compile
-    CompileScope scope;
-    dvclib::TotalErrors = 0;
-    auto* memory = new dvclib::MemSourceFile();
-    memory->SetLineBuffer(source);
-    memory->SetCurrent();
-    SString options(kImportCompilerOptions);
-    dvclib::SetCompilerOptions(options);
-    const int errors = dvclib::PrepareParser(SString(kImportProgramName), memory, host, nullptr);
-    dvclib::CloseErrorFile();
-    if (errors != 0) {
+    dvclib::CompileSession session;
+    session.ApplyOptions(kImportCompilerOptions);
+    bool compiled = false;
+    try {
+      compiled = session.CompileImage(SString(kImportProgramName), source, host, nullptr, &image);
+    } catch (...) {
+      session.CloseStreams();
+      throw;
+    }
+    session.CloseStreams();
+    if (session.Errors() != 0) {
       std::string messages;
       if (ReadCompilerErrors(&messages)) ReportError(messages.c_str());
       throw QVTError("");
     }
-    const int size = dvclib::PrepareDX();
-    if (size <= 0) throw QVTError("");
-    image.resize(static_cast<std::size_t>(size));
-    dvclib::WriteDX(image.data());
+    if (!compiled) throw QVTError("");
   }
   return std::make_unique<dvrun::MacMacro>(SString(kImportProgramName),
                                            std::span<const std::uint8_t>(image), host);

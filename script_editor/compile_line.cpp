@@ -62,10 +62,11 @@ CompileLineOptions ReadCompileLine(std::string_view sourceText) {
 
 void ApplyWorkbenchCompileOptions(const CompileLineOptions& line) {
   using namespace dvclib;
-  DebugSwitch = RunSwitch = PauseSwitch = StatSwitch = kFlagOff;
-  CompileSwitch = kFlagOn;
-  SourceListSwitch = PreProListSwitch = OpCodeListSwitch = kFlagOff;
-  LineNumberSwitch = kFlagOn;
+  CompilerState& state = Compiler();
+  state.debug_switch = state.run_switch = state.pause_switch = state.stat_switch = kFlagOff;
+  state.compile_switch = kFlagOn;
+  state.source_list_switch = state.prepro_list_switch = state.opcode_list_switch = kFlagOff;
+  state.line_number_switch = kFlagOn;
   SString defaults(kDefaultOptions);
   SetCompilerOptions(defaults);
   // The names come from the source: they must not lead the compile's writes elsewhere.
@@ -74,16 +75,16 @@ void ApplyWorkbenchCompileOptions(const CompileLineOptions& line) {
       MacFatalError("Output file outside the current folder: %s", *name);
   }
   if (!line.listFile.empty()) {
-    OpCodeListSwitch = kFlagOn;
+    state.opcode_list_switch = kFlagOn;
     OpenListFile(line.listFile);
   }
   if (line.defaultErrorFile) OpenErrorFile();
   if (!line.errorFile.empty()) OpenErrorFile(line.errorFile);
-  if (line.sourceList) SourceListSwitch = kFlagOn;
-  if (line.preprocessorList) PreProListSwitch = kFlagOn;
-  if (line.debug) DebugSwitch = kFlagOn;
-  if (line.run) RunSwitch = kFlagOn;
-  if (line.noCompile) CompileSwitch = kFlagOff;
+  if (line.sourceList) state.source_list_switch = kFlagOn;
+  if (line.preprocessorList) state.prepro_list_switch = kFlagOn;
+  if (line.debug) state.debug_switch = kFlagOn;
+  if (line.run) state.run_switch = kFlagOn;
+  if (line.noCompile) state.compile_switch = kFlagOff;
 }
 
 }  // namespace morvscript

@@ -22,8 +22,9 @@ struct CompileLineOptions {
 // The options of the text's "#compile" line; all off when there is none.
 CompileLineOptions ReadCompileLine(std::string_view sourceText);
 
-// Sets the compiler's switches and options as the workbench compiles: the defaults, then
-// those of the line (opening its list and error files; MacFatal passes on).
+// Sets the current compile's switches (the workbench's session's) and options as the
+// workbench compiles: the defaults, then those of the line (opening its list and error
+// files; MacFatal passes on).
 void ApplyWorkbenchCompileOptions(const CompileLineOptions& line);
 
 }  // namespace morvscript

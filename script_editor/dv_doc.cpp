@@ -2,12 +2,9 @@
 
 #include <QMdiSubWindow>
 
-#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_options.h"
-#include "Dvclib/base/compiler_streams.h"
-#include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/base/source_file.h"
-#include "Dvclib/entry/compiler_entry.h"
+#include "Dvclib/entry/compile_session.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/program/message_box.h"
@@ -108,58 +105,47 @@ bool CDVDoc::Save() {
 
 bool CDVDoc::IsModified() const { return SourceView() != nullptr && SourceView()->document()->isModified(); }
 
-void CDVDoc::Compile() {
-  if (variant_ == DvVariant::kDesigner) {
-    CompileDesigner();
-  } else {
-    CompileWorkbench();
-  }
-}
+int CDVDoc::Compile() { return variant_ == DvVariant::kDesigner ? CompileDesigner() : CompileWorkbench(); }
 
-void CDVDoc::CompileDesigner() {
+int CDVDoc::CompileDesigner() {
   if (IsModified()) Save();
-  const dvclib::CompileLock one_compile;
+  dvclib::CompileSession session;
   try {
-    SString options(kDesignerOptions);
-    dvclib::SetCompilerOptions(options);
-    dvclib::TotalErrors = 0;
+    session.ApplyOptions(kDesignerOptions);
     dvclib::SetPreDefines(host_.ProjectDefines());
     SString path(path_.c_str());
-    dvclib::CompileMacroFile(path, this);
+    session.CompileFile(path, this);
   } catch (const QVTError& error) {
     dvclib::ClearSourceFiles(nullptr);
     QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconStop);
   }
   dvclib::SetPreDefines("");
-  dvclib::CloseListFile();
-  dvclib::CloseErrorFile();
-  if (dvclib::TotalErrors != 0) {
-    ShowErrors();
-  } else {
-    ClearErrorViews();
-  }
+  return EndCompile(session);
 }
 
-void CDVDoc::CompileWorkbench() {
-  if (!Save()) return;
-  const dvclib::CompileLock one_compile;
+int CDVDoc::CompileWorkbench() {
+  if (!Save()) return 0;
+  dvclib::CompileSession session;
   try {
     // A list or error file the line names that cannot be created ends the compile here.
     morvscript::ApplyWorkbenchCompileOptions(morvscript::ReadCompileLine(SourceView()->RawText()));
-    dvclib::TotalErrors = 0;
     SString path(path_.c_str());
-    dvclib::CompileMacroFile(path, nullptr);
+    session.CompileFile(path, nullptr);
   } catch (const QVTError& error) {
     dvclib::ClearSourceFiles(nullptr);
     QVTMessageBox(error.ErrorText().GetData(), kMbOk | kMbIconStop);
   }
-  dvclib::CloseListFile();
-  dvclib::CloseErrorFile();
-  if (dvclib::TotalErrors != 0) {
+  return EndCompile(session);
+}
+
+int CDVDoc::EndCompile(dvclib::CompileSession& session) {
+  session.CloseStreams();
+  if (session.Errors() != 0) {
     ShowErrors();
   } else {
     ClearErrorViews();
   }
+  return session.Errors();
 }
 
 void CDVDoc::ClearErrorViews() {

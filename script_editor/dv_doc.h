@@ -18,6 +18,10 @@
 
 #include "Qvtcom/base/callmeback.h"
 
+namespace dvclib {
+class CompileSession;
+}
+
 namespace morvui {
 
 struct DvSearchSettings;
@@ -88,8 +92,9 @@ class CDVDoc : public QObject, public CallMeBack {
   bool Save();
   bool IsModified() const;
 
-  // Compiles the source as the document's program does.
-  void Compile();
+  // Compiles the source as the document's program does; the number of messages the
+  // compile counted (0 also when the source was not saved and so not compiled).
+  int Compile();
   // The oldest open error window; null when there is none.
   CDVView* GetErrorView() const;
   // Opens one more error window and loads "ERRS" into the oldest.
@@ -110,8 +115,11 @@ class CDVDoc : public QObject, public CallMeBack {
   void SetDeleteWithLastView() { delete_with_last_view_ = true; }
 
  private:
-  void CompileDesigner();
-  void CompileWorkbench();
+  int CompileDesigner();
+  int CompileWorkbench();
+  // Closes the session's streams and shows its error list, or clears it after a clean
+  // compile; the session's count of messages.
+  int EndCompile(dvclib::CompileSession& session);
   void* ApplicationFor(const char* text);
 
   DvVariant variant_;

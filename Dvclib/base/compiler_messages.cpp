@@ -126,7 +126,7 @@ std::string TypePairText(std::int32_t first_type, std::int32_t second_type) {
 int MacErrorList(int row, std::initializer_list<MessageArg> args) {
   if (row < 0 || row >= kMessageRowCount) row = msg::kUnknownError;
   const MessageRow& entry = kMessageTable[row];
-  if (entry.severity > kSeverityText) ++TotalErrors;
+  if (entry.severity > kSeverityText) ++Compiler().total_errors;
 
   std::string line;
   if (const SourceFile* source = CurrentSource(); source != nullptr) {
@@ -139,7 +139,7 @@ int MacErrorList(int row, std::initializer_list<MessageArg> args) {
   line += FormatMessageText(entry.format, args);
   if (line.size() > kMessageLineLimit) line.resize(kMessageLineLimit);
 
-  if (TotalErrors > kMaxCountedMessages) {
+  if (Compiler().total_errors > kMaxCountedMessages) {
     MacFatalError("TotalErrors exceeds 100, stop compilation");
   }
   if (entry.severity == kSeverityFatal) MacFatalErrorList("%s", {line});
@@ -152,7 +152,7 @@ void MacFatalErrorList(std::string_view format, std::initializer_list<MessageArg
   std::string text(kFatalPrefix);
   text += FormatMessageText(format, args);
   if (text.size() > kFatalTextLimit) text.resize(kFatalTextLimit);
-  ++TotalErrors;
+  ++Compiler().total_errors;
   throw MacFatal(text.c_str());
 }
 

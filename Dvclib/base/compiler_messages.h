@@ -63,8 +63,8 @@ DVCLIB_API std::string FormatMessageText(std::string_view format,
 DVCLIB_API std::string TypePairText(std::int32_t first_type, std::int32_t second_type);
 
 // Reports a row of the message table; returns its severity. A counted message (severity
-// above 0) raises TotalErrors; the 101st counted message of a compile and every severity-4
-// row throw MacFatal instead of writing a line. While no error stream is set, lines are
+// above 0) raises the current state's total_errors; the 101st counted message of a compile
+// and every severity-4 row throw MacFatal instead of writing a line. While no error stream is set, lines are
 // counted but not written. A row outside the table is reported as row 0.
 DVCLIB_API int MacErrorList(int row, std::initializer_list<MessageArg> args);
 

@@ -22,20 +22,27 @@ std::string g_output_path;  // guarded by g_settings_mu
 
 struct SwitchWord {
   std::string_view word;
-  std::atomic<Flag>* target;
+  std::atomic<Flag> CompilerState::*target;
   Flag value;
 };
 
 // Plain switch words, in the order they are compared.
 const SwitchWord kSwitchWords[] = {
-    {"/LS", &SourceListSwitch, kFlagOn}, {"/LP", &PreProListSwitch, kFlagOn},
-    {"/NLP", &PreProListSwitch, kFlagOff}, {"/NLS", &SourceListSwitch, kFlagOff},
-    {"/D", &DebugSwitch, kFlagOn},       {"/ND", &DebugSwitch, kFlagOff},
-    {"/P", &PauseSwitch, kFlagOn},       {"/NP", &PauseSwitch, kFlagOff},
-    {"/S", &StatSwitch, kFlagOn},        {"/NS", &StatSwitch, kFlagOff},
-    {"/R", &RunSwitch, kFlagOn},         {"/C", &CompileSwitch, kFlagOn},
-    {"/NC", &CompileSwitch, kFlagOff},   {"/N", &LineNumberSwitch, kFlagOn},
-    {"/NN", &LineNumberSwitch, kFlagOff},
+    {"/LS", &CompilerState::source_list_switch, kFlagOn},
+    {"/LP", &CompilerState::prepro_list_switch, kFlagOn},
+    {"/NLP", &CompilerState::prepro_list_switch, kFlagOff},
+    {"/NLS", &CompilerState::source_list_switch, kFlagOff},
+    {"/D", &CompilerState::debug_switch, kFlagOn},
+    {"/ND", &CompilerState::debug_switch, kFlagOff},
+    {"/P", &CompilerState::pause_switch, kFlagOn},
+    {"/NP", &CompilerState::pause_switch, kFlagOff},
+    {"/S", &CompilerState::stat_switch, kFlagOn},
+    {"/NS", &CompilerState::stat_switch, kFlagOff},
+    {"/R", &CompilerState::run_switch, kFlagOn},
+    {"/C", &CompilerState::compile_switch, kFlagOn},
+    {"/NC", &CompilerState::compile_switch, kFlagOff},
+    {"/N", &CompilerState::line_number_switch, kFlagOn},
+    {"/NN", &CompilerState::line_number_switch, kFlagOff},
 };
 
 bool OptionIsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -59,13 +66,13 @@ bool ApplyOptionWord(const std::string& word, bool from_source) {
       name += ".COD";
     }
     CheckSourceOutputName(from_source, name);
-    OpCodeListSwitch = kFlagOn;
+    Compiler().opcode_list_switch = kFlagOn;
     OpenListFile(name);
     return false;
   }
   if (view == "/NL") {
     CloseListFile();
-    OpCodeListSwitch = kFlagOff;
+    Compiler().opcode_list_switch = kFlagOff;
     return false;
   }
   if (view == "/E") {
@@ -83,8 +90,8 @@ bool ApplyOptionWord(const std::string& word, bool from_source) {
   }
   for (const SwitchWord& entry : kSwitchWords) {
     if (view == entry.word) {
-      *entry.target = entry.value;
-      return entry.target == &RunSwitch;
+      Compiler().*entry.target = entry.value;
+      return entry.target == &CompilerState::run_switch;
     }
   }
   return false;

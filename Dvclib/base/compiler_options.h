@@ -1,6 +1,7 @@
 // Option words of the compiler ("/D /L:PROG /E ..."), also reachable from a "#compile"
 // line, and the two settings that carry over from one compile to the next: the
-// predefinitions text and the output folder. Process-wide, like the switches.
+// predefinitions text and the output folder. The words set the current compile's switches
+// (compiler_switches.h); the two settings are process-wide.
 #pragma once
 
 #include <string>

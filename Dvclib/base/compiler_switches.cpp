@@ -1,18 +1,26 @@
-// Storage of the compiler's switches and message counter: atomics, so that a host may set
-// them on one thread while a compile on another reads them.
+// The current compiler state: a pointer that sessions set and restore, and the standing
+// state behind it, never destroyed, so that a compile still running on another thread at
+// the process's end does not meet a destroyed object.
 #include "Dvclib/base/compiler_switches.h"
 
 namespace dvclib {
 
-std::atomic<Flag> DebugSwitch{kFlagOff};
-std::atomic<Flag> OpCodeListSwitch{kFlagOff};
-std::atomic<Flag> SourceListSwitch{kFlagOff};
-std::atomic<Flag> PreProListSwitch{kFlagOff};
-std::atomic<Flag> LineNumberSwitch{kFlagOff};
-std::atomic<Flag> StatSwitch{kFlagOff};
-std::atomic<Flag> CompileSwitch{kFlagOff};
-std::atomic<Flag> RunSwitch{kFlagOff};
-std::atomic<Flag> PauseSwitch{kFlagOff};
-std::atomic<std::int32_t> TotalErrors{0};
+namespace {
+
+std::atomic<CompilerState*> g_current{nullptr};
+
+CompilerState& StandingCompiler() {
+  static auto* state = new CompilerState;
+  return *state;
+}
+
+}  // namespace
+
+CompilerState& Compiler() {
+  CompilerState* state = g_current.load();
+  return state != nullptr ? *state : StandingCompiler();
+}
+
+CompilerState* SwapCurrentCompiler(CompilerState* state) { return g_current.exchange(state); }
 
 }  // namespace dvclib

@@ -69,11 +69,13 @@ const char* SourceFile::ReadLine() {
 
 void SourceFile::List(std::string_view text) const {
   if (at_end_ || ListFile == nullptr) return;
-  if (SourceListSwitch != kFlagOn && OpCodeListSwitch != kFlagOn && PreProListSwitch != kFlagOn) {
+  const CompilerState& state = Compiler();
+  if (state.source_list_switch != kFlagOn && state.opcode_list_switch != kFlagOn &&
+      state.prepro_list_switch != kFlagOn) {
     return;
   }
   std::string line;
-  if (LineNumberSwitch == kFlagOn) line = std::to_string(line_number_) + ": ";
+  if (state.line_number_switch == kFlagOn) line = std::to_string(line_number_) + ": ";
   line.append(text);
   line += '\n';
   WriteListing(line);

@@ -36,7 +36,7 @@ class DVCLIB_API SourceFile {
   virtual const char* ReadLine();
 
   // Writes a listed source line: only while the source is not at its end, a list stream
-  // is set and a listing switch is on; "<n>: " in front when LineNumberSwitch is on.
+  // is set and a listing switch is on; "<n>: " in front when Compiler().line_number_switch is on.
   void List(std::string_view text) const;
 
   // Makes this source the current one.

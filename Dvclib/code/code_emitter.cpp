@@ -45,7 +45,7 @@ std::string EmitterAddressText(std::int32_t value) { return value == -1 ? "UNKNO
 
 CodeEmitter::CodeEmitter(SegmentSet& segments) : segments_(segments) {}
 
-bool CodeEmitter::Listing() const { return ListFile != nullptr && OpCodeListSwitch == kFlagOn; }
+bool CodeEmitter::Listing() const { return ListFile != nullptr && Compiler().opcode_list_switch == kFlagOn; }
 
 void CodeEmitter::List(const std::string& line) {
   if (capturing_) {
@@ -161,7 +161,7 @@ void CodeEmitter::DropCapture() {
 void CodeEmitter::BeforeInstruction() {
   const SourceFile* source = CurrentSource();
   std::int32_t line = source != nullptr ? source->LineNumber() : 0;
-  if (DebugSwitch == kFlagOn && line != last_line_) {
+  if (Compiler().debug_switch == kFlagOn && line != last_line_) {
     last_line_ = line;
     Store(Opcode::kLINENUMBER, 2, line, 0);
     capture_plain_ = false;

@@ -1,6 +1,6 @@
 // Instruction emission: every instruction is appended to CODE at its current length, with
 // its listing line when the instruction listing is on. Nothing is emitted while the
-// code-generation switch is off (outside function bodies). Under DebugSwitch a LINENUMBER
+// code-generation switch is off (outside function bodies). Under Compiler().debug_switch a LINENUMBER
 // instruction goes before the first instruction of each new source line; the line last
 // emitted belongs to this emitter, so every compile starts afresh.
 //

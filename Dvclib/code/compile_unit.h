@@ -30,7 +30,7 @@ DVCLIB_API std::string ProgramNameOf(std::string_view path);
 class DVCLIB_API CompileUnit {
  public:
   // `source` is the host's (it stays the host's); `host` may be null (no call-backs);
-  // `predefine_word` (may be null) is defined besides "_DURVO" and, under DebugSwitch,
+  // `predefine_word` (may be null) is defined besides "_DURVO" and, under Compiler().debug_switch,
   // "_DEBUG"; then the predefinitions text runs through the preprocessor.
   CompileUnit(std::string_view name, SourceFile* source, CallMeBack* host, const char* predefine_word);
   CompileUnit(const CompileUnit&) = delete;

@@ -76,7 +76,7 @@ void CompileMacroFile(SString& path, CallMeBack* host, std::string_view typed_pa
     source->SetCurrent();
     EntryCompile compile(name, source, host, nullptr);
     compile.parser.ParseFile();
-    if (TotalErrors == 0) {
+    if (Compiler().total_errors == 0) {
       std::vector<std::uint8_t> image;
       if (!dvcommon::EncodeDxImage(BuildDxProgram(compile.unit), &image).ok()) {
         MacFatalError("Parser Internal Error %s", "Invalid Program");
@@ -97,7 +97,7 @@ int PrepareParser(SString title, SourceFile* source, CallMeBack* host, const cha
   if (source != nullptr) source->SetName(name);
   g_entry_current = std::make_unique<EntryCompile>(name, source, host, predefine);
   g_entry_current->parser.ParseFile();
-  return TotalErrors;
+  return Compiler().total_errors;
 }
 
 int PrepareDX() {

@@ -2,8 +2,8 @@
 // program as "<name>.DX" (in the output folder when one is set); an in-memory compile
 // parses a host's source (PrepareParser), builds the image (PrepareDX), copies it into the
 // host's buffer (WriteDX) and ends (EndParser). One compile at a time in a process: hosts
-// hold a CompileLock (base/compile_lock.h) while they reset TotalErrors and open the error
-// stream, compile, read TotalErrors and end the parser.
+// compile inside a CompileSession (entry/compile_session.h), which holds the compile lock
+// and the switches and message count from the options to the reading of the count.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@ class SourceFile;
 DVCLIB_API void CompileMacroFile(SString& path, CallMeBack* host, std::string_view typed_path = {});
 
 // Parses the source (which the host owns and has made current) under the title; the
-// parser stays current until EndParser. Returns TotalErrors. MacFatal passes on.
+// parser stays current until EndParser. Returns the current message count. MacFatal passes on.
 DVCLIB_API int PrepareParser(SString title, SourceFile* source, CallMeBack* host, const char* predefine);
 // The size of the current in-memory compile's image in bytes (0 without one).
 DVCLIB_API int PrepareDX();

@@ -107,14 +107,14 @@ dvcommon::DxProgram BuildDxProgram(CompileUnit& unit) {
       program.imports.push_back(std::move(import));
     }
   }
-  if (DebugSwitch == kFlagOn) OutputDebugRecords(unit, &program);
+  if (Compiler().debug_switch == kFlagOn) OutputDebugRecords(unit, &program);
   return program;
 }
 
 bool CompileSourceText(std::string_view name, std::string_view text, std::vector<std::uint8_t>* image) {
   const CompileLock one_compile;
   image->clear();
-  const int errors_before = TotalErrors;
+  const int errors_before = Compiler().total_errors;
   auto* source = new MemSourceFile();
   source->SetName(std::string(name));
   std::string lines(text);
@@ -127,7 +127,7 @@ bool CompileSourceText(std::string_view name, std::string_view text, std::vector
     CompileUnit unit(name, source, nullptr, nullptr);
     Parser parser(unit);
     parser.ParseFile();
-    if (TotalErrors == errors_before) {
+    if (Compiler().total_errors == errors_before) {
       ok = dvcommon::EncodeDxImage(BuildDxProgram(unit), image).ok();
     }
   } catch (const MacFatal& fatal) {

@@ -17,8 +17,8 @@ namespace dvclib {
 DVCLIB_API dvcommon::DxProgram BuildDxProgram(CompileUnit& unit);
 
 // Compiles `text` (CR, LF or CRLF lines) under the source name `name`. Messages go to the
-// error stream and count in TotalErrors (a host that sets the one or reads the other holds
-// a CompileLock around all of it); any message of warning severity or worse leaves
+// error stream and count in the current state's total (a host that sets the one or reads
+// the other holds a CompileSession around all of it); any message of warning severity or worse leaves
 // *image empty and returns false, as does a fatal message.
 DVCLIB_API bool CompileSourceText(std::string_view name, std::string_view text, std::vector<std::uint8_t>* image);
 

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dvclib::SetOutputPath("");
   dvclib::ErrorFile = nullptr;
   dvclib::ListFile = nullptr;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   SString path("MAIN.DV");
   try {
     dvclib::CompileMacroFile(path, nullptr);
@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // "#compile" lines may have switched listings and switches on.
   dvclib::CloseListFile();
   dvclib::CloseErrorFile();
-  for (std::atomic<dvclib::Flag>* flag :
-       {&dvclib::DebugSwitch, &dvclib::OpCodeListSwitch, &dvclib::SourceListSwitch, &dvclib::PreProListSwitch,
-        &dvclib::LineNumberSwitch, &dvclib::StatSwitch}) {
+  dvclib::CompilerState& state = dvclib::Compiler();
+  for (std::atomic<dvclib::Flag>* flag : {&state.debug_switch, &state.opcode_list_switch, &state.source_list_switch,
+                                          &state.prepro_list_switch, &state.line_number_switch, &state.stat_switch}) {
     *flag = dvclib::kFlagOff;
   }
   IncludePath = saved_include_path;

@@ -120,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   IncludePath = g_compile_fuzz_include_folder;
   dvclib::ErrorFile = nullptr;
   dvclib::ListFile = nullptr;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   // With debug information, so that array indices are checked: without it an index past
   // an array's end writes over the values behind it, which the language allows.
-  dvclib::DebugSwitch = dvclib::kFlagOn;
+  dvclib::Compiler().debug_switch = dvclib::kFlagOn;
   const qvtfuzz::ScratchWorkingFolder in_scratch;
   const std::string text =
       dvclib_fuzz::ConfineStreamNames(std::string(reinterpret_cast<const char*>(data), size));
@@ -132,9 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // "#compile" lines may have switched listings and switches on.
   dvclib::CloseListFile();
   dvclib::CloseErrorFile();
-  for (std::atomic<dvclib::Flag>* flag :
-       {&dvclib::DebugSwitch, &dvclib::OpCodeListSwitch, &dvclib::SourceListSwitch, &dvclib::PreProListSwitch,
-        &dvclib::LineNumberSwitch, &dvclib::StatSwitch}) {
+  dvclib::CompilerState& state = dvclib::Compiler();
+  for (std::atomic<dvclib::Flag>* flag : {&state.debug_switch, &state.opcode_list_switch, &state.source_list_switch,
+                                          &state.prepro_list_switch, &state.line_number_switch, &state.stat_switch}) {
     *flag = dvclib::kFlagOff;
   }
   IncludePath = saved_include_path;

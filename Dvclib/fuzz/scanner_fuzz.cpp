@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   IncludePath = g_fuzz_include_folder;
   dvclib::ErrorFile = nullptr;
   dvclib::ListFile = nullptr;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   const qvtfuzz::ScratchWorkingFolder in_scratch;
   const std::string text =
       dvclib_fuzz::ConfineStreamNames(std::string(reinterpret_cast<const char*>(data), size));
   ScanWholeSource(text + "\r\n");
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   try {
     dvclib::PreCompileString(text);
   } catch (const dvclib::MacFatal&) {

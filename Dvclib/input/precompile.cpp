@@ -230,7 +230,9 @@ const char* PreCompile::ReadLine() {
       continue;
     }
     if (stack.back().state != SectionState::kTrue) continue;
-    if (PreProListSwitch == kFlagOn || (SourceListSwitch == kFlagOn && OpCodeListSwitch == kFlagOn)) {
+    const CompilerState& compiler = Compiler();
+    if (compiler.prepro_list_switch == kFlagOn ||
+        (compiler.source_list_switch == kFlagOn && compiler.opcode_list_switch == kFlagOn)) {
       head_->List(line_);
     }
     return line_.c_str();
@@ -420,7 +422,7 @@ std::string PreCompileString(std::string_view text) {
 
 void MakePredefinitions(PreCompile& preprocessor, const char* host_word) {
   PreCompile::AddDefine("_DURVO", "");
-  if (DebugSwitch == kFlagOn) PreCompile::AddDefine("_DEBUG", "");
+  if (Compiler().debug_switch == kFlagOn) PreCompile::AddDefine("_DEBUG", "");
   if (host_word != nullptr) PreCompile::AddDefine(host_word, "");
   const std::string predefines = PreDefines();
   if (!predefines.empty()) preprocessor.PreCompileString(predefines);

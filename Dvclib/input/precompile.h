@@ -71,7 +71,7 @@ class DVCLIB_API PreCompile {
 // table and the condition stack when done.
 DVCLIB_API std::string PreCompileString(std::string_view text);
 
-// The definitions every compile starts with: "_DURVO", "_DEBUG" under DebugSwitch, the
+// The definitions every compile starts with: "_DURVO", "_DEBUG" under Compiler().debug_switch, the
 // host's word when given, then the "#define" lines of the predefinitions text.
 DVCLIB_API void MakePredefinitions(PreCompile& preprocessor, const char* host_word);
 

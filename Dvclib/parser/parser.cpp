@@ -69,7 +69,7 @@ void Parser::SkipStatement() {
 
 int Parser::ParseFile() {
   ParseProgram();
-  if (StatSwitch == kFlagOn) PrintSegmentStatistics(unit_.segments, unit_.symbols.BuiltinCount(), stdout);
+  if (Compiler().stat_switch == kFlagOn) PrintSegmentStatistics(unit_.segments, unit_.symbols.BuiltinCount(), stdout);
   return saw_token_ ? 0 : -1;
 }
 
@@ -530,7 +530,7 @@ void Parser::EnsureProlog() {
   unit_.emitter.EmitSymbolImmediate(Opcode::kENTER, *function.exit_label, Segment::kCode,
                                     function.exit_label->defined ? function.exit_label->place : -1,
                                     function.local_count);
-  if (DebugSwitch == kFlagOn) {
+  if (Compiler().debug_switch == kFlagOn) {
     gen_.EmitAt(Opcode::kPUSHCONTEXT, gen_.TextConstant(function.name));
     EmitSourceName();
   }
@@ -566,7 +566,7 @@ void Parser::Epilogue() {
     }
   }
   DefineLabel(*function.exit_label);
-  if (DebugSwitch == kFlagOn) {
+  if (Compiler().debug_switch == kFlagOn) {
     gen_.TextConstant(function.name);
     unit_.emitter.Emit(Opcode::kPOPCONTEXT);
   }
@@ -635,7 +635,7 @@ void Parser::EmitSourceName() {
 }
 
 void Parser::RecordSourceLine() {
-  if (DebugSwitch != kFlagOn || !unit_.emitter.Generating()) return;
+  if (Compiler().debug_switch != kFlagOn || !unit_.emitter.Generating()) return;
   const SourceFile* source = CurrentSource();
   if (source == nullptr || source->LineNumber() == last_line_label_) return;
   last_line_label_ = source->LineNumber();

@@ -21,9 +21,9 @@ class DVCLIB_API Parser {
  public:
   explicit Parser(CompileUnit& unit);
 
-  // Parses the whole source. Messages go to the error stream and count in TotalErrors.
+  // Parses the whole source. Messages go to the error stream and count in Compiler().total_errors.
   void ParseProgram();
-  // ParseProgram, then the segment statistics under StatSwitch; -1 when the source holds
+  // ParseProgram, then the segment statistics under Compiler().stat_switch; -1 when the source holds
   // no token at all, else 0.
   int ParseFile();
 
@@ -89,7 +89,7 @@ class DVCLIB_API Parser {
   MacLabel& NewLabel(std::string_view kind);
   void DefineLabel(MacLabel& label);
   void Jump(dvcommon::Opcode op, MacLabel& label);
-  // Under DebugSwitch: SOURCENAME with the current file's name, and the "LINE:<n>,<FILE>"
+  // Under Compiler().debug_switch: SOURCENAME with the current file's name, and the "LINE:<n>,<FILE>"
   // label at the first statement of each source line.
   void EmitSourceName();
   void RecordSourceLine();

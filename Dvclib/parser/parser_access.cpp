@@ -36,7 +36,7 @@ void Parser::Subscripts(MacObject& array, bool push_index) {
     // The same index of a one-dimensional array checked before on this straight run of
     // code has the same value (not under the debug switch: a debugger may set a cell).
     const std::int32_t bound = array.dimensions[static_cast<std::size_t>(k)] - 1;
-    const bool reusable = n == 1 && DebugSwitch != kFlagOn && emitter.Generating();
+    const bool reusable = n == 1 && Compiler().debug_switch != kFlagOn && emitter.Generating();
     if (!reusable || !emitter.IndexChecked(index_start, bound)) {
       if (reusable) emitter.RememberCheckedIndex(index_start, bound);
       emitter.EmitImmediate(Opcode::kCHECKBOUND, nullptr, bound);

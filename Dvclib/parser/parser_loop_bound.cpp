@@ -30,8 +30,8 @@ bool IsCompare(const Captured& instruction) {
 }  // namespace
 
 bool Parser::MayHoistLoopBound() const {
-  return DebugSwitch != kFlagOn && unit_.emitter.Generating() && function_ != nullptr && function_->prolog_emitted &&
-         !try_compiled_ && enter_count_site_ >= 0;
+  return Compiler().debug_switch != kFlagOn && unit_.emitter.Generating() && function_ != nullptr &&
+         function_->prolog_emitted && !try_compiled_ && enter_count_site_ >= 0;
 }
 
 bool Parser::HoistLoopBound(LoopBound* bound) {

@@ -566,7 +566,7 @@ void Parser::Call(MacFunction& function) {
     unit_.emitter.EmitSymbol(Opcode::kCALL, function, Segment::kCode, function.defined ? function.place : -1);
   }
   for (; pushed > 0; --pushed) stack.Retreat();
-  if (DebugSwitch == kFlagOn) EmitSourceName();
+  if (Compiler().debug_switch == kFlagOn) EmitSourceName();
   MacValue& entry = gen_.Current();
   entry = MacValue{};
   entry.type = result == TypeCode::kVoid ? TypeCode::kUnknown : result;

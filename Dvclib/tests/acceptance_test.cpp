@@ -135,7 +135,7 @@ TEST_F(AcceptanceTest, ProgramsPrintWhatTheyCompute) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(std::string(c.source) + "\n"), c.output) << c.name;
-    TotalErrors = 0;
+    Compiler().total_errors = 0;
     std::fclose(ErrorFile);
     ErrorFile = std::tmpfile();
   }

@@ -21,7 +21,7 @@ class CodeEmitterTest : public testing::CompilerTest {
   void SetUp() override {
     CompilerTest::SetUp();
     CaptureListing();
-    OpCodeListSwitch = kFlagOn;
+    Compiler().opcode_list_switch = kFlagOn;
     emitter_.SetGenerating(true);
   }
 
@@ -91,7 +91,7 @@ TEST_F(CodeEmitterTest, NothingIsEmittedOutsideFunctionBodies) {
 }
 
 TEST_F(CodeEmitterTest, LineNumberOncePerSourceLineUnderDebug) {
-  DebugSwitch = kFlagOn;
+  Compiler().debug_switch = kFlagOn;
   MemSourceFile* source = CurrentMemSource("P.DV", "a\r\nb\r\n");
   source->ReadLine();
   emitter_.Emit(Opcode::kPUSH);
@@ -114,7 +114,7 @@ TEST_F(CodeEmitterTest, LineNumberOncePerSourceLineUnderDebug) {
 TEST_F(CodeEmitterTest, EveryCompileStartsWithoutARememberedLine) {
   // Regression: the line last emitted was kept for the whole process, so a second compile
   // whose first code stood on the same line number got no LINENUMBER.
-  DebugSwitch = kFlagOn;
+  Compiler().debug_switch = kFlagOn;
   MemSourceFile* source = CurrentMemSource("P.DV", "a\r\n");
   source->ReadLine();
   emitter_.Emit(Opcode::kPUSH);

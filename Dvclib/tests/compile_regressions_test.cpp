@@ -27,7 +27,7 @@ class CompileRegressionsTest : public testing::CompilerTest {
     std::string errors = Errors();
     std::fclose(ErrorFile);
     ErrorFile = std::tmpfile();
-    TotalErrors = 0;
+    Compiler().total_errors = 0;
     return ok ? "" : errors;
   }
 };

@@ -22,7 +22,7 @@ TEST(ProgramName, ExtensionGoesFolderStays) {
 }
 
 TEST_F(CompileUnitTest, StartsWithPredefinitionsBuiltinsAndAnEmptyProgram) {
-  DebugSwitch = kFlagOn;
+  Compiler().debug_switch = kFlagOn;
   SetPreDefines("#define PROJEKT 7\r\n");
   MemSourceFile* source = CurrentMemSource("PROG.DV", "X = PROJEKT;\r\n");
   CompileUnit unit("PROG.DV", source, nullptr, "FORMULAR");
@@ -39,7 +39,7 @@ TEST_F(CompileUnitTest, StartsWithPredefinitionsBuiltinsAndAnEmptyProgram) {
 }
 
 TEST_F(CompileUnitTest, NothingCarriesOverToTheNextCompile) {
-  DebugSwitch = kFlagOn;
+  Compiler().debug_switch = kFlagOn;
   {
     MemSourceFile* source = CurrentMemSource("ONE.DV", "#define ONLY_ONE\r\nA\r\n");
     CompileUnit first("ONE.DV", source, nullptr, nullptr);

@@ -1,7 +1,9 @@
 // The compiler's entry points: file compiles that write "<name>.DX" (into the output folder
 // when one is set), in-memory compiles into a host buffer, and program-level LOAD of a
-// used program whose functions and GLOBALs become imports.
+// used program whose functions and GLOBALs become imports; compile sessions, which keep
+// their switches and counts to themselves.
 #include "Dvclib/entry/compiler_entry.h"
+#include "Dvclib/entry/compile_session.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +126,7 @@ TEST_F(CompilerEntryTest, AWarningWritesNoProgram) {
   SString path(Write("WARN.DV", "VOID F() { REAL R;\n R = 1;\n}\n").c_str());
   CompileMacroFile(path, nullptr);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "WARN.DX"));
-  EXPECT_EQ(TotalErrors, 1);
+  EXPECT_EQ(Compiler().total_errors, 1);
 }
 
 TEST_F(CompilerEntryTest, InMemoryCompileFillsTheHostBuffer) {
@@ -220,6 +222,75 @@ TEST_F(CompilerEntryTest, UsedProgramsLendTheirFunctionsAndGlobals) {
   EXPECT_NE(errors.find("error M1202"), std::string::npos) << errors;
   EXPECT_NE(errors.find("error M1201"), std::string::npos) << errors;
   EXPECT_NE(errors.find("error M1051: File not found : NOWHERE.DX"), std::string::npos) << errors;
+}
+
+// Two compile sessions one after the other: the first one's switches ("/D" defines
+// _DEBUG), its source's definitions and its count reach neither the second session nor
+// the state outside; a session opened inside another counts for itself only.
+TEST_F(CompilerEntryTest, ASessionsSwitchesDefinitionsAndCountStayInsideIt) {
+  const CompilerState& outside = Compiler();
+  {
+    CompileSession first;
+    EXPECT_EQ(&Compiler(), &first.State());
+    first.ApplyOptions("/D /S /N");
+    EXPECT_EQ(first.State().debug_switch, kFlagOn);
+    EXPECT_EQ(first.State().stat_switch, kFlagOn);
+    SString path(Write("ERSTE.DV", "#define VORHER 1\nVOID F() { X = 1; }\n").c_str());
+    first.CompileFile(path, nullptr);
+    EXPECT_EQ(first.Errors(), 1) << Errors();
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "ERSTE.DX"));
+    {
+      CompileSession inner;
+      EXPECT_EQ(inner.Errors(), 0);
+      EXPECT_EQ(inner.State().debug_switch, kFlagOff);
+      SString bad(Write("INNEN.DV", "VOID G() { Y = 2; }\n").c_str());
+      inner.CompileFile(bad, nullptr);
+      EXPECT_EQ(inner.Errors(), 1);
+    }
+    EXPECT_EQ(&Compiler(), &first.State());
+    EXPECT_EQ(first.Errors(), 1);
+  }
+  EXPECT_EQ(&Compiler(), &outside);
+  EXPECT_EQ(outside.total_errors, 0);
+  EXPECT_EQ(outside.debug_switch, kFlagOff);
+
+  CompileSession second;
+  for (const std::atomic<Flag>* flag :
+       {&second.State().debug_switch, &second.State().stat_switch, &second.State().line_number_switch})
+    EXPECT_EQ(*flag, kFlagOff);
+  // Each name the first compile defined would hide an error here.
+  SString path(Write("ZWEITE.DV",
+                     "#ifdef VORHER\nVOID F() { X = 1; }\n#endif\n#ifdef _DEBUG\nVOID G() { Y = 2; }\n#endif\n"
+                     "INT H() { RETURN 3; }\n")
+                   .c_str());
+  const std::string before = Errors();
+  second.CompileFile(path, nullptr);
+  EXPECT_EQ(second.Errors(), 0) << Errors().substr(before.size());
+  dvcommon::DxProgram program;
+  ASSERT_TRUE(dvcommon::DecodeDxImage(Read(folder_ / "ZWEITE.DX"), &program).ok());
+  ASSERT_EQ(program.entries.size(), 1u);
+  EXPECT_EQ(program.entries[0].name, "H");
+}
+
+// The in-memory compile of a session: an image only without messages; the parser and the
+// source are gone afterwards, so the next session's compile starts clean.
+TEST_F(CompilerEntryTest, ASessionCompilesInMemoryIntoAnImageOnlyWithoutMessages) {
+  std::vector<std::uint8_t> image{1, 2, 3};
+  {
+    CompileSession failing;
+    EXPECT_FALSE(failing.CompileImage(SString("Import"), "VOID F() { X = 1; }\n", nullptr, nullptr, &image));
+    EXPECT_EQ(failing.Errors(), 1);
+    EXPECT_TRUE(image.empty());
+    EXPECT_EQ(CurrentSource(), nullptr);
+    EXPECT_EQ(PrepareDX(), 0);
+  }
+  CompileSession session;
+  ASSERT_TRUE(session.CompileImage(SString("Import"), "INT F() { RETURN 2; }\n", nullptr, "IMPORT", &image))
+      << Errors();
+  EXPECT_EQ(session.Errors(), 0);
+  dvcommon::DxProgram program;
+  ASSERT_TRUE(dvcommon::DecodeDxImage(image, &program).ok());
+  EXPECT_EQ(program.header.name, "Import");
 }
 
 }  // namespace

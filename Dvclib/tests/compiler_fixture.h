@@ -26,11 +26,14 @@ inline std::string ReadStream(std::FILE* stream) {
 }
 
 inline void ResetSwitches() {
-  for (std::atomic<Flag>* flag : {&DebugSwitch, &OpCodeListSwitch, &SourceListSwitch, &PreProListSwitch,
-                                  &LineNumberSwitch, &StatSwitch, &CompileSwitch, &RunSwitch, &PauseSwitch}) {
-    *flag = kFlagOff;
+  CompilerState& state = Compiler();
+  for (std::atomic<Flag> CompilerState::*flag :
+       {&CompilerState::debug_switch, &CompilerState::opcode_list_switch, &CompilerState::source_list_switch,
+        &CompilerState::prepro_list_switch, &CompilerState::line_number_switch, &CompilerState::stat_switch,
+        &CompilerState::compile_switch, &CompilerState::run_switch, &CompilerState::pause_switch}) {
+    state.*flag = kFlagOff;
   }
-  TotalErrors = 0;
+  state.total_errors = 0;
 }
 
 class CompilerTest : public ::testing::Test {

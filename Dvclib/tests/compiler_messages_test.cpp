@@ -40,7 +40,7 @@ TEST_F(MessagesTest, LinesCarrySourceSeverityAndNumberAndEndWithCrLf) {
             "PROG.DV(12) : just text\r\n"
             "PROG.DV(12) : error M1016: Different Data Types STRING/INT\r\n");
   // Warnings count like errors; a plain text does not count.
-  EXPECT_EQ(TotalErrors, 6);
+  EXPECT_EQ(Compiler().total_errors, 6);
 }
 
 TEST_F(MessagesTest, NoSourcePrefixWithoutCurrentSource) {
@@ -72,7 +72,7 @@ TEST_F(MessagesTest, FatalRowThrowsWithPrefixAndCountsTwice) {
     EXPECT_EQ(fatal.ErrorCode(), 0);
   }
   EXPECT_EQ(Errors(), "");
-  EXPECT_EQ(TotalErrors, 2);
+  EXPECT_EQ(Compiler().total_errors, 2);
 }
 
 TEST_F(MessagesTest, HundredAndFirstCountedMessageIsFatalAndNotWritten) {
@@ -208,11 +208,11 @@ TEST_F(SourcesTest, MissingFileIsFatal) {
 
 TEST_F(SourcesTest, ListingOfMemoryLines) {
   CaptureListing();
-  SourceListSwitch = kFlagOn;
+  Compiler().source_list_switch = kFlagOn;
   MemSourceFile source;
   source.SetLineBuffer("A\r\nB\r\n");
   source.ReadLine();
-  LineNumberSwitch = kFlagOn;
+  Compiler().line_number_switch = kFlagOn;
   source.ReadLine();
   source.ReadLine();
   EXPECT_EQ(Listing(), "A\n2: B\n");
@@ -234,20 +234,20 @@ using OptionsTest = testing::CompilerTest;
 TEST_F(OptionsTest, WordsSetSwitchesAndStopAfterR) {
   SString options(" /d /LS  -x /N /R A B");
   EXPECT_EQ(SetCompilerOptions(options), 0);
-  EXPECT_EQ(DebugSwitch, kFlagOn);
-  EXPECT_EQ(SourceListSwitch, kFlagOn);
-  EXPECT_EQ(LineNumberSwitch, kFlagOn);
-  EXPECT_EQ(RunSwitch, kFlagOn);
+  EXPECT_EQ(Compiler().debug_switch, kFlagOn);
+  EXPECT_EQ(Compiler().source_list_switch, kFlagOn);
+  EXPECT_EQ(Compiler().line_number_switch, kFlagOn);
+  EXPECT_EQ(Compiler().run_switch, kFlagOn);
   EXPECT_STREQ(options.GetData(), "A B");
 
   SString more("/ND /NLS /NN /C /P /S X");
   SetCompilerOptions(more);
-  EXPECT_EQ(DebugSwitch, kFlagOff);
-  EXPECT_EQ(SourceListSwitch, kFlagOff);
-  EXPECT_EQ(LineNumberSwitch, kFlagOff);
-  EXPECT_EQ(CompileSwitch, kFlagOn);
-  EXPECT_EQ(PauseSwitch, kFlagOn);
-  EXPECT_EQ(StatSwitch, kFlagOn);
+  EXPECT_EQ(Compiler().debug_switch, kFlagOff);
+  EXPECT_EQ(Compiler().source_list_switch, kFlagOff);
+  EXPECT_EQ(Compiler().line_number_switch, kFlagOff);
+  EXPECT_EQ(Compiler().compile_switch, kFlagOn);
+  EXPECT_EQ(Compiler().pause_switch, kFlagOn);
+  EXPECT_EQ(Compiler().stat_switch, kFlagOn);
   EXPECT_TRUE(more.Empty());
 }
 
@@ -274,21 +274,21 @@ TEST_F(OptionsTest, ASourceNamesListAndErrorFilesOnlyBelowTheCurrentFolder) {
   EXPECT_TRUE(std::filesystem::exists(here.File("DRIN.COD")));
   EXPECT_TRUE(std::filesystem::exists(here.File("FEHLER.TXT")));
   std::filesystem::current_path(old);
-  TotalErrors = 0;
+  Compiler().total_errors = 0;
 }
 
 TEST_F(OptionsTest, ListAndErrorFileWords) {
   testsupport::TempDir dir;
   CloseErrorFile();
   ApplyCompilerOptions("/L:" + dir.File("out") + " /e:" + dir.File("msgs.txt"));
-  EXPECT_EQ(OpCodeListSwitch, kFlagOn);
+  EXPECT_EQ(Compiler().opcode_list_switch, kFlagOn);
   ASSERT_NE(ListFile, nullptr);
   ASSERT_NE(ErrorFile, nullptr);
   MacError(msg::kDivisionByZero);
   ApplyCompilerOptions("/NL /NE");
   EXPECT_EQ(ListFile, nullptr);
   EXPECT_EQ(ErrorFile, nullptr);
-  EXPECT_EQ(OpCodeListSwitch, kFlagOff);
+  EXPECT_EQ(Compiler().opcode_list_switch, kFlagOff);
   // The word is upper-cased as a whole, and ".COD" goes to a name without extension.
   EXPECT_EQ(testsupport::ReadWholeFile(dir.File("MSGS.TXT")), "error M1017: Division by Zero\r\n");
   EXPECT_EQ(testsupport::ReadWholeFile(dir.File("OUT.COD")), "");

@@ -183,7 +183,7 @@ TEST_F(ParserTest, ForBoundsAreComputedOnceWhenTheLoopKeepsThem) {
   // stays as written.
   const std::string plain = Code("VOID F(INT N) { INT J;\n FOR (J = 0; J < N; J = J + 1) ; }\n");
   EXPECT_EQ(plain.substr(0, plain.find(';')), "ENTER 116 1") << plain;
-  DebugSwitch = kFlagOn;
+  Compiler().debug_switch = kFlagOn;
   const std::string debug = Code(kept);
   EXPECT_NE(debug.find("ENTER 180 2;"), std::string::npos) << debug;
   EXPECT_EQ(debug.find("STOREINTBP 3"), std::string::npos) << debug;
@@ -219,7 +219,7 @@ TEST_F(ParserTest, IndexChecksAreNotRepeatedOnAStraightRun) {
     }
     EXPECT_EQ(checks, c.checks) << c.statements << ": " << code;
   }
-  DebugSwitch = kFlagOn;
+  Compiler().debug_switch = kFlagOn;
   const std::string debug = Code("INT A[9];\nVOID F() { INT J;\n A[J] = 1; A[J] = 2; }\n");
   EXPECT_NE(debug.find("CHECKBOUND", debug.find("CHECKBOUND") + 1), std::string::npos) << debug;
 }
@@ -287,7 +287,7 @@ TEST_F(ParserTest, ArraysAndRecordsInProgramData) {
 }
 
 TEST_F(ParserTest, DebugModeAddsContextsLinesBoundChecksAndDebugRecords) {
-  DebugSwitch = kFlagOn;
+  Compiler().debug_switch = kFlagOn;
   const std::string code = Code("INT T[3];\nINT F(INT P, INT A) { INT X;\n X = T[P];\n RETURN X; }\n");
   ASSERT_NE(code, "") << Errors();
   for (const char* expected :
@@ -394,7 +394,7 @@ TEST_F(ParserTest, FaultySourcesReportAndProduceNoImage) {
       {"FUNCTION CCALL INT ADDF(DBFIELD X);\nVOID F() { INT I;\n I = ADDF(\"A\");\n}\n", "T.DV(3) : error M1003: Syntax Error : A"},
   };
   for (const Case& c : cases) {
-    TotalErrors = 0;
+    Compiler().total_errors = 0;
     std::fclose(ErrorFile);
     ErrorFile = std::tmpfile();
     EXPECT_EQ(Code(c.source), "") << c.source;
@@ -420,7 +420,7 @@ TEST_F(ParserTest, ErrorsAreSkippedToTheNextStatement) {
   const std::string errors = Errors();
   EXPECT_NE(errors.find("T.DV(2) : error M1019: Symbol not defined -> X"), std::string::npos) << errors;
   EXPECT_NE(errors.find("T.DV(3) : error M1019: Symbol not defined -> Y"), std::string::npos) << errors;
-  EXPECT_EQ(TotalErrors, 2);
+  EXPECT_EQ(Compiler().total_errors, 2);
   EXPECT_TRUE(image.empty());
 }
 

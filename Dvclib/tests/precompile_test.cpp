@@ -118,8 +118,8 @@ TEST_F(PrecompileTest, DefineValueLosesItsComment) {
 
 TEST_F(PrecompileTest, CompileDirectiveAppliesInSkippedSections) {
   EXPECT_EQ(Delivered("#ifdef NOTHING\n#compile /D /N\n#endif\n"), "");
-  EXPECT_EQ(DebugSwitch, kFlagOn);
-  EXPECT_EQ(LineNumberSwitch, kFlagOn);
+  EXPECT_EQ(Compiler().debug_switch, kFlagOn);
+  EXPECT_EQ(Compiler().line_number_switch, kFlagOn);
 }
 
 class IncludeTest : public PrecompileTest {
@@ -187,7 +187,7 @@ TEST_F(PrecompileTest, PreCompileStringExpandsDefinedWordsOnce) {
 
 TEST_F(PrecompileTest, PredefinitionsComeFromSwitchesHostAndText) {
   SetPreDefines("#define FROM_TEXT 1\r\n#define _DURVO\r\n");
-  DebugSwitch = kFlagOn;
+  Compiler().debug_switch = kFlagOn;
   MemSourceFile* source = CurrentMemSource("T.DV", "");
   PreCompile preprocessor(source);
   MakePredefinitions(preprocessor, "HOSTWORD");

@@ -25,7 +25,7 @@ inline std::vector<std::uint8_t> CompileDurvo(const std::string& source, const s
   const dvclib::CompileLock one_compile;
   std::FILE* errors = std::tmpfile();
   dvclib::ErrorFile = errors;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   std::vector<std::uint8_t> image;
   bool ok = dvclib::CompileSourceText(name, source + "\n", &image);
   std::string messages;
@@ -37,7 +37,7 @@ inline std::vector<std::uint8_t> CompileDurvo(const std::string& source, const s
     std::fclose(errors);
   }
   dvclib::ErrorFile = nullptr;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   if (!ok) throw std::runtime_error("compile failed:\n" + messages);
   return image;
 }

@@ -68,14 +68,14 @@ std::string ReadBytes(const std::string& path) {
 void CompileTo(const std::string& path, const std::string& source, bool debug = false) {
   std::FILE* errors = std::tmpfile();
   dvclib::ErrorFile = errors;
-  dvclib::TotalErrors = 0;
-  dvclib::DebugSwitch = debug ? dvclib::kFlagOn : dvclib::kFlagOff;
+  dvclib::Compiler().total_errors = 0;
+  dvclib::Compiler().debug_switch = debug ? dvclib::kFlagOn : dvclib::kFlagOff;
   std::vector<std::uint8_t> image;
   const std::string name = std::filesystem::path(path).filename().replace_extension(".DV").string();
   const bool ok = dvclib::CompileSourceText(name, source + "\n", &image);
-  dvclib::DebugSwitch = dvclib::kFlagOff;
+  dvclib::Compiler().debug_switch = dvclib::kFlagOff;
   dvclib::ErrorFile = nullptr;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   std::fclose(errors);
   ASSERT_TRUE(ok) << source;
   WriteBytes(path, std::string(image.begin(), image.end()));

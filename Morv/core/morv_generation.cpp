@@ -71,13 +71,13 @@ void CMorvApp::OpenOuterLevel() { OpenLevel(); }
 bool CMorvApp::BeginGeneration(persistent* document, CFormatMemFile& source) {
   auto* doc = dynamic_cast<QVTDataDoc*>(document);
   if (doc == nullptr) return false;
-  dvclib::OpCodeListSwitch = dvclib::kFlagOff;
-  dvclib::SourceListSwitch = dvclib::kFlagOff;
-  dvclib::PreProListSwitch = dvclib::kFlagOff;
-  dvclib::LineNumberSwitch = doc->GetLineNumbers() != 0 ? dvclib::kFlagOn : dvclib::kFlagOff;
+  dvclib::Compiler().opcode_list_switch = dvclib::kFlagOff;
+  dvclib::Compiler().source_list_switch = dvclib::kFlagOff;
+  dvclib::Compiler().prepro_list_switch = dvclib::kFlagOff;
+  dvclib::Compiler().line_number_switch = doc->GetLineNumbers() != 0 ? dvclib::kFlagOn : dvclib::kFlagOff;
   doc->SetImage({});
   HoldCompiler();
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   countTaken_ = false;
   OpenLevel();
   MemPrintf(source, "//----------------------------------------------------\n");
@@ -91,20 +91,20 @@ bool CMorvApp::BeginGeneration(persistent* document, CFormatMemFile& source) {
 void CMorvApp::CompileInto(QVTDataDoc& doc, CFormatMemFile& source) {
   if (doc.HasOpCodeList() && !doc.GetOpCodeListFile().empty()) {
     dvclib::OpenListFile(ListFileOf(doc.GetOpCodeListFile()));
-    dvclib::OpCodeListSwitch = dvclib::kFlagOn;
+    dvclib::Compiler().opcode_list_switch = dvclib::kFlagOn;
   } else if (doc.HasSourceList() && !doc.GetSourceListFile().empty()) {
     if (doc.GetLineNumbers() != 0) {
       dvclib::OpenListFile(ListFileOf(doc.GetSourceListFile()));
-      dvclib::SourceListSwitch = dvclib::kFlagOn;
+      dvclib::Compiler().source_list_switch = dvclib::kFlagOn;
     } else {
       WriteSourceCopy(doc.GetSourceListFile(), source.Buffer());
     }
   }
-  dvclib::DebugSwitch = doc.GetDebugInfo() != 0 ? dvclib::kFlagOn : dvclib::kFlagOff;
-  dvclib::RunSwitch = dvclib::kFlagOff;
-  dvclib::PauseSwitch = dvclib::kFlagOff;
-  dvclib::StatSwitch = dvclib::kFlagOff;
-  dvclib::CompileSwitch = dvclib::kFlagOn;
+  dvclib::Compiler().debug_switch = doc.GetDebugInfo() != 0 ? dvclib::kFlagOn : dvclib::kFlagOff;
+  dvclib::Compiler().run_switch = dvclib::kFlagOff;
+  dvclib::Compiler().pause_switch = dvclib::kFlagOff;
+  dvclib::Compiler().stat_switch = dvclib::kFlagOff;
+  dvclib::Compiler().compile_switch = dvclib::kFlagOn;
 
   auto* file = new CMemSourceFile(source);
   file->SetCurrent();
@@ -118,7 +118,7 @@ void CMorvApp::CompileInto(QVTDataDoc& doc, CFormatMemFile& source) {
     }
   } end{file};
   if (dvclib::PrepareParser(SString(doc.GetTitle().c_str()), file, &doc, "_MORV") != 0) return;
-  if (dvclib::TotalErrors != 0) return;
+  if (dvclib::Compiler().total_errors != 0) return;
   const int size = dvclib::PrepareDX();
   if (size <= 0) return;
   std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
@@ -128,7 +128,7 @@ void CMorvApp::CompileInto(QVTDataDoc& doc, CFormatMemFile& source) {
 bool CMorvApp::CompileGenerated(persistent* document, CFormatMemFile& source, bool compile) {
   auto* doc = dynamic_cast<QVTDataDoc*>(document);
   if (doc == nullptr) return false;
-  if (compile && dvclib::TotalErrors == 0) {
+  if (compile && dvclib::Compiler().total_errors == 0) {
     try {
       CompileInto(*doc, source);
     } catch (const dvclib::MacFatal& fatal) {
@@ -141,12 +141,12 @@ bool CMorvApp::CompileGenerated(persistent* document, CFormatMemFile& source, bo
     }
   }
   EndGeneration();
-  doc->SetCompiled(dvclib::TotalErrors == 0);
+  doc->SetCompiled(dvclib::Compiler().total_errors == 0);
   return true;
 }
 
 void CMorvApp::EndGeneration() {
-  if (!countTaken_) errorTotal_ += dvclib::TotalErrors;
+  if (!countTaken_) errorTotal_ += dvclib::Compiler().total_errors;
   countTaken_ = true;
   if (depth_ == 0) return;
   if (--depth_ != 0) return;

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   doc.SetSourceList(0, "");
   doc.SetOpCodeList(0, "");
   if (!doc.SaveAs(saved)) return 0;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   CMorvDoc again(app, MorvDocKind::kForm);
   again.Open(saved);  // a file the designer saved always opens
   if (again.GetGroups().size() != doc.GetGroups().size()) std::abort();

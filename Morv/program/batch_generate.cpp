@@ -16,10 +16,8 @@
 #include <memory>
 #include <optional>
 
-#include "Dvclib/base/compile_lock.h"
 #include "Dvclib/base/compiler_messages.h"
-#include "Dvclib/base/compiler_switches.h"
-#include "Dvclib/entry/compiler_entry.h"
+#include "Dvclib/entry/compile_session.h"
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/core/morv_app.h"
 #include "Morv/program/doc_window.h"
@@ -87,15 +85,16 @@ BatchDocument OpenForBatch(CMorvProgram& program, const std::string& path) {
 
 bool CMorvProgram::CompileSourceFile(const std::string& path) {
   SString source(path.c_str());
-  const dvclib::CompileLock one_compile;
-  dvclib::TotalErrors = 0;
-  try {
-    dvclib::CompileMacroFile(source, nullptr);
-  } catch (const dvclib::MacFatal&) {
-    // Counted and written to the error file already.
+  {
+    // The batch's error file is the session's error stream; it stays open.
+    dvclib::CompileSession session;
+    try {
+      session.CompileFile(source, nullptr);
+    } catch (const dvclib::MacFatal&) {
+      // Counted and written to the error file already.
+    }
+    core_.AddCompileErrors(session.Errors());
   }
-  core_.AddCompileErrors(dvclib::TotalErrors);
-  dvclib::TotalErrors = 0;
   // An unchanged source needs no save, but the project's question still ends the batch.
   return core_.CheckProjectFile(Text1252(path.c_str()));
 }

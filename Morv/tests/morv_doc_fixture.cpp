@@ -39,7 +39,7 @@ DocFixture::~DocFixture() {
   ClearDBMap();
   TableFiles::ReloadVolumes();
   SetExportedText(g_levelgroup, "");
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
 }
 
 std::unique_ptr<CMorvDoc> DocFixture::NewDoc(MorvDocKind kind, const char* shortName) {

@@ -49,7 +49,7 @@ class MorvGenerationTest : public ::testing::Test {
     doc_.SetImage(std::vector<std::uint8_t>(300, 1));
     doc_.SetCompiled(false);
   }
-  ~MorvGenerationTest() override { dvclib::TotalErrors = 0; }
+  ~MorvGenerationTest() override { dvclib::Compiler().total_errors = 0; }
 
   // One document through the whole frame with body as its generated text; errors are
   // reported before the text as a generator reports them.

@@ -12,7 +12,7 @@
 namespace appltest {
 
 std::vector<std::uint8_t> CompileScript(const std::string& source) {
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;
   const bool ok = dvclib::CompileSourceText("TEST.DV", source, &image);
@@ -23,7 +23,7 @@ std::vector<std::uint8_t> CompileScript(const std::string& source) {
     while (std::fgets(buffer, sizeof buffer, dvclib::ErrorFile) != nullptr) messages += buffer;
   }
   dvclib::CloseErrorFile();
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   if (!ok) throw std::runtime_error("compile failed:\n" + messages);
   return image;
 }

@@ -19,13 +19,13 @@
 namespace dvdebug::test {
 
 std::vector<std::uint8_t> CompileWithDebugInfo(const std::string& name, const std::string& source) {
-  dvclib::DebugSwitch = dvclib::kFlagOn;
+  dvclib::Compiler().debug_switch = dvclib::kFlagOn;
   try {
     std::vector<std::uint8_t> image = dvrun::test::CompileDurvo(source, name);
-    dvclib::DebugSwitch = dvclib::kFlagOff;
+    dvclib::Compiler().debug_switch = dvclib::kFlagOff;
     return image;
   } catch (...) {
-    dvclib::DebugSwitch = dvclib::kFlagOff;
+    dvclib::Compiler().debug_switch = dvclib::kFlagOff;
     throw;
   }
 }

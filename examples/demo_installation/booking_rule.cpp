@@ -57,13 +57,13 @@ void AddData(QVTBUDoc& doc, const char* symbol, const char* reference, const cha
 
 std::vector<std::uint8_t> CompileBookingScript(const std::string& extra) {
   const dvclib::CompileLock one_compile;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;
   const std::string source = kBookingScript + extra;
   const bool ok = dvclib::CompileSourceText("BK.BU", source.c_str(), &image);
   dvclib::CloseErrorFile();
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   if (!ok) throw std::runtime_error("the booking rule's script does not compile");
   return image;
 }

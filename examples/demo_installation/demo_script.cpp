@@ -26,12 +26,12 @@ const char kDemoScriptSource[] =
 
 void WriteDemoScript(const std::string& mainFolder) {
   const dvclib::CompileLock one_compile;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;
   const bool ok = dvclib::CompileSourceText("DEMO.DV", kDemoScriptSource, &image);
   dvclib::CloseErrorFile();
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   if (!ok) throw std::runtime_error("the demo script does not compile");
   const std::filesystem::path path = std::filesystem::path(mainFolder) / "DEMO.DX";
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -12,12 +12,12 @@ namespace demo {
 
 std::vector<std::uint8_t> CompileDemoSource(const char* name, const char* source) {
   const dvclib::CompileLock one_compile;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;
   const bool ok = dvclib::CompileSourceText(name, source, &image);
   dvclib::CloseErrorFile();
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   if (!ok) throw std::runtime_error(std::string("the demo's ") + name + " does not compile");
   return image;
 }

@@ -27,11 +27,11 @@ constexpr int kScriptOutputCall = 4100;
 void WriteAfterUpdateProgram(const servtest::Installation& install, const std::string& source) {
   std::FILE* errors = std::tmpfile();
   dvclib::ErrorFile = errors;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   std::vector<std::uint8_t> image;
   const bool compiled = dvclib::CompileSourceText("AFTERUPD.DV", source + "\n", &image);
   dvclib::ErrorFile = nullptr;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   if (errors != nullptr) std::fclose(errors);
   ASSERT_TRUE(compiled) << source;
   install.WriteText(qvtserv::kAfterUpdateProgram, std::string(image.begin(), image.end()));

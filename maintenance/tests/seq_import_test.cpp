@@ -407,7 +407,7 @@ TEST(SeqImport, ACompiledProgramIsLoadedByItsName) {
   Installation install;
   install.WriteText("PRUEF.DV", "INT JA() { RETURN 1; }\nINT NEIN() { RETURN 0; }\n");
   SString source("PRUEF.DV");
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   dvclib::CompileMacroFile(source, nullptr);
   ASSERT_TRUE(install.Exists("PRUEF.DX"));
   ImportRun run = RunImport(install, std::string(kHead) + "MACRONAME=PRUEF.DX\nMACROJOB=NEIN\n" + kPlainLayout, "1;Anna\n");

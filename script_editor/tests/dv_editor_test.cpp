@@ -68,7 +68,6 @@ class DvEditorTest : public ::testing::Test {
   void TearDown() override {
     documents_.clear();
     std::filesystem::current_path(old_folder_);
-    dvclib::TotalErrors = 0;
   }
 
   CDVDoc& Open(DvVariant variant, const std::string& name, const std::string& text) {
@@ -115,10 +114,10 @@ TEST_F(DvEditorTest, TheDesignerSavesAChangedSourceThenCompilesItWithTheProjectD
   Type(*document.SourceView(), "// neu");
   QTest::keyClick(document.SourceView(), Qt::Key_Return);
   ASSERT_TRUE(document.IsModified());
-  document.Compile();
+  const int errors = document.Compile();
   EXPECT_FALSE(document.IsModified());
   EXPECT_NE(ReadFile(folder_.File("PROG.DV")).find("// neu"), std::string::npos);
-  EXPECT_EQ(dvclib::TotalErrors, 0);
+  EXPECT_EQ(errors, 0);
   EXPECT_TRUE(std::filesystem::exists(folder_.File("PROG.DX")));
   EXPECT_EQ(document.Views().size(), 1u);  // no error window
 
@@ -134,8 +133,7 @@ TEST_F(DvEditorTest, TheDesignerSavesAChangedSourceThenCompilesItWithTheProjectD
 
 TEST_F(DvEditorTest, FailedCompilesOpenErrorWindowsAndTheOldestGetsTheText) {
   CDVDoc& document = Open(DvVariant::kDesigner, "FEHL.DV", "VOID MacMain() {\n  X = 1;\n}\n");
-  document.Compile();
-  ASSERT_GT(dvclib::TotalErrors, 0);
+  ASSERT_GT(document.Compile(), 0);
   ASSERT_EQ(document.Views().size(), 2u);
   CDVView* first = document.GetErrorView();
   ASSERT_EQ(first, document.Views()[1]);
@@ -176,8 +174,7 @@ TEST_F(DvEditorTest, FailedCompilesOpenErrorWindowsAndTheOldestGetsTheText) {
   document.Views()[1]->setPlainText("alter Fehler");
   document.SourceView()->setPlainText("VOID MacMain() {\n}\n");
   document.SourceView()->document()->setModified(true);
-  document.Compile();
-  ASSERT_EQ(dvclib::TotalErrors, 0);
+  ASSERT_EQ(document.Compile(), 0);
   ASSERT_EQ(document.Views().size(), 2u);
   EXPECT_TRUE(document.Views()[1]->toPlainText().isEmpty()) << document.Views()[1]->toPlainText().toStdString();
 }
@@ -207,14 +204,12 @@ TEST_F(DvEditorTest, DbUseOpensOneApplicationPerDocument) {
 
 TEST_F(DvEditorTest, TheCompilerAsksTheDesignerDocumentForTheApplication) {
   CDVDoc& good = Open(DvVariant::kDesigner, "GUT.DV", "VOID MacMain() { METACMD \"DBUSE:AB\"; METACMD \"DBUSE:CD\"; }\n");
-  good.Compile();
-  EXPECT_EQ(dvclib::TotalErrors, 0);
+  EXPECT_EQ(good.Compile(), 0);
   EXPECT_EQ(host_.opened, std::vector<std::string>{"AB"});
   EXPECT_EQ(good.Views().size(), 1u);
 
   CDVDoc& bad = Open(DvVariant::kDesigner, "KURZ.DV", "VOID MacMain() { METACMD \"DBUSE:A\"; }\n");
-  bad.Compile();
-  EXPECT_GT(dvclib::TotalErrors, 0);
+  EXPECT_GT(bad.Compile(), 0);
   ASSERT_NE(bad.GetErrorView(), nullptr);
   EXPECT_NE(bad.GetErrorView()->toPlainText().indexOf("DBUSE:A"), -1) << bad.GetErrorView()->toPlainText().toStdString();
 }
@@ -251,8 +246,7 @@ TEST_F(DvEditorTest, TheDesignerSearchWrapsAndFindNextEndsDisabledWithoutAMatch)
 
 TEST_F(DvEditorTest, TheWorkbenchCompileTakesItsOptionsFromTheCompileLine) {
   CDVDoc& document = Open(DvVariant::kWorkbench, "W.DV", "// #compile /L:out /E\nVOID MacMain() { PRINT 1; }\n");
-  document.Compile();
-  EXPECT_EQ(dvclib::TotalErrors, 0);
+  EXPECT_EQ(document.Compile(), 0);
   EXPECT_TRUE(std::filesystem::exists(folder_.File("OUT.COD")));
   EXPECT_FALSE(ReadFile(folder_.File("OUT.COD")).empty());
   EXPECT_TRUE(std::filesystem::exists(folder_.File("W.DX")));
@@ -263,7 +257,6 @@ TEST_F(DvEditorTest, TheWorkbenchCompileTakesItsOptionsFromTheCompileLine) {
   CDVDoc& unnamed = *documents_.back();
   OpenDvFrame(area_, unnamed);
   unnamed.SourceView()->setPlainText("VOID MacMain() { X = 1; }\n");
-  dvclib::TotalErrors = 0;
   unnamed.Compile();
   EXPECT_EQ(unnamed.Views().size(), 1u);
   host_.savePath = folder_.File("NEU.DV");

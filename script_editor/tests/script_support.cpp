@@ -15,11 +15,11 @@ namespace morvscript::testing {
 std::vector<std::uint8_t> CompileImage(const std::string& source) {
   std::FILE* errors = std::tmpfile();
   dvclib::ErrorFile = errors;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   std::vector<std::uint8_t> image;
   const bool ok = dvclib::CompileSourceText("SKRIPT.DV", source + "\n", &image);
   dvclib::ErrorFile = nullptr;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   if (errors != nullptr) std::fclose(errors);
   EXPECT_TRUE(ok) << source;
   return image;

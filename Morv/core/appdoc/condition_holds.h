@@ -16,7 +16,7 @@ inline bool ConditionHolds(dvclib::PreCompile& preprocessor, const CString& cond
   try {
     return preprocessor.IsDefined(condition);
   } catch (const dvclib::MacFatal&) {
-    if (dvclib::TotalErrors == 0) dvclib::TotalErrors = 1;
+    if (dvclib::Compiler().total_errors == 0) dvclib::Compiler().total_errors = 1;
     return false;
   }
 }

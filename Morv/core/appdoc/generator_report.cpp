@@ -15,7 +15,7 @@ void ReportGeneratorError(const CString& text) {
   } catch (const dvclib::MacFatal&) {
     // The compiler gave up after too many errors; its count is not zero, so the
     // document does not compile.
-    if (dvclib::TotalErrors == 0) dvclib::TotalErrors = 1;
+    if (dvclib::Compiler().total_errors == 0) dvclib::Compiler().total_errors = 1;
   }
 }
 

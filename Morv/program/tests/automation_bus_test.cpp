@@ -30,11 +30,11 @@ std::string Built(const char* program) { return (fs::path(testsupport::SelfPath(
 void CompileTo(const std::string& path, const std::string& source) {
   std::FILE* errors = std::tmpfile();
   dvclib::ErrorFile = errors;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   std::vector<std::uint8_t> image;
   const bool ok = dvclib::CompileSourceText("AUTO.DV", source, &image);
   dvclib::ErrorFile = nullptr;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   std::fclose(errors);
   ASSERT_TRUE(ok);
   std::ofstream(path, std::ios::binary)

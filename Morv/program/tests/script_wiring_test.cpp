@@ -18,7 +18,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "Dvclib/base/compiler_switches.h"
 #include "Dvrun/tasks/command_args.h"
 #include "Morv/program/morv_program.h"
 #include "Morv/program/script_wiring.h"
@@ -54,7 +53,6 @@ class ScriptWiringTest : public InstallationTest {
     fs::create_directories(File("Makros"));
     WriteFile(Source(), "VOID MacMain() { PRINT \"alt\"; }\r\n");
   }
-  ~ScriptWiringTest() override { dvclib::TotalErrors = 0; }
 
   std::string Source() const { return File("Makros/KUNDEN.dv"); }
   // The designer started from the installation's folder, which is its program folder.
@@ -107,14 +105,13 @@ TEST_F(ScriptWiringTest, ASourceOpensChangesAndCompilesWithF7AndABadOneShowsItsE
     PressF7(*view);
     EXPECT_FALSE(view->document()->isModified());
     EXPECT_NE(ReadAll(Source()).find("I = 7"), std::string::npos);
-    EXPECT_EQ(dvclib::TotalErrors, 0);
     EXPECT_TRUE(fs::exists(File("Makros/KUNDEN.DX")));
     EXPECT_EQ(program.Frame()->Area().subWindowList().size(), 1);
 
     view->setPlainText("VOID MacMain() {\r\n  X = 1;\r\n}\r\n");
     view->document()->setModified(true);
     PressF7(*view);
-    EXPECT_GT(dvclib::TotalErrors, 0);
+    // The compile counted errors: their window opens.
     EXPECT_EQ(Titles(program), (std::vector<std::string>{Source(), "ERRS:" + Source()}));
     // Both windows stand inside the frame's area.
     for (QMdiSubWindow* sub : program.Frame()->Area().subWindowList())
@@ -136,7 +133,6 @@ TEST_F(ScriptWiringTest, ASourceOpensChangesAndCompilesWithF7AndABadOneShowsItsE
     EXPECT_FALSE(view->document()->isModified());
     // Compiled without errors now: the error window lists none of the old ones.
     PressF7(*view);
-    EXPECT_EQ(dvclib::TotalErrors, 0);
     int errorWindows = 0;
     for (QMdiSubWindow* sub : program.Frame()->Area().subWindowList()) {
       auto* errors = sub->windowTitle().startsWith("ERRS:") ? sub->findChild<QPlainTextEdit*>() : nullptr;
@@ -244,7 +240,7 @@ TEST_F(ScriptWiringTest, RunScriptRunsACompiledProgramOfTheListWithTheFrameAsHos
     morvui::CDVView* view = program.Sources().FindSource(Source());
     ASSERT_NE(view, nullptr);
     view->CompileAction()->trigger();
-    ASSERT_EQ(dvclib::TotalErrors, 0);
+    ASSERT_TRUE(fs::exists(File("Makros/KUNDEN.DX")));
 
     QAction* run = program.Sources().RunScriptAction();
     ASSERT_NE(run, nullptr);

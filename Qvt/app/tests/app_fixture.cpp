@@ -56,7 +56,7 @@ int FakeShell::PrintRecordForm(QVTApp& /*app*/, const AppRecord* job, bool previ
 }
 
 std::vector<std::uint8_t> CompileScript(const std::string& source) {
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;
   const bool ok = dvclib::CompileSourceText("TEST.DV", source, &image);
@@ -67,7 +67,7 @@ std::vector<std::uint8_t> CompileScript(const std::string& source) {
     while (std::fgets(buffer, sizeof buffer, dvclib::ErrorFile) != nullptr) messages += buffer;
   }
   dvclib::CloseErrorFile();
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   if (!ok) throw std::runtime_error("compile failed:\n" + messages);
   return image;
 }

@@ -52,12 +52,12 @@ constexpr char kMaskProgram[] =
     "STRING HookLog() { RETURN LOG; }\r\n";
 
 std::vector<std::uint8_t> Compile(const std::string& source) {
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;
   const bool ok = dvclib::CompileSourceText("BK.DV", source, &image);
   dvclib::CloseErrorFile();
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   if (!ok) throw std::runtime_error("the mask program does not compile");
   return image;
 }

@@ -250,12 +250,12 @@ TEST_F(ProgramInvoiceLinesTest, TheCloseBoxAsksBeforeTheInvoiceGoes) {
 // ---- the line menu ----
 
 std::vector<std::uint8_t> CompiledProgram(const std::string& source) {
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;
   const bool ok = dvclib::CompileSourceText("BK.DV", source, &image);
   dvclib::CloseErrorFile();
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   EXPECT_TRUE(ok) << source;
   return image;
 }

@@ -58,16 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   doc.SetRecType(0);
   try {
-    dvclib::TotalErrors = 0;
+    dvclib::Compiler().total_errors = 0;
     doc.BuildTableDefinition();
     // A key field the builder did not find was reported, and its place stays empty.
-    if (dvclib::TotalErrors == 0) CheckTable(*doc.GetTable());
+    if (dvclib::Compiler().total_errors == 0) CheckTable(*doc.GetTable());
     QVTMemFile image;
     persistent_QVTMemFile out(image);
     doc.serialize(out, persistent::storing);
   } catch (const QVTError&) {
     // A field too long for any record, a key too long: refused by the engine's checks.
   }
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   return 0;
 }

@@ -166,7 +166,7 @@ TEST_F(AppDocumentSeam, TheDemoDefinitionsRebuildTheirOwnKeyPaths) {
     const std::vector<Key> stored = keysOf(*doc.GetTable());
     doc.BuildTableDefinition();
     EXPECT_TRUE(keysOf(*doc.GetTable()) == stored);
-    EXPECT_EQ(dvclib::TotalErrors, 0);
+    EXPECT_EQ(dvclib::Compiler().total_errors, 0);
   }
 }
 

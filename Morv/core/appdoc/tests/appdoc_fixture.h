@@ -57,7 +57,7 @@ class AppDocTest : public ::testing::Test {
     std::filesystem::create_directories(dir_.File("Mandant0"));
     demo::UseInstallation(dir_.path());
   }
-  ~AppDocTest() override { dvclib::TotalErrors = 0; }
+  ~AppDocTest() override { dvclib::Compiler().total_errors = 0; }
 
   // The error list of the last generation ("ERRS" in the main folder).
   std::string Errs() const { return ReadAll(dir_.File("ERRS")); }

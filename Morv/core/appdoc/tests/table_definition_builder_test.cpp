@@ -23,7 +23,7 @@ class TableDefinitionBuilder : public appdoctest::AppDocTest {
     doc_.SetFileSettings(0, 0, 1, 0, 0, 0);
   }
   QVTFile& Build() {
-    dvclib::TotalErrors = 0;
+    dvclib::Compiler().total_errors = 0;
     doc_.BuildTableDefinition();
     return *doc_.GetTable();
   }
@@ -48,7 +48,7 @@ TEST_F(TableDefinitionBuilder, TheWorkedExampleGivesRecordLength40AndOneKeyPath)
   EXPECT_EQ(doc_.GetKeyCount(), 1);
   EXPECT_EQ(doc_.GetFileType(), QVTFile::kIsam);
   EXPECT_EQ(doc_.GetRecordLength(), 38);
-  EXPECT_EQ(dvclib::TotalErrors, 0);
+  EXPECT_EQ(dvclib::Compiler().total_errors, 0);
 }
 
 TEST_F(TableDefinitionBuilder, RecordLengthsOfTheFormatsWithAndWithoutChain) {
@@ -138,7 +138,7 @@ TEST_F(TableDefinitionBuilder, KeyLinesMadeOrEmptiedByDefinesCountAsTheyCome) {
 TEST_F(TableDefinitionBuilder, WrongAttributesAndUnknownKeyFieldsAreReportedAndTheBuildGoesOn) {
   doc_.SetKeyTextEdited("ku,ix\r\nku+gibtsnicht");
   QVTFile& table = Build();
-  EXPECT_EQ(dvclib::TotalErrors, 2);
+  EXPECT_EQ(dvclib::Compiler().total_errors, 2);
   ASSERT_EQ(table.Keys().KeyCount(), 2);
   EXPECT_EQ(table.Keys().Key(1).Flags(), kKeyIgnoreCase);
   EXPECT_EQ(table.Keys().Key(2).FieldNumber(0), 1);

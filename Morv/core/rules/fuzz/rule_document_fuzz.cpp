@@ -60,7 +60,7 @@ void Exercise(Doc& doc, const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   // Each input starts with the compiler's count at 0, as each generation does.
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   SilentUi ui;
   CMorvApp app(ui);
   switch (data[0] % 3) {

@@ -97,7 +97,7 @@ TEST_F(MorvBUDocTest, UnreadableConditionsSwitchTheirRowsOffAndKeepTheRuleFromCo
   EXPECT_FALSE(doc_.GetGridDisabled(kColumnSymbol, 121));
   EXPECT_FALSE(doc_.IsCompiled());
   EXPECT_TRUE(doc_.GetImage().empty());
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   for (int i = 0; i < 120; ++i) EXPECT_NO_THROW(doc_.ApplyIfDefs());
 }
 

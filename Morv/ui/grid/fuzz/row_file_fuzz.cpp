@@ -46,7 +46,7 @@ void Exercise(Doc& doc, const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   const std::string path = "row_file_fuzz.input";
   {
     std::FILE* file = std::fopen(path.c_str(), "wb");

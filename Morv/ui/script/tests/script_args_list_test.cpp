@@ -105,9 +105,9 @@ TEST(CompileLine, ApplyingTheLineOpensItsFilesOverTheDefaults) {
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
   ApplyWorkbenchCompileOptions(ReadCompileLine("// #compile /L:out /E"));
-  EXPECT_EQ(dvclib::OpCodeListSwitch, dvclib::kFlagOn);
-  EXPECT_EQ(dvclib::LineNumberSwitch, dvclib::kFlagOn);
-  EXPECT_EQ(dvclib::CompileSwitch, dvclib::kFlagOn);
+  EXPECT_EQ(dvclib::Compiler().opcode_list_switch, dvclib::kFlagOn);
+  EXPECT_EQ(dvclib::Compiler().line_number_switch, dvclib::kFlagOn);
+  EXPECT_EQ(dvclib::Compiler().compile_switch, dvclib::kFlagOn);
   EXPECT_NE(dvclib::ListFile, nullptr);
   dvclib::CloseListFile();
   dvclib::CloseErrorFile();
@@ -115,12 +115,12 @@ TEST(CompileLine, ApplyingTheLineOpensItsFilesOverTheDefaults) {
   EXPECT_TRUE(std::filesystem::exists("ERRS"));
 
   ApplyWorkbenchCompileOptions(ReadCompileLine("#compile /R /LS"));
-  EXPECT_EQ(dvclib::RunSwitch, dvclib::kFlagOn);
-  EXPECT_EQ(dvclib::SourceListSwitch, dvclib::kFlagOff);
-  EXPECT_EQ(dvclib::OpCodeListSwitch, dvclib::kFlagOff);
+  EXPECT_EQ(dvclib::Compiler().run_switch, dvclib::kFlagOn);
+  EXPECT_EQ(dvclib::Compiler().source_list_switch, dvclib::kFlagOff);
+  EXPECT_EQ(dvclib::Compiler().opcode_list_switch, dvclib::kFlagOff);
   dvclib::CloseListFile();
   dvclib::CloseErrorFile();
-  dvclib::RunSwitch = dvclib::kFlagOff;
+  dvclib::Compiler().run_switch = dvclib::kFlagOff;
   std::filesystem::current_path(old);
 }
 

@@ -9,12 +9,12 @@
 #include "platform/window/testing/gui_app.h"
 
 std::vector<std::uint8_t> CompileProgram(const std::string& source) {
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   dvclib::ErrorFile = std::tmpfile();
   std::vector<std::uint8_t> image;
   const bool ok = dvclib::CompileSourceText("FIELDS.DV", source, &image);
   dvclib::CloseErrorFile();
-  dvclib::TotalErrors = 0;
+  dvclib::Compiler().total_errors = 0;
   if (!ok) throw std::runtime_error("the program does not compile");
   return image;
 }
