@@ -1,5 +1,6 @@
 // CDBDApps: each "*.DB" file of the form folder is loaded as a table definition; a file
-// that cannot be loaded is skipped without a message.
+// that cannot be loaded is skipped without a message. The maintenance dialogs and the
+// designer share this one chooser; only the kinds offered differ between them.
 #include "Qvtappl/ui/dbd_chooser.h"
 
 #include <QListWidget>
@@ -12,11 +13,20 @@
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 
-CDBDApps::CDBDApps(QWidget* parent) : qvtwin::Dialog(131, parent) {
+bool OffersTableKind(TableKinds kinds, int kind) {
+  switch (kinds) {
+    case TableKinds::kApplications: return kind == 1 || (kind & 7) == 6;
+    case TableKinds::kMaintained: return (kind & 7) == 1 || (kind & 7) == 6;
+    case TableKinds::kAll: return true;
+  }
+  return false;
+}
+
+CDBDApps::CDBDApps(QWidget* parent, TableKinds kinds) : qvtwin::Dialog(kDbdChooserTemplate, parent), kinds_(kinds) {
   setWindowTitle("Dateiauswahl");
   auto* layout = new QHBoxLayout(this);
   auto* list = new QListWidget(this);
-  qvtwin::SetControlId(list, 1012);
+  qvtwin::SetControlId(list, kDbdChooserList);
   list->setSortingEnabled(true);
   layout->addWidget(list, 1);
   auto* buttons = new QVBoxLayout;
@@ -38,8 +48,7 @@ void CDBDApps::ScanFormFolder() {
     try {
       QVTFile table;
       table.DBDOpen((folder + entry.name).c_str());
-      int kind = table.Definition().FileType();
-      if (!all_kinds_ && kind != 1 && (kind & 7) != 6) continue;
+      if (!all_kinds_ && !OffersTableKind(kinds_, table.Definition().FileType())) continue;
       accepted_.push_back(entry.name);
       lines_.push_back(entry.name.substr(0, 2) + " - " + table.Definition().GetFullName());
     } catch (const QVTError&) {
@@ -52,13 +61,13 @@ void CDBDApps::ScanFormFolder() {
 
 void CDBDApps::OnInitDialog() {
   ScanFormFolder();
-  auto* list = qvtwin::FindControlAs<QListWidget>(this, 1012);
+  auto* list = qvtwin::FindControlAs<QListWidget>(this, kDbdChooserList);
   for (const std::string& line : lines_) list->addItem(qvtwin::ToQString(line));
   if (list->count() > 0) list->setCurrentRow(0);
 }
 
 void CDBDApps::OnOK() {
-  auto* list = qvtwin::FindControlAs<QListWidget>(this, 1012);
+  auto* list = qvtwin::FindControlAs<QListWidget>(this, kDbdChooserList);
   selected_.clear();
   if (QListWidgetItem* item = list->currentItem()) {
     std::string prefix = qvtwin::FromQString(item->text()).substr(0, 2);

@@ -10,12 +10,12 @@
 
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
+#include "Qvtappl/ui/dbd_chooser.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/statistics.h"
 #include "maintenance/serv_state.h"
 #include "maintenance/ui/maintenance_dialogs.h"
-#include "maintenance/ui/table_chooser.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 
@@ -184,7 +184,7 @@ void FileStatDlg::OnTimer(int id) {
 
 void FileStatDlg::OnCommand(int id) {
   if (id == kChooseTable) {
-    CDBDApps chooser(this);
+    CDBDApps chooser(this, TableKinds::kMaintained);
     if (chooser.DoModal() == qvtwin::kIdOk) SetItemText(kTableField, chooser.SelectFile().substr(0, 2));
   } else if (id == kClearFreeRecords) {
     ClearFreeRecords();

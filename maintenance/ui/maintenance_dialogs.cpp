@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "maintenance/ui/table_chooser.h"
+#include "Qvtappl/ui/dbd_chooser.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 
@@ -90,7 +90,7 @@ bool MaintenanceDialog::PickFile(int field, const QString& filter, bool save) {
 }
 
 bool MaintenanceDialog::PickTable() {
-  CDBDApps chooser(this);
+  CDBDApps chooser(this, TableKinds::kMaintained);
   if (chooser.DoModal() != qvtwin::kIdOk) return false;
   SetItemText(kTableField, chooser.SelectFile().substr(0, 2));
   return true;

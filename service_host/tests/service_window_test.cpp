@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTimer>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <set>
 
+#include "Qvtappl/ui/dbd_chooser.h"
+#include "Qvtdb/tables/qvtfile.h"
 #include "maintenance/tests/rivo_test_data.h"
 #include "maintenance/tests/serv_fixture.h"
 #include "maintenance/ui/maintenance_dialogs.h"
@@ -23,6 +26,7 @@
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
 #include "service_host/service_window.h"
+#include "testsupport/table_definition_file.h"
 
 namespace {
 
@@ -151,6 +155,42 @@ TEST(ServiceWindow, AbbruchDuringAnExportLeavesTheTableIntact) {
   const std::string written = install.ReadText("KD.RIV");
   EXPECT_EQ(written.find("*eor*"), written.rfind("*eor*")) << written;
   EXPECT_TRUE(window.Widget()->isEnabled());
+}
+
+// The ".." of a maintenance dialog opened from the window shows the one table chooser with
+// the kinds the maintenance takes: a table kept unsaved (kind 9) is offered and chosen,
+// the table kept by position (AP) is not.
+TEST(ServiceWindow, TheTableChooserOffersTheKindsTheMaintenanceTakes) {
+  qvtwin::testing::EnsureGuiApplication();
+  Installation install;
+  QVTFile unsaved;
+  ASSERT_EQ(unsaved.DBDOpen(install.File("Formular/KD.DB").c_str()), 0);
+  unsaved.Definition().SetFileType(9);
+  unsaved.Definition().SetNames(SString("Kunden ungesichert"), SString("KU"), SString(""));
+  testsupport::WriteTableDefinition(install.File("Formular/KU.DB"), unsaved);
+  service::ServiceWindow window;
+  window.Widget()->show();
+  bool sharedChooser = false;
+  std::vector<std::string> names;
+  std::string table;
+  qvtwin::AnswerNextModal([&](QDialog& shown) {
+    qvtwin::AnswerNextModal([&](QDialog& chooser) {
+      sharedChooser = dynamic_cast<CDBDApps*>(&chooser) != nullptr;
+      auto* list = qvtwin::FindControlAs<QListWidget>(&chooser, kDbdChooserList);
+      for (int i = 0; i < list->count(); ++i) {
+        names.push_back(qvtwin::FromQString(list->item(i)->text()).substr(0, 2));
+        if (names.back() == "KU") list->setCurrentRow(i);
+      }
+      qvtwin::ClickControl(&chooser, qvtwin::kIdOk);
+    });
+    qvtwin::ClickControl(&shown, qvtserv::kChooseTable);
+    table = qvtwin::FromQString(qvtwin::FindControlAs<QLineEdit>(&shown, qvtserv::kTableField)->text());
+    qvtwin::ClickControl(&shown, qvtwin::kIdCancel);
+  });
+  ASSERT_TRUE(qvtwin::ClickControl(window.Widget(), service::kButtonIndexReorg));
+  EXPECT_TRUE(sharedChooser);
+  EXPECT_EQ(names, (std::vector<std::string>{"AA", "IM", "KD", "KT", "KU"}));
+  EXPECT_EQ(table, "KU");
 }
 
 }  // namespace

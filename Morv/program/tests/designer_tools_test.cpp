@@ -17,13 +17,17 @@
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/designer_tools.h"
 #include "Morv/program/doc_window.h"
+#include "Morv/program/layout_wiring.h"
 #include "Morv/program/morv_program.h"
 #include "Morv/program/remote_doc.h"
 #include "Morv/program/tests/program_fixture.h"
 #include "Morv/ui/format/format_bar.h"
 #include "Morv/ui/tableview/db_viewer.h"
 #include "Qvtappl/print/char_format.h"
+#include "Qvtappl/ui/dbd_chooser.h"
 #include "Qvtappl/ui/grid/qvt_grid.h"
+#include "platform/files/profile.h"
+#include "testsupport/table_definition_file.h"
 
 namespace morvprogtest {
 namespace {
@@ -130,6 +134,43 @@ TEST_F(DesignerToolsTest, TableViewerShowsTheChosenTable) {
     EXPECT_EQ(program.Tools()->ViewTable("QQ"), nullptr);
     ASSERT_EQ(surface_.warnings.size(), 1u);
     EXPECT_EQ(program.Frame()->Area().subWindowList().size(), 1);
+  });
+}
+
+// The designer's two uses of the definition chooser, each reached by its command: "Datenbanken"
+// offers every definition, "Anwendung neu zuordnen" only application kinds (not a table
+// kept unsaved, kind 9, nor one kept by position, kind 3).
+TEST_F(DesignerToolsTest, TheDefinitionChooserOffersEachCommandItsKinds) {
+  EXPECT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,BR,DB"));
+  testsupport::WriteSmallTableDefinition(Form("NS.DB"), "Ungesichert", 9);
+  testsupport::WriteSmallTableDefinition(Form("PX.DB"), "Nach Position", 3);
+  testsupport::WriteSmallTableDefinition(Form("AX.DB"), "Anwendung", 1);
+  std::vector<std::string> listed;
+  surface_.onDialog = [&](QDialog& dialog) {
+    listed.clear();
+    if (dynamic_cast<CDBDApps*>(&dialog) == nullptr) return false;
+    dialog.show();
+    auto* list = dialog.findChild<QListWidget*>();
+    for (int i = 0; list != nullptr && i < list->count(); ++i)
+      listed.push_back(list->item(i)->text().left(2).toStdString());
+    return false;
+  };
+  const auto offered = [&listed](const std::string& name) {
+    return std::find(listed.begin(), listed.end(), name) != listed.end();
+  };
+  Run([&](CMorvProgram& program) {
+    ASSERT_TRUE(program.OnCommand(morvprog::kCmdViewTable));
+    EXPECT_TRUE(offered("NS") && offered("PX") && offered("AX")) << listed.size();
+
+    auto* form = dynamic_cast<LayoutWindow*>(program.NewDocument(morvprog::DocTemplate::kForm));
+    ASSERT_NE(form, nullptr);
+    program.Frame()->Area().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
+    listed.clear();
+    EXPECT_FALSE(program.Layouts().Run(32881));  // "Anwendung neu zuordnen", cancelled
+    EXPECT_TRUE(offered("AX"));
+    EXPECT_FALSE(offered("NS"));
+    EXPECT_FALSE(offered("PX"));
+    program.CloseDocument(*form, false);
   });
 }
 

@@ -12,9 +12,6 @@
 #include "Qvtappl/ui/error_message.h"
 #include "Qvtappl/ui/lock_wait.h"
 #include "Qvtappl/ui/small_dialogs.h"
-#include "Qvtcom/base/byte_order.h"
-#include "Qvtcom/store/memfile.h"
-#include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "platform/base/last_error.h"
@@ -22,6 +19,7 @@
 #include "platform/window/idle.h"
 #include "platform/window/ids.h"
 #include "testsupport/child_process.h"
+#include "testsupport/table_definition_file.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -35,34 +33,6 @@ void ShootNextModal(const std::string& name, std::vector<std::string>& empty, in
   });
 }
 
-// A definition file of the form folder as the designer leaves it: the length of the table
-// object, its binary form (one key field), then the designer's part.
-void WriteScreenshotDefinition(const std::string& path, const char* title) {
-  QVTFile table;
-  const std::string name = std::filesystem::path(path).stem().string();
-  table.Definition().SetNames(SString(title), SString(name.c_str()), SString(""));
-  table.Definition().SetFileType(QVTFile::kIsam);
-  table.Definition().SetAccessMode(QVTFile::kAccessFixed);
-  table.Definition().SetIndexNodeLength(512);
-  table.Buffer().AllocDBFields(0, 1);
-  table.Buffer().GetDBFields()[1] = DBField("NR", 8, 0);
-  table.Definition().SetBufferLength(10);
-  table.Definition().SetRecordLength(10);
-  table.Keys().AllocKeys(1);
-  table.Keys().Key(1).Alloc(1, 0);
-  table.Keys().Key(1).SetFieldNumber(0, 1);
-  table.Keys().Key(1).SetKeyLength(8);
-  QVTMemFile image;
-  {
-    persistent_QVTMemFile store(image);
-    table.serialize(store, persistent::storing);
-  }
-  std::ofstream out(path, std::ios::binary);
-  unsigned char length[4];
-  qvtcom::PutU32(length, static_cast<std::uint32_t>(image.Size()));
-  out.write(reinterpret_cast<const char*>(length), 4);
-  out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
-}
 
 class EndlessLock : public LockTarget {
  public:
@@ -104,7 +74,7 @@ TEST(Screenshots, EveryDialogRendersSomething) {
                                     {"AR.DB", "Artikelstamm"},
                                     {"AU.DB", "Auftr\xE4ge und Lieferscheine"},
                                     {"OP.DB", "Offene Posten"}})
-    WriteScreenshotDefinition(forms.File(file), title);
+    testsupport::WriteSmallTableDefinition(forms.File(file), title, QVTFile::kIsam);
   SString previous_forms;
   GetQVTFormPath(&previous_forms);
   SetQVTFormPath(SString((forms.path() + "/").c_str()).Release());

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "Qvtappl/ui/dbd_chooser.h"
 #include "maintenance/tests/serv_fixture.h"
 #include "maintenance/ui/maintenance_dialogs.h"
-#include "maintenance/ui/table_chooser.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
 #include "screenshot_folder.h"
@@ -44,7 +44,7 @@ void AnswerFileDialog(const std::string& path) {
 // go to `lines`.
 void AnswerChooser(const std::string& prefix, std::vector<std::string>* lines = nullptr) {
   qvtwin::AnswerNextModal([prefix, lines](QDialog& shown) {
-    auto* list = FindControlAs<QListWidget>(&shown, qvtserv::kTableChooserList);
+    auto* list = FindControlAs<QListWidget>(&shown, kDbdChooserList);
     for (int i = 0; i < list->count(); ++i) {
       const std::string line = qvtwin::FromQString(list->item(i)->text());
       if (lines != nullptr) lines->push_back(line);
@@ -60,7 +60,7 @@ TEST(TableChooser, ListsApplicationTablesOnlyAndTakesTheFirstFileOfTwoWithOneSho
   std::filesystem::copy_file(install.File("Formular/KD.DB"), install.File("Formular/KDALT.DB"));
   std::vector<std::string> lines;
   AnswerChooser("KD", &lines);  // the second of the two "KD" lines
-  qvtserv::CDBDApps chooser;
+  CDBDApps chooser(nullptr, TableKinds::kMaintained);
   ASSERT_EQ(chooser.DoModal(), qvtwin::kIdOk);
   std::vector<std::string> names;
   for (const std::string& line : lines) names.push_back(line.substr(0, 2));
