@@ -214,6 +214,7 @@ void CompareFrameStringWithConstant() {
   // A slot never constructed counts as empty, as for the plain load.
   const SString empty;
   const SString& variable = Cell(static_cast<SAddr>(cell)).string();
+  CheckScriptString(variable);
   const bool result = CompareWithText(variable.CharsAddr() != 0 ? variable : empty, text, length, comparison);
   Accumulator().integer = result ? 1 : 0;
   Cell(g_machine.sp + kCellSize).MakeString();  // the released constant
@@ -221,11 +222,13 @@ void CompareFrameStringWithConstant() {
 }
 
 void LoadFrameString(StackVal& target, StackVal& source) {
+  CheckScriptString(source.string());
   SString& value = target.MakeString();
   if (source.string().CharsAddr() != 0) value.DirectAssign(source.string());
 }
 
 void StoreFrameString(StackVal& variable, StackVal& accumulator) {
+  CheckScriptString(variable.string());
   SString& value = accumulator.string();
   if (variable.string().CharsAddr() != 0) {
     variable.string() = std::move(value);
@@ -334,7 +337,7 @@ void LoadFrameStringOrJoin() {
 template <> void Run<Opcode::kMAKESTRING>() { Accumulator().MakeString(); }
 template <> void Run<Opcode::kDELSTRING>() { Accumulator().string().Clear(); }
 template <> void Run<Opcode::kMAKESTRINGBP>() { Cell(FrameCellAddress(NextOperand())).MakeString(); }
-template <> void Run<Opcode::kDELSTRINGBP>() { Cell(FrameCellAddress(NextOperand())).string().Clear(); }
+template <> void Run<Opcode::kDELSTRINGBP>() { ReleaseScriptString(Cell(FrameCellAddress(NextOperand())).string()); }
 template <> void Run<Opcode::kMAKEDBFIELD>() { MakeFieldAt(g_machine.sp); }
 template <> void Run<Opcode::kDELDBFIELD>() { DeleteFieldAt(g_machine.sp); }
 template <> void Run<Opcode::kMAKEDBFIELDBP>() { MakeFieldAt(FrameCellAddress(NextOperand())); }
