@@ -800,6 +800,23 @@ fused_operator: {
   }
   cell(sp).integer = result;
   ip += 20;  // at the word after the operator
+  if ((word & kFusedOperatorCompare) != 0) {
+    // PUSH; LOAD k | LOADINTBP k; compare; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t, with the
+    // cells written as the plain instructions write them.
+    std::int32_t k = operand(2);
+    if ((word & kFusedOperatorCompareInFrame) != 0) {
+      const std::int64_t at = std::int64_t{bp} + std::int64_t{k} * kCellSize;
+      if (!frame_ok(at)) DVRUN_NEXT();  // the load refuses it itself
+      k = cell(at).integer;
+    }
+    cell(sp + kCellSize).integer = k;
+    const std::uint32_t outcome = word >> static_cast<std::uint32_t>((result > k) - (result < k) + 1);
+    cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
+    ip += (word & kFusedOperatorCompareNegated) != 0 ? 20 : 16;  // at the conditional jump's word
+    if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
+    ip += 8;
+    goto jump_not_taken;
+  }
   if ((word & kFusedStored) == 0) DVRUN_NEXT();
   {
     const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;

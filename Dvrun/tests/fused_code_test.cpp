@@ -114,6 +114,42 @@ TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
   }
 }
 
+// An operator's result compared and jumped on ("N MOD D == 0", "D * D <= N"): one run
+// that jumps as the plain instructions jump and leaves what they leave; a remainder by 0
+// and a frame cell outside the stack are refused as the plain instructions refuse them.
+TEST(FusedCode, OperatorCompareRunsJumpAsThePlainInstructionsJump) {
+  struct Case {
+    const char* second;
+    const char* op;
+    const char* compared;
+  };
+  const Case cases[] = {
+      {"LOAD 7", "MODINT", "LOAD 1"},         {"LOADINTBP 2", "MULINT", "LOAD 21"},
+      {"LOAD 3", "DIVINT", "LOADINTBP 2"},    {"LOADINTBP 2", "AND", "LOADINTBP 1"},
+      {"LOAD 0", "MODINT", "LOAD 1"},         {"LOAD 5", "XOR", "LOADINTBP -100000"},
+  };
+  for (const Case& c : cases) {
+    for (const char* compare : {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT"}) {
+      for (bool negated : {false, true}) {
+        for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO"}) {
+          for (std::int32_t left : {20, 21, 22}) {
+            SCOPED_TRACE(std::string(c.second) + " " + c.op + " " + c.compared + " " + compare +
+                         (negated ? " NOT " : " ") + jump + " " + std::to_string(left));
+            const std::string program =
+                FrameProgram(left, 1,
+                             std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + "\n PUSH\n " +
+                                 c.compared + "\n " + compare + (negated ? "\n NOT\n " : "\n ") + jump +
+                                 " there\n STOREINT other\n JUMP done\nthere: STOREINT result");
+            ExpectFusedRunAsPlain(program, kFusedOperatorIndex);
+            ScriptFixture f(program);
+            EXPECT_NE(test::WordAt(LabelAt(f, "RUN")) & kFusedOperatorCompare, 0u) << "the comparison joins the run";
+          }
+        }
+      }
+    }
+  }
+}
+
 // "I = I + 1" with the JUMP back of a loop: one run, into the cell it loaded; a break on
 // the JUMP is met.
 TEST(FusedCode, AnIncrementWithItsJumpBackRunsTheLoop) {
