@@ -817,7 +817,24 @@ fused_operator: {
     ip += 8;
     goto jump_not_taken;
   }
-  if ((word & kFusedStored) == 0) DVRUN_NEXT();
+  if ((word & kFusedStored) == 0) {
+    // The result is mostly the right term of a sum stored straight away, "S = S + I MOD 10":
+    // the addition and the store go on here, without a dispatch of their own.
+    std::memcpy(&word, arena + ip, sizeof word);
+    const std::uint32_t next = word & kDispatchMask;
+    if ((next != kAddIntIndex && next != kSubIntIndex) || std::int64_t{sp} - kCellSize < floor) {
+      DVRUN_DISPATCH_FETCHED();
+    }
+    sp -= kCellSize;
+    const auto sum_left = static_cast<std::uint32_t>(cell(sp).integer);
+    const auto term = static_cast<std::uint32_t>(result);
+    cell(sp).integer = static_cast<std::int32_t>(next == kAddIntIndex ? sum_left + term : sum_left - term);
+    ip += 4;
+    std::memcpy(&word, arena + ip, sizeof word);
+    if ((word & kDispatchMask) != kStoreIntBpIndex) DVRUN_DISPATCH_FETCHED();
+    ip += 4;
+    goto op_storeintbp;
+  }
   {
     const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
     if (!frame_ok(d)) DVRUN_NEXT();  // the store refuses it itself

@@ -85,8 +85,9 @@ TEST(FusedCode, ArithmeticRunsStoreWhatThePlainInstructionsStore) {
   }
 }
 
-// Every other INT operator with operands from the frame and constants, stored or left in
-// the accumulator; a quotient or remainder by 0 raises the plain error, one by -1 wraps.
+// Every other INT operator with operands from the frame and constants, stored, left in
+// the accumulator or added to or subtracted from a pushed value and stored ("S = S + I MOD
+// 10"); a quotient or remainder by 0 raises the plain error, one by -1 wraps.
 TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
   struct Case {
     const char* second;
@@ -101,15 +102,23 @@ TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
       {"LOADINTBP 2", "AND", 12, 10},      {"LOAD 10", "OR", 12, 0},
       {"LOADINTBP 2", "XOR", 12, 10},
   };
+  const struct {
+    const char* before;
+    const char* after;
+  } uses[] = {
+      {"", "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"},
+      {"", "\n STOREINT other\n STOREINT result"},
+      {" LOAD 1000\n PUSH\n", "\n SUBINT\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"},
+      {" LOADINTBP 2\n PUSH\n", "\n ADDINT\n STOREINT other\n STOREINT result"},
+  };
   for (const Case& c : cases) {
-    for (bool stored : {true, false}) {
+    for (const auto& use : uses) {
       SCOPED_TRACE(std::string(c.second) + " " + c.op + " " + std::to_string(c.left) + " " +
-                   std::to_string(c.right) + (stored ? " stored" : ""));
-      const std::string after = stored ? "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"
-                                       : "\n STOREINT other\n STOREINT result";
-      ExpectFusedRunAsPlain(
-          FrameProgram(c.left, c.right, std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + after),
-          kFusedOperatorIndex);
+                   std::to_string(c.right) + " " + use.before + " ... " + use.after);
+      ExpectFusedRunAsPlain(FrameProgram(c.left, c.right,
+                                         std::string(use.before) + "run: LOADINTBP 1\nmid: PUSH\n " + c.second +
+                                             "\n " + c.op + use.after),
+                            kFusedOperatorIndex);
     }
   }
 }
