@@ -49,6 +49,7 @@ constexpr std::uint32_t kStoreIntIdxIndex = HandlerIndexOf(Opcode::kSTOREINTIDX)
 constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
 constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
 constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
+constexpr std::uint32_t kStrLenIndex = HandlerIndexOf(Opcode::kSTRLEN);
 
 // Instructions whose handlers the inner loop calls from sites of their own
 // (DVRUN_RUN_HANDLER): strings and the built-ins that work on them.
@@ -1407,8 +1408,20 @@ op_loadstringbp: {
     }
   }
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  // The accumulator itself as the frame cell is left to the handler.
-  if (!frame_ok(at) || at == sp) goto slow;
+  // The accumulator itself as the frame cell, and a string whose buffer is not in script
+  // memory (the error), are left to the handler.
+  if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string())) goto slow;
+  if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kStrLenIndex &&
+      std::int64_t{sp} - kCellSize >= floor && std::int64_t{sp} + 2 * kCellSize <= limit) {
+    // LEN of a frame string, "I <= LEN(S)": its length, without sharing and releasing it.
+    const SString& s = cell(at).string();
+    const std::int32_t length = s.CharsAddr() != 0 ? s.Len() : 0;
+    cell(sp).MakeString();  // the released argument
+    sp -= kCellSize;
+    cell(sp).integer = length;
+    ip += 12;
+    DVRUN_NEXT();
+  }
   internal::LoadFrameString(cell(sp), cell(at));
   ip += 4;
   DVRUN_NEXT();
@@ -1427,7 +1440,7 @@ op_loadstringind: {
 }
 op_storestringbp: {
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  if (!frame_ok(at) || at == sp) goto slow;
+  if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string())) goto slow;
   internal::StoreFrameString(cell(at), cell(sp));
   data_end = ArenaDataEnd();  // the old text's release may have shrunk the arena
   ip += 4;

@@ -251,13 +251,11 @@ void CompareFrameStringWithConstant() {
 }
 
 void LoadFrameString(StackVal& target, StackVal& source) {
-  CheckScriptString(source.string());
   SString& value = target.MakeString();
   if (source.string().CharsAddr() != 0) value.DirectAssign(source.string());
 }
 
 void StoreFrameString(StackVal& variable, StackVal& accumulator) {
-  CheckScriptString(variable.string());
   SString& value = accumulator.string();
   if (variable.string().CharsAddr() != 0) {
     variable.string() = std::move(value);

@@ -78,7 +78,7 @@ inline void WriteData(SAddr at, T v) {
 // A run-time error unless the string's buffer lies in the arena's open part
 // (script_string.h); a slot never constructed (its address word 0) counts as empty.
 inline void CheckScriptString(const SString& s) {
-  if (s.CharsAddr() != 0 && !HoldsArenaBuffer(s)) ThrowBadAddress(s.CharsAddr());
+  if (!UsableScriptString(s)) ThrowBadAddress(s.CharsAddr());
 }
 
 // An SString in script memory at any alignment: its two words are copied out, worked on

@@ -18,6 +18,10 @@ inline bool HoldsArenaBuffer(const SString& s) {
   return chars >= qvtcom::kArenaStaticData + 4 && std::uint64_t{chars} + std::uint64_t(s.Len()) + 1 <= ArenaDataEnd();
 }
 
+// HoldsArenaBuffer, or a slot never constructed (its address word 0), which counts as
+// empty.
+inline bool UsableScriptString(const SString& s) { return s.CharsAddr() == 0 || HoldsArenaBuffer(s); }
+
 // Releases a string of script memory that goes away (a variable of a module being
 // unloaded, a record's member, a frame cell): a buffer outside the arena's open part was
 // never one of the string space's, and is forgotten instead of released.

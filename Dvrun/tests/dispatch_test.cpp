@@ -549,6 +549,29 @@ TEST(Dispatch, AFrameStringComparedWithAConstantGivesWhatTheInstructionsGive) {
   }
 }
 
+// LEN of a frame string ("PUSH; LOADSTRINGBP k; PUSH; STRLEN"): its length where it lies,
+// as the handlers give it, the string kept and the stack as they leave it.
+TEST(Dispatch, TheLengthOfAFrameStringIsWhatTheInstructionsGive) {
+  for (const char* set : {"LOADSTRINGCONST text_abc\n STORESTRINGBP 1", "NOP"}) {
+    for (bool budget : {false, true}) {
+      SCOPED_TRACE(std::string(set) + (budget ? " (handlers)" : ""));
+      ScriptFixture f(std::string(".segment CONST\ntext_abc: .text \"abc\"\n.segment DATA\nresult: .word -1\n"
+                                  "kept: .strings 1\n.segment CODE\nmain: ENTER done, 1\n MAKESTRINGBP 1\n ") +
+                      set + "\n LOAD 40\n PUSH\n PUSH\n LOADSTRINGBP 1\n PUSH\n STRLEN\n ADDINT\n STOREINT result\n"
+                      " LOADSTRINGBP 1\n STORESTRING kept\ndone: DELSTRINGBP 1\n LEAVE\n RETURN 0\n"
+                      ".entry MAIN VOID main\n");
+      if (budget) SetStepBudget(1000);
+      f.Run("MAIN");
+      SetStepBudget(0);
+      const bool set_abc = std::string(set) != "NOP";
+      EXPECT_EQ(f.DataInt(0), set_abc ? 43 : 40);
+      EXPECT_EQ(f.DataString(4), set_abc ? "abc" : "") << "the frame string is kept";
+      EXPECT_EQ(f.task.sp, f.task.stack_base());
+      EXPECT_EQ(f.io.output, "");
+    }
+  }
+}
+
 // A record's string field compared with a constant, as the compiler emits it (the field's
 // address, PUSH, LOADSTRINGIND, PUSH, the constant, the comparison): compared where it
 // lies, with what the handlers give; a null record is a bad address either way.
