@@ -1403,6 +1403,35 @@ op_loadstringbp: {
   if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kLoadStringConstIndex) {
     const std::uint32_t after = next[3] & kDispatchMask;
     if (after == kAddStringIndex) DVRUN_RUN_HANDLER(internal::LoadFrameStringOrJoin());
+    if (after == kCmpAbsStringIndex) {
+      // "C == \"a\"": compared here when the frame cell lies below the cells the run
+      // writes and the constant's bytes up to the string's length and one more lie in
+      // script memory; otherwise in the handler.
+      const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+      const SAddr constant = next[2];
+      if (frame_ok(at) && at + kCellSize <= std::int64_t{sp} && std::int64_t{sp} + 2 * kCellSize <= limit &&
+          internal::UsableScriptString(cell(at).string())) {
+        const SString& variable = cell(at).string();
+        const std::uint32_t n = variable.CharsAddr() != 0 ? static_cast<std::uint32_t>(variable.Len()) : 0;
+        if (constant >= kLowestDataAddress && std::uint64_t{constant} + n + 1 <= data_end) {
+          const auto* l = reinterpret_cast<const unsigned char*>(arena + (n != 0 ? variable.CharsAddr() : constant));
+          const auto* r = reinterpret_cast<const unsigned char*>(arena + constant);
+          std::uint32_t i = 0;
+          while (i < n && l[i] == r[i] && r[i] != 0) ++i;
+          const std::int32_t truth = i == n && r[n] == 0 ? 1 : 0;
+          cell(sp).integer = truth;
+          cell(sp + kCellSize).MakeString();  // the released constant
+          ip += 20;
+          std::memcpy(&word, arena + ip, sizeof word);
+          if ((word & kDispatchMask) == kJumpIfZeroIndex) {
+            if (truth == 0) goto take_jump_at_1;
+            ip += 8;
+            goto jump_not_taken;
+          }
+          DVRUN_DISPATCH_FETCHED();
+        }
+      }
+    }
     if (after == kCmpAbsStringIndex || after == kCmpLessStringIndex || after == kCmpGreaterStringIndex) {
       DVRUN_RUN_HANDLER(internal::CompareFrameStringWithConstant());
     }

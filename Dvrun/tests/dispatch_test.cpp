@@ -527,8 +527,15 @@ TEST(Dispatch, AFrameStringComparedWithAConstantGivesWhatTheInstructionsGive) {
       {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPABSSTRING", "text_abc", 0},
       {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPLESSSTRING", "text_abc", 1},
       {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPGREATERSTRING", "text_a", 1},
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPABSSTRING", "text_a", 0},
       {"NOP", "CMPABSSTRING", "text_empty", 1},
+      {"NOP", "CMPABSSTRING", "text_a", 0},
       {"NOP", "CMPLESSSTRING", "text_ab", 1},
+      // The conditional jump on the outcome, "IF (C == \"ab\")".
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPABSSTRING\n JUMPIFZERO no\n LOAD 7\n JUMP yes\nno: LOAD 5\nyes: NOP",
+       "text_ab", 7},
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPABSSTRING\n JUMPIFZERO no\n LOAD 7\n JUMP yes\nno: LOAD 5\nyes: NOP",
+       "text_abc", 5},
   };
   for (const Case& c : cases) {
     for (bool budget : {false, true}) {
