@@ -50,6 +50,8 @@ constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
 constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
 constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
 constexpr std::uint32_t kStrLenIndex = HandlerIndexOf(Opcode::kSTRLEN);
+constexpr std::uint32_t kLoadIntIndIndex = HandlerIndexOf(Opcode::kLOADINTIND);
+constexpr std::uint32_t kLoadWordIndIndex = HandlerIndexOf(Opcode::kLOADWORDIND);
 
 // Instructions whose handlers the inner loop calls from sites of their own
 // (DVRUN_RUN_HANDLER): strings and the built-ins that work on them.
@@ -618,11 +620,24 @@ op_invertint:
   DVRUN_NEXT();
 // A record's field: the record's address, the field's offset added, then the field read or
 // written through it ("ADDOFF k; PUSH; LOADINTIND").
-op_addoff:
-  cell(sp).integer = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(sp).integer) +
-                                               static_cast<std::uint32_t>(operand(0)));
+op_addoff: {
+  const SAddr field = static_cast<SAddr>(static_cast<std::uint32_t>(cell(sp).integer) +
+                                         static_cast<std::uint32_t>(operand(0)));
+  cell(sp).pointer = field;
   ip += 4;
+  // A field mostly is read straight away, "LISTE[I].MENGE": PUSH; LOADINTIND | LOADWORDIND
+  // leave its value where the address was.
+  std::uint32_t next[2];
+  std::memcpy(next, arena + ip, sizeof next);
+  if ((next[0] & kDispatchMask) != kPushIndex ||
+      ((next[1] & kDispatchMask) != kLoadIntIndIndex && (next[1] & kDispatchMask) != kLoadWordIndIndex) ||
+      std::int64_t{sp} + 2 * kCellSize > limit || !data_ok(field)) {
+    DVRUN_NEXT();
+  }
+  std::memcpy(&cell(sp).integer, arena + field, 4);
+  ip += 8;
   DVRUN_NEXT();
+}
 op_loadintind: {
   if (std::int64_t{sp} - kCellSize < floor) goto slow;
   const SAddr at = cell(sp - kCellSize).pointer;
