@@ -1032,6 +1032,11 @@ fused_element: {
     ip += 4;
     goto op_storeintbp;
   }
+  // "IF (FLAGS[I] == 1)", "S + A[I] * 2": the element is pushed as a left operand.
+  if ((word & kDispatchMask) == kPushIndex) {
+    ip += 4;
+    goto op_push;
+  }
   if ((word & kDispatchMask) != kStoreIntIdxIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
   goto op_storeintidx;
@@ -1057,8 +1062,12 @@ fused_offset_element: {
   }
   std::memcpy(&cell(sp).integer, arena + at, 4);
   ip += 32 + 4 * checked;
-  // "A[I] = A[I + 1]": as after an element run above.
+  // "A[I] = A[I + 1]", "A[I - 1] > X": as after an element run above.
   std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kPushIndex) {
+    ip += 4;
+    goto op_push;
+  }
   if ((word & kDispatchMask) != kStoreIntIdxIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
   goto op_storeintidx;

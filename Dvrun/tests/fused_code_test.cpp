@@ -340,17 +340,22 @@ done:   LEAVE
 // memory is refused by LOADINTIDX as without the fusion.
 TEST(FusedCode, ElementRunsLoadTheElementAtAFrameCellsIndex) {
   for (std::int32_t index : {0, 2, -100000000}) {
-    SCOPED_TRACE(index);
-    ScriptFixture f(FrameProgram(index, 0, "run: LOADINTBP 1\nmid: PUSH\n LOADINTIDX elements\n STOREINT result"));
-    ASSERT_EQ(f.module->fused_runs.size(), 1u);
-    EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedElementIndex);
-    f.Run("MAIN");
-    if (index >= 0) {
-      EXPECT_EQ(f.DataInt(0), 10 * (index + 1));
-      EXPECT_EQ(f.io.output, "");
-    } else {
-      EXPECT_EQ(f.DataInt(0), -1);
-      EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
+    // Stored, or pushed as the left operand of an operator ("A[I] - 5").
+    for (bool pushed : {false, true}) {
+      SCOPED_TRACE(std::to_string(index) + (pushed ? " pushed" : ""));
+      ScriptFixture f(FrameProgram(index, 0,
+                                   std::string("run: LOADINTBP 1\nmid: PUSH\n LOADINTIDX elements\n") +
+                                       (pushed ? " PUSH\n LOAD 5\n SUBINT\n" : "") + " STOREINT result"));
+      ASSERT_EQ(f.module->fused_runs.size(), 1u);
+      EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedElementIndex);
+      f.Run("MAIN");
+      if (index >= 0) {
+        EXPECT_EQ(f.DataInt(0), 10 * (index + 1) - (pushed ? 5 : 0));
+        EXPECT_EQ(f.io.output, "");
+      } else {
+        EXPECT_EQ(f.DataInt(0), -1);
+        EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
+      }
     }
   }
 }
