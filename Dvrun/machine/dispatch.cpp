@@ -50,6 +50,7 @@ constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
 constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
 constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
 constexpr std::uint32_t kStrLenIndex = HandlerIndexOf(Opcode::kSTRLEN);
+constexpr std::uint32_t kAddOffIndex = HandlerIndexOf(Opcode::kADDOFF);
 constexpr std::uint32_t kLoadIntIndIndex = HandlerIndexOf(Opcode::kLOADINTIND);
 constexpr std::uint32_t kLoadWordIndIndex = HandlerIndexOf(Opcode::kLOADWORDIND);
 
@@ -505,7 +506,12 @@ op_loadintidx: {
   sp -= kCellSize;
   std::memcpy(&cell(sp).integer, arena + at, 4);
   ip += 4;
-  DVRUN_NEXT();
+  // An element of an array of records is mostly a record whose field is wanted next,
+  // "LISTE[I].MENGE".
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kAddOffIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto op_addoff;
 }
 op_storeintidx: {
   if (std::int64_t{sp} - kCellSize < floor) goto slow;

@@ -293,24 +293,29 @@ TEST(Dispatch, IndirectIntAccessOutsideScriptDataIsABadAddress) {
   }
 }
 
-// A record's field read straight after its offset is added ("ADDOFF k; PUSH; LOADINTIND"):
-// the field's value in the address's cell, as the handlers leave it.
+// A record's field read straight after its offset is added ("ADDOFF k; PUSH; LOADINTIND"),
+// of a record variable or of an element of an array of records: the field's value in the
+// address's cell, as the handlers leave it.
 TEST(Dispatch, AFieldReadAfterItsOffsetIsWhatTheInstructionsGive) {
-  for (const char* load : {"LOADINTIND", "LOADWORDIND"}) {
-    for (bool budget : {false, true}) {
-      SCOPED_TRACE(std::string(load) + (budget ? " (handlers)" : ""));
-      ScriptFixture f(std::string(".segment DATA\nrec: .word 7, -9, 11\nout: .word 0, 0\n.segment CODE\n"
-                                  "main: LOAD 100\n PUSH\n LOADADR rec\n ADDOFF 4\n PUSH\n ") +
-                      load + "\n ADDINT\n STOREINT out\n LOADADR rec\n ADDOFF 8\n STOREINT out+4\n RETURN 0\n"
-                             ".entry MAIN VOID main\n");
-      if (budget) SetStepBudget(1000);
-      f.Run("MAIN");
-      SetStepBudget(0);
-      EXPECT_EQ(f.DataInt(12), 91);
-      EXPECT_EQ(static_cast<SAddr>(f.DataInt(16)), f.module->SegmentBase(dvcommon::Segment::kData) + 8)
-          << "the field's address alone";
-      EXPECT_EQ(f.task.sp, f.task.stack_base());
-      EXPECT_EQ(f.io.output, "");
+  const char* records[] = {"LOADADR rec", "LOADADR rec\n STOREINT list+4\n LOAD 1\n PUSH\n LOADWORDIDX list"};
+  for (const char* record : records) {
+    for (const char* load : {"LOADINTIND", "LOADWORDIND"}) {
+      for (bool budget : {false, true}) {
+        SCOPED_TRACE(std::string(record) + " " + load + (budget ? " (handlers)" : ""));
+        ScriptFixture f(std::string(".segment DATA\nrec: .word 7, -9, 11\nout: .word 0, 0\nlist: .word 0, 0\n"
+                                    ".segment CODE\nmain: LOAD 100\n PUSH\n ") +
+                        record + "\n ADDOFF 4\n PUSH\n " + load +
+                        "\n ADDINT\n STOREINT out\n LOADADR rec\n ADDOFF 8\n STOREINT out+4\n RETURN 0\n"
+                        ".entry MAIN VOID main\n");
+        if (budget) SetStepBudget(1000);
+        f.Run("MAIN");
+        SetStepBudget(0);
+        EXPECT_EQ(f.DataInt(12), 91);
+        EXPECT_EQ(static_cast<SAddr>(f.DataInt(16)), f.module->SegmentBase(dvcommon::Segment::kData) + 8)
+            << "the field's address alone";
+        EXPECT_EQ(f.task.sp, f.task.stack_base());
+        EXPECT_EQ(f.io.output, "");
+      }
     }
   }
 }
