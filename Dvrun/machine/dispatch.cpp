@@ -823,7 +823,7 @@ fused_operator: {
   cell(sp).integer = result;
   ip += 20;  // at the word after the operator
   if ((word & kFusedOperatorCompare) != 0) {
-    // PUSH; LOAD k | LOADINTBP k; compare; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t, with the
+    // PUSH; LOAD k | LOADINTBP k; compare; [NOT]; [JUMPIFZERO | JUMPIFNOTZERO t], with the
     // cells written as the plain instructions write them.
     std::int32_t k = operand(2);
     if ((word & kFusedOperatorCompareInFrame) != 0) {
@@ -834,7 +834,14 @@ fused_operator: {
     cell(sp + kCellSize).integer = k;
     const std::uint32_t outcome = word >> static_cast<std::uint32_t>((result > k) - (result < k) + 1);
     cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
-    ip += (word & kFusedOperatorCompareNegated) != 0 ? 20 : 16;  // at the conditional jump's word
+    ip += (word & kFusedOperatorCompareNegated) != 0 ? 20 : 16;  // past the comparison and its NOT
+    if ((word & kFusedOperatorCompareNoJump) != 0) {
+      // "I MOD 2 == 0 && I MOD 3 != 0": the truth is mostly pushed as an operand.
+      std::memcpy(&word, arena + ip, sizeof word);
+      if ((word & kDispatchMask) != kPushIndex) DVRUN_DISPATCH_FETCHED();
+      ip += 4;
+      goto op_push;
+    }
     if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
     ip += 8;
     goto jump_not_taken;

@@ -112,8 +112,8 @@ bool OperatorKind(std::uint32_t index, std::uint32_t* kind) {
   return false;
 }
 
-// The compare-jump after an operator run of four instructions (PUSH; LOAD k | LOADINTBP k;
-// CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t, each right
+// The comparison after an operator run of four instructions (PUSH; LOAD k | LOADINTBP k;
+// CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; [JUMPIFZERO | JUMPIFNOTZERO t], each right
 // after the one before) as the operator word's flags, with the instructions the whole run
 // covers; 0 when none follows.
 std::uint32_t OperatorCompare(std::span<const SAddr> starts, std::size_t* covered) {
@@ -138,7 +138,8 @@ std::uint32_t OperatorCompare(std::span<const SAddr> starts, std::size_t* covere
   if (is(jump, Opcode::kJUMPIFNOTZERO, 2)) {
     flags |= kFusedJumpIfNotZero;
   } else if (!is(jump, Opcode::kJUMPIFZERO, 2)) {
-    return 0;
+    *covered = jump;
+    return shape | kFusedOperatorCompareNoJump | OutcomeBits(flags);
   }
   *covered = jump + 1;
   return shape | OutcomeBits(flags);

@@ -123,9 +123,10 @@ TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
   }
 }
 
-// An operator's result compared and jumped on ("N MOD D == 0", "D * D <= N"): one run
-// that jumps as the plain instructions jump and leaves what they leave; a remainder by 0
-// and a frame cell outside the stack are refused as the plain instructions refuse them.
+// An operator's result compared and jumped on ("N MOD D == 0", "D * D <= N") or taken as
+// an operand ("I MOD 2 == 0 && ..."): one run that jumps as the plain instructions jump and
+// leaves what they leave; a remainder by 0 and a frame cell outside the stack are refused
+// as the plain instructions refuse them.
 TEST(FusedCode, OperatorCompareRunsJumpAsThePlainInstructionsJump) {
   struct Case {
     const char* second;
@@ -140,15 +141,17 @@ TEST(FusedCode, OperatorCompareRunsJumpAsThePlainInstructionsJump) {
   for (const Case& c : cases) {
     for (const char* compare : {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT"}) {
       for (bool negated : {false, true}) {
-        for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO"}) {
+        for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO", ""}) {
           for (std::int32_t left : {20, 21, 22}) {
             SCOPED_TRACE(std::string(c.second) + " " + c.op + " " + c.compared + " " + compare +
                          (negated ? " NOT " : " ") + jump + " " + std::to_string(left));
+            const std::string after = *jump != 0 ? std::string(jump) + " there\n STOREINT other\n JUMP done\n"
+                                                  : "PUSH\n LOAD 4\n ADDINT\n STOREINT other\n JUMP done\n";
             const std::string program =
                 FrameProgram(left, 1,
                              std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + "\n PUSH\n " +
-                                 c.compared + "\n " + compare + (negated ? "\n NOT\n " : "\n ") + jump +
-                                 " there\n STOREINT other\n JUMP done\nthere: STOREINT result");
+                                 c.compared + "\n " + compare + (negated ? "\n NOT\n " : "\n ") + after +
+                                 "there: STOREINT result");
             ExpectFusedRunAsPlain(program, kFusedOperatorIndex);
             ScriptFixture f(program);
             EXPECT_NE(test::WordAt(LabelAt(f, "RUN")) & kFusedOperatorCompare, 0u) << "the comparison joins the run";
