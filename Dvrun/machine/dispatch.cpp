@@ -780,8 +780,13 @@ fused_arithmetic: {
   if ((word & kFusedThenJump) != 0) {
     ip = static_cast<SAddr>(operand(1));
     if (switch_wanted()) goto leave;
-    // A loop's body mostly jumps back to its step.
+    // A loop's body mostly jumps back to its step, from the end of an IF's THEN part
+    // through the JUMP that ends the IF.
     std::memcpy(&word, arena + ip, sizeof word);
+    if ((word & kDispatchMask) == kJumpIndex) {
+      ip = static_cast<SAddr>(operand(1));
+      std::memcpy(&word, arena + ip, sizeof word);
+    }
     if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();
     ip += 4;
     goto fused_step;
@@ -899,7 +904,15 @@ fused_step: {
   DVRUN_LOOP_STEP_ADD(a, result)
   ip = static_cast<SAddr>(operand(8));
   if (switch_wanted()) goto leave;
-  DVRUN_NEXT();
+  // "UP = UP + 1" ending an IF's THEN part in a loop's body: the JUMP that ends the IF
+  // mostly goes on to the loop's step.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  ip = static_cast<SAddr>(operand(1));
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto fused_step;
 }
 // The common FOR and WHILE shape, "I <= N", "I < J": a step whose loop test compares the
 // cell the step has just written with a constant or a frame cell. Does what fused_loop_step
