@@ -9,6 +9,7 @@
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/machine.h"
 #include "Dvrun/machine/object_registry.h"
+#include "Dvrun/machine/script_string.h"
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/base/sstring.h"
 
@@ -45,7 +46,7 @@ void ReleaseVariable(SAddr at, const dvcommon::DxVariable& v, const ScriptModule
   if (v.type == TypeCode::kString) {
     std::int32_t count = v.mode == dvcommon::VariableMode::kStringFromText ? 1 : v.count;
     for (std::int32_t i = 0; i < count; ++i) {
-      std::launder(reinterpret_cast<SString*>(ArenaPtr(at + static_cast<SAddr>(i) * 8)))->Clear();
+      internal::ReleaseScriptString(*std::launder(reinterpret_cast<SString*>(ArenaPtr(at + static_cast<SAddr>(i) * 8))));
     }
   } else if (v.type == TypeCode::kRecord && v.mode == dvcommon::VariableMode::kConstructEmpty) {
     auto layout = module.record_layouts.find(v.descriptor_offset);

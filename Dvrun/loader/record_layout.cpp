@@ -8,6 +8,7 @@
 #include <new>
 
 #include "Dvrun/machine/mac_error.h"
+#include "Dvrun/machine/script_string.h"
 #include "Qvtcom/base/sstring.h"
 
 namespace dvrun {
@@ -74,7 +75,7 @@ void DeleteRecord(SAddr instance, const RecordLayout& layout) {
       if (m.type == TypeCode::kString) {
         SString* s = StringAt(instance, at);
         // An element that NewRecord had not reached yet is still zero bytes.
-        if (s->CharsAddr() != 0) s->Clear();
+        if (s->CharsAddr() != 0) internal::ReleaseScriptString(*s);
       } else if (m.type == TypeCode::kRecord && m.nested != nullptr) {
         DeleteRecord(LoadAddress(instance, at), *m.nested);
       }

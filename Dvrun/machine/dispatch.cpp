@@ -49,6 +49,10 @@ constexpr std::uint32_t kStoreIntIdxIndex = HandlerIndexOf(Opcode::kSTOREINTIDX)
 constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
 constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
 constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
+constexpr std::uint32_t kStrLenIndex = HandlerIndexOf(Opcode::kSTRLEN);
+constexpr std::uint32_t kAddOffIndex = HandlerIndexOf(Opcode::kADDOFF);
+constexpr std::uint32_t kLoadIntIndIndex = HandlerIndexOf(Opcode::kLOADINTIND);
+constexpr std::uint32_t kLoadWordIndIndex = HandlerIndexOf(Opcode::kLOADWORDIND);
 
 // Instructions whose handlers the inner loop calls from sites of their own
 // (DVRUN_RUN_HANDLER): strings and the built-ins that work on them.
@@ -502,7 +506,12 @@ op_loadintidx: {
   sp -= kCellSize;
   std::memcpy(&cell(sp).integer, arena + at, 4);
   ip += 4;
-  DVRUN_NEXT();
+  // An element of an array of records is mostly a record whose field is wanted next,
+  // "LISTE[I].MENGE".
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kAddOffIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto op_addoff;
 }
 op_storeintidx: {
   if (std::int64_t{sp} - kCellSize < floor) goto slow;
@@ -617,11 +626,24 @@ op_invertint:
   DVRUN_NEXT();
 // A record's field: the record's address, the field's offset added, then the field read or
 // written through it ("ADDOFF k; PUSH; LOADINTIND").
-op_addoff:
-  cell(sp).integer = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell(sp).integer) +
-                                               static_cast<std::uint32_t>(operand(0)));
+op_addoff: {
+  const SAddr field = static_cast<SAddr>(static_cast<std::uint32_t>(cell(sp).integer) +
+                                         static_cast<std::uint32_t>(operand(0)));
+  cell(sp).pointer = field;
   ip += 4;
+  // A field mostly is read straight away, "LISTE[I].MENGE": PUSH; LOADINTIND | LOADWORDIND
+  // leave its value where the address was.
+  std::uint32_t next[2];
+  std::memcpy(next, arena + ip, sizeof next);
+  if ((next[0] & kDispatchMask) != kPushIndex ||
+      ((next[1] & kDispatchMask) != kLoadIntIndIndex && (next[1] & kDispatchMask) != kLoadWordIndIndex) ||
+      std::int64_t{sp} + 2 * kCellSize > limit || !data_ok(field)) {
+    DVRUN_NEXT();
+  }
+  std::memcpy(&cell(sp).integer, arena + field, 4);
+  ip += 8;
   DVRUN_NEXT();
+}
 op_loadintind: {
   if (std::int64_t{sp} - kCellSize < floor) goto slow;
   const SAddr at = cell(sp - kCellSize).pointer;
@@ -758,8 +780,13 @@ fused_arithmetic: {
   if ((word & kFusedThenJump) != 0) {
     ip = static_cast<SAddr>(operand(1));
     if (switch_wanted()) goto leave;
-    // A loop's body mostly jumps back to its step.
+    // A loop's body mostly jumps back to its step, from the end of an IF's THEN part
+    // through the JUMP that ends the IF.
     std::memcpy(&word, arena + ip, sizeof word);
+    if ((word & kDispatchMask) == kJumpIndex) {
+      ip = static_cast<SAddr>(operand(1));
+      std::memcpy(&word, arena + ip, sizeof word);
+    }
     if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();
     ip += 4;
     goto fused_step;
@@ -800,7 +827,48 @@ fused_operator: {
   }
   cell(sp).integer = result;
   ip += 20;  // at the word after the operator
-  if ((word & kFusedStored) == 0) DVRUN_NEXT();
+  if ((word & kFusedOperatorCompare) != 0) {
+    // PUSH; LOAD k | LOADINTBP k; compare; [NOT]; [JUMPIFZERO | JUMPIFNOTZERO t], with the
+    // cells written as the plain instructions write them.
+    std::int32_t k = operand(2);
+    if ((word & kFusedOperatorCompareInFrame) != 0) {
+      const std::int64_t at = std::int64_t{bp} + std::int64_t{k} * kCellSize;
+      if (!frame_ok(at)) DVRUN_NEXT();  // the load refuses it itself
+      k = cell(at).integer;
+    }
+    cell(sp + kCellSize).integer = k;
+    const std::uint32_t outcome = word >> static_cast<std::uint32_t>((result > k) - (result < k) + 1);
+    cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
+    ip += (word & kFusedOperatorCompareNegated) != 0 ? 20 : 16;  // past the comparison and its NOT
+    if ((word & kFusedOperatorCompareNoJump) != 0) {
+      // "I MOD 2 == 0 && I MOD 3 != 0": the truth is mostly pushed as an operand.
+      std::memcpy(&word, arena + ip, sizeof word);
+      if ((word & kDispatchMask) != kPushIndex) DVRUN_DISPATCH_FETCHED();
+      ip += 4;
+      goto op_push;
+    }
+    if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
+    ip += 8;
+    goto jump_not_taken;
+  }
+  if ((word & kFusedStored) == 0) {
+    // The result is mostly the right term of a sum stored straight away, "S = S + I MOD 10":
+    // the addition and the store go on here, without a dispatch of their own.
+    std::memcpy(&word, arena + ip, sizeof word);
+    const std::uint32_t next = word & kDispatchMask;
+    if ((next != kAddIntIndex && next != kSubIntIndex) || std::int64_t{sp} - kCellSize < floor) {
+      DVRUN_DISPATCH_FETCHED();
+    }
+    sp -= kCellSize;
+    const auto sum_left = static_cast<std::uint32_t>(cell(sp).integer);
+    const auto term = static_cast<std::uint32_t>(result);
+    cell(sp).integer = static_cast<std::int32_t>(next == kAddIntIndex ? sum_left + term : sum_left - term);
+    ip += 4;
+    std::memcpy(&word, arena + ip, sizeof word);
+    if ((word & kDispatchMask) != kStoreIntBpIndex) DVRUN_DISPATCH_FETCHED();
+    ip += 4;
+    goto op_storeintbp;
+  }
   {
     const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
     if (!frame_ok(d)) DVRUN_NEXT();  // the store refuses it itself
@@ -836,7 +904,15 @@ fused_step: {
   DVRUN_LOOP_STEP_ADD(a, result)
   ip = static_cast<SAddr>(operand(8));
   if (switch_wanted()) goto leave;
-  DVRUN_NEXT();
+  // "UP = UP + 1" ending an IF's THEN part in a loop's body: the JUMP that ends the IF
+  // mostly goes on to the loop's step.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  ip = static_cast<SAddr>(operand(1));
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto fused_step;
 }
 // The common FOR and WHILE shape, "I <= N", "I < J": a step whose loop test compares the
 // cell the step has just written with a constant or a frame cell. Does what fused_loop_step
@@ -982,6 +1058,11 @@ fused_element: {
     ip += 4;
     goto op_storeintbp;
   }
+  // "IF (FLAGS[I] == 1)", "S + A[I] * 2": the element is pushed as a left operand.
+  if ((word & kDispatchMask) == kPushIndex) {
+    ip += 4;
+    goto op_push;
+  }
   if ((word & kDispatchMask) != kStoreIntIdxIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
   goto op_storeintidx;
@@ -1007,8 +1088,12 @@ fused_offset_element: {
   }
   std::memcpy(&cell(sp).integer, arena + at, 4);
   ip += 32 + 4 * checked;
-  // "A[I] = A[I + 1]": as after an element run above.
+  // "A[I] = A[I + 1]", "A[I - 1] > X": as after an element run above.
   std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kPushIndex) {
+    ip += 4;
+    goto op_push;
+  }
   if ((word & kDispatchMask) != kStoreIntIdxIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
   goto op_storeintidx;
@@ -1368,13 +1453,54 @@ op_loadstringbp: {
   if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kLoadStringConstIndex) {
     const std::uint32_t after = next[3] & kDispatchMask;
     if (after == kAddStringIndex) DVRUN_RUN_HANDLER(internal::LoadFrameStringOrJoin());
+    if (after == kCmpAbsStringIndex) {
+      // "C == \"a\"": compared here when the frame cell lies below the cells the run
+      // writes and the constant's bytes up to the string's length and one more lie in
+      // script memory; otherwise in the handler.
+      const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+      const SAddr constant = next[2];
+      if (frame_ok(at) && at + kCellSize <= std::int64_t{sp} && std::int64_t{sp} + 2 * kCellSize <= limit &&
+          internal::UsableScriptString(cell(at).string())) {
+        const SString& variable = cell(at).string();
+        const std::uint32_t n = variable.CharsAddr() != 0 ? static_cast<std::uint32_t>(variable.Len()) : 0;
+        if (constant >= kLowestDataAddress && std::uint64_t{constant} + n + 1 <= data_end) {
+          const auto* l = reinterpret_cast<const unsigned char*>(arena + (n != 0 ? variable.CharsAddr() : constant));
+          const auto* r = reinterpret_cast<const unsigned char*>(arena + constant);
+          std::uint32_t i = 0;
+          while (i < n && l[i] == r[i] && r[i] != 0) ++i;
+          const std::int32_t truth = i == n && r[n] == 0 ? 1 : 0;
+          cell(sp).integer = truth;
+          cell(sp + kCellSize).MakeString();  // the released constant
+          ip += 20;
+          std::memcpy(&word, arena + ip, sizeof word);
+          if ((word & kDispatchMask) == kJumpIfZeroIndex) {
+            if (truth == 0) goto take_jump_at_1;
+            ip += 8;
+            goto jump_not_taken;
+          }
+          DVRUN_DISPATCH_FETCHED();
+        }
+      }
+    }
     if (after == kCmpAbsStringIndex || after == kCmpLessStringIndex || after == kCmpGreaterStringIndex) {
       DVRUN_RUN_HANDLER(internal::CompareFrameStringWithConstant());
     }
   }
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  // The accumulator itself as the frame cell is left to the handler.
-  if (!frame_ok(at) || at == sp) goto slow;
+  // The accumulator itself as the frame cell, and a string whose buffer is not in script
+  // memory (the error), are left to the handler.
+  if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string())) goto slow;
+  if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kStrLenIndex &&
+      std::int64_t{sp} - kCellSize >= floor && std::int64_t{sp} + 2 * kCellSize <= limit) {
+    // LEN of a frame string, "I <= LEN(S)": its length, without sharing and releasing it.
+    const SString& s = cell(at).string();
+    const std::int32_t length = s.CharsAddr() != 0 ? s.Len() : 0;
+    cell(sp).MakeString();  // the released argument
+    sp -= kCellSize;
+    cell(sp).integer = length;
+    ip += 12;
+    DVRUN_NEXT();
+  }
   internal::LoadFrameString(cell(sp), cell(at));
   ip += 4;
   DVRUN_NEXT();
@@ -1393,7 +1519,7 @@ op_loadstringind: {
 }
 op_storestringbp: {
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  if (!frame_ok(at) || at == sp) goto slow;
+  if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string())) goto slow;
   internal::StoreFrameString(cell(at), cell(sp));
   data_end = ArenaDataEnd();  // the old text's release may have shrunk the arena
   ip += 4;

@@ -112,6 +112,39 @@ bool OperatorKind(std::uint32_t index, std::uint32_t* kind) {
   return false;
 }
 
+// The comparison after an operator run of four instructions (PUSH; LOAD k | LOADINTBP k;
+// CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; [JUMPIFZERO | JUMPIFNOTZERO t], each right
+// after the one before) as the operator word's flags, with the instructions the whole run
+// covers; 0 when none follows.
+std::uint32_t OperatorCompare(std::span<const SAddr> starts, std::size_t* covered) {
+  auto is = [&](std::size_t i, Opcode op, SAddr words) {
+    return i + 1 < starts.size() && IndexAt(starts[i]) == HandlerIndexOf(op) && starts[i + 1] == starts[i] + 4 * words;
+  };
+  if (!LaidOut(starts, 4, 1) || !is(4, Opcode::kPUSH, 1)) return 0;
+  std::uint32_t shape = kFusedOperatorCompare;
+  if (is(5, Opcode::kLOADINTBP, 2)) {
+    shape |= kFusedOperatorCompareInFrame;
+  } else if (!is(5, Opcode::kLOAD, 2)) {
+    return 0;
+  }
+  std::uint32_t flags = 0;
+  if (starts.size() < 9 || !CompareFlags(IndexAt(starts[6]), &flags) || starts[7] != starts[6] + 4) return 0;
+  std::size_t jump = 7;
+  if (is(7, Opcode::kNOT, 1)) {
+    flags |= kFusedNegated;
+    shape |= kFusedOperatorCompareNegated;
+    jump = 8;
+  }
+  if (is(jump, Opcode::kJUMPIFNOTZERO, 2)) {
+    flags |= kFusedJumpIfNotZero;
+  } else if (!is(jump, Opcode::kJUMPIFZERO, 2)) {
+    *covered = jump;
+    return shape | kFusedOperatorCompareNoJump | OutcomeBits(flags);
+  }
+  *covered = jump + 1;
+  return shape | OutcomeBits(flags);
+}
+
 // A sum compare (fused_code.h) at starts[0], or 0. Every instruction must have the length
 // the loop reads it with: the operands are found at places known from the shape alone.
 std::uint32_t MatchSumCompare(std::span<const SAddr> starts, std::size_t* covered) {
@@ -402,6 +435,9 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
     if (IndexAt(starts[4]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 5, 2)) {
       *covered = 5;
       return kFusedOperatorIndex | kFusedStored | flags;
+    }
+    if (const std::uint32_t compare = OperatorCompare(starts, covered); compare != 0) {
+      return kFusedOperatorIndex | compare | flags;
     }
     *covered = 4;
     return LaidOut(starts, 4, 1) ? kFusedOperatorIndex | flags : 0;

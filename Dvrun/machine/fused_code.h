@@ -26,8 +26,11 @@
 //                  index is LOADINTBP a; [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT];
 //                  [CHECKBOUND n] ("A[J] = A[J + 1]", "B[I] = A[I - 1]")
 //   operator       LOADINTBP a; PUSH; LOAD c | LOADINTBP b; MULINT | DIVINT | MODINT | AND |
-//                  OR | XOR; [STOREINTBP d]: every other INT operator with its operands
-//                  from the frame and constants ("I * N", "N MOD D", "X = X / 10")
+//                  OR | XOR; [STOREINTBP d | PUSH; LOAD k | LOADINTBP k; CMPLESSINT |
+//                  CMPGREATERINT | CMPABSINT; [NOT]; [JUMPIFZERO | JUMPIFNOTZERO t]]:
+//                  every other INT operator with its operands from the frame and constants,
+//                  stored or compared straight away ("I * N", "X = X / 10", "IF (N MOD D ==
+//                  0)", "WHILE (D * D <= N)", "I MOD 2 == 0 && ...")
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
 // plain instructions for good, so that the break is met (UnfuseRunAt); a break in a loop's
@@ -156,6 +159,18 @@ enum FusedOperator : std::uint32_t {
   kFusedBitXor,
 };
 static_assert((kFusedOperatorMask << kFusedOperatorShift & (kFusedSecondInFrame | kFusedStored)) == 0);
+// An operator run whose result is compared (and mostly jumped on): the comparison's
+// outcome bits as a compare-jump's, whether its right operand is a frame cell, whether a
+// NOT follows it and whether no conditional jump ends the run (the truth goes on as an
+// operand).
+inline constexpr std::uint32_t kFusedOperatorCompare = 1u << 16;
+inline constexpr std::uint32_t kFusedOperatorCompareInFrame = 1u << 17;
+inline constexpr std::uint32_t kFusedOperatorCompareNegated = 1u << 13;
+inline constexpr std::uint32_t kFusedOperatorCompareNoJump = 1u << 24;
+static_assert(((kFusedOperatorCompare | kFusedOperatorCompareInFrame | kFusedOperatorCompareNegated |
+                kFusedOperatorCompareNoJump) &
+               (kFusedOperatorMask << kFusedOperatorShift | kFusedSecondInFrame | kFusedStored | kDispatchMask |
+                7u << kFusedTruthShift | 7u << kFusedJumpShift)) == 0);
 
 // A fused run: its words [start, end) and the plain first word it replaced.
 struct FusedRun {

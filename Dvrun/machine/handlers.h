@@ -141,7 +141,8 @@ void CompareReferencedStringWithConstant();
 // LOADSTRINGBP's and STORESTRINGBP's values, for the dispatch loop: `target` (raw
 // storage) shares the frame string `source`, a slot never constructed counting as empty;
 // the frame slot `variable` takes the accumulator's buffer over (its old one released) and
-// the accumulator is left empty.
+// the accumulator is left empty. REQUIRES: the frame string is usable (UsableScriptString);
+// the loop leaves one that is not to the handler, which raises the error.
 void LoadFrameString(StackVal& target, StackVal& source);
 void StoreFrameString(StackVal& variable, StackVal& accumulator);
 // LOADSTRINGBP, or with IP at its operand the run LOADSTRINGBP a; PUSH; LOADSTRINGCONST c;

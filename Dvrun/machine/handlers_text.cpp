@@ -4,6 +4,7 @@
 // result assigns into the empty string the compiler constructed in its result cell, and
 // releases its STRING arguments (DBFIELD arguments are deleted) once it has used them,
 // also when it fails.
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -178,6 +179,34 @@ bool CompareWithText(const SString& left, const char* text, int length, std::uin
   return equality ? order == 0 : comparison == HandlerIndexOf(Opcode::kCMPLESSSTRING) ? order < 0 : order > 0;
 }
 
+// The n characters at `text` as the STRING result of `call`. When the built-in's result
+// is stored into a frame variable straight away (STORESTRINGBP k next, the variable below
+// the call's cells), the characters go there at once, written over the variable's own
+// buffer when it is as long and holds no fixed length: a loop that takes a letter or a
+// number's text at a time then takes no block of the string space. The cells end as the
+// store leaves them (the variable holds the result, the result cell an empty string) and
+// IP is past the store. `text` may lie in an argument's buffer, which its holder still
+// counts, so a variable sharing it gets a buffer of its own first.
+void SetStringResult(BuiltinCall& call, const char* text, int n) {
+  const SAddr ip = g_machine.ip;
+  StackVal& result = call.result();
+  if (n > 0 && std::uint64_t{ip} + 8 <= DataEnd() &&
+      (static_cast<std::uint32_t>(LoadWord(ip)) & kDispatchMask) == HandlerIndexOf(Opcode::kSTORESTRINGBP)) {
+    const std::int32_t k = LoadWord(ip + 4);
+    const std::int64_t cell = std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize;
+    if (IsFrameCellIndex(k) && cell + kCellSize <= std::int64_t{ArenaAddr(result.bytes)}) {
+      SString& variable = Cell(static_cast<SAddr>(cell)).string();
+      CheckScriptString(variable);
+      if (variable.CharsAddr() != 0 && variable.Len() == n && !variable.IsFix()) {
+        std::memmove(variable.GetBuffer(), text, static_cast<std::size_t>(n));
+        g_machine.ip = ip + 8;
+        return;
+      }
+    }
+  }
+  result.string().Assign(text, n);
+}
+
 }  // namespace
 
 void CompareStringConstant() {
@@ -214,6 +243,7 @@ void CompareFrameStringWithConstant() {
   // A slot never constructed counts as empty, as for the plain load.
   const SString empty;
   const SString& variable = Cell(static_cast<SAddr>(cell)).string();
+  CheckScriptString(variable);
   const bool result = CompareWithText(variable.CharsAddr() != 0 ? variable : empty, text, length, comparison);
   Accumulator().integer = result ? 1 : 0;
   Cell(g_machine.sp + kCellSize).MakeString();  // the released constant
@@ -334,7 +364,7 @@ void LoadFrameStringOrJoin() {
 template <> void Run<Opcode::kMAKESTRING>() { Accumulator().MakeString(); }
 template <> void Run<Opcode::kDELSTRING>() { Accumulator().string().Clear(); }
 template <> void Run<Opcode::kMAKESTRINGBP>() { Cell(FrameCellAddress(NextOperand())).MakeString(); }
-template <> void Run<Opcode::kDELSTRINGBP>() { Cell(FrameCellAddress(NextOperand())).string().Clear(); }
+template <> void Run<Opcode::kDELSTRINGBP>() { ReleaseScriptString(Cell(FrameCellAddress(NextOperand())).string()); }
 template <> void Run<Opcode::kMAKEDBFIELD>() { MakeFieldAt(g_machine.sp); }
 template <> void Run<Opcode::kDELDBFIELD>() { DeleteFieldAt(g_machine.sp); }
 template <> void Run<Opcode::kMAKEDBFIELDBP>() { MakeFieldAt(FrameCellAddress(NextOperand())); }
@@ -370,7 +400,9 @@ template <> void Run<Opcode::kRTOSF>() {
 }
 template <> void Run<Opcode::kITOS>() {
   BuiltinCall call(1);
-  call.result().string() = IntText(call.arg(1).integer).c_str();
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, call.arg(1).integer);
+  SetStringResult(call, digits, static_cast<int>(written.ptr - digits));
 }
 template <> void Run<Opcode::kLTOS>() {
   BuiltinCall call(1);
@@ -394,7 +426,7 @@ template <> void Run<Opcode::kSTOL>() {
 template <> void Run<Opcode::kCTOS>() {
   BuiltinCall call(1);
   char c = static_cast<char>(call.arg(1).integer);
-  call.result().string().Assign(&c, 1);
+  SetStringResult(call, &c, 1);
 }
 template <> void Run<Opcode::kSTOC>() {
   BuiltinCall call(1);
@@ -430,14 +462,14 @@ template <> void Run<Opcode::kSTRLEFT>() {
   StringArgument s(call.arg(1));
   std::int32_t n = call.arg(2).integer;
   if (n < 0 || n > s.get().Len()) ThrowStringRange("LEFT(" + QuotedText(s.get()) + "," + IntText(n) + ")");
-  call.result().string().Assign(s.get().GetData(), n);
+  SetStringResult(call, s.get().GetData(), n);
 }
 template <> void Run<Opcode::kSTRRIGHT>() {
   BuiltinCall call(2);
   StringArgument s(call.arg(1));
   std::int32_t n = call.arg(2).integer;
   if (n < 0 || n > s.get().Len()) ThrowStringRange("RIGHT(" + QuotedText(s.get()) + "," + IntText(n) + ")");
-  call.result().string().Assign(s.get().GetData() + (s.get().Len() - n), n);
+  SetStringResult(call, s.get().GetData() + (s.get().Len() - n), n);
 }
 template <> void Run<Opcode::kSTRMID>() {
   BuiltinCall call(3);
@@ -452,7 +484,7 @@ template <> void Run<Opcode::kSTRMID>() {
   } else if (p < 0 || p > n || p + l > n) {
     ThrowStringRange("MID(" + QuotedText(s.get()) + "," + IntText(i) + "," + IntText(l) + ")");
   }
-  call.result().string().Assign(s.get().GetData() + p, l);
+  SetStringResult(call, s.get().GetData() + p, l);
 }
 template <> void Run<Opcode::kSTRLEN>() {
   BuiltinCall call(1);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "Dvrun/machine/machine.h"
+#include "Dvrun/machine/script_string.h"
 #include "Dvrun/machine/stack_val.h"
 #include "Qvtcom/base/sstring.h"
 
@@ -74,11 +75,21 @@ inline void WriteData(SAddr at, T v) {
   std::memcpy(g_machine.arena + CheckedData(at, sizeof(T)), &v, sizeof v);
 }
 
+// A run-time error unless the string's buffer lies in the arena's open part
+// (script_string.h); a slot never constructed (its address word 0) counts as empty.
+inline void CheckScriptString(const SString& s) {
+  if (!UsableScriptString(s)) ThrowBadAddress(s.CharsAddr());
+}
+
 // An SString in script memory at any alignment: its two words are copied out, worked on
-// here and written back with Store().
+// here and written back with Store(). A string whose buffer a script moved out of the
+// arena's memory is a run-time error before anything touches it.
 class StringSlot {
  public:
-  explicit StringSlot(SAddr at) : at_(CheckedData(at, 8)) { std::memcpy(raw_, g_machine.arena + at_, 8); }
+  explicit StringSlot(SAddr at) : at_(CheckedData(at, 8)) {
+    std::memcpy(raw_, g_machine.arena + at_, 8);
+    CheckScriptString(get());
+  }
   SString& get() { return *std::launder(reinterpret_cast<SString*>(raw_)); }
   void Store() { std::memcpy(g_machine.arena + at_, raw_, 8); }
 

@@ -253,8 +253,10 @@ template <> void Run<Opcode::kINCPREAL>() {
 
 namespace {
 SString& InputTarget() {
-  return *reinterpret_cast<SString*>(g_machine.arena + CheckedTransferData(static_cast<SAddr>(Accumulator().integer),
-                                                                            sizeof(SString)));
+  SString& s = *reinterpret_cast<SString*>(
+      g_machine.arena + CheckedTransferData(static_cast<SAddr>(Accumulator().integer), sizeof(SString)));
+  CheckScriptString(s);
+  return s;
 }
 }  // namespace
 
@@ -288,7 +290,9 @@ char* TransferBytes(const Transfer& t, std::int32_t size) {
 }
 
 SString& TransferString(const Transfer& t) {
-  return *reinterpret_cast<SString*>(g_machine.arena + CheckedTransferData(t.address, sizeof(SString)));
+  SString& s = *reinterpret_cast<SString*>(g_machine.arena + CheckedTransferData(t.address, sizeof(SString)));
+  CheckScriptString(s);
+  return s;
 }
 
 // The first `count` characters of the STRING a transfer names (none for a count below

@@ -293,6 +293,33 @@ TEST(Dispatch, IndirectIntAccessOutsideScriptDataIsABadAddress) {
   }
 }
 
+// A record's field read straight after its offset is added ("ADDOFF k; PUSH; LOADINTIND"),
+// of a record variable or of an element of an array of records: the field's value in the
+// address's cell, as the handlers leave it.
+TEST(Dispatch, AFieldReadAfterItsOffsetIsWhatTheInstructionsGive) {
+  const char* records[] = {"LOADADR rec", "LOADADR rec\n STOREINT list+4\n LOAD 1\n PUSH\n LOADWORDIDX list"};
+  for (const char* record : records) {
+    for (const char* load : {"LOADINTIND", "LOADWORDIND"}) {
+      for (bool budget : {false, true}) {
+        SCOPED_TRACE(std::string(record) + " " + load + (budget ? " (handlers)" : ""));
+        ScriptFixture f(std::string(".segment DATA\nrec: .word 7, -9, 11\nout: .word 0, 0\nlist: .word 0, 0\n"
+                                    ".segment CODE\nmain: LOAD 100\n PUSH\n ") +
+                        record + "\n ADDOFF 4\n PUSH\n " + load +
+                        "\n ADDINT\n STOREINT out\n LOADADR rec\n ADDOFF 8\n STOREINT out+4\n RETURN 0\n"
+                        ".entry MAIN VOID main\n");
+        if (budget) SetStepBudget(1000);
+        f.Run("MAIN");
+        SetStepBudget(0);
+        EXPECT_EQ(f.DataInt(12), 91);
+        EXPECT_EQ(static_cast<SAddr>(f.DataInt(16)), f.module->SegmentBase(dvcommon::Segment::kData) + 8)
+            << "the field's address alone";
+        EXPECT_EQ(f.task.sp, f.task.stack_base());
+        EXPECT_EQ(f.io.output, "");
+      }
+    }
+  }
+}
+
 // The fuzz target's bound: an endless loop (through the fast jump path and through
 // handlers alike) ends after its steps; with the bound lifted a program runs to its end.
 TEST(Dispatch, AStepBudgetEndsEndlessLoops) {
@@ -527,8 +554,15 @@ TEST(Dispatch, AFrameStringComparedWithAConstantGivesWhatTheInstructionsGive) {
       {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPABSSTRING", "text_abc", 0},
       {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPLESSSTRING", "text_abc", 1},
       {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPGREATERSTRING", "text_a", 1},
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPABSSTRING", "text_a", 0},
       {"NOP", "CMPABSSTRING", "text_empty", 1},
+      {"NOP", "CMPABSSTRING", "text_a", 0},
       {"NOP", "CMPLESSSTRING", "text_ab", 1},
+      // The conditional jump on the outcome, "IF (C == \"ab\")".
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPABSSTRING\n JUMPIFZERO no\n LOAD 7\n JUMP yes\nno: LOAD 5\nyes: NOP",
+       "text_ab", 7},
+      {"LOADSTRINGCONST text_ab\n STORESTRINGBP 1", "CMPABSSTRING\n JUMPIFZERO no\n LOAD 7\n JUMP yes\nno: LOAD 5\nyes: NOP",
+       "text_abc", 5},
   };
   for (const Case& c : cases) {
     for (bool budget : {false, true}) {
@@ -544,6 +578,29 @@ TEST(Dispatch, AFrameStringComparedWithAConstantGivesWhatTheInstructionsGive) {
       SetStepBudget(0);
       EXPECT_EQ(f.DataInt(0), c.expected);
       EXPECT_EQ(f.DataString(4), std::string(c.set) == "NOP" ? "" : "ab") << "the frame string is kept";
+      EXPECT_EQ(f.io.output, "");
+    }
+  }
+}
+
+// LEN of a frame string ("PUSH; LOADSTRINGBP k; PUSH; STRLEN"): its length where it lies,
+// as the handlers give it, the string kept and the stack as they leave it.
+TEST(Dispatch, TheLengthOfAFrameStringIsWhatTheInstructionsGive) {
+  for (const char* set : {"LOADSTRINGCONST text_abc\n STORESTRINGBP 1", "NOP"}) {
+    for (bool budget : {false, true}) {
+      SCOPED_TRACE(std::string(set) + (budget ? " (handlers)" : ""));
+      ScriptFixture f(std::string(".segment CONST\ntext_abc: .text \"abc\"\n.segment DATA\nresult: .word -1\n"
+                                  "kept: .strings 1\n.segment CODE\nmain: ENTER done, 1\n MAKESTRINGBP 1\n ") +
+                      set + "\n LOAD 40\n PUSH\n PUSH\n LOADSTRINGBP 1\n PUSH\n STRLEN\n ADDINT\n STOREINT result\n"
+                      " LOADSTRINGBP 1\n STORESTRING kept\ndone: DELSTRINGBP 1\n LEAVE\n RETURN 0\n"
+                      ".entry MAIN VOID main\n");
+      if (budget) SetStepBudget(1000);
+      f.Run("MAIN");
+      SetStepBudget(0);
+      const bool set_abc = std::string(set) != "NOP";
+      EXPECT_EQ(f.DataInt(0), set_abc ? 43 : 40);
+      EXPECT_EQ(f.DataString(4), set_abc ? "abc" : "") << "the frame string is kept";
+      EXPECT_EQ(f.task.sp, f.task.stack_base());
       EXPECT_EQ(f.io.output, "");
     }
   }

@@ -85,8 +85,9 @@ TEST(FusedCode, ArithmeticRunsStoreWhatThePlainInstructionsStore) {
   }
 }
 
-// Every other INT operator with operands from the frame and constants, stored or left in
-// the accumulator; a quotient or remainder by 0 raises the plain error, one by -1 wraps.
+// Every other INT operator with operands from the frame and constants, stored, left in
+// the accumulator or added to or subtracted from a pushed value and stored ("S = S + I MOD
+// 10"); a quotient or remainder by 0 raises the plain error, one by -1 wraps.
 TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
   struct Case {
     const char* second;
@@ -101,15 +102,62 @@ TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
       {"LOADINTBP 2", "AND", 12, 10},      {"LOAD 10", "OR", 12, 0},
       {"LOADINTBP 2", "XOR", 12, 10},
   };
+  const struct {
+    const char* before;
+    const char* after;
+  } uses[] = {
+      {"", "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"},
+      {"", "\n STOREINT other\n STOREINT result"},
+      {" LOAD 1000\n PUSH\n", "\n SUBINT\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"},
+      {" LOADINTBP 2\n PUSH\n", "\n ADDINT\n STOREINT other\n STOREINT result"},
+  };
   for (const Case& c : cases) {
-    for (bool stored : {true, false}) {
+    for (const auto& use : uses) {
       SCOPED_TRACE(std::string(c.second) + " " + c.op + " " + std::to_string(c.left) + " " +
-                   std::to_string(c.right) + (stored ? " stored" : ""));
-      const std::string after = stored ? "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"
-                                       : "\n STOREINT other\n STOREINT result";
-      ExpectFusedRunAsPlain(
-          FrameProgram(c.left, c.right, std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + after),
-          kFusedOperatorIndex);
+                   std::to_string(c.right) + " " + use.before + " ... " + use.after);
+      ExpectFusedRunAsPlain(FrameProgram(c.left, c.right,
+                                         std::string(use.before) + "run: LOADINTBP 1\nmid: PUSH\n " + c.second +
+                                             "\n " + c.op + use.after),
+                            kFusedOperatorIndex);
+    }
+  }
+}
+
+// An operator's result compared and jumped on ("N MOD D == 0", "D * D <= N") or taken as
+// an operand ("I MOD 2 == 0 && ..."): one run that jumps as the plain instructions jump and
+// leaves what they leave; a remainder by 0 and a frame cell outside the stack are refused
+// as the plain instructions refuse them.
+TEST(FusedCode, OperatorCompareRunsJumpAsThePlainInstructionsJump) {
+  struct Case {
+    const char* second;
+    const char* op;
+    const char* compared;
+  };
+  const Case cases[] = {
+      {"LOAD 7", "MODINT", "LOAD 1"},         {"LOADINTBP 2", "MULINT", "LOAD 21"},
+      {"LOAD 3", "DIVINT", "LOADINTBP 2"},    {"LOADINTBP 2", "AND", "LOADINTBP 1"},
+      {"LOAD 0", "MODINT", "LOAD 1"},         {"LOAD 5", "XOR", "LOADINTBP -100000"},
+  };
+  for (const Case& c : cases) {
+    for (const char* compare : {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT"}) {
+      for (bool negated : {false, true}) {
+        for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO", ""}) {
+          for (std::int32_t left : {20, 21, 22}) {
+            SCOPED_TRACE(std::string(c.second) + " " + c.op + " " + c.compared + " " + compare +
+                         (negated ? " NOT " : " ") + jump + " " + std::to_string(left));
+            const std::string after = *jump != 0 ? std::string(jump) + " there\n STOREINT other\n JUMP done\n"
+                                                  : "PUSH\n LOAD 4\n ADDINT\n STOREINT other\n JUMP done\n";
+            const std::string program =
+                FrameProgram(left, 1,
+                             std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + "\n PUSH\n " +
+                                 c.compared + "\n " + compare + (negated ? "\n NOT\n " : "\n ") + after +
+                                 "there: STOREINT result");
+            ExpectFusedRunAsPlain(program, kFusedOperatorIndex);
+            ScriptFixture f(program);
+            EXPECT_NE(test::WordAt(LabelAt(f, "RUN")) & kFusedOperatorCompare, 0u) << "the comparison joins the run";
+          }
+        }
+      }
     }
   }
 }
@@ -295,17 +343,22 @@ done:   LEAVE
 // memory is refused by LOADINTIDX as without the fusion.
 TEST(FusedCode, ElementRunsLoadTheElementAtAFrameCellsIndex) {
   for (std::int32_t index : {0, 2, -100000000}) {
-    SCOPED_TRACE(index);
-    ScriptFixture f(FrameProgram(index, 0, "run: LOADINTBP 1\nmid: PUSH\n LOADINTIDX elements\n STOREINT result"));
-    ASSERT_EQ(f.module->fused_runs.size(), 1u);
-    EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedElementIndex);
-    f.Run("MAIN");
-    if (index >= 0) {
-      EXPECT_EQ(f.DataInt(0), 10 * (index + 1));
-      EXPECT_EQ(f.io.output, "");
-    } else {
-      EXPECT_EQ(f.DataInt(0), -1);
-      EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
+    // Stored, or pushed as the left operand of an operator ("A[I] - 5").
+    for (bool pushed : {false, true}) {
+      SCOPED_TRACE(std::to_string(index) + (pushed ? " pushed" : ""));
+      ScriptFixture f(FrameProgram(index, 0,
+                                   std::string("run: LOADINTBP 1\nmid: PUSH\n LOADINTIDX elements\n") +
+                                       (pushed ? " PUSH\n LOAD 5\n SUBINT\n" : "") + " STOREINT result"));
+      ASSERT_EQ(f.module->fused_runs.size(), 1u);
+      EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedElementIndex);
+      f.Run("MAIN");
+      if (index >= 0) {
+        EXPECT_EQ(f.DataInt(0), 10 * (index + 1) - (pushed ? 5 : 0));
+        EXPECT_EQ(f.io.output, "");
+      } else {
+        EXPECT_EQ(f.DataInt(0), -1);
+        EXPECT_NE(f.io.output.find("Unhandled Error"), std::string::npos) << f.io.output;
+      }
     }
   }
 }
