@@ -141,6 +141,21 @@ TEST_F(DesignerWindowsTest, AChangedDocumentShowsItsMarkUntilItIsSaved) {
   });
 }
 
+// Fault guarded: a document named on the command line relative to the installation kept
+// that relative path, whose folder is not the project's, and every save asked whether
+// to process a file outside the project.
+TEST_F(DesignerWindowsTest, ADocumentNamedRelativelyOnTheCommandLineSavesAsPartOfTheProject) {
+  morvprog::RunDesigner({"morv", "Formular/BK.FR"}, surface_, [&](CMorvProgram& program) {
+    EXPECT_EQ(program.Documents().size(), 1u);
+    if (program.Documents().empty()) return 0;
+    morvprog::DocWindow& form = *program.Documents().front();
+    EXPECT_EQ(form.Path(), Form("BK.FR"));
+    EXPECT_TRUE(program.SaveDocument(form));
+    return 0;
+  });
+  EXPECT_TRUE(surface_.questions.empty()) << surface_.questions.front();
+}
+
 TEST_F(DesignerWindowsTest, ABatchGenerationLeavesAnOpenDocumentWindowOpen) {
   morvprog::RunDesigner({"morv"}, surface_, [&](CMorvProgram& program) {
     morvprog::DocWindow* list = program.OpenDocumentFile(Form("AR.br"));
