@@ -1,7 +1,8 @@
 // The designer's windows as a person meets them: a source named on the command line opens
 // at a usable size, a source window has "Schließen" and "Speichern unter", "Fenster"
 // lists the windows, new windows open inside the frame, a batch generation leaves open
-// windows open, a changed document's title shows "*", and a source keeps its CR LF.
+// windows open, a changed document's title shows "*", a source keeps its CR LF, and a
+// document named by a relative path saves as part of the project.
 #include <gtest/gtest.h>
 
 #include <QAction>
