@@ -8,6 +8,7 @@
 
 #include "Morv/program/morv_program.h"
 #include "Morv/program/remote_bus.h"
+#include "Qvtappl/ui/window_message_box.h"
 #include "platform/processes/stop_signal.h"
 #include "platform/window/bus/session_bus.h"
 #include "platform/window/first_shown.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
   qvtwin::StartWindowProgram({"M", 0x2f7f3f});
   qvtwin::InitGuiThread();
   qvtwin::CloseOnStopSignals();
+  // The documents' and the source editor's boxes (a term not found, a file that cannot be
+  // written, a picture that cannot be loaded) are windows, not lines on the standard
+  // error stream.
+  WindowMessageBoxes boxes;
   std::vector<std::string> args(argv, argv + argc);
   morvprog::QtSurface surface;
   return morvprog::RunDesigner(args, surface, [](morvprog::CMorvProgram& program) {

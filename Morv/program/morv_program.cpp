@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QToolBar>
 #include <cstring>
+#include <filesystem>
 
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/about_dialog.h"
@@ -63,6 +64,13 @@
 
 namespace morvprog {
 namespace {
+
+// The path under the current folder when it is relative ("Formular/BK.FR"); an absolute
+// one, in Linux or Windows form, as it stands.
+std::string FullPath(const std::string& path) {
+  if (ResolveInCurrentDir(path) == path) return path;
+  return (std::filesystem::path(CurrentDir()) / path).lexically_normal().string();
+}
 
 std::string Native(const std::string& path) {
   std::string native;
@@ -217,7 +225,10 @@ void CMorvProgram::UpdateProjectPane() {
 
 // ---- documents ----
 
-DocWindow* CMorvProgram::OpenDocumentFile(const std::string& path) {
+DocWindow* CMorvProgram::OpenDocumentFile(const std::string& given) {
+  // A document keeps its full path, as a name from the command line or the recent list
+  // may be relative: saving compares its folder with the project's.
+  const std::string path = FullPath(given);
   for (DocWindow* open : Documents()) {
     if (open->Path() == path) {
       frame_->Area().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
@@ -230,7 +241,7 @@ DocWindow* CMorvProgram::OpenDocumentFile(const std::string& path) {
     return nullptr;
   }
   if (IsScriptSource(*kind)) {
-    if (sources_->OpenSource(path) != nullptr) Remember(path);
+    if (sources_->OpenSource(given) != nullptr) Remember(given);
     return nullptr;
   }
   DocWindow* shown = Show(DocWindow::Open(core_, *kind, &path, frame_.get()));

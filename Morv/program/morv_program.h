@@ -106,7 +106,8 @@ class CMorvProgram : public MorvUserInterface {
   // ---- documents ----
   // Opens the file in the template of its extension; null (the reason shown, other
   // documents untouched) when no template takes it or it cannot be read. Script sources
-  // open in their editor frames (Sources()) and answer null as well.
+  // open in their editor frames (Sources()) and answer null as well. A document keeps
+  // its full path (a relative one taken from the current folder).
   DocWindow* OpenDocumentFile(const std::string& path);
   DocWindow* NewDocument(DocTemplate kind);
   std::vector<DocWindow*> Documents() const;

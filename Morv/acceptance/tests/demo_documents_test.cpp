@@ -49,7 +49,7 @@ std::string TableImage(const std::string& path) {
   return bytes.substr(0, 4 + std::min<std::size_t>(length, bytes.size() - 4));
 }
 
-class DemoDocumentsTest : public morvprogtest::InstallationTest {
+class DemoDocumentsTest : public morvprogtest::QuietDemoTest {
  protected:
   DemoDocumentsTest() {
     EXPECT_TRUE(
@@ -75,7 +75,6 @@ class DemoDocumentsTest : public morvprogtest::InstallationTest {
 TEST_F(DemoDocumentsTest, EveryDocumentSavedUnchangedInTheDesignerPrintsTheSameInvoice) {
   if (!testsupport::HavePdfToText()) GTEST_SKIP() << "poppler-utils missing";
   demo::WriteDemoRecords(Folder());
-  morvprogtest::QuietDemoUsers(Folder());
   ClearQVTMaskCache();
   // The untouched twin of the installation prints the invoice as it was.
   testsupport::TempDir untouched;
@@ -101,11 +100,6 @@ TEST_F(DemoDocumentsTest, EveryDocumentSavedUnchangedInTheDesignerPrintsTheSameI
     for (const fs::directory_entry& entry : fs::directory_iterator(Form(""))) {
       const std::string path = entry.path().string();
       if (!morvprog::MatchDocType(program.Templates(), path)) continue;
-      // The lines' table keeps its records by position and so opens as no application:
-      // the designer finds no set to check its references to the articles against,
-      // reports them and keeps the definition uncompiled. Left out until it checks them
-      // against the set that holds the table.
-      if (entry.path().filename() == "BP.DB") continue;
       SCOPED_TRACE(path);
       morvprog::DocWindow* window = program.OpenDocumentFile(path);
       EXPECT_NE(window, nullptr);
@@ -121,7 +115,7 @@ TEST_F(DemoDocumentsTest, EveryDocumentSavedUnchangedInTheDesignerPrintsTheSameI
   EXPECT_TRUE(surface_.questions.empty()) << surface_.questions.front();
   for (const std::string& dialog : surface_.dialogs) ADD_FAILURE() << "dialog " << dialog;
   for (const CString& error : surface_.errors) ADD_FAILURE() << "error " << error;
-  for (const char* document : {"BK.FR", "BK.ms", "BK.BU", "AR.br", "KD.ms", "BK.DB", "AR.DB", "AA.DB"})
+  for (const char* document : {"BK.FR", "BK.ms", "BK.BU", "AR.br", "KD.ms", "BK.DB", "BP.DB", "AR.DB", "AA.DB"})
     EXPECT_NE(std::find(saved.begin(), saved.end(), document), saved.end()) << document << " not saved";
   // A definition saved unchanged keeps its table: record type byte, record length,
   // organisation, key paths and index node length.

@@ -137,7 +137,7 @@ bool ClickOk(QDialog& dialog) {
 
 // The print system's client keeps the server it found first for the thread until told to
 // look again: one print system for the suite.
-class NewApplicationTest : public morvprogtest::InstallationTest {
+class NewApplicationTest : public morvprogtest::QuietDemoTest {
  protected:
   static void SetUpTestSuite() {
     if (!testsupport::PrivateCups::Installed()) return;
@@ -516,7 +516,6 @@ TEST_F(NewApplicationTest, ADesignedApplicationStoresAndPrintsARecordInTheRuntim
   ASSERT_FALSE(HasFailure());
   if (cups_ == nullptr || !cups_->IsUp()) GTEST_SKIP() << "no CUPS server to print the record";
   if (!testsupport::HavePdfToText()) GTEST_SKIP() << "poppler-utils missing";
-  morvprogtest::QuietDemoUsers(Folder());
   const programtest::ProgramRun run =
       programtest::RunAsDemo("/D:" + Folder(), [this](CMainFrame& frame) { UseTheApplication(frame); });
   EXPECT_EQ(run.exitCode, 0);

@@ -1,6 +1,6 @@
 // DesignApplicationSource: what the designer's documents get when they ask for their
 // application (QVTDataDoc::GetApplication): the application base opened for design on the
-// installation's form folder. The designer's windows add the choosers; without them
+// installation's form folder (Morv/core/design_application.h). The designer's windows add the choosers; without them
 // (tests, batch runs) nothing is chosen and a document without short name gets none.
 #pragma once
 
@@ -12,7 +12,7 @@ class DesignApplicationSource : public DocApplicationSource {
  public:
   CString ChooseDefinitionFile() override { return {}; }
   CString ChooseApplication() override { return {}; }
-  // A QVTBaseApp created for design and opened with the set of that short name. Throws
-  // QVTError when the set cannot be opened.
+  // morvcore::OpenDesignApplication: the set of that short name, or the set that holds a
+  // table kept by position. Throws QVTError when none opens.
   std::unique_ptr<DocApplication> OpenForDesign(const CString& shortName) override;
 };

@@ -1,6 +1,6 @@
 // The designer's way to the application of a document: the application named by the
-// document's short name, opened for design (no line buffers, no document start, errors
-// thrown). Installed for as long as the object lives.
+// document's short name, opened for design (morvcore::OpenDesignApplication), with the
+// designer's choosers. Installed for as long as the object lives.
 #pragma once
 
 #include <functional>
@@ -22,7 +22,7 @@ class MorvApplicationSource : public DocApplicationSource {
   std::function<CString()> chooseApplication;
   CString ChooseDefinitionFile() override { return chooseDefinitionFile ? chooseDefinitionFile() : CString(); }
   CString ChooseApplication() override { return chooseApplication ? chooseApplication() : CString(); }
-  // Throws QVTError when the application's set cannot be opened.
+  // morvcore::OpenDesignApplication: throws QVTError when no set opens.
   std::unique_ptr<DocApplication> OpenForDesign(const CString& shortName) override;
 
  private:

@@ -1,7 +1,8 @@
 // The designer's windows as a person meets them: a source named on the command line opens
 // at a usable size, a source window has "Schließen" and "Speichern unter", "Fenster"
 // lists the windows, new windows open inside the frame, a batch generation leaves open
-// windows open, a changed document's title shows "*", and a source keeps its CR LF.
+// windows open, a changed document's title shows "*", a source keeps its CR LF, and a
+// document named by a relative path saves as part of the project.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -139,6 +140,21 @@ TEST_F(DesignerWindowsTest, AChangedDocumentShowsItsMarkUntilItIsSaved) {
     EXPECT_FALSE(frame->isWindowModified());
     return 0;
   });
+}
+
+// Fault guarded: a document named on the command line relative to the installation kept
+// that relative path, whose folder is not the project's, and every save asked whether
+// to process a file outside the project.
+TEST_F(DesignerWindowsTest, ADocumentNamedRelativelyOnTheCommandLineSavesAsPartOfTheProject) {
+  morvprog::RunDesigner({"morv", "Formular/BK.FR"}, surface_, [&](CMorvProgram& program) {
+    EXPECT_EQ(program.Documents().size(), 1u);
+    if (program.Documents().empty()) return 0;
+    morvprog::DocWindow& form = *program.Documents().front();
+    EXPECT_EQ(form.Path(), Form("BK.FR"));
+    EXPECT_TRUE(program.SaveDocument(form));
+    return 0;
+  });
+  EXPECT_TRUE(surface_.questions.empty()) << surface_.questions.front();
 }
 
 TEST_F(DesignerWindowsTest, ABatchGenerationLeavesAnOpenDocumentWindowOpen) {

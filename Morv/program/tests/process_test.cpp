@@ -1,5 +1,6 @@
 // The built morv as a person starts it: in the demo installation with a file argument,
-// under offscreen Qt; SIGTERM closes it with exit code 0.
+// under offscreen Qt (or on a private X display where keys are typed); SIGTERM closes it
+// with exit code 0.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -7,12 +8,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 #include "testsupport/hostile_names.h"
+#include "testsupport/x_server.h"
 
 namespace {
 
@@ -112,6 +115,89 @@ TEST(MorvProcessTest, HostileProjectOrConfigurationFilesAndOneSigtermEndTheDesig
       testsupport::RemoveHostileName(file);
     }
   }
+}
+
+// Runs xdotool on the display and waits for it (its "--sync" waits for the window asked
+// for); true when it succeeded within a minute. The lines it printed (window ids of a
+// search) go to printed when asked for.
+bool XdoTool(const std::string& display, const std::vector<std::string>& words, int* printed = nullptr) {
+  std::vector<std::string> argv{testsupport::FindProgram("xdotool")};
+  argv.insert(argv.end(), words.begin(), words.end());
+  platform::ProcessOptions options;
+  options.environment = {{"DISPLAY", display}};
+  options.pipe_output = true;
+  std::optional<platform::ChildProcess> tool = platform::ChildProcess::Start(argv, options);
+  if (!tool.has_value()) return false;
+  int lines = 0;
+  for (std::string line; tool->ReadOutputLine(&line);) ++lines;
+  if (printed != nullptr) *printed = lines;
+  if (tool->Wait(platform::Milliseconds(60000)) == platform::WaitResult::kTimedOut) {
+    (void)tool->Kill();
+    tool->Wait();
+    return false;
+  }
+  return tool->ExitCode() == 0;
+}
+
+// Fault guarded: the designer had no window for the boxes of its documents and source
+// editor, so a search term not found was a line on the standard error stream that
+// nobody saw.
+TEST(MorvProcessTest, ASearchTermNotFoundIsSaidInABoxOnTheScreen) {
+  if (testsupport::PrivateXServer::Program().empty() || testsupport::FindProgram("xdotool").empty())
+    GTEST_SKIP() << "Xvfb or xdotool missing: keys are typed into the designer on a display of its own";
+  testsupport::PrivateXServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  testsupport::TempDir install;
+  testsupport::TempDir profile;
+  demo::WriteDemoInstallation(install.path());
+  fs::create_directories(fs::path(profile.path()) / "qvt");
+  {
+    std::ofstream settings(fs::path(profile.path()) / "qvt" / "Q.V.T.-Software.ini");
+    settings << "[MORV]\nDocTypes=FR,BR,DV\n";
+    std::ofstream source(fs::path(install.path()) / "fehler.dv", std::ios::binary);
+    source << "VOID MacMain()\r\n{\r\n  PRINT 1;\r\n}\r\n";
+  }
+  platform::ProcessOptions options;
+  options.working_folder = install.path();
+  options.environment = {{"QT_QPA_PLATFORM", "xcb"},
+                         {"DISPLAY", server.Display()},
+                         {"XDG_CONFIG_HOME", profile.path()},
+                         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + profile.path() + "/kein-bus"}};
+  options.pipe_output = true;
+  options.error_to_output = true;
+  std::optional<platform::ChildProcess> morv =
+      platform::ChildProcess::Start(testsupport::TiedToThisProcess({BuiltMorv(), "fehler.dv"}), options);
+  ASSERT_TRUE(morv.has_value());
+  // The designer notes the source among its recent files once its window is open.
+  const fs::path written = fs::path(profile.path()) / "qvt" / "Q.V.T.-Software.ini";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto noted = [&written] {
+    std::ifstream in(written);
+    return std::string(std::istreambuf_iterator<char>(in), {}).find("fehler.dv") != std::string::npos;
+  };
+  while (!noted() && std::chrono::steady_clock::now() < deadline && !morv->Ended())
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(noted());
+  const std::string display = server.Display();
+  // The source's window fills the frame's upper left: a click there gives it the keys.
+  EXPECT_TRUE(XdoTool(display, {"search", "--sync", "--onlyvisible", "--name", "^Q\\.V\\.T\\.-System", "mousemove",
+                                "--window", "%1", "200", "250", "click", "1"}));
+  EXPECT_TRUE(XdoTool(display, {"key", "ctrl+f"}));
+  EXPECT_TRUE(XdoTool(display, {"search", "--sync", "--onlyvisible", "--name", "^Suchen$"}));
+  EXPECT_TRUE(XdoTool(display, {"type", "gibtsnicht"}));
+  EXPECT_TRUE(XdoTool(display, {"key", "Return"}));
+  // The box is a window of the program beside its frame (it has no title to find it by).
+  int windows = 0;
+  const auto boxDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (windows < 2 && std::chrono::steady_clock::now() < boxDeadline &&
+         XdoTool(display, {"search", "--onlyvisible", "--classname", "^morv$"}, &windows)) {
+  }
+  EXPECT_EQ(windows, 2) << "the box did not show";
+  ASSERT_EQ(::kill(morv->Id(), SIGTERM), 0);
+  std::string said;
+  for (std::string line; morv->ReadOutputLine(&line);) said += line + "\n";
+  ASSERT_EQ(morv->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
+  EXPECT_EQ(said.find("wurde nicht gefunden"), std::string::npos) << said;
 }
 
 TEST(MorvProcessTest, HelpDescribesTheCall) {

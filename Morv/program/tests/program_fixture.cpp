@@ -43,8 +43,8 @@ void InstallationTest::Screenshot(QWidget& widget, const std::string& name) cons
   std::filesystem::current_path(install_.path());
 }
 
-void QuietDemoUsers(const std::string& folder) {
-  demo::UseInstallation(folder);
+void QuietDemoTest::SetUp() {
+  demo::UseInstallation(Folder());
   for (const char* user : {"demo", "gast"}) {
     CUserInfo users;
     ASSERT_EQ(users.Read(user), 0) << user;

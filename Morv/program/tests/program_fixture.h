@@ -86,8 +86,11 @@ class InstallationTest : public ::testing::Test {
   bool hadProfile_ = false;
 };
 
-// For a test that ends the runtime program through its close box and prints to a file:
-// the end question and the print preview the demo's users have are turned off.
-void QuietDemoUsers(const std::string& folder);
+// For the tests that end the runtime program through its close box and print to a file:
+// the demo's users have the end question and the print preview turned off.
+class QuietDemoTest : public InstallationTest {
+ protected:
+  void SetUp() override;
+};
 
 }  // namespace morvprogtest

@@ -196,4 +196,47 @@ TEST_F(AppGenerator, ANewApplicationGeneratesAtItsFirstSave) {
   EXPECT_FALSE(reopened.GetImage().empty());
 }
 
+// Fault guarded: a table kept by position (a document's lines) opens as no set of its
+// own, so its references stayed unchecked ("Invalid Filetype", "Keine Anwendung
+// definiert !") and it never compiled; the runtime then refused the table.
+TEST_F(AppGenerator, ATableKeptByPositionChecksItsReferencesInTheSetThatListsIt) {
+  // The demo's lines: the invoice set "bk" lists them with the articles they refer to.
+  CMorvDBDoc lines(app_);
+  ASSERT_TRUE(lines.OpenDocument(dir_.File("Formular/BP.DB")));
+  lines.Generate();
+  EXPECT_EQ(Errs(), "Belegpositionen\r\n");
+  EXPECT_TRUE(lines.IsCompiled());
+  lines.ClearApplication();
+
+  const auto save = [this](const char* shortName, const char* tables, const char* keys,
+                           const std::vector<FieldRow>& fields) {
+    CMorvDBDoc doc(app_);
+    doc.SetTitle(shortName);
+    doc.SetShortName(shortName);
+    doc.SetTableName(shortName);
+    doc.SetFileSettings(0, 0, 1, 0, 0, 1);
+    doc.SetKeyTextEdited(keys);
+    doc.SetTablesTextEdited(tables);
+    SetFields(doc, 0, fields);
+    const bool saved = doc.SaveAs(dir_.File("Formular/" + std::string(shortName) + ".db"));
+    const bool compiled = doc.IsCompiled();
+    doc.ClearApplication();
+    ClearQVTMaskCache();
+    return saved && compiled;
+  };
+  const std::vector<FieldRow> position{{"xpnr", 4, 0}, {"xpname", 20, 8, 0, nullptr, "arname"}};
+  // No set lists new lines yet: the references cannot be checked.
+  EXPECT_FALSE(save("xp", "xp", "", position));
+  std::string errs = Errs();
+  EXPECT_NE(errs.find("Kann die Anwendung nicht \xC3\xB6" "ffnen : xp Invalid Filetype"), std::string::npos) << errs;
+  EXPECT_NE(errs.find("Keine Anwendung definiert !"), std::string::npos) << errs;
+  // A set that lists them under an alias and a role, in another letter case.
+  ASSERT_TRUE(save("xk", "xk\r\nXP,po:2\r\nar", "xknr", {{"xknr", 8, 0}}));
+  EXPECT_TRUE(save("xp", "xp", "", position)) << Errs();
+  // A reference the set does not know is still reported.
+  EXPECT_FALSE(save("xp", "xp", "", {{"xpnr", 4, 0}, {"xpname", 20, 8, 0, nullptr, "kdname"}}));
+  errs = Errs();
+  EXPECT_NE(errs.find("Symbol nicht gefunden : kdname"), std::string::npos) << errs;
+}
+
 }  // namespace
