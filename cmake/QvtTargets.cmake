@@ -357,12 +357,18 @@ function(qvt_floors_check)
       list(APPEND sources ${found})
     endif()
   endforeach()
+  # The headers the libraries install (qvt_public_headers): other folders include no other
+  # header of the folders they come from.
+  get_property(installed GLOBAL PROPERTY QVT_INSTALLED_HEADERS)
+  list(JOIN installed "\n" installed_text)
+  set(installed_file ${CMAKE_BINARY_DIR}/installed_headers.txt)
+  file(CONFIGURE OUTPUT ${installed_file} CONTENT "${installed_text}\n")
   set(stamp ${CMAKE_BINARY_DIR}/floors.checked)
   add_custom_command(OUTPUT ${stamp}
-                     COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
+                     COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DINSTALLED=${installed_file}
                              -P ${PROJECT_SOURCE_DIR}/cmake/check_floors.cmake
                      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-                     DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/floors.cmake
+                     DEPENDS ${sources} ${installed_file} ${PROJECT_SOURCE_DIR}/cmake/floors.cmake
                              ${PROJECT_SOURCE_DIR}/cmake/check_floors.cmake
                      COMMENT "Checking the floors of the tree" VERBATIM)
   add_custom_target(qvt_floors ALL DEPENDS ${stamp})
@@ -430,7 +436,7 @@ function(qvt_floors_check)
     return()
   endif()
   add_test(NAME Floors.EachFolderIncludesOnlyTheFloorsBelow
-           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
+           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DINSTALLED=${installed_file}
                    -P ${PROJECT_SOURCE_DIR}/cmake/check_floors.cmake)
   add_test(NAME Floors.ScratchCopyRefusesWhatRunsAgainstThem
            COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}

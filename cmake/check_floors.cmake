@@ -1,7 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks every source and header of the tree at ROOT against the floors named in
 # ROOT/cmake/floors.cmake (which says what is refused) and fails with each fault found.
-#   cmake -DROOT=<source root> -P <this>
+# With INSTALLED (a file naming the headers the libraries install, one a line), a file
+# outside a folder that holds installed headers includes none of its other headers.
+#   cmake -DROOT=<source root> [-DINSTALLED=<file>] -P <this>
 include(${ROOT}/cmake/floors.cmake)
 
 set(faults)
@@ -48,6 +50,16 @@ foreach(top IN LISTS QVT_TOP_FLOORS)
   endforeach()
 endforeach()
 
+set(installed)
+if(INSTALLED)
+  file(STRINGS ${INSTALLED} installed)
+  foreach(header IN LISTS installed)
+    get_filename_component(folder ${header} DIRECTORY)
+    set(qvt_installs_${folder} TRUE)
+    set(qvt_installed_${header} TRUE)
+  endforeach()
+endif()
+
 # The sources: every top-level folder but build folders, hidden ones and those set aside.
 file(GLOB entries LIST_DIRECTORIES true RELATIVE ${ROOT} ${ROOT}/*)
 set(sources)
@@ -93,6 +105,8 @@ foreach(source IN LISTS sources)
         endif()
       elseif(NOT target_top IN_LIST QVT_FLOOR_USES_${top})
         list(APPEND faults "${source} includes ${header}: ${top} does not use ${target_top}")
+      elseif(qvt_installs_${target_folder} AND NOT qvt_installed_${header})
+        list(APPEND faults "${source} includes ${header}, which ${target_top} keeps inside")
       endif()
       if(NOT qvt_qt_${folder} AND qvt_qt_${target_folder})
         list(APPEND faults "${source} (free of Qt) includes ${header} of ${target_folder}, which uses Qt")
