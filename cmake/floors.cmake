@@ -6,7 +6,9 @@
 #     file's floor (the floors of one top-level folder are its FLOORS, lowest first);
 #   - in a folder not named under QT: a Qt header or a header of a folder named under QT
 #     anywhere in the tree;
-#   - outside platform/: a POSIX header (QVT_POSIX_HEADERS), the platform layer's job.
+#   - outside platform/: a POSIX header (QVT_POSIX_HEADERS), the platform layer's job;
+#   - outside a library that installs headers (qvt_public_headers): a header of its
+#     folders that it does not install.
 # Tests and fuzz targets (tests/, fuzz/ of any folder) and the folders of QVT_FLOORS_ASIDE
 # test and measure the inside and stand outside the floors.
 #
