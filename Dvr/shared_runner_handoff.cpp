@@ -1,7 +1,5 @@
 #include "Dvr/shared_runner_handoff.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "dvcommon/opcodes.h"
 #include "platform/base/environment.h"
 #include "platform/files/file.h"
+#include "platform/processes/replace_program.h"
 #include "platform/text/codepage.h"
 
 namespace dvr {
@@ -85,8 +84,7 @@ bool RunNeedsSharedRunner(int argc, char** argv, std::vector<std::uint8_t>* imag
 int RunInSharedRunner(char** argv) {
   const std::string path = platform::ProgramFolder() + "/" + kSharedRunner;
   std::fflush(nullptr);
-  ::execv(path.c_str(), argv);
-  const int error = errno;
+  const int error = platform::ReplaceProgram(path, argv);
   std::fprintf(stderr, "Cannot start %s: %s\n", path.c_str(), std::strerror(error));
   return 1;
 }

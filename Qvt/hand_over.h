@@ -13,14 +13,13 @@
 // record, never from the hand-over.
 #pragma once
 
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "Qvt/export.h"
+#include "platform/processes/handed_channel.h"
 
 inline constexpr const char* kHandOverVariable = "QVT_UEBERGABE";
 inline constexpr std::size_t kLongestHandOver = 4096;

@@ -5,18 +5,13 @@
 // folder of tokens that can no longer be spent and of what a killed program left.
 #include "Qvt/logon_token.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "Qvtcom/base/c_numbers.h"
 #include "platform/base/clock.h"
 #include "platform/files/account_folder.h"
+#include "platform/files/private_folder.h"
 #include "platform/processes/process_identity.h"
 
 namespace {
@@ -33,7 +28,7 @@ bool IsTokenName(std::string_view name) {
 
 std::optional<std::string> NewTokenName() {
   unsigned char bytes[kTokenBytes];
-  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return std::nullopt;
+  if (!platform::RandomBytes(bytes, sizeof bytes)) return std::nullopt;
   static const char kDigits[] = "0123456789abcdef";
   std::string name;
   for (unsigned char b : bytes) {
@@ -51,20 +46,10 @@ std::int64_t NumberOf(const std::string& text, bool* ok) {
 }
 
 // The content of a token file: a plain file of the account's, not open to others.
-std::optional<LogonTokenFile> ReadTokenFile(int folder, const char* name) {
-  const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  char buffer[kLongestTokenFile + 1];
-  ssize_t got = -1;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-      (info.st_mode & (S_IRWXG | S_IRWXO)) == 0) {
-    do got = ::read(fd, buffer, sizeof buffer);
-    while (got < 0 && errno == EINTR);
-  }
-  ::close(fd);
-  if (got <= 0) return std::nullopt;
-  return ParseLogonTokenFile(std::string_view(buffer, static_cast<std::size_t>(got)));
+std::optional<LogonTokenFile> ReadTokenFile(const platform::PrivateFolder& folder, const char* name) {
+  const std::optional<std::string> text = folder.ReadPrivate(name, kLongestTokenFile);
+  if (!text || text->empty()) return std::nullopt;
+  return ParseLogonTokenFile(*text);
 }
 
 bool Fresh(const LogonTokenFile& file) {
@@ -73,51 +58,28 @@ bool Fresh(const LogonTokenFile& file) {
 }
 
 // Removes the tokens that can no longer be spent: too old, or made by a program that ended.
-void Sweep(int folder) {
-  const int listed = ::dup(folder);
-  DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
-  if (entries == nullptr) {
-    if (listed >= 0) ::close(listed);
-    return;
-  }
-  int seen = 0;
-  while (const dirent* entry = ::readdir(entries)) {
-    if (++seen > kLongestSweep) break;
-    const std::string_view name = entry->d_name;
-    if (name.size() > 2 * kTokenBytes && IsTokenName(name.substr(0, 2 * kTokenBytes))) {
+void Sweep(const platform::PrivateFolder& folder) {
+  for (const std::string& name : folder.Names(kLongestSweep)) {
+    if (name.size() > 2 * kTokenBytes && IsTokenName(std::string_view(name).substr(0, 2 * kTokenBytes))) {
       // A draft or a taken token that its program left when it was killed.
-      struct stat info {};
-      if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-          platform::UnixSecondsNow() - info.st_mtime > kLogonTokenSeconds)
-        (void)::unlinkat(folder, entry->d_name, 0);
+      const std::optional<std::int64_t> age = folder.AgeSeconds(name.c_str());
+      if (age && *age > kLogonTokenSeconds) folder.Remove(name.c_str());
       continue;
     }
     if (!IsTokenName(name)) continue;
-    const std::optional<LogonTokenFile> file = ReadTokenFile(folder, entry->d_name);
+    const std::optional<LogonTokenFile> file = ReadTokenFile(folder, name.c_str());
     if (file && Fresh(*file) &&
         platform::ProcessRunsAs(static_cast<std::uint32_t>(file->issuer), static_cast<std::uint64_t>(file->issuerStart),
-                                ::geteuid()))
+                                platform::ThisAccount()))
       continue;
-    (void)::unlinkat(folder, entry->d_name, 0);
+    folder.Remove(name.c_str());
   }
-  ::closedir(entries);
 }
 
-class FolderHandle {
+// The account's folder of tokens.
+class TokenFolder : public platform::PrivateFolder {
  public:
-  FolderHandle() {
-    const std::string path = platform::AccountFolder(kLogonTokenFolder);
-    if (!path.empty()) fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  }
-  ~FolderHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderHandle(const FolderHandle&) = delete;
-  FolderHandle& operator=(const FolderHandle&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
+  TokenFolder() : platform::PrivateFolder(platform::AccountFolder(kLogonTokenFolder)) {}
 };
 
 }  // namespace
@@ -140,10 +102,10 @@ std::optional<LogonTokenFile> ParseLogonTokenFile(std::string_view text) {
 
 std::optional<std::string> MakeLogonToken(const std::string& userId) {
   if (userId.empty() || userId.find_first_of("\r\n") != std::string::npos) return std::nullopt;
-  const FolderHandle folder;
-  if (folder.fd() < 0) return std::nullopt;
-  Sweep(folder.fd());
-  const pid_t self = ::getpid();
+  const TokenFolder folder;
+  if (!folder.Valid()) return std::nullopt;
+  Sweep(folder);
+  const pid_t self = platform::ThisProcessId();
   const platform::ProcessState state = platform::ReadProcessState(static_cast<std::uint32_t>(self));
   const std::optional<std::string> name = NewTokenName();
   if (!state.start_time_known || !name) return std::nullopt;
@@ -152,12 +114,8 @@ std::optional<std::string> MakeLogonToken(const std::string& userId) {
   if (text.size() > kLongestTokenFile) return std::nullopt;
   // Written under a name no spender looks for, then renamed: a token is whole or absent.
   const std::string draft = *name + ".neu";
-  const int fd = ::openat(folder.fd(), draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return std::nullopt;
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ::close(fd);
-  if (!written || ::renameat(folder.fd(), draft.c_str(), folder.fd(), name->c_str()) != 0) {
-    (void)::unlinkat(folder.fd(), draft.c_str(), 0);
+  if (!folder.CreateNew(draft.c_str(), text) || !folder.Rename(draft.c_str(), name->c_str())) {
+    folder.Remove(draft.c_str());
     return std::nullopt;
   }
   return name;
@@ -165,22 +123,22 @@ std::optional<std::string> MakeLogonToken(const std::string& userId) {
 
 bool SpendLogonToken(const std::string& token, const std::string& userId, pid_t issuer) {
   if (!IsTokenName(token) || issuer <= 0) return false;
-  const FolderHandle folder;
-  if (folder.fd() < 0) return false;
+  const TokenFolder folder;
+  if (!folder.Valid()) return false;
   // Only one start can take the token away under its name; whoever gets it spends it.
-  const std::string spent = token + ".weg" + std::to_string(::getpid());
-  if (::renameat(folder.fd(), token.c_str(), folder.fd(), spent.c_str()) != 0) return false;
-  const std::optional<LogonTokenFile> file = ReadTokenFile(folder.fd(), spent.c_str());
-  (void)::unlinkat(folder.fd(), spent.c_str(), 0);
+  const std::string spent = token + ".weg" + std::to_string(platform::ThisProcessId());
+  if (!folder.Rename(token.c_str(), spent.c_str())) return false;
+  const std::optional<LogonTokenFile> file = ReadTokenFile(folder, spent.c_str());
+  folder.Remove(spent.c_str());
   return file && file->userId == userId && file->issuer == issuer && Fresh(*file) &&
          platform::ProcessRunsAs(static_cast<std::uint32_t>(issuer), static_cast<std::uint64_t>(file->issuerStart),
-                                 ::geteuid());
+                                 platform::ThisAccount());
 }
 
 void DropLogonToken(const std::string& token) {
   if (!IsTokenName(token)) return;
-  const FolderHandle folder;
-  if (folder.fd() < 0) return;
-  const std::optional<LogonTokenFile> file = ReadTokenFile(folder.fd(), token.c_str());
-  if (file && file->issuer == ::getpid()) (void)::unlinkat(folder.fd(), token.c_str(), 0);
+  const TokenFolder folder;
+  if (!folder.Valid()) return;
+  const std::optional<LogonTokenFile> file = ReadTokenFile(folder, token.c_str());
+  if (file && file->issuer == platform::ThisProcessId()) folder.Remove(token.c_str());
 }

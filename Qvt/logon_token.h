@@ -8,14 +8,13 @@
 // younger than kLogonTokenSeconds. Any other account can neither read nor plant a token.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "Qvt/export.h"
+#include "platform/processes/process_identity.h"
 
 inline constexpr const char* kLogonTokenFolder = "anmeldung";
 inline constexpr std::int64_t kLogonTokenSeconds = 120;

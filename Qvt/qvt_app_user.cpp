@@ -1,7 +1,5 @@
 // Who works with the program: the hand-over of the program that started it (hand_over.h),
 // believed only with the token of a logon there (logon_token.h), the user remembered from the last run for this account, or the logon dialog.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -13,6 +11,8 @@
 #include "Qvt/shell_services.h"
 #include "Qvtappl/program/error_display.h"
 #include "Qvtappl/program/program_globals.h"
+#include "platform/files/native_name.h"
+#include "platform/processes/process_identity.h"
 
 namespace {
 
@@ -27,10 +27,9 @@ bool WriteProfileValue(const platform::Profile& profile, const char* section, co
 // A file or folder only the account can have written: its own, no link, and writable
 // by nobody else.
 bool OnlyAccountWrites(const std::string& path, uid_t account, bool folder) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) return false;
-  const bool kind = folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode);
-  return kind && status.st_uid == account && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  const platform::NativeNameFacts facts = platform::LookAtNativeName(path);
+  const bool kind = facts.kind == (folder ? platform::NativeKind::kFolder : platform::NativeKind::kPlainFile);
+  return kind && facts.owner == account && !facts.others_may_write;
 }
 
 bool ProfileOnlyAccountWrites(const platform::Profile& profile, uid_t account) {
@@ -49,7 +48,7 @@ void CQVTApp::TakeProfileMandant(const std::string& id, const std::string& name)
 }
 
 CString CQVTApp::ReadHandOver() {
-  const std::optional<HandOverValues> handed = TakeHandOver(::geteuid());
+  const std::optional<HandOverValues> handed = TakeHandOver(platform::ThisAccount());
   // Without the proof of a logon in the handing program, a hand-over names nobody.
   if (!handed || !SpendLogonToken(handed->token, handed->userId, handed->issuer)) return {};
   userId_ = handed->userId;
@@ -75,7 +74,7 @@ CString CQVTApp::ReadRememberedUser() {
   const std::string id = profile_.GetString(kSectionUser, "CurrentUser", "");
   if (id.empty()) return {};
   // Believed only for the account that remembered it, from a profile only it writes.
-  const uid_t account = ::geteuid();
+  const uid_t account = platform::ThisAccount();
   if (profile_.GetString(kSectionUser, kRememberedAccountValue, "") != std::to_string(account) ||
       !ProfileOnlyAccountWrites(profile_, account))
     return {};
@@ -89,7 +88,7 @@ CString CQVTApp::ReadRememberedUser() {
 bool CQVTApp::SaveRememberedUser() {
   return WriteProfileValue(profile_, kSectionUser, "Mandant", mandant_) &&
          WriteProfileValue(profile_, kSectionUser, "MandantName", mandantName_) &&
-         WriteProfileValue(profile_, kSectionUser, kRememberedAccountValue, std::to_string(::geteuid())) &&
+         WriteProfileValue(profile_, kSectionUser, kRememberedAccountValue, std::to_string(platform::ThisAccount())) &&
          WriteProfileValue(profile_, kSectionUser, "CurrentUser", userId_);
 }
 

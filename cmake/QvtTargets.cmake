@@ -336,88 +336,117 @@ function(qvt_public_headers folder)
                        RESOURCE_LOCK build_tree)
 endfunction()
 
-# qvt_layer_check(<folder> LAYERS layers...)
-# A test (<folder>Layers.NoIncludeRunsUp) that no file of a layer of the library in
-# <folder> includes a header of a layer after it in LAYERS (the lowest first).
-function(qvt_layer_check folder)
-  cmake_parse_arguments(ARG "" "" "LAYERS" ${ARGN})
-  if(NOT QVT_BUILD_TESTS OR QVT_ASAN OR QVT_TSAN)
-    return()
-  endif()
-  list(JOIN ARG_LAYERS "," layers)
-  add_test(NAME ${folder}Layers.NoIncludeRunsUp
-           COMMAND ${CMAKE_COMMAND} -DTOP=${PROJECT_SOURCE_DIR} -DFOLDER=${folder}
-                   "-DLAYERS=${layers}" -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake)
-  set_tests_properties(${folder}Layers.NoIncludeRunsUp PROPERTIES LABELS ${folder})
-endfunction()
+# qvt_floors_check()
+# The floors of the tree (cmake/floors.cmake): a build step that every library and program
+# waits for, run again when a source, a header or the list changes, so that an include
+# against the floors fails the build; the same check as a test
+# (Floors.EachFolderIncludesOnlyTheFloorsBelow), and a test that it refuses what it should
+# in a scratch copy of the tree. A test (QtFreeLibraries.LinkNoQt) that no library built
+# only from folders free of Qt links Qt, itself or through a library it links. Called
+# once all targets are known.
+function(qvt_floors_check)
+  include(${PROJECT_SOURCE_DIR}/cmake/floors.cmake)
+  set(sources)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/*)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${entry} AND NOT entry MATCHES "^\\."
+       AND NOT entry IN_LIST QVT_FLOORS_ASIDE AND NOT EXISTS ${PROJECT_SOURCE_DIR}/${entry}/CMakeCache.txt)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${entry}/*.h
+           ${PROJECT_SOURCE_DIR}/${entry}/*.cpp)
+      list(FILTER found EXCLUDE REGEX "/(tests|fuzz)/")
+      list(APPEND sources ${found})
+    endif()
+  endforeach()
+  # The headers the libraries install (qvt_public_headers): other folders include no other
+  # header of the folders they come from.
+  get_property(installed GLOBAL PROPERTY QVT_INSTALLED_HEADERS)
+  list(JOIN installed "\n" installed_text)
+  set(installed_file ${CMAKE_BINARY_DIR}/installed_headers.txt)
+  file(CONFIGURE OUTPUT ${installed_file} CONTENT "${installed_text}\n")
+  set(stamp ${CMAKE_BINARY_DIR}/floors.checked)
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DINSTALLED=${installed_file}
+                             -P ${PROJECT_SOURCE_DIR}/cmake/check_floors.cmake
+                     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                     DEPENDS ${sources} ${installed_file} ${PROJECT_SOURCE_DIR}/cmake/floors.cmake
+                             ${PROJECT_SOURCE_DIR}/cmake/check_floors.cmake
+                     COMMENT "Checking the floors of the tree" VERBATIM)
+  add_custom_target(qvt_floors ALL DEPENDS ${stamp})
 
-# qvt_floor_check(<folder> LABEL label ALLOWED folders...)
-# A test (<folder>Floors.IncludesOnlyTheFloorsBelow) that no source or header of the
-# top-level <folder> (tests and fuzz targets aside) includes a header of a top-level
-# folder other than itself and the floors below it in ALLOWED.
-function(qvt_floor_check folder)
-  cmake_parse_arguments(ARG "" "LABEL" "ALLOWED" ${ARGN})
-  if(NOT QVT_BUILD_TESTS OR QVT_ASAN OR QVT_TSAN)
-    return()
-  endif()
-  list(JOIN ARG_ALLOWED ";" allowed)
-  add_test(NAME ${folder}Floors.IncludesOnlyTheFloorsBelow
-           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DFOLDER=${folder}
-                   "-DALLOWED=${folder};${allowed}"
-                   -P ${PROJECT_SOURCE_DIR}/cmake/check_floor_includes.cmake)
-  set_tests_properties(${folder}Floors.IncludesOnlyTheFloorsBelow PROPERTIES LABELS "${ARG_LABEL};floors")
-endfunction()
-
-# qvt_folder_floors(<name> LABEL label QT_FREE folders... QT folders... [QT_ELSEWHERE folders...])
-# The floors inside one top-level folder, lowest first: the Qt-free folders, then those
-# with windows. A test (<name>Floors.EachFolderIncludesOnlyTheFoldersBelow) that no
-# folder includes one after it and that no Qt-free folder includes a Qt header or one of
-# the folders with windows elsewhere (QT_ELSEWHERE); the libraries of the Qt-free
-# folders are also handed to qvt_qt_free_check.
-function(qvt_folder_floors name)
-  cmake_parse_arguments(ARG "" "LABEL" "QT_FREE;QT;QT_ELSEWHERE" ${ARGN})
-  set(libraries)
-  foreach(folder IN LISTS ARG_QT_FREE)
-    get_property(targets DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target IN LISTS targets)
-      get_target_property(type ${target} TYPE)
-      if(type MATCHES "_LIBRARY$" AND NOT target MATCHES "_test_support$")
-        list(APPEND libraries ${target})
+  # Each library: the floors its sources stand in. Every library and program waits for the
+  # check.
+  set(named)
+  foreach(top IN LISTS QVT_TOP_FLOORS)
+    foreach(floor IN LISTS QVT_FLOOR_FLOORS_${top})
+      string(REPLACE " " ";" members "${floor}")
+      foreach(member IN LISTS members)
+        if(member STREQUAL ".")
+          list(APPEND named ${top})
+        else()
+          list(APPEND named ${top}/${member})
+        endif()
+      endforeach()
+    endforeach()
+    foreach(member IN LISTS QVT_FLOOR_QT_${top})
+      if(member STREQUAL ".")
+        set(qt_${top} TRUE)
+      else()
+        set(qt_${top}/${member} TRUE)
       endif()
     endforeach()
   endforeach()
-  set_property(GLOBAL APPEND PROPERTY QVT_QT_FREE_LIBRARIES ${libraries})
-  if(NOT QVT_BUILD_TESTS OR QVT_ASAN OR QVT_TSAN)
-    return()
-  endif()
-  list(JOIN ARG_QT_FREE ";" qt_free)
-  list(JOIN ARG_QT ";" qt)
-  list(JOIN ARG_QT_ELSEWHERE ";" elsewhere)
-  add_test(NAME ${name}Floors.EachFolderIncludesOnlyTheFoldersBelow
-           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DFLOORS=${qt_free};${qt}"
-                   "-DQT_FREE=${qt_free}" "-DQT_ELSEWHERE=${elsewhere}" -P ${PROJECT_SOURCE_DIR}/cmake/check_folder_floors.cmake)
-  set_tests_properties(${name}Floors.EachFolderIncludesOnlyTheFoldersBelow PROPERTIES LABELS "${ARG_LABEL};floors")
-endfunction()
-
-# qvt_qt_free_check(libraries...)
-# A test (QtFreeLibraries.LinkNoQt) that none of the libraries, nor those handed over by
-# qvt_folder_floors, links Qt itself or through a library it links. Called once all
-# targets are known.
-function(qvt_qt_free_check)
-  get_property(folders_libraries GLOBAL PROPERTY QVT_QT_FREE_LIBRARIES)
+  qvt_all_targets(${PROJECT_SOURCE_DIR} targets)
   set(linking_qt)
-  foreach(library IN LISTS ARGN folders_libraries)
-    qvt_uses_qt(${library} uses)
-    if(uses)
-      list(APPEND linking_qt ${library})
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "_LIBRARY$|^EXECUTABLE$" OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    add_dependencies(${target} qvt_floors)
+    if(type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(target_sources ${target} SOURCES)
+    get_target_property(target_folder ${target} SOURCE_DIR)
+    set(qt_free FALSE)
+    foreach(source IN LISTS target_sources)
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${target_folder}/${source})
+      endif()
+      file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
+      get_filename_component(folder ${name} DIRECTORY)
+      if(NOT folder IN_LIST named OR qt_${folder})
+        set(qt_free FALSE)  # a test library, or one with windows
+        break()
+      endif()
+      set(qt_free TRUE)
+    endforeach()
+    if(qt_free)
+      qvt_uses_qt(${target} uses)
+      if(uses)
+        list(APPEND linking_qt ${target})
+      endif()
     endif()
   endforeach()
+
   if(NOT QVT_BUILD_TESTS OR QVT_ASAN OR QVT_TSAN)
     return()
   endif()
+  add_test(NAME Floors.EachFolderIncludesOnlyTheFloorsBelow
+           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DINSTALLED=${installed_file}
+                   -P ${PROJECT_SOURCE_DIR}/cmake/check_floors.cmake)
+  add_test(NAME Floors.ScratchCopyRefusesWhatRunsAgainstThem
+           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
+                   -DSCRATCH=${CMAKE_BINARY_DIR}/floors_scratch
+                   -P ${PROJECT_SOURCE_DIR}/cmake/test_floors_refuse.cmake)
   list(JOIN linking_qt "," text)
   add_test(NAME QtFreeLibraries.LinkNoQt
            COMMAND ${CMAKE_COMMAND} "-DLINKING_QT=${text}"
                    -P ${PROJECT_SOURCE_DIR}/cmake/check_qt_free_links.cmake)
-  set_tests_properties(QtFreeLibraries.LinkNoQt PROPERTIES LABELS floors)
+  set_tests_properties(Floors.EachFolderIncludesOnlyTheFloorsBelow
+                       Floors.ScratchCopyRefusesWhatRunsAgainstThem QtFreeLibraries.LinkNoQt
+                       PROPERTIES LABELS floors)
 endfunction()

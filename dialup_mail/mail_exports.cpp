@@ -3,7 +3,6 @@
 // its value "Sendmail" (default /usr/sbin/sendmail) can be run; that is decided at the
 // first call and kept for the life of the process. A session is only a number: there is
 // no mail profile to log on to, so profile name and password have no use.
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "dialup_mail/export.h"
 #include "dialup_mail/library_state.h"
 #include "dialup_mail/mime_message.h"
+#include "platform/files/native_name.h"
 #include "platform/files/native_path.h"
 #include "platform/files/profile.h"
 
@@ -45,7 +45,7 @@ const std::string& MailProgram() {
     state.decided = true;
     platform::Profile profile("win");
     std::string program = profile.GetString("Mail", "Sendmail", "/usr/sbin/sendmail");
-    if (profile.GetInt("Mail", "MAPI", 0) == 1 && access(program.c_str(), X_OK) == 0) {
+    if (profile.GetInt("Mail", "MAPI", 0) == 1 && platform::IsRunnableFile(program)) {
       state.program = program;
     }
     int seconds = profile.GetInt("Mail", "Zeitlimit", 60);
@@ -68,7 +68,6 @@ void CloseSession(int session) {
   std::lock_guard lock(StateMutex());
   Mail().sessions.erase(session);
 }
-
 
 // The parts of a ";"-separated list: "a;;b" has an empty part in the middle, a final
 // ";" adds none.

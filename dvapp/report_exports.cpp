@@ -3,13 +3,12 @@
 // same names (libqvtappl); as the names are the same, those are bound past this library
 // (RTLD_NEXT) once. Entries are the framework's registry ids; report servers come from
 // the main window's call-back 2225 and are registered here.
-#include <dlfcn.h>
-
 #include <cstdint>
 
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/app/dv_app_server.h"
 #include "dvapp/call_form.h"
+#include "platform/processes/next_symbol.h"
 
 // The framework's look-up of a script's entry id (its extern "C" entry functions are not
 // declared here: DvApp's own carry the same names with another argument list).
@@ -26,7 +25,7 @@ using dvapp::kNoObject;
 // The framework's function of that name, found after this library; null when missing.
 template <typename Function>
 Function* Framework(const char* name) {
-  return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+  return reinterpret_cast<Function*>(platform::NextSymbolAfterCaller(name));
 }
 
 template <typename Function, typename... Args>

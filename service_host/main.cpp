@@ -1,7 +1,6 @@
 // The Service program: without an action its window offers every maintenance function of
 // the maintenance library; with one it runs that action in a terminal (service --help).
 // Either works in the installation whose main folder is the current folder.
-#include <unistd.h>
 
 #include <iostream>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "maintenance/qvtserv.h"
 #include "maintenance/seq_import.h"
 #include "platform/base/environment.h"
+#include "platform/processes/standard_input.h"
 #include "platform/text/codepage.h"
 #include "service_host/second_phase.h"
 #include "service_host/service_options.h"
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   }
   // A run that another program started (the copier, the designer, a scheduled job) may
   // have no person at its standard input: its questions are then answered no at once.
-  service::TerminalMessageBoxes boxes(::isatty(0) != 0);
+  service::TerminalMessageBoxes boxes(platform::StandardInputIsTerminal());
   service::TerminalProgress progress;
   service::TerminalMainWindow window;
   SetMessageBoxHandler(&boxes);

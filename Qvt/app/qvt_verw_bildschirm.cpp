@@ -1,5 +1,6 @@
 #include "Qvt/app/qvt_verw_bildschirm.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -144,6 +145,7 @@ int QVTVerwBildschirm::FkeyInit(int page) {
 }
 
 int QVTVerwBildschirm::OnKeyEntryCommand(int command) {
+  assert(GetAppMode() == verwmode::kKeyEntry);  // reached only through Dispatch in key entry
   // A record read through another mask (a look-up) is not the run's record.
   if (record_.status == 2 && record_.keyMask != nullptr && record_.keyMask != MaskAt(1)) record_.status = 0;
   record_.keyMask = MaskAt(1);

@@ -1,6 +1,7 @@
 // The record maintenance's commands: the dispatch by mode, the commands shared by the
 // entry modes (fields and pages), the function-key lists, the worker's requests and the
 // call-back codes of field controls and started maintenances.
+#include <cassert>
 #include <memory>
 
 #include "Qvt/app/field_codes.h"
@@ -101,6 +102,7 @@ int QVTVerw::Dispatch(int command) {
 }
 
 int QVTVerw::OnKeyEntryCommand(int command) {
+  assert(GetAppMode() == verwmode::kKeyEntry);  // reached only through Dispatch in key entry
   // The key the user stepped to in the window's key mode.
   if (MaintenanceWindow* window = Window(); window != nullptr && window->KeyNumber() > 0)
     record_.keyNumber = window->KeyNumber();

@@ -1,8 +1,6 @@
 // QVTMakro::Save and QVTMakro::Restore: the continuation file on disk and its name in the
 // settings.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QSettings>
@@ -12,6 +10,7 @@
 
 #include "Qvt/makro/makro_continuation.h"
 #include "Qvt/makro/makro_player.h"
+#include "platform/files/native_name.h"
 
 namespace {
 
@@ -46,11 +45,11 @@ std::string QVTMakro::Save() {
   if (steps.empty()) return {};
   std::string name = ContinuationFolder() + "qvtmakroXXXXXX" + kContinuationSuffix;
   // Made exclusively with a fresh name, so no file of someone else is overwritten.
-  const int fd = mkstemps(name.data(), 4);
-  if (fd < 0) return "Makro-Fortsetzung kann nicht angelegt werden";
+  std::FILE* file = platform::OpenNewNativeFile(&name, 4);
+  if (file == nullptr) return "Makro-Fortsetzung kann nicht angelegt werden";
   const std::string bytes = EncodeMakroContinuation(steps);
-  const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  if (close(fd) != 0 || !written) {
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !written) {
     std::remove(name.c_str());
     return "Makro-Fortsetzung kann nicht geschrieben werden";
   }

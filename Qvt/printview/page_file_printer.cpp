@@ -12,9 +12,8 @@
 #include <filesystem>
 #include <memory>
 
-#include <sys/stat.h>
-
 #include "Qvt/windows/reports/print/paged_metafile.h"
+#include "platform/files/native_name.h"
 #include "platform/print/cups_calls.h"
 #include "platform/text/codepage.h"
 
@@ -55,8 +54,8 @@ class FileJob final : public CopyJob {
   bool Begin(const std::string&, std::string* errorUtf8) override {
     // Only a plain file is overwritten (and removed again when the copy fails): the name
     // comes from a file on disk, and a device or a link must never be written or removed.
-    struct stat st {};
-    if (::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const platform::NativeKind kind = platform::LookAtNativeName(path_).kind;
+    if (kind != platform::NativeKind::kMissing && kind != platform::NativeKind::kPlainFile) {
       *errorUtf8 = "Ausgabedatei " + path_ + " ist keine Datei";
       return false;
     }

@@ -11,11 +11,10 @@
 
 #include <filesystem>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "Qvt/printview/printer_check.h"
 #include "platform/base/hook_registry.h"
+#include "platform/files/native_name.h"
+#include "platform/processes/process_identity.h"
 #include "platform/text/codepage.h"
 
 namespace {
@@ -69,9 +68,8 @@ bool SpoolPrint::IsFormPageFile(const std::string& path) {
   if (ec) return false;
   const fs::path folder = fs::weakly_canonical(file.parent_path(), ec);
   if (ec || folder != fs::weakly_canonical(temp, ec)) return false;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  return S_ISREG(st.st_mode) && st.st_uid == ::getuid();
+  const platform::NativeNameFacts facts = platform::LookAtNativeName(path);
+  return facts.kind == platform::NativeKind::kPlainFile && facts.owner == platform::ThisAccount();
 }
 
 SpoolPrint::SpoolPrint(std::string pageFile, std::string printer, bool keep, const PrintOptions* options)

@@ -4,8 +4,6 @@
 // kill leaves the old or the new one; a damaged line is skipped.
 #include "Qvtappl/app/logon_failures.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <optional>
 #include <cstdio>

@@ -11,6 +11,7 @@
 //   ones, which refuse and are refused by the exclusive locks of writers.
 // - When the file system offers no byte locks for the file, that is an error: the locks
 //   would otherwise hold in this process only, and other stations would write through.
+#include <cassert>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -55,6 +56,7 @@ int FileHandle::TakeLock(std::int64_t position, const LockOwner* owner, bool sha
   Touch(qvtdb::kOpFLock);
   if (LockEntry* entry = FindLock(position)) {
     if (entry->owner != owner) return 1;
+    assert(entry->useCount > 0);  // a listed lock is held at least once by its owner
     ++entry->useCount;
     return 0;
   }
@@ -104,6 +106,7 @@ int FileHandle::FUnlock(std::int64_t position, const LockOwner* owner) {
 }
 
 int FileHandle::ReleaseLock(LockEntry* entry) {
+  assert(lockCount_ > 0 && entry->useCount > 0);  // only a listed lock is released
   int result = 0;
   if (entry->named) qvtdb::lock_names::Released(file_.Id(), entry->position, this);
   if (entry->heldBySystem) {

@@ -2,6 +2,8 @@
 // field from the header's free-list head. Every change runs inside a header transaction,
 // and every position taken from the file is checked before it is used, so a damaged list
 // raises an error instead of handing out slot 0 or a slot in use.
+#include <cassert>
+
 #include "Qvtdb/records/lfile.h"
 
 namespace fmt = qvtdb::lfile_format;
@@ -25,6 +27,7 @@ void LFile::GetFree(std::int64_t* position) {
       if (header_.end > layout_->max_end - slot_size_)
         RaiseError(qvtdb::kOpLdGetFree, qvtdb::kMsgCannotExtend);
       *position = header_.end;
+      assert(*position >= header_.first_data_position && *position % slot_size_ == 0);  // a checked header
       header_.end += slot_size_;
       GrowBeforeAppend();
     }

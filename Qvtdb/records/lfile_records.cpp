@@ -5,6 +5,7 @@
 // continuation where one must be, or a slot met twice raises 61 instead of looping or
 // freeing a slot in use.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <unordered_set>
 
@@ -47,6 +48,7 @@ bool LFile::AtOrBeyondEnd(std::int64_t position) {
 }
 
 void LFile::Read(std::int64_t position, void* destination, const LockOwner* /*owner*/) {
+  assert(DataOffset() + record_length_ <= slot_size_);  // the record fits its slot
   CheckPosition(position, qvtdb::kOpLdRead);
   ReadSlot(position);
   std::memcpy(destination, RecordBuffer() + DataOffset(),
@@ -54,6 +56,7 @@ void LFile::Read(std::int64_t position, void* destination, const LockOwner* /*ow
 }
 
 void LFile::Write(std::int64_t position, const void* source) {
+  assert(DataOffset() + record_length_ <= slot_size_);  // the record fits its slot
   CheckPosition(position, qvtdb::kOpLdWrite);
   unsigned char* slot = RecordBuffer();
   std::memcpy(slot + DataOffset(), source, static_cast<std::size_t>(record_length_));

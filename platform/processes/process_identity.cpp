@@ -66,6 +66,10 @@ ProcessState ReadProcessState(std::uint32_t pid) {
   return state;
 }
 
+uid_t ThisAccount() { return ::geteuid(); }
+
+pid_t ThisProcessId() { return ::getpid(); }
+
 bool ProcessRunsAs(std::uint32_t pid, std::uint64_t start_ticks, uid_t account) {
   if (pid == 0) return false;
   const ProcessState state = ReadProcessState(pid);

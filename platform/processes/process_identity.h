@@ -20,6 +20,10 @@ struct ProcessState {
 // Free of stream objects and locales: start-up reads its own entry.
 PLATFORM_API ProcessState ReadProcessState(std::uint32_t pid);
 
+// The account this process runs under (its effective one) and its own pid.
+PLATFORM_API uid_t ThisAccount();
+PLATFORM_API pid_t ThisProcessId();
+
 // True when the process `pid` runs under `account` and started at `start_ticks`.
 PLATFORM_API bool ProcessRunsAs(std::uint32_t pid, std::uint64_t start_ticks, uid_t account);
 

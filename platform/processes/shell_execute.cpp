@@ -4,14 +4,12 @@
 // folder before it starts the program.
 #include "platform/processes/shell_execute.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 
 #include "platform/base/environment.h"
 #include "platform/base/last_error.h"
+#include "platform/files/native_name.h"
 #include "platform/processes/process.h"
 
 namespace platform {
@@ -31,11 +29,6 @@ bool IsAddress(const std::string& file) {
   return file.find("://") != std::string::npos || StartsWithIgnoringAsciiCase(file, "mailto:");
 }
 
-bool IsProgram(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
 // The program of that name in a folder of PATH, as posix_spawnp would find it.
 bool OnSearchPath(const std::string& name) {
   std::string path = EnvironmentVariable("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
@@ -44,7 +37,7 @@ bool OnSearchPath(const std::string& name) {
     std::size_t end = path.find(':', start);
     if (end == std::string::npos) end = path.size();
     std::string folder = end > start ? path.substr(start, end - start) : ".";
-    if (IsProgram(folder + "/" + name)) return true;
+    if (IsRunnableFile(folder + "/" + name)) return true;
     start = end + 1;
   }
   return false;
@@ -100,7 +93,7 @@ ShellExecuteResult ShellExecute(const std::string& file, const std::vector<std::
   if (fs::exists(candidate, ec)) {
     std::string absolute = fs::absolute(candidate, ec).lexically_normal().string();
     if (ec) absolute = candidate.string();
-    return IsProgram(absolute) ? Run(absolute, arguments, folder) : Open(absolute);
+    return IsRunnableFile(absolute) ? Run(absolute, arguments, folder) : Open(absolute);
   }
   if (file.find('/') == std::string::npos && OnSearchPath(file)) return Run(file, arguments, folder);
   SetLastError(ENOENT);

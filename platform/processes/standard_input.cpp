@@ -15,4 +15,6 @@ int TakeWaitingInputByte() {
   return ::read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
 }
 
+bool StandardInputIsTerminal() { return ::isatty(0) != 0; }
+
 }  // namespace platform

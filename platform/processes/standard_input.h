@@ -10,4 +10,7 @@ namespace platform {
 // end of the input or on an error.
 PLATFORM_API int TakeWaitingInputByte();
 
+// True when standard input is a terminal (a person may answer there).
+PLATFORM_API bool StandardInputIsTerminal();
+
 }  // namespace platform

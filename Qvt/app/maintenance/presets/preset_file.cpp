@@ -1,7 +1,5 @@
 #include "Qvt/app/maintenance/presets/preset_file.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtdb/fields/field_type.h"
 #include "platform/files/file.h"
+#include "platform/files/native_name.h"
 #include "platform/files/native_path.h"
 #include "platform/files/replace_file.h"
 #include "Qvtcom/base/c_numbers.h"
@@ -85,7 +84,7 @@ std::optional<std::string> ReadPresetFile(const CString& userPath, const CString
   for (const CString& path : {userPath, sharedPath}) {
     if (path.empty()) continue;
     const std::string native = Native(path);
-    if (native.empty() || access(native.c_str(), F_OK) != 0) continue;
+    if (native.empty() || !platform::NativeNameExists(native)) continue;
     // The first that exists is the one: a user's file hides the shared one, even empty.
     // Only a plain file: a device would never end, a fifo never begin.
     platform::File file;

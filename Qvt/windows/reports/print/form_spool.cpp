@@ -7,11 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include <unistd.h>
-
 #include "Qvt/windows/reports/print/form_layout.h"
 #include "Qvtcom/base/byte_order.h"
 #include "platform/base/last_error.h"
+#include "platform/files/native_name.h"
 #include "platform/files/replace_file.h"
 #include "platform/text/codepage.h"
 
@@ -135,12 +134,12 @@ void FormSpool::Prepare(const std::string& userFolder, const std::string& name, 
   std::error_code ec;
   const auto tmp = std::filesystem::temp_directory_path(ec);
   std::string path = (tmp / "TMPXXXXXX").string();
-  const int fd = ec ? -1 : ::mkstemp(path.data());
-  if (fd < 0) {
+  std::FILE* made = ec ? nullptr : platform::OpenNewNativeFile(&path);
+  if (made == nullptr) {
     temporary_.clear();
     throw QVTFormError("Kann Tempor\xE4re Ausgabedatei nicht \xF6" "ffnen !");
   }
-  ::close(fd);
+  std::fclose(made);
   temporary_ = path;
 }
 

@@ -6,9 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include <unistd.h>
-
 #include "Qvtcom/base/byte_order.h"
+#include "platform/files/native_name.h"
 
 namespace qvtprint {
 
@@ -41,14 +40,8 @@ bool PagedMetaFile::CreateTemporary(std::string* path) {
   std::error_code ec;
   const auto folder = std::filesystem::temp_directory_path(ec);
   std::string name = (ec ? std::filesystem::path("/tmp") : folder) / "XMFXXXXXX";
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return Fail("Kann Temporäre Ausgabedatei nicht öffnen !");
-  file_.reset(::fdopen(fd, "w+b"));
-  if (!file_) {
-    ::close(fd);
-    std::remove(name.c_str());
-    return Fail("Kann Temporäre Ausgabedatei nicht öffnen !");
-  }
+  file_.reset(platform::OpenNewNativeFile(&name));
+  if (!file_) return Fail("Kann Temporäre Ausgabedatei nicht öffnen !");
   previousSize_ = 0;
   written_ = 0;
   *path = name;

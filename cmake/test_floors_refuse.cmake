@@ -1,0 +1,89 @@
+cmake_minimum_required(VERSION 3.25)
+# Copies the sources of the tree at ROOT and its floors to SCRATCH; the unchanged copy
+# passes cmake/check_floors.cmake, the copy with wrong includes, a folder not named and a
+# named folder gone is refused with each fault by name, and passes again once they are
+# taken out.
+#   cmake -DROOT=<source root> -DSCRATCH=<scratch folder> -P <this>
+include(${ROOT}/cmake/floors.cmake)
+file(REMOVE_RECURSE ${SCRATCH})
+file(COPY ${ROOT}/cmake/floors.cmake ${ROOT}/cmake/check_floors.cmake DESTINATION ${SCRATCH}/cmake)
+foreach(top IN LISTS QVT_TOP_FLOORS)
+  file(COPY ${ROOT}/${top} DESTINATION ${SCRATCH} FILES_MATCHING PATTERN "*.h" PATTERN "*.cpp"
+       PATTERN tests EXCLUDE PATTERN fuzz EXCLUDE)
+endforeach()
+
+# Runs the check over the copy; without EXPECTED it must pass, else its refusal must name
+# each of EXPECTED.
+function(expect_check case)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${SCRATCH} -P ${SCRATCH}/cmake/check_floors.cmake
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REGEX REPLACE "[ \t\r\n]+" " " output "${output}")
+  if(NOT ARGN AND NOT result EQUAL 0)
+    message(SEND_ERROR "${case}: refused: ${output}")
+  elseif(ARGN AND result EQUAL 0)
+    message(SEND_ERROR "${case}: passed")
+  endif()
+  foreach(expected IN LISTS ARGN)
+    if(NOT output MATCHES "${expected}")
+      message(SEND_ERROR "${case}: the refusal does not name '${expected}': ${output}")
+    endif()
+  endforeach()
+endfunction()
+
+# The first header of a folder of the copy.
+function(first_header folder result)
+  file(GLOB headers RELATIVE ${SCRATCH} ${SCRATCH}/${folder}/*.h)
+  list(SORT headers)
+  list(GET headers 0 header)
+  set(${result} ${header} PARENT_SCOPE)
+endfunction()
+
+expect_check("the unchanged copy")
+
+first_header(Qvtdb/tables table_header)
+first_header(Qvt/app/screen screen_header)
+first_header(Qvt/dialogs dialog_header)
+first_header(Qvtappl/ui window_kit_header)
+# A wrong include added to the first header of a folder: folder, include, what the
+# refusal says.
+set(cases
+  "Qvtdb/files|#include \"${table_header}\"|Qvtdb/files/[^ ]* \\(Qvtdb/files\\) includes ${table_header} of a floor above it"
+  "Qvt/reports|#include \"${screen_header}\"|includes ${screen_header} of a floor above it \\(Qvt/app/screen\\)"
+  "Qvtdb/tables|#include \"${screen_header}\"|includes ${screen_header}: Qvtdb does not use Qvt"
+  "unzip|#include \"${table_header}\"|unzip/[^ ]* includes ${table_header}: unzip does not use Qvtdb"
+  "Qvt/reports|#include \"${dialog_header}\"|Qvt/reports/[^ ]* \\(free of Qt\\) includes ${dialog_header}"
+  "dvapp|#include <QString>|dvapp/[^ ]* \\(free of Qt\\) includes <QString>"
+  "Morv/core/rules|#include <QtCore/QList>|Morv/core/rules/[^ ]* \\(free of Qt\\) includes <QtCore/QList>"
+  "dbase_server|#include \"${window_kit_header}\"|dbase_server does not use Qvtappl"
+  "dialup_mail|#include <unistd.h>|dialup_mail/[^ ]* includes <unistd.h>: the operating system is reached through platform/"
+  "Qvt/app/documents|#include <sys/stat.h>|Qvt/app/documents/[^ ]* includes <sys/stat.h>")
+set(changed)
+set(expected)
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 folder)
+  list(GET parts 1 line)
+  list(GET parts 2 refusal)
+  first_header(${folder} header)
+  if(NOT header IN_LIST changed)
+    file(COPY_FILE ${SCRATCH}/${header} ${SCRATCH}/${header}.kept)
+    list(APPEND changed ${header})
+  endif()
+  file(APPEND ${SCRATCH}/${header} "${line}\n")
+  list(APPEND expected "${refusal}")
+endforeach()
+# A new folder not named, a new top-level folder, a named folder gone.
+file(WRITE ${SCRATCH}/Qvt/app/unnamed/piece.cpp "int Piece() { return 0; }\n")
+file(WRITE ${SCRATCH}/newlib/piece.cpp "int Piece() { return 0; }\n")
+file(RENAME ${SCRATCH}/Qvt/app/screen ${SCRATCH}/Qvt/app/screen_gone)
+list(APPEND expected "Qvt/app/unnamed holds sources but is not named" "newlib holds sources but is not named"
+     "Qvt/app/screen is named among the floors but holds no sources")
+expect_check("the changed copy" ${expected})
+
+foreach(header IN LISTS changed)
+  file(RENAME ${SCRATCH}/${header}.kept ${SCRATCH}/${header})
+endforeach()
+file(REMOVE_RECURSE ${SCRATCH}/Qvt/app/unnamed ${SCRATCH}/newlib)
+file(RENAME ${SCRATCH}/Qvt/app/screen_gone ${SCRATCH}/Qvt/app/screen)
+expect_check("the copy with every change taken out")
+file(REMOVE_RECURSE ${SCRATCH})
