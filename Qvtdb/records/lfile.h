@@ -60,7 +60,13 @@ struct LFileCacheBuffer {
   // Buffers that held slots this slot's bytes lead to, numbered by the reader (an index
   // page's children by entry): hints that save the look-up by position on the way down,
   // checked at every use (LFile::LinkedSlotView), so a stale one only costs that look-up.
-  std::vector<LFileCacheBuffer*> links;
+  // Each names the buffer and its bytes (fixed for the buffer's life), so that the slot's
+  // first line is asked for while the buffer's fields are checked.
+  struct Link {
+    LFileCacheBuffer* buffer = nullptr;
+    const unsigned char* bytes = nullptr;
+  };
+  std::vector<Link> links;
   // S bytes in the file's cache arena (LFile::NewCacheBlock).
   struct Block {
     unsigned char* bytes = nullptr;

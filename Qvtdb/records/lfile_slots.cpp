@@ -212,7 +212,9 @@ const unsigned char* LFile::LinkedSlotView(std::int64_t position, LFileCacheBuff
   // While the cache evicts, each use moves its buffer to the front of the list, which
   // needs the look-up's iterator.
   if (from != nullptr && !evicting_ && link < from->links.size()) {
-    LFileCacheBuffer* linked = from->links[link];
+    const LFileCacheBuffer::Link& hint = from->links[link];
+    LFileCacheBuffer* linked = hint.buffer;
+    if (linked != nullptr) __builtin_prefetch(hint.bytes);
     // The checks of CachedSlotView's recent views: the buffer still holds the slot, and as
     // a current copy.
     if (linked != nullptr && linked->position == position &&
@@ -224,8 +226,8 @@ const unsigned char* LFile::LinkedSlotView(std::int64_t position, LFileCacheBuff
   }
   const unsigned char* bytes = CachedSlotView(position, buffer);
   if (from != nullptr && *buffer != nullptr && from != *buffer) {
-    if (link >= from->links.size()) from->links.resize(link + 1, nullptr);
-    from->links[link] = *buffer;
+    if (link >= from->links.size()) from->links.resize(link + 1);
+    from->links[link] = {*buffer, (*buffer)->block.data()};
   }
   return bytes;
 }

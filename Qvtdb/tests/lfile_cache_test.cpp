@@ -220,7 +220,7 @@ TEST_F(LFileCacheTest, LinkServesOnlyACurrentCopyOfItsSlot) {
   LFileCacheBuffer* from = cached->FindCacheBuffer(parent);
   ASSERT_NE(from, nullptr);
   ASSERT_GT(from->links.size(), 2u);
-  EXPECT_EQ(from->links[2], buffer);
+  EXPECT_EQ(from->links[2].buffer, buffer);
   EXPECT_EQ(recordOf(view(child, &buffer)), Pattern(112, 1));
 
   // The same link number for another slot: that slot's bytes, never the linked buffer's.
