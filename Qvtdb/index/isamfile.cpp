@@ -491,12 +491,13 @@ bool IsamFile::CacheCurrentWithoutLock() {
   return qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter) == *known_counter_;
 }
 
-IsamFile::PageView IsamFile::CachedPage(std::int64_t position) {
+IsamFile::PageView IsamFile::LinkedPage(std::int64_t position, LFileCacheBuffer* parent,
+                                        std::size_t link) {
   PageView view;
   if (position % slot_size_ != 0 || position < header_.first_data_position ||
       position == directory_position_)
     return view;
-  const unsigned char* slot = CachedSlotView(position, &view.buffer);
+  const unsigned char* slot = LinkedSlotView(position, parent, link, &view.buffer);
   if (slot == nullptr || MarkerOf(slot) != record_length_) {
     view.buffer = nullptr;
     return view;

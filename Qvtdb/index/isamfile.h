@@ -102,7 +102,11 @@ class QVTDB_API IsamFile : public LFile {
   // this cache form the index as it was at some moment, even while a change runs.
   bool CacheCurrentWithoutLock();
   // ViewPage from the cache alone: bytes null when the cache holds no current copy.
-  PageView CachedPage(std::int64_t position);
+  PageView CachedPage(std::int64_t position) { return LinkedPage(position, nullptr, 0); }
+  // CachedPage for a child of the cached page in `parent` (its link number `link`, see
+  // LFile::LinkedSlotView): a descent that went this way before finds the child's buffer
+  // without a look-up by position.
+  PageView LinkedPage(std::int64_t position, LFileCacheBuffer* parent, std::size_t link);
   // The page at position for a change in place (LFile::CachedSlotForChange): its bytes in
   // the cache, written to the file at the outermost IsamUnlock (or when evicted). Null
   // when the cache holds no current copy of the page: the caller then writes the page

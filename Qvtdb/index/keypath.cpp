@@ -140,8 +140,11 @@ void KeyPath::ReadPage(const LockOwner* owner) {
   if (!VisitPage(owner)) Raise(qvtdb::kOpIsRead, qvtdb::kMsgIsamReadError);
 }
 
-bool KeyPath::VisitPage(const LockOwner* /*owner*/) {
-  const IsamFile::PageView page = cache_only_ ? file_->CachedPage(pos_) : file_->ViewPage(pos_);
+bool KeyPath::VisitPage(const LockOwner* /*owner*/, LFileCacheBuffer* parent, int link) {
+  IsamFile::PageView page;
+  if (parent != nullptr) page = file_->LinkedPage(pos_, parent, static_cast<std::size_t>(link));
+  if (page.bytes == nullptr) page = cache_only_ ? file_->CachedPage(pos_) : file_->ViewPage(pos_);
+  view_buffer_ = page.buffer;
   if (page.bytes == nullptr) return false;
   // A page is checked when it comes from the file (and again for a path of another key
   // length, should a damaged tree lead there), not at every visit.

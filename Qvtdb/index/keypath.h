@@ -122,7 +122,10 @@ class QVTDB_API KeyPath {
   // Reads the current page into the page buffer and checks it (IS_READ 100 when damaged).
   // False only inside ReadWithoutLock, for a page the cache does not hold: the search and
   // step functions then return kNotCached, and the locked run reads the page.
-  [[nodiscard]] bool VisitPage(const LockOwner* owner);
+  // A descent names the page it came from (its cache buffer, or null) and the child's
+  // number in it, so that the child is found through the parent's link when cached.
+  [[nodiscard]] bool VisitPage(const LockOwner* owner, LFileCacheBuffer* parent = nullptr,
+                               int link = 0);
   // VisitPage in the operations under the lock, which always get the page.
   virtual void ReadPage(const LockOwner* owner);
   // Writes a page image at the current page position.
@@ -251,6 +254,8 @@ class QVTDB_API KeyPath {
   // insert views pages as a search does and changes the page in the cache where the entry
   // fits (InsertInPlace); a page that splits is copied into page_.
   const unsigned char* view_ = nullptr;
+  // The cache buffer that holds the page in view_ (null when it came from no buffer).
+  LFileCacheBuffer* view_buffer_ = nullptr;
   bool copy_pages_ = true;
   // Inside ReadWithoutLock: pages come from the cache alone, a missing one stops the run.
   bool cache_only_ = false;

@@ -20,8 +20,10 @@ int KeyPath::StartSearch(const DBKeyRequest& request, const LockOwner* owner) {
 }
 
 int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
+  LFileCacheBuffer* parent = nullptr;  // the page above, where its buffer is known
+  int link = 0;                        // and the child's number there
   for (;;) {
-    if (!VisitPage(owner)) return kNotCached;
+    if (!VisitPage(owner, parent, link)) return kNotCached;
     const int count = Count();
     int index = 1;
     int order = 1;
@@ -60,6 +62,8 @@ int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
       child = ifmt::PageRightmost(Layout(), view_);
       if (child == 0) return kNoGreater;
     }
+    parent = view_buffer_;
+    link = index;
     Push();
     pos_ = child;
   }

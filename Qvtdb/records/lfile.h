@@ -15,6 +15,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Qvtcom/base/sstring.h"
@@ -56,6 +57,16 @@ struct LFileCacheBuffer {
   // The file's count of moves to the front of its cache list when this buffer last moved
   // there (LFile::MoveToFront).
   std::uint64_t moved_at = 0;
+  // Buffers that held slots this slot's bytes lead to, numbered by the reader (an index
+  // page's children by entry): hints that save the look-up by position on the way down,
+  // checked at every use (LFile::LinkedSlotView), so a stale one only costs that look-up.
+  // Each names the buffer and its bytes (fixed for the buffer's life), so that the slot's
+  // first line is asked for while the buffer's fields are checked.
+  struct Link {
+    LFileCacheBuffer* buffer = nullptr;
+    const unsigned char* bytes = nullptr;
+  };
+  std::vector<Link> links;
   // S bytes in the file's cache arena (LFile::NewCacheBlock).
   struct Block {
     unsigned char* bytes = nullptr;
@@ -171,6 +182,12 @@ class QVTDB_API LFile : public FileHandle {
   // SlotView served from the cache alone: null (and *buffer null) when the cache holds no
   // current copy of the slot; nothing is read.
   const unsigned char* CachedSlotView(std::int64_t position, LFileCacheBuffer** buffer);
+  // CachedSlotView through a link that the buffer `from` keeps (LFileCacheBuffer::links):
+  // when link number `link` names a buffer that holds the slot at position as
+  // CachedSlotView would serve it, its bytes without a look-up by position; else
+  // CachedSlotView's answer, and the link is set to the buffer it found. from may be null.
+  const unsigned char* LinkedSlotView(std::int64_t position, LFileCacheBuffer* from,
+                                      std::size_t link, LFileCacheBuffer** buffer);
   // The slot at position for a change in place, when the cache holds a current copy: the
   // bytes of its cache buffer (and *buffer on it), which from then on waits for its write
   // (Flush, or the buffer's eviction), whatever the cache mode, so a slot changed many
@@ -370,7 +387,24 @@ class QVTDB_API LFile : public FileHandle {
   // position through the index. Buffers are made as they are first needed, up to the
   // capacity that AllocBuffers set.
   std::list<LFileCacheBuffer> cache_;
-  std::vector<std::unique_ptr<unsigned char[]>> cache_arenas_;  // the buffers' bytes
+  // A block of the buffers' bytes: from the heap while the cache is small, of large pages
+  // once it holds megabytes (NewCacheBlock).
+  class CacheArena {
+   public:
+    CacheArena(std::size_t size, bool large);
+    ~CacheArena();
+    CacheArena(CacheArena&& other) noexcept
+        : bytes_(std::exchange(other.bytes_, nullptr)), size_(other.size_), large_(other.large_) {}
+    CacheArena& operator=(CacheArena&&) = delete;
+    unsigned char* data() const { return bytes_; }
+    std::size_t size() const { return size_; }
+
+   private:
+    unsigned char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    bool large_ = false;
+  };
+  std::vector<CacheArena> cache_arenas_;  // the buffers' bytes
   int arena_slots_ = 0;       // the last arena's size in slots
   int arena_slots_used_ = 0;  // and how many of them are buffers
   // An index entry names the buffer and its bytes (fixed for the buffer's life): a look-up

@@ -56,20 +56,46 @@ void LFile::DropCacheBuffers() {
   cache_bytes_ = 0;
 }
 
+LFile::CacheArena::CacheArena(std::size_t size, bool large) : size_(size) {
+  if (large) {
+    bytes_ = static_cast<unsigned char*>(platform::AllocateLargePageBlock(size));
+    large_ = bytes_ != nullptr;
+  }
+  if (bytes_ == nullptr) bytes_ = new unsigned char[size];
+}
+
+LFile::CacheArena::~CacheArena() {
+  if (large_) {
+    platform::FreeLargePageBlock(bytes_, size_);
+  } else {
+    delete[] bytes_;
+  }
+}
+
 LFileCacheBuffer::Block LFile::NewCacheBlock() {
   const auto size = static_cast<std::size_t>(slot_size_);
   if (cache_arenas_.empty() || arena_slots_used_ == arena_slots_) {
     // A small cache gets no more than it may hold.
-    arena_slots_ = std::clamp(cache_capacity_ - static_cast<int>(cache_.size()) + 1, 1, kCacheArenaSlots);
-    cache_arenas_.emplace_back(new unsigned char[size * static_cast<std::size_t>(arena_slots_)]);
+    const int room = cache_capacity_ - static_cast<int>(cache_.size()) + 1;
+    arena_slots_ = std::clamp(room, 1, kCacheArenaSlots);
+    // A cache that already holds megabytes and may hold more (the index of a table of
+    // millions of records, whose pages a look-up visits in no order) takes a large page
+    // at a time: with small pages each visit of a page would wait for its address
+    // translation as well.
+    const std::size_t large = platform::LargePageSize();
+    const auto large_slots = static_cast<int>(large / size);
+    const bool take_large = large_slots > kCacheArenaSlots &&
+                            cache_.size() * size >= large && room >= large_slots;
+    if (take_large) arena_slots_ = large_slots;
+    cache_arenas_.emplace_back(size * static_cast<std::size_t>(arena_slots_), take_large);
     // Filled buffer by buffer as the cache grows (a long transaction's new pages): its
     // memory given at once costs one call instead of a fault for each of its pages.
-    platform::PrepareForStores(cache_arenas_.back().get(), size * static_cast<std::size_t>(arena_slots_));
+    platform::PrepareForStores(cache_arenas_.back().data(), cache_arenas_.back().size());
     arena_slots_used_ = 0;
   }
   // Not cleared: every taker fills the whole block (a read, with zeros behind a short one,
   // or a copy of the slot) before the buffer holds a slot.
-  unsigned char* bytes = cache_arenas_.back().get() + size * static_cast<std::size_t>(arena_slots_used_++);
+  unsigned char* bytes = cache_arenas_.back().data() + size * static_cast<std::size_t>(arena_slots_used_++);
   return {bytes, size};
 }
 
@@ -179,6 +205,31 @@ const unsigned char* LFile::CachedSlotView(std::int64_t position, LFileCacheBuff
   recent = {position, taken};
   *buffer = &*taken;
   return taken->block.data();
+}
+
+const unsigned char* LFile::LinkedSlotView(std::int64_t position, LFileCacheBuffer* from,
+                                           std::size_t link, LFileCacheBuffer** buffer) {
+  // While the cache evicts, each use moves its buffer to the front of the list, which
+  // needs the look-up's iterator.
+  if (from != nullptr && !evicting_ && link < from->links.size()) {
+    const LFileCacheBuffer::Link& hint = from->links[link];
+    LFileCacheBuffer* linked = hint.buffer;
+    if (linked != nullptr) __builtin_prefetch(hint.bytes);
+    // The checks of CachedSlotView's recent views: the buffer still holds the slot, and as
+    // a current copy.
+    if (linked != nullptr && linked->position == position &&
+        (linked->state == LFileCacheBuffer::kNotWritten ||
+         (linked->state == LFileCacheBuffer::kValid && linked->epoch == cache_epoch_))) {
+      *buffer = linked;
+      return linked->block.data();
+    }
+  }
+  const unsigned char* bytes = CachedSlotView(position, buffer);
+  if (from != nullptr && *buffer != nullptr && from != *buffer) {
+    if (link >= from->links.size()) from->links.resize(link + 1);
+    from->links[link] = {*buffer, (*buffer)->block.data()};
+  }
+  return bytes;
 }
 
 const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** buffer) {

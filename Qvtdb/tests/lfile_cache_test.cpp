@@ -189,4 +189,61 @@ TEST_F(LFileCacheTest, InvalidateCacheReadsChangedSlotsAgain) {
   EXPECT_EQ(read, Pattern(112, 2));
 }
 
+// A link from one cached slot to another (an index page to its child) serves the linked
+// buffer only while it holds that slot as a current copy: a link number that now leads to
+// another slot, a buffer that was taken for another slot, and a copy that an invalidation
+// made stale are each looked up again, and the link follows.
+TEST_F(LFileCacheTest, LinkServesOnlyACurrentCopyOfItsSlot) {
+  UsedFile cached = Use(path_, 3, LFile::kWriteThrough);
+  UsedFile other_station = Use(path_);
+  std::vector<std::int64_t> positions(5);
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    cached->GetFree(&positions[i]);
+    cached->Write(positions[i], Pattern(112, static_cast<int>(i)).data());
+  }
+  const std::int64_t parent = positions[0], child = positions[1], sibling = positions[2];
+  std::vector<unsigned char> read(112);
+  const auto view = [&](std::int64_t position, LFileCacheBuffer** buffer) {
+    LFileCacheBuffer* from = nullptr;
+    if (cached->CachedSlotView(parent, &from) == nullptr) {
+      cached->Read(parent, read.data(), nullptr);
+      cached->CachedSlotView(parent, &from);
+    }
+    return cached->LinkedSlotView(position, from, 2, buffer);
+  };
+  const auto recordOf = [](const unsigned char* slot) {
+    return slot == nullptr ? std::vector<unsigned char>() : std::vector<unsigned char>(slot + 16, slot + 128);
+  };
+  cached->Read(child, read.data(), nullptr);
+  LFileCacheBuffer* buffer = nullptr;
+  EXPECT_EQ(recordOf(view(child, &buffer)), Pattern(112, 1));
+  LFileCacheBuffer* from = cached->FindCacheBuffer(parent);
+  ASSERT_NE(from, nullptr);
+  ASSERT_GT(from->links.size(), 2u);
+  EXPECT_EQ(from->links[2].buffer, buffer);
+  EXPECT_EQ(recordOf(view(child, &buffer)), Pattern(112, 1));
+
+  // The same link number for another slot: that slot's bytes, never the linked buffer's.
+  cached->Read(sibling, read.data(), nullptr);
+  EXPECT_EQ(recordOf(view(sibling, &buffer)), Pattern(112, 2));
+  EXPECT_EQ(recordOf(view(child, &buffer)), Pattern(112, 1));
+
+  // The child's buffer taken for other slots: a link to it serves the child no more.
+  for (std::size_t i = 3; i < positions.size(); ++i) cached->Read(positions[i], read.data(), nullptr);
+  cached->Read(parent, read.data(), nullptr);
+  const unsigned char* evicted = view(child, &buffer);
+  if (evicted != nullptr) {
+    EXPECT_EQ(recordOf(evicted), Pattern(112, 1));
+  }
+
+  // Changed by another station: after the invalidation the link gives no stale copy.
+  cached->Read(child, read.data(), nullptr);
+  ASSERT_EQ(recordOf(view(child, &buffer)), Pattern(112, 1));
+  other_station->Write(child, Pattern(112, 9).data());
+  cached->InvalidateCache();
+  EXPECT_EQ(view(child, &buffer), nullptr);
+  cached->Read(child, read.data(), nullptr);
+  EXPECT_EQ(read, Pattern(112, 9));
+}
+
 }  // namespace

@@ -79,6 +79,35 @@ int DecommitPages(void* addr, std::size_t size) {
   return 0;
 }
 
+std::size_t LargePageSize() { return std::size_t{2} << 20; }
+
+void* AllocateLargePageBlock(std::size_t size) {
+  const std::size_t large = LargePageSize();
+  const std::size_t length = (size + large - 1) / large * large;
+  if (length == 0) return nullptr;
+  // Mapped one large page longer, then cut to the aligned part: mmap aligns to small
+  // pages only.
+  void* p = mmap(nullptr, length + large, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                 -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t aligned = (start + large - 1) / large * large;
+  if (aligned > start) munmap(p, aligned - start);
+  const std::uintptr_t tail = start + length + large - (aligned + length);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
+#if defined(MADV_HUGEPAGE)
+  // A hint: without large pages the block is ordinary memory.
+  (void)madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
+
+void FreeLargePageBlock(void* bytes, std::size_t size) {
+  if (bytes == nullptr) return;
+  const std::size_t large = LargePageSize();
+  munmap(bytes, (size + large - 1) / large * large);
+}
+
 int ReleasePages(void* addr, std::size_t size) {
   if (size == 0) return 0;
   if (madvise(addr, size, MADV_DONTNEED) != 0) return errno;

@@ -24,6 +24,17 @@ PLATFORM_API std::int64_t PhysicalMemoryBytes();
 // refuses, the faults come at the stores as before; no byte changes.
 PLATFORM_API void PrepareForStores(void* bytes, std::size_t size);
 
+// A block of at least size bytes of ordinary writable zeroed memory, aligned to the
+// system's large page (2 MiB on x86-64) and asked to be backed by large pages where the
+// system offers them on request: a cache of many megabytes whose pages are visited in no
+// order then costs one address-translation entry for 2 MiB instead of one for 4 KiB, so
+// that visits do not wait for the translation. Null when the system refuses. Freed with
+// FreeLargePageBlock and the same size.
+PLATFORM_API void* AllocateLargePageBlock(std::size_t size);
+PLATFORM_API void FreeLargePageBlock(void* bytes, std::size_t size);
+// The large page's size in bytes (what AllocateLargePageBlock aligns to).
+PLATFORM_API std::size_t LargePageSize();
+
 // Reserves size bytes (rounded up to whole pages) of address space that no access may
 // touch yet and that takes no memory. Returns nullptr when the system refuses; *error
 // (when given) then receives the error number.

@@ -83,4 +83,27 @@ TEST(VirtualMemory, PreparedBlockKeepsItsBytes) {
   EXPECT_EQ(block[size - 1] + block[0], 3);
 }
 
+// A large-page block starts on a large page, reads as zero and takes stores at every byte
+// of the size asked for (which need not be a whole number of large pages); blocks freed
+// and made again do not overlap while both live.
+TEST(VirtualMemory, LargePageBlockIsAlignedZeroedAndWritable) {
+  const std::size_t large = platform::LargePageSize();
+  const std::size_t size = large + 3 * platform::PageSize() + 5;
+  auto* first = static_cast<unsigned char*>(platform::AllocateLargePageBlock(size));
+  auto* second = static_cast<unsigned char*>(platform::AllocateLargePageBlock(size));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  for (unsigned char* block : {first, second}) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % large, 0u);
+    for (std::size_t i = 0; i < size; i += 4093) ASSERT_EQ(block[i], 0) << i;
+    EXPECT_EQ(block[size - 1], 0);
+  }
+  std::memset(first, 0x5A, size);
+  std::memset(second, 0xA5, size);
+  for (std::size_t i = 0; i < size; i += 4093) ASSERT_EQ(first[i], 0x5A) << i;
+  EXPECT_EQ(first[size - 1], 0x5A);
+  platform::FreeLargePageBlock(first, size);
+  platform::FreeLargePageBlock(second, size);
+}
+
 }  // namespace
