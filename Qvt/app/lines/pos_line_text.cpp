@@ -34,6 +34,9 @@ void PosLineEditor::StartTextLine() {
 void PosLineEditor::EnterTextLineMode() {
   RecheckCurrent();
   if (!Exists()) edit_ = PosLine{};
+  // A line that becomes a text line keeps its text; its other fields are no further lines
+  // of a text.
+  if (!edit_.IsText() && edit_.fields.size() > kTextField + 1) edit_.fields.resize(kTextField + 1);
   edit_.SetField(0, "t");
   edit_.recordType = poslines::kTextLine;
   const std::size_t lastText = kTextField + std::max<std::size_t>(parameters_.multiLineText.size(), 1) - 1;
