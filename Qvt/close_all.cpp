@@ -14,6 +14,11 @@ int CloseAllWindows() {
   std::map<const void*, int> answers;
   ObjectRegistry::Instance().ForEachLiving([&](AutoDestruct& object) {
     if (auto* application = dynamic_cast<ClosingApplication*>(&object)) {
+      // Its window refused the close sent in an earlier pass.
+      if (application->CloseRefused()) {
+        ++refusals;
+        return;
+      }
       const auto [asked, first] = answers.try_emplace(application->ClosingIdentity(), 0);
       if (first) asked->second = application->CanClose(0);
       application->KeepCloseAnswer(asked->second);
@@ -21,13 +26,23 @@ int CloseAllWindows() {
         ++refusals;
         return;
       }
-      if (application->HasBaseWindow() && application->ClosesOnRequest())
+      if (application->HasBaseWindow() && application->ClosesOnRequest()) {
+        application->NoteCloseSent();
         application->SendClose();
+        // A window that closes at once may refuse at once (the pass keeps the object).
+        if (application->CloseRefused()) ++refusals;
+      }
     } else if (auto* view = dynamic_cast<ClosingView*>(&object)) {
       if (view->ClosesOnRequest()) view->SendClose();
     }
   });
-  if (refusals > 0) return kCloseRefused;
+  if (refusals > 0) {
+    // Closing everything ends here: a later one sends its closes afresh.
+    ObjectRegistry::Instance().ForEachLiving([](AutoDestruct& object) {
+      if (auto* application = dynamic_cast<ClosingApplication*>(&object)) application->ForgetClose();
+    });
+    return kCloseRefused;
+  }
   return ObjectRegistry::Instance().Count() > 0 ? kCloseObjectsRemain : kCloseAllGone;
 }
 

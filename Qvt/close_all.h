@@ -29,6 +29,22 @@ class QVT_SHELL_API ClosingApplication {
   // Keeps the answer closing everything got, so that the window's own close that
   // follows does not ask the user again.
   virtual void KeepCloseAnswer(int /*answer*/) {}
+  // The base window refused, in its own close path, a close that closing everything sent
+  // it after the application agreed: closing everything takes that as the application's
+  // refusal instead of sending the close again and again. A refused close that closing
+  // everything did not send counts for nothing.
+  void NoteCloseRefused() {
+    if (closeSent_) closeRefused_ = true;
+  }
+  // Closing everything's own marks: it sent the close; the window refused it since;
+  // both forgotten when closing everything ends.
+  void NoteCloseSent() { closeSent_ = true; }
+  bool CloseRefused() const { return closeRefused_; }
+  void ForgetClose() { closeSent_ = closeRefused_ = false; }
+
+ private:
+  bool closeSent_ = false;     // GUI thread
+  bool closeRefused_ = false;  // GUI thread
 };
 
 // A print view or record-run progress window.
@@ -46,7 +62,8 @@ inline constexpr int kCloseObjectsRemain = 0;
 inline constexpr int kCloseAllGone = 1;
 
 // Asks every application once (two objects of one application share its answer) and
-// closes what may close: kCloseRefused when an application refused, else
+// closes what may close: kCloseRefused when an application refused (also where its window
+// refused the close sent after the application agreed), else
 // kCloseObjectsRemain while objects are still registered, kCloseAllGone when none is
 // left.
 QVT_SHELL_API int CloseAllWindows();
@@ -56,7 +73,8 @@ inline constexpr const char* kCloseRefusedText =
     "Bitte schliessen Sie erst alle alle offenen Abwicklungen";
 
 // Repeats CloseAllWindows and pump (the waiting messages; false when the program is
-// quitting) until nothing is left: true then. A refusal shows kCloseRefusedText through
-// warn and answers false; so does a quit before everything has closed.
+// quitting) until nothing is left: true then. A refusal, also a window's in its own close
+// path, shows kCloseRefusedText through warn and answers false; so does a quit before
+// everything has closed.
 QVT_SHELL_API bool CloseAllApplications(const std::function<bool()>& pump,
                                         const std::function<void(const char*)>& warn);

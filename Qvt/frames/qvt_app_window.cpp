@@ -334,7 +334,12 @@ void QVTAppWindow::OnAreaFocus() {
 
 // ---- closing ----
 
-bool QVTAppWindow::MayClose() { return app_ == nullptr || app_->CanClose(0) == 1; }
+bool QVTAppWindow::MayClose() {
+  if (app_ == nullptr || app_->CanClose(0) == 1) return true;
+  // Closing everything may have sent this close after the application agreed.
+  app_->NoteCloseRefused();
+  return false;
+}
 
 bool QVTAppWindow::StopWorker() {
   if (!QVTClientWnd::StopWorker()) return false;

@@ -152,6 +152,44 @@ TEST_F(CloseAllFixture, CloseAllApplicationsPumpsUntilTheWindowsHaveGone) {
   EXPECT_EQ(pumps, 1);
 }
 
+// An application agrees, then its window refuses in its own close path (at once, or
+// when the pump delivers the close): closing everything ends with the warning instead of
+// sending the close for ever, and the window stays. A later closing everything asks
+// afresh.
+TEST_F(CloseAllFixture, AWindowRefusingItsOwnCloseEndsClosingEverything) {
+  for (const bool atOnce : {true, false}) {
+    SCOPED_TRACE(atOnce);
+    auto* app = new TestApplication("Belege");
+    int closes = 0;
+    bool closePending = false;
+    app->onClose = [&] {
+      ++closes;
+      if (atOnce) {
+        app->NoteCloseRefused();
+      } else {
+        closePending = true;
+      }
+    };
+    int pumps = 0;
+    std::string warned;
+    EXPECT_FALSE(CloseAllApplications(
+        [&] {
+          if (closePending) app->NoteCloseRefused();
+          closePending = false;
+          return ++pumps < 100;
+        },
+        [&](const char* text) { warned = text; }));
+    EXPECT_EQ(warned, kCloseRefusedText);
+    EXPECT_EQ(closes, 1) << "the close is sent once";
+    EXPECT_EQ(pumps, atOnce ? 0 : 1);
+    EXPECT_EQ(ObjectRegistry::Instance().Count(), 1) << "the window stays";
+    // A refusal without a close from closing everything is no refusal of the next one.
+    app->NoteCloseRefused();
+    app->onClose = [app] { app->Release(); };
+    EXPECT_TRUE(CloseAllApplications([] { return true; }, [](const char*) { FAIL(); }));
+  }
+}
+
 // A running application and its window's view of it are one application: asked once,
 // the answer (the user's to a question) counts for both and both keep it.
 TEST_F(CloseAllFixture, AnApplicationAndItsWindowsViewAreAskedOnce) {

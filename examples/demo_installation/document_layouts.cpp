@@ -16,8 +16,10 @@ constexpr std::int32_t kArticleKeyLength = 10;
 // Field flags: a total of the position lines, a value of the first position.
 constexpr std::uint32_t kTotal = 0x1;
 constexpr std::uint32_t kFirstPosition = 0x200;
-// The key goes on with the next field.
+// The key goes on with the next field; on a text line's text, the text goes on in the
+// next text field (a text of several lines).
 constexpr std::uint32_t kKeyGoesOn = 0x10;
+constexpr std::uint32_t kTextGoesOn = 0x10;
 
 // The document parameters after the key, in binding order: texts, the one amount and
 // numbers of three digits.
@@ -129,7 +131,10 @@ TableLayout DocumentPositionLayout() {
       },
       {},
   };
-  layout.textColumns = {{"bpmark", "Art", 1, kDocText}, {"bptext", "Text", 40, kDocText}};
+  // A text line holds a text of two lines.
+  layout.textColumns = {{"bpmark", "Art", 1, kDocText},
+                        {"bptext", "Text", 40, kDocText, kTextGoesOn},
+                        {"bptext2", "Text 2", 40, kDocText, kTextGoesOn}};
   layout.chained = true;
   return layout;
 }

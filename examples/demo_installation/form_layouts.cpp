@@ -199,8 +199,10 @@ std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
   AddLineFields(*positions, -1700, true);
   UseScreenFont(*positions);
   doc->AddGroup(std::move(positions));
+  // A text line's two lines under each other.
   auto texts = NewGroup(kGroupTextLine, "zztextzeile", -1900, 400, 0x28, 50);
-  AddField(*texts, {"bptext", 40, kFormText}, 200, -2100, true);
+  AddField(*texts, {"bptext", 40, kFormText}, 200, -1900, true);
+  AddField(*texts, {"bptext2", 40, kFormText}, 200, -2100, true);
   UseScreenFont(*texts);
   doc->AddGroup(std::move(texts));
   AddDocumentKeyEditorGroup(*doc);

@@ -118,6 +118,8 @@ std::shared_ptr<PosLineGroups> CopyPosLineGroups(const QVTApp& app, const PosLin
   if (groups->line == nullptr) return nullptr;
   for (const DField* field : fields.fields) groups->columnItems.push_back(ItemOf(line, field));
   groups->textItem = ItemOf(FirstGroup(app, kGroupTextLine), fields.text);
+  for (const DField* text : fields.moreTexts)
+    groups->moreTextItems.push_back(ItemOf(FirstGroup(app, kGroupTextLine), text));
   if (!groups->columnItems.empty() && groups->columnItems.front() < 0 && !layout.columns.empty())
     groups->keyShift = layout.columns.front().width;
   return groups;

@@ -43,6 +43,9 @@ struct QVT_APP_API PosLineGroups {
   std::vector<int> columnItems;
   // The text-line group's item of the position text field; -1 without one.
   int textItem = -1;
+  // The text-line group's items of the further text fields of a multi-line text
+  // (PosLineFields::moreTexts), in their order.
+  std::vector<int> moreTextItems;
   // Mask units the line and title groups stand right of their designed place: the width
   // of a key column in front of them when the line group does not show the line key.
   std::int32_t keyShift = 0;

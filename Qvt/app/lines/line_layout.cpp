@@ -7,6 +7,7 @@
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
@@ -58,6 +59,35 @@ std::string TitleOver(const std::vector<const CPrintGroup*>& groups, std::int32_
 }
 
 std::int32_t FieldLength(const DField* field) { return field != nullptr ? field->GetLa() : 0; }
+
+// The fields of the items of the text-line group that the level shows and edits after the
+// item of the position text, in the group's order: the further lines of a multi-line text.
+std::vector<DField*> TextsAfter(const CPrintGroup& group, const DField* text, const QVTMask* positions,
+                               std::int32_t level) {
+  // Only fields of the line's record (of any record type: their values lie in the
+  // position mask's record buffer); a field of another table is no text of the line.
+  const auto ownField = [positions](const DField* field) {
+    if (positions == nullptr || positions->RecordBuffer() == nullptr) return false;
+    const char* value = field->GetData();
+    const char* record = positions->RecordBuffer();
+    return value != nullptr && value >= record && value < record + positions->BufferLength();
+  };
+  std::vector<DField*> texts;
+  bool after = false;
+  for (const auto& item : group.GetItemList()) {
+    CPrintData* data = item->IsCPrintData();
+    if (data == nullptr || !data->IsDisplay(level)) continue;
+    auto* field = dynamic_cast<DField*>(data->GetLinkedField());
+    if (field == nullptr) continue;
+    if (field == text) {
+      after = true;
+    } else if (after && item->IsEdit(level) && ownField(field) &&
+               std::find(texts.begin(), texts.end(), field) == texts.end()) {
+      texts.push_back(field);
+    }
+  }
+  return texts;
+}
 
 }  // namespace
 
@@ -131,6 +161,7 @@ PosLineLayout BuildPosLineLayout(const QVTApp& app, PosLineFields* fields) {
       layout.text = {{}, s.left, s.width};
       break;
     }
+    if (found.text != nullptr) found.moreTexts = TextsAfter(*textGroup, found.text, app.RoleMask(kRolePositions), level);
   }
   if (layout.text.width == 0) {
     // Without an item of its own the text runs from the first column after the key.

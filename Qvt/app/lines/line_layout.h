@@ -42,10 +42,13 @@ struct PosLineLayout {
 };
 
 // The fields behind the columns: fields[i] is shown in column i (fields[0] the line key
-// field); text is the position text field. Null where the application has no such field.
+// field); text is the position text field, moreTexts the fields of the text-line group's
+// edit items after its item (the further lines of a multi-line text), in the group's
+// order. Null where the application has no such field.
 struct PosLineFields {
   std::vector<DField*> fields;
   DField* text = nullptr;
+  std::vector<DField*> moreTexts;
 };
 
 struct PosLineHeadItem;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Qvt/app/lines/maintenance_lines.h"
 #include "Qvt/app/maintenance_window.h"
@@ -61,6 +62,8 @@ void MaintenanceLines::EnterLineItems() {
   PosLineParameters parameters;
   parameters.lineFields = lines->buffer->LineFields();
   parameters.hasTextGroup = layout.hasTextGroup;
+  if (std::vector<bool> multiLine = lines->buffer->MultiLineText(); !multiLine.empty())
+    parameters.multiLineText = std::move(multiLine);
   parameters.textCount = verw_.Documents().DocParameter("pantextanz");
   parameters.nabere = verw_.Documents().DocParameter("panabere");
   parameters.setLoad = verw_.Documents().DocParameter("pasetload") != 0;

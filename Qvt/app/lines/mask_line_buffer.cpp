@@ -11,8 +11,12 @@
 #include "Qvtappl/mask/qvt_mask.h"
 
 MaskLineBuffer::MaskLineBuffer(QVTMask& positions, std::vector<DField*> fields, DField* text,
-                               std::vector<DField*> carried)
-    : positions_(positions), fields_(std::move(fields)), text_(text), carried_(std::move(carried)) {
+                               std::vector<DField*> carried, std::vector<DField*> moreTexts)
+    : positions_(positions),
+      fields_(std::move(fields)),
+      text_(text),
+      carried_(std::move(carried)),
+      moreTexts_(std::move(moreTexts)) {
   if (fields_.empty()) fields_.push_back(nullptr);
 }
 
@@ -39,7 +43,17 @@ std::unique_ptr<MaskLineBuffer> MaskLineBuffer::Of(QVTApp& app) {
   if (secondKey != nullptr && OwnsField(*positions, secondKey) &&
       std::find(fields.fields.begin(), fields.fields.end(), secondKey) == fields.fields.end())
     carried.push_back(secondKey);
-  return std::make_unique<MaskLineBuffer>(*positions, std::move(fields.fields), fields.text, std::move(carried));
+  return std::make_unique<MaskLineBuffer>(*positions, std::move(fields.fields), fields.text, std::move(carried),
+                                          std::move(fields.moreTexts));
+}
+
+std::vector<bool> MaskLineBuffer::MultiLineText() const {
+  std::vector<bool> multiLine;
+  const std::vector<DField*> fields = FieldsOf(poslines::kTextLine);
+  // Behind the key: the position text and the further text fields.
+  for (std::size_t i = 1; i < fields.size(); ++i)
+    multiLine.push_back(fields[i] != nullptr && fields[i]->Is(poslines::kMultiLineTextFlag));
+  return multiLine;
 }
 
 std::optional<std::size_t> MaskLineBuffer::IndexOf(const DField* field) const {
@@ -59,7 +73,11 @@ std::int32_t MaskLineBuffer::Count() const { return positions_.Lines().Count(); 
 std::int32_t MaskLineBuffer::MaxLines() const { return positions_.Lines().MaxLine(); }
 
 std::vector<DField*> MaskLineBuffer::FieldsOf(std::int32_t recordType) const {
-  if (recordType == poslines::kTextLine) return {fields_[0], text_};
+  if (recordType == poslines::kTextLine) {
+    std::vector<DField*> fields{fields_[0], text_};
+    fields.insert(fields.end(), moreTexts_.begin(), moreTexts_.end());
+    return fields;
+  }
   std::vector<DField*> fields = fields_;
   fields.insert(fields.end(), carried_.begin(), carried_.end());
   return fields;

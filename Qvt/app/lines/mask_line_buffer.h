@@ -24,8 +24,10 @@ class QVTMask;
 class QVT_APP_API MaskLineBuffer final : public PosLineBuffer {
  public:
   // fields[0] is the key field; text the position text field; carried the fields kept
-  // behind the columns. Null fields read empty.
-  MaskLineBuffer(QVTMask& positions, std::vector<DField*> fields, DField* text, std::vector<DField*> carried = {});
+  // behind the columns; moreTexts the text fields of a text line after the position
+  // text. Null fields read empty.
+  MaskLineBuffer(QVTMask& positions, std::vector<DField*> fields, DField* text, std::vector<DField*> carried = {},
+                 std::vector<DField*> moreTexts = {});
   // The buffer of the application's position mask over the window's columns; null when
   // it has no line buffer.
   static std::unique_ptr<MaskLineBuffer> Of(QVTApp& app);
@@ -38,6 +40,9 @@ class QVT_APP_API MaskLineBuffer final : public PosLineBuffer {
   bool Delete(std::int32_t n) override;
   // The editable fields of an article line (the key included).
   std::size_t LineFields() const { return fields_.size(); }
+  // Whether each text field of a text line (the position text first) carries flag 0x10,
+  // a text that goes on in the next text field.
+  std::vector<bool> MultiLineText() const;
   // The line the mask's record buffer holds now (after a look-up copied into it).
   PosLine Current() const;
   // The mask's record buffer takes line as line n (n behind the lines: a new line),
@@ -62,6 +67,7 @@ class QVT_APP_API MaskLineBuffer final : public PosLineBuffer {
   std::vector<DField*> fields_;
   DField* text_;
   std::vector<DField*> carried_;
+  std::vector<DField*> moreTexts_;
   // The held line's own values of the other fields and the values those fields had
   // when it was held.
   std::vector<std::pair<std::int32_t, std::string>> heldValues_;

@@ -74,6 +74,9 @@ inline constexpr std::int32_t kLineKeyField = 101;
 inline constexpr std::int32_t kSecondKeyField = 132;
 inline constexpr std::int32_t kQuantityField = 102;
 inline constexpr std::int32_t kPositionTextField = 301;
+// A text field of a text line with this flag holds a text that goes on in the text
+// field after it (the next line of a multi-line text).
+inline constexpr std::uint32_t kMultiLineTextFlag = 0x10;
 // Commands of the line modes (beside those of verwcmd).
 inline constexpr int kUp = 103;
 inline constexpr int kDown = 104;
@@ -260,6 +263,11 @@ struct PosLineParameters {
   bool hasTextGroup = true;
   std::size_t lineFields = 3;  // editable fields of a line, the key included
   std::size_t textLength = poslines::kDefaultTextLength;
+  // The text fields of a text line, the position text first and then the fields the
+  // text-line group edits after it: whether each carries flag 0x10 (a text that goes on
+  // in the next field). In text mode Enter in such a field holding text moves to the
+  // next text field, Shift-Tab back to the one before.
+  std::vector<bool> multiLineText = {false};
 };
 
 // The position system variables.
@@ -402,6 +410,9 @@ class QVT_APP_API PosLineEditor {
   // The line looked up again in the check run: in the second line file when its line key
   // is empty and its second key filled, else in the article table.
   void RecheckLine();
+  // Enter or Shift-Tab within a multi-line text: the text field being keyed changes and
+  // the line stays (true); false when the command is the text line's own.
+  bool MoveInText(int command);
   void SearchPlaceholder();
   std::optional<std::int32_t> FindPlaceholder(std::int32_t from, std::int32_t* position) const;
 

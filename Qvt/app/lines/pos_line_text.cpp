@@ -34,9 +34,13 @@ void PosLineEditor::StartTextLine() {
 void PosLineEditor::EnterTextLineMode() {
   RecheckCurrent();
   if (!Exists()) edit_ = PosLine{};
+  // A line that becomes a text line keeps its text; its other fields are no further lines
+  // of a text.
+  if (!edit_.IsText() && edit_.fields.size() > kTextField + 1) edit_.fields.resize(kTextField + 1);
   edit_.SetField(0, "t");
   edit_.recordType = poslines::kTextLine;
-  if (edit_.fields.size() <= kTextField) edit_.SetField(kTextField, {});
+  const std::size_t lastText = kTextField + std::max<std::size_t>(parameters_.multiLineText.size(), 1) - 1;
+  if (edit_.fields.size() <= lastText) edit_.SetField(lastText, {});
   mode_ = verwmode::kTextLine;
   field_ = kTextField;
   Redisplay();
@@ -47,7 +51,30 @@ void PosLineEditor::EndTextLine() {
   EnterLineMode();
 }
 
+bool PosLineEditor::MoveInText(int command) {
+  const std::size_t index = field_ - kTextField;
+  const std::vector<bool>& multiLine = parameters_.multiLineText;
+  if (field_ < kTextField || index >= multiLine.size()) return false;
+  if (command == verwcmd::kBackTab) {
+    // Back to the text line before; from the first one the command is the line's own.
+    // An empty later line goes back too, so that the lines typed above it stay.
+    if (index == 0) return false;
+    --field_;
+  } else {
+    // On only from a field of a multi-line text that holds text, to a following field;
+    // an empty one (or the last) ends the text and the line is saved.
+    const std::string& text = field_ < edit_.fields.size() ? edit_.fields[field_] : std::string();
+    if (!multiLine[index] || text.find_first_not_of(' ') == std::string::npos || index + 1 >= multiLine.size())
+      return false;
+    ++field_;
+  }
+  if (edit_.fields.size() <= field_) edit_.SetField(field_, {});
+  Publish();
+  return true;
+}
+
 int PosLineEditor::OnTextLineCommand(int command) {
+  if ((command == verwcmd::kEnter || command == verwcmd::kBackTab) && MoveInText(command)) return 1;
   switch (command) {
     case poslines::kInsert:
     case poslines::kInsertKey:

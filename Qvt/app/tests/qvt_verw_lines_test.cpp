@@ -165,6 +165,76 @@ TEST_F(LinesTest, ArticleFreeAndTextLinesAreStoredInOrder) {
   EXPECT_EQ(host.beeps, 0);
 }
 
+// A multi-line text: Enter in a text field with flag 0x10 that holds text goes on in the
+// next text field of the same line, Shift-Tab goes back; the line is saved with all its
+// text fields when Enter leaves the last (or an empty) one.
+TEST_F(LinesTest, EnterAndShiftTabMoveThroughTheFieldsOfAMultiLineText) {
+  parameters.multiLineText = {true, true, false};
+  Editor().KeyLine("T");
+  ASSERT_EQ(Editor().Mode(), verwmode::kTextLine);
+  ASSERT_EQ(Editor().CurrentField(), 1u);
+  Editor().SetFieldText("Lieferung");
+  EXPECT_EQ(Editor().OnTextLineCommand(verwcmd::kEnter), 1);
+  EXPECT_EQ(Editor().CurrentField(), 2u);
+  EXPECT_EQ(Editor().Mode(), verwmode::kTextLine);
+  EXPECT_EQ(buffer.Count(), 0) << "a move within the text stores nothing";
+  EXPECT_EQ(Editor().View().Snapshot().field, 2u) << "the window places its control at the second text field";
+  // Back from the second line, even while it is empty, and on again.
+  Editor().OnTextLineCommand(verwcmd::kBackTab);
+  EXPECT_EQ(Editor().CurrentField(), 1u);
+  EXPECT_EQ(Editor().Edit().Text(), "Lieferung");
+  Editor().OnTextLineCommand(verwcmd::kEnter);
+  Editor().SetFieldText("frei Haus");
+  Editor().OnTextLineCommand(verwcmd::kEnter);
+  ASSERT_EQ(Editor().CurrentField(), 3u);
+  Editor().SetFieldText("ab Lager Ulm");
+  // The last text field ends the text: the line is stored whole, the next text line begins.
+  Editor().OnTextLineCommand(verwcmd::kEnter);
+  ASSERT_EQ(buffer.Count(), 1);
+  EXPECT_EQ(buffer.Read(1).fields, (std::vector<std::string>{"t", "Lieferung", "frei Haus", "ab Lager Ulm"}));
+  EXPECT_EQ(Editor().Mode(), verwmode::kTextLine);
+  EXPECT_EQ(Editor().CurrentLine(), 2);
+  EXPECT_EQ(Editor().CurrentField(), 1u);
+  EXPECT_EQ(host.beeps, 0);
+}
+
+// Where Enter ends the text and stores the line, and Shift-Tab is the text line's own.
+TEST_F(LinesTest, EnterStoresTheTextLineFromAnEmptyFieldOrOneWithoutTheFlag) {
+  const struct {
+    std::vector<bool> multiLine;
+    const char* typed;
+  } cases[] = {
+      {{true, true}, "   "},        // blank: nothing to go on with
+      {{false, true}, "Zahlbar"},   // the field has no flag 0x10
+      {{true}, "Zahlbar"},          // no text field after it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    VectorLineBuffer lines(10);
+    parameters.multiLineText = c.multiLine;
+    PosLineEditor editor(lines, host, parameters);
+    editor.EnterLineItems();
+    editor.KeyLine("t");
+    editor.SetFieldText(c.typed);
+    editor.OnTextLineCommand(verwcmd::kEnter);
+    ASSERT_EQ(lines.Count(), 1);
+    EXPECT_EQ(lines.Read(1).Text(), c.typed);
+    EXPECT_EQ(editor.CurrentLine(), 2);
+    EXPECT_EQ(editor.Mode(), verwmode::kLines);
+  }
+  // Shift-Tab on the first text line is no move: a text line of its own ("t") ends
+  // without being stored.
+  VectorLineBuffer lines(10);
+  parameters.multiLineText = {true, true};
+  PosLineEditor editor(lines, host, parameters);
+  editor.EnterLineItems();
+  editor.KeyLine("t");
+  editor.SetFieldText("Zahlbar");
+  editor.OnTextLineCommand(verwcmd::kBackTab);
+  EXPECT_EQ(lines.Count(), 0);
+  EXPECT_EQ(editor.Mode(), verwmode::kLines);
+}
+
 TEST_F(LinesTest, KeyDecisions) {
   parameters.hasTextGroup = false;
   Editor().KeyLine("T");  // no text-line group: only a beep

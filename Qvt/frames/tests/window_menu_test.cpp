@@ -79,6 +79,27 @@ TEST_F(WindowMenuTest, ARefusingApplicationKeepsItsWindowAndWarns) {
   EXPECT_TRUE(window->isVisible());
 }
 
+// The application agrees to closing everything, then its window refuses in its own close
+// path: closing everything ends with the warning after one close, and the window stays.
+TEST_F(WindowMenuTest, AWindowRefusingItsOwnCloseEndsClosingEverything) {
+  ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
+  AppWindow* window = Open(app);
+  int closes = 0;
+  app->onClose = [app, window, &closes] {
+    ++closes;
+    // Only the window's own close path refuses; closing everything is told yes.
+    app->canClose = 0;
+    window->close();
+    app->canClose = 1;
+  };
+  ScriptedMessageBoxes boxes({kIdOk});
+  EXPECT_FALSE(shell.CloseAllApplications());
+  EXPECT_EQ(closes, 1);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, kCloseRefusedText);
+  EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(WindowMenuTest, TheFocusedMaskWindowIsFoundAndHandsTheFocusToItsField) {
   AppWindow* window = Open(NewApp("Kunden", MaskOfPages(1)));
   RecordingControl field;

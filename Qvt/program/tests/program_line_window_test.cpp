@@ -31,6 +31,7 @@
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
+#include "Qvt/program/tests/stored_lines.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -59,24 +60,9 @@ struct OpenLines {
   }
 };
 
-// "Belege" for its document function, the draft read by its number and changed, its
-// lines entered.
-void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open, QSize frameSize = {1920, 900}) {
-  AppRecordList applications;
-  ReadAppRecordListByJob(applications, 1, 1);
-  for (const AppRecord& entry : applications)
-    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
-  ASSERT_TRUE(WaitForWindow([&] { return programtest::FindSubWindow<AppWindow>(frame) != nullptr; }));
-  open.window = programtest::FindSubWindow<AppWindow>(frame);
-  frame.showNormal();
-  frame.resize(frameSize);
-  open.verw = dynamic_cast<QVTVerw*>(open.window->GetApp()->Running());
-  ASSERT_NE(open.verw, nullptr);
+// In key entry of "Belege": the draft read by its number and changed, its lines entered.
+void EnterTheDraftsLines(CMainFrame& frame, OpenLines& open) {
   QVTVerw* verw = open.verw;
-  ASSERT_TRUE(WaitForWindow([&] { return open.window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
-  ASSERT_TRUE(open.Idle());
-  verw->Call(kDocumentFunctionTab, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
-  ASSERT_TRUE(WaitForWindow([&] { return verw->AppKind() == verwkind::kDocuments && open.window->GetPendingCount() == 0; }));
   auto* controls = dynamic_cast<WindowPageControls*>(open.window->Controls());
   ASSERT_NE(controls, nullptr);
   auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
@@ -104,6 +90,27 @@ void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open, QSize frameSize = {1
   ASSERT_TRUE(open.Idle());
 }
 
+// "Belege" for its document function, the draft read by its number and changed, its
+// lines entered.
+void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open, QSize frameSize = {1920, 900}) {
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  for (const AppRecord& entry : applications)
+    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+  ASSERT_TRUE(WaitForWindow([&] { return programtest::FindSubWindow<AppWindow>(frame) != nullptr; }));
+  open.window = programtest::FindSubWindow<AppWindow>(frame);
+  frame.showNormal();
+  frame.resize(frameSize);
+  open.verw = dynamic_cast<QVTVerw*>(open.window->GetApp()->Running());
+  ASSERT_NE(open.verw, nullptr);
+  QVTVerw* verw = open.verw;
+  ASSERT_TRUE(WaitForWindow([&] { return open.window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(open.Idle());
+  verw->Call(kDocumentFunctionTab, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
+  ASSERT_TRUE(WaitForWindow([&] { return verw->AppKind() == verwkind::kDocuments && open.window->GetPendingCount() == 0; }));
+  EnterTheDraftsLines(frame, open);
+}
+
 // The reference of the item the control in place lies over; empty for the plain editor.
 std::string ControlReference(const QVTPosWnd& lines) {
   const auto* item = dynamic_cast<const CPrintData*>(lines.LineControlItem());
@@ -129,6 +136,16 @@ int InkIn(const QImage& image, const QRect& rect) {
     for (int x = std::max(rect.left(), 0); x <= std::min(rect.right(), image.width() - 1); ++x)
       if (qGray(image.pixel(x, y)) < 110) ++ink;
   return ink;
+}
+
+// OK leaves the lines, OK stores the invoice: back in key entry.
+void StoreTheInvoice(const OpenLines& open) {
+  open.window->OnKeyCommand(kFromKeyboard, verwcmd::kOk);
+  ASSERT_TRUE(WaitForWindow([&] { return open.verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(open.Idle());
+  open.window->OnKeyCommand(kFromKeyboard, verwcmd::kOk);
+  ASSERT_TRUE(WaitForWindow([&] { return open.verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(open.Idle());
 }
 
 void KeyAnArticleAndATextLine(CMainFrame& frame) {
@@ -167,7 +184,8 @@ void KeyAnArticleAndATextLine(CMainFrame& frame) {
   EXPECT_EQ(InkIn(rows, nameRect.translated(0, 6 * lines->RowHeight())), 0) << "an empty row draws nothing";
 
   // "T": a text line in text mode over the text-line group's item. F11 takes back what was
-  // typed; Enter keeps the text and goes on with the next text line until Escape.
+  // typed; Enter goes on in the text's second line, and from there (empty) keeps the text
+  // and goes on with the next text line until Escape.
   Type(open, "T");
   ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kTextLine && lines->InTextMode(); }));
   ASSERT_TRUE(WaitForWindow([&] { return ControlReference(*lines) == "bptext"; }));
@@ -176,6 +194,8 @@ void KeyAnArticleAndATextLine(CMainFrame& frame) {
   EXPECT_EQ(lines->InPlaceEditor()->text(), QString());
   EXPECT_EQ(verw->GetAppMode(), verwmode::kTextLine) << "F11 stays in the text";
   QTest::keyClicks(lines->InPlaceEditor(), "Zahlbar sofort");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForWindow([&] { return ControlReference(*lines) == "bptext2"; }));
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
   ASSERT_TRUE(WaitForWindow([&] {
     return lines->Shown().count == 2 && verw->GetAppMode() == verwmode::kTextLine && open.window->GetPendingCount() == 0;
@@ -188,13 +208,68 @@ void KeyAnArticleAndATextLine(CMainFrame& frame) {
   EXPECT_EQ(lines->Shown().rows[1]->Text().rfind("Zahlbar sofort", 0), 0u) << lines->Shown().rows[1]->Text();
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_line_window_rows"));
 
-  // OK leaves the lines, OK stores the invoice.
-  open.window->OnKeyCommand(kFromKeyboard, verwcmd::kOk);
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
+  StoreTheInvoice(open);
+}
+
+// A text of two lines ("bptext" and "bptext2" under each other in the text-line group)
+// keyed in text mode: Enter goes on from the first line to the second in the same text
+// line, Shift-Tab back; Shift-Tab on the first line changes nothing; F11 takes back the
+// text the line had when its editing began. The stored invoice has both.
+void KeyATextOfTwoLines(CMainFrame& frame) {
+  OpenLines open;
+  OpenTheDraftsLines(frame, open);
+  if (::testing::Test::HasFatalFailure()) return;
+  QVTPosWnd* lines = open.lines;
+  QVTVerw* verw = open.verw;
+  const auto at = [&](const char* reference, std::size_t field) {
+    return WaitForWindow([&] {
+      return open.window->GetPendingCount() == 0 && lines->Shown().field == field &&
+             ControlReference(*lines) == reference && lines->InPlaceEditor() != nullptr;
+    });
+  };
+  // "t": a text line of its own.
+  Type(open, "t");
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kTextLine && lines->InTextMode(); }));
+  ASSERT_TRUE(at("bptext", 1));
+  const QRect firstLine = lines->LineControl()->geometry();
+  QTest::keyClicks(lines->InPlaceEditor(), "Lieferung frei Haus");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
   ASSERT_TRUE(open.Idle());
-  open.window->OnKeyCommand(kFromKeyboard, verwcmd::kOk);
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
-  ASSERT_TRUE(open.Idle());
+  EXPECT_EQ(verw->GetAppMode(), verwmode::kTextLine) << "Shift-Tab on the first line changes nothing";
+  EXPECT_TRUE(at("bptext", 1));
+  EXPECT_EQ(lines->InPlaceEditor()->text(), QStringLiteral("Lieferung frei Haus"));
+
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(at("bptext2", 2)) << "Enter goes on in the second line of the text";
+  EXPECT_EQ(lines->Shown().count, 0) << "nothing is stored while the text goes on";
+  const QRect secondLine = lines->LineControl()->geometry();
+  EXPECT_GT(secondLine.top(), firstLine.top()) << "under the first line";
+  EXPECT_LT(secondLine.bottom(), lines->RowHeight()) << "in the same row";
+  QTest::keyClicks(lines->InPlaceEditor(), "ab Lager Ulm");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_TRUE(at("bptext", 1)) << "Shift-Tab goes back to the first line";
+  EXPECT_EQ(lines->InPlaceEditor()->text(), QStringLiteral("Lieferung frei Haus"));
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_line_window_two_line_text"));
+  // F11: the text the line had when its editing began (a new line: none).
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_F11);
+  EXPECT_EQ(lines->InPlaceEditor()->text(), QString());
+  QTest::keyClicks(lines->InPlaceEditor(), "Abholung");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(at("bptext2", 2));
+  EXPECT_EQ(lines->InPlaceEditor()->text(), QStringLiteral("ab Lager Ulm")) << "the second line kept its text";
+  // Enter in the last line of the text stores the text line; "t" then ends the text lines.
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForWindow([&] {
+    return verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 1 && open.window->GetPendingCount() == 0;
+  }));
+  // The line as the line buffer holds it now carries both lines of its text.
+  ASSERT_TRUE(lines->Shown().rows[0].has_value());
+  const PosLine& kept = *lines->Shown().rows[0];
+  EXPECT_TRUE(kept.IsText());
+  ASSERT_EQ(kept.fields.size(), 3u);
+  EXPECT_EQ(kept.fields[1].rfind("Abholung", 0), 0u) << kept.fields[1];
+  EXPECT_EQ(kept.fields[2].rfind("ab Lager Ulm", 0), 0u) << kept.fields[2];
+  StoreTheInvoice(open);
 }
 
 // A rectangle of widget in the coordinates of to.
@@ -279,6 +354,29 @@ TEST_F(ProgramLineWindowTest, RowsAreTheDesignedGroupsAndFieldsAreKeyedInTheirCo
 }  // namespace
 
 namespace {
+
+TEST_F(ProgramLineWindowTest, ATextOfTwoLinesIsKeyedByEnterAndShiftTabAndStoredWhole) {
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->accept();
+    });
+    answer.start(50);
+    KeyATextOfTwoLines(frame);
+    frame.close();
+    if (frame.isVisible()) QCoreApplication::exit(1);
+  });
+  EXPECT_TRUE(run.used);
+  EXPECT_EQ(run.exitCode, 0);
+  // The stored invoice has the text line with both lines of its text. The draft became
+  // the installation's first invoice, which takes the counter's first number.
+  demo::UseInstallation(installation_.Folder());
+  const std::vector<programtest::StoredPosLine> stored = programtest::StoredDemoLines("1000");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(stored[0].text);
+  EXPECT_EQ(stored[0].name, "Abholung");
+  EXPECT_EQ(stored[0].secondText, "ab Lager Ulm");
+}
 
 TEST_F(ProgramLineWindowTest, InTheDemoFramesSizeTheLineWindowFitsAndScrollsItsColumns) {
   const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) {

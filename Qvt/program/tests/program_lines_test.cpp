@@ -46,6 +46,7 @@
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_windows.h"
+#include "Qvt/program/tests/stored_lines.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/docs/durvo_hook.h"
@@ -78,21 +79,10 @@ constexpr int kCommandSource = 1;   // a key command from the keyboard
 
 bool WaitForLines(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
 
-struct LinesAppReleaser {
-  void operator()(QVTApp* app) const {
-    app->CloseAll();
-    app->Release();
-  }
-};
-using LinesAppPtr = std::unique_ptr<QVTApp, LinesAppReleaser>;
-
-LinesAppPtr OpenBelegeApp() {
-  LinesAppPtr app(new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
-  app->Create(9, false);
-  app->SetMode(QVTBaseApp::kModeDocument);
-  if (!app->OpenApp(app->JobRecord()->appName, false)) return nullptr;
-  return app;
-}
+using programtest::LinesAppPtr;
+using programtest::OpenBelegeApp;
+using programtest::StoredDemoLines;
+using programtest::StoredPosLine;
 
 // Stores document number of document function 1 with the lines (names).
 void StoreDemoDocument(const char* number, const std::vector<std::string>& names) {
@@ -117,44 +107,6 @@ void StoreDemoDocument(const char* number, const std::vector<std::string>& names
   app->WriteX(n);
   head->Write();
   head->UnLockCurrent();
-}
-
-struct StoredPosLine {
-  std::string key;
-  std::string name;  // the text of a text line
-  bool text = false;
-  std::string centre;  // "bpks" where the lines have it
-};
-
-// The stored lines of document number, trimmed; none when it is not stored.
-std::vector<StoredPosLine> StoredDemoLines(const char* number) {
-  std::vector<StoredPosLine> lines;
-  LinesAppPtr app = OpenBelegeApp();
-  if (app == nullptr) return lines;
-  QVTMask* head = app->MaskAt(1);
-  head->clearbuf();
-  *head->FieldLink("bknr") = number;
-  if (head->Read(1, head->FieldLink("bknr"), 0) != 0) return lines;
-  QVTMask* positions = app->RoleMask(kRolePositions);
-  positions->Lines().Clear();
-  const int count = app->ReadX(0, 0);
-  auto trimmed = [](const char* text) {
-    std::string value = text != nullptr ? text : "";
-    while (!value.empty() && value.back() == ' ') value.pop_back();
-    return value;
-  };
-  for (int n = 1; n <= count; ++n) {
-    positions->Lines().Read(n);
-    const bool text = positions->RecType() == 1;
-    // The line key and text job fields (101, 301) serve both record types.
-    const DField* key = app->JobField(101);
-    const DField* name = text ? app->JobField(301) : positions->FieldLink("bpname");
-    if (key == nullptr || name == nullptr) return {};
-    const DField* centre = positions->FieldLink("bpks");
-    lines.push_back({trimmed(key->GetData()), trimmed(name->GetData()), text,
-                     centre != nullptr && !text ? trimmed(centre->GetData()) : std::string()});
-  }
-  return lines;
 }
 
 // The windows and the maintenance of a document whose lines were entered.
@@ -276,9 +228,10 @@ void UseTheLines(CMainFrame& frame) {
   ASSERT_TRUE(lines->Shown().rows[2].has_value());
   EXPECT_EQ(lines->Shown().rows[2]->Key(), "f");
   // "T": text lines one after the other in the editor across the text column, until
-  // Escape.
+  // Escape. Enter goes on in the text's second line, which left empty ends the text.
   key("T", [&] { return verw->GetAppMode() == verwmode::kTextLine; });
-  key("Lieferung frei Haus", [&] { return lines->Shown().count == 4 && verw->GetAppMode() == verwmode::kTextLine; });
+  key("Lieferung frei Haus", [&] { return lines->Shown().field == 2 && verw->GetAppMode() == verwmode::kTextLine; });
+  key("", [&] { return lines->Shown().count == 4 && verw->GetAppMode() == verwmode::kTextLine; });
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Escape);
   ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kLines && window->GetPendingCount() == 0; }));
   ASSERT_TRUE(lines->Shown().rows[3].has_value());

@@ -441,9 +441,13 @@ void QVTPosWnd::PlaceEditor() {
   }
   const std::optional<PosLine>& line = shown_.rows[static_cast<std::size_t>(shown_.currentRow - 1)];
   const bool textLine = shown_.mode == verwmode::kTextLine;
-  const std::size_t field = textLine ? 1 : shown_.field;
+  // In text mode the field is the text line of a multi-line text being keyed (1 the
+  // position text).
+  const std::size_t field = textLine ? std::max<std::size_t>(shown_.field, 1) : shown_.field;
   const Editing now{shown_.firstLine + shown_.currentRow - 1, field, shown_.mode};
   const bool fresh = !(editor_->isVisible() || control_ != nullptr) || now != editing_;
+  // A move within the multi-line text of the same line keeps the text to take back.
+  const bool sameText = textMode_ && textLine && editing_.line == now.line && editing_.mode == now.mode;
   // A line mode shows a text line's "t" as no key.
   const bool textKey = field == 0 && line && line->IsText() && !textLine;
   const std::string value = line && field < line->fields.size() && !textKey ? line->fields[field] : std::string();
@@ -453,7 +457,10 @@ void QVTPosWnd::PlaceEditor() {
     // The control of the item that shows the field in the row's group, where it has one.
     if (groups_ != nullptr) {
       if (textLine && controlText_ != nullptr) {
-        MakeControl(*controlText_, groups_->textItem);
+        const std::size_t more = field - 2;
+        MakeControl(*controlText_, field <= 1                             ? groups_->textItem
+                                   : more < groups_->moreTextItems.size() ? groups_->moreTextItems[more]
+                                                                          : -1);
       } else if (!textLine && field < groups_->columnItems.size()) {
         MakeControl(*controlLine_, groups_->columnItems[field]);
       }
@@ -474,9 +481,12 @@ void QVTPosWnd::PlaceEditor() {
     } else {
       editor_->setText(qvtwin::ToQString(value));
     }
-    // Text mode begins with the text the line has.
+    // Text mode begins with the text the line has in its first text field.
+    if (!sameText) {
+      const std::string first = line && textLine && line->fields.size() > 1 ? line->fields[1] : std::string();
+      savedText_ = qvtwin::ToQString(first);
+    }
     textMode_ = textLine;
-    savedText_ = textLine ? qvtwin::ToQString(value) : QString();
   }
   if (control_ != nullptr) {
     editor_->hide();
@@ -754,6 +764,11 @@ void QVTPosWnd::OnControlKey(int command) {
 }
 
 void QVTPosWnd::OnCommand(int command) {
+  // Back from the first text line of the first line has nowhere to go; from a further
+  // line of a multi-line text it goes to the line above.
+  if (command == verwcmd::kBackTab && shown_.mode == verwmode::kTextLine && shown_.field <= 1 &&
+      shown_.firstLine + shown_.currentRow - 1 <= 1)
+    return;
   if (textMode_ && OnTextEditKey(command)) return;
   Send(command);
 }
@@ -761,15 +776,13 @@ void QVTPosWnd::OnCommand(int command) {
 bool QVTPosWnd::OnTextEditKey(int command) {
   QLineEdit* editor = InPlaceEditor();
   if (editor == nullptr) return false;
-  if (command == kTakeBackText) {
-    // The text line gets back the text it had; the worker takes it as typed.
-    editor->setText(savedText_);
-    SendControlText(savedText_);
-    return true;
-  }
-  // Enter keeps what was typed as the text to go back to while the line stays.
-  if (command == verwcmd::kEnter) savedText_ = editor->text();
-  return false;
+  // On the first line of its text the text line gets back the text it had; the worker
+  // takes it as typed. On a further line of a multi-line text the key is the worker's
+  // (a warning beep).
+  if (command != kTakeBackText || shown_.field > 1) return false;
+  editor->setText(savedText_);
+  SendControlText(savedText_);
+  return true;
 }
 
 void QVTPosWnd::OnScrollAction(int action) {
@@ -821,10 +834,7 @@ void QVTPosWnd::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: OnCommand(verwcmd::kEnter); break;
     case Qt::Key_Tab: OnCommand(verwcmd::kTab); break;
-    case Qt::Key_Backtab:
-      // Back from the first text line has nowhere to go.
-      if (!(shown_.mode == verwmode::kTextLine && shown_.firstLine + shown_.currentRow - 1 <= 1)) OnCommand(verwcmd::kBackTab);
-      break;
+    case Qt::Key_Backtab: OnCommand(verwcmd::kBackTab); break;
     case Qt::Key_Escape: OnCommand(verwcmd::kEscape); break;
     case Qt::Key_F11: OnCommand(kTakeBackText); break;
     default:

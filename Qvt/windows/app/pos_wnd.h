@@ -8,7 +8,8 @@
 // the text of a text line) gets its control in place: the mask field control of the
 // item's kind (edit field, combo box, button) over the item, or a plain editor where the
 // group shows no item of the field. A text line is edited in text mode, where F11 (181)
-// takes back the text the line had. Keys, scroll bar moves, the control's text and
+// takes back the text the line had; the control moves over the item of each further text
+// field of a multi-line text that the worker goes on to (Enter) or back to (Shift-Tab). Keys, scroll bar moves, the control's text and
 // pastes go back to the worker as commands and texts.
 //
 // Threads: GUI thread; the view's notification may come from any thread and only queues
