@@ -51,15 +51,32 @@ endfunction()
 # "plain", or "qt" for programs with windows (Qt adds its definitions and -fPIC, and a
 # precompiled header serves only code compiled with the same options). A small host
 # program owns it; the test programs reuse it.
+# A window test's unity batch parses some 140,000 lines of the standard library's and Qt's
+# headers against a few thousand of the project's own, so the "qt" kind precompiles the Qt
+# headers many window tests include, and the standard headers beside them: about a fifth
+# less CPU per batch. The "plain" kind keeps the framework's header alone: that already
+# brings most of the standard library, and a larger header cost more to load in every
+# batch than it saved.
+set(QVT_TEST_PCH_QT <string> <vector> <cstdint> <memory> <algorithm> <cstring> <string_view>
+    <filesystem> <functional> <cstdio> <cstdlib> <optional> <fstream> <mutex> <atomic>
+    <thread> <utility> <chrono> <array> <cstddef> <map> <span> <iterator> <stdexcept>
+    <charconv> <set> <cmath> <limits> <deque> <condition_variable> <system_error>
+    <unordered_map> <sstream>
+    <QApplication> <QWidget> <QLineEdit> <QLabel> <QPushButton> <QMdiArea> <QMdiSubWindow>
+    <QTimer> <QVBoxLayout> <QHBoxLayout> <QPointer> <QDialog> <QKeyEvent> <QMenu>
+    <QCheckBox> <QPainter> <QListWidget> <QPlainTextEdit> <QMessageBox> <QString> <QAction>
+    <QMenuBar> <QComboBox> <QScrollBar> <QImage> <QFontMetrics>)
 function(qvt_test_pch_host kind out_host)
   set(host qvt_test_pch_${kind})
   if(NOT TARGET ${host})
     add_executable(${host} ${PROJECT_SOURCE_DIR}/testsupport/pch_host.cpp)
     target_link_libraries(${host} PRIVATE GTest::gtest)
+    set(headers <gtest/gtest.h>)
     if(kind STREQUAL "qt")
       target_link_libraries(${host} PRIVATE Qt6::Widgets)
+      list(APPEND headers ${QVT_TEST_PCH_QT})
     endif()
-    target_precompile_headers(${host} PRIVATE <gtest/gtest.h>)
+    target_precompile_headers(${host} PRIVATE ${headers})
     qvt_test_code_options(${host})
     qvt_test_warning_options(${host})
   endif()
