@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "Qvt/windows/reports/print/form_layout.h"
+#include "Qvt/windows/reports/print/form_error.h"
 #include "Qvtcom/base/byte_order.h"
 #include "platform/base/last_error.h"
 #include "platform/files/replace_file.h"
