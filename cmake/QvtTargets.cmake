@@ -6,27 +6,52 @@
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" QVT_LINKER_PACKS_RELOCATIONS)
 
-# qvt_library(<target> [BIND_OWN_CALLS] [LINKS libs...] [PRIVATE_LINKS libs...] [SUBDIRS folders...])
+# qvt_library(<target> [BIND_OWN_CALLS] [CORE core] [LINKS libs...] [PRIVATE_LINKS libs...] [SUBDIRS folders...])
 # Builds a shared library from the *.cpp of the current folder and of the named sub-folders
 # (a library split by layer is still one library). BIND_OWN_CALLS binds the library's calls
 # of its own functions when it is linked instead of looking them up by name at every
 # program's start; only for libraries whose functions no program replaces.
+#
+# CORE names a part made by qvt_library_core: its sources are left out of the glob, and its
+# objects become part of the library.
 function(qvt_library target)
-  cmake_parse_arguments(ARG "BIND_OWN_CALLS" "" "LINKS;PRIVATE_LINKS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(ARG "BIND_OWN_CALLS" "CORE" "LINKS;PRIVATE_LINKS;SUBDIRS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(sub IN LISTS ARG_SUBDIRS)
     file(GLOB sub_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
     list(APPEND srcs ${sub_srcs})
   endforeach()
+  if(ARG_CORE)
+    get_target_property(core_srcs ${ARG_CORE} SOURCES)
+    list(REMOVE_ITEM srcs ${core_srcs})
+  endif()
   add_library(${target} SHARED ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  # An object library's objects go into what links it directly; those who link the
+  # library get only its usage (a merged program links the core itself).
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS} ${ARG_CORE} PRIVATE ${ARG_PRIVATE_LINKS})
   if(ARG_BIND_OWN_CALLS)
     target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
   endif()
   if(QVT_LINKER_PACKS_RELOCATIONS)
     target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()
+endfunction()
+
+# qvt_library_core(<target> SOURCES files... [LINKS libs...])
+# The Qt-free part of a library with windows: the readers of outside bytes (files, answers
+# of other programs) and what they need, as an object library of the named sources of the
+# current folder. The library with windows takes its objects (qvt_library's CORE) and its
+# windows call those readers; fuzz targets link the core alone, so neither they nor the
+# fuzzing build compile or load the windows and Qt. An object library hands its objects
+# only to what links it directly: a fuzz target names every core it needs.
+function(qvt_library_core target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  add_library(${target} OBJECT ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  set_property(GLOBAL APPEND PROPERTY QVT_QT_FREE_LIBRARIES ${target})
 endfunction()
 
 # Test code is compiled for build speed, while the libraries it tests keep their level:
@@ -188,8 +213,8 @@ endfunction()
 option(QVT_ASAN_WINDOW_TESTS "Build and run the window tests under AddressSanitizer too" OFF)
 function(qvt_finish_tests)
   if(QVT_ASAN AND NOT QVT_ASAN_WINDOW_TESTS)
-    # Nothing of the windows is built by default; a fuzz target that needs a window
-    # library still gets it when scripts/fuzz.sh builds the target by name.
+    # Nothing of the windows is built by default (the fuzz targets link the Qt-free cores
+    # of the window libraries, see qvt_library_core).
     qvt_all_targets(${PROJECT_SOURCE_DIR} targets)
     foreach(target IN LISTS targets)
       qvt_uses_qt(${target} uses)
@@ -289,6 +314,11 @@ function(qvt_fuzz_target target source)
     add_executable(${target} ${source} ${PROJECT_SOURCE_DIR}/Qvtcom/fuzz/fuzz_driver.cpp)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+  # The harness itself unoptimised: it hands the bytes over and checks what comes back,
+  # and parsing the library headers it includes is most of its build; at -O0 it builds in
+  # about two thirds of the time. Its sanitizer checks, coverage and line tables stay, and
+  # the libraries it fuzzes keep their level.
+  target_compile_options(${target} PRIVATE -O0)
   set(regressions ${CMAKE_CURRENT_SOURCE_DIR}/regressions/${target})
   set_property(GLOBAL APPEND PROPERTY QVT_FUZZ_TARGETS "${target} ${seeds} ${regressions}")
 endfunction()
@@ -413,6 +443,9 @@ function(qvt_floors_check)
     endforeach()
   endforeach()
   qvt_all_targets(${PROJECT_SOURCE_DIR} targets)
+  # The Qt-free parts of libraries with windows (qvt_library_core) stand in folders with
+  # windows; they are named Qt-free where they are made.
+  get_property(declared_qt_free GLOBAL PROPERTY QVT_QT_FREE_LIBRARIES)
   set(linking_qt)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
@@ -426,6 +459,10 @@ function(qvt_floors_check)
     get_target_property(target_sources ${target} SOURCES)
     get_target_property(target_folder ${target} SOURCE_DIR)
     set(qt_free FALSE)
+    if(target IN_LIST declared_qt_free)
+      set(target_sources)
+      set(qt_free TRUE)
+    endif()
     foreach(source IN LISTS target_sources)
       if(source MATCHES "^\\$<")
         continue()

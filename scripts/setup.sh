@@ -146,7 +146,7 @@ case "$mode" in
     # build holds the fuzz targets (scripts/fuzz.sh): the tests of everything below the
     # windows again (the engine, the run time, the compiler, the server, the loaders; the
     # window tests run in the normal and the ThreadSanitizer builds, and the windows'
-    # loaders are fuzzed here), then every fuzz target once over its seeds and its
+    # loaders, in the Qt-free cores of their libraries, are fuzzed here), then every fuzz target once over its seeds and its
     # regression inputs (no random search: the same result every time; campaigns are
     # scripts/fuzz.sh and scripts/fuzz_campaign.sh).
     scripts/fuzz.sh --configure

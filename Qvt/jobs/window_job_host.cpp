@@ -46,7 +46,9 @@ AppRecord RecordOf(const AppChoice& choice) {
   entry.name = choice.display_name;
   entry.fileName = choice.file_name;
   entry.shortcutId = choice.shortcut;
-  entry.group = "0";  // the chooser lists only what the user may see
+  // the chooser lists only what the user may see (a moved text: GCC 12 warns falsely of
+  // overlapping copies at the assignment of the literal itself)
+  entry.group = CString("0");
   return entry;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "Qvt/program/export.h"
+#include "Qvt/program/update_level.h"
 #include "Qvtappl/tools/tools_string.h"
 
 class CQVTApp;
@@ -22,13 +23,6 @@ class CQVTApp;
 // objects are registered "Anwendungen" with one line per open application (its title,
 // else its name) in registry order. 1252, CR LF line ends.
 QVT_PROGRAM_API CString InfoText(const CQVTApp& app);
-// The update level of "UPDATE.CNT": its first two words (separated by blanks, tabs or line
-// ends, each cut to 64 bytes); nullopt when the text has fewer.
-struct UpdateLevel {
-  std::string first;
-  std::string second;
-};
-QVT_PROGRAM_API std::optional<UpdateLevel> UpdateLevelOf(std::string_view text);
 
 // The whole text of the about box.
 QVT_PROGRAM_API CString SystemInfoText(const CQVTApp& app);

@@ -1,6 +1,8 @@
 #include "Morv/ui/script/script_run.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "Dvrun/host/mac_macro.h"
 #include "Dvrun/host/run_errors.h"

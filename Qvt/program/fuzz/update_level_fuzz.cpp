@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Qvt/program/about_dialog.h"
+#include "Qvt/program/update_level.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

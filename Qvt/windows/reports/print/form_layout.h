@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Qvt/windows/reports/print/export.h"
+#include "Qvt/windows/reports/print/form_error.h"
 
 namespace qvtprint {
 
@@ -47,12 +48,6 @@ inline constexpr int kGroupClosingPage = 13;
 // Record kinds of a request (0: belongs to none).
 inline constexpr int kKindData = 1;
 inline constexpr int kKindText = 2;
-
-// The form printing error: a cancelled question or a failed device.
-class QVT_REPORTS_PRINT_API QVTFormError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // One print group as the layout sees it. Script calls happen behind these functions.
 class QVT_REPORTS_PRINT_API LayoutGroup {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "Qvt/windows/reports/print/form_layout.h"
+#include "Qvt/windows/reports/print/form_error.h"
 #include "Qvtcom/base/byte_order.h"
 #include "platform/base/last_error.h"
 #include "platform/files/native_name.h"
