@@ -331,7 +331,9 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf, const Wal
   std::string shown;
   for (const std::string& caption : closer.captions) shown += caption + "\n";
   for (const std::string& text : problems.texts) shown += text + "\n";
-  EXPECT_TRUE(std::filesystem::exists(pdf)) << "nothing was printed; shown:\n" << shown;
+  // A print runs on the window's worker after its set-up closed: it may still be writing.
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return std::filesystem::exists(pdf); }, 20s))
+      << "nothing was printed; shown:\n" << shown;
   // "Fenster", "Alle schließen" was among them: the customers' window has gone.
   EXPECT_TRUE(qvtwin::WaitOnGuiThread(
       [&] {
