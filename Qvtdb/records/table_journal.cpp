@@ -281,7 +281,9 @@ void TableJournal::ReleaseAll() {
 
 int TableJournal::Enter(LFile& file) {
   const int which = Which(file);
-  if (depth_ == 0) {
+  // A held transaction goes on where its table's own transaction ended: its locks and the
+  // records already journaled stay, and it still ends with FinishHeld or RollBackHeld.
+  if (depth_ == 0 && !hold_) {
     if (const int result = Begin(which); result != 0) return result;
   } else if (!held_[which]) {
     if (which == kRecords) {
@@ -395,7 +397,7 @@ bool TableJournal::UnitCommitted(const unsigned char* header, const std::vector<
 }
 
 void TableJournal::Settle() {
-  if (depth_ > 0) return;
+  if (depth_ > 0 || hold_) return;
   if (Begin(kRecords) != 0) return;
   ReleaseAll();
 }

@@ -49,7 +49,8 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   // then every lock is released. False when the journal could not be marked finished (the
   // change is then rolled back by the next process that takes the locks).
   bool Leave(LFile& file);
-  // Rolls an unfinished transaction back now, when no journal transaction is running.
+  // Rolls an unfinished transaction back now, when no journal transaction is running or
+  // held.
   void Settle();
 
   // Bytes just read from `file` under its lock that may be overwritten in this journal
@@ -73,7 +74,8 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   // before its first change.
   void JoinUnit(std::uint64_t unit, const SString& unitFile);
   // From now on the end of the outermost level leaves the journal unfinished and keeps
-  // every lock: FinishHeld or RollBackHeld ends the transaction.
+  // every lock: FinishHeld or RollBackHeld ends the transaction. Until then a new outermost
+  // level goes on with the held transaction (a table of the store opened again).
   void Hold() { hold_ = true; }
   // Whether the held transaction changed anything.
   bool HeldChanges() const { return started_; }

@@ -7,6 +7,7 @@
 //   closed --Open/TBLOpen--> open locally --Close--> closed (the definition stays)
 //   closed --Open (client)--> open remotely --Close--> closed
 #include <cstring>
+#include <utility>
 
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
@@ -200,6 +201,9 @@ int LocalTableFiles::OpenDataFiles(QVTFile& table) {
   const TableDefinition& definition = table.Definition();
   // Files left open by a failed open (or by DBDOpenRel) are given back first.
   if (files.RecordFile() != nullptr || files.IndexFile() != nullptr) CloseDataFiles(table);
+  // Files a store holds since a table object of them closed in it are taken over with the
+  // store's transaction: files of its own would wait for the locks the store holds.
+  if (!files.IsReorg() && qvtdb::StoreUnit::TakeOverHeld(table)) return 0;
   const int share = DataFileShare(files.IsReorg());
   try {
     files.SetRecordFile(
@@ -330,24 +334,33 @@ int LocalTableFiles::RemoveIsamFile(QVTFile& table) {
 
 IsamFile* LocalTableFiles::DOpenIsam(QVTFile& table, int create, int buffers, int share) {
   TableFiles& files = table.Files();
-  TableKeys& keys = table.Keys();
-  LockOwner& owner = table.Locks().Owner();
   files.SetIndexFilePath(files.DataFolder() + TableFiles::QVTName(files.TableName()) +
                          SString(".IDX"));
   const SString& path = files.IndexFilePath();
   if (create != 0) qvtdb::index_access::CreateIndex(table, path, share, buffers);
   IsamFile* index = qvtdb::index_access::Use(path, FileHandle::kShareDenyNone, buffers,
                                              table.Definition().GetFileFlags());
+  AttachIsam(table, index);
+  return index;
+}
+
+void LocalTableFiles::AttachIsam(QVTFile& table, IsamFile* index) {
+  TableFiles& files = table.Files();
+  TableKeys& keys = table.Keys();
+  LockOwner& owner = table.Locks().Owner();
   files.SetIndexFile(index);
   for (int k = 1; k <= keys.KeyCount(); ++k) {
     keys.Key(k).SetPath(qvtdb::index_access::AttachPath(
         index, keys.Key(k).KeyLength(), qvtdb::KeyPathName(files.TableName(), k), &owner));
   }
   qvtdb::index_access::SetOwnerName(index, owner.name);
-  return index;
 }
 
-int LocalTableFiles::DCloseIsam(QVTFile& table) {
+namespace {
+
+// The table lets go of its index file (its key paths and record locks) and answers it,
+// still used.
+IsamFile* DetachIsam(QVTFile& table) {
   TableKeys& keys = table.Keys();
   for (int k = 1; k <= keys.KeyCount(); ++k) {
     qvtdb::index_access::DetachPath(keys.Key(k).Path());
@@ -355,9 +368,60 @@ int LocalTableFiles::DCloseIsam(QVTFile& table) {
   }
   IsamFile* file = table.Files().IndexFile();
   table.Files().SetIndexFile(nullptr);
-  if (file != nullptr) {
-    qvtdb::index_access::UnlockOwner(file, &table.Locks().Owner());
-    qvtdb::index_access::Release(file);
-  }
+  if (file != nullptr) qvtdb::index_access::UnlockOwner(file, &table.Locks().Owner());
+  return file;
+}
+
+}  // namespace
+
+int LocalTableFiles::DCloseIsam(QVTFile& table) {
+  if (IsamFile* file = DetachIsam(table)) qvtdb::index_access::Release(file);
   return 0;
+}
+
+HeldTableFiles LocalTableFiles::HandOverHeld(QVTFile& table) {
+  TableFiles& files = table.Files();
+  HeldTableFiles held;
+  qvtdb::TableJournal* journal = files.Journal();
+  if (journal == nullptr || files.RecordFile() == nullptr) {
+    // Without a journal the change cannot be held: the store's level ends here.
+    const int kept = files.HoldsExclusiveTransaction() ? 1 : 0;
+    while (files.TransactionNesting() > kept) table.Locks().d_trans_off();
+    return held;
+  }
+  journal->Hold();
+  // Every level ends, the store's and any the table's user left open: the pages and
+  // headers are written, the journal stays unfinished and the locks held.
+  while (files.TransactionNesting() > 0) table.Locks().d_trans_off();
+  held.journal = files.TakeJournal();
+  held.records = files.RecordFile();
+  held.records->UnlockApplication(&table.Locks().Owner());
+  files.SetRecordFile(nullptr);
+  held.index = DetachIsam(table);
+  files.SetOpenLocally(false);
+  return held;
+}
+
+bool LocalTableFiles::TakeOverHeld(QVTFile& table, HeldTableFiles& held) {
+  TableFiles& files = table.Files();
+  const TableDefinition& definition = table.Definition();
+  if (held.journal == nullptr || held.records == nullptr ||
+      held.records->GetName() != files.RecordFilePath() ||
+      (definition.FileType() == QVTFile::kIsam) != (held.index != nullptr) ||
+      held.records->GetLen() != definition.RecordLength())
+    return false;
+  files.SetRecordFile(std::exchange(held.records, nullptr));
+  if (held.index != nullptr) AttachIsam(table, std::exchange(held.index, nullptr));
+  files.SetOpenLocally(true);
+  files.SetJournal(std::move(held.journal));
+  files.RecordFile()->OwnLockOwner().name = table.Locks().Owner().name;
+  return true;
+}
+
+void LocalTableFiles::ReleaseHeld(HeldTableFiles& held) {
+  held.journal.reset();  // detaches from the files before they close
+  if (held.index != nullptr) qvtdb::index_access::Release(held.index);
+  if (held.records != nullptr) LClose(held.records);
+  held.index = nullptr;
+  held.records = nullptr;
 }

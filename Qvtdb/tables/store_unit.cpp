@@ -11,10 +11,13 @@
 #include <utility>
 
 #include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/records/table_journal.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_server_link.h"
 #include "platform/files/file.h"
 #include "platform/files/file_operations.h"
@@ -44,7 +47,24 @@ SString FolderOf(const SString& path) {
   return slash == std::string::npos ? SString() : SString(text.substr(0, slash + 1).c_str());
 }
 
+// The table's short name as the server's services name it.
+SString ServedName(const QVTFile& table) {
+  SString name = table.Files().TableName();
+  name.ToUpper();
+  return name;
+}
+
 }  // namespace
+
+// What the unit holds of a table that closed inside it: locally its files with the held
+// journal; through a table server a table object that keeps the closed table's service
+// and handle, with the definition for a table object that opens it again.
+struct StoreUnit::Held {
+  HeldTableFiles files;
+  std::unique_ptr<QVTFile> remote;
+  SString name;
+  std::unique_ptr<QVTMemFile> definition;
+};
 
 StoreUnit::StoreUnit() : outer_(CurrentUnit()) {
   if (outer_ != nullptr) return;  // part of the outer unit
@@ -77,20 +97,80 @@ void StoreUnit::Drop(QVTFile& table) {
   const auto member = std::find(tables_.begin(), tables_.end(), &table);
   if (member == tables_.end()) return;
   tables_.erase(member);
+  try {
+    auto held = std::make_unique<Held>();
+    if (server_) {
+      // The table's transaction stays open at the server under its handle, which the unit
+      // keeps; the table closes without a request.
+      held->name = ServedName(table);
+      held->definition = std::make_unique<QVTMemFile>();
+      {
+        persistent_QVTMemFile store(*held->definition);
+        table.serialize(store, persistent::storing);
+      }
+      held->remote = std::make_unique<QVTFile>();
+      held->remote->Files().SetServiceId(table.Files().ServiceId());
+      held->remote->Files().SetRemoteHandle(table.Files().RemoteHandle());
+      held_.reserve(held_.size() + 1);
+      table.Files().SetServiceId(0);
+      table.Files().SetRemoteHandle(0);
+      held_.push_back(std::move(held));
+      return;
+    }
+    held_.reserve(held_.size() + 1);
+    held->files = LocalTableFiles::HandOverHeld(table);
+    if (held->files.journal != nullptr) held_.push_back(std::move(held));
+    return;
+  } catch (...) {
+  }
+  // Not handed over: the table's change is taken back now, and the unit with it.
   broken_ = true;
   try {
     if (server_) {
       RequireTableServerLink("StoreUnit").EndTransactions({&table}, false);
-    } else {
-      TableJournal* journal = table.Files().Journal();
-      if (journal != nullptr) journal->Hold();
-      table.Locks().d_trans_off();
-      if (journal != nullptr) journal->RollBackHeld();
+    } else if (TableJournal* journal = table.Files().Journal()) {
+      journal->Hold();
+      while (table.Files().TransactionNesting() > 0) table.Locks().d_trans_off();
+      journal->RollBackHeld();
     }
   } catch (const QVTError&) {
     // Left unfinished, the change is rolled back by the next taker of the table's locks
     // (or by the server when the connection ends).
   }
+}
+
+bool StoreUnit::TakeOverHeld(QVTFile& table) {
+  StoreUnit* unit = CurrentUnit();
+  if (unit == nullptr) return false;
+  for (auto it = unit->held_.begin(); it != unit->held_.end(); ++it) {
+    Held& held = **it;
+    if (unit->server_) {
+      if (held.remote == nullptr || held.name != ServedName(table)) continue;
+      QVTMemFile image;
+      image.Write(held.definition->Data(), held.definition->Size());
+      persistent_QVTMemFile store(image);
+      table.serialize(store, persistent::loading);
+      unit->tables_.reserve(unit->tables_.size() + 1);
+      table.Files().SetServiceId(held.remote->Files().ServiceId());
+      table.Files().SetRemoteHandle(held.remote->Files().RemoteHandle());
+      held.remote->Files().SetServiceId(0);
+      held.remote->Files().SetRemoteHandle(0);
+      unit->held_.erase(it);
+      // Its transaction at the server is the unit's still.
+      unit->tables_.push_back(&table);
+      return true;
+    }
+    if (!LocalTableFiles::TakeOverHeld(table, held.files)) continue;
+    unit->held_.erase(it);
+    try {
+      unit->Join(table);
+    } catch (...) {
+      unit->broken_ = true;
+      throw;
+    }
+    return true;
+  }
+  return false;
 }
 
 void StoreUnit::Join(QVTFile& table) {
@@ -138,30 +218,20 @@ void StoreUnit::Commit() {
     throw QVTError("Speichern zur\xFC" "ckgenommen: eine Tabelle wurde w\xE4hrend des Speicherns geschlossen");
   }
   ended_ = true;
-  if (tables_.empty()) return;
-  if (server_) {
-    try {
-      RequireTableServerLink("StoreUnit::Commit()").EndTransactions(tables_, true);
-    } catch (...) {
-      // A connection that failed has its transactions rolled back by the server; any other
-      // failure took them back in the request.
-      tables_.clear();
-      throw;
-    }
-    tables_.clear();
-    ++committed_stores;
-    return;
-  }
-  EndLocal(true);
+  if (tables_.empty() && held_.empty()) return;
+  if (server_)
+    EndServed(true);
+  else
+    EndLocal(true);
   ++committed_stores;
 }
 
 void StoreUnit::TakeBack() noexcept {
   ended_ = true;
-  if (tables_.empty()) return;
+  if (tables_.empty() && held_.empty()) return;
   try {
     if (server_)
-      RequireTableServerLink("StoreUnit").EndTransactions(tables_, false);
+      EndServed(false);
     else
       EndLocal(false);
   } catch (const QVTError&) {
@@ -170,6 +240,37 @@ void StoreUnit::TakeBack() noexcept {
   } catch (const std::exception&) {
   }
   tables_.clear();
+  ReleaseHeld();
+}
+
+void StoreUnit::EndServed(bool commit) {
+  std::vector<QVTFile*> tables = std::move(tables_);
+  tables_.clear();
+  for (const auto& held : held_)
+    if (held->remote != nullptr) tables.push_back(held->remote.get());
+  try {
+    // A connection that failed has its transactions rolled back by the server; any other
+    // failure took them back in the request.
+    RequireTableServerLink("StoreUnit").EndTransactions(tables, commit);
+  } catch (...) {
+    ReleaseHeld();
+    throw;
+  }
+  ReleaseHeld();
+}
+
+void StoreUnit::ReleaseHeld() noexcept {
+  for (const auto& held : held_) {
+    try {
+      if (held->remote != nullptr)
+        held->remote->Close();
+      else
+        LocalTableFiles::ReleaseHeld(held->files);
+    } catch (...) {
+      // A table the server could not close goes with the connection.
+    }
+  }
+  held_.clear();
 }
 
 void StoreUnit::EndLocal(bool commit) {
@@ -180,6 +281,8 @@ void StoreUnit::EndLocal(bool commit) {
       journals.push_back(journal);
     }
   }
+  // Tables that closed inside the unit ended their own transaction then.
+  for (const auto& held : held_) journals.push_back(held->files.journal.get());
   // Every table's own transaction ends: its pages and header are written, its journal
   // stays unfinished and its locks held.
   std::exception_ptr failure;
@@ -207,6 +310,7 @@ void StoreUnit::EndLocal(bool commit) {
     for (TableJournal* journal : journals) finished = journal->FinishHeld() && finished;
     // A journal left unfinished is settled by its next taker from the commit record.
     if (recorded && finished) (void)platform::DeleteFile(commit_record_.View());
+    ReleaseHeld();
     return;
   }
   for (TableJournal* journal : journals) {
@@ -216,6 +320,7 @@ void StoreUnit::EndLocal(bool commit) {
       if (!failure) failure = std::current_exception();
     }
   }
+  ReleaseHeld();
   if (failure) std::rethrow_exception(failure);
 }
 

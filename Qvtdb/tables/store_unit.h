@@ -18,11 +18,18 @@
 // A thread that works for another one while that one waits (the script thread running a
 // host's call of a script function) serves the waiting thread's unit: what it changes
 // meanwhile joins that unit (ServeOnThisThread).
+// A table of the unit that closes (or whose table object is freed) before the unit ends
+// hands its open transaction to the unit: locally its journal, left unfinished, its locks
+// and its open files; through a table server its open table at the server. The unit ends
+// that transaction with the others and then closes what it held; meanwhile other users
+// wait for the table as before. A table object that opens the same table again inside the
+// unit goes on with the held transaction.
 // Tables without a journal (opened exclusively or read-only) join the transaction, but a
-// kill can leave their change alone.
+// kill can leave their change alone, and one that closes inside the unit keeps its change.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Qvtcom/base/sstring.h"
@@ -58,17 +65,28 @@ class QVTDB_API StoreUnit {
   // its own, what it changes joins `unit`. Answers the unit it served before. The thread
   // that opened `unit` must wait meanwhile: a unit is used by one thread at a time.
   static StoreUnit* ServeOnThisThread(StoreUnit* unit);
-  // A table closes (QVTFile calls this first): when it belongs to the open unit, its change
-  // is taken back at once and the unit can no longer commit (Commit takes the rest back
-  // and raises), since its change would otherwise stand alone.
+  // A table closes (QVTFile calls this first): when it belongs to the open unit, its open
+  // transaction and files go to the unit, and the table closes without them. When that
+  // fails, its change is taken back at once and the unit can no longer commit (Commit
+  // takes the rest back and raises), since its change would otherwise stand alone.
   static void Leaving(QVTFile& table);
+  // A table opens the files the open unit holds since a table of them closed in it: it
+  // takes them over with their transaction and is part of the unit again. Locally called
+  // before the files are opened, through a table server before the open request (the held
+  // table at the server is taken over instead). False when the unit holds none.
+  static bool TakeOverHeld(QVTFile& table);
 
  private:
+  struct Held;
+
   void Join(QVTFile& table);
   void Drop(QVTFile& table);
   void TakeBack() noexcept;
   void EndLocal(bool commit);
+  void EndServed(bool commit);
   void WriteCommitRecord();
+  // Closes what the unit held once its transactions ended.
+  void ReleaseHeld() noexcept;
 
   StoreUnit* outer_;
   bool ended_ = false;
@@ -77,6 +95,7 @@ class QVTDB_API StoreUnit {
   std::uint64_t number_ = 0;
   SString commit_record_;  // the commit record's path once the first local table joined
   std::vector<QVTFile*> tables_;
+  std::vector<std::unique_ptr<Held>> held_;  // of tables closed inside the unit
 };
 
 }  // namespace qvtdb

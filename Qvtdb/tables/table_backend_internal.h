@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/tables/table_messages.h"
@@ -26,6 +27,9 @@ class LFile;
 class QVTFile;
 class QVTFileInfo;
 class SingleSelection;
+namespace qvtdb {
+class TableJournal;
+}  // namespace qvtdb
 
 class TableBackend {
  public:
@@ -118,6 +122,15 @@ TableBackend& ModeBackend();
 
 }  // namespace qvtdb
 
+// A table's local files with its held journal transaction, taken from a table object
+// that closed inside a store (store_unit.h): the store ends the transaction with its other
+// tables and closes the files afterwards (LocalTableFiles::HandOverHeld).
+struct HeldTableFiles {
+  std::unique_ptr<qvtdb::TableJournal> journal;
+  LFile* records = nullptr;  // one use of each file, given back by ReleaseHeld
+  IsamFile* index = nullptr;
+};
+
 // The local implementation; its members are defined beside the operations they serve.
 class LocalTableFiles final : public TableBackend {
  public:
@@ -140,6 +153,17 @@ class LocalTableFiles final : public TableBackend {
   static int CloseDataFiles(QVTFile& table);
   static IsamFile* DOpenIsam(QVTFile& table, int create, int buffers, int share);
   static int DCloseIsam(QVTFile& table);
+  // The table's key paths on its index file `index`.
+  static void AttachIsam(QVTFile& table, IsamFile* index);
+  // A table of a store closes: its transaction ends with the journal unfinished and the
+  // locks kept, and its journal and files go to the store; the table is left without
+  // files. A table without a journal hands over nothing: its change stands as it is.
+  static HeldTableFiles HandOverHeld(QVTFile& table);
+  // The table, opening the files the store holds, takes them over and goes on with their
+  // held transaction; false when `held` is of other files.
+  static bool TakeOverHeld(QVTFile& table, HeldTableFiles& held);
+  // Closes what the store held (its transaction ended).
+  static void ReleaseHeld(HeldTableFiles& held);
   // The journal of the table's files (qvtdb::TableJournal), for tables that other
   // processes may have open; without one, a killed writer's half change waits for the
   // repair at the next exclusive open.

@@ -55,6 +55,8 @@ void TableFiles::SetJournal(std::unique_ptr<qvtdb::TableJournal> journal) {
   journal_ = std::move(journal);
 }
 
+std::unique_ptr<qvtdb::TableJournal> TableFiles::TakeJournal() { return std::move(journal_); }
+
 bool TableFiles::TBLServLock(int milliseconds) {
   if (record_file_ == nullptr) return false;
   if (server_lock_count_ > 0) {

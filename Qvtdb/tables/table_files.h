@@ -56,6 +56,7 @@ class QVTDB_API TableFiles {
   int GetUseCount() const;
   qvtdb::TableJournal* Journal() const { return journal_.get(); }
   void SetJournal(std::unique_ptr<qvtdb::TableJournal> journal);
+  std::unique_ptr<qvtdb::TableJournal> TakeJournal();
 
   bool IsOpenLocally() const { return locally_open_; }
   void SetOpenLocally(bool open) { locally_open_ = open; }

@@ -12,6 +12,7 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/qvtfile_script_internal.h"
+#include "Qvtdb/tables/store_unit.h"
 #include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_messages.h"
 #include "Qvtdb/tables/table_server_link.h"
@@ -32,6 +33,8 @@ class RemoteTableBackend final : public TableBackend {
     const SString n = SString(platform::TextOrEmpty(name)).Left(2);
     if (!reorg && table.IsOpenFile()) qvtdb::ThrowTableAlreadyOpen(qvtdb::kTmAlreadyOpen, n);
     table.Files().SetTableName(n);
+    // A table the open store holds since it closed in it is taken over, not opened anew.
+    if (!reorg && qvtdb::StoreUnit::TakeOverHeld(table)) return;
     link.Open(table, name, reorg);  // service, handle and definition
   }
 

@@ -1,11 +1,14 @@
-// StoreUnit on local files and through a table server, in the cases a store that fails
-// meets in a living process: a unit ended without its commit takes its changes back, a
-// table closed inside the unit makes the commit refuse and take everything back, and a
-// second table object of the same table in one unit is refused instead of waiting for the
-// locks its own thread holds. (A committed store and a killed one: the store tests of
+// StoreUnit on local files and through a table server, in the cases a store meets in a
+// living process: a unit ended without its commit takes its changes back; a table closed
+// inside the unit, or whose table object is freed there, or that is opened and changed
+// again after its close, commits or is taken back with the unit; and a second table
+// object of the same table open beside the first in one unit is refused instead of
+// waiting for the locks its own thread holds. (A killed store: the store tests of
 // Qvt/app/documents/tests.)
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,9 +30,9 @@ class StoreUnitTable : public ::testing::TestWithParam<tabletest::TableMode> {
     Insert(table_, 1, "Eins", "Ort1");
   }
   // The NRs along key 1, read by a table object of its own.
-  static std::vector<int> Stored() {
+  static std::vector<int> Stored(const char* name = "AA") {
     QVTFile table;
-    table.Open("AA");
+    table.Open(name);
     return tabletest::ScanNrs(table, 1);
   }
   void Change() {
@@ -63,12 +66,80 @@ TEST_P(StoreUnitTable, ACommittedUnitKeepsItsChangesAndOneEndedWithoutItTakesThe
   EXPECT_EQ(Stored(), (std::vector<int>{2}));
 }
 
-TEST_P(StoreUnitTable, ATableClosedInsideTheUnitMakesItsCommitTakeEverythingBack) {
-  qvtdb::StoreUnit unit;
-  ASSERT_NO_FATAL_FAILURE(Change());
-  table_.Close();
-  EXPECT_THROW(unit.Commit(), QVTError);
-  EXPECT_EQ(Stored(), (std::vector<int>{1}));
+// A second table "AB" beside the unit's "AA": changed through a table object of its own
+// that leaves the unit before it ends, in each way a script's or a host's table can.
+TEST_P(StoreUnitTable, ATableThatLeavesTheUnitBeforeItEndsCommitsOrIsTakenBackWithIt) {
+  std::filesystem::copy_file(inst_.File("AA.DB"), inst_.File("AB.DB"));
+  enum class Leaves { kClosed, kFreed, kClosedReopenedAndChanged, kReopenedByAnotherObject };
+  struct Case {
+    const char* what;
+    Leaves leaves;
+    bool commit;
+  };
+  const Case cases[] = {
+      {"closed, committed", Leaves::kClosed, true},
+      {"closed, not committed", Leaves::kClosed, false},
+      {"freed, committed", Leaves::kFreed, true},
+      {"freed, not committed", Leaves::kFreed, false},
+      {"opened again and changed, committed", Leaves::kClosedReopenedAndChanged, true},
+      {"opened again and changed, not committed", Leaves::kClosedReopenedAndChanged, false},
+      {"taken over by a new object, committed", Leaves::kReopenedByAnotherObject, true},
+      {"taken over by a new object, not committed", Leaves::kReopenedByAnotherObject, false},
+  };
+  std::vector<int> inAA{1};
+  std::vector<int> inAB;
+  int nr = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int> added = c.leaves == Leaves::kClosedReopenedAndChanged ||
+                                           c.leaves == Leaves::kReopenedByAnotherObject
+                                       ? std::vector<int>{nr, nr + 1}
+                                       : std::vector<int>{nr};
+    {
+      qvtdb::StoreUnit unit;
+      Insert(table_, nr, "Kopf", "Ort");
+      auto other = std::make_unique<QVTFile>();
+      ASSERT_EQ(other->Open("AB"), 0);
+      Insert(*other, nr, "Buchung", "Ort");
+      switch (c.leaves) {
+        case Leaves::kClosed:
+          other->Close();
+          break;
+        case Leaves::kFreed:
+          other.reset();
+          break;
+        case Leaves::kClosedReopenedAndChanged:
+          other->Close();
+          ASSERT_EQ(other->Open("AB"), 0);
+          ASSERT_EQ(other->Read(1, Key1(*other, nr).data(), 0), 0);  // its own change shows
+          Insert(*other, nr + 1, "Buchung", "Ort");
+          other->Close();
+          break;
+        case Leaves::kReopenedByAnotherObject: {
+          other.reset();
+          QVTFile again;
+          ASSERT_EQ(again.Open("AB"), 0);
+          Insert(again, nr + 1, "Buchung", "Ort");
+          break;  // freed with the unit still open
+        }
+      }
+      if (c.commit) {
+        EXPECT_NO_THROW(unit.Commit());
+      }
+    }
+    if (c.commit) {
+      inAA.push_back(nr);
+      inAB.insert(inAB.end(), added.begin(), added.end());
+    }
+    EXPECT_EQ(Stored("AA"), inAA);
+    EXPECT_EQ(Stored("AB"), inAB);
+    // What the unit held is closed: the table opens and changes outside any unit.
+    QVTFile after;
+    ASSERT_EQ(after.Open("AB"), 0);
+    Insert(after, 1000 + nr, "Danach", "Ort");
+    after.Delete();
+    nr += 10;
+  }
 }
 
 TEST_P(StoreUnitTable, ASecondTableObjectOfTheSameTableIsRefusedNotWaitedFor) {

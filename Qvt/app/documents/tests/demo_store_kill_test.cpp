@@ -6,7 +6,11 @@
 // lines) or absent, every article's stock its start less what the stored invoices booked,
 // the counter one past the highest stored number, and no print of an invoice that is not
 // stored.
-// A second case makes each invoice from an order and books it with a rule whose script,
+// Two more cases book with a rule whose script opens a table of its own inside the store,
+// changes it and closes it, then opens it again and changes it once more before it closes
+// it again (a customer record named after the invoice, a second one numbered 500000 past
+// it): both records stand exactly for each stored invoice.
+// A further case makes each invoice from an order and books it with a rule whose script,
 // on the script thread, writes a customer record named after the invoice: the order's
 // follow-up deletes the order, so after each kill the order is whole exactly when the
 // invoice is absent, and a customer record stands exactly for each stored invoice.
@@ -85,6 +89,34 @@ const demo::ScriptGroup kCustomerPerInvoice{
     "  DBWRITE# KDH;\r\n"
     "  RETURN 0;\r\n"
     "}\r\n"};
+
+// The booking rule's group of the closing cases: at the end of each booking its script
+// opens "KD", writes the customer record numbered as the invoice and closes the table,
+// then opens it again, writes the record 500000 past it and closes it once more.
+constexpr int kReopenedRecordOffset = 500000;
+const demo::ScriptGroup kCustomerOpenedAndClosed{
+    "kunde3", 8,
+    "RECORD KDREC { DBFIELD & kdnr; DBFIELD & kdname; DBFIELD & kdort; };\r\n"
+    "KDREC KD;\r\n"
+    "INT KDH;\r\n"
+    "INT kunde3@ONGENERAL() {\r\n"
+    "  DBOPEN# KDH, \"KD\", KD;\r\n"
+    "  DBCLEAR# KDH;\r\n"
+    "  KD.kdnr = STOI(bknr);\r\n"
+    "  KD.kdname = \"Rechnung\";\r\n"
+    "  DBWRITE# KDH;\r\n"
+    "  DBCLOSE# KDH;\r\n"
+    "  DBOPEN# KDH, \"KD\", KD;\r\n"
+    "  DBCLEAR# KDH;\r\n"
+    "  KD.kdnr = STOI(bknr) + 500000;\r\n"
+    "  KD.kdname = \"Wieder ge\xF6" "ffnet\";\r\n"
+    "  DBWRITE# KDH;\r\n"
+    "  DBCLOSE# KDH;\r\n"
+    "  RETURN 0;\r\n"
+    "}\r\n"};
+
+// What a store books besides the invoice, the stock and the counter.
+enum class Extra { kNone, kOrder, kClosedTable };
 
 // ---- the child's kill ----
 
@@ -246,7 +278,8 @@ std::string CheckLines(QVTApp& app, const std::string& what) {
 
 // "ok <stored invoices>" or what is wrong; in the order case followed by " order" when the
 // order is there (whole), " none" when it is not.
-std::string CheckStore(const std::string& folder, int first, bool order) {
+std::string CheckStore(const std::string& folder, int first, Extra extra) {
+  const bool order = extra == Extra::kOrder;
   doctest::AppPtr app = doctest::OpenInvoices();
   if (app == nullptr) return "the invoices do not open";
   QVTMask* head = app->MaskAt(1);
@@ -258,8 +291,11 @@ std::string CheckStore(const std::string& folder, int first, bool order) {
     head->Invalidate();
     *head->FieldLink("bknr") = std::to_string(number).c_str();
     const bool found = head->Read(1, head->FieldLink("bknr"), 0) == 0;
-    if (order && CustomerOfInvoice(number) != found)
+    if (extra != Extra::kNone && CustomerOfInvoice(number) != found)
       return "invoice " + std::to_string(number) + (found ? " without" : " absent with") + " its customer record";
+    if (extra == Extra::kClosedTable && CustomerOfInvoice(number + kReopenedRecordOffset) != found)
+      return "invoice " + std::to_string(number) + (found ? " without" : " absent with") +
+             " the record written after the table was opened again";
     if (!found) {
       if (std::filesystem::exists(PrintPath(folder, number)))
         return "invoice " + std::to_string(number) + " printed but not stored";
@@ -338,7 +374,7 @@ class QuietLineWindow final : public PosLineWindow {
 };
 
 // args: installation folder, server port ("0": local files), the change to die at ("0": none,
-// "-1": only the check), the first invoice number, "1" for the order case. Prints what it
+// "-1": only the check), the first invoice number, the case (Extra as a number). Prints what it
 // finds ("ok N" or the fault), keys the invoice in the record maintenance (in the order
 // case: calls the order up, storing it first when it is not there) and stores it with OK;
 // ends 0 when it stored, 3 when the check failed, 4 when keying failed.
@@ -347,7 +383,8 @@ QVT_TEST_CHILD(invoice_store_killed) {
   const int port = std::stoi(args.at(1));
   g_killAt = std::stoi(args.at(2));
   const int first = std::stoi(args.at(3));
-  const bool order = args.at(4) == "1";
+  const auto extra = static_cast<Extra>(std::stoi(args.at(4)));
+  const bool order = extra == Extra::kOrder;
   demo::UseInstallation(folder);
   std::strcpy(g_levelgroup, "9999999999");
   SetTableCache(0);
@@ -367,7 +404,7 @@ QVT_TEST_CHILD(invoice_store_killed) {
     link = std::make_unique<KillAfterServedChange>(*served);
     SetTableServerLink(link.get());
   }
-  const std::string found = CheckStore(folder, first, order);
+  const std::string found = CheckStore(folder, first, extra);
   std::cout << found << std::endl;
   if (found.rfind("ok", 0) != 0) return 3;
   if (g_killAt < 0) return 0;
@@ -443,7 +480,8 @@ class DemoStoreKill : public apptest::AppTest, public ::testing::WithParamInterf
     std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(
         testsupport::TiedToThisProcess(testsupport::ChildArgv(
             "invoice_store_killed",
-            {Folder(), std::to_string(port), std::to_string(killAt), std::to_string(first_), order_ ? "1" : "0"})),
+            {Folder(), std::to_string(port), std::to_string(killAt), std::to_string(first_),
+             std::to_string(static_cast<int>(extra_))})),
         options);
     if (!child) return "not started";
     std::string found;
@@ -460,7 +498,7 @@ class DemoStoreKill : public apptest::AppTest, public ::testing::WithParamInterf
 
   std::optional<tabletest::TableModeSession> mode_;
   int first_ = 0;
-  bool order_ = false;
+  Extra extra_ = Extra::kNone;
   std::string last_;  // the child's last line
 };
 
@@ -489,7 +527,7 @@ void DemoStoreKill::KillAtEachChange() {
     EXPECT_TRUE(before == stored || before == stored + 1) << found;
     // The order went with the store that made its invoice, and only with it (the first
     // child finds what the store before the kills left: its invoice made, its order gone).
-    if (order_) {
+    if (extra_ == Extra::kOrder) {
       EXPECT_EQ(found.ends_with(" none"), before == stored + 1 || killAt == 1) << found;
     }
     stored = before;
@@ -506,7 +544,7 @@ void DemoStoreKill::KillAtEachChange() {
   bool died = false;
   int exitCode = 0;
   const std::string found = RunChild(-1, &died, &exitCode);
-  EXPECT_EQ(found, "ok " + std::to_string(stored + 1) + (order_ ? " none" : ""));
+  EXPECT_EQ(found, "ok " + std::to_string(stored + 1) + (extra_ == Extra::kOrder ? " none" : ""));
   EXPECT_FALSE(died);
 }
 
@@ -516,7 +554,15 @@ TEST_P(DemoStoreKill, AKilledStoreLeavesTheInvoiceWholeOrAbsentAndTheStockAndCou
 TEST_P(DemoStoreKill, AKilledStoreFromAnOrderLeavesTheOrderAndTheScriptsTableToMatch) {
   demo::WriteBookingRule(FormFolder(), kCustomerPerInvoice);
   doctest::WriteParameters(1, {{"paaufruf", "3"}});
-  order_ = true;
+  extra_ = Extra::kOrder;
+  KillAtEachChange();
+}
+
+// A table the booking's script opens, changes and closes inside the store, twice, commits
+// with the store or is taken back with it.
+TEST_P(DemoStoreKill, AKilledStoreTakesATableTheScriptClosedInsideItWithIt) {
+  demo::WriteBookingRule(FormFolder(), kCustomerOpenedAndClosed);
+  extra_ = Extra::kClosedTable;
   KillAtEachChange();
 }
 
