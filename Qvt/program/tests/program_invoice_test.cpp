@@ -56,6 +56,7 @@
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"
+#include "examples/demo_installation/booking_rule.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
@@ -507,6 +508,56 @@ TEST_F(ProgramInvoiceTest, AnOpenArticleWindowShowsTheStockAnInvoiceBooked) {
   EXPECT_EQ(before, "1000");
   EXPECT_EQ(after, "992");
   demo::UseInstallation(installation_.Folder());
+  EXPECT_EQ(StoredStock("1001"), "992");
+}
+
+// The demo's booking rule with a group whose script, at the end of each booking, opens the
+// customers' table, writes the customer record numbered as the invoice and closes the
+// table again, all inside the invoice's store: the record is stored with the invoice.
+TEST_F(ProgramInvoiceTest, ATableTheBookingScriptOpensAndClosesIsStoredWithTheInvoice) {
+  demo::WriteBookingRule(installation_.Folder() + "/Formular/",
+                         demo::ScriptGroup{"kunde3", 8,
+                                           "RECORD KDREC { DBFIELD & kdnr; DBFIELD & kdname; DBFIELD & kdort; };\r\n"
+                                           "KDREC KD;\r\n"
+                                           "INT KDH;\r\n"
+                                           "INT kunde3@ONGENERAL() {\r\n"
+                                           "  DBOPEN# KDH, \"KD\", KD;\r\n"
+                                           "  DBCLEAR# KDH;\r\n"
+                                           "  KD.kdnr = STOI(bknr);\r\n"
+                                           "  KD.kdname = \"Rechnung\";\r\n"
+                                           "  DBWRITE# KDH;\r\n"
+                                           "  DBCLOSE# KDH;\r\n"
+                                           "  RETURN 0;\r\n"
+                                           "}\r\n"});
+  programtest::InfoListChoice chosen;
+  std::vector<std::string> boxes;
+  QTimer answer;  // a box that comes up (a store taken back says so) is counted
+  QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      if (box->text().contains(QStringLiteral("beenden"))) return;  // the end question
+      boxes.push_back(box->text().toStdString());
+      box->accept();
+    }
+  });
+  answer.start(50);
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [&](CMainFrame& frame) { programtest::WriteTheInvoice(frame, chosen); });
+  answer.stop();
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(run.used);
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  demo::UseInstallation(installation_.Folder());
+  QVTMask heads(0, nullptr);
+  heads.Open("BK", "", false);
+  heads.Invalidate();
+  *heads.FieldLink("bknr") = "1000";
+  EXPECT_EQ(heads.Read(1, heads.FieldLink("bknr"), 0), 0) << "the invoice was not stored";
+  QVTMask customers(0, nullptr);
+  customers.Open("KD", "", false);
+  customers.Invalidate();
+  *customers.FieldLink("kdnr") = "1000";
+  ASSERT_EQ(customers.Read(1, customers.FieldLink("kdnr"), 0), 0) << "the script's record was not stored";
+  EXPECT_EQ(Trimmed(customers.FieldLink("kdname")->GetData()), "Rechnung");
   EXPECT_EQ(StoredStock("1001"), "992");
 }
 
