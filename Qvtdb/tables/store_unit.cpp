@@ -101,7 +101,8 @@ void StoreUnit::Drop(QVTFile& table) {
     auto held = std::make_unique<Held>();
     if (server_) {
       // The table's transaction stays open at the server under its handle, which the unit
-      // keeps; the table closes without a request.
+      // keeps; the table closes without a request. Its record locks go as with a close.
+      table.Locks().UnLockApplication();
       held->name = ServedName(table);
       held->definition = std::make_unique<QVTMemFile>();
       {
