@@ -393,11 +393,13 @@ HeldTableFiles LocalTableFiles::HandOverHeld(QVTFile& table) {
   // Every level ends, the store's and any the table's user left open: the pages and
   // headers are written, the journal stays unfinished and the locks held.
   while (files.TransactionNesting() > 0) table.Locks().d_trans_off();
-  held.journal = files.TakeJournal();
-  held.records = files.RecordFile();
-  held.records->UnlockApplication(&table.Locks().Owner());
-  files.SetRecordFile(nullptr);
+  // The journal goes last: until then a failure leaves it to the table, whose change the
+  // caller then takes back through it.
+  files.RecordFile()->UnlockApplication(&table.Locks().Owner());
   held.index = DetachIsam(table);
+  held.records = files.RecordFile();
+  files.SetRecordFile(nullptr);
+  held.journal = files.TakeJournal();
   files.SetOpenLocally(false);
   return held;
 }
