@@ -3,11 +3,19 @@
 // inside the unit, or whose table object is freed there, or that is opened and changed
 // again after its close, commits or is taken back with the unit; and a second table
 // object of the same table open beside the first in one unit is refused instead of
-// waiting for the locks its own thread holds. (A killed store: the store tests of
+// waiting for the locks its own thread holds; a store killed at each of its file changes
+// while its second table's object was freed and the table opened and changed again finds
+// both tables changed or neither. (A killed store of a document: the store tests of
 // Qvt/app/documents/tests.)
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +24,9 @@
 #include "Qvtdb/tables/store_unit.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
+#include "platform/files/file_system_calls.h"
+#include "platform/processes/process.h"
+#include "testsupport/child_process.h"
 #include "testsupport/table_mode.h"
 
 namespace {
@@ -23,18 +34,20 @@ namespace {
 using tabletest::Insert;
 using tabletest::Key1;
 
+// The NRs along key 1, read by a table object of its own.
+std::vector<int> StoredNrs(const char* name) {
+  QVTFile table;
+  table.Open(name);
+  return tabletest::ScanNrs(table, 1);
+}
+
 class StoreUnitTable : public ::testing::TestWithParam<tabletest::TableMode> {
  protected:
   void SetUp() override {
     ASSERT_EQ(table_.Open("AA"), 0);
     Insert(table_, 1, "Eins", "Ort1");
   }
-  // The NRs along key 1, read by a table object of its own.
-  static std::vector<int> Stored(const char* name = "AA") {
-    QVTFile table;
-    table.Open(name);
-    return tabletest::ScanNrs(table, 1);
-  }
+  static std::vector<int> Stored(const char* name = "AA") { return StoredNrs(name); }
   void Change() {
     Insert(table_, 2, "Zwei", "Ort2");
     ASSERT_EQ(table_.Read(1, Key1(table_, 1).data(), 0), 0);
@@ -140,6 +153,109 @@ TEST_P(StoreUnitTable, ATableThatLeavesTheUnitBeforeItEndsCommitsOrIsTakenBackWi
     after.Delete();
     nr += 10;
   }
+}
+
+// The process dies (SIGKILL) at the n-th call that changes a file.
+class DieAtFileChange final : public platform::FileSystemCalls {
+ public:
+  explicit DieAtFileChange(int n) : n_(n) {}
+  int Open(const char* path, int flags, unsigned mode) override {
+    if ((flags & O_CREAT) != 0) Changed();
+    return FileSystemCalls::Open(path, flags, mode);
+  }
+  std::int64_t WriteAt(int f, const void* src, std::size_t n, std::int64_t offset) override {
+    Changed();
+    return FileSystemCalls::WriteAt(f, src, n, offset);
+  }
+  int Truncate(int f, std::int64_t size) override {
+    Changed();
+    return FileSystemCalls::Truncate(f, size);
+  }
+  int Allocate(int f, std::int64_t size) override {
+    Changed();
+    return FileSystemCalls::Allocate(f, size);
+  }
+  int AllocateBlocks(int f, std::int64_t offset, std::int64_t length, bool keep) override {
+    Changed();
+    return FileSystemCalls::AllocateBlocks(f, offset, length, keep);
+  }
+  int Unlink(const char* path) override {
+    Changed();
+    return FileSystemCalls::Unlink(path);
+  }
+
+ private:
+  void Changed() {
+    if (++changes_ == n_) std::raise(SIGKILL);
+  }
+  int n_;
+  int changes_ = 0;
+};
+
+// args: installation folder, the file change to die at, NR. Stores NR into "AA" and, in the
+// same unit, into "AB" through a table object that is freed without a close, then NR +
+// 100000 into "AB" through one that opens it again and closes it; says "stored".
+QVT_TEST_CHILD(store_unit_killed) {
+  tabletest::Installation::UsePaths(args.at(0));
+  const int nr = std::stoi(args.at(2));
+  QVTFile head;
+  if (head.Open("AA") != 0) return 2;
+  DieAtFileChange calls(std::stoi(args.at(1)));
+  platform::ScopedFileSystemCalls installed(&calls);
+  qvtdb::StoreUnit unit;
+  Insert(head, nr, "Kopf", "Ort");
+  auto booking = std::make_unique<QVTFile>();
+  if (booking->Open("AB") != 0) return 2;
+  Insert(*booking, nr, "Buchung", "Ort");
+  booking.reset();
+  QVTFile again;
+  if (again.Open("AB") != 0) return 2;
+  Insert(again, nr + 100000, "Buchung", "Ort");
+  again.Close();
+  unit.Commit();
+  std::cout << "stored" << std::endl;
+  return 0;
+}
+
+TEST(StoreUnitKilled, AStoreKilledAtEachChangeLeavesBothTablesChangedOrNeither) {
+  tabletest::Installation inst;
+  std::filesystem::copy_file(inst.File("AA.DB"), inst.File("AB.DB"));
+  { QVTFile().Open("AA"); }
+  { QVTFile().Open("AB"); }
+  std::vector<int> stored;
+  int kills = 0;
+  for (int killAt = 1;; ++killAt) {
+    SCOPED_TRACE("killed at change " + std::to_string(killAt));
+    const int nr = 100 + killAt;
+    platform::ProcessOptions options;
+    options.pipe_output = true;
+    std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(
+        testsupport::ChildArgv("store_unit_killed", {inst.Folder(), std::to_string(killAt), std::to_string(nr)}),
+        options);
+    ASSERT_TRUE(child.has_value());
+    std::string line;
+    const bool said = child->ReadOutputLine(&line);
+    child->Wait();
+    const bool died = child->ExitCode() == 128 + SIGKILL;
+    if (!died) {
+      ASSERT_EQ(child->ExitCode(), 0);
+      ASSERT_TRUE(said && line == "stored");
+    }
+    // The tables as the next process finds them: the killed store in both or in neither.
+    const std::vector<int> inAA = StoredNrs("AA");
+    if (std::find(inAA.begin(), inAA.end(), nr) != inAA.end()) stored.push_back(nr);
+    EXPECT_EQ(inAA, stored);
+    std::vector<int> bookings = stored;
+    for (int s : stored) bookings.push_back(s + 100000);
+    EXPECT_EQ(StoredNrs("AB"), bookings);
+    if (!died) {
+      EXPECT_TRUE(!stored.empty() && stored.back() == nr) << "the store that lived is not there";
+      break;
+    }
+    ++kills;
+    ASSERT_LT(killAt, 2000);
+  }
+  EXPECT_GT(kills, 5);
 }
 
 TEST_P(StoreUnitTable, ASecondTableObjectOfTheSameTableIsRefusedNotWaitedFor) {
