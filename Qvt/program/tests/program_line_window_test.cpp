@@ -31,6 +31,7 @@
 #include "Qvt/frames/app_window.h"
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/main_frame.h"
+#include "Qvt/program/tests/invoice_entry.h"
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
@@ -278,12 +279,9 @@ void KeyATextOfTwoLines(CMainFrame& frame) {
 
 // An article's line: its number, then the quantity, the rest taken with Enter.
 void KeyAnArticle(const OpenLines& open, const char* article, const char* quantity) {
-  Type(open, article);
-  ASSERT_TRUE(WaitForWindow([&] { return open.verw->GetAppMode() == verwmode::kLineField; }));
-  Type(open, "");  // the name
-  Type(open, quantity);
-  for (int field = 0; field < 4 && open.verw->GetAppMode() == verwmode::kLineField; ++field) Type(open, "");
-  ASSERT_TRUE(WaitForWindow([&] { return open.verw->GetAppMode() == verwmode::kLines; }));
+  const programtest::Invoice invoice{.window = open.window, .verw = open.verw, .lines = open.lines};
+  ASSERT_NO_FATAL_FAILURE(programtest::KeyInLine(invoice, article));
+  ASSERT_NO_FATAL_FAILURE(programtest::KeyQuantity(invoice, quantity));
 }
 
 // An invoice of a line, a text of two lines and a line, stored and so printed.
