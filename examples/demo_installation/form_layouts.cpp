@@ -232,14 +232,14 @@ void AddInvoiceHead(CPrintGroup& head) {
   AddText(head, "zzhbetrag", "Betrag", 6200, -2600);
 }
 
-// Net, tax and gross of the invoice under its lines.
-void AddInvoiceTotals(CPrintGroup& foot) {
-  AddText(foot, "zzlsumme", "Nettobetrag", 4300, -3300);
-  AddField(foot, {"bksumme", 12, kFormAmount}, 6200, -3300, false);
-  AddText(foot, "zzlust", "Umsatzsteuer", 4300, -3500);
-  AddField(foot, {"bkust", 12, kFormAmount}, 6200, -3500, false);
-  AddText(foot, "zzlbrutto", "Gesamtbetrag", 4300, -3700);
-  AddField(foot, {"bkbrutto", 12, kFormAmount}, 6200, -3700, false);
+// Net, tax and gross of the invoice under its lines, a line each from top down.
+void AddInvoiceTotals(CPrintGroup& foot, std::int32_t top) {
+  AddText(foot, "zzlsumme", "Nettobetrag", 4300, top);
+  AddField(foot, {"bksumme", 12, kFormAmount}, 6200, top, false);
+  AddText(foot, "zzlust", "Umsatzsteuer", 4300, top - 200);
+  AddField(foot, {"bkust", 12, kFormAmount}, 6200, top - 200, false);
+  AddText(foot, "zzlbrutto", "Gesamtbetrag", 4300, top - 400);
+  AddField(foot, {"bkbrutto", 12, kFormAmount}, 6200, top - 400, false);
 }
 
 std::unique_ptr<QVTPrintDoc> DocumentForm() {
@@ -252,21 +252,24 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   AddLineFields(*positions, -2800, false);
   UseFormFont(*positions);
   doc->AddGroup(std::move(positions));
-  auto texts = NewGroup(kGroupTextLine, "zztextzeile", -3000, 200, 0x28, 100);
+  // A text line prints both lines of its text under each other: the band is two lines
+  // high, each text line printed takes that room, and the groups below start under it.
+  auto texts = NewGroup(kGroupTextLine, "zztextzeile", -3000, 400, 0x28, 100);
   AddField(*texts, {"bptext", 40, kFormText}, 200, -3000, false);
+  AddField(*texts, {"bptext2", 40, kFormText}, 200, -3200, false);
   UseFormFont(*texts);
   doc->AddGroup(std::move(texts));
-  auto foot = NewGroup(kGroupFormFoot, "zzfuss", -3200, 800, 0x92, 60);
+  auto foot = NewGroup(kGroupFormFoot, "zzfuss", -3400, 800, 0x92, 60);
   auto rule = std::make_unique<CPrintLine>();
   rule->SetSymbol("zzlinie");
-  rule->SetRect({200, -3250, 7800, -3250});
-  rule->SetPoints({200, -3250}, {7800, -3250});
+  rule->SetRect({200, -3450, 7800, -3450});
+  rule->SetPoints({200, -3450}, {7800, -3450});
   foot->AddItem(std::move(rule));
-  AddInvoiceTotals(*foot);
+  AddInvoiceTotals(*foot, -3500);
   UseFormFont(*foot);
   doc->AddGroup(std::move(foot));
-  auto comment = NewGroup(kGroupComment, "zzkommentar", -4000, 400, 0, 998);
-  AddText(*comment, "zznotiz", "Nur im Designer", 200, -4200);
+  auto comment = NewGroup(kGroupComment, "zzkommentar", -4200, 400, 0, 998);
+  AddText(*comment, "zznotiz", "Nur im Designer", 200, -4400);
   UseFormFont(*comment);
   doc->AddGroup(std::move(comment));
   return doc;

@@ -1,7 +1,11 @@
 #include "Qvt/program/tests/invoice_entry.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -16,18 +20,72 @@
 #include "Qvt/frames/window_app.h"
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/main_frame.h"
+#include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvt/windows/app/field_edit.h"
 #include "Qvt/windows/app/pos_wnd.h"
 #include "Qvt/windows/app/window_page_controls.h"
 #include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/ui/error_message.h"
 #include "platform/window/gui_thread.h"
 
 namespace programtest {
 
 using namespace std::chrono_literals;
 
-bool WaitForInvoice(const std::function<bool()>& done) { return qvtwin::WaitOnGuiThread(done, 20s); }
+class MessageBoxFailure::Watch final : public QObject {
+ public:
+  Watch() { qApp->installEventFilter(this); }
+  ~Watch() override {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  }
+  bool shown = false;
+  int holders = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    auto* message = dynamic_cast<ErrorMessage*>(watched);
+    if ((box == nullptr || IsEndQuestion(*box)) && message == nullptr) return false;
+    shown = true;
+    // The text is read, and the box closed, once the box's own loop runs (a message window
+    // fills its text as it is shown).
+    QPointer<QDialog> dialog(box != nullptr ? static_cast<QDialog*>(box) : message);
+    QMetaObject::invokeMethod(
+        this,
+        [dialog] {
+          if (dialog.isNull()) return;
+          std::string text;
+          for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) text += label->text().toStdString() + "\n";
+          ADD_FAILURE() << "qvt showed a message:\n" << text;
+          dialog->reject();
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+};
+
+MessageBoxFailure::Watch* MessageBoxFailure::watch_ = nullptr;
+
+MessageBoxFailure::MessageBoxFailure() {
+  if (watch_ == nullptr) watch_ = new Watch;
+  ++watch_->holders;
+}
+
+MessageBoxFailure::~MessageBoxFailure() {
+  if (--watch_->holders > 0) return;
+  delete watch_;
+  watch_ = nullptr;
+}
+
+bool MessageBoxFailure::Shown() { return watch_ != nullptr && watch_->shown; }
+
+bool WaitForInvoice(const std::function<bool()>& done) {
+  return qvtwin::WaitOnGuiThread([&] { return MessageBoxFailure::Shown() || done(); }, 20s) &&
+         !MessageBoxFailure::Shown();
+}
 
 void KeyInLine(const Invoice& invoice, const char* text) {
   ASSERT_TRUE(WaitForInvoice([&] { return invoice.lines->InPlaceEditor() != nullptr; }));
@@ -59,6 +117,7 @@ bool Invoice::Idle() const {
 }
 
 void OpenTheInvoices(CMainFrame& frame, Invoice& invoice) {
+  const MessageBoxFailure boxes;
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
@@ -84,11 +143,13 @@ void OpenTheInvoices(CMainFrame& frame, Invoice& invoice) {
 }
 
 void StoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice) {
+  const MessageBoxFailure boxes;
   ASSERT_NO_FATAL_FAILURE(OpenTheInvoices(frame, invoice));
   ASSERT_NO_FATAL_FAILURE(KeyAndStoreTheInvoice(frame, chosen, invoice));
 }
 
 void KeyAndStoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice) {
+  const MessageBoxFailure boxes;
   QVTVerw* verw = invoice.verw;
   // The window's tabs: the maintenance first, then the invoices of document function 1.
   ASSERT_EQ(TabOf(*invoice.window->Tabs(), "0-Verwaltung"), 0);
@@ -188,9 +249,12 @@ void KeyAndStoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& i
 }
 
 void WriteTheInvoice(CMainFrame& frame, InfoListChoice& chosen) {
+  // Held over the close too: a question about an invoice left half keyed is closed.
+  const MessageBoxFailure boxes;
   Invoice invoice;
-  ASSERT_NO_FATAL_FAILURE(StoreTheInvoice(frame, chosen, invoice));
+  StoreTheInvoice(frame, chosen, invoice);
   frame.close();
+  if (frame.isVisible()) QCoreApplication::exit(1);
 }
 
 }  // namespace programtest

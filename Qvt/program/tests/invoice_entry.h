@@ -18,8 +18,28 @@ class QVTVerw;
 
 namespace programtest {
 
-// Waits on the GUI thread, at most 20 seconds, until done answers true.
+// Waits on the GUI thread, at most 20 seconds, until done answers true. While the invoice
+// entry below runs it gives up at once (false) when qvt has shown a message box.
 bool WaitForInvoice(const std::function<bool()>& done);
+
+// While one lives, a message qvt shows (a QMessageBox other than the end question, or the
+// program's own message window) fails the test at once with the message's text: the box
+// is closed, the waits of the entry give up, and a fault shows within seconds instead of
+// holding the program until the test run's time-out. The functions below that key the
+// invoice each hold one.
+class MessageBoxFailure {
+ public:
+  MessageBoxFailure();
+  ~MessageBoxFailure();
+  MessageBoxFailure(const MessageBoxFailure&) = delete;
+  MessageBoxFailure& operator=(const MessageBoxFailure&) = delete;
+  // A box has been shown since the first of the live ones was made (false when none lives).
+  static bool Shown();
+
+ private:
+  class Watch;
+  static Watch* watch_;  // the one the live ones share
+};
 
 // The invoice's window, its maintenance, its lines and its number field.
 struct Invoice {
@@ -49,7 +69,8 @@ void StoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice
 // The same in the invoices OpenTheInvoices opened.
 void KeyAndStoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& invoice);
 
-// StoreTheInvoice, then the frame closes.
+// StoreTheInvoice, then the frame closes; where it stays open after a failure (a question
+// about the half keyed invoice was closed), the program ends all the same.
 void WriteTheInvoice(CMainFrame& frame, InfoListChoice& chosen);
 
 }  // namespace programtest

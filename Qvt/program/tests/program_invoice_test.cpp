@@ -8,6 +8,7 @@
 // and prints from there. The PDF reads as an invoice: sender, customer and address,
 // title, number, date, headings, lines, net, tax and gross. The customers' list report
 // prints every customer into "KUNDEN.PDF".
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -446,6 +448,30 @@ TEST_F(ProgramInvoiceTest, WithoutThePreviewTheCustomerListIsPrintedAtOnce) {
   ASSERT_TRUE(run.used);
   ExpectTheCustomers(pdf);
   for (const std::string& box : boxes) EXPECT_EQ(box.find("Fehler"), std::string::npos) << box;
+}
+
+// The invoice entry the designer's tests share fails at the first message qvt shows, with
+// the message's text, instead of waiting on until the test run gives up: here the form
+// the store prints with cannot be read.
+TEST_F(ProgramInvoiceTest, AMessageQvtShowsFailsTheInvoiceEntryAtOnceWithItsText) {
+  {
+    std::ofstream form(fs::path(installation_.Folder()) / "Formular" / "BK.FR", std::ios::binary | std::ios::trunc);
+    form << "kein Formular";
+  }
+  ::testing::TestPartResultArray failures;
+  programtest::ProgramRun run;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter intercept(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    programtest::InfoListChoice chosen;
+    run = programtest::RunAsDemo("/D:" + installation_.Folder(),
+                                 [&chosen](CMainFrame& frame) { programtest::WriteTheInvoice(frame, chosen); });
+  }
+  EXPECT_TRUE(run.used);
+  ASSERT_GT(failures.size(), 0) << "the message went unnoticed";
+  // The first failure is the message itself, not a wait that ran out.
+  const std::string first = failures.GetTestPartResult(0).message();
+  EXPECT_NE(first.find("qvt showed a message:\nFehler beim Laden des Formulars BK.FR"), std::string::npos) << first;
 }
 
 // "Artikel" opened beside "Belege" shows the screw by its number; the invoice keyed and

@@ -17,6 +17,9 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@
 #include "Qvt/frames/app_window.h"
 #include "Qvt/mainframe/frame_jobs.h"
 #include "Qvt/mainframe/main_frame.h"
+#include "Qvt/program/tests/invoice_entry.h"
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
@@ -40,6 +44,7 @@
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
+#include "testsupport/pdf_text.h"
 
 namespace {
 
@@ -272,6 +277,32 @@ void KeyATextOfTwoLines(CMainFrame& frame) {
   StoreTheInvoice(open);
 }
 
+// An article's line: its number, then the quantity, the rest taken with Enter.
+void KeyAnArticle(const OpenLines& open, const char* article, const char* quantity) {
+  const programtest::Invoice invoice{.window = open.window, .verw = open.verw, .lines = open.lines};
+  ASSERT_NO_FATAL_FAILURE(programtest::KeyInLine(invoice, article));
+  ASSERT_NO_FATAL_FAILURE(programtest::KeyQuantity(invoice, quantity));
+}
+
+// An invoice of a line, a text of two lines and a line, stored and so printed.
+void KeyLinesAroundATextOfTwoLines(CMainFrame& frame) {
+  OpenLines open;
+  OpenTheDraftsLines(frame, open);
+  if (::testing::Test::HasFatalFailure()) return;
+  QVTPosWnd* lines = open.lines;
+  QVTVerw* verw = open.verw;
+  ASSERT_NO_FATAL_FAILURE(KeyAnArticle(open, "1001", "8"));
+  Type(open, "t");
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kTextLine && ControlReference(*lines) == "bptext"; }));
+  Type(open, "Lieferung frei Haus");
+  ASSERT_TRUE(WaitForWindow([&] { return ControlReference(*lines) == "bptext2"; }));
+  Type(open, "ab Lager Ulm");
+  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 2; }));
+  ASSERT_NO_FATAL_FAILURE(KeyAnArticle(open, "2001", "1"));
+  ASSERT_TRUE(WaitForWindow([&] { return lines->Shown().count == 3; }));
+  StoreTheInvoice(open);
+}
+
 // A rectangle of widget in the coordinates of to.
 QRect RectIn(const QWidget& widget, const QWidget& to) { return {widget.mapTo(&to, QPoint(0, 0)), widget.size()}; }
 
@@ -376,6 +407,57 @@ TEST_F(ProgramLineWindowTest, ATextOfTwoLinesIsKeyedByEnterAndShiftTabAndStoredW
   EXPECT_TRUE(stored[0].text);
   EXPECT_EQ(stored[0].name, "Abholung");
   EXPECT_EQ(stored[0].secondText, "ab Lager Ulm");
+}
+
+// The first printed word of a PDF that is text, with its upper and lower edge in points
+// from the top of its page (pdftotext's word boxes); none when it is not printed.
+struct PrintedWord {
+  double top = 0;
+  double bottom = 0;
+};
+std::optional<PrintedWord> FirstPrinted(const std::string& boxes, const std::string& text) {
+  const std::size_t at = boxes.find(">" + text + "</word>");
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t word = boxes.rfind("<word ", at);
+  const auto edge = [&](const char* name) {
+    const std::size_t value = boxes.find(name, word) + std::strlen(name);
+    return std::stod(boxes.substr(value, boxes.find('"', value) - value));
+  };
+  return PrintedWord{edge("yMin=\""), edge("yMax=\"")};
+}
+
+// The printed invoice has both lines of the text, line under line between the lines around
+// it: the second line is not left out, nor printed over the next line or the invoice's foot.
+TEST_F(ProgramLineWindowTest, AStoredTextOfTwoLinesIsPrintedLineUnderLine) {
+  if (!testsupport::HavePdfToText()) GTEST_SKIP() << "poppler-utils missing";
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->accept();
+    });
+    answer.start(50);
+    KeyLinesAroundATextOfTwoLines(frame);
+    frame.close();
+    if (frame.isVisible()) QCoreApplication::exit(1);
+  });
+  EXPECT_TRUE(run.used);
+  EXPECT_EQ(run.exitCode, 0);
+  const std::filesystem::path pdf = std::filesystem::path(installation_.Folder()) / "Mandant0" / "RECHNUNG.PDF";
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << "the invoice was not printed";
+  const std::string printed = testsupport::PdfText(pdf);
+  EXPECT_NE(printed.find("Lieferung frei Haus"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("ab Lager Ulm"), std::string::npos) << printed;
+  // Each line's first word lies wholly below the one before: nothing printed over it.
+  const std::string boxes = testsupport::CommandOutput("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
+  std::optional<PrintedWord> above;
+  for (const char* word : {"Schraube", "Lieferung", "Lager", "Fachbuch", "Nettobetrag", "Umsatzsteuer"}) {
+    const std::optional<PrintedWord> line = FirstPrinted(boxes, word);
+    ASSERT_TRUE(line.has_value()) << word << " not printed\n" << printed;
+    if (above.has_value()) {
+      EXPECT_GE(line->top, above->bottom) << word << " overlaps the line above\n" << printed;
+    }
+    above = line;
+  }
 }
 
 TEST_F(ProgramLineWindowTest, InTheDemoFramesSizeTheLineWindowFitsAndScrollsItsColumns) {

@@ -259,6 +259,9 @@ class ProgramLinesTest : public ::testing::Test {
     qvtwin::testing::EnsureGuiApplication();
     qvtwin::InitGuiThread();
     programtest::NoteBuildFolder();
+    // A test before may have left masks open on the tables of its own installation, where
+    // the documents this one stores would go.
+    ClearQVTMaskCache();
   }
   // Runs the program on the installation as the demo user while use drives its frame.
   void RunProgram(void (*use)(CMainFrame&)) {

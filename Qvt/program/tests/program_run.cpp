@@ -39,8 +39,7 @@ class EndQuestionWatch final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Show || !mayAct()) return false;
     auto* box = qobject_cast<QMessageBox*>(watched);
-    if (box == nullptr || box->text() != QString::fromUtf8("Möchten Sie das QVT-Programm wirklich beenden ?"))
-      return false;
+    if (box == nullptr || !IsEndQuestion(*box)) return false;
     QMetaObject::invokeMethod(
         box, [box, act = act_, acted = acted] {
           *acted = true;
@@ -82,6 +81,10 @@ void WatchForTheDemoUser() {
 }
 
 }  // namespace
+
+bool IsEndQuestion(const QMessageBox& box) {
+  return box.text() == QString::fromUtf8("Möchten Sie das QVT-Programm wirklich beenden ?");
+}
 
 DemoUserEnds::DemoUserEnds() {
   ++demoUsers;

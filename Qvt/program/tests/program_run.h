@@ -27,6 +27,9 @@ struct ProgramRun {
 ProgramRun RunAsDemo(const std::string& folderOption, const std::function<void(CMainFrame&)>& use,
                      const std::function<void(CLogon&)>& seeLogon = {});
 
+// Whether box is the question whether the program is to end.
+bool IsEndQuestion(const QMessageBox& box);
+
 // While one lives (each demo installation and each RunAsDemo holds one), the demo's user presses "Ja" when
 // asked whether the program is to end, however the frame was closed, unless a test holds
 // its own answer (below).

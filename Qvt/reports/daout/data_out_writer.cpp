@@ -72,8 +72,8 @@ void DataOutWriter::OpenOutput(const std::string& name) {
   written_ = 0;
   hinted_ = 0;
   failure_.reset();
-  // Room for a block and the record that crosses its end.
-  buffer_.resize(std::max(buffer_.size(), 2 * static_cast<std::size_t>(kBufferSize)));
+  // Room for a write and the record that crosses its end.
+  buffer_.resize(std::max(buffer_.size(), 2 * static_cast<std::size_t>(kWriteSize)));
   texts_ = TextsOfKind(kind_);
   SetFrames();
   headerLength_ = 0;
@@ -209,7 +209,7 @@ void DataOutWriter::WriteOutputRecord() {
   }
   if (rivoAll) AppendPositionRecords();
   Append(recordEnd_);
-  if (used_ >= static_cast<std::size_t>(kBufferSize)) Drain(false);
+  if (used_ >= static_cast<std::size_t>(kWriteSize)) Drain(false);
   ++recordCount_;
 }
 
@@ -272,12 +272,12 @@ void DataOutWriter::CloseOutput() {
 
 void DataOutWriter::Put(std::string_view bytes) {
   Append(bytes);
-  if (used_ >= static_cast<std::size_t>(kBufferSize)) Drain(false);
+  if (used_ >= static_cast<std::size_t>(kWriteSize)) Drain(false);
 }
 
 void DataOutWriter::Drain(bool all) {
   if (failure_) throw *failure_;
-  const std::size_t n = all ? used_ : used_ - used_ % static_cast<std::size_t>(kBufferSize);
+  const std::size_t n = all ? used_ : used_ - used_ % static_cast<std::size_t>(kWriteSize);
   if (n == 0) return;
   try {
     file_->FWrite(buffer_.data(), static_cast<int>(n));

@@ -2,10 +2,11 @@
 // kinds (data_out_kinds.h): opens it with the kind's header, writes one output record per
 // call, and closes it with the kind's trailer, a dBase table's header written over its
 // placeholder at the start. Records are formatted straight into the writer's own buffer
-// (room made once per field for its longest form), which goes to the file in whole blocks
-// of 8192 bytes through an unbuffered FileHandle: one copy of each byte and one write per
-// block, as a file buffer of that size writes. Every megabyte written is started on its
-// way to the disk, so that the sync before the file takes its place finds little left.
+// (room made once per field for its longest form), which goes to the file through an
+// unbuffered FileHandle in writes of 64 KiB (eight whole blocks of the file buffer's 8192
+// bytes): one copy of each byte, and an eighth of the calls a file buffer of 8192 bytes
+// makes, which matters where a system call is dear. Every 256 KiB written are started on
+// their way to the disk, so that the sync before the file takes its place finds little left.
 //
 // The file is written as a new file beside the old one, which it replaces only when it
 // has been closed complete: a write that fails (a full disk) raises DataOutError naming
@@ -45,7 +46,10 @@ class DATAOUT_API DataOutError : public QVTError {
 
 class DATAOUT_API DataOutWriter {
  public:
+  // The file buffer the kinds are written with; the writer gathers kWriteSize, whole
+  // buffers of it, before each write.
   static constexpr int kBufferSize = 8192;
+  static constexpr int kWriteSize = 8 * kBufferSize;
   // How much is written before it is started on its way to the disk.
   static constexpr std::int64_t kWriteBehind = 1 << 18;
 
@@ -102,9 +106,9 @@ class DATAOUT_API DataOutWriter {
     dataout::PutBytes(Room(bytes.size()), bytes.data(), bytes.size());
     used_ += bytes.size();
   }
-  // Adds bytes behind the records; whole blocks go to the file.
+  // Adds bytes behind the records; whole writes of kWriteSize go to the file.
   void Put(std::string_view bytes);
-  // Writes the whole blocks the buffer holds, or everything when `all`.
+  // Writes the whole kWriteSize stretches the buffer holds, or everything when `all`.
   void Drain(bool all);
   void SetFrames();
   void WriteDifHeader();

@@ -205,8 +205,8 @@ TEST_P(DaOutRunTest, AWriteThatFailsDuringTheRunAbortsIt) {
   const std::size_t recordBytes = testsupport::ReadWholeFile(File("SDF.DAT")).size() / 2;
   ASSERT_GT(recordBytes, 0u);
   keep.reset();
-  // Enough records to fill the file's buffer twice over.
-  const int count = static_cast<int>(2 * DataOutWriter::kBufferSize / recordBytes) + 2;
+  // Enough records for two of the writer's writes.
+  const int count = static_cast<int>(2 * DataOutWriter::kWriteSize / recordBytes) + 2;
   WriteDocuments(3, count);
   RecordingUi ui;
   rlimit previous{};

@@ -350,7 +350,8 @@ TEST(DataOutErrors, AFileThatCannotBeMadeRaisesAndAFullDiskNamesTheFile) {
   {
     FileSizeLimit limit(4096);
     try {
-      for (int i = 0; i < 2000; ++i) writer.WriteOutputRecord();
+      // More records than two of the writer's writes hold: a write fails during the run.
+      for (int i = 0; i < 2 * DataOutWriter::kWriteSize; ++i) writer.WriteOutputRecord();
       writer.CloseOutput();
       ADD_FAILURE() << "a refused write went unnoticed";
     } catch (const DataOutError& error) {
