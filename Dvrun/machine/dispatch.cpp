@@ -49,6 +49,7 @@ constexpr std::uint32_t kStoreIntIdxIndex = HandlerIndexOf(Opcode::kSTOREINTIDX)
 constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
 constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
 constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
+constexpr std::uint32_t kLeaveIndex = HandlerIndexOf(Opcode::kLEAVE);
 constexpr std::uint32_t kStrLenIndex = HandlerIndexOf(Opcode::kSTRLEN);
 constexpr std::uint32_t kAddOffIndex = HandlerIndexOf(Opcode::kADDOFF);
 constexpr std::uint32_t kLoadIntIndIndex = HandlerIndexOf(Opcode::kLOADINTIND);
@@ -535,14 +536,32 @@ op_storeintbp: {
   if (!frame_ok(at)) goto slow;
   cell(at).integer = cell(sp).integer;
   ip += 4;
-  // An assignment mostly ends a THEN part or a function's RETURN with a JUMP past the rest.
+  // An assignment mostly ends a THEN part or a function's RETURN with a JUMP past the rest,
+  // or is followed by one that copies a frame cell, "A = B; B = T".
   std::memcpy(&word, arena + ip, sizeof word);
-  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  if ((word & kDispatchMask) != kJumpIndex) {
+    if ((word & kDispatchMask) != kLoadIntBpIndex) DVRUN_DISPATCH_FETCHED();
+    ip += 4;
+    goto op_loadintbp;
+  }
   ip = static_cast<SAddr>(operand(1));
   if (switch_wanted()) goto leave;
-  DVRUN_NEXT();
+  // "RETURN X" jumps to the function's end, LEAVE; RETURN.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kLeaveIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto op_leave;
 }
 
+// An operator's result is mostly stored straight away into a frame cell, "S = S + F(X)",
+// "P = P * A[I]": the store follows without a dispatch of its own.
+#define DVRUN_STORED_RESULT_NEXT()                           \
+  do {                                                       \
+    std::memcpy(&word, arena + ip, sizeof word);             \
+    if ((word & kDispatchMask) != kStoreIntBpIndex) DVRUN_DISPATCH_FETCHED(); \
+    ip += 4;                                                 \
+    goto op_storeintbp;                                      \
+  } while (0)
 #define DVRUN_BINARY(expression)                                     \
   {                                                                  \
     if (std::int64_t{sp} - kCellSize < floor) goto slow;             \
@@ -550,7 +569,7 @@ op_storeintbp: {
     sp -= kCellSize;                                                 \
     std::int32_t l = cell(sp).integer;                               \
     cell(sp).integer = (expression);                                 \
-    DVRUN_NEXT();                                                    \
+    DVRUN_STORED_RESULT_NEXT();                                      \
   }
 // A comparison is mostly followed by a conditional jump on its result, with a NOT
 // between for "<=", ">=" and "!=": the NOT and the jump are taken here when the next
@@ -614,7 +633,7 @@ op_logor:
     sp -= kCellSize;                                                 \
     const std::int32_t l = cell(sp).integer;                         \
     cell(sp).integer = (expression);                                 \
-    DVRUN_NEXT();                                                    \
+    DVRUN_STORED_RESULT_NEXT();                                      \
   }
 op_divint:
   DVRUN_DIVISION(l / r)
@@ -661,6 +680,7 @@ op_storeintind: {
   DVRUN_NEXT();
 }
 #undef DVRUN_BINARY
+#undef DVRUN_STORED_RESULT_NEXT
 #undef DVRUN_COMPARE
 
 // The fused runs (fused_code.h); IP is past their first word. Each checks the bounds that
