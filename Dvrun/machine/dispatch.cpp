@@ -42,6 +42,7 @@ constexpr std::uint32_t kStoreIntIndex = HandlerIndexOf(Opcode::kSTOREINT);
 constexpr std::uint32_t kLoadIntBpIndex = HandlerIndexOf(Opcode::kLOADINTBP);
 constexpr std::uint32_t kAddStringIndex = HandlerIndexOf(Opcode::kADDSTRING);
 constexpr std::uint32_t kLoadStringConstIndex = HandlerIndexOf(Opcode::kLOADSTRINGCONST);
+constexpr std::uint32_t kLoadStringBpIndex = HandlerIndexOf(Opcode::kLOADSTRINGBP);
 constexpr std::uint32_t kCmpAbsStringIndex = HandlerIndexOf(Opcode::kCMPABSSTRING);
 constexpr std::uint32_t kCmpLessStringIndex = HandlerIndexOf(Opcode::kCMPLESSSTRING);
 constexpr std::uint32_t kCmpGreaterStringIndex = HandlerIndexOf(Opcode::kCMPGREATERSTRING);
@@ -1470,6 +1471,11 @@ op_loadstringconst: {
 op_loadstringbp: {
   std::uint32_t next[4];
   std::memcpy(next, arena + ip + 4, sizeof next);
+  // "S = S + T", "BACK = C + BACK": two frame strings joined and stored at once.
+  if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kLoadStringBpIndex &&
+      (next[3] & kDispatchMask) == kAddStringIndex) {
+    DVRUN_RUN_HANDLER(internal::LoadFrameStringOrJoin());
+  }
   if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kLoadStringConstIndex) {
     const std::uint32_t after = next[3] & kDispatchMask;
     if (after == kAddStringIndex) DVRUN_RUN_HANDLER(internal::LoadFrameStringOrJoin());
@@ -1480,7 +1486,7 @@ op_loadstringbp: {
       const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
       const SAddr constant = next[2];
       if (frame_ok(at) && at + kCellSize <= std::int64_t{sp} && std::int64_t{sp} + 2 * kCellSize <= limit &&
-          internal::UsableScriptString(cell(at).string())) {
+          internal::UsableScriptString(cell(at).string(), data_end)) {
         const SString& variable = cell(at).string();
         const std::uint32_t n = variable.CharsAddr() != 0 ? static_cast<std::uint32_t>(variable.Len()) : 0;
         if (constant >= kLowestDataAddress && std::uint64_t{constant} + n + 1 <= data_end) {
@@ -1509,7 +1515,7 @@ op_loadstringbp: {
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   // The accumulator itself as the frame cell, and a string whose buffer is not in script
   // memory (the error), are left to the handler.
-  if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string())) goto slow;
+  if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string(), data_end)) goto slow;
   if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kStrLenIndex &&
       std::int64_t{sp} - kCellSize >= floor && std::int64_t{sp} + 2 * kCellSize <= limit) {
     // LEN of a frame string, "I <= LEN(S)": its length, without sharing and releasing it.
@@ -1539,7 +1545,7 @@ op_loadstringind: {
 }
 op_storestringbp: {
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string())) goto slow;
+  if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string(), data_end)) goto slow;
   internal::StoreFrameString(cell(at), cell(sp));
   data_end = ArenaDataEnd();  // the old text's release may have shrunk the arena
   ip += 4;

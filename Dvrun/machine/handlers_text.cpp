@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "Dvrun/machine/builtin_call.h"
@@ -293,50 +294,75 @@ void CompareReferencedStringWithConstant() {
 }
 
 // The target's own buffer is written over when it is as long as the result, holds no
-// fixed length and is not the source: a loop that builds strings of one length takes no
-// block from the string space. Otherwise the result is built in a new buffer of its own.
+// fixed length and is none of the sources: a loop that builds strings of one length takes
+// no block from the string space. Otherwise the result is built in a new buffer of its own.
 // Either way the cells end as the plain instructions leave them: the target holds the
-// result, the source is untouched, the accumulator and the cell above it are empty strings.
+// result, the sources are untouched, the accumulator and the cell above it are empty
+// strings.
 namespace {
 
-// The join-and-store run starting at the LOADSTRINGBP before IP, with room for the
-// pushed cell: a debugger's patch on any of its words makes it another word.
-bool IsJoinIntoFrame(SAddr ip) {
+// A frame cell below SP, where the run's own writes (the accumulator and the cell above
+// it) cannot reach it.
+bool IsFrameCellBelowStack(std::int32_t k) {
+  return IsFrameCellIndex(k) &&
+         std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize + kCellSize <= std::int64_t{g_machine.sp};
+}
+
+// The join-and-store run starting at the LOADSTRINGBP before IP, its right side a constant
+// or another frame string, with room for the pushed cell: a debugger's patch on any of its
+// words makes it another word.
+bool IsJoinIntoFrame(SAddr ip, bool* right_in_frame) {
   constexpr auto index = [](Opcode op) { return HandlerIndexOf(op); };
   std::uint32_t words[5];
   if (std::uint64_t{ip} + 28 > DataEnd()) return false;
   std::memcpy(words, g_machine.arena + ip + 4, sizeof words);
+  const std::uint32_t right = words[1] & kDispatchMask;
+  *right_in_frame = right == index(Opcode::kLOADSTRINGBP);
   return (words[0] & kDispatchMask) == index(Opcode::kPUSH) &&
-         (words[1] & kDispatchMask) == index(Opcode::kLOADSTRINGCONST) &&
+         (right == index(Opcode::kLOADSTRINGCONST) || *right_in_frame) &&
          (words[3] & kDispatchMask) == index(Opcode::kADDSTRING) &&
          (words[4] & kDispatchMask) == index(Opcode::kSTORESTRINGBP) &&
          std::int64_t{g_machine.sp} + 2 * kCellSize <= std::int64_t{g_machine.stack_limit} &&
-         IsFrameCellIndex(LoadWord(ip)) && IsFrameCellIndex(LoadWord(ip + 24));
+         IsFrameCellBelowStack(LoadWord(ip)) && IsFrameCellBelowStack(LoadWord(ip + 24)) &&
+         (!*right_in_frame || IsFrameCellBelowStack(LoadWord(ip + 12)));
 }
 
 }  // namespace
 
 void LoadFrameStringOrJoin() {
   const SAddr ip = g_machine.ip;
-  if (!IsJoinIntoFrame(ip)) {
+  bool right_in_frame = false;
+  if (!IsJoinIntoFrame(ip, &right_in_frame)) {
     Run<Opcode::kLOADSTRINGBP>();
     return;
   }
   const SAddr source_at = FrameCellAddress(LoadWord(ip));
-  int length = 0;
-  const char* text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
-  const SAddr target_at = FrameCellAddress(LoadWord(ip + 24));
   StringSlot source(source_at);
-  StringSlot target(target_at);
   // A slot never constructed (its address word 0) counts as empty, as for the plain
-  // load and store.
+  // loads and store.
   const SString empty;
   const SString& s = source.get().CharsAddr() != 0 ? source.get() : empty;
+  int length = 0;
+  const char* text = nullptr;
+  SAddr right_at = 0;
+  std::optional<StringSlot> right;
+  if (right_in_frame) {
+    right_at = FrameCellAddress(LoadWord(ip + 12));
+    right.emplace(right_at);
+    const SString& r = right->get().CharsAddr() != 0 ? right->get() : empty;
+    text = r.GetData();
+    length = r.Len();
+  } else {
+    text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
+  }
+  const SAddr target_at = FrameCellAddress(LoadWord(ip + 24));
+  StringSlot target(target_at);
   SString& t = target.get();
   const bool target_set = t.CharsAddr() != 0;
   const std::int64_t total = std::int64_t{s.Len()} + length;
   if (total > std::int64_t{SString::kLengthMask}) throw std::bad_alloc();
-  if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at) {
+  if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at &&
+      right_at != target_at) {
     char* chars = t.GetBuffer();
     std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
     std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));

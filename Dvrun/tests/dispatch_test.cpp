@@ -817,6 +817,31 @@ TEST(Dispatch, AConstantJoinedIntoAFrameStringGivesWhatTheInstructionsGive) {
   }
 }
 
+// "O = O + T", "B = C + B", "T = S + U" between frame strings run in one step, writing
+// over the target's buffer when it has the result's length and is neither side; the
+// target as either side, a buffer the target shares, a string joined to itself, empty
+// and never assigned strings give what the instructions one at a time give.
+TEST(Dispatch, TwoFrameStringsJoinedIntoAFrameStringGiveWhatTheInstructionsGive) {
+  const std::string source = R"(STRING MacMain() { STRING S; STRING T; STRING U; STRING B; STRING O; STRING C;
+ STRING NIE; INT I;
+ S = "ab"; U = "cd";
+ FOR (I = 0; I < 3; I = I + 1) { T = S + U; O = O + T; C = MID("xyz", I + 1, 1); B = C + B; }
+ O = O + "|" + B + "|";
+ B = T; T = U + S; O = O + B + T + "|";
+ T = T + T; O = O + T + "|";
+ S = ""; T = S + U; O = O + T; T = U + S; O = O + T + "|";
+ T = NIE + NIE; O = O + "[" + T + "]"; T = NIE + U; O = O + T; T = U + NIE; O = O + T;
+ RETURN O; })";
+  for (bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "instruction by instruction" : "joined at once");
+    test::DurvoProgram program(source);
+    if (budget) SetStepBudget(100000);
+    const std::string result = program.Call("MacMain");
+    SetStepBudget(0);
+    EXPECT_EQ(result, "abcdabcdabcd|zyx|abcdcdab|cdabcdab|cdcd|[]cdcd");
+  }
+}
+
 TEST(Dispatch, LoadAddressOfFrameCellAndJumpThroughTheAccumulator) {
   ScriptFixture f(R"(
 .segment DATA
