@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -322,6 +323,20 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     return at >= kLowestDataAddress && static_cast<std::uint64_t>(at) + 4 <= data_end;
   };
   auto frame_ok = [&frame_cells](std::int64_t at) { return frame_cells.Holds(at); };
+  // Whether the string `variable` of script memory equals the constant at `constant` into
+  // `truth`; false when the string's buffer or the constant's bytes up to the string's
+  // length and one more do not lie in script memory (the handlers raise the error).
+  auto equals_constant = [arena, &data_end](const SString& variable, SAddr constant, std::int32_t* truth) {
+    if (!internal::UsableScriptString(variable, data_end)) return false;
+    const std::uint32_t n = variable.CharsAddr() != 0 ? static_cast<std::uint32_t>(variable.Len()) : 0;
+    if (constant < kLowestDataAddress || std::uint64_t{constant} + n + 1 > data_end) return false;
+    const auto* l = reinterpret_cast<const unsigned char*>(arena + (n != 0 ? variable.CharsAddr() : constant));
+    const auto* r = reinterpret_cast<const unsigned char*>(arena + constant);
+    std::uint32_t i = 0;
+    while (i < n && l[i] == r[i] && r[i] != 0) ++i;
+    *truth = i == n && r[n] == 0 ? 1 : 0;
+    return true;
+  };
   auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
 
 #define DVRUN_NEXT()                                         \
@@ -1484,17 +1499,9 @@ op_loadstringbp: {
       // writes and the constant's bytes up to the string's length and one more lie in
       // script memory; otherwise in the handler.
       const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-      const SAddr constant = next[2];
+      std::int32_t truth = 0;
       if (frame_ok(at) && at + kCellSize <= std::int64_t{sp} && std::int64_t{sp} + 2 * kCellSize <= limit &&
-          internal::UsableScriptString(cell(at).string(), data_end)) {
-        const SString& variable = cell(at).string();
-        const std::uint32_t n = variable.CharsAddr() != 0 ? static_cast<std::uint32_t>(variable.Len()) : 0;
-        if (constant >= kLowestDataAddress && std::uint64_t{constant} + n + 1 <= data_end) {
-          const auto* l = reinterpret_cast<const unsigned char*>(arena + (n != 0 ? variable.CharsAddr() : constant));
-          const auto* r = reinterpret_cast<const unsigned char*>(arena + constant);
-          std::uint32_t i = 0;
-          while (i < n && l[i] == r[i] && r[i] != 0) ++i;
-          const std::int32_t truth = i == n && r[n] == 0 ? 1 : 0;
+          equals_constant(cell(at).string(), next[2], &truth)) {
           cell(sp).integer = truth;
           cell(sp + kCellSize).MakeString();  // the released constant
           ip += 20;
@@ -1505,7 +1512,6 @@ op_loadstringbp: {
             goto jump_not_taken;
           }
           DVRUN_DISPATCH_FETCHED();
-        }
       }
     }
     if (after == kCmpAbsStringIndex || after == kCmpLessStringIndex || after == kCmpGreaterStringIndex) {
@@ -1532,7 +1538,9 @@ op_loadstringbp: {
   DVRUN_NEXT();
 }
 // A string through its address, mostly a record's field compared with a constant straight
-// away (CompareReferencedStringWithConstant); otherwise its handler.
+// away: "LISTE[I].ART == \"Ware\"" here when the string lies in script memory below the
+// two cells the run writes and the constant's bytes up to its length and one more do
+// too; other comparisons in CompareReferencedStringWithConstant; otherwise its handler.
 op_loadstringind: {
   std::uint32_t next[4];
   std::memcpy(next, arena + ip, sizeof next);
@@ -1540,6 +1548,27 @@ op_loadstringind: {
   if ((next[0] & kDispatchMask) != kPushIndex || (next[1] & kDispatchMask) != kLoadStringConstIndex ||
       (after != kCmpAbsStringIndex && after != kCmpLessStringIndex && after != kCmpGreaterStringIndex)) {
     goto slow;
+  }
+  if (after == kCmpAbsStringIndex && std::int64_t{sp} - kCellSize >= floor && std::int64_t{sp} + kCellSize <= limit) {
+    const std::int64_t at = cell(sp - kCellSize).pointer;
+    alignas(SString) unsigned char raw[sizeof(SString)];
+    std::int32_t truth = 0;
+    if ((at + 8 <= std::int64_t{sp} - kCellSize || at >= std::int64_t{sp} + kCellSize) && data_ok(at) &&
+        static_cast<std::uint64_t>(at) + 8 <= data_end &&
+        equals_constant(*std::launder(reinterpret_cast<const SString*>(std::memcpy(raw, arena + at, sizeof raw))),
+                        next[2], &truth)) {
+      sp -= kCellSize;
+      cell(sp).integer = truth;
+      cell(sp + kCellSize).MakeString();  // the released constant
+      ip += 16;
+      std::memcpy(&word, arena + ip, sizeof word);
+      if ((word & kDispatchMask) == kJumpIfZeroIndex) {
+        if (truth == 0) goto take_jump_at_1;
+        ip += 8;
+        goto jump_not_taken;
+      }
+      DVRUN_DISPATCH_FETCHED();
+    }
   }
   DVRUN_RUN_HANDLER(internal::CompareReferencedStringWithConstant());
 }

@@ -717,6 +717,14 @@ TEST(Dispatch, AFieldComparedWithAConstantGivesWhatTheInstructionsGive) {
       {"LOADADR rec\n ADDOFF 4", "CMPLESSSTRING", "text_dienst", 0},
       {"LOADADR rec\n ADDOFF 4", "CMPGREATERSTRING", "text_dienst", 1},
       {"LOADADR rec\n ADDOFF 12", "CMPLESSSTRING", "text_ware", 1},
+      {"LOADADR rec\n ADDOFF 12", "CMPABSSTRING", "text_ware", 0},
+      {"LOADADR rec\n ADDOFF 12", "CMPABSSTRING", "text_empty", 1},
+      {"LOADADR rec\n ADDOFF 4", "CMPABSSTRING", "text_wa", 0},
+      // The conditional jump on the outcome, "IF (LISTE[I].ART == \"Ware\")".
+      {"LOADADR rec\n ADDOFF 4", "CMPABSSTRING\n JUMPIFZERO no\n LOAD 7\n JUMP yes\nno: LOAD 5\nyes: NOP", "text_ware",
+       7},
+      {"LOADADR rec\n ADDOFF 4", "CMPABSSTRING\n JUMPIFZERO no\n LOAD 7\n JUMP yes\nno: LOAD 5\nyes: NOP",
+       "text_dienst", 5},
       {"LOAD 0\n ADDOFF 4", "CMPABSSTRING", "text_ware", -1},
       {"LOAD 0xC0000000\n ADDOFF 4", "CMPLESSSTRING", "text_ware", -1},
   };
@@ -724,6 +732,7 @@ TEST(Dispatch, AFieldComparedWithAConstantGivesWhatTheInstructionsGive) {
     for (bool budget : {false, true}) {
       SCOPED_TRACE(std::string(c.address) + " " + c.op + " " + c.constant + (budget ? " (handlers)" : ""));
       ScriptFixture f(std::string(".segment CONST\ntext_ware: .text \"Ware\"\ntext_dienst: .text \"Dienst\"\n"
+                                  "text_wa: .text \"Wa\"\ntext_empty: .text \"\"\n"
                                   ".segment DATA\nresult: .word -1\nrec: .word 7\n .strings 1\n .word 0, 0\n"
                                   ".segment CODE\nmain: LOADSTRINGCONST text_ware\n STORESTRING rec+4\n ") +
                       c.address + "\n PUSH\n LOADSTRINGIND\n PUSH\n LOADSTRINGCONST " + c.constant + "\n " + c.op +
