@@ -506,11 +506,16 @@ op_loadintbp: {
   if (!frame_ok(at)) goto slow;
   cell(sp).integer = cell(at).integer;
   ip += 4;
-  // A copy into another frame cell, "A = B": the store follows.
+  // A copy into another frame cell, "A = B": the store follows; or the left operand of a
+  // longer expression, "S = S + I MOD 10", "F(X, Y)": it is pushed.
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) == kStoreIntBpIndex) {
     ip += 4;
     goto op_storeintbp;
+  }
+  if ((word & kDispatchMask) == kPushIndex) {
+    ip += 4;
+    goto op_push;
   }
   DVRUN_DISPATCH_FETCHED();
 }

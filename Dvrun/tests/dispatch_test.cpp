@@ -305,10 +305,11 @@ TEST(Dispatch, AnOperatorsResultStoredStraightAwayIsWhatTheInstructionsStore) {
   }
 }
 
-// Assignments one after the other where the next copies a frame cell ("A = B; B = T"), and
-// "RETURN X" from inside a function's body (the store, the JUMP to its LEAVE and RETURN):
-// the cells, the result and the stack as the instructions one at a time leave them; a copy
-// from a cell outside the frame is refused as the load refuses it.
+// Assignments one after the other where the next copies a frame cell ("A = B; B = T"), a
+// frame cell pushed as an expression's left operand, and "RETURN X" from inside a
+// function's body (the store, the JUMP to its LEAVE and RETURN): the cells, the result and
+// the stack as the instructions one at a time leave them; a copy from a cell outside the
+// frame is refused as the load refuses it.
 TEST(Dispatch, CopiesAfterAStoreAndAReturnThroughTheFunctionsEndAreWhatTheInstructionsDo) {
   // GCD(A, B) by remainders, its loop a copy after each store; MAIN stores GCD(84, 36) and
   // the frame cells of a copy from SOURCE.
