@@ -576,12 +576,12 @@ op_storeintbp: {
 
 // An operator's result is mostly stored straight away into a frame cell, "S = S + F(X)",
 // "P = P * A[I]": the store follows without a dispatch of its own.
-#define DVRUN_STORED_RESULT_NEXT()                           \
-  do {                                                       \
-    std::memcpy(&word, arena + ip, sizeof word);             \
-    if ((word & kDispatchMask) != kStoreIntBpIndex) DVRUN_DISPATCH_FETCHED(); \
-    ip += 4;                                                 \
-    goto op_storeintbp;                                      \
+#define DVRUN_STORED_RESULT_NEXT()                                              \
+  do {                                                                          \
+    std::memcpy(&word, arena + ip, sizeof word);                                \
+    if ((word & kDispatchMask) != kStoreIntBpIndex) DVRUN_DISPATCH_FETCHED();   \
+    ip += 4;                                                                    \
+    goto op_storeintbp;                                                         \
   } while (0)
 #define DVRUN_BINARY(expression)                                     \
   {                                                                  \
@@ -1507,16 +1507,16 @@ op_loadstringbp: {
       std::int32_t truth = 0;
       if (frame_ok(at) && at + kCellSize <= std::int64_t{sp} && std::int64_t{sp} + 2 * kCellSize <= limit &&
           equals_constant(cell(at).string(), next[2], &truth)) {
-          cell(sp).integer = truth;
-          cell(sp + kCellSize).MakeString();  // the released constant
-          ip += 20;
-          std::memcpy(&word, arena + ip, sizeof word);
-          if ((word & kDispatchMask) == kJumpIfZeroIndex) {
-            if (truth == 0) goto take_jump_at_1;
-            ip += 8;
-            goto jump_not_taken;
-          }
-          DVRUN_DISPATCH_FETCHED();
+        cell(sp).integer = truth;
+        cell(sp + kCellSize).MakeString();  // the released constant
+        ip += 20;
+        std::memcpy(&word, arena + ip, sizeof word);
+        if ((word & kDispatchMask) == kJumpIfZeroIndex) {
+          if (truth == 0) goto take_jump_at_1;
+          ip += 8;
+          goto jump_not_taken;
+        }
+        DVRUN_DISPATCH_FETCHED();
       }
     }
     if (after == kCmpAbsStringIndex || after == kCmpLessStringIndex || after == kCmpGreaterStringIndex) {
