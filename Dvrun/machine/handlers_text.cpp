@@ -4,6 +4,7 @@
 // result assigns into the empty string the compiler constructed in its result cell, and
 // releases its STRING arguments (DBFIELD arguments are deleted) once it has used them,
 // also when it fails.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -301,42 +302,53 @@ void CompareReferencedStringWithConstant() {
 // strings.
 namespace {
 
-// A frame cell below SP, where the run's own writes (the accumulator and the cell above
-// it) cannot reach it.
-bool IsFrameCellBelowStack(std::int32_t k) {
-  return IsFrameCellIndex(k) &&
-         std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize + kCellSize <= std::int64_t{g_machine.sp};
-}
+// The frame cells of a join-and-store run: its left side, its right side when that is a
+// frame string (0 for a constant) and its target.
+struct JoinCells {
+  SAddr source = 0;
+  SAddr right = 0;
+  SAddr target = 0;
+};
 
 // The join-and-store run starting at the LOADSTRINGBP before IP, its right side a constant
-// or another frame string, with room for the pushed cell: a debugger's patch on any of its
-// words makes it another word.
-bool IsJoinIntoFrame(SAddr ip, bool* right_in_frame) {
+// or another frame string, with room for the pushed cell and its frame cells below SP,
+// where the run's own writes (the accumulator and the cell above it) cannot reach them: a
+// debugger's patch on any of its words makes it another word.
+bool FindJoinIntoFrame(SAddr ip, JoinCells* cells) {
   constexpr auto index = [](Opcode op) { return HandlerIndexOf(op); };
-  std::uint32_t words[5];
+  std::uint32_t words[7];
   if (std::uint64_t{ip} + 28 > DataEnd()) return false;
-  std::memcpy(words, g_machine.arena + ip + 4, sizeof words);
-  const std::uint32_t right = words[1] & kDispatchMask;
-  *right_in_frame = right == index(Opcode::kLOADSTRINGBP);
-  return (words[0] & kDispatchMask) == index(Opcode::kPUSH) &&
-         (right == index(Opcode::kLOADSTRINGCONST) || *right_in_frame) &&
-         (words[3] & kDispatchMask) == index(Opcode::kADDSTRING) &&
-         (words[4] & kDispatchMask) == index(Opcode::kSTORESTRINGBP) &&
-         std::int64_t{g_machine.sp} + 2 * kCellSize <= std::int64_t{g_machine.stack_limit} &&
-         IsFrameCellBelowStack(LoadWord(ip)) && IsFrameCellBelowStack(LoadWord(ip + 24)) &&
-         (!*right_in_frame || IsFrameCellBelowStack(LoadWord(ip + 12)));
+  std::memcpy(words, g_machine.arena + ip, sizeof words);
+  const std::uint32_t right = words[2] & kDispatchMask;
+  const bool right_in_frame = right == index(Opcode::kLOADSTRINGBP);
+  if ((words[1] & kDispatchMask) != index(Opcode::kPUSH) ||
+      (right != index(Opcode::kLOADSTRINGCONST) && !right_in_frame) ||
+      (words[4] & kDispatchMask) != index(Opcode::kADDSTRING) ||
+      (words[5] & kDispatchMask) != index(Opcode::kSTORESTRINGBP) ||
+      std::int64_t{g_machine.sp} + 2 * kCellSize > std::int64_t{g_machine.stack_limit}) {
+    return false;
+  }
+  const std::int64_t low = g_machine.frame_floor;
+  const std::int64_t high = std::min<std::int64_t>(g_machine.frame_limit, g_machine.sp);
+  auto below_stack = [low, high](std::uint32_t k, SAddr* at) {
+    const std::int64_t cell = std::int64_t{g_machine.bp} + std::int64_t{static_cast<std::int32_t>(k)} * kCellSize;
+    *at = static_cast<SAddr>(cell);
+    return cell >= low && cell + kCellSize <= high;
+  };
+  return below_stack(words[0], &cells->source) && below_stack(words[6], &cells->target) &&
+         (!right_in_frame || below_stack(words[3], &cells->right));
 }
 
 }  // namespace
 
 void LoadFrameStringOrJoin() {
   const SAddr ip = g_machine.ip;
-  bool right_in_frame = false;
-  if (!IsJoinIntoFrame(ip, &right_in_frame)) {
+  JoinCells cells;
+  if (!FindJoinIntoFrame(ip, &cells)) {
     Run<Opcode::kLOADSTRINGBP>();
     return;
   }
-  const SAddr source_at = FrameCellAddress(LoadWord(ip));
+  const SAddr source_at = cells.source;
   StringSlot source(source_at);
   // A slot never constructed (its address word 0) counts as empty, as for the plain
   // loads and store.
@@ -344,10 +356,9 @@ void LoadFrameStringOrJoin() {
   const SString& s = source.get().CharsAddr() != 0 ? source.get() : empty;
   int length = 0;
   const char* text = nullptr;
-  SAddr right_at = 0;
+  const SAddr right_at = cells.right;
   std::optional<StringSlot> right;
-  if (right_in_frame) {
-    right_at = FrameCellAddress(LoadWord(ip + 12));
+  if (right_at != 0) {
     right.emplace(right_at);
     const SString& r = right->get().CharsAddr() != 0 ? right->get() : empty;
     text = r.GetData();
@@ -355,7 +366,7 @@ void LoadFrameStringOrJoin() {
   } else {
     text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
   }
-  const SAddr target_at = FrameCellAddress(LoadWord(ip + 24));
+  const SAddr target_at = cells.target;
   StringSlot target(target_at);
   SString& t = target.get();
   const bool target_set = t.CharsAddr() != 0;
