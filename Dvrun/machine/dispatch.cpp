@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -42,6 +43,7 @@ constexpr std::uint32_t kStoreIntIndex = HandlerIndexOf(Opcode::kSTOREINT);
 constexpr std::uint32_t kLoadIntBpIndex = HandlerIndexOf(Opcode::kLOADINTBP);
 constexpr std::uint32_t kAddStringIndex = HandlerIndexOf(Opcode::kADDSTRING);
 constexpr std::uint32_t kLoadStringConstIndex = HandlerIndexOf(Opcode::kLOADSTRINGCONST);
+constexpr std::uint32_t kLoadStringBpIndex = HandlerIndexOf(Opcode::kLOADSTRINGBP);
 constexpr std::uint32_t kCmpAbsStringIndex = HandlerIndexOf(Opcode::kCMPABSSTRING);
 constexpr std::uint32_t kCmpLessStringIndex = HandlerIndexOf(Opcode::kCMPLESSSTRING);
 constexpr std::uint32_t kCmpGreaterStringIndex = HandlerIndexOf(Opcode::kCMPGREATERSTRING);
@@ -49,6 +51,7 @@ constexpr std::uint32_t kStoreIntIdxIndex = HandlerIndexOf(Opcode::kSTOREINTIDX)
 constexpr std::uint32_t kCallIndex = HandlerIndexOf(Opcode::kCALL);
 constexpr std::uint32_t kEnterIndex = HandlerIndexOf(Opcode::kENTER);
 constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
+constexpr std::uint32_t kLeaveIndex = HandlerIndexOf(Opcode::kLEAVE);
 constexpr std::uint32_t kStrLenIndex = HandlerIndexOf(Opcode::kSTRLEN);
 constexpr std::uint32_t kAddOffIndex = HandlerIndexOf(Opcode::kADDOFF);
 constexpr std::uint32_t kLoadIntIndIndex = HandlerIndexOf(Opcode::kLOADINTIND);
@@ -320,6 +323,20 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     return at >= kLowestDataAddress && static_cast<std::uint64_t>(at) + 4 <= data_end;
   };
   auto frame_ok = [&frame_cells](std::int64_t at) { return frame_cells.Holds(at); };
+  // Whether the string `variable` of script memory equals the constant at `constant` into
+  // `truth`; false when the string's buffer or the constant's bytes up to the string's
+  // length and one more do not lie in script memory (the handlers raise the error).
+  auto equals_constant = [arena, &data_end](const SString& variable, SAddr constant, std::int32_t* truth) {
+    if (!internal::UsableScriptString(variable, data_end)) return false;
+    const std::uint32_t n = variable.CharsAddr() != 0 ? static_cast<std::uint32_t>(variable.Len()) : 0;
+    if (constant < kLowestDataAddress || std::uint64_t{constant} + n + 1 > data_end) return false;
+    const auto* l = reinterpret_cast<const unsigned char*>(arena + (n != 0 ? variable.CharsAddr() : constant));
+    const auto* r = reinterpret_cast<const unsigned char*>(arena + constant);
+    std::uint32_t i = 0;
+    while (i < n && l[i] == r[i] && r[i] != 0) ++i;
+    *truth = i == n && r[n] == 0 ? 1 : 0;
+    return true;
+  };
   auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
 
 #define DVRUN_NEXT()                                         \
@@ -489,11 +506,16 @@ op_loadintbp: {
   if (!frame_ok(at)) goto slow;
   cell(sp).integer = cell(at).integer;
   ip += 4;
-  // A copy into another frame cell, "A = B": the store follows.
+  // A copy into another frame cell, "A = B": the store follows; or the left operand of a
+  // longer expression, "S = S + I MOD 10", "F(X, Y)": it is pushed.
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) == kStoreIntBpIndex) {
     ip += 4;
     goto op_storeintbp;
+  }
+  if ((word & kDispatchMask) == kPushIndex) {
+    ip += 4;
+    goto op_push;
   }
   DVRUN_DISPATCH_FETCHED();
 }
@@ -535,14 +557,32 @@ op_storeintbp: {
   if (!frame_ok(at)) goto slow;
   cell(at).integer = cell(sp).integer;
   ip += 4;
-  // An assignment mostly ends a THEN part or a function's RETURN with a JUMP past the rest.
+  // An assignment mostly ends a THEN part or a function's RETURN with a JUMP past the rest,
+  // or is followed by one that copies a frame cell, "A = B; B = T".
   std::memcpy(&word, arena + ip, sizeof word);
-  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
+  if ((word & kDispatchMask) != kJumpIndex) {
+    if ((word & kDispatchMask) != kLoadIntBpIndex) DVRUN_DISPATCH_FETCHED();
+    ip += 4;
+    goto op_loadintbp;
+  }
   ip = static_cast<SAddr>(operand(1));
   if (switch_wanted()) goto leave;
-  DVRUN_NEXT();
+  // "RETURN X" jumps to the function's end, LEAVE; RETURN.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kLeaveIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto op_leave;
 }
 
+// An operator's result is mostly stored straight away into a frame cell, "S = S + F(X)",
+// "P = P * A[I]": the store follows without a dispatch of its own.
+#define DVRUN_STORED_RESULT_NEXT()                                              \
+  do {                                                                          \
+    std::memcpy(&word, arena + ip, sizeof word);                                \
+    if ((word & kDispatchMask) != kStoreIntBpIndex) DVRUN_DISPATCH_FETCHED();   \
+    ip += 4;                                                                    \
+    goto op_storeintbp;                                                         \
+  } while (0)
 #define DVRUN_BINARY(expression)                                     \
   {                                                                  \
     if (std::int64_t{sp} - kCellSize < floor) goto slow;             \
@@ -550,7 +590,7 @@ op_storeintbp: {
     sp -= kCellSize;                                                 \
     std::int32_t l = cell(sp).integer;                               \
     cell(sp).integer = (expression);                                 \
-    DVRUN_NEXT();                                                    \
+    DVRUN_STORED_RESULT_NEXT();                                      \
   }
 // A comparison is mostly followed by a conditional jump on its result, with a NOT
 // between for "<=", ">=" and "!=": the NOT and the jump are taken here when the next
@@ -614,7 +654,7 @@ op_logor:
     sp -= kCellSize;                                                 \
     const std::int32_t l = cell(sp).integer;                         \
     cell(sp).integer = (expression);                                 \
-    DVRUN_NEXT();                                                    \
+    DVRUN_STORED_RESULT_NEXT();                                      \
   }
 op_divint:
   DVRUN_DIVISION(l / r)
@@ -661,6 +701,7 @@ op_storeintind: {
   DVRUN_NEXT();
 }
 #undef DVRUN_BINARY
+#undef DVRUN_STORED_RESULT_NEXT
 #undef DVRUN_COMPARE
 
 // The fused runs (fused_code.h); IP is past their first word. Each checks the bounds that
@@ -1450,6 +1491,11 @@ op_loadstringconst: {
 op_loadstringbp: {
   std::uint32_t next[4];
   std::memcpy(next, arena + ip + 4, sizeof next);
+  // "S = S + T", "BACK = C + BACK": two frame strings joined and stored at once.
+  if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kLoadStringBpIndex &&
+      (next[3] & kDispatchMask) == kAddStringIndex) {
+    DVRUN_RUN_HANDLER(internal::LoadFrameStringOrJoin());
+  }
   if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kLoadStringConstIndex) {
     const std::uint32_t after = next[3] & kDispatchMask;
     if (after == kAddStringIndex) DVRUN_RUN_HANDLER(internal::LoadFrameStringOrJoin());
@@ -1458,28 +1504,19 @@ op_loadstringbp: {
       // writes and the constant's bytes up to the string's length and one more lie in
       // script memory; otherwise in the handler.
       const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-      const SAddr constant = next[2];
+      std::int32_t truth = 0;
       if (frame_ok(at) && at + kCellSize <= std::int64_t{sp} && std::int64_t{sp} + 2 * kCellSize <= limit &&
-          internal::UsableScriptString(cell(at).string())) {
-        const SString& variable = cell(at).string();
-        const std::uint32_t n = variable.CharsAddr() != 0 ? static_cast<std::uint32_t>(variable.Len()) : 0;
-        if (constant >= kLowestDataAddress && std::uint64_t{constant} + n + 1 <= data_end) {
-          const auto* l = reinterpret_cast<const unsigned char*>(arena + (n != 0 ? variable.CharsAddr() : constant));
-          const auto* r = reinterpret_cast<const unsigned char*>(arena + constant);
-          std::uint32_t i = 0;
-          while (i < n && l[i] == r[i] && r[i] != 0) ++i;
-          const std::int32_t truth = i == n && r[n] == 0 ? 1 : 0;
-          cell(sp).integer = truth;
-          cell(sp + kCellSize).MakeString();  // the released constant
-          ip += 20;
-          std::memcpy(&word, arena + ip, sizeof word);
-          if ((word & kDispatchMask) == kJumpIfZeroIndex) {
-            if (truth == 0) goto take_jump_at_1;
-            ip += 8;
-            goto jump_not_taken;
-          }
-          DVRUN_DISPATCH_FETCHED();
+          equals_constant(cell(at).string(), next[2], &truth)) {
+        cell(sp).integer = truth;
+        cell(sp + kCellSize).MakeString();  // the released constant
+        ip += 20;
+        std::memcpy(&word, arena + ip, sizeof word);
+        if ((word & kDispatchMask) == kJumpIfZeroIndex) {
+          if (truth == 0) goto take_jump_at_1;
+          ip += 8;
+          goto jump_not_taken;
         }
+        DVRUN_DISPATCH_FETCHED();
       }
     }
     if (after == kCmpAbsStringIndex || after == kCmpLessStringIndex || after == kCmpGreaterStringIndex) {
@@ -1489,7 +1526,7 @@ op_loadstringbp: {
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   // The accumulator itself as the frame cell, and a string whose buffer is not in script
   // memory (the error), are left to the handler.
-  if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string())) goto slow;
+  if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string(), data_end)) goto slow;
   if ((next[0] & kDispatchMask) == kPushIndex && (next[1] & kDispatchMask) == kStrLenIndex &&
       std::int64_t{sp} - kCellSize >= floor && std::int64_t{sp} + 2 * kCellSize <= limit) {
     // LEN of a frame string, "I <= LEN(S)": its length, without sharing and releasing it.
@@ -1506,7 +1543,9 @@ op_loadstringbp: {
   DVRUN_NEXT();
 }
 // A string through its address, mostly a record's field compared with a constant straight
-// away (CompareReferencedStringWithConstant); otherwise its handler.
+// away: "LISTE[I].ART == \"Ware\"" here when the string lies in script memory below the
+// two cells the run writes and the constant's bytes up to its length and one more do
+// too; other comparisons in CompareReferencedStringWithConstant; otherwise its handler.
 op_loadstringind: {
   std::uint32_t next[4];
   std::memcpy(next, arena + ip, sizeof next);
@@ -1515,11 +1554,32 @@ op_loadstringind: {
       (after != kCmpAbsStringIndex && after != kCmpLessStringIndex && after != kCmpGreaterStringIndex)) {
     goto slow;
   }
+  if (after == kCmpAbsStringIndex && std::int64_t{sp} - kCellSize >= floor && std::int64_t{sp} + kCellSize <= limit) {
+    const std::int64_t at = cell(sp - kCellSize).pointer;
+    alignas(SString) unsigned char raw[sizeof(SString)];
+    std::int32_t truth = 0;
+    if ((at + 8 <= std::int64_t{sp} - kCellSize || at >= std::int64_t{sp} + kCellSize) && data_ok(at) &&
+        static_cast<std::uint64_t>(at) + 8 <= data_end &&
+        equals_constant(*std::launder(reinterpret_cast<const SString*>(std::memcpy(raw, arena + at, sizeof raw))),
+                        next[2], &truth)) {
+      sp -= kCellSize;
+      cell(sp).integer = truth;
+      cell(sp + kCellSize).MakeString();  // the released constant
+      ip += 16;
+      std::memcpy(&word, arena + ip, sizeof word);
+      if ((word & kDispatchMask) == kJumpIfZeroIndex) {
+        if (truth == 0) goto take_jump_at_1;
+        ip += 8;
+        goto jump_not_taken;
+      }
+      DVRUN_DISPATCH_FETCHED();
+    }
+  }
   DVRUN_RUN_HANDLER(internal::CompareReferencedStringWithConstant());
 }
 op_storestringbp: {
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
-  if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string())) goto slow;
+  if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string(), data_end)) goto slow;
   internal::StoreFrameString(cell(at), cell(sp));
   data_end = ArenaDataEnd();  // the old text's release may have shrunk the arena
   ip += 4;

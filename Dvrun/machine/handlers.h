@@ -145,8 +145,9 @@ void CompareReferencedStringWithConstant();
 // the loop leaves one that is not to the handler, which raises the error.
 void LoadFrameString(StackVal& target, StackVal& source);
 void StoreFrameString(StackVal& variable, StackVal& accumulator);
-// LOADSTRINGBP, or with IP at its operand the run LOADSTRINGBP a; PUSH; LOADSTRINGCONST c;
-// ADDSTRING; STORESTRINGBP d at once when its words are all plain and its cells in range.
+// LOADSTRINGBP, or with IP at its operand the run LOADSTRINGBP a; PUSH; LOADSTRINGCONST c |
+// LOADSTRINGBP b; ADDSTRING; STORESTRINGBP d at once when its words are all plain and its
+// frame cells lie below SP.
 void LoadFrameStringOrJoin();
 
 }  // namespace dvrun::internal

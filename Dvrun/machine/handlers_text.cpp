@@ -4,11 +4,13 @@
 // result assigns into the empty string the compiler constructed in its result cell, and
 // releases its STRING arguments (DBFIELD arguments are deleted) once it has used them,
 // also when it fails.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "Dvrun/machine/builtin_call.h"
@@ -293,50 +295,85 @@ void CompareReferencedStringWithConstant() {
 }
 
 // The target's own buffer is written over when it is as long as the result, holds no
-// fixed length and is not the source: a loop that builds strings of one length takes no
-// block from the string space. Otherwise the result is built in a new buffer of its own.
+// fixed length and is none of the sources: a loop that builds strings of one length takes
+// no block from the string space. Otherwise the result is built in a new buffer of its own.
 // Either way the cells end as the plain instructions leave them: the target holds the
-// result, the source is untouched, the accumulator and the cell above it are empty strings.
+// result, the sources are untouched, the accumulator and the cell above it are empty
+// strings.
 namespace {
 
-// The join-and-store run starting at the LOADSTRINGBP before IP, with room for the
-// pushed cell: a debugger's patch on any of its words makes it another word.
-bool IsJoinIntoFrame(SAddr ip) {
+// The frame cells of a join-and-store run: its left side, its right side when that is a
+// frame string (0 for a constant) and its target.
+struct JoinCells {
+  SAddr source = 0;
+  SAddr right = 0;
+  SAddr target = 0;
+};
+
+// The join-and-store run starting at the LOADSTRINGBP before IP, its right side a constant
+// or another frame string, with room for the pushed cell and its frame cells below SP,
+// where the run's own writes (the accumulator and the cell above it) cannot reach them: a
+// debugger's patch on any of its words makes it another word.
+bool FindJoinIntoFrame(SAddr ip, JoinCells* cells) {
   constexpr auto index = [](Opcode op) { return HandlerIndexOf(op); };
-  std::uint32_t words[5];
+  std::uint32_t words[7];
   if (std::uint64_t{ip} + 28 > DataEnd()) return false;
-  std::memcpy(words, g_machine.arena + ip + 4, sizeof words);
-  return (words[0] & kDispatchMask) == index(Opcode::kPUSH) &&
-         (words[1] & kDispatchMask) == index(Opcode::kLOADSTRINGCONST) &&
-         (words[3] & kDispatchMask) == index(Opcode::kADDSTRING) &&
-         (words[4] & kDispatchMask) == index(Opcode::kSTORESTRINGBP) &&
-         std::int64_t{g_machine.sp} + 2 * kCellSize <= std::int64_t{g_machine.stack_limit} &&
-         IsFrameCellIndex(LoadWord(ip)) && IsFrameCellIndex(LoadWord(ip + 24));
+  std::memcpy(words, g_machine.arena + ip, sizeof words);
+  const std::uint32_t right = words[2] & kDispatchMask;
+  const bool right_in_frame = right == index(Opcode::kLOADSTRINGBP);
+  if ((words[1] & kDispatchMask) != index(Opcode::kPUSH) ||
+      (right != index(Opcode::kLOADSTRINGCONST) && !right_in_frame) ||
+      (words[4] & kDispatchMask) != index(Opcode::kADDSTRING) ||
+      (words[5] & kDispatchMask) != index(Opcode::kSTORESTRINGBP) ||
+      std::int64_t{g_machine.sp} + 2 * kCellSize > std::int64_t{g_machine.stack_limit}) {
+    return false;
+  }
+  const std::int64_t low = g_machine.frame_floor;
+  const std::int64_t high = std::min<std::int64_t>(g_machine.frame_limit, g_machine.sp);
+  auto below_stack = [low, high](std::uint32_t k, SAddr* at) {
+    const std::int64_t cell = std::int64_t{g_machine.bp} + std::int64_t{static_cast<std::int32_t>(k)} * kCellSize;
+    *at = static_cast<SAddr>(cell);
+    return cell >= low && cell + kCellSize <= high;
+  };
+  return below_stack(words[0], &cells->source) && below_stack(words[6], &cells->target) &&
+         (!right_in_frame || below_stack(words[3], &cells->right));
 }
 
 }  // namespace
 
 void LoadFrameStringOrJoin() {
   const SAddr ip = g_machine.ip;
-  if (!IsJoinIntoFrame(ip)) {
+  JoinCells cells;
+  if (!FindJoinIntoFrame(ip, &cells)) {
     Run<Opcode::kLOADSTRINGBP>();
     return;
   }
-  const SAddr source_at = FrameCellAddress(LoadWord(ip));
-  int length = 0;
-  const char* text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
-  const SAddr target_at = FrameCellAddress(LoadWord(ip + 24));
+  const SAddr source_at = cells.source;
   StringSlot source(source_at);
-  StringSlot target(target_at);
   // A slot never constructed (its address word 0) counts as empty, as for the plain
-  // load and store.
+  // loads and store.
   const SString empty;
   const SString& s = source.get().CharsAddr() != 0 ? source.get() : empty;
+  int length = 0;
+  const char* text = nullptr;
+  const SAddr right_at = cells.right;
+  std::optional<StringSlot> right;
+  if (right_at != 0) {
+    right.emplace(right_at);
+    const SString& r = right->get().CharsAddr() != 0 ? right->get() : empty;
+    text = r.GetData();
+    length = r.Len();
+  } else {
+    text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
+  }
+  const SAddr target_at = cells.target;
+  StringSlot target(target_at);
   SString& t = target.get();
   const bool target_set = t.CharsAddr() != 0;
   const std::int64_t total = std::int64_t{s.Len()} + length;
   if (total > std::int64_t{SString::kLengthMask}) throw std::bad_alloc();
-  if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at) {
+  if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at &&
+      right_at != target_at) {
     char* chars = t.GetBuffer();
     std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
     std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));

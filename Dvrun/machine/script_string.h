@@ -13,14 +13,21 @@
 
 namespace dvrun::internal {
 
-inline bool HoldsArenaBuffer(const SString& s) {
+// `data_end`: the arena's open end (ArenaDataEnd), as the dispatch loop keeps it. Always
+// inlined, also into the loop, whose own optimisation settings keep ordinary inline
+// functions out.
+[[gnu::always_inline]] inline bool HoldsArenaBuffer(const SString& s, std::uint64_t data_end) {
   const SAddr chars = s.CharsAddr();
-  return chars >= qvtcom::kArenaStaticData + 4 && std::uint64_t{chars} + std::uint64_t(s.Len()) + 1 <= ArenaDataEnd();
+  return chars >= qvtcom::kArenaStaticData + 4 && std::uint64_t{chars} + std::uint64_t(s.Len()) + 1 <= data_end;
 }
+inline bool HoldsArenaBuffer(const SString& s) { return HoldsArenaBuffer(s, ArenaDataEnd()); }
 
 // HoldsArenaBuffer, or a slot never constructed (its address word 0), which counts as
 // empty.
-inline bool UsableScriptString(const SString& s) { return s.CharsAddr() == 0 || HoldsArenaBuffer(s); }
+[[gnu::always_inline]] inline bool UsableScriptString(const SString& s, std::uint64_t data_end) {
+  return s.CharsAddr() == 0 || HoldsArenaBuffer(s, data_end);
+}
+inline bool UsableScriptString(const SString& s) { return UsableScriptString(s, ArenaDataEnd()); }
 
 // Releases a string of script memory that goes away (a variable of a module being
 // unloaded, a record's member, a frame cell): a buffer outside the arena's open part was

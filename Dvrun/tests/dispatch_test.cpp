@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "Dvrun/machine/dispatch.h"
 #include "Dvrun/machine/handler_table.h"
@@ -245,6 +246,101 @@ TEST(Dispatch, AJumpAfterAnUntakenConditionalJumpIsTaken) {
     f.Run("MAIN");
     EXPECT_EQ(f.DataInt(0), c.expected);
     EXPECT_EQ(f.io.output, "");
+  }
+}
+
+// What `program` leaves in its first `words` data words and its output, run by the loop
+// and by the handlers one instruction at a time (under a step budget).
+struct RunOutcome {
+  std::vector<std::int32_t> data;
+  std::string output;
+  bool operator==(const RunOutcome&) const = default;
+};
+RunOutcome RunProgram(const std::string& program, int words, bool handlers) {
+  ScriptFixture f(program);
+  if (handlers) SetStepBudget(100000);
+  f.Run("MAIN");
+  SetStepBudget(0);
+  RunOutcome outcome;
+  for (int i = 0; i < words; ++i) outcome.data.push_back(f.DataInt(4 * i));
+  outcome.output = f.io.output;
+  return outcome;
+}
+
+// An operator's result stored straight into a frame cell ("S = S + F(X)", "P = P * A[I]"):
+// what the instructions one at a time store, a division's error and wrap are its
+// handler's, a cell outside the frame is refused as the store refuses it.
+TEST(Dispatch, AnOperatorsResultStoredStraightAwayIsWhatTheInstructionsStore) {
+  struct Case {
+    const char* op;
+    std::int32_t left, right, expected;  // expected: -1 when the run ends in an error
+  };
+  const Case cases[] = {
+      {"ADDINT", 40, 2, 42},  {"SUBINT", 2, 44, -42},    {"MULINT", -6, 7, -42},
+      {"AND", 46, 59, 42},    {"OR", 40, 2, 42},         {"XOR", 40, 2, 42},
+      {"DIVINT", -85, 2, -42}, {"MODINT", 142, 100, 42}, {"DIVINT", INT_MIN, -1, INT_MIN},
+      {"MODINT", 7, 0, -1},
+  };
+  for (const Case& c : cases) {
+    for (const char* cell : {"1", "-7"}) {
+      SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.left) + " " + std::to_string(c.right) + " into " + cell);
+      // The right operand is itself a product, so that the operator runs on its own.
+      const std::string program =
+          ".segment DATA\nresult: .word -1\n.segment CODE\nmain: ENTER done, 1\n LOAD " + std::to_string(c.left) +
+          "\n PUSH\n LOAD " + std::to_string(c.right) + "\n PUSH\n LOAD 1\n MULINT\n " + c.op + "\n STOREINTBP " +
+          cell + "\n LOADINTBP 1\n STOREINT result\ndone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n";
+      const RunOutcome fast = RunProgram(program, 1, false);
+      EXPECT_EQ(fast, RunProgram(program, 1, true));
+      const char* error = c.expected == -1            ? "Divide by zero"
+                          : std::string(cell) != "1" ? "Frame cell outside the task stack"
+                                                     : nullptr;
+      if (error == nullptr) {
+        EXPECT_EQ(fast.data[0], c.expected);
+        EXPECT_EQ(fast.output, "");
+      } else {
+        EXPECT_EQ(fast.data[0], -1);
+        EXPECT_NE(fast.output.find(error), std::string::npos) << fast.output;
+      }
+    }
+  }
+}
+
+// Assignments one after the other where the next copies a frame cell ("A = B; B = T"), a
+// frame cell pushed as an expression's left operand, and "RETURN X" from inside a
+// function's body (the store, the JUMP to its LEAVE and RETURN): the cells, the result and
+// the stack as the instructions one at a time leave them; a copy from a cell outside the
+// frame is refused as the load refuses it.
+TEST(Dispatch, CopiesAfterAStoreAndAReturnThroughTheFunctionsEndAreWhatTheInstructionsDo) {
+  // GCD(A, B) by remainders, its loop a copy after each store; MAIN stores GCD(84, 36) and
+  // the frame cells of a copy from SOURCE.
+  auto program = [](const char* source) {
+    return std::string(
+               ".segment DATA\nresult: .word -1\na: .word -1\nb: .word -1\n.segment CODE\n"
+               "gcd: ENTER gend, 1\n"
+               "test: LOADINTBP -3\n JUMPIFZERO over\n"
+               " LOADINTBP -4\n PUSH\n LOADINTBP -3\n PUSH\n LOAD 1\n MULINT\n MODINT\n STOREINTBP 1\n"
+               " LOADINTBP -3\n STOREINTBP -4\n LOADINTBP 1\n STOREINTBP -3\n JUMP test\n"
+               "over: LOADINTBP -4\n STOREINTBP -5\n JUMP gend\n LOAD 99\n STOREINTBP -5\n"
+               "gend: LEAVE\n RETURN 3\n"
+               "main: ENTER done, 2\n PUSH\n LOAD 84\n PUSH\n LOAD 36\n PUSH\n CALL gcd\n STOREINT result\n"
+               " LOAD 5\n STOREINTBP 1\n LOADINTBP ") +
+           source +
+           "\n STOREINTBP 2\n LOADINTBP 1\n STOREINT a\n LOADINTBP 2\n STOREINT b\n"
+           "done: LEAVE\n RETURN 0\n.entry MAIN VOID main\n";
+  };
+  for (const char* source : {"1", "-7"}) {
+    SCOPED_TRACE(source);
+    const RunOutcome fast = RunProgram(program(source), 3, false);
+    EXPECT_EQ(fast, RunProgram(program(source), 3, true));
+    EXPECT_EQ(fast.data[0], 12);
+    if (std::string(source) == "1") {
+      EXPECT_EQ(fast.data[1], 5);
+      EXPECT_EQ(fast.data[2], 5);
+      EXPECT_EQ(fast.output, "");
+    } else {
+      EXPECT_EQ(fast.data[2], -1);
+      EXPECT_NE(fast.output.find("Frame cell outside the task stack"), std::string::npos) << fast.output;
+    }
   }
 }
 
@@ -622,6 +718,14 @@ TEST(Dispatch, AFieldComparedWithAConstantGivesWhatTheInstructionsGive) {
       {"LOADADR rec\n ADDOFF 4", "CMPLESSSTRING", "text_dienst", 0},
       {"LOADADR rec\n ADDOFF 4", "CMPGREATERSTRING", "text_dienst", 1},
       {"LOADADR rec\n ADDOFF 12", "CMPLESSSTRING", "text_ware", 1},
+      {"LOADADR rec\n ADDOFF 12", "CMPABSSTRING", "text_ware", 0},
+      {"LOADADR rec\n ADDOFF 12", "CMPABSSTRING", "text_empty", 1},
+      {"LOADADR rec\n ADDOFF 4", "CMPABSSTRING", "text_wa", 0},
+      // The conditional jump on the outcome, "IF (LISTE[I].ART == \"Ware\")".
+      {"LOADADR rec\n ADDOFF 4", "CMPABSSTRING\n JUMPIFZERO no\n LOAD 7\n JUMP yes\nno: LOAD 5\nyes: NOP", "text_ware",
+       7},
+      {"LOADADR rec\n ADDOFF 4", "CMPABSSTRING\n JUMPIFZERO no\n LOAD 7\n JUMP yes\nno: LOAD 5\nyes: NOP",
+       "text_dienst", 5},
       {"LOAD 0\n ADDOFF 4", "CMPABSSTRING", "text_ware", -1},
       {"LOAD 0xC0000000\n ADDOFF 4", "CMPLESSSTRING", "text_ware", -1},
   };
@@ -629,6 +733,7 @@ TEST(Dispatch, AFieldComparedWithAConstantGivesWhatTheInstructionsGive) {
     for (bool budget : {false, true}) {
       SCOPED_TRACE(std::string(c.address) + " " + c.op + " " + c.constant + (budget ? " (handlers)" : ""));
       ScriptFixture f(std::string(".segment CONST\ntext_ware: .text \"Ware\"\ntext_dienst: .text \"Dienst\"\n"
+                                  "text_wa: .text \"Wa\"\ntext_empty: .text \"\"\n"
                                   ".segment DATA\nresult: .word -1\nrec: .word 7\n .strings 1\n .word 0, 0\n"
                                   ".segment CODE\nmain: LOADSTRINGCONST text_ware\n STORESTRING rec+4\n ") +
                       c.address + "\n PUSH\n LOADSTRINGIND\n PUSH\n LOADSTRINGCONST " + c.constant + "\n " + c.op +
@@ -719,6 +824,31 @@ TEST(Dispatch, AConstantJoinedIntoAFrameStringGivesWhatTheInstructionsGive) {
     const std::string result = program.Call("MacMain");
     SetStepBudget(0);
     EXPECT_EQ(result, "abcx,abcx,abcx,abcxabcy,abcyz,[],q");
+  }
+}
+
+// "O = O + T", "B = C + B", "T = S + U" between frame strings run in one step, writing
+// over the target's buffer when it has the result's length and is neither side; the
+// target as either side, a buffer the target shares, a string joined to itself, empty
+// and never assigned strings give what the instructions one at a time give.
+TEST(Dispatch, TwoFrameStringsJoinedIntoAFrameStringGiveWhatTheInstructionsGive) {
+  const std::string source = R"(STRING MacMain() { STRING S; STRING T; STRING U; STRING B; STRING O; STRING C;
+ STRING NIE; INT I;
+ S = "ab"; U = "cd";
+ FOR (I = 0; I < 3; I = I + 1) { T = S + U; O = O + T; C = MID("xyz", I + 1, 1); B = C + B; }
+ O = O + "|" + B + "|";
+ B = T; T = U + S; O = O + B + T + "|";
+ T = T + T; O = O + T + "|";
+ S = ""; T = S + U; O = O + T; T = U + S; O = O + T + "|";
+ T = NIE + NIE; O = O + "[" + T + "]"; T = NIE + U; O = O + T; T = U + NIE; O = O + T;
+ RETURN O; })";
+  for (bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "instruction by instruction" : "joined at once");
+    test::DurvoProgram program(source);
+    if (budget) SetStepBudget(100000);
+    const std::string result = program.Call("MacMain");
+    SetStepBudget(0);
+    EXPECT_EQ(result, "abcdabcdabcd|zyx|abcdcdab|cdabcdab|cdcd|[]cdcd");
   }
 }
 
