@@ -165,6 +165,14 @@ bool KeyPath::VisitPage(const LockOwner* /*owner*/, LFileCacheBuffer* parent, in
   // when the page is not in the processor's caches. Asked for together, they arrive
   // together.
   for (int offset = 0; offset < shape_.page_size; offset += 64) __builtin_prefetch(view_ + offset);
+  // The links to the children lie apart from the page: the one the search picks is read
+  // only after the bisection, a miss of its own on every level unless asked for with the
+  // page's lines.
+  if (page.buffer != nullptr && !page.buffer->links.empty()) {
+    const auto* links = reinterpret_cast<const unsigned char*>(page.buffer->links.data());
+    const std::size_t bytes = page.buffer->links.size() * sizeof(LFileCacheBuffer::Link);
+    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(links + offset);
+  }
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -98,6 +99,25 @@ int EnterViewRange(const unsigned char* data, std::size_t size) {
   return -1;
 }
 
+// A view's entry now covers [data, data + size): the end moves out, the start stays.
+void UpdateViewRange(int entry, const unsigned char* data, std::size_t size) {
+  if (entry < 0) return;
+  g_view_ranges[static_cast<std::size_t>(entry)].end.store(
+      reinterpret_cast<std::uintptr_t>(data) + size, std::memory_order_release);
+}
+
+std::size_t RoundUpToPage(std::size_t n) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return (n + page - 1) / page * page;
+}
+
+// The addresses a view of `length` bytes reserves: room for the file to grow a few times
+// over before the view has to move (address space only; 64-bit processes have plenty).
+constexpr std::size_t kLeastReserve = std::size_t{256} << 20;
+std::size_t ReserveFor(std::size_t length) {
+  return RoundUpToPage(std::max(kLeastReserve, length * 4));
+}
+
 void LeaveViewRange(int entry) {
   if (entry < 0) return;
   ViewRange& range = g_view_ranges[static_cast<std::size_t>(entry)];
@@ -110,6 +130,7 @@ void LeaveViewRange(int entry) {
 FileView::FileView(FileView&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
+      reserved_(std::exchange(other.reserved_, 0)),
       writable_(std::exchange(other.writable_, false)),
       range_(std::exchange(other.range_, -1)) {}
 
@@ -118,6 +139,7 @@ FileView& FileView::operator=(FileView&& other) noexcept {
     Unmap();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
+    reserved_ = std::exchange(other.reserved_, 0);
     writable_ = std::exchange(other.writable_, false);
     range_ = std::exchange(other.range_, -1);
   }
@@ -133,9 +155,10 @@ bool FileView::Lost() const {
 
 void FileView::Unmap() {
   LeaveViewRange(std::exchange(range_, -1));
-  if (data_ != nullptr) ::munmap(data_, size_);
+  if (data_ != nullptr) ::munmap(data_, std::max(size_, reserved_));
   data_ = nullptr;
   size_ = 0;
+  reserved_ = 0;
   writable_ = false;
 }
 
@@ -143,8 +166,44 @@ FileStatus FileView::Extend(const File& file, std::size_t length) {
   if (data_ == nullptr) return MapWith(file, length, writable_, this);
   if (length <= size_) return ErrnoStatus(EINVAL, "map", file.path());
   if (Lost()) return ErrnoStatus(EFAULT, "map", file.path());  // pages of zeros in it
+  const std::size_t mapped_to = RoundUpToPage(size_);
+  if (length <= reserved_) {
+    // In place: the new pages are mapped over the view's own reserved addresses behind
+    // its last page, and the pages mapped before keep their addresses and their entries.
+    if (length > mapped_to) {
+      const int protection = writable_ ? PROT_READ | PROT_WRITE : PROT_READ;
+      void* memory = ::mmap(data_ + mapped_to, length - mapped_to, protection,
+                            MAP_SHARED | MAP_FIXED, file.os_file_, static_cast<off_t>(mapped_to));
+      if (memory == MAP_FAILED) {
+        // The reserved addresses may be gone now: never mapped over again, nor unmapped.
+        const int error = errno;
+        reserved_ = 0;
+        return ErrnoStatus(error, "map", file.path());
+      }
+    }
+    size_ = length;
+    UpdateViewRange(range_, data_, size_);
+    return FileStatus::Ok();
+  }
+  // Beyond the reservation the view moves, to a new reservation that leaves room to grow.
+  if (reserved_ > mapped_to) ::munmap(data_ + mapped_to, reserved_ - mapped_to);
+  reserved_ = 0;
   LeaveViewRange(std::exchange(range_, -1));
-  void* memory = ::mremap(data_, size_, length, MREMAP_MAYMOVE);
+  // Into a new reservation (mremap replaces its first part), or where the kernel finds
+  // room when no addresses can be reserved.
+  const std::size_t reserve = ReserveFor(length);
+  void* base = ::mmap(nullptr, reserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                      -1, 0);
+  void* memory = MAP_FAILED;
+  if (base != MAP_FAILED) {
+    memory = ::mremap(data_, size_, length, MREMAP_MAYMOVE | MREMAP_FIXED, base);
+    if (memory == base) {
+      reserved_ = reserve;
+    } else {
+      ::munmap(base, reserve);
+    }
+  }
+  if (memory == MAP_FAILED) memory = ::mremap(data_, size_, length, MREMAP_MAYMOVE);
   if (memory == MAP_FAILED) {
     const int error = errno;
     range_ = EnterViewRange(data_, size_);
@@ -170,11 +229,32 @@ FileStatus FileView::MapWith(const File& file, std::size_t length, bool writable
   if (length == 0) return ErrnoStatus(EINVAL, "map", file.path());
   if (writable && !file.writable()) return ErrnoStatus(EACCES, "map", file.path());
   const int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
-  void* memory = ::mmap(nullptr, length, protection, MAP_SHARED, file.os_file_, 0);
-  if (memory == MAP_FAILED) return ErrnoStatus(errno, "map", file.path());
+  // Addresses are reserved behind the view (no memory, no pages), so that Extend maps the
+  // file's growth in place. Without them two files growing side by side (a table's
+  // record and index files) often left no room behind each other's views, and a quarter
+  // of the remaps in a run of inserts moved a view: the kernel carries all of a moved
+  // view's page entries over.
+  const std::size_t reserve = ReserveFor(length);
+  void* base = ::mmap(nullptr, reserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                      -1, 0);
+  std::size_t reserved = reserve;
+  void* memory = MAP_FAILED;
+  if (base != MAP_FAILED) {
+    memory = ::mmap(base, length, protection, MAP_SHARED | MAP_FIXED, file.os_file_, 0);
+    if (memory == MAP_FAILED) {
+      const int error = errno;
+      ::munmap(base, reserve);
+      return ErrnoStatus(error, "map", file.path());
+    }
+  } else {
+    reserved = 0;
+    memory = ::mmap(nullptr, length, protection, MAP_SHARED, file.os_file_, 0);
+    if (memory == MAP_FAILED) return ErrnoStatus(errno, "map", file.path());
+  }
   view->Unmap();
   view->data_ = static_cast<unsigned char*>(memory);
   view->size_ = length;
+  view->reserved_ = reserved;
   view->writable_ = writable;
   view->range_ = EnterViewRange(view->data_, length);
   return FileStatus::Ok();

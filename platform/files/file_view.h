@@ -38,7 +38,8 @@ class PLATFORM_API FileView {
 
   // Lengthens the view to `length` bytes (above its size; the file must be that long),
   // keeping what the old view had made present, so that the pages already touched need
-  // no fault again. The view may move.
+  // no fault again. Within the addresses reserved behind the view it stays where it is;
+  // beyond them it moves.
   [[nodiscard]] FileStatus Extend(const File& file, std::size_t length);
 
   bool mapped() const { return data_ != nullptr; }
@@ -57,6 +58,9 @@ class PLATFORM_API FileView {
 
   unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
+  // The addresses from data_ that the view owns: the mapped pages, then a reservation
+  // (PROT_NONE, no memory) into which Extend maps the file's growth; 0 without one.
+  std::size_t reserved_ = 0;
   bool writable_ = false;
   int range_ = -1;  // the view's entry in the SIGBUS handler's table, or -1
 };

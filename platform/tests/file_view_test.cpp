@@ -1,5 +1,6 @@
 // FileView and File::Reserve: a view shows what another open of the file writes, without a
-// read; Reserve lengthens a short file with zeros and leaves a longer one as it is.
+// read, and keeps its place while it grows within its reserved addresses; Reserve
+// lengthens a short file with zeros and leaves a longer one as it is.
 #include "platform/files/file_view.h"
 
 #include <cstring>
@@ -32,6 +33,47 @@ TEST(FileView, ShowsTheWritesOfAnotherOpenAtOnce) {
   FileView moved = std::move(view);
   EXPECT_FALSE(view.mapped());
   EXPECT_EQ(std::memcmp(moved.data() + 3, "second", 6), 0);
+}
+
+// A growing file's view keeps its addresses (and with them the pages already touched) until
+// it outgrows its reservation; then it moves once, to room for more. Either way it shows
+// every byte the file holds, old and new, and its stores reach the file.
+TEST(FileView, GrowsInPlaceWithinItsReservationAndMovesBeyond) {
+  testsupport::TempDir tmp;
+  const std::string path = tmp.File("grow.rel");
+  File file;
+  ASSERT_TRUE(file.Open(path, OpenOptions{.write = true, .create = true}).ok());
+  ASSERT_TRUE(file.WriteAt(3, "head", 4).ok());
+  ASSERT_TRUE(file.Truncate(5000).ok());  // not a whole number of pages
+  FileView view;
+  ASSERT_TRUE(FileView::MapForWriting(file, 5000, &view).ok());
+  const unsigned char* const first = view.data();
+  struct Step {
+    std::size_t length;
+    bool moves;
+  };
+  // Sparse lengths: nothing is allocated, the view only reaches that far.
+  const Step steps[] = {{9000, false}, {std::size_t{200} << 20, false},
+                        {std::size_t{300} << 20, true}, {std::size_t{900} << 20, false}};
+  const unsigned char* at = first;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.length);
+    ASSERT_TRUE(file.Truncate(static_cast<std::int64_t>(step.length)).ok());
+    ASSERT_TRUE(view.Extend(file, step.length).ok());
+    EXPECT_EQ(view.size(), step.length);
+    EXPECT_EQ(view.data() != at, step.moves);
+    at = view.data();
+    EXPECT_EQ(std::memcmp(view.data() + 3, "head", 4), 0);
+    // The last byte, written by a call, shows; a store into the view reaches the file.
+    const std::int64_t last = static_cast<std::int64_t>(step.length) - 1;
+    ASSERT_TRUE(file.WriteAt(last, "t", 1).ok());
+    EXPECT_EQ(view.data()[step.length - 1], 't');
+    view.writable_data()[4999] = 'v';
+    char back = 0;
+    std::size_t got = 0;
+    ASSERT_TRUE(file.ReadAt(4999, &back, 1, &got).ok());
+    EXPECT_EQ(back, 'v');
+  }
 }
 
 TEST(FileReserve, LengthensAShortFileAndKeepsALongOne) {
