@@ -3,8 +3,13 @@
 
 # Where the linker can, a library's relative relocations are packed into a compact table:
 # the loader then touches a fraction of the pages at every program's start.
+# (Not in the sanitizer builds that link with lld, see the top CMakeLists.txt.)
 include(CheckLinkerFlag)
-check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" QVT_LINKER_PACKS_RELOCATIONS)
+if(QVT_SANITIZER_LLD)
+  set(QVT_LINKER_PACKS_RELOCATIONS FALSE)
+else()
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" QVT_LINKER_PACKS_RELOCATIONS)
+endif()
 
 # qvt_library(<target> [BIND_OWN_CALLS] [CORE core] [LINKS libs...] [PRIVATE_LINKS libs...] [SUBDIRS folders...])
 # Builds a shared library from the *.cpp of the current folder and of the named sub-folders
@@ -290,6 +295,36 @@ function(qvt_tests label)
   endif()
 endfunction()
 
+# The standard headers the fuzz harnesses and the library headers they include use, compiled
+# once for every harness: parsing them was about two fifths of a harness's build. A small
+# object library owns the header, with the harnesses' own options (and position-
+# independent for executables, as they are); the harnesses reuse it.
+set(QVT_FUZZ_PCH <string> <vector> <memory> <algorithm> <cstdint> <cstdlib> <cstring>
+    <string_view> <filesystem> <functional> <map> <set> <unordered_map> <optional> <span>
+    <fstream> <sstream> <cstdio> <mutex> <atomic> <utility> <array> <chrono> <stdexcept>
+    <limits> <deque> <iterator> <system_error>)
+function(qvt_fuzz_pch_host out_host)
+  set(host qvt_fuzz_pch)
+  if(NOT TARGET ${host})
+    add_library(${host} OBJECT ${PROJECT_SOURCE_DIR}/Qvtcom/fuzz/pch_host.cpp)
+    target_precompile_headers(${host} PRIVATE ${QVT_FUZZ_PCH})
+    qvt_fuzz_harness_options(${host})
+    target_compile_options(${host} PRIVATE -fPIE)
+  endif()
+  set(${out_host} ${host} PARENT_SCOPE)
+endfunction()
+
+# The harness itself unoptimised: it hands the bytes over and checks what comes back,
+# and parsing the library headers it includes is most of its build; at -O0 it builds in
+# about two thirds of the time. Its sanitizer checks, coverage and line tables stay, and
+# the libraries it fuzzes keep their level.
+function(qvt_fuzz_harness_options target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  endif()
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # qvt_fuzz_target(<target> <source> LINKS libs...)
 # A fuzz program from one source. Its inputs live beside the source, in folders named
 # after the target:
@@ -308,17 +343,14 @@ function(qvt_fuzz_target target source)
   endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${target} ${source})
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
     add_executable(${target} ${source} ${PROJECT_SOURCE_DIR}/Qvtcom/fuzz/fuzz_driver.cpp)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LINKS})
-  # The harness itself unoptimised: it hands the bytes over and checks what comes back,
-  # and parsing the library headers it includes is most of its build; at -O0 it builds in
-  # about two thirds of the time. Its sanitizer checks, coverage and line tables stay, and
-  # the libraries it fuzzes keep their level.
-  target_compile_options(${target} PRIVATE -O0)
+  qvt_fuzz_harness_options(${target})
+  qvt_fuzz_pch_host(host)
+  target_precompile_headers(${target} REUSE_FROM ${host})
   set(regressions ${CMAKE_CURRENT_SOURCE_DIR}/regressions/${target})
   set_property(GLOBAL APPEND PROPERTY QVT_FUZZ_TARGETS "${target} ${seeds} ${regressions}")
 endfunction()

@@ -23,10 +23,11 @@ cd "$top"
 # printer queues); the tests add the test framework,
 # the fixed test font, the German locale for the locale tests, clang with its fuzzer run
 # time, the CUPS server the raw print tests start privately, the D-Bus daemon of the
-# private session bus the automation tests start, and the peers of the benchmarks.
+# private session bus the automation tests start, the linker lld of the sanitizer builds,
+# and the peers of the benchmarks.
 packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev libffi-dev
           qt6-translations-l10n libc-l10n libxbase64-dev libsodium-dev libminizip-dev libcups2-dev)
-test_packages=(libgtest-dev libzint-dev poppler-utils fonts-dejavu-core locales clang libclang-rt-14-dev libsqlite3-dev
+test_packages=(libgtest-dev libzint-dev poppler-utils fonts-dejavu-core locales clang libclang-rt-14-dev lld libsqlite3-dev
                libdb-dev liblmdb-dev lua5.4 luajit sqlite3 gawk cups-daemon cups-client xvfb xauth dbus-daemon)
 
 case "$mode" in
@@ -153,8 +154,14 @@ case "$mode" in
     phase "build asan" build build-asan
     ASAN_OPTIONS=detect_leaks=1 phase "tests asan" run_tests build-asan --timeout 1800
     phase "fuzz replay" scripts/fuzz.sh --replay
-    # ThreadSanitizer: only the programs of thread tests (label "threads").
-    configure build-tsan -DQVT_TSAN=ON -DQVT_BUILD_BENCHMARKS=OFF
+    # ThreadSanitizer: only the programs of thread tests (label "threads"), built with clang
+    # as the AddressSanitizer build is (it compiles them in about three quarters of g++'s
+    # time; the normal build holds the code to its warnings, as for the AddressSanitizer
+    # build). A folder configured with another compiler cannot switch in place.
+    if [ -f build-tsan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-tsan/CMakeCache.txt; then
+      rm -rf build-tsan
+    fi
+    CC=clang CXX=clang++ configure build-tsan -DQVT_TSAN=ON -DQVT_WERROR=OFF -DQVT_BUILD_BENCHMARKS=OFF
     phase "build tsan" build build-tsan qvt_thread_tests
     phase "tests tsan" run_tests build-tsan -L threads --timeout 1800
     ;;

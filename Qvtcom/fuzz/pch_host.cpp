@@ -1,0 +1,1 @@
+// The host of the precompiled standard headers that the fuzz harnesses share.
