@@ -23,6 +23,7 @@
 
 #include "Qvtappl/mask/app_parms.h"
 #include "Qvtappl/app/dv_app_server.h"
+#include "Qvtappl/app/rivo_input.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/mask/mask_application.h"
 #include "Qvtappl/tools/tools_string.h"
@@ -30,7 +31,6 @@
 
 class DField;
 class QVTMask;
-class QVTRivoFile;
 
 // The line-buffer geometry of position masks: lines and cache buffers (the run time
 // sets the lines from "MAXCACHEPOS" while workers may read them; an atomic int has the
@@ -109,24 +109,8 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   // application itself, unless a kind of application gives them a face of their own.
   virtual DVAppServer& ScriptServer() { return *this; }
 
-  // ---- Rivo input (rivo_input.cpp) ----
-  // A reader of the interchange file for the main mask and, when the main table is
-  // extended, the position mask; the caller closes it with DVRivoFileClose. Throws
-  // QVTError "Kann Arbeitsdatei x nicht oeffnen[ - why]" or "Kann Eingabedatei x nicht
-  // oeffnen", and the symbol files' errors. The Ex form reads the last position kind's
-  // symbols from its fourth text when that is not empty.
-  virtual QVTRivoFile* DVRivoFileOpenInput(SString input, SString mainSymbols, SString positionSymbols);
-  virtual QVTRivoFile* DVRivoFileOpenInputEx(SString input, SString mainSymbols, SString positionSymbols,
-                                             SString lastSymbols);
-  // Lines are read from the OEM code page from now on. 0.
-  virtual int DVRivoFileSetOEMCharSet(QVTRivoFile* file);
-  // The marker that ended the record read, -1 at the end, on a read error or for no file.
-  virtual int DVRivoFileReadRecord(QVTRivoFile* file, int kind);
-  // The kind's key values, or all its values, into the linked fields. 0.
-  virtual int DVRivoFileCopyKeyfields(QVTRivoFile* file, int kind);
-  virtual int DVRivoFileCopyFields(QVTRivoFile* file, int kind);
-  // Deletes the reader (none for null). 0.
-  virtual int DVRivoFileClose(QVTRivoFile* file);
+  // ---- Rivo input (rivo_input.h) ----
+  AppRivoInput& Rivo() { return rivo_; }
 
   // ---- chains ----
   // Chain kinds of a mask of the set.
@@ -305,4 +289,5 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   std::atomic<DField*> currentEditField_ = nullptr;
   QVTBaseApp* calledApp_ = nullptr;
   QVTBaseApp* caller_ = nullptr;  // the application whose called application this is
+  AppRivoInput rivo_{*this};
 };

@@ -236,13 +236,19 @@ TEST_F(DvAppExports, TextsAreReleasedWhenTheOperationThrows) {
   fake.infoList = &link;
   const char* throwing[] = {"DVAppChain",      "DVAppFinfoCreate",  "DVAppFinfoSetBrowseName", "DVAppVerwCreate",
                             "DVAppKeyEditor",  "DVAppSetFunctionkey", "DVAppBelegLoad",        "DVAppFormExists",
-                            "DVAppOpenForm",   "DVAppPrepareSpool", "DVRivoFileOpenInput",     "DVRivoFileOpenInputEx"};
+                            "DVAppOpenForm",   "DVAppPrepareSpool"};
   for (const char* name : throwing) {
     SCOPED_TRACE(name);
     fake.log.clear();
     const ExportRow& row = Row(name);
     EXPECT_THROW(CallExport(name, ValidWords(row)), QVTError);
     EXPECT_EQ(fake.log.size(), 1u);
+    EXPECT_EQ(Shares(kept), 1);
+  }
+  // The Rivo input of an application without an open main table refuses to open.
+  for (const char* name : {"DVRivoFileOpenInput", "DVRivoFileOpenInputEx"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(CallExport(name, ValidWords(Row(name))), QVTError);
     EXPECT_EQ(Shares(kept), 1);
   }
 }

@@ -51,14 +51,6 @@ class FakeApp : public QVTBaseApp {
   }
   int DVAppPrepareSpool(QVTForm*, SString text, int) override { return Log("PrepareSpool " + Text(text)); }
   int DVAppSetBelegParameter(DField*, SString value) override { return Log("SetBelegParameter " + Text(value)); }
-  QVTRivoFile* DVRivoFileOpenInput(SString in, SString, SString) override {
-    Log("RivoOpen " + Text(in));
-    return nullptr;
-  }
-  QVTRivoFile* DVRivoFileOpenInputEx(SString in, SString, SString, SString) override {
-    Log("RivoOpenEx " + Text(in));
-    return nullptr;
-  }
 
  private:
   static std::string Text(const SString& s) { return std::string(s.View()); }
