@@ -4,7 +4,8 @@
 // place -1 the system fields "__"), the symbol lookup over all of them, the fields bound
 // by job code, the analysis of how the masks of the set chain by references, and the
 // record operations of documents: position lines, parameters, document numbers and
-// totals (base_app_*.cpp). Its second base DVAppServer answers scripts.
+// totals (base_app_*.cpp). Scripts reach it through DvApp (dvapp/), which answers them
+// through the application's own script face or an adapter over its parts.
 //
 // The run time calls Create (level, false), then OpenApp (name, false); the designer
 // calls both with design true, which suppresses line buffers, job fields, document
@@ -22,7 +23,6 @@
 #include <vector>
 
 #include "Qvtappl/mask/app_parms.h"
-#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/app/rivo_input.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/mask/mask_application.h"
@@ -30,6 +30,7 @@
 #include "Qvtcom/base/sstring.h"
 
 class DField;
+class DVAppServer;
 class QVTMask;
 
 // The line-buffer geometry of position masks: lines and cache buffers (the run time
@@ -48,7 +49,7 @@ enum datei_id : std::int32_t {
   kRoleCount = kRoleSecondLines
 };
 
-class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
+class QVTAPPL_API QVTBaseApp : public MaskApplication {
  public:
   static constexpr std::int32_t kMaxPlaces = 30;
   static constexpr std::int32_t kPlaceFileParameters = -3;
@@ -105,9 +106,13 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   // Sets the field to value and reloads the document parameters bound to a field of that
   // symbol; 1 when one was reloaded.
   virtual int DVAppSetBelegParameter(DField* field, SString value);
-  // The object that answers the operations scripts call on this application: the
-  // application itself, unless a kind of application gives them a face of their own.
-  virtual DVAppServer& ScriptServer() { return *this; }
+  // The face that answers the operations scripts call on this application (DVAppServer),
+  // for a kind of application that has one; null: DvApp answers them over the parts.
+  virtual DVAppServer* ScriptServer() { return nullptr; }
+  // Starts the application-list entry (job, sub-job, application, program) with the key
+  // text in place of this application: 1 when it goes to the main frame, -1 when the entry
+  // is unknown or this kind of application does not chain.
+  virtual int ChainApplication(int, int, SString, SString, SString) { return -1; }
 
   // ---- Rivo input (rivo_input.h) ----
   AppRivoInput& Rivo() { return rivo_; }
@@ -178,8 +183,6 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   // Throws QVTError when the next number does not fit "pabelegnr".
   void bn_put();
   SString bn_QueryLockOwner();
-  int DVAppBNLock() override;
-  int DVAppBNUnlock() override;
 
   // ---- accessors ----
   void SetBaseWindow(CallMeBack* window) { baseWindow_ = window; }

@@ -308,10 +308,3 @@ SString QVTBaseApp::bn_QueryLockOwner() {
     FatalError(error);
   }
 }
-
-int QVTBaseApp::DVAppBNLock() { return bn_lock(); }
-
-int QVTBaseApp::DVAppBNUnlock() {
-  bn_unlock();
-  return 0;
-}

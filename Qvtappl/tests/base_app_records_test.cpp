@@ -254,10 +254,10 @@ TEST_P(BaseAppRecordsTest, TheDocumentNumberCountsUnderItsLock) {
   // A number that no longer fits the counter's four digits is refused, not cut.
   apptest::WriteDocumentFunction(1, "Rechnung", "9999");
   ASSERT_EQ(app->pa_read(1), 0);
-  EXPECT_EQ(app->DVAppBNLock(), 0);
+  EXPECT_EQ(app->bn_lock(), 0);
   app->bn_get();
   EXPECT_THROW(app->bn_put(), QVTError);
-  EXPECT_EQ(app->DVAppBNUnlock(), 0);
+  app->bn_unlock();
   ASSERT_EQ(app->pa_read(1), 0);
   EXPECT_EQ(app->CurrentDocumentNumber(), "9999");
 }

@@ -334,10 +334,10 @@ TEST_F(AppTest, AChainTakesTheSelectionDataAlong) {
   auto selection = std::make_unique<CQVTMemFile>();
   CQVTMemFile* handedOn = selection.get();
   app->SetSelectionData(std::move(selection));
-  EXPECT_EQ(app->DVAppChain(1, 1, "BK", "", "4711"), 1);
+  EXPECT_EQ(app->ChainApplication(1, 1, "BK", "", "4711"), 1);
   EXPECT_EQ(app->SelectionData(), nullptr);
-  EXPECT_EQ(app->DVAppChain(1, 1, "BK", "", "4712"), 1);
-  EXPECT_EQ(app->DVAppChain(1, 1, "NIX", "", "1"), -1);
+  EXPECT_EQ(app->ChainApplication(1, 1, "BK", "", "4712"), 1);
+  EXPECT_EQ(app->ChainApplication(1, 1, "NIX", "", "1"), -1);
   EXPECT_EQ(frame_.codes, (std::vector<int>{kMainCallChain, kMainCallChain}));
   ASSERT_EQ(frame_.chains.size(), 2u);
   EXPECT_EQ(frame_.chains[0]->job.name, "Belege");

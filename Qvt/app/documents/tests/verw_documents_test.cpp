@@ -202,25 +202,25 @@ TEST_F(DocumentMaintenance, ScriptsStoreADocumentThroughTheMaintenance) {
   verw_->pa_read(1);
   SString number("77");
   // Without the documents attached every operation answers 1.
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegInit(1), 1);
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegSpeichern(), 1);
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegStart(number), 1);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegInit(1), 1);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegSpeichern(), 1);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegStart(number), 1);
 
   doctest::RecordingUi ui;
   DocumentUi* previous = SetDocumentUi(&ui);
   AppDocuments& documents = DocumentsOf(*verw_);
   const std::string before = doctest::StoredCounter();
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegInit(1), 0);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegInit(1), 0);
   EXPECT_EQ(documents.DocumentNumber(), before);
   EXPECT_EQ(documents.LockedDocument(), 0);
   documents.LoadDocumentLines();
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegNummerAnzeige(), 0);
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegSpeichern(), 0);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegNummerAnzeige(), 0);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegSpeichern(), 0);
   EXPECT_TRUE(doctest::HeadStored(before));
   EXPECT_EQ(doctest::StoredCounter(), std::to_string(std::stoi(before) + 1));
 
   // A started document takes the number given and the record read as the locked one.
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegStart(number), 0);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegStart(number), 0);
   EXPECT_EQ(documents.DocumentNumber(), "77");
   EXPECT_EQ(documents.LockedDocument(), main_->GetCurrent());
   SetDocumentUi(previous);
@@ -385,17 +385,17 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   other->Create(9, false);
   ASSERT_TRUE(other->OpenApp("BK", false));
   SString missing("404");
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegLoad(missing), 1);  // no maintenance created for it
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegLoad(missing), 1);  // no maintenance created for it
   verw_->SetSubMaintenance(other.get());
   SString tooLong("123456789012");
-  EXPECT_LT(verw_->ScriptServer().DVAppBelegLoad(tooLong), 0);
-  EXPECT_NE(verw_->ScriptServer().DVAppBelegLoad(missing), 0);
+  EXPECT_LT(verw_->ScriptServer()->DVAppBelegLoad(tooLong), 0);
+  EXPECT_NE(verw_->ScriptServer()->DVAppBelegLoad(missing), 0);
   QVTMask* positions = verw_->MaskAt(2);
   positions->Lines().Clear();
   SString found("700");
   {
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(verw_->ScriptServer().DVAppBelegLoad(found), kVerwResultCancelled);  // no hook 7: refused
+    EXPECT_EQ(verw_->ScriptServer()->DVAppBelegLoad(found), kVerwResultCancelled);  // no hook 7: refused
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(shell_.messages.empty());
   }
@@ -421,9 +421,9 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   QVTMask* lines = taker->MaskAt(2);
   lines->Lines().Clear();
   SString first("500");
-  EXPECT_EQ(taker->ScriptServer().DVAppBelegLoad(first), 0);
+  EXPECT_EQ(taker->ScriptServer()->DVAppBelegLoad(first), 0);
   EXPECT_EQ(lines->Lines().Count(), 2);
-  EXPECT_EQ(taker->ScriptServer().DVAppBelegLoad(found), 0);
+  EXPECT_EQ(taker->ScriptServer()->DVAppBelegLoad(found), 0);
   EXPECT_EQ(lines->Lines().Count(), 3);
   taker->SetSubMaintenance(nullptr);
   source->CloseAll();
