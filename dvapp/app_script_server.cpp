@@ -8,10 +8,10 @@ int AppScriptServer::DVAppChain(int job, int subJob, SString application, SStrin
   return app_.ChainApplication(job, subJob, std::move(application), std::move(program), std::move(keyText));
 }
 
-int AppScriptServer::DVAppBNLock() { return app_.bn_lock(); }
+int AppScriptServer::DVAppBNLock() { return app_.Parameters().bn_lock(); }
 
 int AppScriptServer::DVAppBNUnlock() {
-  app_.bn_unlock();
+  app_.Parameters().bn_unlock();
   return 0;
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Qvtappl/mask/app_parms.h"
+#include "Qvtappl/app/app_parameters.h"
 #include "Qvtappl/app/rivo_input.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/mask/mask_application.h"
@@ -171,18 +172,9 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   void GetExtern(QVTMask* mask, DField* field, int unused = 0);
   int beleg_summe();
 
-  // ---- parameters and document numbers (base_app_parameters.cpp) ----
-  int dp_read(QVTMask* mask);
-  void dp_update(QVTMask* mask);
-  // Reads document function number of the main table (0: all parameters empty).
-  // Throws QVTError "pa_read: Belegfunktion <n> nicht angelegt".
-  int pa_read(int number);
-  int bn_lock();
-  void bn_unlock();
-  void bn_get();
-  // Throws QVTError when the next number does not fit "pabelegnr".
-  void bn_put();
-  SString bn_QueryLockOwner();
+  // ---- parameters and document numbers (app_parameters.h) ----
+  AppParameters& Parameters() { return parameters_; }
+  const AppParameters& Parameters() const { return parameters_; }
 
   // ---- accessors ----
   void SetBaseWindow(CallMeBack* window) { baseWindow_ = window; }
@@ -203,11 +195,6 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   DField* JobField(std::int32_t code) const;
   DField* SystemField(std::int32_t index) const;
   void SetHooks(ClearHook clear, BindHook bind) { clearHook_ = clear; bindHook_ = bind; }
-  // A document parameter's field by symbol, null when there is none.
-  DField* DocumentParameter(const char* symbol) const;
-  DField* FileParameter(const char* symbol) const;
-  const CString& CurrentDocumentNumber() const { return documentNumber_; }
-  const CString& DocumentFunctionName(std::int32_t number) const;
   std::int32_t positionFlags[2] = {0, 0};
   // The field being edited, null when none: the window sets it as a field control takes
   // the focus (GUI thread), scripts read it on the worker.
@@ -225,7 +212,7 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   AppSymbol FindSymbol(const CString& name, std::int32_t recordType) override;
   FieldMask* MaskAtPlace(std::int32_t place) override;
   std::int32_t GetFieldsNumber(const DField& field) override;
-  void dp_read(QVTMask& mask) override { dp_read(&mask); }
+  void dp_read(QVTMask& mask) override { parameters_.dp_read(&mask); }
   void SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) override;
   QVTMask* ParseVerweis(std::int32_t index, const QVTMask& asking) override { return ParseVerweis(index, &asking); }
   std::int32_t UserLevel() const override { return level_; }
@@ -238,10 +225,8 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   bool NoReferenceOption() const { return mainValues_[1] != 0; }
   CallMeBack* CallBack() override { return baseWindow_; }
 
- // The parameter records (base_app_parameters.h).
-  struct Parameters;
-
  private:
+  friend class AppParameters;  // puts its masks at their places
 
   void CreateSystemFields();
   void OpenFileEntry(const CString& entry, std::int32_t place, bool design);
@@ -249,11 +234,6 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   void BindJobSymbols();
   void BindJobField(DField* field, std::int32_t code);
   void ClearJobFields();
-  void ConstructorDateiParameter(bool design);
-  void ConstructorBelegParameter(bool design);
-  void DestructorParameters();
-  // Text of a document parameter field, "" when none.
-  const char* ParameterText(const char* symbol) const;
   void SetTimeField();
   // Returns every record of the position chain that starts at link to the free list.
   void FreeChain(QVTMask& positions, std::int64_t link);
@@ -279,18 +259,15 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   ClearHook clearHook_ = nullptr;
   BindHook bindHook_ = nullptr;
   std::vector<DField*> jobFields_;  // by the index of the code in the known codes
-  std::unique_ptr<Parameters> parameters_;
   std::array<DField*, kSystemFieldCount + 1> systemFields_{};
   std::unique_ptr<char[]> systemBuffer_;
   CString setName_;
-  CString documentNumber_;
-  std::array<CString, 10> functionNames_;
-  std::int64_t parameterPosition_ = 0;
   // The head record (main table position) whose chain ReadX could not load whole: its
   // lines must not be stored as its chain. 0 when none.
   std::int64_t cutHead_ = 0;
   std::atomic<DField*> currentEditField_ = nullptr;
   QVTBaseApp* calledApp_ = nullptr;
   QVTBaseApp* caller_ = nullptr;  // the application whose called application this is
+  AppParameters parameters_{*this};
   AppRivoInput rivo_{*this};
 };

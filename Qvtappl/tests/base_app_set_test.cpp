@@ -273,12 +273,12 @@ TEST(BaseAppDemo, TheDemoDocumentApplicationOpensWithItsParameters) {
     ASSERT_TRUE(app.OpenApp("BK", false));
     EXPECT_EQ(app.RoleMask(kRolePositions), app.MaskAt(2));
     EXPECT_NE(app.JobField(301), nullptr);
-    ASSERT_EQ(app.pa_read(1), 0);
-    EXPECT_EQ(app.DocumentFunctionName(1), "Rechnung");
-    EXPECT_EQ(app.CurrentDocumentNumber(), "0");
-    ASSERT_EQ(app.dp_read(app.MaskAt(1)), 0);
-    EXPECT_STREQ(app.FileParameter("dpname")->GetData(), "Belege");
-    EXPECT_EQ(app.dp_read(app.MaskAt(2)), 1);  // the positions have no file parameters
+    ASSERT_EQ(app.Parameters().pa_read(1), 0);
+    EXPECT_EQ(app.Parameters().DocumentFunctionName(1), "Rechnung");
+    EXPECT_EQ(app.Parameters().CurrentDocumentNumber(), "0");
+    ASSERT_EQ(app.Parameters().dp_read(app.MaskAt(1)), 0);
+    EXPECT_STREQ(app.Parameters().FileParameter("dpname")->GetData(), "Belege");
+    EXPECT_EQ(app.Parameters().dp_read(app.MaskAt(2)), 1);  // the positions have no file parameters
   }
   ClearQVTMaskCache();
   SetTableCache(capacity);

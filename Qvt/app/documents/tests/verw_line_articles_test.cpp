@@ -202,7 +202,7 @@ class LineArticles : public apptest::AppTest {
     Command(verwcmd::kChange);  // a new document
     ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
     if (checkLines_) {
-      DField* check = verw_->DocumentParameter("papruefen");
+      DField* check = verw_->Parameters().DocumentParameter("papruefen");
       ASSERT_NE(check, nullptr);
       check->Copy("1");
     }

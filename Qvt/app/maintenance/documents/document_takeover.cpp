@@ -88,7 +88,7 @@ int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, b
   if (verw_.AppKind() == verwkind::kOther) otherFunction = 1;
   {
     SystemValueKept nameKept("__qbelegname", SystemValue("__qbelegname"), set);
-    SetSystemValue("__qbelegname", verw_.DocumentFunctionName(otherFunction));
+    SetSystemValue("__qbelegname", verw_.Parameters().DocumentFunctionName(otherFunction));
     verw_.RunHook(kHookTakeOverWrite);
   }
   main->SetRecordLink(ownLink);

@@ -56,10 +56,10 @@ int MaintenanceScript::DVAppChain(int job, int subJob, SString application, SStr
   return verw_.ChainApplication(job, subJob, application, program, keyText);
 }
 
-int MaintenanceScript::DVAppBNLock() { return verw_.bn_lock(); }
+int MaintenanceScript::DVAppBNLock() { return verw_.Parameters().bn_lock(); }
 
 int MaintenanceScript::DVAppBNUnlock() {
-  verw_.bn_unlock();
+  verw_.Parameters().bn_unlock();
   return 0;
 }
 
