@@ -207,7 +207,7 @@ DVAPP_EXPORT std::int32_t DVRivoFileOpenInput(std::int32_t app, DVStrArg input, 
   const OwnedText in(input), first(mainSymbols), further(positionSymbols);
   QVTBaseApp* a = App(app);
   if (a == nullptr) return 0;
-  return dvapp::Register(Kind::kRivoFile, a->DVRivoFileOpenInput(in.Copy(), first.Copy(), further.Copy()));
+  return dvapp::Register(Kind::kRivoFile, a->Rivo().OpenInput(in.Copy(), first.Copy(), further.Copy()));
 }
 DVAPP_EXPORT std::int32_t DVRivoFileOpenInputEx(std::int32_t app, DVStrArg input, DVStrArg mainSymbols,
                                                 DVStrArg positionSymbols, DVStrArg lastSymbols) {
@@ -215,7 +215,7 @@ DVAPP_EXPORT std::int32_t DVRivoFileOpenInputEx(std::int32_t app, DVStrArg input
   QVTBaseApp* a = App(app);
   if (a == nullptr) return 0;
   return dvapp::Register(Kind::kRivoFile,
-                         a->DVRivoFileOpenInputEx(in.Copy(), first.Copy(), further.Copy(), last.Copy()));
+                         a->Rivo().OpenInputEx(in.Copy(), first.Copy(), further.Copy(), last.Copy()));
 }
 
 namespace {
@@ -224,27 +224,27 @@ std::int32_t WithRivo(std::int32_t app, std::int32_t file, Call&& call) {
   QVTBaseApp* a = App(app);
   auto* reader = dvapp::ResolveAs<QVTRivoFile>(file, Kind::kRivoFile);
   if (a == nullptr || reader == nullptr) return -1;
-  return call(*a, reader);
+  return call(reader);
 }
 }  // namespace
 
 DVAPP_EXPORT std::int32_t DVRivoFileSetOEMCharSet(std::int32_t app, std::int32_t file) {
-  return WithRivo(app, file, [](QVTBaseApp& a, QVTRivoFile* r) { return a.DVRivoFileSetOEMCharSet(r); });
+  return WithRivo(app, file, [](QVTRivoFile* r) { return AppRivoInput::SetOEMCharSet(r); });
 }
 DVAPP_EXPORT std::int32_t DVRivoFileReadRecord(std::int32_t app, std::int32_t file, std::int32_t kind) {
-  return WithRivo(app, file, [&](QVTBaseApp& a, QVTRivoFile* r) { return a.DVRivoFileReadRecord(r, kind); });
+  return WithRivo(app, file, [&](QVTRivoFile* r) { return AppRivoInput::ReadRecord(r, kind); });
 }
 DVAPP_EXPORT std::int32_t DVRivoFileCopyKeyfields(std::int32_t app, std::int32_t file, std::int32_t kind) {
-  return WithRivo(app, file, [&](QVTBaseApp& a, QVTRivoFile* r) { return a.DVRivoFileCopyKeyfields(r, kind); });
+  return WithRivo(app, file, [&](QVTRivoFile* r) { return AppRivoInput::CopyKeyfields(r, kind); });
 }
 DVAPP_EXPORT std::int32_t DVRivoFileCopyFields(std::int32_t app, std::int32_t file, std::int32_t kind) {
-  return WithRivo(app, file, [&](QVTBaseApp& a, QVTRivoFile* r) { return a.DVRivoFileCopyFields(r, kind); });
+  return WithRivo(app, file, [&](QVTRivoFile* r) { return AppRivoInput::CopyFields(r, kind); });
 }
 // None (0) is ignored: 0.
 DVAPP_EXPORT std::int32_t DVRivoFileClose(std::int32_t app, std::int32_t file) {
   if (file == 0) return 0;
-  return WithRivo(app, file, [](QVTBaseApp& a, QVTRivoFile* r) {
+  return WithRivo(app, file, [](QVTRivoFile* r) {
     dvapp::Forget(r);
-    return a.DVRivoFileClose(r);
+    return AppRivoInput::Close(r);
   });
 }

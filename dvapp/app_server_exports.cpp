@@ -1,11 +1,14 @@
 // The application window operations: each export hands its arguments to the operation of
-// the same name of the application's script server (its DVAppServer). Objects are checked
+// the same name of the application's script server (its own face or dvapp's adapter,
+// app_script_server.h). Objects are checked
 // against the live table first; an unknown application or handle answers -1 (none for a
 // handle result) without calling anything. The reversal exports are the booking
 // operations with 1.
 #include <cstdint>
 
 #include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/dv_app_server.h"
+#include "dvapp/app_script_server.h"
 #include "dvapp/call_form.h"
 
 namespace {
@@ -21,7 +24,8 @@ template <typename Call>
 std::int32_t OnServer(std::int32_t app, Call&& call) {
   QVTBaseApp* application = App(app);
   if (application == nullptr) return kNoObject;
-  DVAppServer& server = application->ScriptServer();
+  dvapp::AppScriptServer plain(*application);
+  DVAppServer& server = dvapp::ScriptServerOf(*application, plain);
   return call(server);
 }
 
@@ -31,7 +35,8 @@ std::int32_t WithHandle(std::int32_t app, std::int32_t handle, Kind kind, Call&&
   QVTBaseApp* application = App(app);
   T* object = dvapp::ResolveAs<T>(handle, kind);
   if (application == nullptr || object == nullptr) return kNoObject;
-  DVAppServer& server = application->ScriptServer();
+  dvapp::AppScriptServer plain(*application);
+  DVAppServer& server = dvapp::ScriptServerOf(*application, plain);
   return call(server, object);
 }
 
@@ -94,7 +99,8 @@ DVAPP_EXPORT std::int32_t DVAppFinfoCreate(std::int32_t app, std::int32_t mask, 
   auto* from = dvapp::ResolveAs<QVTDVKey>(fromKey, Kind::kKey);
   auto* to = dvapp::ResolveAs<QVTDVKey>(toKey, Kind::kKey);
   if (application == nullptr || m == nullptr || from == nullptr || (toKey != 0 && to == nullptr)) return 0;
-  DVAppServer& server = application->ScriptServer();
+  dvapp::AppScriptServer plain(*application);
+  DVAppServer& server = dvapp::ScriptServerOf(*application, plain);
   return dvapp::Register(Kind::kInfoList, server.DVAppFinfoCreate(m, from, keyNumber, to, name.Copy()));
 }
 
@@ -132,7 +138,8 @@ DVAPP_EXPORT std::int32_t DVAppVerwCreate(std::int32_t app, DVStrArg appName) {
   const OwnedText name(appName);
   QVTBaseApp* application = App(app);
   if (application == nullptr) return 0;
-  DVAppServer& server = application->ScriptServer();
+  dvapp::AppScriptServer plain(*application);
+  DVAppServer& server = dvapp::ScriptServerOf(*application, plain);
   return dvapp::Register(Kind::kMaintenance, server.DVAppVerwCreate(name.Copy()));
 }
 // The key may be none (0).
@@ -218,7 +225,8 @@ DVAPP_EXPORT std::int32_t DVAppOpenForm(std::int32_t app, DVStrArg a, DVStrArg b
   const OwnedText t1(a), t2(b), t3(c), t4(d);
   QVTBaseApp* application = App(app);
   if (application == nullptr) return 0;
-  DVAppServer& server = application->ScriptServer();
+  dvapp::AppScriptServer plain(*application);
+  DVAppServer& server = dvapp::ScriptServerOf(*application, plain);
   return dvapp::Register(Kind::kForm, server.DVAppOpenForm(t1.Copy(), t2.Copy(), t3.Copy(), t4.Copy(), n));
 }
 DVAPP_EXPORT std::int32_t DVAppPrepareSpool(std::int32_t app, std::int32_t form, DVStrArg text, std::int32_t n) {

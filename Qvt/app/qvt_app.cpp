@@ -166,7 +166,7 @@ void QVTApp::EndWithoutQuestions(bool on) { endsWithoutQuestions = on; }
 bool QVTApp::EndsWithoutQuestions() { return endsWithoutQuestions; }
 
 int QVTApp::AskDiscard(bool quiet) {
-  const DField* cancelEdit = FileParameter("dpcanceledit");
+  const DField* cancelEdit = Parameters().FileParameter("dpcanceledit");
   const bool asks = cancelEdit != nullptr && cancelEdit->GetData() != nullptr && std::atoi(cancelEdit->GetData()) != 0;
   if (!asks || !IsChanged() || endsWithoutQuestions) return kIdYes;
   if (quiet) return kIdNo;

@@ -183,7 +183,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   const AppJobs& MenuJobs() const { return *jobs_; }
   // The job array of number (empty outside 0 to 10).
   const std::vector<std::unique_ptr<AppRecord>>& Jobs(int number) const;
-  int DVAppChain(int job, int subJob, SString application, SString program, SString keyText) override;
+  int ChainApplication(int job, int subJob, SString application, SString program, SString keyText) override;
   void SetSelectionData(std::unique_ptr<CQVTMemFile> data);
   CQVTMemFile* SelectionData() const { return selection_.get(); }
   void ApplySelectionFilter();

@@ -33,7 +33,7 @@ std::unique_ptr<PageSite> MakeAppPageSite(QVTApp& app) { return std::make_unique
 void QVTApp::SetMask(std::unique_ptr<QVTPrintDoc> mask) { mask_ = std::move(mask); }
 
 CString QVTApp::PageLevelText() const {
-  const DField* levels = FileParameter("dplevel");
+  const DField* levels = Parameters().FileParameter("dplevel");
   return levels != nullptr && levels->GetData() != nullptr ? CString(levels->GetData()) : CString();
 }
 

@@ -51,7 +51,7 @@ void QVTApp::DropThreadRequest(int a, int /*b*/, std::intptr_t data) {
 
 // ---- chains and selection data ----
 
-int QVTApp::DVAppChain(int job, int subJob, SString application, SString program, SString keyText) {
+int QVTApp::ChainApplication(int job, int subJob, SString application, SString program, SString keyText) {
   AppRecord entry{.job = job, .appName = ChainText(application), .subJob = subJob, .program = ChainText(program)};
   bool found = false;
   try {

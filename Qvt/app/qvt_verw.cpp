@@ -316,9 +316,9 @@ void QVTVerw::SelectFunction(int kind, int function) {
                     ? 1
                     : 0;
   try {
-    if (MaskAt(1) != nullptr) pa_read(function);
+    if (MaskAt(1) != nullptr) Parameters().pa_read(function);
     if (MaintenanceWindow* window = Window()) {
-      const CString name = function == 0 ? CString(kTextMaintenanceTitle) : "/" + DocumentFunctionName(function);
+      const CString name = function == 0 ? CString(kTextMaintenanceTitle) : "/" + Parameters().DocumentFunctionName(function);
       window->SetTitle(window->BaseTitle() + name);
     }
   } catch (const QVTError& error) {

@@ -284,7 +284,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
 
   // ---- the script face (maintenance/script/) ----
   // What scripts call on this maintenance (DVAppServer) is answered by its script face.
-  DVAppServer& ScriptServer() override { return script_; }
+  DVAppServer* ScriptServer() override { return &script_; }
 
   // ---- requests with owned data ----
   // Queues request 7 with a copy of text; the copy is freed when served or, still

@@ -34,7 +34,7 @@ CString ScreenTrim(const char* text) {
 }
 
 long ScreenParameterNumber(const QVTVerw& app, const char* symbol) {
-  const DField* field = app.DocumentParameter(symbol);
+  const DField* field = app.Parameters().DocumentParameter(symbol);
   return field != nullptr && field->GetData() != nullptr ? std::atol(field->GetData()) : 0;
 }
 

@@ -13,6 +13,7 @@ class QVTApp;
 class QVTMask;
 
 #include "Qvt/app/export.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/tools/tools_string.h"
 
 // Main frame call-backs of the sub-maintenance: 2220 opens the maintenance of an

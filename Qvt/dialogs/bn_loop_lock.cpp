@@ -34,12 +34,12 @@ class BNLoopLockDialog final : public qvtwin::Dialog {
     if (id == BNLoopLock::kAbortButton) Close(qvtwin::kIdCancel);
   }
   void OnTimer(int) override {
-    if (app_.bn_lock() == 0) {
+    if (app_.Parameters().bn_lock() == 0) {
       success_ = 1;
       Close(qvtwin::kIdOk);
       return;
     }
-    const SString owner = app_.bn_QueryLockOwner();
+    const SString owner = app_.Parameters().bn_QueryLockOwner();
     if (!owner.View().empty()) SetItemText(BNLoopLock::kOwnerLine, "durch " + std::string(owner.View()));
   }
 
@@ -58,7 +58,7 @@ class BNLoopLockDialog final : public qvtwin::Dialog {
 BNLoopLock::BNLoopLock(QVTBaseApp& app) : app_(app) {
   CallMeBack* main = GetQVTMainWnd();
   if (main == nullptr) {
-    success_ = app_.bn_lock() == 0 ? 1 : 0;
+    success_ = app_.Parameters().bn_lock() == 0 ? 1 : 0;
     return;
   }
   main->Call(kCallRunModal, static_cast<CallMeBack*>(this), nullptr);

@@ -28,6 +28,7 @@
 #include "Qvt/windows/reports/script_info_list.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"

@@ -25,6 +25,7 @@
 #include "Qvt/reports/loop_codes.h"
 #include "Qvt/reports/report_params.h"
 #include "Qvt/reports/run_services.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/base/callmeback.h"
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "Qvtappl/app/base_app_flags.h"
-#include "Qvtappl/app/base_app_parameters.h"
 #include "Qvtappl/app/running_apps.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_line_store.h"
@@ -124,7 +124,7 @@ QVTBaseApp::~QVTBaseApp() {
     if (valid_ != 0) {
       delete masks_[static_cast<std::size_t>(kPlaceSystemFields + 3)];
       masks_[static_cast<std::size_t>(kPlaceSystemFields + 3)] = nullptr;
-      DestructorParameters();
+      parameters_.Destroy();
     }
   } catch (const QVTError& error) {
     try {
@@ -186,8 +186,7 @@ int QVTBaseApp::Create(int level, bool design) {
     CreateSystemFields();
     clearHook_ = nullptr;
     bindHook_ = nullptr;
-    ConstructorDateiParameter(design);
-    ConstructorBelegParameter(design);
+    parameters_.Create(design);
   } catch (const QVTError& error) {
     if (design) throw;
     FatalError(error);
@@ -276,7 +275,7 @@ int QVTBaseApp::OpenSet(const CString& name, bool design) {
 
 int QVTBaseApp::OpenFileSet(const CString& name, bool design) {
   if (name == setName_ && MaskAt(1) != nullptr) {
-    if (!design) dp_read(MaskAt(1));
+    if (!design) parameters_.dp_read(MaskAt(1));
     return 0;
   }
   CloseAll();
@@ -323,7 +322,7 @@ int QVTBaseApp::OpenFileSet(const CString& name, bool design) {
     // Each mask read its own file parameters as it opened; the set's are the main
     // mask's (whether it asks before unsaved data goes, its levels, its default key), not
     // those of the last table opened, which has none of its own as often as not.
-    dp_read(main);
+    parameters_.dp_read(main);
     BindJobSymbols();
     InitializeDocuments();
   }
@@ -431,4 +430,8 @@ std::int32_t QVTBaseApp::PlaceOf(const QVTMask* mask) const {
     if (MaskAt(place) == mask) return place;
   }
   return 0;
+}
+
+int QVTBaseApp::DVAppSetBelegParameter(DField* field, SString value) {
+  return parameters_.SetBelegParameter(field, std::move(value));
 }

@@ -4,7 +4,8 @@
 // place -1 the system fields "__"), the symbol lookup over all of them, the fields bound
 // by job code, the analysis of how the masks of the set chain by references, and the
 // record operations of documents: position lines, parameters, document numbers and
-// totals (base_app_*.cpp). Its second base DVAppServer answers scripts.
+// totals (base_app_*.cpp). Scripts reach it through DvApp (dvapp/), which answers them
+// through the application's own script face or an adapter over its parts.
 //
 // The run time calls Create (level, false), then OpenApp (name, false); the designer
 // calls both with design true, which suppresses line buffers, job fields, document
@@ -22,15 +23,16 @@
 #include <vector>
 
 #include "Qvtappl/mask/app_parms.h"
-#include "Qvtappl/app/dv_app_server.h"
+#include "Qvtappl/app/app_parameters.h"
+#include "Qvtappl/app/rivo_input.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/mask/mask_application.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/base/sstring.h"
 
 class DField;
+class DVAppServer;
 class QVTMask;
-class QVTRivoFile;
 
 // The line-buffer geometry of position masks: lines and cache buffers (the run time
 // sets the lines from "MAXCACHEPOS" while workers may read them; an atomic int has the
@@ -48,7 +50,7 @@ enum datei_id : std::int32_t {
   kRoleCount = kRoleSecondLines
 };
 
-class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
+class QVTAPPL_API QVTBaseApp : public MaskApplication {
  public:
   static constexpr std::int32_t kMaxPlaces = 30;
   static constexpr std::int32_t kPlaceFileParameters = -3;
@@ -105,28 +107,16 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   // Sets the field to value and reloads the document parameters bound to a field of that
   // symbol; 1 when one was reloaded.
   virtual int DVAppSetBelegParameter(DField* field, SString value);
-  // The object that answers the operations scripts call on this application: the
-  // application itself, unless a kind of application gives them a face of their own.
-  virtual DVAppServer& ScriptServer() { return *this; }
+  // The face that answers the operations scripts call on this application (DVAppServer),
+  // for a kind of application that has one; null: DvApp answers them over the parts.
+  virtual DVAppServer* ScriptServer() { return nullptr; }
+  // Starts the application-list entry (job, sub-job, application, program) with the key
+  // text in place of this application: 1 when it goes to the main frame, -1 when the entry
+  // is unknown or this kind of application does not chain.
+  virtual int ChainApplication(int, int, SString, SString, SString) { return -1; }
 
-  // ---- Rivo input (rivo_input.cpp) ----
-  // A reader of the interchange file for the main mask and, when the main table is
-  // extended, the position mask; the caller closes it with DVRivoFileClose. Throws
-  // QVTError "Kann Arbeitsdatei x nicht oeffnen[ - why]" or "Kann Eingabedatei x nicht
-  // oeffnen", and the symbol files' errors. The Ex form reads the last position kind's
-  // symbols from its fourth text when that is not empty.
-  virtual QVTRivoFile* DVRivoFileOpenInput(SString input, SString mainSymbols, SString positionSymbols);
-  virtual QVTRivoFile* DVRivoFileOpenInputEx(SString input, SString mainSymbols, SString positionSymbols,
-                                             SString lastSymbols);
-  // Lines are read from the OEM code page from now on. 0.
-  virtual int DVRivoFileSetOEMCharSet(QVTRivoFile* file);
-  // The marker that ended the record read, -1 at the end, on a read error or for no file.
-  virtual int DVRivoFileReadRecord(QVTRivoFile* file, int kind);
-  // The kind's key values, or all its values, into the linked fields. 0.
-  virtual int DVRivoFileCopyKeyfields(QVTRivoFile* file, int kind);
-  virtual int DVRivoFileCopyFields(QVTRivoFile* file, int kind);
-  // Deletes the reader (none for null). 0.
-  virtual int DVRivoFileClose(QVTRivoFile* file);
+  // ---- Rivo input (rivo_input.h) ----
+  AppRivoInput& Rivo() { return rivo_; }
 
   // ---- chains ----
   // Chain kinds of a mask of the set.
@@ -182,20 +172,9 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   void GetExtern(QVTMask* mask, DField* field, int unused = 0);
   int beleg_summe();
 
-  // ---- parameters and document numbers (base_app_parameters.cpp) ----
-  int dp_read(QVTMask* mask);
-  void dp_update(QVTMask* mask);
-  // Reads document function number of the main table (0: all parameters empty).
-  // Throws QVTError "pa_read: Belegfunktion <n> nicht angelegt".
-  int pa_read(int number);
-  int bn_lock();
-  void bn_unlock();
-  void bn_get();
-  // Throws QVTError when the next number does not fit "pabelegnr".
-  void bn_put();
-  SString bn_QueryLockOwner();
-  int DVAppBNLock() override;
-  int DVAppBNUnlock() override;
+  // ---- parameters and document numbers (app_parameters.h) ----
+  AppParameters& Parameters() { return parameters_; }
+  const AppParameters& Parameters() const { return parameters_; }
 
   // ---- accessors ----
   void SetBaseWindow(CallMeBack* window) { baseWindow_ = window; }
@@ -216,11 +195,6 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   DField* JobField(std::int32_t code) const;
   DField* SystemField(std::int32_t index) const;
   void SetHooks(ClearHook clear, BindHook bind) { clearHook_ = clear; bindHook_ = bind; }
-  // A document parameter's field by symbol, null when there is none.
-  DField* DocumentParameter(const char* symbol) const;
-  DField* FileParameter(const char* symbol) const;
-  const CString& CurrentDocumentNumber() const { return documentNumber_; }
-  const CString& DocumentFunctionName(std::int32_t number) const;
   std::int32_t positionFlags[2] = {0, 0};
   // The field being edited, null when none: the window sets it as a field control takes
   // the focus (GUI thread), scripts read it on the worker.
@@ -238,7 +212,7 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   AppSymbol FindSymbol(const CString& name, std::int32_t recordType) override;
   FieldMask* MaskAtPlace(std::int32_t place) override;
   std::int32_t GetFieldsNumber(const DField& field) override;
-  void dp_read(QVTMask& mask) override { dp_read(&mask); }
+  void dp_read(QVTMask& mask) override { parameters_.dp_read(&mask); }
   void SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) override;
   QVTMask* ParseVerweis(std::int32_t index, const QVTMask& asking) override { return ParseVerweis(index, &asking); }
   std::int32_t UserLevel() const override { return level_; }
@@ -251,10 +225,8 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   bool NoReferenceOption() const { return mainValues_[1] != 0; }
   CallMeBack* CallBack() override { return baseWindow_; }
 
- // The parameter records (base_app_parameters.h).
-  struct Parameters;
-
  private:
+  friend class AppParameters;  // puts its masks at their places
 
   void CreateSystemFields();
   void OpenFileEntry(const CString& entry, std::int32_t place, bool design);
@@ -262,11 +234,6 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   void BindJobSymbols();
   void BindJobField(DField* field, std::int32_t code);
   void ClearJobFields();
-  void ConstructorDateiParameter(bool design);
-  void ConstructorBelegParameter(bool design);
-  void DestructorParameters();
-  // Text of a document parameter field, "" when none.
-  const char* ParameterText(const char* symbol) const;
   void SetTimeField();
   // Returns every record of the position chain that starts at link to the free list.
   void FreeChain(QVTMask& positions, std::int64_t link);
@@ -292,17 +259,15 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication, public DVAppServer {
   ClearHook clearHook_ = nullptr;
   BindHook bindHook_ = nullptr;
   std::vector<DField*> jobFields_;  // by the index of the code in the known codes
-  std::unique_ptr<Parameters> parameters_;
   std::array<DField*, kSystemFieldCount + 1> systemFields_{};
   std::unique_ptr<char[]> systemBuffer_;
   CString setName_;
-  CString documentNumber_;
-  std::array<CString, 10> functionNames_;
-  std::int64_t parameterPosition_ = 0;
   // The head record (main table position) whose chain ReadX could not load whole: its
   // lines must not be stored as its chain. 0 when none.
   std::int64_t cutHead_ = 0;
   std::atomic<DField*> currentEditField_ = nullptr;
   QVTBaseApp* calledApp_ = nullptr;
   QVTBaseApp* caller_ = nullptr;  // the application whose called application this is
+  AppParameters parameters_{*this};
+  AppRivoInput rivo_{*this};
 };

@@ -10,7 +10,6 @@
 
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/app/base_app_flags.h"
-#include "Qvtappl/app/base_app_parameters.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/program/fatal_error.h"
@@ -266,8 +265,8 @@ int QVTBaseApp::beleg_summe() {
   QVTMask* positions = RoleMask(kRolePositions);
   if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return 0;
   positions->SetRecType(0);
-  const bool autosort = parameters_ && parameters_->DocumentInt("paautosort") != 0 &&
-                        parameters_->DocumentText("pasortfields").Len() > 0;
+  const bool autosort =
+      parameters_.DocumentInt("paautosort") != 0 && parameters_.DocumentText("pasortfields").Len() > 0;
   if (autosort) {
     OnBelegSummePrepare();
     positions->SetRecType(0);
@@ -302,7 +301,7 @@ int QVTBaseApp::beleg_summe() {
     }
   }
   OnBelegSummeEnd();
-  const bool store = lines > 0 || (parameters_ && parameters_->DocumentInt("paleersumme") != 0);
+  const bool store = lines > 0 || parameters_.DocumentInt("paleersumme") != 0;
   for (std::int32_t i = 1; i <= main->FieldCount(); ++i) {
     DField& field = main->Field(i);
     if (store) {

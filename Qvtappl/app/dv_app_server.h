@@ -1,7 +1,7 @@
 // The two interfaces through which scripts drive an open application and build reports.
-// DVAppServer is the second base of the application base (base_app.h): the application
-// bindings export one plain function per operation and call it on the application that
-// the script holds. DVReportServer is a report that a script fills with selections,
+// DVAppServer is what a script holding an application calls: DvApp exports one plain
+// function per operation and calls it on the application's script face (the record
+// maintenance's) or on its adapter over the application's parts (dvapp/app_script_server.h). DVReportServer is a report that a script fills with selections,
 // searches, formats, a sort and changes and then starts; DVAppReportCreate obtains one
 // from the program's main window.
 //

@@ -1,4 +1,4 @@
-// QVTRivoFile and the application's DVRivoFile operations: opening an interchange file
+// QVTRivoFile and the application's Rivo input: opening an interchange file
 // for the application's masks with the three open errors, the OEM flag, reading and
 // copying records kind by kind, and closing.
 #include "Qvtappl/app/rivo_input.h"
@@ -45,22 +45,22 @@ int QVTRivoFile::ReadSymbols(int kind, const char* fileName) {
   return count;
 }
 
-// ---- the application's operations ----
+// ---- the application's Rivo input ----
 
-QVTRivoFile* QVTBaseApp::DVRivoFileOpenInput(SString input, SString mainSymbols, SString positionSymbols) {
-  return DVRivoFileOpenInputEx(std::move(input), std::move(mainSymbols), std::move(positionSymbols), SString());
+QVTRivoFile* AppRivoInput::OpenInput(SString input, SString mainSymbols, SString positionSymbols) {
+  return OpenInputEx(std::move(input), std::move(mainSymbols), std::move(positionSymbols), SString());
 }
 
-QVTRivoFile* QVTBaseApp::DVRivoFileOpenInputEx(SString input, SString mainSymbols, SString positionSymbols,
-                                               SString lastSymbols) {
-  QVTMask* main = MaskAt(1);
-  const std::string mainName = main != nullptr ? main->GetTableName() : PlaceName(1);
+QVTRivoFile* AppRivoInput::OpenInputEx(SString input, SString mainSymbols, SString positionSymbols,
+                                      SString lastSymbols) {
+  QVTMask* main = app_.MaskAt(1);
+  const std::string mainName = main != nullptr ? main->GetTableName() : app_.PlaceName(1);
   if (main == nullptr || !main->IsOpenFile()) {
     throw QVTError(("Kann Arbeitsdatei " + mainName + " nicht oeffnen - keine Tabelle").c_str());
   }
   QVTMask* positions = nullptr;
   if (main->IsExtendedFile()) {
-    positions = RoleMask(kRolePositions);
+    positions = app_.RoleMask(kRolePositions);
     if (positions == nullptr || !positions->IsOpenFile()) {
       const std::string name = RivoText(main->File()->Definition().ExFileName());
       throw QVTError(("Kann Arbeitsdatei " + name + " nicht oeffnen").c_str());
@@ -89,27 +89,27 @@ QVTRivoFile* QVTBaseApp::DVRivoFileOpenInputEx(SString input, SString mainSymbol
   return reader.release();
 }
 
-int QVTBaseApp::DVRivoFileSetOEMCharSet(QVTRivoFile* file) {
+int AppRivoInput::SetOEMCharSet(QVTRivoFile* file) {
   if (file != nullptr) file->SetOem(true);
   return 0;
 }
 
-int QVTBaseApp::DVRivoFileReadRecord(QVTRivoFile* file, int kind) {
+int AppRivoInput::ReadRecord(QVTRivoFile* file, int kind) {
   if (file == nullptr || kind < 0 || kind >= RivoFile::kKinds) return -1;
   return file->ReadRecord(kind);
 }
 
-int QVTBaseApp::DVRivoFileCopyKeyfields(QVTRivoFile* file, int kind) {
+int AppRivoInput::CopyKeyfields(QVTRivoFile* file, int kind) {
   if (file != nullptr && kind >= 0 && kind < RivoFile::kKinds) file->CopyKeyFields(kind);
   return 0;
 }
 
-int QVTBaseApp::DVRivoFileCopyFields(QVTRivoFile* file, int kind) {
+int AppRivoInput::CopyFields(QVTRivoFile* file, int kind) {
   if (file != nullptr && kind >= 0 && kind < RivoFile::kKinds) file->CopyFields(kind);
   return 0;
 }
 
-int QVTBaseApp::DVRivoFileClose(QVTRivoFile* file) {
+int AppRivoInput::Close(QVTRivoFile* file) {
   delete file;
   return 0;
 }

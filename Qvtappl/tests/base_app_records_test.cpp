@@ -183,13 +183,13 @@ TEST_P(BaseAppRecordsTest, AChainLongerThanTheLineBufferIsNotStoredCut) {
 }
 
 TEST_P(BaseAppRecordsTest, DocumentParametersAndRights) {
-  EXPECT_EQ(app->pa_read(0), 0);
-  EXPECT_STREQ(app->DocumentParameter("paname")->GetData(), "");
-  EXPECT_EQ(app->CurrentDocumentNumber(), "");
-  EXPECT_EQ(app->DocumentFunctionName(1), "Rechnung");
-  EXPECT_EQ(app->DocumentFunctionName(2), "");
+  EXPECT_EQ(app->Parameters().pa_read(0), 0);
+  EXPECT_STREQ(app->Parameters().DocumentParameter("paname")->GetData(), "");
+  EXPECT_EQ(app->Parameters().CurrentDocumentNumber(), "");
+  EXPECT_EQ(app->Parameters().DocumentFunctionName(1), "Rechnung");
+  EXPECT_EQ(app->Parameters().DocumentFunctionName(2), "");
   try {
-    app->pa_read(5);
+    app->Parameters().pa_read(5);
     ADD_FAILURE() << "no error";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "pa_read: Belegfunktion 5 nicht angelegt");
@@ -197,14 +197,14 @@ TEST_P(BaseAppRecordsTest, DocumentParametersAndRights) {
   apptest::WriteDocumentFunction(2, "Gutschrift", "7", {{"paaendern", "5"}, {"pakusoko", "3"}});
   app.reset();
   app = apptest::OpenDocumentApp(4);
-  ASSERT_EQ(app->pa_read(2), 0);
-  EXPECT_EQ(app->CurrentDocumentNumber(), "7");
+  ASSERT_EQ(app->Parameters().pa_read(2), 0);
+  EXPECT_EQ(app->Parameters().CurrentDocumentNumber(), "7");
   EXPECT_EQ(app->MaskAt(1)->mayChange, 0);  // level 4 < 5
   EXPECT_EQ(app->MaskAt(1)->mayDelete, 1);
   std::int32_t place = 0;
   EXPECT_STREQ(app->FindAppSymbol("__pakusoko", 0, &place, nullptr)->GetData(), "3");
   // A parameter set from a script reloads its variable.
-  EXPECT_EQ(app->DVAppSetBelegParameter(app->DocumentParameter("paaendern"), SString("1")), 1);
+  EXPECT_EQ(app->DVAppSetBelegParameter(app->Parameters().DocumentParameter("paaendern"), SString("1")), 1);
   EXPECT_EQ(app->DVAppSetBelegParameter(app->SystemField(3), SString("x")), 0);
 }
 
@@ -229,37 +229,37 @@ TEST_P(BaseAppRecordsTest, FileParametersGiveTheMaskItsRightsByTheGroupLevel) {
     *files.FieldLink("dpaendern") = "5";
     files.Write();
     SetExportedText(g_levelgroup, c.levels);
-    EXPECT_EQ(app->dp_read(main), 0);
+    EXPECT_EQ(app->Parameters().dp_read(main), 0);
     EXPECT_EQ(main->mayChange, c.mayChange);
   }
   std::copy(std::begin(saved), std::end(saved), g_levelgroup);
-  EXPECT_EQ(app->dp_read(app->MaskAt(QVTBaseApp::kPlaceFileParameters)), 1);
+  EXPECT_EQ(app->Parameters().dp_read(app->MaskAt(QVTBaseApp::kPlaceFileParameters)), 1);
   // The table's counter counts up under the record's lock.
-  app->dp_update(main);
-  app->dp_update(main);
+  app->Parameters().dp_update(main);
+  app->Parameters().dp_update(main);
   *files.FieldLink("dpdatei") = "bk";
   ASSERT_EQ(files.Read(1, files.FieldLink("dpdatei"), 0), 0);
   EXPECT_STREQ(files.FieldLink("dpbelegnr")->GetData(), "2");
 }
 
 TEST_P(BaseAppRecordsTest, TheDocumentNumberCountsUnderItsLock) {
-  ASSERT_EQ(app->pa_read(1), 0);
-  EXPECT_EQ(app->bn_lock(), 0);
-  app->bn_get();
-  EXPECT_EQ(app->CurrentDocumentNumber(), "0099");
-  app->bn_put();
-  app->bn_unlock();
-  ASSERT_EQ(app->pa_read(1), 0);
-  EXPECT_EQ(app->CurrentDocumentNumber(), "100");
+  ASSERT_EQ(app->Parameters().pa_read(1), 0);
+  EXPECT_EQ(app->Parameters().bn_lock(), 0);
+  app->Parameters().bn_get();
+  EXPECT_EQ(app->Parameters().CurrentDocumentNumber(), "0099");
+  app->Parameters().bn_put();
+  app->Parameters().bn_unlock();
+  ASSERT_EQ(app->Parameters().pa_read(1), 0);
+  EXPECT_EQ(app->Parameters().CurrentDocumentNumber(), "100");
   // A number that no longer fits the counter's four digits is refused, not cut.
   apptest::WriteDocumentFunction(1, "Rechnung", "9999");
-  ASSERT_EQ(app->pa_read(1), 0);
-  EXPECT_EQ(app->DVAppBNLock(), 0);
-  app->bn_get();
-  EXPECT_THROW(app->bn_put(), QVTError);
-  EXPECT_EQ(app->DVAppBNUnlock(), 0);
-  ASSERT_EQ(app->pa_read(1), 0);
-  EXPECT_EQ(app->CurrentDocumentNumber(), "9999");
+  ASSERT_EQ(app->Parameters().pa_read(1), 0);
+  EXPECT_EQ(app->Parameters().bn_lock(), 0);
+  app->Parameters().bn_get();
+  EXPECT_THROW(app->Parameters().bn_put(), QVTError);
+  app->Parameters().bn_unlock();
+  ASSERT_EQ(app->Parameters().pa_read(1), 0);
+  EXPECT_EQ(app->Parameters().CurrentDocumentNumber(), "9999");
 }
 
 TEST_P(BaseAppRecordsTest, TheCounterHeldByAnotherProcessIsReportedWithItsHolder) {
@@ -273,23 +273,23 @@ TEST_P(BaseAppRecordsTest, TheCounterHeldByAnotherProcessIsReportedWithItsHolder
   std::string line;
   ASSERT_TRUE(holder->ReadOutputLine(&line));
   ASSERT_EQ(line, "locked");
-  ASSERT_EQ(app->pa_read(1), 0);
-  EXPECT_EQ(app->bn_lock(), 1);
+  ASSERT_EQ(app->Parameters().pa_read(1), 0);
+  EXPECT_EQ(app->Parameters().bn_lock(), 1);
   // Only the table server knows who holds the locks of other processes: the holder's
   // station.
   if (mode->IsServer()) {
-    EXPECT_STREQ(app->bn_QueryLockOwner().GetData(), "127.0.0.1");
+    EXPECT_STREQ(app->Parameters().bn_QueryLockOwner().GetData(), "127.0.0.1");
   }
   holder->CloseInput();
   EXPECT_EQ(holder->Wait(), platform::WaitResult::kSignalled);
   EXPECT_EQ(holder->ExitCode(), 0);
-  EXPECT_EQ(app->bn_lock(), 0);
-  app->bn_unlock();
+  EXPECT_EQ(app->Parameters().bn_lock(), 0);
+  app->Parameters().bn_unlock();
 }
 
 TEST_P(BaseAppRecordsTest, TotalsRunTheHooksInOrderAndSkipTextLines) {
   apptest::WriteDocumentFunction(1, "Rechnung", "1", {{"paautosort", "1"}, {"pasortfields", "bpname"}});
-  ASSERT_EQ(app->pa_read(1), 0);
+  ASSERT_EQ(app->Parameters().pa_read(1), 0);
   main->Invalidate();
   positions->Lines().Clear();
   apptest::AppendLine(*app, "Erste", "10.5");
@@ -303,7 +303,7 @@ TEST_P(BaseAppRecordsTest, TotalsRunTheHooksInOrderAndSkipTextLines) {
 
   // No lines and "paleersumme" 0: the totals stay as they were.
   apptest::WriteDocumentFunction(1, "Rechnung", "1", {{"paautosort", "0"}});
-  ASSERT_EQ(app->pa_read(1), 0);
+  ASSERT_EQ(app->Parameters().pa_read(1), 0);
   app->hooks.clear();
   positions->Lines().Clear();
   *main->FieldLink("bksumme") = "3";
@@ -312,7 +312,7 @@ TEST_P(BaseAppRecordsTest, TotalsRunTheHooksInOrderAndSkipTextLines) {
   EXPECT_DOUBLE_EQ(qvtcom::ParseCDouble(main->FieldLink("bksumme")->GetData()), 3);
   // With "paleersumme" the empty document's total is 0.
   apptest::WriteDocumentFunction(1, "Rechnung", "1", {{"paleersumme", "1"}});
-  ASSERT_EQ(app->pa_read(1), 0);
+  ASSERT_EQ(app->Parameters().pa_read(1), 0);
   EXPECT_EQ(app->beleg_summe(), 0);
   EXPECT_DOUBLE_EQ(qvtcom::ParseCDouble(main->FieldLink("bksumme")->GetData()), 0);
 }

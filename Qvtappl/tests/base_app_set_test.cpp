@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -218,20 +219,10 @@ TEST_F(BaseAppSetTest, FormNamesStayInsideTheFormFolder) {
   }
 }
 
-TEST(BaseAppDefaults, APlainApplicationAnswersNotSupported) {
+TEST(BaseAppDefaults, APlainApplicationHasNoScriptFaceNorChainNorLines) {
   QVTBaseApp app;
-  DVAppServer& server = app;
-  EXPECT_EQ(server.DVAppPosSave(1), -1);
-  EXPECT_EQ(server.DVAppPosAll(), -1);
-  EXPECT_EQ(server.DVAppBelegSpeichern(), -1);
-  SString text("x");
-  EXPECT_EQ(server.DVAppBelegLoad(text), -1);
-  EXPECT_EQ(server.DVAppChain(1, 2, SString("a"), SString("b"), SString("c")), -1);
-  EXPECT_EQ(server.DVAppFormExists(SString("f")), 0);
-  EXPECT_EQ(server.DVAppFinfoSetBrowseName(nullptr, SString("n")).Len(), 0);
-  EXPECT_EQ(server.DVAppFinfoCreate(nullptr, nullptr, 0, nullptr, SString()), nullptr);
-  EXPECT_EQ(server.DVAppOpenForm(SString(), SString(), SString(), SString(), 0), nullptr);
-  EXPECT_EQ(server.DVAppBNUnlock(), 0);  // nothing was locked
+  EXPECT_EQ(app.ScriptServer(), nullptr);
+  EXPECT_EQ(app.ChainApplication(1, 2, SString("a"), SString("b"), SString("c")), -1);
   EXPECT_EQ(app.ReadX(0, 0), -1);
   EXPECT_EQ(app.WriteX(0), -1);
   EXPECT_EQ(app.DeleteX("x", 1), -1);
@@ -282,12 +273,12 @@ TEST(BaseAppDemo, TheDemoDocumentApplicationOpensWithItsParameters) {
     ASSERT_TRUE(app.OpenApp("BK", false));
     EXPECT_EQ(app.RoleMask(kRolePositions), app.MaskAt(2));
     EXPECT_NE(app.JobField(301), nullptr);
-    ASSERT_EQ(app.pa_read(1), 0);
-    EXPECT_EQ(app.DocumentFunctionName(1), "Rechnung");
-    EXPECT_EQ(app.CurrentDocumentNumber(), "0");
-    ASSERT_EQ(app.dp_read(app.MaskAt(1)), 0);
-    EXPECT_STREQ(app.FileParameter("dpname")->GetData(), "Belege");
-    EXPECT_EQ(app.dp_read(app.MaskAt(2)), 1);  // the positions have no file parameters
+    ASSERT_EQ(app.Parameters().pa_read(1), 0);
+    EXPECT_EQ(app.Parameters().DocumentFunctionName(1), "Rechnung");
+    EXPECT_EQ(app.Parameters().CurrentDocumentNumber(), "0");
+    ASSERT_EQ(app.Parameters().dp_read(app.MaskAt(1)), 0);
+    EXPECT_STREQ(app.Parameters().FileParameter("dpname")->GetData(), "Belege");
+    EXPECT_EQ(app.Parameters().dp_read(app.MaskAt(2)), 1);  // the positions have no file parameters
   }
   ClearQVTMaskCache();
   SetTableCache(capacity);

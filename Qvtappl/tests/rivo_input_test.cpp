@@ -64,7 +64,7 @@ TEST_P(RivoInputTest, AHeadWithItsLinesIsReadIntoTheMainAndPositionMasks) {
   WriteRivoText(folder + "ein.txt", appltest::Ansi("B0007\r\nMüller\r\nfremd\r\n*faktu*\r\n1\r\nSchraube\r\n2.50\r\n"
                                                    "*text*\r\nT\r\nHallo Welt\r\n*eor*\r\n"));
   QVTRivoFile* file =
-      app->DVRivoFileOpenInputEx(SString((folder + "ein.txt").c_str()), SString((folder + "kopf.sym").c_str()),
+      app->Rivo().OpenInputEx(SString((folder + "ein.txt").c_str()), SString((folder + "kopf.sym").c_str()),
                                  SString((folder + "pos.sym").c_str()), SString((folder + "text.sym").c_str()));
   ASSERT_NE(file, nullptr);
   QVTMask* main = app->MaskAt(1);
@@ -79,30 +79,30 @@ TEST_P(RivoInputTest, AHeadWithItsLinesIsReadIntoTheMainAndPositionMasks) {
   EXPECT_EQ(file->SymbolCount(2), 2);
 
   main->Invalidate();
-  EXPECT_EQ(app->DVRivoFileReadRecord(file, 0), RivoFile::kLinkedRecord);
+  EXPECT_EQ(app->Rivo().ReadRecord(file, 0), RivoFile::kLinkedRecord);
   EXPECT_STREQ(file->Value(0, 2).GetData(), "fremd");  // read, not stored
-  EXPECT_EQ(app->DVRivoFileCopyKeyfields(file, 0), 0);
+  EXPECT_EQ(app->Rivo().CopyKeyfields(file, 0), 0);
   EXPECT_STREQ(main->FieldLink("bknr")->GetData(), "B0007");
   EXPECT_STREQ(main->FieldLink("bkname")->GetData(), "");
-  EXPECT_EQ(app->DVRivoFileCopyFields(file, 0), 0);
+  EXPECT_EQ(app->Rivo().CopyFields(file, 0), 0);
   EXPECT_STREQ(main->FieldLink("bkname")->GetData(), appltest::Ansi("Müller").c_str());
   main->Write();
   main->UnLockCurrent();
 
-  EXPECT_EQ(app->DVRivoFileReadRecord(file, 1), RivoFile::kTextRecord);
-  app->DVRivoFileCopyFields(file, 1);
+  EXPECT_EQ(app->Rivo().ReadRecord(file, 1), RivoFile::kTextRecord);
+  app->Rivo().CopyFields(file, 1);
   positions->SelectRecordType(0);
   EXPECT_STREQ(positions->FieldLink("bpname")->GetData(), "Schraube");
-  EXPECT_EQ(app->DVRivoFileReadRecord(file, 2), RivoFile::kEndOfGroup);
-  app->DVRivoFileCopyFields(file, 2);
+  EXPECT_EQ(app->Rivo().ReadRecord(file, 2), RivoFile::kEndOfGroup);
+  app->Rivo().CopyFields(file, 2);
   positions->SelectRecordType(1);
   EXPECT_STREQ(positions->FieldLink("bptext")->GetData(), "Hallo Welt");
   positions->SelectRecordType(0);
 
-  EXPECT_EQ(app->DVRivoFileReadRecord(file, 0), -1);
-  EXPECT_EQ(app->DVRivoFileReadRecord(file, 0), -1);
-  EXPECT_EQ(app->DVRivoFileClose(file), 0);
-  EXPECT_EQ(app->DVRivoFileClose(nullptr), 0);
+  EXPECT_EQ(app->Rivo().ReadRecord(file, 0), -1);
+  EXPECT_EQ(app->Rivo().ReadRecord(file, 0), -1);
+  EXPECT_EQ(app->Rivo().Close(file), 0);
+  EXPECT_EQ(app->Rivo().Close(nullptr), 0);
 
   // The head read back from its table.
   main->Invalidate();
@@ -115,21 +115,21 @@ TEST_P(RivoInputTest, AHeadWithItsLinesIsReadIntoTheMainAndPositionMasks) {
 TEST_P(RivoInputTest, TheOemFlagConvertsEveryLineRead) {
   // "Müller" in the OEM code page: ü is 0x81 there.
   WriteRivoText(folder + "oem.txt", "B0008\r\nM\x81ller\r\n*eor*\r\n");
-  QVTRivoFile* file = app->DVRivoFileOpenInput(SString((folder + "oem.txt").c_str()),
+  QVTRivoFile* file = app->Rivo().OpenInput(SString((folder + "oem.txt").c_str()),
                                                SString((folder + "kopf.sym").c_str()), SString((folder + "pos.sym").c_str()));
-  EXPECT_EQ(app->DVRivoFileSetOEMCharSet(file), 0);
-  EXPECT_EQ(app->DVRivoFileReadRecord(file, 0), RivoFile::kEndOfGroup);
-  app->DVRivoFileCopyFields(file, 0);
+  EXPECT_EQ(app->Rivo().SetOEMCharSet(file), 0);
+  EXPECT_EQ(app->Rivo().ReadRecord(file, 0), RivoFile::kEndOfGroup);
+  app->Rivo().CopyFields(file, 0);
   EXPECT_STREQ(app->MaskAt(1)->FieldLink("bkname")->GetData(), appltest::Ansi("Müller").c_str());
   // Without the Ex form both position kinds read the position symbols.
   EXPECT_EQ(file->SymbolCount(2), 3);
-  app->DVRivoFileClose(file);
+  app->Rivo().Close(file);
 }
 
 TEST_P(RivoInputTest, EachOpenErrorNamesWhatCouldNotBeOpened) {
   const std::string missing = folder + "fehlt.txt";
   EXPECT_EQ(RivoOpenError([&] {
-              app->DVRivoFileOpenInput(SString(missing.c_str()), SString((folder + "kopf.sym").c_str()), SString());
+              app->Rivo().OpenInput(SString(missing.c_str()), SString((folder + "kopf.sym").c_str()), SString());
             }),
             "Kann Eingabedatei " + missing + " nicht oeffnen");
 
@@ -142,12 +142,12 @@ TEST_P(RivoInputTest, EachOpenErrorNamesWhatCouldNotBeOpened) {
   lone.Create(9, false);
   ASSERT_TRUE(lone.OpenApp("BX", false));
   WriteRivoText(folder + "leer.txt", "");
-  EXPECT_EQ(RivoOpenError([&] { lone.DVRivoFileOpenInput(SString((folder + "leer.txt").c_str()), SString(), SString()); }),
+  EXPECT_EQ(RivoOpenError([&] { lone.Rivo().OpenInput(SString((folder + "leer.txt").c_str()), SString(), SString()); }),
             "Kann Arbeitsdatei bp nicht oeffnen");
 
   // An application without an open set has no work file at all.
   apptest::LoggingApp empty;
-  EXPECT_EQ(RivoOpenError([&] { empty.DVRivoFileOpenInput(SString(missing.c_str()), SString(), SString()); }),
+  EXPECT_EQ(RivoOpenError([&] { empty.Rivo().OpenInput(SString(missing.c_str()), SString(), SString()); }),
             "Kann Arbeitsdatei  nicht oeffnen - keine Tabelle");
 }
 

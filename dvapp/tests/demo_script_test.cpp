@@ -11,19 +11,32 @@
 #include <vector>
 
 #include "Dvrun/tests/durvo_programs.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/tests/base_app_fixture.h"
 #include "dvapp/live_objects.h"
 
 namespace {
 
+// Its script face books the lines.
 class BookingApp : public apptest::LoggingApp {
  public:
-  int DVAppPosBuchen(int line, int cancel) override {
-    booked.push_back(std::to_string(line) + "/" + std::to_string(cancel));
-    return 0;
-  }
+  DVAppServer* ScriptServer() override { return &face_; }
   std::vector<std::string> booked;
+
+ private:
+  class Face final : public DVAppServer {
+   public:
+    explicit Face(BookingApp& app) : app_(app) {}
+    int DVAppPosBuchen(int line, int cancel) override {
+      app_.booked.push_back(std::to_string(line) + "/" + std::to_string(cancel));
+      return 0;
+    }
+
+   private:
+    BookingApp& app_;
+  };
+  Face face_{*this};
 };
 
 constexpr const char* kDemo = R"(CLOAD "DvApp.dll";

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Dvrun/machine/object_registry.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/mask/dv_key.h"
 #include "dvapp/export_table.h"
 #include "dvapp/live_objects.h"
@@ -231,18 +232,54 @@ TEST_F(DvAppExports, EveryHandleArgumentRefusesEveryWrongKind) {
   dvrun::UnregisterObject(static_cast<std::uint32_t>(foreignId));
 }
 
+// An application without a script face of its own is answered by DvApp's adapter: the
+// chain and the counter's lock reach the application, every window operation answers "not
+// supported" (-1, none for a handle, 0 for an existing form, an empty browse name).
+TEST_F(DvAppExports, AnApplicationWithoutAFaceIsAnsweredByTheAdapter) {
+  fake.ownFace = false;
+  EXPECT_EQ(Result32(CallExport("DVAppChain", {Valid('a'), 2, 3, Word(TextWord("KD")), Word(TextWord("P")),
+                                               Word(TextWord("K1"))})),
+            7);
+  EXPECT_EQ(fake.log, std::vector<std::string>{"Chain 2 3 KDPK1"});
+  EXPECT_EQ(Result32(CallExport("DVAppBNLock", ValidWords(Row("DVAppBNLock")))), 0);  // no counter to lock
+  EXPECT_EQ(Result32(CallExport("DVAppBNUnlock", ValidWords(Row("DVAppBNUnlock")))), 0);
+  fake.log.clear();
+  textOut = SString("alt");
+  int checked = 0;
+  for (const ExportRow& row : dvapp::ExportTable()) {
+    if (!row.operation.starts_with("DVAppServer::") || row.name == "DVAppChain" || row.name == "DVAppBNLock" ||
+        row.name == "DVAppBNUnlock")
+      continue;
+    SCOPED_TRACE(std::string(row.name));
+    const std::int32_t answer = Result32(CallExport(std::string(row.name), ValidWords(row)));
+    const bool zero = row.result == 'h' || row.name == "DVAppFormExists" || row.name == "DVAppFinfoSetBrowseName";
+    EXPECT_EQ(answer, zero ? 0 : -1);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 40);
+  EXPECT_EQ(textOut.Len(), 0);
+  EXPECT_TRUE(fake.log.empty());
+  EXPECT_EQ(Shares(kept), 1);
+}
+
 TEST_F(DvAppExports, TextsAreReleasedWhenTheOperationThrows) {
   fake.throwing = true;
   fake.infoList = &link;
   const char* throwing[] = {"DVAppChain",      "DVAppFinfoCreate",  "DVAppFinfoSetBrowseName", "DVAppVerwCreate",
                             "DVAppKeyEditor",  "DVAppSetFunctionkey", "DVAppBelegLoad",        "DVAppFormExists",
-                            "DVAppOpenForm",   "DVAppPrepareSpool", "DVRivoFileOpenInput",     "DVRivoFileOpenInputEx"};
+                            "DVAppOpenForm",   "DVAppPrepareSpool"};
   for (const char* name : throwing) {
     SCOPED_TRACE(name);
     fake.log.clear();
     const ExportRow& row = Row(name);
     EXPECT_THROW(CallExport(name, ValidWords(row)), QVTError);
     EXPECT_EQ(fake.log.size(), 1u);
+    EXPECT_EQ(Shares(kept), 1);
+  }
+  // The Rivo input of an application without an open main table refuses to open.
+  for (const char* name : {"DVRivoFileOpenInput", "DVRivoFileOpenInputEx"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(CallExport(name, ValidWords(Row(name))), QVTError);
     EXPECT_EQ(Shares(kept), 1);
   }
 }

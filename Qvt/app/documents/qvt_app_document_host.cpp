@@ -61,27 +61,27 @@ int QVTAppDocumentHost::Function() const { return app_.FunctionNumber(); }
 void QVTAppDocumentHost::SetFunction(int function) { app_.SetFunctionNumber(function); }
 
 void QVTAppDocumentHost::ReadParameters(int function) {
-  app_.pa_read(function);
+  app_.Parameters().pa_read(function);
   SetSystemField("__job", std::to_string(function));
 }
 
 int QVTAppDocumentHost::ParameterInt(const char* symbol) const { return FieldNumber(ParameterText(symbol)); }
-CString QVTAppDocumentHost::ParameterText(const char* symbol) const { return Value(app_.DocumentParameter(symbol)); }
+CString QVTAppDocumentHost::ParameterText(const char* symbol) const { return Value(app_.Parameters().DocumentParameter(symbol)); }
 CString QVTAppDocumentHost::FunctionName(int function) const {
-  return function >= 1 && function <= 9 ? app_.DocumentFunctionName(function) : CString();
+  return function >= 1 && function <= 9 ? app_.Parameters().DocumentFunctionName(function) : CString();
 }
 bool QVTAppDocumentHost::NoLines() const { return app_.NoLines(); }
 int QVTAppDocumentHost::ReversalCount() const { return app_.ReversalCount(); }
 void QVTAppDocumentHost::SetReversalCount(int count) { app_.SetReversalCount(count); }
 
-bool QVTAppDocumentHost::TryLockCounter() { return app_.bn_lock() == 0; }
-CString QVTAppDocumentHost::CounterHolder() { return CString(app_.bn_QueryLockOwner().View()); }
-void QVTAppDocumentHost::UnlockCounter() { app_.bn_unlock(); }
+bool QVTAppDocumentHost::TryLockCounter() { return app_.Parameters().bn_lock() == 0; }
+CString QVTAppDocumentHost::CounterHolder() { return CString(app_.Parameters().bn_QueryLockOwner().View()); }
+void QVTAppDocumentHost::UnlockCounter() { app_.Parameters().bn_unlock(); }
 CString QVTAppDocumentHost::LoadCounter() {
-  app_.bn_get();
-  return app_.CurrentDocumentNumber();
+  app_.Parameters().bn_get();
+  return app_.Parameters().CurrentDocumentNumber();
 }
-void QVTAppDocumentHost::StepCounter() { app_.bn_put(); }
+void QVTAppDocumentHost::StepCounter() { app_.Parameters().bn_put(); }
 
 bool QVTAppDocumentHost::HasIdentity(int id) const { return app_.JobField(id) != nullptr; }
 CString QVTAppDocumentHost::Identity(int id) const { return Value(app_.JobField(id)); }

@@ -175,7 +175,7 @@ void AppJobs::RunScriptJob(AppRecord* job) {
 
 void AppJobs::SelectDocumentFunction(int function) {
   app_.SetFunctionNumber(function);
-  app_.pa_read(function);
+  app_.Parameters().pa_read(function);
   for (std::int32_t i = 1; i <= QVTBaseApp::kSystemFieldCount; ++i) {
     DField* field = app_.SystemField(i);
     if (field != nullptr && std::strcmp(field->Symbol().GetData(), kDocumentFunctionField) == 0)

@@ -72,7 +72,7 @@ void MaintenanceLines::EnterLineItems() {
   parameters.firstPage = verw_.Documents().DocParameter("palcfirst");
   parameters.furtherPages = verw_.Documents().DocParameter("palcsecond");
   parameters.checkLines = verw_.Documents().DocParameter("papruefen") != 0;
-  if (DField* sort = verw_.DocumentParameter("pasortfields"); sort != nullptr) parameters.sortFields = sort->GetData();
+  if (DField* sort = verw_.Parameters().DocumentParameter("pasortfields"); sort != nullptr) parameters.sortFields = sort->GetData();
   lines->editor = std::make_unique<PosLineEditor>(*lines->buffer, *lines, parameters);
   lines_ = lines;
   if (positionsWindow_ == nullptr) {

@@ -320,7 +320,7 @@ TEST_F(AppTest, ScriptWindowJobsSelectTheFunctionTheirSubJobCarries) {
   EXPECT_EQ(app->FunctionNumber(), 0);
   app->MenuJobs().StartMacroJob({.job = 4, .subJob = 351, .program = "P351"}, app.get());
   EXPECT_EQ(app->FunctionNumber(), 1);
-  EXPECT_EQ(app->DocumentFunctionName(1), "Rechnung");
+  EXPECT_EQ(app->Parameters().DocumentFunctionName(1), "Rechnung");
   app->MenuJobs().StartMacroJob({.job = 4, .subJob = 499, .program = "P499"}, nullptr);  // no function 49
   EXPECT_EQ(shell_.calls, (std::vector<std::string>{"script P250|P250 A B|none", "script P351|P351 |owner"}));
   ASSERT_EQ(boxes_.shown().size(), 1u);
@@ -334,10 +334,10 @@ TEST_F(AppTest, AChainTakesTheSelectionDataAlong) {
   auto selection = std::make_unique<CQVTMemFile>();
   CQVTMemFile* handedOn = selection.get();
   app->SetSelectionData(std::move(selection));
-  EXPECT_EQ(app->DVAppChain(1, 1, "BK", "", "4711"), 1);
+  EXPECT_EQ(app->ChainApplication(1, 1, "BK", "", "4711"), 1);
   EXPECT_EQ(app->SelectionData(), nullptr);
-  EXPECT_EQ(app->DVAppChain(1, 1, "BK", "", "4712"), 1);
-  EXPECT_EQ(app->DVAppChain(1, 1, "NIX", "", "1"), -1);
+  EXPECT_EQ(app->ChainApplication(1, 1, "BK", "", "4712"), 1);
+  EXPECT_EQ(app->ChainApplication(1, 1, "NIX", "", "1"), -1);
   EXPECT_EQ(frame_.codes, (std::vector<int>{kMainCallChain, kMainCallChain}));
   ASSERT_EQ(frame_.chains.size(), 2u);
   EXPECT_EQ(frame_.chains[0]->job.name, "Belege");
@@ -412,7 +412,7 @@ TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   EXPECT_EQ(boxes_.shown().size(), 1u);
 
   // A mask whose file parameters ask before changes are given up.
-  DField* cancelEdit = app->FileParameter("dpcanceledit");
+  DField* cancelEdit = app->Parameters().FileParameter("dpcanceledit");
   ASSERT_NE(cancelEdit, nullptr);
   cancelEdit->Copy("1");
   app->SetChanged(true);

@@ -115,7 +115,7 @@ TEST_F(CalledApplication, AScriptWorksOnTheFieldsOfTheMaintenanceItCreatedUntilI
 }
 
 TEST_F(CalledApplication, TheCallersEndLetsTheCalledApplicationGo) {
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwCreate(SString("BK")), other_.get());
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwCreate(SString("BK")), other_.get());
   EXPECT_EQ(caller_->CalledApp(), other_.get());
   caller_.reset();  // its hold goes with it, and the called one forgets its caller
   other_.reset();   // so its end writes nothing into the caller gone (ASan)

@@ -601,7 +601,7 @@ class OrderNumbers : public AppTest {
     main_ = verw_->MaskAt(1);
     ASSERT_NE(main_, nullptr);
     verw_->RestartEntry(1, 0);
-    verw_->pa_read(1);
+    verw_->Parameters().pa_read(1);
   }
   void TearDown() override {
     verw_->CloseAll();

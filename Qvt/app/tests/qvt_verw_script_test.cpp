@@ -15,6 +15,7 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/app/tests/page_fixture.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
@@ -149,28 +150,28 @@ class VerwScriptTest : public ::testing::Test {
 };
 
 TEST_F(VerwScriptTest, CreateFindsTheApplicationOrAnswersNone) {
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwCreate(Script("LIEFERANTEN")), nullptr);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwCreate(Script("LIEFERANTEN")), nullptr);
   EXPECT_TRUE(frame_.codes.empty());  // nothing opened
   EXPECT_TRUE(caller_->shown.enabled);
 
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwCreate(Script("KUNDEN")), sub_.get());
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwCreate(Script("KUNDEN")), sub_.get());
   EXPECT_EQ(frame_.codes, std::vector<int>{kVerwCallOpenMaintenance});
   EXPECT_FALSE(caller_->shown.enabled);
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwRelease(sub_.get()), 0);  // never started: its window is closed
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(sub_.get()), 0);  // never started: its window is closed
   EXPECT_TRUE(caller_->shown.enabled);
   EXPECT_EQ(sub_->shown.closes, 1);
   // Released: the script's handle no longer reaches it.
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwGet(sub_.get(), nullptr), -1);
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwRelease(sub_.get()), -1);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwGet(sub_.get(), nullptr), -1);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(sub_.get()), -1);
 }
 
 TEST_F(VerwScriptTest, TheChosenRecordComesBackToTheWaitingScript) {
-  QVTVerw* sub = caller_->ScriptServer().DVAppVerwCreate(Script("KUNDEN"));
+  QVTVerw* sub = caller_->ScriptServer()->DVAppVerwCreate(Script("KUNDEN"));
   ASSERT_EQ(sub, sub_.get());
   auto started = frame_.started.get_future();
   std::atomic<std::int32_t> modeWhileWaiting = 0;
   auto script = std::async(std::launch::async, [&] {
-    const int answer = caller_->ScriptServer().DVAppVerwalten(sub, nullptr);
+    const int answer = caller_->ScriptServer()->DVAppVerwalten(sub, nullptr);
     return answer;
   });
   started.wait();
@@ -184,28 +185,28 @@ TEST_F(VerwScriptTest, TheChosenRecordComesBackToTheWaitingScript) {
   EXPECT_NE(caller_->GetAppMode(), verwmode::kWaitMaintenance);
   ASSERT_EQ(caller_->RecordLinkCount(), 1);
   EXPECT_EQ(*caller_->PopRecordLink(), 4711);
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwRelease(sub), 0);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(sub), 0);
 }
 
 TEST_F(VerwScriptTest, EscapeLeavesNoRecordAndGetAnswersNothingChosen) {
-  QVTVerw* sub = caller_->ScriptServer().DVAppVerwCreate(Script("KUNDEN"));
+  QVTVerw* sub = caller_->ScriptServer()->DVAppVerwCreate(Script("KUNDEN"));
   auto started = frame_.started.get_future();
-  auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer().DVAppVerwErfassen(sub); });
+  auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer()->DVAppVerwErfassen(sub); });
   started.wait();
   EXPECT_EQ(sub_->GetAppMode(), verwmode::kScriptEntry);
   sub_->OnFunctionKey(0, verwcmd::kEscape);
   CloseSubWindow();
   EXPECT_EQ(script.get(), 0);
   EXPECT_EQ(caller_->RecordLinkCount(), 0);
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwGet(sub, nullptr), 1);
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwRelease(sub), 0);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwGet(sub, nullptr), 1);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(sub), 0);
 }
 
 TEST_F(VerwScriptTest, AWaitEndsCancelledWhenTheSubWindowGoesOrTheCallerCloses) {
-  QVTVerw* sub = caller_->ScriptServer().DVAppVerwCreate(Script("KUNDEN"));
+  QVTVerw* sub = caller_->ScriptServer()->DVAppVerwCreate(Script("KUNDEN"));
   {
     auto started = frame_.started.get_future();
-    auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer().DVAppVerwalten(sub, nullptr); });
+    auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer()->DVAppVerwalten(sub, nullptr); });
     started.wait();
     CloseSubWindow();  // the GUI side closes it while the script waits
     EXPECT_EQ(script.get(), 0);
@@ -214,16 +215,16 @@ TEST_F(VerwScriptTest, AWaitEndsCancelledWhenTheSubWindowGoesOrTheCallerCloses) 
   // The sub-maintenance closed on its own: the caller still holds it, so the script's
   // later calls reach live memory.
   sub_.reset();
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwGet(sub, nullptr), 1);
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwRelease(sub), 0);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwGet(sub, nullptr), 1);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(sub), 0);
 
   // A second sub-maintenance that never ends: closing the caller ends the wait.
   VerwPtr other(new ScriptVerw());
   frame_.opens = other.get();
   frame_.started = std::promise<void>();
-  QVTVerw* second = caller_->ScriptServer().DVAppVerwCreate(Script("KUNDEN"));
+  QVTVerw* second = caller_->ScriptServer()->DVAppVerwCreate(Script("KUNDEN"));
   auto started = frame_.started.get_future();
-  auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer().DVAppVerwalten(second, nullptr); });
+  auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer()->DVAppVerwalten(second, nullptr); });
   started.wait();
   caller_->AddRef();
   caller_->Close();
@@ -234,11 +235,11 @@ TEST_F(VerwScriptTest, AWaitEndsCancelledWhenTheSubWindowGoesOrTheCallerCloses) 
 
 TEST_F(VerwScriptTest, AMaintenanceThatIsNotTheSubAnswersAnError) {
   VerwPtr stranger(new ScriptVerw());
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwalten(stranger.get(), nullptr), -1);
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwErfassen(stranger.get()), -1);
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwGet(stranger.get(), nullptr), -1);
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwRelease(stranger.get()), -1);
-  EXPECT_EQ(caller_->ScriptServer().DVAppVerwalten(nullptr, nullptr), -1);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwalten(stranger.get(), nullptr), -1);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwErfassen(stranger.get()), -1);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwGet(stranger.get(), nullptr), -1);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(stranger.get()), -1);
+  EXPECT_EQ(caller_->ScriptServer()->DVAppVerwalten(nullptr, nullptr), -1);
   EXPECT_TRUE(frame_.codes.empty());
 }
 
@@ -257,7 +258,7 @@ TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty)
     caller_->ClearRecordLinks();
     caller_->SetAppMode(verwmode::kLines);
     auto started = frame_.started.get_future();
-    auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer().DVAppKeyEditor(Script("KUNDEN"), 0); });
+    auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer()->DVAppKeyEditor(Script("KUNDEN"), 0); });
     started.wait();
     EXPECT_EQ(editor->GetAppMode(), verwmode::kKeyEditor);
     EXPECT_FALSE(caller_->shown.enabled);
@@ -275,7 +276,7 @@ TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty)
     }
   }
   frame_.opens = nullptr;
-  EXPECT_EQ(caller_->ScriptServer().DVAppKeyEditor(Script("LIEFERANTEN"), 0), 0);  // no such application
+  EXPECT_EQ(caller_->ScriptServer()->DVAppKeyEditor(Script("LIEFERANTEN"), 0), 0);  // no such application
 }
 
 TEST_F(VerwScriptTest, AKeyEditorWithoutFocusTakesNoCommandAndFollowsTheKeyPath) {
@@ -368,13 +369,13 @@ TEST(VerwScriptForms, FormOperationsReachTheRunnerInOrderAndStaleHandlesAreRefus
   ScriptFormRunner previous = SetScriptFormRunner(&RunForm);
   formCalls.clear();
   VerwPtr verw(new ScriptVerw());
-  EXPECT_EQ(verw->ScriptServer().DVAppOpenForm(Script("FEHLT"), Script(""), Script(""), Script(""), 0), nullptr);
-  QVTForm* form = verw->ScriptServer().DVAppOpenForm(Script("RECHNUNG"), Script("Rechnung"), Script(""), Script(""), 1);
+  EXPECT_EQ(verw->ScriptServer()->DVAppOpenForm(Script("FEHLT"), Script(""), Script(""), Script(""), 0), nullptr);
+  QVTForm* form = verw->ScriptServer()->DVAppOpenForm(Script("RECHNUNG"), Script("Rechnung"), Script(""), Script(""), 1);
   ASSERT_EQ(static_cast<void*>(form), &madeForm);
-  EXPECT_EQ(verw->ScriptServer().DVAppPrepareSpool(form, Script("SPOOL"), 2), 1);
-  EXPECT_EQ(verw->ScriptServer().DVAppOnOutput(form, 3), 1);
-  EXPECT_EQ(verw->ScriptServer().DVAppEndSpool(form), 1);
-  EXPECT_EQ(verw->ScriptServer().DVAppCloseForm(form), 0);
+  EXPECT_EQ(verw->ScriptServer()->DVAppPrepareSpool(form, Script("SPOOL"), 2), 1);
+  EXPECT_EQ(verw->ScriptServer()->DVAppOnOutput(form, 3), 1);
+  EXPECT_EQ(verw->ScriptServer()->DVAppEndSpool(form), 1);
+  EXPECT_EQ(verw->ScriptServer()->DVAppCloseForm(form), 0);
   const std::vector<std::pair<int, std::string>> expected = {
       {kFormOpen, "FEHLT"}, {kFormOpen, "RECHNUNG"}, {kFormPrepareSpool, "SPOOL"},
       {kFormOutput, ""},    {kFormEndSpool, ""},     {kFormClose, ""}};
@@ -391,10 +392,10 @@ TEST(VerwScriptForms, FormOperationsReachTheRunnerInOrderAndStaleHandlesAreRefus
   // Closed, or never opened here: refused without reaching the runner.
   int other = 0;
   formCalls.clear();
-  EXPECT_EQ(verw->ScriptServer().DVAppCloseForm(form), -1);
-  EXPECT_EQ(verw->ScriptServer().DVAppOnOutput(form, 1), -1);
-  EXPECT_EQ(verw->ScriptServer().DVAppEndSpool(reinterpret_cast<QVTForm*>(&other)), -1);
-  EXPECT_EQ(verw->ScriptServer().DVAppPrepareSpool(nullptr, Script("X"), 0), -1);
+  EXPECT_EQ(verw->ScriptServer()->DVAppCloseForm(form), -1);
+  EXPECT_EQ(verw->ScriptServer()->DVAppOnOutput(form, 1), -1);
+  EXPECT_EQ(verw->ScriptServer()->DVAppEndSpool(reinterpret_cast<QVTForm*>(&other)), -1);
+  EXPECT_EQ(verw->ScriptServer()->DVAppPrepareSpool(nullptr, Script("X"), 0), -1);
   EXPECT_TRUE(formCalls.empty());
   SetScriptFormRunner(previous);
 }
@@ -418,7 +419,7 @@ TEST(VerwScriptLabels, SetFunctionkeyLabelsRowsOneHundredToTwoHundredNine) {
   };
   for (const Case& c : cases) {
     labels.clear();
-    EXPECT_EQ(verw->ScriptServer().DVAppSetFunctionkey(c.key, Script(c.label)), 0) << c.key;
+    EXPECT_EQ(verw->ScriptServer()->DVAppSetFunctionkey(c.key, Script(c.label)), 0) << c.key;
     if (c.stored == nullptr) {
       EXPECT_TRUE(labels.empty()) << c.key;
     } else {
@@ -432,11 +433,11 @@ TEST(VerwScriptKeyEditor, OnlyALineItemOpensTheKeyEditor) {
   VerwPtr verw(new ScriptVerw());
   for (std::int32_t mode : {verwmode::kKeyEntry, verwmode::kDocument, verwmode::kLineField}) {
     verw->SetAppMode(mode);
-    EXPECT_EQ(verw->ScriptServer().DVAppKeyEditor(Script("ARTIKEL"), 0), 0) << mode;
+    EXPECT_EQ(verw->ScriptServer()->DVAppKeyEditor(Script("ARTIKEL"), 0), 0) << mode;
   }
   EXPECT_TRUE(verw->keyEditorCalls.empty());
   verw->SetAppMode(verwmode::kLines);
-  EXPECT_EQ(verw->ScriptServer().DVAppKeyEditor(Script("ARTIKEL"), 7), 1);
+  EXPECT_EQ(verw->ScriptServer()->DVAppKeyEditor(Script("ARTIKEL"), 7), 1);
   ASSERT_EQ(verw->keyEditorCalls.size(), 1U);
   EXPECT_EQ(verw->keyEditorCalls[0].application, CString("ARTIKEL"));
   EXPECT_TRUE(verw->keyEditorCalls[0].wait);
@@ -447,18 +448,18 @@ TEST(VerwScriptKeyEditor, OnlyALineItemOpensTheKeyEditor) {
 TEST(VerwScriptState, EditorStateAndInfoListShortcut) {
   VerwPtr verw(new ScriptVerw());
   verw->SetAppMode(verwmode::kKeyEntry);
-  EXPECT_EQ(verw->ScriptServer().DVAppIsBaseEditor(), 1);
-  EXPECT_EQ(verw->ScriptServer().DVAppIsBaseKeyRequest(), 1);
+  EXPECT_EQ(verw->ScriptServer()->DVAppIsBaseEditor(), 1);
+  EXPECT_EQ(verw->ScriptServer()->DVAppIsBaseKeyRequest(), 1);
   verw->SetAppMode(verwmode::kLines);
-  EXPECT_EQ(verw->ScriptServer().DVAppIsBaseEditor(), 0);
-  EXPECT_EQ(verw->ScriptServer().DVAppIsBaseKeyRequest(), 0);
+  EXPECT_EQ(verw->ScriptServer()->DVAppIsBaseEditor(), 0);
+  EXPECT_EQ(verw->ScriptServer()->DVAppIsBaseKeyRequest(), 0);
 
   // Only lists the maintenance made run; stacked links stay for one of them.
   int handle = 0;
   auto* list = reinterpret_cast<DVAppFinfoDlg*>(&handle);
-  EXPECT_EQ(verw->ScriptServer().DVAppFinfoDoModal(nullptr), 0);
+  EXPECT_EQ(verw->ScriptServer()->DVAppFinfoDoModal(nullptr), 0);
   verw->PushRecordLink(12);
-  EXPECT_EQ(verw->ScriptServer().DVAppFinfoDoModal(list), 0);
+  EXPECT_EQ(verw->ScriptServer()->DVAppFinfoDoModal(list), 0);
   EXPECT_EQ(verw->RecordLinkCount(), 1);
 }
 

@@ -91,7 +91,7 @@ class BNLoopLockTest : public ::testing::TestWithParam<TableMode> {
     app->Create(9, false);
     app->SetMode(QVTBaseApp::kModeDocument);
     ASSERT_TRUE(app->OpenApp("BK", false));
-    ASSERT_EQ(app->pa_read(1), 0);
+    ASSERT_EQ(app->Parameters().pa_read(1), 0);
 
     const std::string port = mode->IsServer() ? std::to_string(mode->Server()->Port()) : "0";
     platform::ProcessOptions options;
@@ -109,7 +109,7 @@ class BNLoopLockTest : public ::testing::TestWithParam<TableMode> {
       holder->CloseInput();
       holder->Wait();
     }
-    if (app) app->bn_unlock();
+    if (app) app->Parameters().bn_unlock();
     app.reset();
     ClearQVTMaskCache();
     mode.reset();
@@ -168,8 +168,8 @@ TEST_P(BNLoopLockTest, ClosesByItselfOnceTheOtherProcessLetsGo) {
   EXPECT_EQ(success.load(), 1);
   EXPECT_EQ(qvtwin::FindDialog(BNLoopLock::kTemplate), nullptr);
   // The counter is the caller's now.
-  app->bn_get();
-  EXPECT_EQ(app->CurrentDocumentNumber(), "0099");
+  app->Parameters().bn_get();
+  EXPECT_EQ(app->Parameters().CurrentDocumentNumber(), "0099");
 }
 
 TEST_P(BNLoopLockTest, AbbruchGivesUp) {

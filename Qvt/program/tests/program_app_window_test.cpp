@@ -237,7 +237,7 @@ void UseTheCustomerWindow(CMainFrame& frame, const std::filesystem::path& userFo
   // The customer list is the customers' function 5: the maintenance reads its parameter
   // record without a word to the user.
   EXPECT_TRUE(problems.texts.empty()) << problems.texts.front();
-  EXPECT_EQ(verw->DocumentFunctionName(5), "Kundenliste");
+  EXPECT_EQ(verw->Parameters().DocumentFunctionName(5), "Kundenliste");
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_function_tab"));
   tabs->setCurrentIndex(0);
   ASSERT_TRUE(WaitFor([&] { return verw->AppKind() == 1 && window->GetPendingCount() == 0; }));

@@ -185,7 +185,8 @@ TEST_F(ProgramJobsTest, AScriptsChainOpensTheEntrysApplicationWithItsKeyTextAndT
 
   // The chain comes from the script's thread, as a script's DVAppChain does.
   int answer = 0;
-  std::thread script([&] { answer = caller->DVAppChain(4, 251, SString("BK"), SString("DEMO.DX"), SString("K-4711")); });
+  std::thread script(
+      [&] { answer = caller->ChainApplication(4, 251, SString("BK"), SString("DEMO.DX"), SString("K-4711")); });
   ASSERT_TRUE(Waits([&] { return AppWindows().size() == 2 && Consoles().size() == 1 && AsksForAKey(Consoles()[0]); }));
   script.join();
   EXPECT_EQ(answer, 1);
@@ -198,7 +199,7 @@ TEST_F(ProgramJobsTest, AScriptsChainOpensTheEntrysApplicationWithItsKeyTextAndT
   EXPECT_EQ(chained->GetMask()->GV_TempString(), "K-4711");
   EXPECT_NE(chained->SelectionData(), nullptr);
   EXPECT_EQ(chained->FunctionNumber(), 1);
-  EXPECT_EQ(caller->DVAppChain(4, 253, SString("BK"), SString("DEMO.DX"), SString("")), -1);
+  EXPECT_EQ(caller->ChainApplication(4, 253, SString("BK"), SString("DEMO.DX"), SString("")), -1);
 
   ASSERT_TRUE(EndScripts());
   EXPECT_TRUE(Waits([&] { return AppWindows().size() == 1; })) << "the chained application closed with its script";

@@ -33,6 +33,7 @@
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"

@@ -35,6 +35,7 @@
 #include "Qvt/frames/window_app.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record_link.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -282,20 +283,20 @@ TEST_F(ProgramSeamsTest, AScriptsInfoListRunsThroughTheMainFrame) {
   QVTMask* mask = verw->MaskAt(1);
   QVTMaskKey from(*mask, 1);
   DVAppFinfoDlg* list =
-      verw->ScriptServer().DVAppFinfoCreate(mask, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("Belege"));
+      verw->ScriptServer()->DVAppFinfoCreate(mask, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("Belege"));
   ASSERT_NE(list, nullptr);
   // An unknown list name is refused and the list keeps the one it was made with, which
   // comes up; the person leaves it with Esc and nothing is taken.
-  EXPECT_EQ(std::string(verw->ScriptServer().DVAppFinfoSetBrowseName(list, SString("fehlt")).View()), "");
+  EXPECT_EQ(std::string(verw->ScriptServer()->DVAppFinfoSetBrowseName(list, SString("fehlt")).View()), "");
   bool listShown = false;
   const auto leave = programtest::AnswerWhenShown<CFinfoDlg>([&](CFinfoDlg* shown) {
     listShown = true;
     QTest::keyClick(shown, Qt::Key_Escape);
   });
-  EXPECT_EQ(verw->ScriptServer().DVAppFinfoDoModal(list), 0);
+  EXPECT_EQ(verw->ScriptServer()->DVAppFinfoDoModal(list), 0);
   EXPECT_TRUE(listShown);
-  EXPECT_EQ(verw->ScriptServer().DVAppFinfoGet(list, mask), 1);
-  EXPECT_EQ(verw->ScriptServer().DVAppFinfoRelease(list), 0);
+  EXPECT_EQ(verw->ScriptServer()->DVAppFinfoGet(list, mask), 1);
+  EXPECT_EQ(verw->ScriptServer()->DVAppFinfoRelease(list), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Qvt/windows/reports/info_list_setup.h"
 #include "Qvt/windows/reports/info_list_window.h"
 #include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtcom/store/qvterror.h"

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Qvt/windows/reports/export.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtcom/base/callmeback.h"
 
 class CFinfoDlg;

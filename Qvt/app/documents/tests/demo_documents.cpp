@@ -25,7 +25,7 @@ AppPtr OpenInvoices() {
   if (!app->OpenApp(app->JobRecord()->appName, false)) return nullptr;
   app->BuildGroupTable();
   app->SetFunctionNumber(1);
-  app->pa_read(1);
+  app->Parameters().pa_read(1);
   return app;
 }
 

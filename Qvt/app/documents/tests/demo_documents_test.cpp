@@ -80,7 +80,7 @@ TEST_P(DemoDocuments, ANewInvoiceStoresWithTheCountersNumberAndCountsOn) {
   EXPECT_TRUE(boxes_.shown().empty());
   EXPECT_EQ(StoredCounter(), "1");
   EXPECT_TRUE(HeadStored("0"));
-  app_->bn_unlock();
+  app_->Parameters().bn_unlock();
 
   // The next one takes the next number, through the documents attached to the
   // application and the windows the program installed.
@@ -129,7 +129,7 @@ QVT_TEST_CHILD(documents_number_holder) {
   while (std::getline(std::cin, line)) {
   }
   if (invoice.docs.StoreDocument() != kDone) return 4;
-  app->bn_unlock();
+  app->Parameters().bn_unlock();
   return 0;
 }
 
@@ -185,7 +185,7 @@ TEST_F(DemoCounter, TwoProcessesGetTwoNumbersTheSecondAfterTheWait) {
       EXPECT_EQ(host.MainKey(), std::to_string(std::stoi(before) + 1));
     }
     EXPECT_EQ(docs.StoreDocument(), kDone);
-    app_->bn_unlock();
+    app_->Parameters().bn_unlock();
   }
   EXPECT_EQ(StoredCounter(), "3");
 }

@@ -38,7 +38,7 @@ class DemoFollowUps : public apptest::AppTest, public ::testing::WithParamInterf
     app_.reset(new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
     OpenWithoutWindow(*app_);
     app_->SetFunctionNumber(1);
-    app_->pa_read(1);
+    app_->Parameters().pa_read(1);
     host_ = std::make_unique<QVTAppDocumentHost>(*app_);
     docs_ = std::make_unique<AppDocuments>(*host_, ui_);
   }

@@ -200,7 +200,7 @@ TEST_P(DemoInvoice, AnInvoiceWhoseNumberWasTakenMeanwhileIsToldItsNewNumber) {
     documents.LoadDocumentLines();
     ASSERT_EQ(documents.PrepareDocumentNumber(), qvtdocs::kDone);
     ASSERT_EQ(documents.StoreDocument(), qvtdocs::kDone);
-    other->bn_unlock();
+    other->Parameters().bn_unlock();
   }
   ASSERT_TRUE(doctest::HeadStored(shown));
 

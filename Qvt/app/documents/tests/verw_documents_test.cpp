@@ -180,7 +180,7 @@ TEST_F(DocumentMaintenance, Hook48RunsOnLine1WhenARecordWithLinesIsChanged) {
   verw->BuildGroupTable();
   verw->OnOpenWindow(nullptr, false);
   verw->RestartEntry(verwkind::kPlain, 0);
-  verw->pa_read(1);  // the parameters the record's lines are edited with
+  verw->Parameters().pa_read(1);  // the parameters the record's lines are edited with
   QVTMask* main = verw->MaskAt(1);
   main->clearbuf();
   *main->FieldLink("bknr") = "500";
@@ -199,28 +199,28 @@ TEST_F(DocumentMaintenance, Hook48RunsOnLine1WhenARecordWithLinesIsChanged) {
 TEST_F(DocumentMaintenance, ScriptsStoreADocumentThroughTheMaintenance) {
   verw_->SetMode(QVTBaseApp::kModeDocument);
   verw_->SetFunctionNumber(1);
-  verw_->pa_read(1);
+  verw_->Parameters().pa_read(1);
   SString number("77");
   // Without the documents attached every operation answers 1.
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegInit(1), 1);
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegSpeichern(), 1);
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegStart(number), 1);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegInit(1), 1);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegSpeichern(), 1);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegStart(number), 1);
 
   doctest::RecordingUi ui;
   DocumentUi* previous = SetDocumentUi(&ui);
   AppDocuments& documents = DocumentsOf(*verw_);
   const std::string before = doctest::StoredCounter();
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegInit(1), 0);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegInit(1), 0);
   EXPECT_EQ(documents.DocumentNumber(), before);
   EXPECT_EQ(documents.LockedDocument(), 0);
   documents.LoadDocumentLines();
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegNummerAnzeige(), 0);
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegSpeichern(), 0);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegNummerAnzeige(), 0);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegSpeichern(), 0);
   EXPECT_TRUE(doctest::HeadStored(before));
   EXPECT_EQ(doctest::StoredCounter(), std::to_string(std::stoi(before) + 1));
 
   // A started document takes the number given and the record read as the locked one.
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegStart(number), 0);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegStart(number), 0);
   EXPECT_EQ(documents.DocumentNumber(), "77");
   EXPECT_EQ(documents.LockedDocument(), main_->GetCurrent());
   SetDocumentUi(previous);
@@ -314,8 +314,8 @@ TEST_F(DocumentModes, KeyEntryShowsTheNumberTheNextNewDocumentOfTheFunctionGets)
   EXPECT_EQ(main_->GetJobA(), 1);
   doctest::AppPtr other = doctest::OpenInvoices();
   ASSERT_NE(other, nullptr);
-  EXPECT_EQ(other->bn_lock(), 0);  // free for another application
-  other->bn_unlock();
+  EXPECT_EQ(other->Parameters().bn_lock(), 0);  // free for another application
+  other->Parameters().bn_unlock();
 }
 
 TEST_F(DocumentModes, OkOnANewDocumentGoesStraightToItsClose) {
@@ -329,7 +329,7 @@ TEST_F(DocumentModes, OkOnANewDocumentGoesStraightToItsClose) {
 
 TEST_F(DocumentModes, TheFunctionOfTheDocumentDecidesWhetherItMayChange) {
   doctest::WriteParameters(1, {{"pabelegart", "18"}});  // 0x10 + function 2
-  verw_->pa_read(1);
+  verw_->Parameters().pa_read(1);
   verw_->reversal = kVerwResultDone;
   struct Case {
     const char* number;
@@ -385,17 +385,17 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   other->Create(9, false);
   ASSERT_TRUE(other->OpenApp("BK", false));
   SString missing("404");
-  EXPECT_EQ(verw_->ScriptServer().DVAppBelegLoad(missing), 1);  // no maintenance created for it
+  EXPECT_EQ(verw_->ScriptServer()->DVAppBelegLoad(missing), 1);  // no maintenance created for it
   verw_->SetSubMaintenance(other.get());
   SString tooLong("123456789012");
-  EXPECT_LT(verw_->ScriptServer().DVAppBelegLoad(tooLong), 0);
-  EXPECT_NE(verw_->ScriptServer().DVAppBelegLoad(missing), 0);
+  EXPECT_LT(verw_->ScriptServer()->DVAppBelegLoad(tooLong), 0);
+  EXPECT_NE(verw_->ScriptServer()->DVAppBelegLoad(missing), 0);
   QVTMask* positions = verw_->MaskAt(2);
   positions->Lines().Clear();
   SString found("700");
   {
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(verw_->ScriptServer().DVAppBelegLoad(found), kVerwResultCancelled);  // no hook 7: refused
+    EXPECT_EQ(verw_->ScriptServer()->DVAppBelegLoad(found), kVerwResultCancelled);  // no hook 7: refused
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(shell_.messages.empty());
   }
@@ -421,9 +421,9 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   QVTMask* lines = taker->MaskAt(2);
   lines->Lines().Clear();
   SString first("500");
-  EXPECT_EQ(taker->ScriptServer().DVAppBelegLoad(first), 0);
+  EXPECT_EQ(taker->ScriptServer()->DVAppBelegLoad(first), 0);
   EXPECT_EQ(lines->Lines().Count(), 2);
-  EXPECT_EQ(taker->ScriptServer().DVAppBelegLoad(found), 0);
+  EXPECT_EQ(taker->ScriptServer()->DVAppBelegLoad(found), 0);
   EXPECT_EQ(lines->Lines().Count(), 3);
   taker->SetSubMaintenance(nullptr);
   source->CloseAll();
@@ -432,10 +432,10 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
 
 TEST_F(DocumentModes, AKeyPathBeyondTheMasksKeysIsStoredBackAsItsLast) {
   doctest::WriteParameters(1, {{"pafeld", "5"}});
-  verw_->pa_read(1);
+  verw_->Parameters().pa_read(1);
   verw_->RestartEntry(verwkind::kDocuments, 1);
   EXPECT_EQ(verw_->Record().keyNumber, 1);  // the demo's heads have one key
-  EXPECT_EQ(std::atoi(verw_->DocumentParameter("pafeld")->GetData()), 0);
+  EXPECT_EQ(std::atoi(verw_->Parameters().DocumentParameter("pafeld")->GetData()), 0);
 }
 
 TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) {
@@ -672,7 +672,7 @@ TEST_F(EditChecks, ADocumentBookedToAccountingIsNotChanged) {
   Store("502", "1", "0", "1");
   Store("503", "1", "0", "0");
   Store("504", "2", "2", "1");  // another function's document is not the function's booking
-  verw_->pa_read(1);
+  verw_->Parameters().pa_read(1);
   verw_->reversal = kVerwResultDone;
   struct Case {
     const char* number;
@@ -705,7 +705,7 @@ TEST_F(EditChecks, AnotherReferenceForAStoredDocumentFollowsPakdwechsel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.change) + " " + c.number);
     doctest::WriteParameters(1, {{"pakdwechsel", c.change}});
-    verw_->pa_read(1);
+    verw_->Parameters().pa_read(1);
     shell_.messages.clear();
     Read(c.number);
     ASSERT_EQ(verw_->Record().status, 2);
@@ -825,7 +825,7 @@ TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
   Open();
   Store("500", "1", "0", "0");
   doctest::WriteParameters(1, {{"pakdwechsel", "2"}});  // another reference is allowed
-  verw_->pa_read(1);
+  verw_->Parameters().pa_read(1);
   verw_->reversal = kVerwResultDone;
   TypingWindow window;
   verw_->SetWindow(&window);

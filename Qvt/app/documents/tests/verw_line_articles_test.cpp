@@ -29,6 +29,7 @@
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/app/base_app_flags.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -201,7 +202,7 @@ class LineArticles : public apptest::AppTest {
     Command(verwcmd::kChange);  // a new document
     ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
     if (checkLines_) {
-      DField* check = verw_->DocumentParameter("papruefen");
+      DField* check = verw_->Parameters().DocumentParameter("papruefen");
       ASSERT_NE(check, nullptr);
       check->Copy("1");
     }
@@ -810,7 +811,7 @@ TEST_F(ScriptInfoListRuns, TheChosenRecordIsReadIntoTheMaskAndTheListGoesWithIts
   *articles->FieldLink("arnr") = "4711";
   QVTMaskKey from(*articles, 1);
   verw_->PushRecordLink(99);  // a link of an earlier list goes with the new one
-  DVAppFinfoDlg* list = verw_->ScriptServer().DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr,
+  DVAppFinfoDlg* list = verw_->ScriptServer()->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr,
                                                 SString("Artikel"));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(verw_->RecordLinkCount(), 0);
@@ -819,48 +820,48 @@ TEST_F(ScriptInfoListRuns, TheChosenRecordIsReadIntoTheMaskAndTheListGoesWithIts
   EXPECT_EQ(log.params.startKey->rfind("4711", 0), 0u);
   EXPECT_FALSE(log.params.endKey.has_value());
   EXPECT_EQ(log.params.text, "Artikel");
-  EXPECT_EQ(std::string(verw_->ScriptServer().DVAppFinfoSetBrowseName(list, SString("artikel")).View()), "artikel.br");
+  EXPECT_EQ(std::string(verw_->ScriptServer()->DVAppFinfoSetBrowseName(list, SString("artikel")).View()), "artikel.br");
 
   articles->clearbuf();
-  EXPECT_EQ(verw_->ScriptServer().DVAppFinfoDoModal(list), 1);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoDoModal(list), 1);
   EXPECT_EQ(frame.codes, (std::vector<int>{2200, 2217, 2201}));
-  EXPECT_EQ(verw_->ScriptServer().DVAppFinfoDoModal(list), 1);  // chosen already: the list does not run again
+  EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoDoModal(list), 1);  // chosen already: the list does not run again
   EXPECT_EQ(frame.codes.size(), 3u);
-  EXPECT_EQ(verw_->ScriptServer().DVAppFinfoGet(list, articles), 0);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoGet(list, articles), 0);
   EXPECT_EQ(std::string(articles->FieldLink("arname")->GetData()).rfind("Mutter", 0), 0u);
-  EXPECT_EQ(verw_->ScriptServer().DVAppFinfoGet(list, articles), 1);  // nothing more chosen
+  EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoGet(list, articles), 1);  // nothing more chosen
 
-  EXPECT_EQ(verw_->ScriptServer().DVAppFinfoRelease(list), 0);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoRelease(list), 0);
   EXPECT_EQ(log.destroyed, 1);
   EXPECT_EQ(frame.codes.back(), 2201);
   // A released or foreign handle is refused.
   int stranger = 0;
   for (DVAppFinfoDlg* gone : {list, reinterpret_cast<DVAppFinfoDlg*>(&stranger), static_cast<DVAppFinfoDlg*>(nullptr)}) {
-    EXPECT_EQ(verw_->ScriptServer().DVAppFinfoDoModal(gone), 0);
-    EXPECT_EQ(verw_->ScriptServer().DVAppFinfoGet(gone, articles), -1);
-    EXPECT_EQ(verw_->ScriptServer().DVAppFinfoRelease(gone), -1);
-    EXPECT_EQ(std::string(verw_->ScriptServer().DVAppFinfoSetBrowseName(gone, SString("x")).View()), "");
+    EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoDoModal(gone), 0);
+    EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoGet(gone, articles), -1);
+    EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoRelease(gone), -1);
+    EXPECT_EQ(std::string(verw_->ScriptServer()->DVAppFinfoSetBrowseName(gone, SString("x")).View()), "");
   }
 }
 
 TEST_F(ScriptInfoListRuns, AListThatFailsChoosesNothingAndWithoutAMakerThereIsNone) {
   QVTMask* articles = verw_->RoleMask(5);
   QVTMaskKey from(*articles, 1);
-  DVAppFinfoDlg* list = verw_->ScriptServer().DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1,
+  DVAppFinfoDlg* list = verw_->ScriptServer()->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1,
                                                 const_cast<QVTDVKey*>(&from.Key()), SString(""));
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(log.params.endKey.has_value());
   log.made.back()->fail = true;
-  EXPECT_EQ(verw_->ScriptServer().DVAppFinfoDoModal(list), 0);  // the error stays with the list
+  EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoDoModal(list), 0);  // the error stays with the list
   EXPECT_EQ(frame.codes, (std::vector<int>{2200, 2217, 2201}));
-  EXPECT_EQ(verw_->ScriptServer().DVAppFinfoRelease(list), 0);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoRelease(list), 0);
 
   SetScriptInfoLists({});
-  EXPECT_EQ(verw_->ScriptServer().DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("")), nullptr);
+  EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("")), nullptr);
 
   // A list the script leaves goes with the maintenance.
   SetScriptInfoLists(kFakeInfoLists);
-  ASSERT_NE(verw_->ScriptServer().DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("")), nullptr);
+  ASSERT_NE(verw_->ScriptServer()->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("")), nullptr);
   verw_.reset();
   EXPECT_EQ(log.destroyed, 2);
 }

@@ -62,7 +62,7 @@ long NumberOf(const DField* field) {
 
 }  // namespace
 
-long MaintenanceDocuments::DocParameter(const char* symbol) const { return NumberOf(verw_.DocumentParameter(symbol)); }
+long MaintenanceDocuments::DocParameter(const char* symbol) const { return NumberOf(verw_.Parameters().DocumentParameter(symbol)); }
 
 bool MaintenanceDocuments::DocumentLockedForFunction() const {
   const qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
@@ -88,17 +88,17 @@ void MaintenanceDocuments::ResetDocumentState() {
   // The number field shows the number the next new document gets; the counter is read
   // without being held. Function 0 has no counter to read.
   if (open && verw_.FunctionNumber() > 0) {
-    verw_.bn_get();
-    verw_.bn_unlock();
-    const CString next = verw_.CurrentDocumentNumber();
+    verw_.Parameters().bn_get();
+    verw_.Parameters().bn_unlock();
+    const CString next = verw_.Parameters().CurrentDocumentNumber();
     if (documents != nullptr) documents->TakeNextNumber(next);
     if (DField* number = verw_.KeyFieldOf(1)) number->Copy(next.c_str());
   } else {
-    verw_.bn_unlock();
+    verw_.Parameters().bn_unlock();
   }
   // Key entry starts in the function's key path ("pafeld", counted from 0); a path the
   // mask does not have is stored back as its last one.
-  if (DField* path = verw_.DocumentParameter("pafeld"); path != nullptr && open) {
+  if (DField* path = verw_.Parameters().DocumentParameter("pafeld"); path != nullptr && open) {
     const std::int32_t keys = main->KeyFields().KeyCount();
     std::int32_t first = path->GetData() != nullptr ? std::atoi(path->GetData()) : 0;
     if (keys > 0 && first >= keys) {
@@ -139,7 +139,7 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
   }
   if (locked && DocParameter("pasperrenachfibu") != 0 && record_.docFunction == verw_.FunctionNumber() &&
       (NumberOf(verw_.JobField(kIdentityBooked)) == 2 || NumberOf(verw_.JobField(kIdentityTransfered)) != 0)) {
-    const DField* name = verw_.DocumentParameter("paname");
+    const DField* name = verw_.Parameters().DocumentParameter("paname");
     verw_.ShowNumbered(kMessageBooked, name != nullptr && name->GetData() != nullptr ? name->GetData() : "");
     return false;
   }
@@ -517,12 +517,12 @@ int MaintenanceDocuments::ReverseDocument() {
   ClearHeadLineCount();
   SetReversal(true);
   if (documents->PrepareDocumentNumber() != kVerwResultDone) {
-    verw_.bn_unlock();
+    verw_.Parameters().bn_unlock();
     SetReversal(false);
     return kVerwResultCancelled;
   }
   const int stored = documents->StoreDocument();
-  verw_.bn_unlock();
+  verw_.Parameters().bn_unlock();
   SetReversal(false);
   return stored;
 }
@@ -540,7 +540,7 @@ int MaintenanceDocuments::DeleteDocument() {
     // A cancelled number or a failed reversal deletes nothing: a deleted document whose
     // booking stays would leave the books wrong.
     const bool booked = documents->PrepareDocumentNumber() == kVerwResultDone && documents->StoreDocument() == kVerwResultDone;
-    verw_.bn_unlock();
+    verw_.Parameters().bn_unlock();
     SetReversal(false);
     if (!booked) {
       SetSystemValue("__loeschen", "0");

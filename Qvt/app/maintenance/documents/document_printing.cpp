@@ -38,7 +38,7 @@ void MaintenanceDocuments::PrintRecord(int command) {
       verw_.Refuse();
     }
     // Every way out gives the counter free again.
-    verw_.bn_unlock();
+    verw_.Parameters().bn_unlock();
     return;
   }
   if (verw_.AppKind() == verwkind::kOther && record_.status != 0 && command != verwcmd::kFunctions && documents != nullptr) {

@@ -88,7 +88,7 @@ int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, b
   if (verw_.AppKind() == verwkind::kOther) otherFunction = 1;
   {
     SystemValueKept nameKept("__qbelegname", SystemValue("__qbelegname"), set);
-    SetSystemValue("__qbelegname", verw_.DocumentFunctionName(otherFunction));
+    SetSystemValue("__qbelegname", verw_.Parameters().DocumentFunctionName(otherFunction));
     verw_.RunHook(kHookTakeOverWrite);
   }
   main->SetRecordLink(ownLink);
@@ -160,7 +160,7 @@ void MaintenanceDocuments::EndLoadMode(int command) {
     if (PosLineEditor* editor = verw_.Lines().LineEditor()) editor->GoToLine(count + 1);
   }
   // The key editor goes, when it has not gone already.
-  if (QVTVerw* keyEditor = verw_.SubMaintenance()) verw_.ScriptServer().DVAppVerwRelease(keyEditor);
+  if (QVTVerw* keyEditor = verw_.SubMaintenance()) verw_.ScriptServer()->DVAppVerwRelease(keyEditor);
   if (verw_.Lines().LineEditor() != nullptr) {
     verw_.SetAppMode(verwmode::kLines);
     verw_.Lines().OnLineCommand(0);  // back in line mode with the lines shown again

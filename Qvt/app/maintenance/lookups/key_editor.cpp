@@ -21,7 +21,7 @@ int MaintenanceLookups::OpenKeyEditor(const CString& application, bool wait) {
     if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(false);
   verw_.RunSubMaintenance(kVerwCallStartKeyEditor, nullptr, wait);
   // The choice is on the record-link stack (or nothing on Escape); the editor goes.
-  if (wait) verw_.ScriptServer().DVAppVerwRelease(editor);
+  if (wait) verw_.ScriptServer()->DVAppVerwRelease(editor);
   return 1;
 }
 

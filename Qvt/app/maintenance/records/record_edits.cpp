@@ -24,7 +24,7 @@ constexpr const char* kTextDeleteRecord = "Satz l\xF6schen ?";
 }  // namespace
 
 bool RecordEntry::AutoKeyApplies() {
-  const DField* counter = verw_.FileParameter("dpbelegnr");
+  const DField* counter = verw_.Parameters().FileParameter("dpbelegnr");
   DField* first = verw_.KeyFieldOf(1);
   return record_.status == 1 && counter != nullptr && counter->GetData() != nullptr &&
          std::atol(counter->GetData()) > 0 && first != nullptr && first->GetTy() == 0 && first->GetData() != nullptr &&

@@ -29,7 +29,7 @@ inline CString Trimmed(const char* text) { return CString(qvttext::TrimRight(tex
 
 // A document parameter as a whole number; 0 when the application has none.
 inline long ParameterNumber(const QVTVerw& verw, const char* symbol) {
-  const DField* field = verw.DocumentParameter(symbol);
+  const DField* field = verw.Parameters().DocumentParameter(symbol);
   return field != nullptr && field->GetData() != nullptr ? std::atol(field->GetData()) : 0;
 }
 

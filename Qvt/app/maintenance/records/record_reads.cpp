@@ -184,7 +184,7 @@ void RecordEntry::RecordNotFound(int origin) {
   bool freeEntry = record_.keyNumber == 1;
   if (documents()) {
     // Documents ask, unless the function forbids free entry ("pafksperren").
-    const DField* locked = verw_.DocumentParameter("pafksperren");
+    const DField* locked = verw_.Parameters().DocumentParameter("pafksperren");
     const bool forbidden = locked != nullptr && locked->GetData() != nullptr && std::atoi(locked->GetData()) != 0;
     // Nor while a document is locked: a key typed then is no new document's.
     const qvtdocs::DocumentOperations* operations = qvtdocs::OperationsOf(verw_);

@@ -71,8 +71,8 @@ int RecordEntry::Save() {
   if (AutoKeyApplies()) {
     // The number is taken before the checks: a save refused later keeps it in the key
     // field, and the next try saves under it; no number is handed out twice.
-    verw_.dp_update(main);
-    const DField* counter = verw_.FileParameter("dpbelegnr");
+    verw_.Parameters().dp_update(main);
+    const DField* counter = verw_.Parameters().FileParameter("dpbelegnr");
     verw_.KeyFieldOf(1)->Copy(
         static_cast<double>(counter != nullptr && counter->GetData() != nullptr ? std::atol(counter->GetData()) : 0));
   }

@@ -13,6 +13,7 @@
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"

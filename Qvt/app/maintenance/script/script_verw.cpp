@@ -53,12 +53,15 @@ CString CommandLabel(int command) {
 
 // The application base's answers: the maintenance adds nothing to them.
 int MaintenanceScript::DVAppChain(int job, int subJob, SString application, SString program, SString keyText) {
-  return static_cast<DVAppServer&>(verw_).DVAppChain(job, subJob, application, program, keyText);
+  return verw_.ChainApplication(job, subJob, application, program, keyText);
 }
 
-int MaintenanceScript::DVAppBNLock() { return static_cast<DVAppServer&>(verw_).DVAppBNLock(); }
+int MaintenanceScript::DVAppBNLock() { return verw_.Parameters().bn_lock(); }
 
-int MaintenanceScript::DVAppBNUnlock() { return static_cast<DVAppServer&>(verw_).DVAppBNUnlock(); }
+int MaintenanceScript::DVAppBNUnlock() {
+  verw_.Parameters().bn_unlock();
+  return 0;
+}
 
 int MaintenanceScript::DVAppIsBaseEditor() { return verw_.IsEditMode() ? 1 : 0; }
 

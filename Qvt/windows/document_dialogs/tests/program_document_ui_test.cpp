@@ -156,7 +156,7 @@ TEST_P(ProgramDocumentUiTest, AbbruchAnswers117AndTheCounterStaysTheHolders) {
   holder_.reset();
   EXPECT_EQ(PrepareOnWorker(nullptr), kDone);
   EXPECT_EQ(host_->MainKey(), "0");
-  app_->bn_unlock();
+  app_->Parameters().bn_unlock();
 }
 
 TEST_P(ProgramDocumentUiTest, TheWaitClosesByItselfOnceTheHolderLetsGo) {
@@ -173,7 +173,7 @@ TEST_P(ProgramDocumentUiTest, TheWaitClosesByItselfOnceTheHolderLetsGo) {
             kDone);
   EXPECT_TRUE(closedItself);
   EXPECT_EQ(host_->MainKey(), "0");
-  app_->bn_unlock();
+  app_->Parameters().bn_unlock();
 }
 
 TEST_P(ProgramDocumentUiTest, MessagesReachTheMessageWindowAndProgressTheStatusBar) {

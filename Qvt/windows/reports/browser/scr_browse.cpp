@@ -33,7 +33,7 @@ QMdiArea* MainArea() {
 
 void NoCancelQuestion(QVTBaseApp* app) {
   if (app == nullptr) return;
-  if (DField* cancel = app->FileParameter("dpcanceledit"); cancel != nullptr) *cancel = 0;
+  if (DField* cancel = app->Parameters().FileParameter("dpcanceledit"); cancel != nullptr) *cancel = 0;
 }
 
 }  // namespace

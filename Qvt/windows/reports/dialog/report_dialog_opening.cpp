@@ -6,6 +6,7 @@
 #include "Qvt/jobs/app_opening.h"
 #include "Qvt/windows/reports/dialog/script_report_dialog.h"
 #include "Qvt/frames/window_app.h"
+#include "Qvtappl/app/dv_app_server.h"
 
 namespace {
 

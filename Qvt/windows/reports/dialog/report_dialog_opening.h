@@ -8,6 +8,7 @@
 
 #include "Qvt/windows/reports/dialog/export.h"
 #include "Qvtappl/app/app_record.h"
+#include "Qvtappl/app/dv_app_server.h"
 
 class DVReportDlg;
 class DVReportServer;

@@ -13,6 +13,7 @@
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/windows/reports/params/app_param_fields.h"
 #include "Qvt/windows/reports/params/report_panes.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/message_target.h"

@@ -38,13 +38,13 @@ int QVTReportBelegDruck::PrepareRun() {
   if (GetRecordPrinter() == nullptr || app == nullptr) return 0;
   if (subJob >= 150 && subJob <= 199) {
     try {
-      app->pa_read(DocumentKind());
+      app->Parameters().pa_read(DocumentKind());
     } catch (const QVTError& error) {
       RunBeep();
       ShowRunError(error.ErrorText().GetData() != nullptr ? error.ErrorText().GetData() : "");
       return 0;
     }
-    if (DField* kind = app->DocumentParameter("panr"); kind != nullptr) *kind = DocumentKind();
+    if (DField* kind = app->Parameters().DocumentParameter("panr"); kind != nullptr) *kind = DocumentKind();
   }
   return QVTLoopControlWnd::PrepareRun();
 }

@@ -107,13 +107,13 @@ bool QVTReportList::PrepareDocumentKind() {
   documentKind_ = DocumentKindOfList(subJob);
   if (subJob <= 249) {
     try {
-      app.pa_read(documentKind_);
+      app.Parameters().pa_read(documentKind_);
     } catch (const QVTError& error) {
       RunBeep();
       ShowRunError(ErrorText(error));
       return false;
     }
-    if (DField* kind = app.DocumentParameter("panr"); kind != nullptr) *kind = documentKind_;
+    if (DField* kind = app.Parameters().DocumentParameter("panr"); kind != nullptr) *kind = documentKind_;
   }
   QVTPrintDoc& doc = form_->Document().Document();
   doc.Variable(kVarAppBelegArt).integer = documentKind_;

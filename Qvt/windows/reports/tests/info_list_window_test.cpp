@@ -30,6 +30,7 @@
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvt/windows/reports/info_list_window.h"
 #include "Qvt/windows/reports/progress_window.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"

@@ -14,6 +14,7 @@
 #include "Qvt/windows/reports/dialog/report_dialog_opening.h"
 #include "Qvt/windows/reports/dialog/tests/report_dialog_fixture.h"
 #include "Qvt/windows/reports/params/report_panes.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "testsupport/windows/window_app_double.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/ui/controls/check_ctrl.h"

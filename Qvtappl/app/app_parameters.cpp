@@ -1,17 +1,47 @@
-// QVTBaseApp: the parameter records "DP" (file parameters of each table) and "PA"
-// (document parameters of each document function of the main table), the program
-// variables bound to them, and the document-number counter kept in "PA".
+// The application's parameter records "DP" and "PA", the program variables bound to them,
+// and the document-number counter kept in "PA".
+#include "Qvtappl/app/app_parameters.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "Qvtappl/app/base_app.h"
-#include "Qvtappl/app/base_app_parameters.h"
+#include "Qvtappl/mask/app_parms.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
+
+// The masks of "DP" and "PA" and the program variables bound to their fields, one per
+// binding in binding order.
+namespace {
+constexpr std::size_t kDocumentBindings = 83;
+constexpr std::size_t kFileBindings = 12;
+}  // namespace
+
+struct AppParameters::Records {
+
+  // "DP": values by binding; dpbelegnr a long, dpname and dplevel texts, others int.
+  std::unique_ptr<QVTMask> fileMask;
+  ParmsList fileList;
+  long fileCounter = 0;
+  SString fileName, fileLevelText;
+  std::array<int, kFileBindings> fileInts{};
+
+  // "PA": ints, the one double and the texts, each by binding index.
+  std::unique_ptr<QVTMask> documentMask;
+  ParmsList documentList;
+  std::array<int, kDocumentBindings> documentInts{};
+  std::array<SString, kDocumentBindings> documentTexts;
+  double positionCount = 0;
+
+  // The int of a "DP" or "PA" binding by symbol; 0 for an unknown symbol.
+  int FileInt(const char* symbol) const;
+  int DocumentInt(const char* symbol) const;
+  const SString& DocumentText(const char* symbol) const;
+};
 
 namespace {
 
@@ -31,7 +61,7 @@ constexpr Binding kFileParameterBindings[] = {
     {"dpntextanz", Kind::kInt, Parms::kInt},     {"dplevel", Kind::kText, Parms::kString},
     {"dprestrict", Kind::kInt, Parms::kInt},     {"dpcanceledit", Kind::kInt, Parms::kInt},
 };
-static_assert(std::size(kFileParameterBindings) == QVTBaseApp::Parameters::kFileBindings);
+static_assert(std::size(kFileParameterBindings) == kFileBindings);
 
 constexpr Binding N(const char* s, std::int32_t code = Parms::kInt) { return {s, Kind::kNone, code}; }
 constexpr Binding S(const char* s) { return {s, Kind::kText, Parms::kString}; }
@@ -54,7 +84,7 @@ constexpr Binding kDocumentParameterBindings[] = {
     I("paarsperrkz"), I("paalterartikel"), I("paoposcheck"), I("paspanneb"), I("pakdwechsel"),
     I("parestbeleg"), I("papossuche"), I("patextlimit"), I("paleersumme"), S("pamailform"), S("pamailforma"),
 };
-static_assert(std::size(kDocumentParameterBindings) == QVTBaseApp::Parameters::kDocumentBindings);
+static_assert(std::size(kDocumentParameterBindings) == kDocumentBindings);
 
 template <std::size_t N>
 int BindingIndexOf(const Binding (&bindings)[N], const char* symbol) {
@@ -84,25 +114,29 @@ constexpr std::pair<const char*, const char*> kSystemCopies[] = {
 
 }  // namespace
 
-int QVTBaseApp::Parameters::FileInt(const char* symbol) const {
+int AppParameters::Records::FileInt(const char* symbol) const {
   const int i = BindingIndexOf(kFileParameterBindings, symbol);
   return i >= 0 ? fileInts[static_cast<std::size_t>(i)] : 0;
 }
 
-int QVTBaseApp::Parameters::DocumentInt(const char* symbol) const {
+int AppParameters::Records::DocumentInt(const char* symbol) const {
   const int i = BindingIndexOf(kDocumentParameterBindings, symbol);
   return i >= 0 ? documentInts[static_cast<std::size_t>(i)] : 0;
 }
 
-const SString& QVTBaseApp::Parameters::DocumentText(const char* symbol) const {
+const SString& AppParameters::Records::DocumentText(const char* symbol) const {
   static const SString kNone;
   const int i = BindingIndexOf(kDocumentParameterBindings, symbol);
   return i >= 0 ? documentTexts[static_cast<std::size_t>(i)] : kNone;
 }
 
-void QVTBaseApp::ConstructorDateiParameter(bool design) {
-  if (!parameters_) parameters_ = std::make_unique<Parameters>();
-  Parameters& p = *parameters_;
+AppParameters::AppParameters(QVTBaseApp& app) : app_(app) {}
+
+AppParameters::~AppParameters() = default;
+
+void AppParameters::Create(bool design) {
+  if (!records_) records_ = std::make_unique<Records>();
+  Records& p = *records_;
   p.fileList.clear();
   for (std::size_t i = 0; i < std::size(kFileParameterBindings); ++i) {
     const Binding& b = kFileParameterBindings[i];
@@ -113,14 +147,10 @@ void QVTBaseApp::ConstructorDateiParameter(bool design) {
     else if (b.kind == Kind::kInt) variable = &p.fileInts[i];
     p.fileList.push_back(std::make_unique<Parms>(variable, b.symbol, b.code));
   }
-  p.fileMask = std::make_unique<QVTMask>(kPlaceFileParameters, nullptr);
-  Slot(kPlaceFileParameters) = p.fileMask.get();
+  p.fileMask = std::make_unique<QVTMask>(QVTBaseApp::kPlaceFileParameters, nullptr);
+  app_.Slot(QVTBaseApp::kPlaceFileParameters) = p.fileMask.get();
   p.fileMask->ParmsLink("DP", p.fileList, design);
-}
 
-void QVTBaseApp::ConstructorBelegParameter(bool design) {
-  if (!parameters_) parameters_ = std::make_unique<Parameters>();
-  Parameters& p = *parameters_;
   p.documentList.clear();
   for (std::size_t i = 0; i < std::size(kDocumentParameterBindings); ++i) {
     const Binding& b = kDocumentParameterBindings[i];
@@ -130,47 +160,54 @@ void QVTBaseApp::ConstructorBelegParameter(bool design) {
     else if (b.kind == Kind::kDouble) variable = &p.positionCount;
     p.documentList.push_back(std::make_unique<Parms>(variable, b.symbol, b.code));
   }
-  p.documentMask = std::make_unique<QVTMask>(kPlaceDocumentParameters, this);
-  Slot(kPlaceDocumentParameters) = p.documentMask.get();
+  p.documentMask = std::make_unique<QVTMask>(QVTBaseApp::kPlaceDocumentParameters, &app_);
+  app_.Slot(QVTBaseApp::kPlaceDocumentParameters) = p.documentMask.get();
   p.documentMask->ParmsLink("PA", p.documentList, design);
 }
 
-void QVTBaseApp::DestructorParameters() {
-  if (!parameters_) return;
-  Slot(kPlaceFileParameters) = nullptr;
-  Slot(kPlaceDocumentParameters) = nullptr;
-  parameters_->fileList.clear();
-  parameters_->fileMask.reset();
-  parameters_->documentList.clear();
-  parameters_->documentMask.reset();
-  parameters_.reset();
+void AppParameters::Destroy() {
+  if (!records_) return;
+  app_.Slot(QVTBaseApp::kPlaceFileParameters) = nullptr;
+  app_.Slot(QVTBaseApp::kPlaceDocumentParameters) = nullptr;
+  records_->fileList.clear();
+  records_->fileMask.reset();
+  records_->documentList.clear();
+  records_->documentMask.reset();
+  records_.reset();
 }
 
-DField* QVTBaseApp::FileParameter(const char* symbol) const {
-  if (!parameters_) return nullptr;
+DField* AppParameters::FileParameter(const char* symbol) const {
+  if (!records_) return nullptr;
   const int i = BindingIndexOf(kFileParameterBindings, symbol);
-  return i >= 0 && static_cast<std::size_t>(i) < parameters_->fileList.size()
-             ? parameters_->fileList[static_cast<std::size_t>(i)]->field
+  return i >= 0 && static_cast<std::size_t>(i) < records_->fileList.size()
+             ? records_->fileList[static_cast<std::size_t>(i)]->field
              : nullptr;
 }
 
-DField* QVTBaseApp::DocumentParameter(const char* symbol) const {
-  if (!parameters_) return nullptr;
+DField* AppParameters::DocumentParameter(const char* symbol) const {
+  if (!records_) return nullptr;
   const int i = BindingIndexOf(kDocumentParameterBindings, symbol);
-  return i >= 0 && static_cast<std::size_t>(i) < parameters_->documentList.size()
-             ? parameters_->documentList[static_cast<std::size_t>(i)]->field
+  return i >= 0 && static_cast<std::size_t>(i) < records_->documentList.size()
+             ? records_->documentList[static_cast<std::size_t>(i)]->field
              : nullptr;
 }
 
-const char* QVTBaseApp::ParameterText(const char* symbol) const { return ParameterFieldText(DocumentParameter(symbol)); }
+int AppParameters::DocumentInt(const char* symbol) const { return records_ ? records_->DocumentInt(symbol) : 0; }
 
-const CString& QVTBaseApp::DocumentFunctionName(std::int32_t number) const {
+const SString& AppParameters::DocumentText(const char* symbol) const {
+  static const SString kNone;
+  return records_ ? records_->DocumentText(symbol) : kNone;
+}
+
+const char* AppParameters::ParameterText(const char* symbol) const { return ParameterFieldText(DocumentParameter(symbol)); }
+
+const CString& AppParameters::DocumentFunctionName(std::int32_t number) const {
   static const CString kNone;
   return number >= 1 && number <= 9 ? functionNames_[static_cast<std::size_t>(number)] : kNone;
 }
 
-int QVTBaseApp::dp_read(QVTMask* mask) {
-  QVTMask* dp = parameters_ ? parameters_->fileMask.get() : nullptr;
+int AppParameters::dp_read(QVTMask* mask) {
+  QVTMask* dp = records_ ? records_->fileMask.get() : nullptr;
   if (dp == nullptr || mask == nullptr || mask == dp || !dp->IsOpenFile()) return 1;
   try {
     DField* key = FileParameter("dpdatei");
@@ -178,8 +215,8 @@ int QVTBaseApp::dp_read(QVTMask* mask) {
     key->Copy(mask->GetTableName().c_str());
     const int result = dp->Read(1, key, 0);
     if (result != 0) return result;
-    for (auto& parms : parameters_->fileList) parms->SetParm();
-    const Parameters& p = *parameters_;
+    for (auto& parms : records_->fileList) parms->SetParm();
+    const Records& p = *records_;
     const int level = LevelOfGroup(p.FileInt("dpgruppe"));
     mask->mayChange = level >= p.FileInt("dpaendern") ? 1 : 0;
     mask->mayDelete = level >= p.FileInt("dploeschen") ? 1 : 0;
@@ -193,13 +230,13 @@ int QVTBaseApp::dp_read(QVTMask* mask) {
   return 0;
 }
 
-void QVTBaseApp::dp_update(QVTMask* mask) {
+void AppParameters::dp_update(QVTMask* mask) {
   if (dp_read(mask) != 0) return;
-  QVTMask* dp = parameters_->fileMask.get();
+  QVTMask* dp = records_->fileMask.get();
   if (dp->LoopLock(0) != 0) return;
   try {
-    const long counter = parameters_->fileCounter + 1;
-    parameters_->fileCounter = counter;
+    const long counter = records_->fileCounter + 1;
+    records_->fileCounter = counter;
     if (DField* field = FileParameter("dpbelegnr"); field != nullptr) field->Copy(std::to_string(counter).c_str());
     dp->Write();
     dp->UnLock(dp->GetCurrent());
@@ -208,9 +245,9 @@ void QVTBaseApp::dp_update(QVTMask* mask) {
   }
 }
 
-int QVTBaseApp::pa_read(int number) {
-  QVTMask* pa = parameters_ ? parameters_->documentMask.get() : nullptr;
-  QVTMask* main = MaskAt(1);
+int AppParameters::pa_read(int number) {
+  QVTMask* pa = records_ ? records_->documentMask.get() : nullptr;
+  QVTMask* main = app_.MaskAt(1);
   if (pa == nullptr || !pa->IsOpenFile() || main == nullptr) return 0;
   DField* file = DocumentParameter("padatei");
   DField* function = DocumentParameter("panr");
@@ -231,27 +268,27 @@ int QVTBaseApp::pa_read(int number) {
   }
   parameterPosition_ = number != 0 ? pa->GetCurrent() : 0;
   documentNumber_ = ParameterText("pabelegnr");
-  for (auto& parms : parameters_->documentList) parms->SetParm();
+  for (auto& parms : records_->documentList) parms->SetParm();
   for (const auto& [system, parameter] : kSystemCopies) {
-    for (std::int32_t i = 1; i <= kSystemFieldCount; ++i) {
-      DField* field = SystemField(i);
+    for (std::int32_t i = 1; i <= QVTBaseApp::kSystemFieldCount; ++i) {
+      DField* field = app_.SystemField(i);
       if (std::strcmp(field->Symbol().GetData(), system) == 0) field->Copy(ParameterText(parameter));
     }
   }
-  if (mode_ == kModeDocument) {
-    const Parameters& p = *parameters_;
-    main->mayChange = level_ >= p.DocumentInt("paaendern") ? 1 : 0;
-    main->mayDelete = level_ >= p.DocumentInt("paloeschen") ? 1 : 0;
-    main->mayEnter = level_ >= p.DocumentInt("paerfassen") ? 1 : 0;
+  if (app_.Mode() == QVTBaseApp::kModeDocument) {
+    const Records& p = *records_;
+    main->mayChange = app_.UserLevel() >= p.DocumentInt("paaendern") ? 1 : 0;
+    main->mayDelete = app_.UserLevel() >= p.DocumentInt("paloeschen") ? 1 : 0;
+    main->mayEnter = app_.UserLevel() >= p.DocumentInt("paerfassen") ? 1 : 0;
   }
   return 0;
 }
 
-int QVTBaseApp::DVAppSetBelegParameter(DField* field, SString value) {
-  if (field == nullptr || !parameters_) return 0;
+int AppParameters::SetBelegParameter(DField* field, SString value) {
+  if (field == nullptr || !records_) return 0;
   if (field->Symbol().Len() > 0) field->Copy(value.GetData());
   int reloaded = 0;
-  for (auto& parms : parameters_->documentList) {
+  for (auto& parms : records_->documentList) {
     if (parms->field != nullptr && parms->field->Symbol() == field->Symbol()) {
       parms->SetParm();
       reloaded = 1;
@@ -260,8 +297,8 @@ int QVTBaseApp::DVAppSetBelegParameter(DField* field, SString value) {
   return reloaded;
 }
 
-int QVTBaseApp::bn_lock() {
-  QVTMask* pa = parameters_ ? parameters_->documentMask.get() : nullptr;
+int AppParameters::bn_lock() {
+  QVTMask* pa = records_ ? records_->documentMask.get() : nullptr;
   if (pa == nullptr || parameterPosition_ == 0) return 0;
   try {
     return pa->File()->Locks().Lock(parameterPosition_) == 0 ? 0 : 1;
@@ -270,24 +307,24 @@ int QVTBaseApp::bn_lock() {
   }
 }
 
-void QVTBaseApp::bn_unlock() {
-  QVTMask* pa = parameters_ ? parameters_->documentMask.get() : nullptr;
+void AppParameters::bn_unlock() {
+  QVTMask* pa = records_ ? records_->documentMask.get() : nullptr;
   if (pa != nullptr && pa->IsOpenFile()) pa->UnLockApplication();
 }
 
-void QVTBaseApp::bn_get() {
-  QVTMask* pa = parameters_ ? parameters_->documentMask.get() : nullptr;
+void AppParameters::bn_get() {
+  QVTMask* pa = records_ ? records_->documentMask.get() : nullptr;
   if (pa == nullptr) return;
   std::int64_t position = parameterPosition_;
   if (position == 0 || pa->DRead(&position, -1) != 0)
-    FatalError((std::string("Belegparameter ") + parameters_->DocumentText("paname").GetData() +
+    FatalError((std::string("Belegparameter ") + records_->DocumentText("paname").GetData() +
                 " wurde gel\xF6scht !")
                    .c_str());
   documentNumber_ = ParameterText("pabelegnr");
 }
 
-void QVTBaseApp::bn_put() {
-  QVTMask* pa = parameters_ ? parameters_->documentMask.get() : nullptr;
+void AppParameters::bn_put() {
+  QVTMask* pa = records_ ? records_->documentMask.get() : nullptr;
   DField* field = DocumentParameter("pabelegnr");
   if (pa == nullptr || field == nullptr || parameterPosition_ == 0) return;
   const std::string next = std::to_string(std::atol(documentNumber_.c_str()) + 1);
@@ -299,19 +336,12 @@ void QVTBaseApp::bn_put() {
   pa->DWrite(&position);
 }
 
-SString QVTBaseApp::bn_QueryLockOwner() {
-  QVTMask* pa = parameters_ ? parameters_->documentMask.get() : nullptr;
+SString AppParameters::bn_QueryLockOwner() {
+  QVTMask* pa = records_ ? records_->documentMask.get() : nullptr;
   if (pa == nullptr || parameterPosition_ == 0) return SString();
   try {
     return pa->File()->Locks().QueryLockOwner(parameterPosition_);
   } catch (const QVTError& error) {
     FatalError(error);
   }
-}
-
-int QVTBaseApp::DVAppBNLock() { return bn_lock(); }
-
-int QVTBaseApp::DVAppBNUnlock() {
-  bn_unlock();
-  return 0;
 }
