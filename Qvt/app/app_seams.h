@@ -18,11 +18,6 @@ class CallMeBack;
 class MaintenanceWindow;
 class QVTApp;
 
-// Window messages of the application protocol.
-inline constexpr std::uint32_t kMsgAppMenuJob = 4111;       // sub-job, job record
-inline constexpr std::uint32_t kMsgAppRefreshDeferred = 4148;
-inline constexpr std::uint32_t kMsgAppCreateControls = 4161;  // flag
-
 // What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text
 // and the selection data of the calling application. The frame frees it.
 struct ChainRequest {
@@ -31,13 +26,27 @@ struct ChainRequest {
   std::unique_ptr<CQVTMemFile> selection;  // none when the caller had none
 };
 
-// The window that shows an application. Send runs the message on the window's thread
-// and waits for its answer; Post queues it and returns.
+// The window that shows an application. The calls come from any thread: the waiting
+// ones run on the window's thread and return when it is done, the Post ones queue their
+// work behind what the window has queued already and return at once. A window that is
+// gone ignores them.
 class QVT_APP_API AppWindowLink {
  public:
   virtual ~AppWindowLink();
-  virtual std::intptr_t SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) = 0;
-  virtual void PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) = 0;
+  // Shows page (from 1) and answers the page the window shows then; 0 shows nothing.
+  virtual int ShowPage(int /*page*/) { return 0; }
+  // Lets the application create its field controls, of every page when allPages.
+  virtual void CreateControls(bool /*allPages*/) {}
+  // Refreshes the field controls whose refresh the window deferred, at once even while
+  // it is busy.
+  virtual void RefreshDeferredNow() {}
+  // Queues a menu job of sub-job 5, 11 or 12 for the window (the job stays the caller's
+  // and must outlive the application's job list).
+  virtual void PostMenuJob(int /*subJob*/, const AppRecord& /*job*/) {}
+  // Queues command as if its key had been pressed in the window.
+  virtual void PostKeyCommand(int /*command*/) {}
+  // Queues a redraw of what the window collected as changed (the line-item rows).
+  virtual void PostRedraw() {}
   // Asks the window to close (the window asks the application first).
   virtual void PostClose() = 0;
   virtual void EnableWindow(bool enable) = 0;

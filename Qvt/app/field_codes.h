@@ -44,10 +44,6 @@ inline constexpr int kInfoButton = 2213;      // first: the info box item
 // Asked of the application: the item the user may edit, or null (first: the item).
 inline constexpr int kAsEditItem = 2232;
 
-// Window messages.
-inline constexpr unsigned kMsgKeyCommand = 4098;  // key, command
-inline constexpr unsigned kMsgHasFocus = 4104;
-
 // Edit states.
 inline constexpr int kLocked = 1;
 inline constexpr int kEditable = -1;

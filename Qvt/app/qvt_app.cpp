@@ -126,7 +126,7 @@ void QVTApp::OnOpenWindow(AppWindowLink* window, bool flag) {
       throw QVTError(error.ErrorText().GetData());
     }
   }
-  if (window != nullptr) window->SendWindowMessage(kMsgAppCreateControls, flag ? 1u : 0u, 0);
+  if (window != nullptr) window->CreateControls(flag);
   RunHook(kHookAfterOpen);
 }
 
@@ -178,7 +178,7 @@ int QVTApp::AskDiscard(bool quiet) {
 }
 
 void QVTApp::FlushControlRefresh() {
-  if (window_ != nullptr) window_->SendWindowMessage(kMsgAppRefreshDeferred, 0, 0);
+  if (window_ != nullptr) window_->RefreshDeferredNow();
 }
 
 void QVTApp::InvalidateRect(AppWindowLink* window, const CRect* rect, bool erase) {

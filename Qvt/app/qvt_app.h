@@ -61,9 +61,6 @@ inline constexpr int kMainCallChain = 2216;         // data: a ChainRequest, fre
 inline constexpr int kMainCallInGuiThread = 2217;
 inline constexpr int kMainCallInvalidate = 2218;
 
-// Window messages the page and focus operations send: the page to show.
-inline constexpr std::uint32_t kMsgAppShowPage = 4160;
-
 // Page commands.
 inline constexpr int kCommandPageUp = 107;
 inline constexpr int kCommandPageDown = 108;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kMsgLineRefresh = 4159;
 constexpr int kCallShellIdle = 2026;  // the shell's idle offer
 
 }  // namespace
@@ -97,7 +96,7 @@ int QVTVerw::Dispatch(int command) {
     default: return 0;  // 0, 13 to 15, 19, 20: no handler
   }
   if (mode >= kLines && mode <= kReserved)
-    if (AppWindowLink* window = GetAppWindow()) window->PostWindowMessage(kMsgLineRefresh, 0, 0);
+    if (AppWindowLink* window = GetAppWindow()) window->PostRedraw();
   return answer;
 }
 
@@ -264,7 +263,7 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       break;
     case verwreq::kWindowCommand:
       if (AppWindowLink* link = GetAppWindow())
-        link->PostWindowMessage(fieldcode::kMsgKeyCommand, static_cast<std::uintptr_t>(data), data);
+        link->PostKeyCommand(static_cast<int>(data));
       break;
     case verwreq::kTextLines:
     case verwreq::kLineText: {

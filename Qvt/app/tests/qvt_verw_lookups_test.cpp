@@ -230,8 +230,6 @@ TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey
 // A window whose focus is the field that took a chosen record.
 class ChoosingWindow : public AppWindowLink, public MaintenanceWindow {
  public:
-  std::intptr_t SendWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
-  void PostWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
   void PostClose() override {}
   void EnableWindow(bool) override {}
   MaintenanceWindow* AsMaintenanceWindow() override { return this; }

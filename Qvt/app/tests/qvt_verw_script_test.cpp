@@ -25,8 +25,6 @@ namespace verwscript {
 
 class ScriptWindow : public AppWindowLink, public MaintenanceWindow {
  public:
-  std::intptr_t SendWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
-  void PostWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
   void PostClose() override { ++closes; }
   void EnableWindow(bool enable) override { enabled = enable; }
   MaintenanceWindow* AsMaintenanceWindow() override { return this; }

@@ -280,7 +280,7 @@ TEST_F(AppWindowTest, ActivationFillsTheJobMenusAndTheirCommandsRunTheJobs) {
   EXPECT_FALSE(lists->isEnabled());
 }
 
-TEST_F(AppWindowTest, FileCommandsAndMessage4111ReachTheApplication) {
+TEST_F(AppWindowTest, FileCommandsAndMenuJobsReachTheApplication) {
   ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
   AppWindow* window = Open(app);
   app->printState = 7;
@@ -290,9 +290,11 @@ TEST_F(AppWindowTest, FileCommandsAndMessage4111ReachTheApplication) {
   EXPECT_TRUE(window->CanFilePrint());
   host->ExecuteCommand(kCmdPrint);
   const AppRecord job = Job("Mahnlauf");
-  EXPECT_EQ(qvtwin::SendMessage(window->Id(), kMsgAppJob, kAppJobRun, reinterpret_cast<std::intptr_t>(&job)), 1);
+  // Menu jobs a worker queues run on the window's thread.
+  std::thread([&] { window->PostMenuJob(kAppJobRun, job); }).join();
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return app->Calls().size() == 2; }, 10s));
   EXPECT_EQ(app->Calls(), (std::vector<std::string>{"print 0", "run Mahnlauf"}));
-  qvtwin::SendMessage(window->Id(), kMsgAppJob, kAppJobScript, 0);
+  window->PostMenuJob(kAppJobScript, job);
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !app->ServedRequests().empty(); }, 10s));
   EXPECT_EQ(app->ServedRequests()[0].request, kRequestScript);
 }
@@ -375,7 +377,7 @@ TEST_F(AppWindowTest, PageControlsAreMadeOnRequestFollowThePagesAndGoBeforeTheAp
   QPointer<AppWindow> window = Open(app);
   EXPECT_EQ(window->Controls(), nullptr);  // a scripted application asks for none
 
-  qvtwin::SendMessage(window->Id(), kMsgControls, 1, 0);
+  window->CreateControls(true);
   ASSERT_NE(window->Controls(), nullptr);
   window->NextPage();
   window->NextPage();

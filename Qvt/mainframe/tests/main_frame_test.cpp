@@ -131,8 +131,6 @@ TEST_F(MainFrameTest, WaitCursorIsCountedAcrossWorkerCalls) {
 class LinkedWindow final : public QWidget, public AppWindowLink {
  public:
   explicit LinkedWindow(QWidget* parent) : QWidget(parent) {}
-  std::intptr_t SendWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
-  void PostWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
   void PostClose() override {}
   void EnableWindow(bool) override {}
 };

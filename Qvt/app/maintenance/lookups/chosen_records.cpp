@@ -83,7 +83,7 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
       if (mask != nullptr &&
           verwlinks::ReadByLink(*mask, *link, record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1)) {
         if (AppWindowLink* window = verw_.GetWindow())
-          window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);
+          window->PostKeyCommand(fieldcode::kCommandEnter);
       }
     } else if (mode == verwmode::kLines) {
       verw_.Lines().PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
