@@ -142,7 +142,7 @@ void QVTClientWnd::WorkerEnded(CQVTThread* worker) {
     worker_gone_.notify_all();
   }
   // The close that waited for the worker goes on, once, on the GUI thread.
-  if (close_again) qvtwin::PostMessage(Id(), kMsgClose, 0, 0);
+  if (close_again) qvtwin::PostMessage(Id(), qvtwin::kWmClose, 0, 0);
 }
 
 bool QVTClientWnd::StopWorker() {
@@ -352,7 +352,7 @@ std::intptr_t QVTClientWnd::OnMessage(std::uint32_t message, std::uintptr_t wpar
     case kMsgFlushInvalid:
       FlushInvalidRect();
       return 0;
-    case kMsgClose:
+    case qvtwin::kWmClose:
       close();
       return 0;
     default:  // kMsgClientNoop and the rest

@@ -49,7 +49,6 @@ inline constexpr std::uint32_t kMsgShowPageOf = 4156;       // OnShowPage(wparam
 inline constexpr std::uint32_t kMsgRouteCommand = 4157;     // OnCmdMsg(*(RoutedCommand*) lparam)
 inline constexpr std::uint32_t kMsgDestroy = 4158;          // destroys the window
 inline constexpr std::uint32_t kMsgFlushInvalid = 4159;     // FlushInvalidRect
-inline constexpr std::uint32_t kMsgClose = 0x0010;          // close (again) on the GUI thread
 
 // Codes with which the window calls field controls.
 inline constexpr int kControlRefresh = 2202;   // b: the window
