@@ -22,6 +22,3 @@ inline constexpr int kViewCreate = 2200;
 
 inline constexpr int kToolDocumentComplete = 2;
 inline constexpr int kToolPageCount = 4;  // first: the count
-
-// The message that runs the view's call-back with its two parameters.
-inline constexpr int kMsgPrintViewCall = 1041;
