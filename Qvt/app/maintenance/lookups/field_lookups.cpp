@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kLookupFocus = 2204;
-constexpr int kLookupChanged = 2227;
 constexpr const char* kTextNoBoxSize = "Gr\xF6\xDF" "e der InfoBox nicht festgelegt !";
 
 DField* LookupFieldOf(CPrintData* data) {
@@ -62,7 +60,7 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
   CPrintData* data = box->GetCoField() != nullptr ? box->GetCoField() : box;
   DField* field = LookupFieldOf(data);
   QVTMask* file = LookupFileOf(field);
-  verw_.Pages().ControlCall(box->GetBoundControl(), kLookupFocus);
+  verw_.Pages().ControlCall(box->GetBoundControl(), fieldcode::kTakeFocus);
   if (file == nullptr) return;
   if ((field->GetFlags() & kFieldFlagIndexOffset) == 0) {
     InfoListRunner runner = GetInfoListRunner();
@@ -100,7 +98,7 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
   }
   verw_.Pages().ControlCall(box->GetBoundControl(), fieldcode::kRefresh);
   verw_.OnFieldChanged(field, true);
-  verw_.Pages().ControlCall(box->GetBoundControl(), kLookupChanged);
+  verw_.Pages().ControlCall(box->GetBoundControl(), fieldcode::kSaveValue);
   verw_.Pages().UpdateControls(false);
 }
 
@@ -128,7 +126,7 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
     record_.keyMask = file;
     record_.keyNumberInMask = 1;
   }
-  verw_.Pages().ControlCall(linked->GetBoundControl(), kLookupFocus);
+  verw_.Pages().ControlCall(linked->GetBoundControl(), fieldcode::kTakeFocus);
   std::unique_ptr<QVTMaskKey> key;
   const CString text = field->GetData() != nullptr ? field->GetData() : "";
   if (text.find_first_not_of(' ') != CString::npos && file->IsOpenFile()) {
