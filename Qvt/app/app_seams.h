@@ -18,6 +18,23 @@ class CallMeBack;
 class MaintenanceWindow;
 class QVTApp;
 
+// Call-back codes of the runtime program's main frame (its CallMeBack, which runs them on
+// the GUI thread) that applications and their scripts send.
+inline constexpr int kCallOpenEntry = 2216;        // first: a ChainRequest, given away
+inline constexpr int kCallInvalidate = 2218;       // first: a WindowInvalidation
+inline constexpr int kCallOpenMaintenance = 2220;  // first: the entry; answers the maintenance
+inline constexpr int kCallStartVerwalten = 2221;   // first: a VerwStartBlock (script_seams.h)
+inline constexpr int kCallStartErfassen = 2222;    // first: a VerwStartBlock
+inline constexpr int kCallOpenKeyEditor = 2223;    // first: the entry; answers the key editor
+inline constexpr int kCallStartKeyEditor = 2224;   // first: a VerwStartBlock
+// A script's form operations (first: the form request): open, close, prepare and end
+// spooling, output.
+inline constexpr int kCallOpenForm = 2301;
+inline constexpr int kCallCloseForm = 2302;
+inline constexpr int kCallPrepareSpool = 2303;
+inline constexpr int kCallEndSpool = 2304;
+inline constexpr int kCallOutputForm = 2305;
+
 // What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text
 // and the selection data of the calling application. The frame frees it.
 struct ChainRequest {

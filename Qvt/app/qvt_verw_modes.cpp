@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kCallShellIdle = 2026;  // the shell's idle offer
 
 }  // namespace
 
@@ -344,7 +343,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
                   reinterpret_cast<std::intptr_t>(item));
       return QVTApp::Call(code, first, second);
     }
-    case kCallShellIdle:
+    case ObjectRegistry::kIdleCode:
       // A store committed since the last offer may have changed the record shown in key
       // entry: the worker reads it again (and checks the mode again).
       if (const std::uint64_t stores = qvtdb::StoreUnit::CommittedStores(); stores != storesSeen_) {

@@ -208,7 +208,7 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
     }
     case kCallOpenMaintenance:
     case kCallOpenKeyEditor:
-    case kCallOpenScriptReport: {
+    case kMainWndCreateReport: {
       const auto* entry = static_cast<const AppRecord*>(a);
       if (entry == nullptr || jobs_ == nullptr || !UserMayUseEntry(*entry)) return 0;
       void* opened = code == kCallOpenMaintenance ? jobs_->OpenVerwForRecord(*entry)

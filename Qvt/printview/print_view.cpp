@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "Qvt/auto_destruct.h"
 #include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/makro/makro_player.h"
@@ -241,7 +242,7 @@ intptr_t QVTPrintView::Call(int code, void* first, void* second) {
     case kViewScrollLeft: ScrollLeft(100); return 0;
     case kViewLastPage: LastPage(); break;
     case kViewFirstPage: FirstPage(); break;
-    case kViewIdle: return 0;
+    case ObjectRegistry::kIdleCode: return 0;
     case kViewCreate: return Create();
     default: {
       std::lock_guard<std::timed_mutex> lock(shared_->lock);

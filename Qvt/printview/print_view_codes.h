@@ -17,7 +17,6 @@ inline constexpr int kViewScrollRight = 15;
 inline constexpr int kViewScrollLeft = 16;
 inline constexpr int kViewLastPage = 17;
 inline constexpr int kViewFirstPage = 18;
-inline constexpr int kViewIdle = 2026;
 inline constexpr int kViewCreate = 2200;
 
 inline constexpr int kToolDocumentComplete = 2;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/export.h"
 #include "Qvtcom/base/callmeback.h"
 #include "platform/window/message_target.h"
@@ -20,7 +21,7 @@
 inline constexpr int kCallFatalEnd = 2053;  // shut the data layer down, end with code 1
 inline constexpr int kCallRun = 2200;       // run a's Call(2200) on the GUI thread
 inline constexpr int kCallRunHere = 2201;   // run a's Call(2201) in the calling thread
-inline constexpr int kCallRunModal = 2217;  // as 2200, counted as a modal call-back
+// kCallRunModal (2217, Qvtappl/program/main_window.h): as 2200, counted as a modal call-back.
 
 class QVTAPPL_UI_API CallBackFrame : public qvtwin::MessageTarget, public CallMeBack {
  public:

@@ -30,7 +30,7 @@ int FakeWindow::ShowPage(int page) {
 
 intptr_t FakeFrame::Call(int code, void* first, void* /*second*/) {
   codes.push_back(code);
-  if (code == kMainCallChain) chains.emplace_back(static_cast<ChainRequest*>(first));
+  if (code == kCallOpenEntry) chains.emplace_back(static_cast<ChainRequest*>(first));
   return 0;
 }
 

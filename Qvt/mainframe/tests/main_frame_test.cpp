@@ -296,7 +296,7 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
   refused.name = "Gehaltsliste";
   refused.group = "2";
 
-  for (const int code : {kCallOpenMaintenance, kCallOpenKeyEditor, kCallOpenScriptReport}) {
+  for (const int code : {kCallOpenMaintenance, kCallOpenKeyEditor, kMainWndCreateReport}) {
     EXPECT_EQ(CallFromWorker(code, &allowed), reinterpret_cast<std::intptr_t>(&jobs.marker)) << code;
     EXPECT_EQ(CallFromWorker(code, &refused), 0) << code;
   }

@@ -117,7 +117,7 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
     verw_.Pages().UpdateControls(false);
     return;
   }
-  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
+  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kCallOpenMaintenance, &entry, nullptr));
   if (created == nullptr) return;
   // Held as the called application until it hands its result: its window may close it
   // meanwhile, and the scripts of this one may read its fields.
@@ -148,6 +148,6 @@ void MaintenanceLookups::StartHeldMaintenance(QVTVerw* created, std::unique_ptr<
   block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(&verw_));
   block.values[3] = reinterpret_cast<std::intptr_t>(verw_.GetWindow());
   block.values[4] = reinterpret_cast<std::intptr_t>(record_.shellApp);
-  verw_.MainFrame()->Call(kVerwCallStartVerwalten, &block, nullptr);
+  verw_.MainFrame()->Call(kCallStartVerwalten, &block, nullptr);
   if (readAtOnce) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
 }

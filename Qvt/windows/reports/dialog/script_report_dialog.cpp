@@ -13,6 +13,7 @@
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/windows/reports/params/app_param_fields.h"
 #include "Qvt/windows/reports/params/report_panes.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/message_target.h"
@@ -30,7 +31,6 @@ enum ScriptOp : std::uintptr_t {
   kOpClose,
 };
 
-constexpr int kCallRunDialog = 2217;
 
 std::string Text(const SString& text) { return text.GetData() != nullptr ? std::string(text.View()) : std::string(); }
 
@@ -208,7 +208,7 @@ std::intptr_t DVReportDlg::OnCommand(int parameter, int command) {
 }
 
 std::intptr_t DVReportDlg::Call(int code, void* first, void* second) {
-  if (code == kCallRunDialog) return reinterpret_cast<std::intptr_t>(first);
+  if (code == kCallRunModal) return reinterpret_cast<std::intptr_t>(first);
   return QVTReportDlg::Call(code, first, second);
 }
 
