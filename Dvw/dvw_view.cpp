@@ -15,7 +15,6 @@
 namespace {
 
 constexpr char kConsoleEntry[] = "MacMain";
-constexpr std::uint32_t kMsgWindowClose = 0x0010;
 
 }  // namespace
 
@@ -66,14 +65,12 @@ void CDVWView::StopProgram() {
   SetRunning(false);
 }
 
-std::intptr_t CDVWView::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+std::intptr_t CDVWView::OnMessage(std::uint32_t message, std::uintptr_t, std::intptr_t) {
   switch (message) {
-    case kMsgConsoleCall:
-      return HandleMessage(wparam, lparam);
     case kMsgStartProgram:
       StartProgram();
       return 0;
-    case kMsgWindowClose:
+    case qvtwin::kWmClose:
       if (QWidget* frame = parentWidget(); frame != nullptr) {
         // The sub-window's frame when there is one.
         for (QWidget* up = frame; up != nullptr; up = up->parentWidget()) {

@@ -4,7 +4,7 @@
 // closes its frame if the workbench was started with arguments. Closing the frame of a
 // running program terminates the program first.
 //
-// Threads: GUI thread; the program's calls reach the console through message 1041.
+// Threads: GUI thread; the program's calls reach the console on the GUI thread.
 #pragma once
 
 #include <QMdiSubWindow>

@@ -60,6 +60,6 @@ int CQVTApp::ApplyUserRecord(const CString& userId) {
   };
   for (const auto& [field, index] : globals) TakeGlobal(field, index);
 
-  if (services_ != nullptr) services_->SendMainWindowMessage(kMsgApplyBars);
+  if (services_ != nullptr) services_->ApplyBars();
   return 0;
 }

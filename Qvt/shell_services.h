@@ -1,5 +1,5 @@
 // ShellServices: what the application object needs of the window program, as a seam: the
-// logon dialog, a message to the main window, the clipboard and the focused window's copy
+// logon dialog, the main window's bars, the clipboard and the focused window's copy
 // and paste, the "&Fenster" menu, the message pump, warnings and the default printer. The window program
 // installs its own; tests install one that answers from a script. Without one, the logon
 // is cancelled, the main window is not told, the clipboard holds nothing and no message
@@ -24,17 +24,14 @@ struct LogonForm {
   CString date;
 };
 
-// Private messages of the main window that this library sends.
-inline constexpr std::uint32_t kMsgApplyBars = 4105;  // show or hide the status and tool bar
-
 class QVT_SHELL_API ShellServices {
  public:
   virtual ~ShellServices();
 
   // Runs the logon dialog modally (it checks the user and password itself); true with OK.
   virtual bool RunLogon(LogonForm& form) = 0;
-  // Sends a private message without arguments to the main window.
-  virtual void SendMainWindowMessage(std::uint32_t message) = 0;
+  // Shows or hides the main window's status and tool bar as the user's settings now say.
+  virtual void ApplyBars() = 0;
   // The clipboard's plain text; false when it holds none.
   virtual bool GetClipboardText(CString& text) = 0;
   // Empties the clipboard and puts the plain text on it.

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::uint32_t kMsgWindowClose = 0x0010;
-
 QFont PinnedConsoleFont() {
   QFont font(QStringLiteral("DejaVu Sans Mono"));
   font.setPixelSize(13);
@@ -78,17 +76,14 @@ void DURVOView::Paint(QPainter& painter, const QRect& clip) {
 }
 
 intptr_t DURVOView::Call(int code, void* first, void* second) {
-  // A call from the script's thread is run by the GUI thread; the window's handler
-  // passes itself as the second argument.
+  // A call from the script's thread is run by the GUI thread, where the window is
+  // destroyed: a window that still has its id there is still there.
   if (second != static_cast<void*>(this) && !qvtwin::IsGuiThread()) {
-    return qvtwin::SendMessage(window_, kMsgConsoleCall, static_cast<std::uintptr_t>(code),
-                               reinterpret_cast<std::intptr_t>(first));
+    return qvtwin::RunOnGuiThread([this, window = window_, code, first]() -> std::intptr_t {
+      return qvtwin::IsWindow(window) ? CallHere(code, first) : 0;
+    });
   }
   return CallHere(code, first);
-}
-
-std::intptr_t DURVOView::HandleMessage(std::uintptr_t code, std::intptr_t argument) {
-  return CallHere(static_cast<int>(code), reinterpret_cast<void*>(argument));
 }
 
 intptr_t DURVOView::CallHere(int code, void* first) {
@@ -118,7 +113,7 @@ intptr_t DURVOView::CallHere(int code, void* first) {
       // Answered 0: the run time keeps the task, which the program's owner deletes. (A
       // non-zero answer would take the task over, and the owner would wait for it in
       // vain.) The run time then offers the end to the I/O call-back, the console again.
-      if (running_ && close_when_done_) qvtwin::PostMessage(window_, kMsgWindowClose, 0, 0);
+      if (running_ && close_when_done_) qvtwin::PostMessage(window_, qvtwin::kWmClose, 0, 0);
       running_ = false;
       return 0;
     default:

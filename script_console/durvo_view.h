@@ -3,10 +3,9 @@
 // box (4126), the busy count (4127, 4128), the window (4144) and the end of the program
 // (4155). Codes it does not know go to the next call-back.
 //
-// Threads: the run time calls from its own thread; such a call is handed to the GUI
-// thread as message 1041 to the console's window (a blocking send), so the screen, the
-// input queue and the widget are only touched on the GUI thread. The window passes 1041
-// to HandleMessage.
+// Threads: the run time calls from its own thread; such a call runs on the GUI thread
+// while the caller waits (nothing, answered 0, once the console's window is gone), so the
+// screen, the input queue and the widget are only touched on the GUI thread.
 #pragma once
 
 #include <QFont>
@@ -30,8 +29,6 @@ inline constexpr int kConsoleBeginBusy = 4127;
 inline constexpr int kConsoleEndBusy = 4128;
 inline constexpr int kConsoleWindow = 4144;
 inline constexpr int kConsoleProgramEnded = 4155;
-// The message that carries a call from the script's thread to the console's window.
-inline constexpr std::uint32_t kMsgConsoleCall = 1041;
 
 class QVT_SCRIPT_CONSOLE_API DURVOView : public CallMeBack, public ConsoleSink {
  public:
@@ -49,8 +46,6 @@ class QVT_SCRIPT_CONSOLE_API DURVOView : public CallMeBack, public ConsoleSink {
   void Paint(QPainter& painter, const QRect& clip);
 
   intptr_t Call(int code, void* first, void* second) override;
-  // The window's handler of message 1041.
-  std::intptr_t HandleMessage(std::uintptr_t code, std::intptr_t argument);
 
   // Typed characters (code page 1252), each `repeat` times, while the queue has room.
   void AddInput(int character, int repeat = 1);

@@ -1,5 +1,5 @@
 // The main frame: bars, panes and the call-back codes of the designer. The base marshals
-// every code but 2201 to the GUI thread through message 1041; Call here narrows the
+// every code but 2201 to the GUI thread; Call here narrows the
 // errors that come back to the two kinds callers of the designer expect.
 #include "Morv/program/main_frame.h"
 

@@ -18,10 +18,22 @@ class CallMeBack;
 class MaintenanceWindow;
 class QVTApp;
 
-// Window messages of the application protocol.
-inline constexpr std::uint32_t kMsgAppMenuJob = 4111;       // sub-job, job record
-inline constexpr std::uint32_t kMsgAppRefreshDeferred = 4148;
-inline constexpr std::uint32_t kMsgAppCreateControls = 4161;  // flag
+// Call-back codes of the runtime program's main frame (its CallMeBack, which runs them on
+// the GUI thread) that applications and their scripts send.
+inline constexpr int kCallOpenEntry = 2216;        // first: a ChainRequest, given away
+inline constexpr int kCallInvalidate = 2218;       // first: a WindowInvalidation
+inline constexpr int kCallOpenMaintenance = 2220;  // first: the entry; answers the maintenance
+inline constexpr int kCallStartVerwalten = 2221;   // first: a VerwStartBlock (script_seams.h)
+inline constexpr int kCallStartErfassen = 2222;    // first: a VerwStartBlock
+inline constexpr int kCallOpenKeyEditor = 2223;    // first: the entry; answers the key editor
+inline constexpr int kCallStartKeyEditor = 2224;   // first: a VerwStartBlock
+// A script's form operations (first: the form request): open, close, prepare and end
+// spooling, output.
+inline constexpr int kCallOpenForm = 2301;
+inline constexpr int kCallCloseForm = 2302;
+inline constexpr int kCallPrepareSpool = 2303;
+inline constexpr int kCallEndSpool = 2304;
+inline constexpr int kCallOutputForm = 2305;
 
 // What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text
 // and the selection data of the calling application. The frame frees it.
@@ -31,13 +43,27 @@ struct ChainRequest {
   std::unique_ptr<CQVTMemFile> selection;  // none when the caller had none
 };
 
-// The window that shows an application. Send runs the message on the window's thread
-// and waits for its answer; Post queues it and returns.
+// The window that shows an application. The calls come from any thread: the waiting
+// ones run on the window's thread and return when it is done, the Post ones queue their
+// work behind what the window has queued already and return at once. A window that is
+// gone ignores them.
 class QVT_APP_API AppWindowLink {
  public:
   virtual ~AppWindowLink();
-  virtual std::intptr_t SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) = 0;
-  virtual void PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) = 0;
+  // Shows page (from 1) and answers the page the window shows then; 0 shows nothing.
+  virtual int ShowPage(int /*page*/) { return 0; }
+  // Lets the application create its field controls, of every page when allPages.
+  virtual void CreateControls(bool /*allPages*/) {}
+  // Refreshes the field controls whose refresh the window deferred, at once even while
+  // it is busy.
+  virtual void RefreshDeferredNow() {}
+  // Queues a menu job of sub-job 5, 11 or 12 for the window (the job stays the caller's
+  // and must outlive the application's job list).
+  virtual void PostMenuJob(int /*subJob*/, const AppRecord& /*job*/) {}
+  // Queues command as if its key had been pressed in the window.
+  virtual void PostKeyCommand(int /*command*/) {}
+  // Queues a redraw of what the window collected as changed (the line-item rows).
+  virtual void PostRedraw() {}
   // Asks the window to close (the window asks the application first).
   virtual void PostClose() = 0;
   virtual void EnableWindow(bool enable) = 0;

@@ -19,6 +19,7 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/forms/symbol_not_found.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/config_line.h"
@@ -53,9 +54,6 @@ constexpr std::int32_t kHookPositionSort = 44;
 // Call-back codes the application answers itself.
 constexpr int kCallEnter = 113;
 constexpr int kCallEscape = 117;
-constexpr int kCallIdle = 2026;
-constexpr int kCallEnableWindow = 2100;
-constexpr int kCallDisableWindow = 2101;
 
 }  // namespace
 
@@ -126,7 +124,7 @@ void QVTApp::OnOpenWindow(AppWindowLink* window, bool flag) {
       throw QVTError(error.ErrorText().GetData());
     }
   }
-  if (window != nullptr) window->SendWindowMessage(kMsgAppCreateControls, flag ? 1u : 0u, 0);
+  if (window != nullptr) window->CreateControls(flag);
   RunHook(kHookAfterOpen);
 }
 
@@ -178,13 +176,13 @@ int QVTApp::AskDiscard(bool quiet) {
 }
 
 void QVTApp::FlushControlRefresh() {
-  if (window_ != nullptr) window_->SendWindowMessage(kMsgAppRefreshDeferred, 0, 0);
+  if (window_ != nullptr) window_->RefreshDeferredNow();
 }
 
 void QVTApp::InvalidateRect(AppWindowLink* window, const CRect* rect, bool erase) {
   if (mainFrame_ == nullptr || window == nullptr) return;
   WindowInvalidation request{window, rect, erase};
-  mainFrame_->Call(kMainCallInvalidate, &request, nullptr);
+  mainFrame_->Call(kCallInvalidate, &request, nullptr);
 }
 
 void QVTApp::SendClose() {
@@ -207,18 +205,18 @@ intptr_t QVTApp::Call(int code, void* first, void* second) {
     case kCallEscape:
       SendClose();
       return 1;
-    case kCallIdle:
+    case ObjectRegistry::kIdleCode:
       return 0;
-    case kCallEnableWindow:
-    case kCallDisableWindow:
-      if (window_ != nullptr) window_->EnableWindow(code == kCallEnableWindow);
+    case kAppCallDialogEnded:
+    case kAppCallParentWindow:
+      if (window_ != nullptr) window_->EnableWindow(code == kAppCallDialogEnded);
       return reinterpret_cast<intptr_t>(window_);
     case fieldcode::kAsEditItem:
       return reinterpret_cast<intptr_t>(pages_->AsEditItem(static_cast<CPrintItem*>(first)));
     case kDocCallApplication:  // DBGETAPP of the application's scripts, also before its mask is bound
       return reinterpret_cast<intptr_t>(static_cast<QVTBaseApp*>(this));
-    case kMainCallInGuiThread:
-      return mainFrame_ != nullptr ? mainFrame_->Call(kMainCallInGuiThread, first, nullptr) : 0;
+    case kCallRunModal:
+      return mainFrame_ != nullptr ? mainFrame_->Call(kCallRunModal, first, nullptr) : 0;
     default:
       return mask_ != nullptr ? mask_->Call(code, first, second) : 0;
   }

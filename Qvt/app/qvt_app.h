@@ -56,14 +56,6 @@ inline constexpr int kAppRequestScriptJob = 101;    // data: a job record copy, 
 inline constexpr int kAppRequestMaskFunction = 102;  // data: a job record (not freed)
 inline constexpr int kAppRequestDefinitionFunction = 103;
 
-// Call-back codes of the main frame an application uses.
-inline constexpr int kMainCallChain = 2216;         // data: a ChainRequest, freed by the frame
-inline constexpr int kMainCallInGuiThread = 2217;
-inline constexpr int kMainCallInvalidate = 2218;
-
-// Window messages the page and focus operations send: the page to show.
-inline constexpr std::uint32_t kMsgAppShowPage = 4160;
-
 // Page commands.
 inline constexpr int kCommandPageUp = 107;
 inline constexpr int kCommandPageDown = 108;

@@ -65,7 +65,7 @@ int QVTApp::ChainApplication(int job, int subJob, SString application, SString p
   request->job = entry;
   request->keyText = ChainText(keyText);
   request->selection = std::move(selection_);
-  if (mainFrame_ != nullptr) mainFrame_->Call(kMainCallChain, request.release(), nullptr);
+  if (mainFrame_ != nullptr) mainFrame_->Call(kCallOpenEntry, request.release(), nullptr);
   return 1;
 }
 

@@ -360,7 +360,7 @@ void QVTVerw::Reset() {
       }
     }
     record_.pageIndex = 1;
-    if (AppWindowLink* window = GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
+    if (AppWindowLink* window = GetAppWindow()) window->ShowPage(1);
     if (Pages().Current() != 1) Pages().Show(1);
   }
   Pages().UpdateControls(true);

@@ -94,7 +94,7 @@ void QVTVerwBildschirm::TellRun(int code, void* argument) {
 
 void QVTVerwBildschirm::PostCommand(int command) {
   if (AppWindowLink* window = GetAppWindow())
-    window->PostWindowMessage(fieldcode::kMsgKeyCommand, static_cast<std::uintptr_t>(command), command);
+    window->PostKeyCommand(command);
 }
 
 void QVTVerwBildschirm::ContinueFrom(std::int64_t link) {
@@ -234,7 +234,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
     return SaveResult::kFailed;
   }
   record_.pageIndex = 1;
-  if (AppWindowLink* window = GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
+  if (AppWindowLink* window = GetAppWindow()) window->ShowPage(1);
   OnSaveBegin();
   bool duplicate = false;
   if (record_.status == 2 && main->KeyChange(1) != 0) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kMsgLineRefresh = 4159;
-constexpr int kCallShellIdle = 2026;  // the shell's idle offer
 
 }  // namespace
 
@@ -97,7 +95,7 @@ int QVTVerw::Dispatch(int command) {
     default: return 0;  // 0, 13 to 15, 19, 20: no handler
   }
   if (mode >= kLines && mode <= kReserved)
-    if (AppWindowLink* window = GetAppWindow()) window->PostWindowMessage(kMsgLineRefresh, 0, 0);
+    if (AppWindowLink* window = GetAppWindow()) window->PostRedraw();
   return answer;
 }
 
@@ -264,7 +262,7 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       break;
     case verwreq::kWindowCommand:
       if (AppWindowLink* link = GetAppWindow())
-        link->PostWindowMessage(fieldcode::kMsgKeyCommand, static_cast<std::uintptr_t>(data), data);
+        link->PostKeyCommand(static_cast<int>(data));
       break;
     case verwreq::kTextLines:
     case verwreq::kLineText: {
@@ -345,7 +343,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
                   reinterpret_cast<std::intptr_t>(item));
       return QVTApp::Call(code, first, second);
     }
-    case kCallShellIdle:
+    case ObjectRegistry::kIdleCode:
       // A store committed since the last offer may have changed the record shown in key
       // entry: the worker reads it again (and checks the mode again).
       if (const std::uint64_t stores = qvtdb::StoreUnit::CommittedStores(); stores != storesSeen_) {

@@ -12,19 +12,10 @@ class DVAppFinfoDlg;
 class QVTApp;
 class QVTMask;
 
+#include "Qvt/app/app_seams.h"
 #include "Qvt/app/export.h"
 #include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/tools/tools_string.h"
-
-// Main frame call-backs of the sub-maintenance: 2220 opens the maintenance of an
-// application list entry (first: the entry) and answers it; 2221 and 2222 start it
-// (first: a VerwStartBlock).
-inline constexpr int kVerwCallOpenMaintenance = 2220;
-inline constexpr int kVerwCallStartVerwalten = 2221;
-inline constexpr int kVerwCallStartErfassen = 2222;
-// 2223 opens the key editor of an entry (first: the entry); 2224 starts it.
-inline constexpr int kVerwCallOpenKeyEditor = 2223;
-inline constexpr int kVerwCallStartKeyEditor = 2224;
 
 // Sets the label of command (100 to 209) in the command table; the program installs it.
 using CommandLabelSetter = void (*)(int command, const CString& label);
@@ -67,11 +58,6 @@ struct ScriptFormArgs {
 using ScriptFormRunner = std::intptr_t (*)(QVTApp& app, int code, ScriptFormArgs& args);
 // Installs runner (null: scripts get no forms); answers the one installed before.
 QVT_APP_API ScriptFormRunner SetScriptFormRunner(ScriptFormRunner runner);
-inline constexpr int kFormOpen = 2301;
-inline constexpr int kFormClose = 2302;
-inline constexpr int kFormPrepareSpool = 2303;
-inline constexpr int kFormEndSpool = 2304;
-inline constexpr int kFormOutput = 2305;
 
 // An info list a script opens over a mask (DVAppFinfoCreate). The handle's class lives in
 // the report library's user interface above this layer, so the program installs what

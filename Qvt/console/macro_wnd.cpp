@@ -88,7 +88,6 @@ void MacroWnd::RunMain() {
 }
 
 std::intptr_t MacroWnd::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
-  if (message == kMsgConsoleCall) return HandleMessage(wparam, lparam);
   if (destroying_) return 0;
   return QVTClientWnd::OnMessage(message, wparam, lparam);
 }

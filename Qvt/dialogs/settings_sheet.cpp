@@ -58,7 +58,7 @@ void SettingsSheet::OnApplied() {
     app_.Settings().*UserSwitches()[i].setting = value;
   }
   users_->Write();
-  if (app_.Services() != nullptr) app_.Services()->SendMainWindowMessage(kMsgApplyBars);
+  if (app_.Services() != nullptr) app_.Services()->ApplyBars();
   // Failing to empty the remembered user leaves a sealed entry whose record now has the
   // switch off, which the next start forgets as well.
   if (values_.saveSettings == 0) (void)app_.ForgetRememberedUser();

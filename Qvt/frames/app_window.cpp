@@ -28,13 +28,23 @@ std::vector<TabEntry> TabEntries(const AppRecordList& jobs) {
 
 }  // namespace
 
-std::intptr_t AppWindow::SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
-  return qvtwin::SendMessage(Id(), message, first, second);
+int AppWindow::ShowPage(int page) { return static_cast<int>(qvtwin::SendMessage(Id(), kMsgPage, static_cast<std::uintptr_t>(page), 0)); }
+
+void AppWindow::CreateControls(bool allPages) { qvtwin::SendMessage(Id(), kMsgControls, allPages ? 1u : 0u, 0); }
+
+void AppWindow::RefreshDeferredNow() { qvtwin::SendMessage(Id(), kMsgFlushRefreshes, 0, 0); }
+
+void AppWindow::PostMenuJob(int subJob, const AppRecord& job) {
+  qvtwin::PostToGuiThread([window = QPointer<AppWindow>(this), subJob, record = &job] {
+    if (!window.isNull()) window->RunMenuJob(subJob, *record);
+  });
 }
 
-void AppWindow::PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
-  qvtwin::PostMessage(Id(), message, first, second);
+void AppWindow::PostKeyCommand(int command) {
+  qvtwin::PostMessage(Id(), kMsgKeyCommand, static_cast<std::uintptr_t>(command), command);
 }
+
+void AppWindow::PostRedraw() { qvtwin::PostMessage(Id(), kMsgFlushInvalid, 0, 0); }
 
 void AppWindow::PostClose() {
   qvtwin::PostToGuiThread([window = QPointer<AppWindow>(this)] {
@@ -148,24 +158,22 @@ void AppWindow::OnFilePrint() {
 
 bool AppWindow::CanFilePrint() const { return GetApp() != nullptr && GetApp()->GetPrintState() == 6; }
 
-std::intptr_t AppWindow::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
-  if (message != kMsgAppJob) return QVTAppWindow::OnMessage(message, wparam, lparam);
+void AppWindow::RunMenuJob(int subJob, const AppRecord& job) {
   WindowApp* app = GetApp();
-  if (app == nullptr) return 1;
-  switch (wparam) {
+  if (app == nullptr) return;
+  switch (subJob) {
     case kAppJobRun:
-      if (lparam != 0) app->RunJobRecord(*reinterpret_cast<const AppRecord*>(lparam));
+      app->RunJobRecord(job);
       break;
     case kAppJobScriptText:
-      app->PostRequest(kRequestRunAlways, kRequestScriptText, 0, lparam);
+      app->PostRequest(kRequestRunAlways, kRequestScriptText, 0, reinterpret_cast<std::intptr_t>(&job));
       break;
     case kAppJobScript:
-      app->PostRequest(kRequestRunAlways, kRequestScript, 0, lparam);
+      app->PostRequest(kRequestRunAlways, kRequestScript, 0, reinterpret_cast<std::intptr_t>(&job));
       break;
     default:
       break;
   }
-  return 1;
 }
 
 void AppWindow::OnActivated(bool active) {

@@ -1,9 +1,10 @@
 // AppWindow: the application window of a record maintenance: a mask window whose page
 // tabs come from the application's job tabs and extra tabs, whose activation fills the
 // main menu's job pop-ups, and whose job commands (500-999, 1100-1199, shortcut keys)
-// run the job they name. "Schließen" and "&Drucken..." of the main frame act on it;
-// message 4111 runs a job record or asks the worker for a script call. It is the window
-// link of a running application (AppWindowLink), whose messages reach it from any thread.
+// run the job they name. "Schließen" and "&Drucken..." of the main frame act on it; a
+// queued menu job runs a job record or asks the worker for a script call. It is the
+// window link of a running application (AppWindowLink), whose calls reach it from any
+// thread.
 //
 // Threads: the GUI thread.
 #pragma once
@@ -16,11 +17,11 @@
 class MacroPacer;
 class QMdiArea;
 
-inline constexpr std::uint32_t kMsgAppJob = 4111;  // wparam 5, 11 or 12 (below), lparam
-inline constexpr int kAppJobRun = 5;               // lparam: the AppRecord to run
-inline constexpr int kAppJobScriptText = 11;       // request 103 with the text in lparam,
-                                                   // which lives until the request is served
-inline constexpr int kAppJobScript = 12;           // request 102
+// The sub-jobs of queued menu jobs (PostMenuJob).
+inline constexpr int kAppJobRun = 5;          // runs the job record
+inline constexpr int kAppJobScriptText = 11;  // request 103 with the job record, which
+                                              // lives until the request is served
+inline constexpr int kAppJobScript = 12;      // request 102
 inline constexpr int kRequestScriptText = 103;
 inline constexpr int kRequestScript = 102;
 
@@ -43,8 +44,12 @@ class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
   using QVTAppWindow::QVTAppWindow;
 
   // ---- AppWindowLink, from any thread ----
-  std::intptr_t SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) override;
-  void PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) override;
+  int ShowPage(int page) override;
+  void CreateControls(bool allPages) override;
+  void RefreshDeferredNow() override;
+  void PostMenuJob(int subJob, const AppRecord& job) override;
+  void PostKeyCommand(int command) override;
+  void PostRedraw() override;
   void PostClose() override;
   void EnableWindow(bool enable) override;
   // On the GUI thread, waiting for it from another thread.
@@ -79,13 +84,13 @@ class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
   void OnFilePrint();
   bool CanFilePrint() const;
 
-  std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam,
-                          std::intptr_t lparam) override;
-
  protected:
   void OnActivated(bool active) override;
 
  private:
+  // A queued menu job, on the GUI thread.
+  void RunMenuJob(int subJob, const AppRecord& job);
+
   int tabKind_ = 0;
   int currentTab_ = -1;
 };

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <chrono>
 
+#include "Qvt/app/field_codes.h"
 #include "Qvt/frames/fkey_bar.h"
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/qvt_app.h"
@@ -142,7 +143,7 @@ void QVTClientWnd::WorkerEnded(CQVTThread* worker) {
     worker_gone_.notify_all();
   }
   // The close that waited for the worker goes on, once, on the GUI thread.
-  if (close_again) qvtwin::PostMessage(Id(), kMsgClose, 0, 0);
+  if (close_again) qvtwin::PostMessage(Id(), qvtwin::kWmClose, 0, 0);
 }
 
 bool QVTClientWnd::StopWorker() {
@@ -284,7 +285,7 @@ std::intptr_t QVTClientWnd::OnKeyCommand(int virtualKey, int command) {
 }
 
 void QVTClientWnd::NotifyFocusControl(int command) {
-  if (focusControl_ != nullptr) focusControl_->Call(kControlCommand, reinterpret_cast<void*>(static_cast<std::intptr_t>(command)), nullptr);
+  if (focusControl_ != nullptr) focusControl_->Call(fieldcode::kStore, reinterpret_cast<void*>(static_cast<std::intptr_t>(command)), nullptr);
 }
 
 void QVTClientWnd::DeferRefresh(CallMeBack* control) {
@@ -306,7 +307,7 @@ bool QVTClientWnd::FlushRefreshes() {
   }
   // Outside the lock: a refreshed control may defer another refresh.
   for (CallMeBack* control : controls) {
-    if (IsValidCallMeBack(control)) control->Call(kControlRefresh, nullptr, this);
+    if (IsValidCallMeBack(control)) control->Call(fieldcode::kRefresh, nullptr, this);
   }
   return !controls.empty();
 }
@@ -352,7 +353,7 @@ std::intptr_t QVTClientWnd::OnMessage(std::uint32_t message, std::uintptr_t wpar
     case kMsgFlushInvalid:
       FlushInvalidRect();
       return 0;
-    case kMsgClose:
+    case qvtwin::kWmClose:
       close();
       return 0;
     default:  // kMsgClientNoop and the rest

@@ -49,14 +49,7 @@ inline constexpr std::uint32_t kMsgShowPageOf = 4156;       // OnShowPage(wparam
 inline constexpr std::uint32_t kMsgRouteCommand = 4157;     // OnCmdMsg(*(RoutedCommand*) lparam)
 inline constexpr std::uint32_t kMsgDestroy = 4158;          // destroys the window
 inline constexpr std::uint32_t kMsgFlushInvalid = 4159;     // FlushInvalidRect
-inline constexpr std::uint32_t kMsgClose = 0x0010;          // close (again) on the GUI thread
 
-// Codes with which the window calls field controls.
-inline constexpr int kControlRefresh = 2202;   // b: the window
-inline constexpr int kControlCommand = 2203;   // a: the command
-inline constexpr int kControlTakeFocus = 2204;
-inline constexpr int kControlItem = 2205;      // answers the control's item (CPrintItem), or 0
-inline constexpr int kControlInputRefusal = 2240;  // a: CString for why the typed text is refused; 1 then
 
 // A command that another thread has the GUI thread route through a window (message 4157,
 // sent with the address of this): the command's number, its notification code, and the
@@ -106,9 +99,9 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   CallMeBack* FocusControl() const { return focusControl_; }
   void SetFocusControl(CallMeBack* control) { focusControl_ = control; }
   void ClearFocusControl() { focusControl_ = nullptr; }
-  // Calls the focus control with kControlCommand and the command.
+  // Calls the focus control with fieldcode::kStore and the command.
   void NotifyFocusControl(int command);
-  // Any thread: a control to be refreshed (kControlRefresh) when the window flushes.
+  // Any thread: a control to be refreshed (fieldcode::kRefresh) when the window flushes.
   void DeferRefresh(CallMeBack* control);
   void DiscardRefreshes();
   // Refreshes every deferred control unless refreshes are nested; true when any was.

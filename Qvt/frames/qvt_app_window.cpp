@@ -1,5 +1,6 @@
 #include "Qvt/frames/qvt_app_window.h"
 
+#include "Qvt/app/field_codes.h"
 #include "Qvt/frames/window_place.h"
 
 #include <QApplication>
@@ -189,7 +190,7 @@ CallMeBack* QVTAppWindow::FirstEditableControl(int page) const {
 void QVTAppWindow::FocusField(CallMeBack* field) {
   if (field == nullptr) return;
   SetFocusControl(field);
-  field->Call(kControlTakeFocus, nullptr, nullptr);
+  field->Call(fieldcode::kTakeFocus, nullptr, nullptr);
 }
 
 void QVTAppWindow::NextPage() { TurnPage(kCmdNextPage); }
@@ -253,7 +254,7 @@ void QVTAppWindow::keyPressEvent(QKeyEvent* event) {
 
 std::intptr_t QVTAppWindow::OnKeyCommand(int virtualKey, int command) {
   if (virtualKey == 0) {
-    if (FocusControl() != nullptr) FocusControl()->Call(kControlTakeFocus, nullptr, nullptr);
+    if (FocusControl() != nullptr) FocusControl()->Call(fieldcode::kTakeFocus, nullptr, nullptr);
     return 1;
   }
   if (RefusesTypedNumber(virtualKey, command)) return 1;
@@ -282,11 +283,11 @@ bool QVTAppWindow::RefusesTypedNumber(int virtualKey, int command) {
   if (command == 0 || virtualKey == qvtwin::kVkEscape) return false;
   CallMeBack* field = FocusControl();
   CString refusal;
-  if (field == nullptr || field->Call(kControlInputRefusal, &refusal, nullptr) != 1) return false;
+  if (field == nullptr || field->Call(fieldcode::kInputRefusal, &refusal, nullptr) != 1) return false;
   // Nothing goes to the worker: no record is read or saved with a number the field
   // cannot hold, and the person corrects it where it was typed.
   QVTMessageBox(refusal.c_str(), kMbIconExclamation);
-  if (FocusControl() == field) field->Call(kControlTakeFocus, nullptr, nullptr);
+  if (FocusControl() == field) field->Call(fieldcode::kTakeFocus, nullptr, nullptr);
   return true;
 }
 
@@ -385,7 +386,7 @@ constexpr int kModePositions = 9;
 // A field control answers code 2205 with its item; the help is the item's data.
 const CPrintData* FocusHelp(CallMeBack* control) {
   if (control == nullptr) return nullptr;
-  auto* item = reinterpret_cast<CPrintItem*>(control->Call(kControlItem, nullptr, nullptr));
+  auto* item = reinterpret_cast<CPrintItem*>(control->Call(fieldcode::kItem, nullptr, nullptr));
   return item != nullptr ? item->IsCPrintData() : nullptr;
 }
 
@@ -514,7 +515,7 @@ void QVTAppWindow::ClearSelection() {
   }
   for (CPrintItem* item : items) {
     if (CPrintData* data = item->IsCPrintData(); data != nullptr && data->GetBoundControl() != nullptr)
-      data->GetBoundControl()->Call(kControlUnselect, reinterpret_cast<void*>(std::intptr_t{-1}), nullptr);
+      data->GetBoundControl()->Call(fieldcode::kSelect, reinterpret_cast<void*>(std::intptr_t{-1}), nullptr);
     item->SetHit(0, item->GetHitPoint());
     AddInvalidRect(DeviceRect(item->GetBounds()));
   }

@@ -45,7 +45,6 @@ inline constexpr std::uint32_t kMsgPage = 4160;        // OnPageMessage(wparam):
 inline constexpr int kCmdKeyFocus = 115;         // told to the focus control by a click
 inline constexpr int kCmdToWorker = 117;
 // kRequestKeyCommand (16) is in key_seams.h.
-inline constexpr int kControlUnselect = 2211;    // a: -1
 inline constexpr int kTabHeight = 25;
 
 class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {

@@ -102,7 +102,7 @@ bool JobDispatcher::ExecuteJob(const AppRecord* entry) {
       host_.OpenSettings();
       return true;
     case kSubJobChangeMandant:
-      host_.PostMainWindowMessage(kMsgChangeMandant);
+      host_.PostChangeMandant();
       return true;
     case kSubJobMacro:
       PlayMacroJob(*entry);
@@ -131,7 +131,7 @@ bool JobDispatcher::HandOver(const AppRecord& entry) {
     DropLogonToken(channel.Token());
     return false;
   }
-  host_.PostMainWindowMessage(kMsgCloseWhenPossible);
+  host_.PostCloseProgram();
   return true;
 }
 

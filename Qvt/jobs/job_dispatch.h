@@ -52,7 +52,6 @@ inline constexpr int kCmdSettingsBase = 700;
 // 35916): a narrower range would drop shortcuts such as Ctrl+A that the table hands on.
 inline constexpr int kCmdFirstShortcut = 34321;
 inline constexpr int kCmdLastShortcut = 35916;
-inline constexpr std::uint32_t kMsgChangeMandant = 4103;
 
 // The folder of the keyboard macros under the main folder.
 inline constexpr const char* kMacroFolder = "Makros\\";

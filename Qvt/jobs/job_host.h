@@ -62,7 +62,8 @@ class QVT_JOBS_API JobHost {
   // its menu job for the command (menu group by the command's hundreds) or its entry for
   // the shortcut; false without such a window.
   virtual bool RunWindowCommand(int command) = 0;
-  // Posts a private message to the main window (4101 close when possible, 4103 change
-  // of client firm).
-  virtual void PostMainWindowMessage(std::uint32_t message) = 0;
+  // Queue for the main window the program's close once no application refuses it, and
+  // the change of the client firm.
+  virtual void PostCloseProgram() = 0;
+  virtual void PostChangeMandant() = 0;
 };

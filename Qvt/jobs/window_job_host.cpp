@@ -210,6 +210,10 @@ bool WindowJobHost::RunWindowCommand(int command) {
   return window->OnMenuCommand(kind != 0 ? kind : kMenuKindShortcut, command);
 }
 
-void WindowJobHost::PostMainWindowMessage(std::uint32_t message) {
-  if (qvtwin::MessageTarget* main = MainWindowTarget()) qvtwin::PostMessage(main->Id(), message, 0, 0);
+void WindowJobHost::PostCloseProgram() {
+  if (CallBackFrame* main = MainCallBackFrame()) main->PostCloseRequest();
+}
+
+void WindowJobHost::PostChangeMandant() {
+  if (CallBackFrame* main = MainCallBackFrame()) main->PostChangeMandant();
 }

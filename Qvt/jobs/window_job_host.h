@@ -63,7 +63,8 @@ class QVT_JOBS_API WindowJobHost final : public JobHost {
   std::optional<AppRecord> ChooserEntry(int shortcutId) override;
   std::optional<AppRecord> ChooseApplication() override;
   bool RunWindowCommand(int command) override;
-  void PostMainWindowMessage(std::uint32_t message) override;
+  void PostCloseProgram() override;
+  void PostChangeMandant() override;
 
   // The script programs that jobs started and that have not ended yet.
   const RunningScripts& Scripts() const { return scripts_; }

@@ -1,6 +1,7 @@
 // The key host over a mask window and the main mask of its running application.
 #include "Qvt/keys/app_window_key_host.h"
 
+#include "Qvt/app/field_codes.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw.h"
@@ -77,7 +78,7 @@ void AppWindowKeyHost::SetFieldHighlight(const std::string& field, bool on) {
       CPrintData* data = item->IsCPrintData();
       CallMeBack* control = data != nullptr && data->GetLinkedField() == found ? data->GetBoundControl() : nullptr;
       if (control == nullptr) continue;
-      if (auto* widget = reinterpret_cast<QWidget*>(control->Call(kCtlWindowHandle, nullptr, nullptr)))
+      if (auto* widget = reinterpret_cast<QWidget*>(control->Call(fieldcode::kWindowHandle, nullptr, nullptr)))
         SetKeyHighlight(*widget, on);
     }
   }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "Qvt/app/field_codes.h"
 #include "Qvt/frames/tab_wnd.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvt/keys/app_window_key_host.h"
@@ -14,11 +15,6 @@
 #include "Qvtcom/base/callmeback.h"
 #include "platform/window/gui_thread.h"
 
-namespace {
-
-constexpr int kCtlHelpId = 2205;
-
-}  // namespace
 
 void KeyFieldEditor::SetKey(int key) {
   SetCurrent(key, FirstKeyField(key));
@@ -37,8 +33,8 @@ int KeyFieldEditor::OnKeyCommand(int virtualKey, int command) {
   const bool has_control = Host().FocusControl() != nullptr;
   if (virtualKey == 0) {
     if (has_control) {
-      TellFocusControl(kCtlTakeFocus);
-      TellFocusControl(kCtlHelpId);
+      TellFocusControl(fieldcode::kTakeFocus);
+      TellFocusControl(fieldcode::kItem);
     }
     return 1;
   }
@@ -46,7 +42,7 @@ int KeyFieldEditor::OnKeyCommand(int virtualKey, int command) {
     if (command != 0) Host().PostKeyRequest(virtualKey, command);
     return 1;
   }
-  TellFocusControl(kCtlCommand, command);
+  TellFocusControl(fieldcode::kStore, command);
   switch (command) {
     case kCmdPreviousKey:
       StepToKey(CurrentKey() - 1);
@@ -69,7 +65,7 @@ void KeyFieldEditor::TakeField(int virtualKey, int command) {
   const std::string field = CurrentKeyField();
   // The first key of a mask with positions may be left empty: no acceptance question.
   const bool ask = !(CurrentKey() == 1 && host.PositionCount() > 0 && !host.FieldIsSet(field));
-  if (ask && AskFocusControl(kCtlAccepts) != 0) {
+  if (ask && AskFocusControl(fieldcode::kPlCheck) != 0) {
     qvtwin::Beep();
     return;
   }
@@ -105,7 +101,7 @@ class KeyEditorWindowHost final : public AppWindowKeyHost {
       const CString& reference = data->GetReference();
       if (!EqualNoCase(reference, field)) continue;
       Window().SetFocusControl(data->GetBoundControl());
-      data->GetBoundControl()->Call(kCtlTakeFocus, nullptr, nullptr);
+      data->GetBoundControl()->Call(fieldcode::kTakeFocus, nullptr, nullptr);
       return;
     }
   }

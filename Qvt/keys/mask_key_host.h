@@ -16,15 +16,6 @@
 class CallMeBack;
 class FKeyList;
 
-// Codes the key mode sends a field control (its CallMeBack).
-inline constexpr int kCtlCommand = 2203;     // the command the window is about to run
-inline constexpr int kCtlTakeFocus = 2204;
-inline constexpr int kCtlHighlight = 2218;   // redraw as highlighted or not
-inline constexpr int kCtlWindowHandle = 2219;  // the control's widget
-inline constexpr int kCtlSaveValue = 2227;   // the value goes into the record
-inline constexpr int kCtlTakeValue = 2228;   // the typed text becomes the value
-inline constexpr int kCtlAccepts = 2229;     // the plausibility check: 0 passed, else refused
-
 // Field flags of the record layout that the key editor follows.
 inline constexpr int kFieldFlagEndsKey = 2;
 inline constexpr int kFieldFlagKeyGoesOn = 16;  // the key continues with the field that follows

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Qvt/app/field_codes.h"
 #include "Qvt/keys/client_keys.h"
 #include "Qvtcom/base/callmeback.h"
 #include "platform/window/gui_thread.h"
@@ -69,7 +70,7 @@ void MaskKeyMode::LeaveKeyMode() {
 
 bool MaskKeyMode::OnKeyModeCommand(int command) {
   if (host_.ShownPage() != 1 || current_key_ < 1) return false;
-  TellFocusControl(kCtlCommand, command);
+  TellFocusControl(fieldcode::kStore, command);
   switch (command) {
     case kCmdPreviousKey:
       if (current_key_ <= 1) {
@@ -87,11 +88,11 @@ bool MaskKeyMode::OnKeyModeCommand(int command) {
       return true;
     case kCmdTakeKey: {
       HighlightKeys();
-      TellFocusControl(kCtlTakeValue);
-      TellFocusControl(kCtlSaveValue);
+      TellFocusControl(fieldcode::kTakeValue);
+      TellFocusControl(fieldcode::kSaveValue);
       const std::string first_field = FirstKeyField(1);
       const bool first_key_filled = !first_field.empty() && host_.FieldIsSet(first_field);
-      if (AskFocusControl(kCtlAccepts) != 0 && !first_key_filled) {
+      if (AskFocusControl(fieldcode::kPlCheck) != 0 && !first_key_filled) {
         qvtwin::Beep();
         return true;
       }

@@ -10,26 +10,15 @@
 
 #include "Qvt/app/app_seams.h"
 #include "Qvt/mainframe/export.h"
+#include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/tools/tools_geometry.h"
 
 class QWidget;
 
-// Codes that open application-list entries handed in by the caller.
-inline constexpr int kCallOpenEntry = 2216;       // the caller gives a ChainRequest away
-inline constexpr int kCallOpenMaintenance = 2220;
-inline constexpr int kCallOpenKeyEditor = 2223;
-inline constexpr int kCallOpenScriptReport = 2225;
-inline constexpr int kCallInvalidate = 2218;
-inline constexpr int kCallStartVerwalten = 2221;
-inline constexpr int kCallStartErfassen = 2222;
-inline constexpr int kCallStartKeyEditor = 2224;
+// The frame's codes of the applications are in Qvt/app/app_seams.h; the script report
+// (2225) is the script server's (Qvtappl/app/dv_app_server.h).
 inline constexpr int kCallRunDialog = 2232;
-inline constexpr int kCallOpenForm = 2301;
-inline constexpr int kCallCloseForm = 2302;
-inline constexpr int kCallPrepareSpool = 2303;
-inline constexpr int kCallEndSpool = 2304;
-inline constexpr int kCallOutputForm = 2305;
 inline constexpr int kCallScriptEnded = 4155;
 
 // An invalidation (2218) of an application's window (Qvt/app/app_seams.h).

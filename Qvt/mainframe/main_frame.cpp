@@ -51,7 +51,6 @@ constexpr int kNaviBottomGap = 5;
 const char kConfirmExitText[] = "M\xF6" "chten Sie das QVT-Programm wirklich beenden ?";
 const char kWinSizeValue[] = "QVTWinSize";
 const char kCloseFirstText[] = "Bitte schliessen Sie erst alle alle offenen Abwicklungen";
-constexpr std::uint32_t kMsgChangeMandant = 4103;
 constexpr int kCmdRecentFile = 57616;
 
 // Show states as the profile keeps them.
@@ -150,23 +149,6 @@ QString CMainFrame::StatusPaneText(int pane) const {
   return found == panes_.end() ? QString() : found->second->text();
 }
 
-std::intptr_t CMainFrame::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
-  switch (message) {
-    case kMsgCloseRequest:
-      OnCloseRequest();
-      return 1;
-    case kMsgChangeMandant:
-      ChangeMandant();
-      return 1;
-    case kMsgUpdateBars:  // new settings (the user's record): the bars and their checks
-      UpdateBars();
-      SyncViewChecks();
-      return 1;
-    default:
-      return CallBackFrame::OnMessage(message, wparam, lparam);
-  }
-}
-
 std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
   const auto answer = reinterpret_cast<std::intptr_t>(a);
   switch (code) {
@@ -226,7 +208,7 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
     }
     case kCallOpenMaintenance:
     case kCallOpenKeyEditor:
-    case kCallOpenScriptReport: {
+    case kMainWndCreateReport: {
       const auto* entry = static_cast<const AppRecord*>(a);
       if (entry == nullptr || jobs_ == nullptr || !UserMayUseEntry(*entry)) return 0;
       void* opened = code == kCallOpenMaintenance ? jobs_->OpenVerwForRecord(*entry)
@@ -553,7 +535,7 @@ void CMainFrame::ScheduleCloseRequest() {
   closeScheduled_ = true;
   QTimer::singleShot(kCloseRetry, this, [this] {
     closeScheduled_ = false;
-    qvtwin::SendMessage(Id(), kMsgCloseRequest, 0, 0);
+    OnCloseRequest();
   });
 }
 
@@ -624,7 +606,10 @@ void CMainFrame::CloseWithoutQuestion() {
   close();
 }
 
-void CMainFrame::SendMainWindowMessage(std::uint32_t message) { qvtwin::SendMessage(Id(), message, 0, 0); }
+void CMainFrame::ApplyBars() {
+  UpdateBars();
+  SyncViewChecks();
+}
 
 bool CMainFrame::GetClipboardText(CString& text) { return ReadClipboardText(text); }
 

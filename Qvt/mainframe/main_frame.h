@@ -46,10 +46,6 @@ inline constexpr int kCallHideWindow2 = 2207;
 inline constexpr int kCallStopBox = 4126;
 inline constexpr int kCallMainWindowId = 4144;
 
-// Messages of the frame beyond 1041 and 4100.
-inline constexpr std::uint32_t kMsgCloseRequest = 4101;
-inline constexpr std::uint32_t kMsgUpdateBars = 4105;
-
 // Status bar panes.
 inline constexpr int kPaneMandant = 59143;
 inline constexpr int kPaneDate = 59144;
@@ -125,25 +121,24 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   void UpdateStatusPanes();
   int WaitCursorCount() const { return waitCursors_; }
 
-  // Message 4103: closes all windows, then the mask cache is cleared and the client firm
-  // dialog runs; while windows are still closing it tries again shortly.
+  // Closes all windows, then the mask cache is cleared and the client firm dialog runs;
+  // while windows are still closing it tries again shortly. PostChangeMandant queues it.
   void ChangeMandant();
   // Gives the top-level item with exactly that text (1252) a new pop-up with one item per
   // entry, command base + the old pop-up's item count + position, stored in the entries;
   // nothing when the menu has no such item.
   void FillMenu(const char* topText, AppRecordList& entries, int base);
 
-  // Message 4101: the close repeated without the question.
-  void OnCloseRequest();
-  // Message 4105: bars shown or hidden by the user's settings.
+  // The close repeated without the question (PostCloseRequest queues it).
+  void OnCloseRequest() override;
+  // Bars shown or hidden by the user's settings.
   void UpdateBars();
 
   QWidget* Widget() override { return this; }
-  std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override;
 
   // ShellServices.
   bool RunLogon(LogonForm& form) override;
-  void SendMainWindowMessage(std::uint32_t message) override;
+  void ApplyBars() override;
   bool GetClipboardText(CString& text) override;
   void SetClipboardText(const CString& text) override;
   void CopyFocusSelection() override;
@@ -155,6 +150,7 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
 
  protected:
   std::intptr_t OnCallBack(int code, void* a) override;
+  void OnChangeMandant() override { ChangeMandant(); }
   void ShowMessage(int kind, const char* text) override;
   void SetStatusText(const std::string& text) override;
   void closeEvent(QCloseEvent* event) override;

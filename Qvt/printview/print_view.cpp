@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "Qvt/auto_destruct.h"
 #include "Qvt/dialogs/printer_backend.h"
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/makro/makro_player.h"
@@ -44,7 +45,6 @@ constexpr int kZoomStep = 3;      // tenths
 constexpr int kZoomLargest = 30;  // zoom in acts below it
 constexpr int kZoomSmallest = 1;  // zoom out acts above it
 constexpr const char* kPreviewSizeValue = "PreViewSize";
-constexpr std::uint32_t kMsgWmClose = 0x0010;
 
 struct PrintViewHostHook {
   using Value = PrintViewHost;
@@ -242,7 +242,7 @@ intptr_t QVTPrintView::Call(int code, void* first, void* second) {
     case kViewScrollLeft: ScrollLeft(100); return 0;
     case kViewLastPage: LastPage(); break;
     case kViewFirstPage: FirstPage(); break;
-    case kViewIdle: return 0;
+    case ObjectRegistry::kIdleCode: return 0;
     case kViewCreate: return Create();
     default: {
       std::lock_guard<std::timed_mutex> lock(shared_->lock);
@@ -546,10 +546,8 @@ CString QVTPrintView::Title() const {
   return platform::FromUtf8(platform::CodePage::k1252, windowTitle().toStdString());
 }
 
-std::intptr_t QVTPrintView::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
-  if (message == static_cast<std::uint32_t>(kMsgPrintViewCall))
-    return Call(static_cast<int>(wparam), reinterpret_cast<void*>(lparam), nullptr);
-  if (message == kMsgWmClose) ClosePreview();
+std::intptr_t QVTPrintView::OnMessage(std::uint32_t message, std::uintptr_t, std::intptr_t) {
+  if (message == qvtwin::kWmClose) ClosePreview();
   return 0;
 }
 

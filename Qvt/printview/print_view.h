@@ -10,8 +10,7 @@
 // close that finds the lock held is tried again.
 //
 // The view is reference-counted (AutoDestruct), in the program's window list while open
-// and closed by closing everything like every print view. Other windows reach it by
-// messages too: 1041 runs its call-back, WM_CLOSE closes it.
+// and closed by closing everything like every print view; WM_CLOSE closes it too.
 //
 // Threads: the window in the GUI thread; codes 1, 2 and 4 from the form's thread (they
 // only take the lock and queue their work for the GUI thread).
@@ -123,7 +122,7 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
   bool IsVisible() const override { return isVisible(); }
   bool IsEnabled() const override { return isEnabled(); }
   void BringToTop() override;
-  // MessageTarget: 1041 runs Call(wparam, lparam, null); WM_CLOSE closes.
+  // MessageTarget: WM_CLOSE closes.
   std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override;
   QWidget* Widget() override { return this; }
 

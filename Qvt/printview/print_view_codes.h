@@ -17,11 +17,7 @@ inline constexpr int kViewScrollRight = 15;
 inline constexpr int kViewScrollLeft = 16;
 inline constexpr int kViewLastPage = 17;
 inline constexpr int kViewFirstPage = 18;
-inline constexpr int kViewIdle = 2026;
 inline constexpr int kViewCreate = 2200;
 
 inline constexpr int kToolDocumentComplete = 2;
 inline constexpr int kToolPageCount = 4;  // first: the count
-
-// The message that runs the view's call-back with its two parameters.
-inline constexpr int kMsgPrintViewCall = 1041;

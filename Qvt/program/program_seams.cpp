@@ -247,12 +247,12 @@ CString GetCommandLabel(int command) {
 // name (2303) as fourth text.
 std::intptr_t RunScriptForm(QVTApp& app, int code, ScriptFormArgs& args) {
   CallMeBack* main = GetQVTMainWnd();
-  if (main == nullptr) return code == kFormOpen ? 0 : -1;
+  if (main == nullptr) return code == kCallOpenForm ? 0 : -1;
   FormRequest request;
   request.texts[0] = args.formName;
   request.texts[1] = args.title;
   request.texts[2] = args.parameterName;
-  request.texts[3] = code == kFormPrepareSpool ? args.spoolName : args.outputFile;
+  request.texts[3] = code == kCallPrepareSpool ? args.spoolName : args.outputFile;
   request.app = &app;
   request.scriptValue = reinterpret_cast<void*>(static_cast<std::intptr_t>(args.preview));
   request.form = args.form;

@@ -164,7 +164,7 @@ class LogonServices final : public ShellServices {
  public:
   explicit LogonServices(std::function<bool(LogonForm&)> logon) : logon_(std::move(logon)) {}
   bool RunLogon(LogonForm& form) override { return logon_(form); }
-  void SendMainWindowMessage(std::uint32_t) override {}
+  void ApplyBars() override {}
   bool GetClipboardText(CString& text) override { return ReadClipboardText(text); }
   void SetClipboardText(const CString& text) override { WriteClipboardText(text); }
   void CopyFocusSelection() override { CopyFocusedMaskSelection(); }

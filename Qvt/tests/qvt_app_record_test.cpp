@@ -39,7 +39,7 @@ TEST(ApplyUserRecord, SettingsIdentityAndGlobals) {
   const UserSettings before = app.Settings();
   EXPECT_NE(app.ApplyUserRecord("nie"), 0);
   EXPECT_EQ(shelltest::BufferText(g_levelgroup), "x");
-  EXPECT_TRUE(services.messages.empty());
+  EXPECT_EQ(services.barsApplied, 0);
 
   ASSERT_EQ(app.ApplyUserRecord("ute"), 0);
   EXPECT_EQ(app.Settings().statusBar, 0);
@@ -51,7 +51,7 @@ TEST(ApplyUserRecord, SettingsIdentityAndGlobals) {
   EXPECT_EQ(shelltest::BufferText(g_levelgroup), "1234567890");
   EXPECT_EQ(shelltest::BufferText(UserID), "ute");
   EXPECT_EQ(GlobalText(ProgramGlobals::kSachbearb), "Ute Sachbearb");
-  EXPECT_EQ(services.messages, (std::vector<std::uint32_t>{kMsgApplyBars}));
+  EXPECT_EQ(services.barsApplied, 1);
 }
 
 // A user table of an older design: no "uslevel", no "ushomedir", no "usstatusbar".

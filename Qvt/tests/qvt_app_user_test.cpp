@@ -115,7 +115,7 @@ TEST_P(UserDeterminationTest, HandOverIsTakenOnceWithRightsFromTheRecord) {
   EXPECT_EQ(fcntl(offered_, F_GETFD), -1) << "the channel is closed once taken";
   offered_ = -1;
   EXPECT_TRUE(std::filesystem::is_empty(platform::AccountFolder(kLogonTokenFolder))) << "the token is spent";
-  EXPECT_EQ(services_.messages, (std::vector<std::uint32_t>{kMsgApplyBars}));
+  EXPECT_EQ(services_.barsApplied, 1);
 
   // The next start finds no hand-over and nobody remembered: the logon asks.
   CQVTApp next;

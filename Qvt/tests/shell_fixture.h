@@ -41,7 +41,7 @@ class ProfileScope {
 class ScriptedServices final : public ShellServices {
  public:
   bool RunLogon(LogonForm& form) override;
-  void SendMainWindowMessage(std::uint32_t message) override { messages.push_back(message); }
+  void ApplyBars() override { ++barsApplied; }
   bool GetClipboardText(CString& text) override;
   void SetClipboardText(const CString& text) override { clipboard = text; }
   void CopyFocusSelection() override;
@@ -49,7 +49,7 @@ class ScriptedServices final : public ShellServices {
 
   std::deque<std::optional<LogonForm>> logonReplies;
   std::vector<std::string> logonMandants;  // the client firm each logon was shown
-  std::vector<std::uint32_t> messages;
+  int barsApplied = 0;
   std::optional<CString> clipboard;
   std::optional<CString> focusSelection;   // what a copy of the focused window puts there
   std::vector<CString> pasted;

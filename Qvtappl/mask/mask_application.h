@@ -14,6 +14,11 @@
 class CallMeBack;
 class QVTMask;
 
+// The application's call-back codes of a dialog run for it: 2101 disables its window and
+// answers it (the dialog's parent), 2100 enables it again when the dialog has ended.
+inline constexpr int kAppCallDialogEnded = 2100;
+inline constexpr int kAppCallParentWindow = 2101;
+
 class QVTAPPL_API MaskApplication : public DocApplication {
  public:
   // Reads the mask's file parameters (level, key number, rights, counter) into it.

@@ -19,9 +19,6 @@ namespace masklock {
 namespace {
 
 // Call-back codes of an application's window around a modal dialog.
-constexpr int kCallParentWindow = 2101;
-constexpr int kCallRunModal = 2217;
-constexpr int kCallDialogEnded = 2100;
 
 // Runs a table operation; a QVTError from it is fatal.
 template <typename Operation>
@@ -63,15 +60,15 @@ int LockOrWait(QVTFile& table, MaskApplication* application, int mode) {
   // goes on without it, never the whole program ends over one record.
   if (callBack == nullptr || ui == nullptr) return RefusedWithoutWait(ui, message, result);
   const bool ownWindow = application != nullptr && application->CallBack() != nullptr;
-  void* parent = ownWindow ? reinterpret_cast<void*>(callBack->Call(kCallParentWindow, nullptr, nullptr))
+  void* parent = ownWindow ? reinterpret_cast<void*>(callBack->Call(kAppCallParentWindow, nullptr, nullptr))
                            : nullptr;
   std::unique_ptr<CallMeBack> dialog = ui->CreateLockDialog(parent, message, mode, &table);
   if (dialog == nullptr) {
-    if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);
+    if (ownWindow) callBack->Call(kAppCallDialogEnded, nullptr, nullptr);
     return RefusedWithoutWait(ui, message, result);
   }
   result = static_cast<int>(callBack->Call(kCallRunModal, dialog.get(), nullptr));
-  if (ownWindow) callBack->Call(kCallDialogEnded, nullptr, nullptr);
+  if (ownWindow) callBack->Call(kAppCallDialogEnded, nullptr, nullptr);
   return result;
 }
 

@@ -8,6 +8,10 @@
 #include "Qvtappl/export.h"
 #include "Qvtcom/base/callmeback.h"
 
+// The call-back code with which the main window, an application and every dialog run for
+// them carry out an object's Call(2217) modally on the GUI thread.
+inline constexpr int kCallRunModal = 2217;
+
 // Registers window as the main window (null unregisters).
 QVTAPPL_API void SetQVTMainWnd(CallMeBack* window);
 // The registered main window while it lives; null when none is registered or it has

@@ -1,30 +1,49 @@
-// CallBackFrame: marshalling through SendMessage, which runs the handler on the GUI thread
-// (directly when called there) and hands its exception back to the caller.
+// CallBackFrame: marshalling through the GUI thread's calls, which run the handler there
+// (directly when called there) and hand its exception back to the caller. The frame's id
+// stands for the frame on the way: the frame is destroyed on the GUI thread, so a frame
+// that still has its id there is still there.
 #include "Qvtappl/ui/callback_frame.h"
+
+#include <utility>
 
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/error_message.h"
 #include "Qvtappl/ui/fatal_exit.h"
+#include "platform/window/gui_thread.h"
 
 std::intptr_t CallBackFrame::Call(int code, void* a, void*) {
   if (code == kCallRunHere) {
     auto* target = static_cast<CallMeBack*>(a);
     return IsValidCallMeBack(target) ? target->Call(kCallRunHere, a, nullptr) : 0;
   }
-  return qvtwin::SendMessage(Id(), kMsgCallBack, static_cast<std::uintptr_t>(code),
-                             reinterpret_cast<std::intptr_t>(a));
+  return RunHere([this, code, a] { return OnCallBack(code, a); });
 }
 
-std::intptr_t CallBackFrame::OnMessage(std::uint32_t message, std::uintptr_t wparam,
-                                       std::intptr_t lparam) {
-  if (message == kMsgCallBack)
-    return OnCallBack(static_cast<int>(wparam), reinterpret_cast<void*>(lparam));
-  if (message == kMsgShowMessage) {
-    ShowMessage(static_cast<int>(static_cast<std::intptr_t>(wparam)),
-                reinterpret_cast<const char*>(lparam));
+std::intptr_t CallBackFrame::OnMessage(std::uint32_t, std::uintptr_t, std::intptr_t) { return 0; }
+
+void CallBackFrame::ShowMessageNow(int kind, const std::string& text) {
+  RunHere([this, kind, &text]() -> std::intptr_t {
+    ShowMessage(kind, text.c_str());
     return 1;
-  }
-  return 0;
+  });
+}
+
+void CallBackFrame::PostCloseRequest() {
+  PostHere([this] { OnCloseRequest(); });
+}
+
+void CallBackFrame::PostChangeMandant() {
+  PostHere([this] { OnChangeMandant(); });
+}
+
+std::intptr_t CallBackFrame::RunHere(const std::function<std::intptr_t()>& fn) {
+  return qvtwin::RunOnGuiThread([id = Id(), &fn]() -> std::intptr_t { return qvtwin::IsWindow(id) ? fn() : 0; });
+}
+
+void CallBackFrame::PostHere(std::function<void()> fn) {
+  qvtwin::PostToGuiThread([id = Id(), fn = std::move(fn)] {
+    if (qvtwin::IsWindow(id)) fn();
+  });
 }
 
 std::intptr_t CallBackFrame::OnCallBack(int code, void* a) {
@@ -63,3 +82,5 @@ void CallBackFrame::ShowMessage(int kind, const char* text) {
 qvtwin::MessageTarget* MainWindowTarget() {
   return dynamic_cast<qvtwin::MessageTarget*>(GetQVTMainWnd());
 }
+
+CallBackFrame* MainCallBackFrame() { return dynamic_cast<CallBackFrame*>(GetQVTMainWnd()); }

@@ -1,36 +1,46 @@
 // CallBackFrame: the call-back service of a program's main window, the base of its main
 // frame. Any thread calls the frame's CallMeBack::Call with a code and an argument; every
-// code except 2201 runs on the GUI thread through the private message 1041, and an error
-// raised there is thrown again in the calling thread with its class, text and codes (each
-// call carries its own). Message 4100 shows a numbered message. The frame's own codes
-// (wait cursor, forms, windows) are added by overriding OnCallBack. Qt-free header.
+// code except 2201 runs on the GUI thread, and an error raised there is thrown again in
+// the calling thread with its class, text and codes (each call carries its own). The other
+// parts of the program ask the frame to show a message, to close the program when it can
+// and to change the client firm. A frame gone by the time the GUI thread takes a request
+// ignores it. The frame's own codes (wait cursor, forms, windows) are added by overriding
+// OnCallBack. Qt-free header.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/export.h"
 #include "Qvtcom/base/callmeback.h"
 #include "platform/window/message_target.h"
-
-// Private messages of the main frame.
-inline constexpr std::uint32_t kMsgCallBack = 1041;     // wparam code, lparam argument
-inline constexpr std::uint32_t kMsgShowMessage = 4100;  // wparam kind, lparam the text
 
 // Call-back codes that this layer serves.
 inline constexpr int kCallFatalEnd = 2053;  // shut the data layer down, end with code 1
 inline constexpr int kCallRun = 2200;       // run a's Call(2200) on the GUI thread
 inline constexpr int kCallRunHere = 2201;   // run a's Call(2201) in the calling thread
-inline constexpr int kCallRunModal = 2217;  // as 2200, counted as a modal call-back
+// kCallRunModal (2217, Qvtappl/program/main_window.h): as 2200, counted as a modal call-back.
 
 class QVTAPPL_UI_API CallBackFrame : public qvtwin::MessageTarget, public CallMeBack {
  public:
   // From any thread. Answers what the code's handler answered.
   std::intptr_t Call(int code, void* a, void* b) override;
+  // The frame takes no messages of its own; derived frames answer theirs.
   std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam,
                           std::intptr_t lparam) override;
   // Code-2217 call-backs running now (a close of the program waits for them).
   int ModalCallBacks() const { return modal_callbacks_; }
+
+  // From any thread: shows text (1252) as ShowMessage does and returns once it has been
+  // shown (kind 0: closed) or taken (the other kinds), so the text may stay the caller's.
+  void ShowMessageNow(int kind, const std::string& text);
+  // From any thread: queues the program's close once no application refuses it
+  // (OnCloseRequest) and returns.
+  void PostCloseRequest();
+  // From any thread: queues the change of the client firm (OnChangeMandant) and returns.
+  void PostChangeMandant();
 
  protected:
   // On the GUI thread: carries a code out. This layer serves 2053, 2200 and 2217 and
@@ -40,10 +50,20 @@ class QVTAPPL_UI_API CallBackFrame : public qvtwin::MessageTarget, public CallMe
   // bar, 0 is shown modally, any other kind in a window that closes itself after 3 s.
   virtual void ShowMessage(int kind, const char* text);
   virtual void SetStatusText(const std::string& /*text*/) {}
+  // On the GUI thread, for PostCloseRequest and PostChangeMandant; nothing here.
+  virtual void OnCloseRequest() {}
+  virtual void OnChangeMandant() {}
 
  private:
+  // Runs fn on the GUI thread while the frame exists there and answers its answer (0
+  // when the frame is gone); PostHere queues it.
+  std::intptr_t RunHere(const std::function<std::intptr_t()>& fn);
+  void PostHere(std::function<void()> fn);
+
   int modal_callbacks_ = 0;  // GUI thread only
 };
 
 // The registered main window (GetQVTMainWnd) as a message target, or null.
 QVTAPPL_UI_API qvtwin::MessageTarget* MainWindowTarget();
+// The registered main window as a call-back frame, or null.
+QVTAPPL_UI_API CallBackFrame* MainCallBackFrame();

@@ -24,12 +24,7 @@ NumberedMessage BuildNumberedMessage(int n, std::span<const FormatArg> args) {
 void ErrMsgArgs(int n, std::span<const FormatArg> args) {
   NumberedMessage message = BuildNumberedMessage(n, args);
   qvtwin::Beep();
-  qvtwin::MessageTarget* main = MainWindowTarget();
-  if (main == nullptr) return;
-  // The send returns when the message has been shown, so the text may stay ours.
-  qvtwin::SendMessage(main->Id(), kMsgShowMessage,
-                      static_cast<std::uintptr_t>(static_cast<std::intptr_t>(message.kind)),
-                      reinterpret_cast<std::intptr_t>(message.text.c_str()));
+  if (CallBackFrame* main = MainCallBackFrame()) main->ShowMessageNow(message.kind, message.text);
 }
 
 void AppMessage(int n, DVStrArg text) {

@@ -10,7 +10,6 @@
 #include "Qvtcom/base/native_command.h"
 #include "platform/processes/process.h"
 #include "platform/text/command_line.h"
-#include "platform/window/message_target.h"
 
 namespace {
 
@@ -56,8 +55,7 @@ std::string EntryCommandLine(const AppRecord& entry) {
 
 int LoadProgram(const AppRecord& entry) {
   if (StartEntryProgram(entry) == 0) return 0;
-  if (qvtwin::MessageTarget* main = MainWindowTarget())
-    qvtwin::PostMessage(main->Id(), kMsgCloseWhenPossible, 0, 0);
+  if (CallBackFrame* main = MainCallBackFrame()) main->PostCloseRequest();
   return 1;
 }
 

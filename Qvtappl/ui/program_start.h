@@ -2,7 +2,7 @@
 // program, and when its form text is not empty a blank and the form text; it is split
 // into arguments by the Windows command-line rules and the program started directly,
 // never through a shell. LoadProgram then asks the main window to close the runtime
-// program (message 4101); SpawnProgram leaves it running. A program that cannot be
+// program (CallBackFrame::PostCloseRequest); SpawnProgram leaves it running. A program that cannot be
 // started is reported in the error dialog with its name alone ("Programm <name> nicht
 // gefunden"); a command line over 1023 characters is refused, not cut. Qt-free header.
 #pragma once
@@ -15,7 +15,6 @@
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/ui/export.h"
 
-inline constexpr std::uint32_t kMsgCloseWhenPossible = 4101;
 inline constexpr std::size_t kMaxCommandLine = 1023;
 
 // The entry's command line (program, blank, form text).

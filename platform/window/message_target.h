@@ -18,6 +18,7 @@ using WindowId = std::uint32_t;  // 0 is no window
 
 // Standard messages that controls send their owners.
 enum : std::uint32_t {
+  kWmClose = 0x0010,        // close the window (again), on the GUI thread
   kWmNotify = 0x004E,       // wparam the sender's control id, lparam the notification code
   kWmKeyDown = 0x0100,      // wparam the virtual-key code of a key the control passes on
   kWmSysKeyDown = 0x0104,   // as kWmKeyDown, for a key pressed with Alt

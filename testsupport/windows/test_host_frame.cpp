@@ -97,8 +97,6 @@ QAction* TestHostFrame::FindCommand(int command) const {
 
 bool TestHostFrame::RunLogon(LogonForm& /*form*/) { return false; }
 
-void TestHostFrame::SendMainWindowMessage(std::uint32_t message) { qvtwin::SendMessage(Id(), message, 0, 0); }
-
 bool TestHostFrame::GetClipboardText(CString& text) { return ReadClipboardText(text); }
 
 void TestHostFrame::SetClipboardText(const CString& text) { WriteClipboardText(text); }

@@ -50,7 +50,7 @@ class TestHostFrame : public QMainWindow, public CallBackFrame, public ShellServ
 
   // ShellServices.
   bool RunLogon(LogonForm& form) override;
-  void SendMainWindowMessage(std::uint32_t message) override;
+  void ApplyBars() override {}
   bool GetClipboardText(CString& text) override;
   void SetClipboardText(const CString& text) override;
   void CopyFocusSelection() override;

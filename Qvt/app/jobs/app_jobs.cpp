@@ -115,8 +115,7 @@ int AppJobs::ExecuteMenuJob(int group, int identifier) {
     case kSubJobDefinitionFunction:
     case kSubJobMaskFunction:
       if (AppWindowLink* window = app_.GetWindow())
-        window->PostWindowMessage(kMsgAppMenuJob, static_cast<std::uintptr_t>(job->SubJob()),
-                                   reinterpret_cast<std::intptr_t>(job));
+        window->PostMenuJob(job->SubJob(), *job);
       return 0;
     case kSubJobWorkerScript:
       // A request that no worker takes would leave its copy behind: without a worker

@@ -97,7 +97,7 @@ bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText,
   AppRecord entry;
   CallMeBack* frame = verw.MainFrame();
   if (file == nullptr || frame == nullptr || !verw.FindAppEntry(file->TableName(), entry)) return false;
-  auto* created = reinterpret_cast<QVTVerw*>(frame->Call(kVerwCallOpenMaintenance, &entry, nullptr));
+  auto* created = reinterpret_cast<QVTVerw*>(frame->Call(kCallOpenMaintenance, &entry, nullptr));
   if (created == nullptr) return false;
   // Held as the called application until it hands its result, as a key look-up's
   // maintenance: its window may close it meanwhile.
@@ -120,7 +120,7 @@ bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText,
   block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(&verw));
   block.values[3] = reinterpret_cast<std::intptr_t>(verw.GetWindow());
   block.values[4] = reinterpret_cast<std::intptr_t>(verw.Record().shellApp);
-  frame->Call(kVerwCallStartVerwalten, &block, nullptr);
+  frame->Call(kCallStartVerwalten, &block, nullptr);
   if (command != 0) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
   return true;
 }

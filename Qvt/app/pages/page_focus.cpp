@@ -14,7 +14,7 @@ using namespace fieldcode;
 void AppPages::GoToPage(int page) {
   if (page == current_) return;
   if (AppWindowLink* window = site_.Window())
-    window->SendWindowMessage(kMsgAppShowPage, static_cast<std::uintptr_t>(page), 0);
+    window->ShowPage(page);
   if (current_ != page) Show(page);
 }
 

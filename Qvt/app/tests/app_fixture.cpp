@@ -23,18 +23,14 @@
 
 namespace apptest {
 
-std::intptr_t FakeWindow::SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
-  messages.push_back({message, first, second, true});
+int FakeWindow::ShowPage(int page) {
+  messages.push_back({Ask::kShowPage, page, nullptr});
   return 0;
-}
-
-void FakeWindow::PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
-  messages.push_back({message, first, second, false});
 }
 
 intptr_t FakeFrame::Call(int code, void* first, void* /*second*/) {
   codes.push_back(code);
-  if (code == kMainCallChain) chains.emplace_back(static_cast<ChainRequest*>(first));
+  if (code == kCallOpenEntry) chains.emplace_back(static_cast<ChainRequest*>(first));
   return 0;
 }
 

@@ -18,17 +18,21 @@
 
 namespace apptest {
 
-// A window that records the messages it gets.
+// A window that records what the application asks of it.
 class FakeWindow : public AppWindowLink {
  public:
+  enum class Ask { kShowPage, kCreateControls, kRefreshDeferred, kMenuJob, kKeyCommand, kRedraw };
   struct Message {
-    std::uint32_t message;
-    std::uintptr_t first;
-    std::intptr_t second;
-    bool sent;
+    Ask ask;
+    int value;  // the page, the all-pages flag, the sub-job or the command
+    const AppRecord* job;
   };
-  std::intptr_t SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) override;
-  void PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t second) override;
+  int ShowPage(int page) override;
+  void CreateControls(bool allPages) override { messages.push_back({Ask::kCreateControls, allPages ? 1 : 0, nullptr}); }
+  void RefreshDeferredNow() override { messages.push_back({Ask::kRefreshDeferred, 0, nullptr}); }
+  void PostMenuJob(int subJob, const AppRecord& job) override { messages.push_back({Ask::kMenuJob, subJob, &job}); }
+  void PostKeyCommand(int command) override { messages.push_back({Ask::kKeyCommand, command, nullptr}); }
+  void PostRedraw() override { messages.push_back({Ask::kRedraw, 0, nullptr}); }
   void PostClose() override { ++closes; }
   void EnableWindow(bool enable) override { enabled = enable; }
   std::vector<Message> messages;

@@ -155,9 +155,8 @@ TEST_F(AppTest, RunsHook58OnOpeningAnd59OnClosing) {
   app->SetWindow(&window);
   app->OnOpenWindow(&window, true);
   ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].message, kMsgAppCreateControls);
-  EXPECT_EQ(window.messages[0].first, 1u);
-  EXPECT_TRUE(window.messages[0].sent);
+  EXPECT_EQ(window.messages[0].ask, FakeWindow::Ask::kCreateControls);
+  EXPECT_EQ(window.messages[0].value, 1);
   dvrun::MacMacro* program = app->GetMask()->GetMac();
   ASSERT_NE(program, nullptr);
   const SAddr log = program->FindFunction("HookLog");
@@ -305,9 +304,9 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
     EXPECT_EQ(shell_.calls, c.calls);
     EXPECT_EQ(window.messages.size(), c.messages);
   }
-  EXPECT_EQ(window.messages[0].message, kMsgAppMenuJob);
-  EXPECT_EQ(window.messages[0].first, 5u);
-  EXPECT_EQ(reinterpret_cast<const AppRecord*>(window.messages[0].second), app->Jobs(2)[1].get());
+  EXPECT_EQ(window.messages[0].ask, FakeWindow::Ask::kMenuJob);
+  EXPECT_EQ(window.messages[0].value, 5);
+  EXPECT_EQ(window.messages[0].job, app->Jobs(2)[1].get());
   for (auto [group, command] : {std::pair{2, 499}, {2, 503}, {6, 801}, {11, 0}, {-2, 0}})
     EXPECT_THROW(app->MenuJobs().ExecuteMenuJob(group, command), std::invalid_argument) << group << " " << command;
   app->SetWindow(nullptr);
@@ -338,7 +337,7 @@ TEST_F(AppTest, AChainTakesTheSelectionDataAlong) {
   EXPECT_EQ(app->SelectionData(), nullptr);
   EXPECT_EQ(app->ChainApplication(1, 1, "BK", "", "4712"), 1);
   EXPECT_EQ(app->ChainApplication(1, 1, "NIX", "", "1"), -1);
-  EXPECT_EQ(frame_.codes, (std::vector<int>{kMainCallChain, kMainCallChain}));
+  EXPECT_EQ(frame_.codes, (std::vector<int>{kCallOpenEntry, kCallOpenEntry}));
   ASSERT_EQ(frame_.chains.size(), 2u);
   EXPECT_EQ(frame_.chains[0]->job.name, "Belege");
   EXPECT_EQ(frame_.chains[0]->keyText, "4711");

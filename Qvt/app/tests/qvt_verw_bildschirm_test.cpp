@@ -108,11 +108,11 @@ class ScreenMaintenance : public AppTest {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   void Command(int command) { verw_->OnFunctionKey(0, command); }
-  // The commands the maintenance sent its window as key commands (4098), taken away.
+  // The commands the maintenance queued for its window as key commands, taken away.
   std::vector<int> TakePostedCommands() {
     std::vector<int> commands;
     for (const auto& m : window_.messages)
-      if (m.message == fieldcode::kMsgKeyCommand) commands.push_back(static_cast<int>(m.first));
+      if (m.ask == apptest::FakeWindow::Ask::kKeyCommand) commands.push_back(m.value);
     window_.messages.clear();
     return commands;
   }

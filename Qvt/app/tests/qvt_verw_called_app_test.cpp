@@ -38,8 +38,8 @@ class OpeningFrame : public CallMeBack {
  public:
   intptr_t Call(int code, void* first, void*) override {
     codes.push_back(code);
-    if (code == kVerwCallOpenMaintenance) return reinterpret_cast<intptr_t>(opens);
-    if (code == kVerwCallStartVerwalten) delete reinterpret_cast<QVTMaskKey*>(static_cast<VerwStartBlock*>(first)->values[1]);
+    if (code == kCallOpenMaintenance) return reinterpret_cast<intptr_t>(opens);
+    if (code == kCallStartVerwalten) delete reinterpret_cast<QVTMaskKey*>(static_cast<VerwStartBlock*>(first)->values[1]);
     return 0;
   }
   QVTVerw* opens = nullptr;
@@ -108,7 +108,7 @@ TEST_F(CalledApplication, AScriptWorksOnTheFieldsOfTheMaintenanceItCreatedUntilI
   callersName->Copy("eigen");
   // Before the create and after the release there is no called application.
   EXPECT_EQ(Run("Rufe"), "0[] 1 1[Meierhof] 0 0[]");
-  EXPECT_EQ(frame_.codes, std::vector<int>{kVerwCallOpenMaintenance});
+  EXPECT_EQ(frame_.codes, std::vector<int>{kCallOpenMaintenance});
   EXPECT_EQ(Value(other_->MaskAt(1)->FieldLink("bkname")), "Meierhof");
   EXPECT_EQ(Value(callersName), "eigen");
   EXPECT_EQ(caller_->CalledApp(), nullptr);
@@ -138,7 +138,7 @@ TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUnti
 
   caller_->Lookups().OnButton(&button);
   EXPECT_EQ(Run("Protokoll"), "K");
-  EXPECT_EQ(frame_.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
+  EXPECT_EQ(frame_.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
   EXPECT_EQ(caller_->CalledApp(), other_.get());
   // Another maintenance's result leaves it; its own lets it go.
   VerwPtr stranger(new QVTVerw());

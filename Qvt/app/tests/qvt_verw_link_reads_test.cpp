@@ -60,7 +60,7 @@ TEST_P(LinkReads, AChosenLinkThatNamesNoRecordIsIgnored) {
   *main->FieldLink("bkname") = "";
   EXPECT_EQ(verw->Call(verwcmd::kOk, new std::int64_t(link), nullptr), 1);
   ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].message, fieldcode::kMsgKeyCommand);
+  EXPECT_EQ(window.messages[0].ask, FakeWindow::Ask::kKeyCommand);
   EXPECT_STREQ(main->FieldLink("bkname")->GetData(), "Meierhof");
   verw->SetWindow(nullptr);
   verw->CloseAll();

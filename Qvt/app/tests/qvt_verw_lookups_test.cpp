@@ -56,11 +56,11 @@ class StartingFrame : public CallMeBack {
  public:
   intptr_t Call(int code, void* first, void*) override {
     codes.push_back(code);
-    if (code == kVerwCallOpenMaintenance) {
+    if (code == kCallOpenMaintenance) {
       opened = static_cast<AppRecord*>(first)->appName;
       return reinterpret_cast<intptr_t>(target);
     }
-    if (code == kVerwCallStartVerwalten) {
+    if (code == kCallStartVerwalten) {
       auto* block = static_cast<VerwStartBlock*>(first);
       started = block->target;
       std::unique_ptr<QVTMaskKey> key(reinterpret_cast<QVTMaskKey*>(block->values[1]));
@@ -214,7 +214,7 @@ TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey
   button.SetCoField(&edit);
   SetRef(Number(2).c_str());
   verw_->Lookups().OnButton(&button);
-  ASSERT_EQ(frame.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
+  ASSERT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
   EXPECT_EQ(frame.started, other.get());
   EXPECT_EQ(frame.caller, verw_.get());
   EXPECT_EQ(frame.keyText.rfind(Number(2), 0), 0u);
@@ -230,8 +230,6 @@ TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey
 // A window whose focus is the field that took a chosen record.
 class ChoosingWindow : public AppWindowLink, public MaintenanceWindow {
  public:
-  std::intptr_t SendWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
-  void PostWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
   void PostClose() override {}
   void EnableWindow(bool) override {}
   MaintenanceWindow* AsMaintenanceWindow() override { return this; }

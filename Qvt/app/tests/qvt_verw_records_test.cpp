@@ -532,8 +532,8 @@ class KeyFileFrame : public CallMeBack {
  public:
   intptr_t Call(int code, void* first, void*) override {
     codes.push_back(code);
-    if (code == kVerwCallOpenMaintenance) return reinterpret_cast<intptr_t>(opens);
-    if (code == kVerwCallStartVerwalten) {
+    if (code == kCallOpenMaintenance) return reinterpret_cast<intptr_t>(opens);
+    if (code == kCallStartVerwalten) {
       auto* block = static_cast<VerwStartBlock*>(first);
       RunMaintenanceStart(code, static_cast<QVTVerw*>(block->target), block->values);
     }
@@ -554,7 +554,7 @@ TEST_F(RecordEntry, TheKeyFilesMaintenanceStartsForThisOneWithTheKeyEntered) {
   verw_->SetMainFrame(&frame);
   Set("bknr", Number(4));
   Command(verwcmd::kMaintainKeyFile);
-  EXPECT_EQ(frame.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
+  EXPECT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
   EXPECT_EQ(picker->Record().callerApp, verw_.get());  // the record picked comes back here
   EXPECT_EQ(picker->ResultCode(), 1);
   EXPECT_EQ(picker->GetAppMode(), verwmode::kKeyEntry);

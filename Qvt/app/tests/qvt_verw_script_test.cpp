@@ -26,8 +26,6 @@ namespace verwscript {
 
 class ScriptWindow : public AppWindowLink, public MaintenanceWindow {
  public:
-  std::intptr_t SendWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
-  void PostWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
   void PostClose() override { ++closes; }
   void EnableWindow(bool enable) override { enabled = enable; }
   MaintenanceWindow* AsMaintenanceWindow() override { return this; }
@@ -117,8 +115,8 @@ class Frame : public CallMeBack {
  public:
   intptr_t Call(int code, void* first, void*) override {
     codes.push_back(code);
-    if (code == kVerwCallOpenMaintenance || code == kVerwCallOpenKeyEditor) return reinterpret_cast<intptr_t>(opens);
-    if (code == kVerwCallStartVerwalten || code == kVerwCallStartErfassen || code == kVerwCallStartKeyEditor) {
+    if (code == kCallOpenMaintenance || code == kCallOpenKeyEditor) return reinterpret_cast<intptr_t>(opens);
+    if (code == kCallStartVerwalten || code == kCallStartErfassen || code == kCallStartKeyEditor) {
       auto* block = static_cast<VerwStartBlock*>(first);
       RunMaintenanceStart(code, static_cast<QVTVerw*>(block->target), block->values);
       started.set_value();
@@ -155,7 +153,7 @@ TEST_F(VerwScriptTest, CreateFindsTheApplicationOrAnswersNone) {
   EXPECT_TRUE(caller_->shown.enabled);
 
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwCreate(Script("KUNDEN")), sub_.get());
-  EXPECT_EQ(frame_.codes, std::vector<int>{kVerwCallOpenMaintenance});
+  EXPECT_EQ(frame_.codes, std::vector<int>{kCallOpenMaintenance});
   EXPECT_FALSE(caller_->shown.enabled);
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(sub_.get()), 0);  // never started: its window is closed
   EXPECT_TRUE(caller_->shown.enabled);
@@ -359,10 +357,10 @@ struct FormCall {
 std::vector<FormCall> formCalls;
 int madeForm = 0;
 std::intptr_t RunForm(QVTApp&, int code, ScriptFormArgs& args) {
-  const std::string text = code == kFormOpen ? std::string(args.formName) : std::string(args.spoolName);
-  formCalls.push_back({code, args.form, text, code == kFormOutput ? args.outputKind : args.number});
-  if (code == kFormOpen && args.formName != CString("FEHLT")) args.form = &madeForm;
-  return code == kFormOpen ? 0 : 1;
+  const std::string text = code == kCallOpenForm ? std::string(args.formName) : std::string(args.spoolName);
+  formCalls.push_back({code, args.form, text, code == kCallOutputForm ? args.outputKind : args.number});
+  if (code == kCallOpenForm && args.formName != CString("FEHLT")) args.form = &madeForm;
+  return code == kCallOpenForm ? 0 : 1;
 }
 
 TEST(VerwScriptForms, FormOperationsReachTheRunnerInOrderAndStaleHandlesAreRefused) {
@@ -377,8 +375,8 @@ TEST(VerwScriptForms, FormOperationsReachTheRunnerInOrderAndStaleHandlesAreRefus
   EXPECT_EQ(verw->ScriptServer()->DVAppEndSpool(form), 1);
   EXPECT_EQ(verw->ScriptServer()->DVAppCloseForm(form), 0);
   const std::vector<std::pair<int, std::string>> expected = {
-      {kFormOpen, "FEHLT"}, {kFormOpen, "RECHNUNG"}, {kFormPrepareSpool, "SPOOL"},
-      {kFormOutput, ""},    {kFormEndSpool, ""},     {kFormClose, ""}};
+      {kCallOpenForm, "FEHLT"}, {kCallOpenForm, "RECHNUNG"}, {kCallPrepareSpool, "SPOOL"},
+      {kCallOutputForm, ""},    {kCallEndSpool, ""},     {kCallCloseForm, ""}};
   ASSERT_EQ(formCalls.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(formCalls[i].code, expected[i].first) << i;

@@ -29,13 +29,7 @@ namespace {
 // A maintenance window that records what the maintenance shows.
 class FakeMaintenanceWindow : public AppWindowLink, public MaintenanceWindow {
  public:
-  std::intptr_t SendWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t) override {
-    sent.push_back({message, first});
-    return 0;
-  }
-  void PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t) override {
-    posted.push_back({message, first});
-  }
+  void PostRedraw() override { ++redraws; }
   void PostClose() override { ++closes; }
   void EnableWindow(bool enable) override { enabled = enable; }
   MaintenanceWindow* AsMaintenanceWindow() override { return this; }
@@ -57,11 +51,7 @@ class FakeMaintenanceWindow : public AppWindowLink, public MaintenanceWindow {
   CallMeBack* FocusControl() const override { return focus; }
   void BeginRequest() override { ++requests; }
 
-  struct Message {
-    std::uint32_t message;
-    std::uintptr_t first;
-  };
-  std::vector<Message> sent, posted;
+  int redraws = 0;
   std::vector<int> bar;
   CString status, title;
   CallMeBack* focus = nullptr;
@@ -240,8 +230,7 @@ TEST_F(VerwTest, ModeDispatch) {
   verw_->RestartEntry(1, 0);
   verw_->SetAppMode(verwmode::kReserved);
   EXPECT_FALSE(verw_->OnFunctionKey(0, 162));  // mode 18 answers 0
-  ASSERT_FALSE(window_.posted.empty());
-  EXPECT_EQ(window_.posted.back().message, 4159u);  // the line window refreshes
+  EXPECT_EQ(window_.redraws, 1);  // the line window redraws
   for (std::int32_t mode : {0, 13, 19, 20}) {
     verw_->SetAppMode(mode);
     const int beeps = shell_.beeps;

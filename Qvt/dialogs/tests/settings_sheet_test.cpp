@@ -37,7 +37,7 @@ class SettingsSheetTest : public ::testing::Test {
     app.SetServices(&services);
     EXPECT_TRUE(app.SelectMandant("0"));
     EXPECT_EQ(app.ApplyUserRecord("ute"), 0);
-    services.messages.clear();
+    services.barsApplied = 0;
   }
 
   void WritePrinterFile(const std::string& text) {
@@ -122,8 +122,7 @@ TEST_F(SettingsSheetTest, PrinterPageAssignsAndOkStoresEverything) {
   EXPECT_EQ(app.ReadRememberedUser(), "") << "switching automatic logon off forgets the user";
   EXPECT_EQ(app.Settings().saveSettings, 0);
   EXPECT_EQ(app.Settings().statusBar, 1);
-  EXPECT_NE(std::find(services.messages.begin(), services.messages.end(), kMsgApplyBars),
-            services.messages.end());
+  EXPECT_GE(services.barsApplied, 1);
 
   // The record holds the new values: applying it again gives them.
   app.Settings().statusBar = 0;
@@ -148,7 +147,7 @@ TEST_F(SettingsSheetTest, MissingFileIsReportedOnceAndCancelStoresNothing) {
   sheet->reject();
   EXPECT_EQ(kSheetProfile.GetInt(kPrinterSection, "LaserCS", -1), -1);
   EXPECT_EQ(app.Settings().statusBar, before.statusBar);
-  EXPECT_TRUE(services.messages.empty());
+  EXPECT_EQ(services.barsApplied, 0);
 }
 
 TEST_F(SettingsSheetTest, PrinterPageNeverShownWritesNothing) {

@@ -20,6 +20,7 @@
 #include <chrono>
 
 #include "Qvt/auto_destruct.h"
+#include "Qvt/app/field_codes.h"
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/frames/page_controls_seam.h"
@@ -86,7 +87,7 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 2);
   EXPECT_EQ(bar->value(), 2);
   EXPECT_EQ(window->FocusControl(), &turnedToControl);
-  EXPECT_EQ(turnedToControl.codes, (std::vector<int>{kControlTakeFocus}));
+  EXPECT_EQ(turnedToControl.codes, (std::vector<int>{fieldcode::kTakeFocus}));
   window->OnKeyCommand(0x22, kCmdNextPage);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 3);
   window->NextPage();  // no page after the last: a beep
@@ -111,12 +112,12 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
   window->GotoPageOf(2, nullptr);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 2);
   EXPECT_EQ(window->FocusControl(), &turnedToControl);
-  EXPECT_EQ(turnedToControl.codes, (std::vector<int>{kControlTakeFocus}));
+  EXPECT_EQ(turnedToControl.codes, (std::vector<int>{fieldcode::kTakeFocus}));
   RecordingControl field;
   window->GotoPageOf(1, &field);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 1);
   EXPECT_EQ(window->FocusControl(), &field);
-  EXPECT_EQ(field.codes, (std::vector<int>{kControlTakeFocus}));
+  EXPECT_EQ(field.codes, (std::vector<int>{fieldcode::kTakeFocus}));
   window->SetFocusControl(nullptr);
   turnedTo->SetBoundControl(nullptr);
 }
@@ -181,7 +182,7 @@ TEST_F(AppWindowTest, ARubberBandSelectsFieldsForCopyAndATwoLinePasteFillsTwo) {
   // A click on a field clears the selection and starts no band.
   QTest::mouseClick(window->ClientArea(), Qt::LeftButton, Qt::NoModifier, FieldCentre(*window, 2));
   EXPECT_TRUE(window->Selection().empty());
-  EXPECT_EQ(fields[0]->codes.back(), kControlUnselect);
+  EXPECT_EQ(fields[0]->codes.back(), fieldcode::kSelect);
 }
 
 TEST_F(AppWindowTest, KeyCommandsGoToTheFocusControlAndTheWorker) {
@@ -193,9 +194,9 @@ TEST_F(AppWindowTest, KeyCommandsGoToTheFocusControlAndTheWorker) {
   window->SetFocusControl(&focus);
 
   EXPECT_EQ(qvtwin::SendMessage(window->Id(), kMsgKeyCommand, 0, 0), 1);  // vk 0: focus
-  EXPECT_EQ(focus.codes, (std::vector<int>{kControlTakeFocus}));
+  EXPECT_EQ(focus.codes, (std::vector<int>{fieldcode::kTakeFocus}));
   window->OnKeyCommand(0x71, 136);
-  EXPECT_EQ(focus.codes.back(), kControlCommand);
+  EXPECT_EQ(focus.codes.back(), fieldcode::kStore);
   window->OnKeyCommand(0x75, kCmdToWorker);
   EXPECT_EQ(focus.codes.size(), 2u);  // 117 goes to the worker only
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return served == 2; }, 10s));
@@ -212,7 +213,7 @@ TEST_F(AppWindowTest, KeyCommandsGoToTheFocusControlAndTheWorker) {
   EXPECT_EQ(window->OnKeyCommand(0x0D, 113), 1);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "Das Feld nimmt nur ganze Zahlen auf.");
-  EXPECT_EQ(focus.codes, (std::vector<int>{kControlTakeFocus}));
+  EXPECT_EQ(focus.codes, (std::vector<int>{fieldcode::kTakeFocus}));
   window->OnKeyCommand(0x1B, 17);
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return served == 3; }, 10s));
   EXPECT_EQ(app->ServedRequests()[2].parameter, 0x1B);
@@ -280,7 +281,7 @@ TEST_F(AppWindowTest, ActivationFillsTheJobMenusAndTheirCommandsRunTheJobs) {
   EXPECT_FALSE(lists->isEnabled());
 }
 
-TEST_F(AppWindowTest, FileCommandsAndMessage4111ReachTheApplication) {
+TEST_F(AppWindowTest, FileCommandsAndMenuJobsReachTheApplication) {
   ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
   AppWindow* window = Open(app);
   app->printState = 7;
@@ -290,9 +291,11 @@ TEST_F(AppWindowTest, FileCommandsAndMessage4111ReachTheApplication) {
   EXPECT_TRUE(window->CanFilePrint());
   host->ExecuteCommand(kCmdPrint);
   const AppRecord job = Job("Mahnlauf");
-  EXPECT_EQ(qvtwin::SendMessage(window->Id(), kMsgAppJob, kAppJobRun, reinterpret_cast<std::intptr_t>(&job)), 1);
+  // Menu jobs a worker queues run on the window's thread.
+  std::thread([&] { window->PostMenuJob(kAppJobRun, job); }).join();
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return app->Calls().size() == 2; }, 10s));
   EXPECT_EQ(app->Calls(), (std::vector<std::string>{"print 0", "run Mahnlauf"}));
-  qvtwin::SendMessage(window->Id(), kMsgAppJob, kAppJobScript, 0);
+  window->PostMenuJob(kAppJobScript, job);
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !app->ServedRequests().empty(); }, 10s));
   EXPECT_EQ(app->ServedRequests()[0].request, kRequestScript);
 }
@@ -375,7 +378,7 @@ TEST_F(AppWindowTest, PageControlsAreMadeOnRequestFollowThePagesAndGoBeforeTheAp
   QPointer<AppWindow> window = Open(app);
   EXPECT_EQ(window->Controls(), nullptr);  // a scripted application asks for none
 
-  qvtwin::SendMessage(window->Id(), kMsgControls, 1, 0);
+  window->CreateControls(true);
   ASSERT_NE(window->Controls(), nullptr);
   window->NextPage();
   window->NextPage();

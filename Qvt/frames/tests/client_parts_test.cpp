@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "Qvt/frames/fkey_bar.h"
+#include "Qvt/app/field_codes.h"
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/frames/tests/host_fixture.h"
 #include "Qvt/frames/window_place.h"
@@ -133,7 +134,7 @@ class FKeyFilter : public ClientKeyFilter {
 class RefreshCounter : public CallMeBack {
  public:
   intptr_t Call(int code, void*, void* second) override {
-    if (code == kControlRefresh) {
+    if (code == fieldcode::kRefresh) {
       ++refreshes;
       window = second;
     }

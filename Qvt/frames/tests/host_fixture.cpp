@@ -5,6 +5,7 @@
 #include <QTest>
 #include <chrono>
 
+#include "Qvt/app/field_codes.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_font.h"
@@ -50,7 +51,7 @@ std::unique_ptr<QVTPrintDoc> MaskOfPages(int pages) {
 
 intptr_t RecordingControl::Call(int code, void* first, void* /*second*/) {
   // Asked before every command: kept out of the record, answered from `refusal`.
-  if (code == kControlInputRefusal) {
+  if (code == fieldcode::kInputRefusal) {
     *static_cast<CString*>(first) = refusal;
     return refusal.empty() ? 0 : 1;
   }

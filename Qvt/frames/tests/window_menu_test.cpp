@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "Qvt/auto_destruct.h"
+#include "Qvt/app/field_codes.h"
 #include "Qvt/frames/tests/host_fixture.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "platform/window/gui_thread.h"
@@ -110,7 +111,7 @@ TEST_F(WindowMenuTest, TheFocusedMaskWindowIsFoundAndHandsTheFocusToItsField) {
     return FindFocusAppWindow() == window && !field.codes.empty();
   }, 10s));
   ASSERT_FALSE(field.codes.empty());
-  EXPECT_EQ(field.codes.back(), kControlTakeFocus);
+  EXPECT_EQ(field.codes.back(), fieldcode::kTakeFocus);
   window->SetFocusControl(nullptr);
   // With the focus in the frame's own bar the active child window still holds it.
   host->menuBar()->setFocus();

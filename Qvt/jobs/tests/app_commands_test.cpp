@@ -165,7 +165,7 @@ TEST_F(AppCommandsTest, CtrlDigitPastesTheShortcutText) {
   class FocusServices final : public ShellServices {
    public:
     bool RunLogon(LogonForm&) override { return false; }
-    void SendMainWindowMessage(std::uint32_t) override {}
+    void ApplyBars() override {}
     bool GetClipboardText(CString& text) override {
       text = qvtwin::FromQString(QApplication::clipboard()->text());
       return true;

@@ -66,7 +66,7 @@ TEST_F(JobTest, RunJobAndExecuteJobBySubJob) {
   }
   EXPECT_FALSE(jobs_.ExecuteJob(nullptr));
   EXPECT_TRUE(jobs_.ExecuteJob(&static_cast<const AppRecord&>(Entry(2, 17))));
-  EXPECT_EQ(host_.messages, (std::vector<std::uint32_t>{kMsgChangeMandant}));
+  EXPECT_EQ(host_.mainWindow, (std::vector<std::string>{"change mandant"}));
   EXPECT_TRUE(errors_.texts.empty());
 }
 
@@ -105,14 +105,14 @@ TEST_F(JobTest, HandOverStartsTheProgramAndEndsThisOne) {
   std::ifstream in(made);
   const std::string handed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(handed.rfind("3\nCurrentUser=ute\nMandant=0\n", 0), 0U) << handed;
-  EXPECT_EQ(host_.messages, (std::vector<std::uint32_t>{kMsgCloseWhenPossible}));
+  EXPECT_EQ(host_.mainWindow, (std::vector<std::string>{"close program"}));
   platform::Profile profile(kProfileKey);
   EXPECT_EQ(profile.GetString(kSectionTemporary, "CurrentUser", ""), "");
 
   // A program that is not there: this program stays.
-  host_.messages.clear();
+  host_.mainWindow.clear();
   EXPECT_TRUE(jobs_.ExecuteJob(&static_cast<const AppRecord&>(Entry(2, 3, "no-such-program-of-qvt"))));
-  EXPECT_TRUE(host_.messages.empty());
+  EXPECT_TRUE(host_.mainWindow.empty());
   ASSERT_EQ(boxes_.shown().size(), 1U);
   EXPECT_EQ(boxes_.shown()[0].text, "Programm no-such-program-of-qvt nicht gefunden");
 }

@@ -63,10 +63,11 @@ class RecordingHost final : public JobHost {
     Record("window " + std::to_string(command));
     return windowTakes;
   }
-  void PostMainWindowMessage(std::uint32_t message) override { messages.push_back(message); }
+  void PostCloseProgram() override { mainWindow.push_back("close program"); }
+  void PostChangeMandant() override { mainWindow.push_back("change mandant"); }
 
   std::vector<std::string> calls;
-  std::vector<std::uint32_t> messages;
+  std::vector<std::string> mainWindow;  // what was queued for the main window
   std::optional<CString> typedArguments;  // nullopt: the arguments dialog is cancelled
   CString macroError;
   std::map<int, AppRecord> chooser;
@@ -130,7 +131,7 @@ class FakePrintUi final : public SpoolPrintUi {
 class PrinterServices final : public ShellServices {
  public:
   bool RunLogon(LogonForm&) override { return false; }
-  void SendMainWindowMessage(std::uint32_t) override {}
+  void ApplyBars() override {}
   bool GetClipboardText(CString&) override { return false; }
   void SetClipboardText(const CString&) override {}
   void CopyFocusSelection() override {}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvt/app/field_codes.h"
 #include "Qvt/keys/command_table.h"
 #include "Qvt/keys/fkey_list.h"
 #include "Qvt/keys/mask_key_host.h"
@@ -17,8 +18,8 @@ class RecordingControl : public CallMeBack {
  public:
   intptr_t Call(int code, void* first, void*) override {
     codes.push_back(code);
-    if (code == kCtlCommand) commands.push_back(static_cast<int>(reinterpret_cast<intptr_t>(first)));
-    return code == kCtlAccepts ? (accepts != 0 ? 0 : -1) : 1;  // the plausibility check
+    if (code == fieldcode::kStore) commands.push_back(static_cast<int>(reinterpret_cast<intptr_t>(first)));
+    return code == fieldcode::kPlCheck ? (accepts != 0 ? 0 : -1) : 1;  // the plausibility check
   }
   std::vector<int> codes;
   std::vector<int> commands;

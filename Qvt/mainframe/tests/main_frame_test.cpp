@@ -100,12 +100,12 @@ TEST_F(MainFrameTest, MenusToolBarAndStatusPanesCarryTheirCommands) {
   EXPECT_FALSE(frame_->ToolBar().isVisible());
   EXPECT_FALSE(mainframe::FindMenuCommand(*frame_->menuBar(), mainframe::kCmdViewToolBar)->isChecked());
   shell_.Settings().toolBar = 1;
-  EXPECT_EQ(frame_->OnMessage(kMsgUpdateBars, 0, 0), 1);
+  frame_->ApplyBars();
   EXPECT_TRUE(frame_->ToolBar().isVisible());
   // New settings (the user's record at the logon) once hid the bars and left them checked.
   shell_.Settings().toolBar = 0;
   shell_.Settings().statusBar = 0;
-  EXPECT_EQ(frame_->OnMessage(kMsgUpdateBars, 0, 0), 1);
+  frame_->ApplyBars();
   EXPECT_FALSE(frame_->ToolBar().isVisible());
   EXPECT_FALSE(mainframe::FindMenuCommand(*frame_->menuBar(), mainframe::kCmdViewToolBar)->isChecked());
   EXPECT_FALSE(mainframe::FindMenuCommand(*frame_->menuBar(), mainframe::kCmdViewStatusBar)->isChecked());
@@ -131,8 +131,6 @@ TEST_F(MainFrameTest, WaitCursorIsCountedAcrossWorkerCalls) {
 class LinkedWindow final : public QWidget, public AppWindowLink {
  public:
   explicit LinkedWindow(QWidget* parent) : QWidget(parent) {}
-  std::intptr_t SendWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
-  void PostWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
   void PostClose() override {}
   void EnableWindow(bool) override {}
 };
@@ -221,15 +219,13 @@ TEST_F(MainFrameTest, AnErrorOnTheGuiThreadReachesTheWorker) {
 TEST_F(MainFrameTest, MessageWindowStatusTextAndModalMessageCancelTheMacroFirst) {
   std::vector<std::string> events;
   frame_->cancelMacro = [&] { events.push_back("cancel"); };
-  EXPECT_EQ(frame_->OnMessage(kMsgShowMessage, static_cast<std::uintptr_t>(-1),
-                              reinterpret_cast<std::intptr_t>("Satz 12 gelesen")),
-            1);
+  frame_->ShowMessageNow(-1, "Satz 12 gelesen");
   EXPECT_EQ(frame_->StatusPaneText(0), "Satz 12 gelesen");
   qvtwin::AnswerNextModal([&](QDialog& box) {
     events.push_back("shown");
     box.reject();
   });
-  frame_->OnMessage(kMsgShowMessage, 0, reinterpret_cast<std::intptr_t>("Fehler"));
+  frame_->ShowMessageNow(0, "Fehler");
   EXPECT_EQ(events, (std::vector<std::string>{"cancel", "shown"}));
 }
 
@@ -300,7 +296,7 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
   refused.name = "Gehaltsliste";
   refused.group = "2";
 
-  for (const int code : {kCallOpenMaintenance, kCallOpenKeyEditor, kCallOpenScriptReport}) {
+  for (const int code : {kCallOpenMaintenance, kCallOpenKeyEditor, kMainWndCreateReport}) {
     EXPECT_EQ(CallFromWorker(code, &allowed), reinterpret_cast<std::intptr_t>(&jobs.marker)) << code;
     EXPECT_EQ(CallFromWorker(code, &refused), 0) << code;
   }
@@ -378,13 +374,17 @@ TEST_F(MainFrameTest, FillMenuNumbersTheEntriesAfterTheOldItems) {
 
 TEST_F(MainFrameTest, ChangeOfClientFirmRunsTheDialogOnceNoWindowIsOpen) {
   QString shown;
-  QTimer::singleShot(0, frame_.get(), [&] {
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
       shown = dialog->windowTitle();
       dialog->reject();
     }
   });
-  EXPECT_EQ(frame_->OnMessage(4103, 0, 0), 1);
+  answer.start(10);
+  // Queued from another thread, as a job of the worker asks for it.
+  std::thread([&] { frame_->PostChangeMandant(); }).join();
+  EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return !shown.isEmpty(); }, 10s));
   EXPECT_EQ(shown, "Mandanten wechseln");
 }
 

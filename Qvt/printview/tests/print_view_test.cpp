@@ -476,9 +476,9 @@ TEST_F(PrintViewTest, TheViewIsInTheWindowListAndClosesWithEverything) {
   EXPECT_EQ(view->mdiArea(), area);  // the main window's, without a host's
   EXPECT_TRUE(app.Windows().Contains(view));
   EXPECT_EQ(view->Title(), "Liste");
-  // Message 1041 runs the call-back: code 7 turns the page, 12 answers it.
-  EXPECT_EQ(qvtwin::SendMessage(view->Id(), kMsgPrintViewCall, kViewNextPage, 0), 0);
-  EXPECT_EQ(qvtwin::SendMessage(view->Id(), kMsgPrintViewCall, kViewCurrentPage, 0), 2);
+  // The call-back: code 7 turns the page, 12 answers it.
+  EXPECT_EQ(view->Call(kViewNextPage, nullptr, nullptr), 0);
+  EXPECT_EQ(view->Call(kViewCurrentPage, nullptr, nullptr), 2);
   EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
   ASSERT_TRUE(WaitUntil([&] { return view.isNull(); }));
   EXPECT_EQ(app.Windows().Count(), 0);

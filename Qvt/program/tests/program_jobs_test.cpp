@@ -33,6 +33,7 @@
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/program/main_window.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "Qvtdb/tables/selection.h"
 #include "debugger/entry_points.h"
@@ -211,7 +212,7 @@ class ThreadProbe final : public CallMeBack {
  public:
   std::intptr_t Call(int code, void*, void*) override {
     onGuiThread = qvtwin::IsGuiThread();
-    return code == kMainCallInGuiThread ? 17 : 0;
+    return code == kCallRunModal ? 17 : 0;
   }
   std::atomic<bool> onGuiThread{false};
 };
@@ -238,7 +239,7 @@ TEST_F(ProgramJobsTest, AnApplicationsWorkerReachesTheGuiThroughTheMainWindow) {
   // 2217: the object's call runs on the GUI thread, and its answer comes back.
   ThreadProbe probe;
   std::intptr_t answer = 0;
-  std::thread worker([&] { answer = app->Call(kMainCallInGuiThread, &probe, nullptr); });
+  std::thread worker([&] { answer = app->Call(kCallRunModal, &probe, nullptr); });
   EXPECT_TRUE(Waits([&] { return probe.onGuiThread.load(); }));
   worker.join();
   EXPECT_EQ(answer, 17);

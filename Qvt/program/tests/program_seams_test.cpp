@@ -266,9 +266,9 @@ TEST_F(ProgramSeamsTest, AScriptsLabelAndFormGoThroughTheProgram) {
   QVTApp* app = OpenBelege();
   ASSERT_NE(app, nullptr);
   ScriptFormArgs args{.formName = "BK.FR", .title = "Beleg aus dem Skript", .outputFile = "SKRIPT.PDF"};
-  EXPECT_EQ(runForm(*app, kFormOpen, args), 0);
+  EXPECT_EQ(runForm(*app, kCallOpenForm, args), 0);
   ASSERT_NE(args.form, nullptr);
-  runForm(*app, kFormClose, args);
+  runForm(*app, kCallCloseForm, args);
   EXPECT_EQ(args.form, nullptr);
 }
 

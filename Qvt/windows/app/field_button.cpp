@@ -12,6 +12,7 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_data.h"
 #include "platform/window/text.h"
 
 using namespace fieldcode;
@@ -158,7 +159,7 @@ intptr_t QVTFieldButton::Call(int code, void* first, void* second) {
       editState_ = kLocked;
       setEnabled(false);
       return 0;
-    case kDeferredRefresh:
+    case kItemValueChanged:
       if (context_.site != nullptr) context_.site->DeferRefresh(this);
       return 0;
     default: return Pass(code, first);

@@ -16,6 +16,7 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_data.h"
 #include "platform/window/text.h"
 
 using namespace fieldcode;
@@ -227,7 +228,7 @@ intptr_t QVTFieldComboBox::Call(int code, void* first, void* /*second*/) {
       return 1;
     case kInvalidate: update(); return 0;
     case kWindowHandle: return reinterpret_cast<intptr_t>(self);
-    case kDeferredRefresh:
+    case kItemValueChanged:
       if (context_.site != nullptr) context_.site->DeferRefresh(this);
       return 0;
     case kPlCheck: return item_.PlCheck();

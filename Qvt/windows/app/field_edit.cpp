@@ -14,6 +14,7 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_data.h"
 #include "platform/window/text.h"
 
 using namespace fieldcode;
@@ -116,7 +117,7 @@ intptr_t QVTFieldEdit::Call(int code, void* first, void* second) {
     case kSelect: Select(static_cast<int>(reinterpret_cast<intptr_t>(first))); return 0;
     case kInvalidate: update(); return 0;
     case kWindowHandle: return reinterpret_cast<intptr_t>(static_cast<QWidget*>(this));
-    case kDeferredRefresh:
+    case kItemValueChanged:
       if (!visible_) TakeDisplayText(false);
       if (FieldSite* site = Context().site) site->DeferRefresh(this);
       return 0;

@@ -15,6 +15,7 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_control.h"
+#include "Qvtappl/print/print_data.h"
 #include "platform/window/text.h"
 
 using namespace fieldcode;
@@ -250,7 +251,7 @@ intptr_t QVTInfoBox::Call(int code, void* first, void* second) {
       if (edit != nullptr) edit->update();
       return 0;
     case kWindowHandle: return reinterpret_cast<intptr_t>(static_cast<QWidget*>(edit));
-    case kDeferredRefresh:
+    case kItemValueChanged:
       if (FieldSite* site = Context().site) site->DeferRefresh(this);
       return 0;
     case 2227:

@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "Qvt/app/field_codes.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/lines/line_groups.h"
 #include "Qvt/windows/app/field_button.h"
@@ -697,10 +698,10 @@ int QVTPosWnd::LineAt(const QPoint& point) const {
 
 bool QVTPosWnd::EditCommandEnabled(int code) const {
   switch (code) {
-    case poswnd::kCanCopy:
-    case poswnd::kCanCut:
+    case fieldcode::kCanCopy:
+    case fieldcode::kCanCut:
       return InPlaceEditor() != nullptr && editor_->hasSelectedText();
-    case poswnd::kCanPaste: {
+    case fieldcode::kCanPaste: {
       const QMimeData* data = QApplication::clipboard()->mimeData();
       return data != nullptr && data->hasText();
     }

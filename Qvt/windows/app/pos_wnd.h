@@ -43,10 +43,6 @@ class PosTitleWidget;
 
 // Edit commands of the line window's edit menu (queries of their enabling).
 namespace poswnd {
-inline constexpr int kCanCopy = 2020;
-inline constexpr int kCanCut = 2021;
-inline constexpr int kCanPaste = 2022;
-inline constexpr int kCanUndo = 2023;
 inline constexpr int kRowHeight = 20;
 inline constexpr int kKeyColumn = 110;
 }  // namespace poswnd

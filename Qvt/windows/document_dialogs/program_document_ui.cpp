@@ -8,7 +8,6 @@
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/errmsg.h"
-#include "platform/window/message_target.h"
 
 namespace qvtdocs {
 
@@ -20,11 +19,8 @@ bool ProgramDocumentUi::WaitForCounter(DocumentHost& host) {
 }
 
 void ProgramDocumentUi::StatusText(const CString& text) {
-  qvtwin::MessageTarget* main = MainWindowTarget();
-  if (main == nullptr) return;
-  // Kind -1: the status bar. The send returns when the text was taken.
-  qvtwin::SendMessage(main->Id(), kMsgShowMessage, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(-1)),
-                      reinterpret_cast<std::intptr_t>(text.c_str()));
+  // Kind -1: the status bar.
+  if (CallBackFrame* main = MainCallBackFrame()) main->ShowMessageNow(-1, text);
 }
 
 void ProgramDocumentUi::WaitCursor(bool on) {

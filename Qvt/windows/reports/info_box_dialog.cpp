@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "Qvt/reports/loop_codes.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/controls/list_ctrl_ex.h"
 
 namespace {
@@ -15,7 +16,6 @@ namespace {
 // Template 181: 210 × 206 dialog units of the 8-point dialog font.
 constexpr int kBoxWidth = 315;
 constexpr int kBoxHeight = 335;
-constexpr int kBoxRunCode = 2217;
 
 QString BoxText(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<int>(text.size())); }
 
@@ -47,7 +47,7 @@ bool CFinfoBoxDlg::Init(CallMeBack* maintenance, InfoBoxItem item) {
 }
 
 std::intptr_t CFinfoBoxDlg::Call(int code, void*, void*) {
-  if (code != kBoxRunCode) return 0;
+  if (code != kCallRunModal) return 0;
   return exec() == QDialog::Accepted ? 1 : 0;
 }
 

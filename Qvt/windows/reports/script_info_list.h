@@ -18,6 +18,7 @@
 
 #include "Qvt/windows/reports/export.h"
 #include "Qvtappl/app/dv_app_server.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtcom/base/callmeback.h"
 
 class CFinfoDlg;
@@ -28,7 +29,6 @@ class QVT_REPORTS_UI_API DVAppFinfoDlg : public CallMeBack {
  public:
   static constexpr int kCallNothing = 2200;
   static constexpr int kCallDelete = 2201;
-  static constexpr int kCallRunModal = 2217;
 
   // table: the table's short name. startKey none: the table's start; endKey none: to the
   // table's end. owner (not owned) receives the chosen records; parent: the owner's window.

@@ -38,12 +38,9 @@ TEST_F(ErrorMessageTest, FrameShowsKindZeroModallyAndOtherKindsSelfClosing) {
     modal_seen = box != nullptr && box->TemplateId() == 604;
     qvtwin::ClickControl(&dialog, qvtwin::kIdOk);
   });
-  EXPECT_EQ(qvtwin::SendMessage(frame.Id(), kMsgShowMessage, 0,
-                                reinterpret_cast<std::intptr_t>("Bitte warten")),
-            1);
+  frame.ShowMessageNow(0, "Bitte warten");
   EXPECT_TRUE(modal_seen);
-  qvtwin::SendMessage(frame.Id(), kMsgShowMessage, 3,
-                      reinterpret_cast<std::intptr_t>("Gleich fertig"));
+  frame.ShowMessageNow(3, "Gleich fertig");
   QPointer<qvtwin::Dialog> window = qvtwin::FindDialog(604);
   ASSERT_FALSE(window.isNull());
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window.isNull(); }, std::chrono::seconds(20)));

@@ -57,13 +57,7 @@ AppRecord RecordingEntry(const std::string& file, const std::string& more) {
 // A main frame that notes the close requests it receives.
 class ClosingFrame : public uitest::TestFrame {
  public:
-  std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override {
-    if (message == kMsgCloseWhenPossible) {
-      ++closeRequests;
-      return 0;
-    }
-    return TestFrame::OnMessage(message, wparam, lparam);
-  }
+  void OnCloseRequest() override { ++closeRequests; }
   int closeRequests = 0;
 };
 

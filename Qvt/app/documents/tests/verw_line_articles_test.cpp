@@ -117,11 +117,11 @@ class StartingFrame : public CallMeBack {
  public:
   intptr_t Call(int code, void* first, void*) override {
     codes.push_back(code);
-    if (code == kVerwCallOpenMaintenance) {
+    if (code == kCallOpenMaintenance) {
       opened = static_cast<AppRecord*>(first)->appName;
       return reinterpret_cast<intptr_t>(target);
     }
-    if (code == kVerwCallStartVerwalten) {
+    if (code == kCallStartVerwalten) {
       auto* block = static_cast<VerwStartBlock*>(first);
       resultCode = static_cast<int>(block->values[0]);
       std::unique_ptr<QVTMaskKey> key(reinterpret_cast<QVTMaskKey*>(block->values[1]));
@@ -379,7 +379,7 @@ TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   verw_->SetMainFrame(&frame);
   verw_->Lines().TakeLineText("4711");
   Command(verwcmd::kMaintainKeyFile);
-  ASSERT_EQ(frame.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
+  ASSERT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
   EXPECT_EQ(frame.opened, "AR");
   EXPECT_EQ(frame.keyText.rfind("4711", 0), 0u);
   EXPECT_EQ(frame.resultCode, 1);
@@ -444,7 +444,7 @@ TEST_F(SecondLineFile, BothKeysEmptyChooseTheLineInTheCostCentresMaintenance) {
   frame.target = other.get();
   verw_->SetMainFrame(&frame);
   Command(verwcmd::kEnter);  // no line key, no cost centre
-  ASSERT_EQ(frame.codes, (std::vector<int>{kVerwCallOpenMaintenance, kVerwCallStartVerwalten}));
+  ASSERT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
   EXPECT_EQ(frame.opened, "KS");
   EXPECT_EQ(frame.resultCode, kCentreChosen);
   EXPECT_EQ(frame.keyText, "<none>");

@@ -342,7 +342,7 @@ int MaintenanceDocuments::OnDocumentCommand(int command) {
 void MaintenanceDocuments::FinishDocument(int command) {
   verw_.beleg_summe();
   const int page = command == verwcmd::kEscape ? 1 : 2;
-  if (AppWindowLink* window = verw_.GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, page, 0);
+  if (AppWindowLink* window = verw_.GetAppWindow()) window->ShowPage(page);
   record_.pageIndex = page <= verw_.Pages().Count() ? page : 1;
   EnterDocumentClose(command);
 }

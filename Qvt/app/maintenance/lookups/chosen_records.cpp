@@ -23,7 +23,6 @@ inline constexpr int kCallFirstFunctionTab = 4137;
 inline constexpr int kCallLastFunctionTab = 4139;
 inline constexpr int kCallTextRecordChosen = 193;
 inline constexpr int kCallSecondLineChosen = 195;
-inline constexpr int kControlChanged = 2227;  // a control is told its field changed
 
 }  // namespace
 
@@ -83,7 +82,7 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
       if (mask != nullptr &&
           verwlinks::ReadByLink(*mask, *link, record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1)) {
         if (AppWindowLink* window = verw_.GetWindow())
-          window->PostWindowMessage(fieldcode::kMsgKeyCommand, fieldcode::kCommandEnter, fieldcode::kCommandEnter);
+          window->PostKeyCommand(fieldcode::kCommandEnter);
       }
     } else if (mode == verwmode::kLines) {
       verw_.Lines().PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
@@ -110,6 +109,6 @@ void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
   verwlinks::WriteCurrentKey(*file, field, lookupKey_);
   verw_.Pages().ControlCall(control, fieldcode::kRefresh);
   verw_.OnFieldChanged(field, true);
-  verw_.Pages().ControlCall(control, kControlChanged);
+  verw_.Pages().ControlCall(control, fieldcode::kSaveValue);
   verw_.Pages().UpdateControls(false);
 }

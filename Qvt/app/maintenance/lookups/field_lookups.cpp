@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kLookupFocus = 2204;
-constexpr int kLookupChanged = 2227;
 constexpr const char* kTextNoBoxSize = "Gr\xF6\xDF" "e der InfoBox nicht festgelegt !";
 
 DField* LookupFieldOf(CPrintData* data) {
@@ -62,7 +60,7 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
   CPrintData* data = box->GetCoField() != nullptr ? box->GetCoField() : box;
   DField* field = LookupFieldOf(data);
   QVTMask* file = LookupFileOf(field);
-  verw_.Pages().ControlCall(box->GetBoundControl(), kLookupFocus);
+  verw_.Pages().ControlCall(box->GetBoundControl(), fieldcode::kTakeFocus);
   if (file == nullptr) return;
   if ((field->GetFlags() & kFieldFlagIndexOffset) == 0) {
     InfoListRunner runner = GetInfoListRunner();
@@ -100,7 +98,7 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
   }
   verw_.Pages().ControlCall(box->GetBoundControl(), fieldcode::kRefresh);
   verw_.OnFieldChanged(field, true);
-  verw_.Pages().ControlCall(box->GetBoundControl(), kLookupChanged);
+  verw_.Pages().ControlCall(box->GetBoundControl(), fieldcode::kSaveValue);
   verw_.Pages().UpdateControls(false);
 }
 
@@ -119,7 +117,7 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
     verw_.Pages().UpdateControls(false);
     return;
   }
-  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
+  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kCallOpenMaintenance, &entry, nullptr));
   if (created == nullptr) return;
   // Held as the called application until it hands its result: its window may close it
   // meanwhile, and the scripts of this one may read its fields.
@@ -128,7 +126,7 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
     record_.keyMask = file;
     record_.keyNumberInMask = 1;
   }
-  verw_.Pages().ControlCall(linked->GetBoundControl(), kLookupFocus);
+  verw_.Pages().ControlCall(linked->GetBoundControl(), fieldcode::kTakeFocus);
   std::unique_ptr<QVTMaskKey> key;
   const CString text = field->GetData() != nullptr ? field->GetData() : "";
   if (text.find_first_not_of(' ') != CString::npos && file->IsOpenFile()) {
@@ -150,6 +148,6 @@ void MaintenanceLookups::StartHeldMaintenance(QVTVerw* created, std::unique_ptr<
   block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(&verw_));
   block.values[3] = reinterpret_cast<std::intptr_t>(verw_.GetWindow());
   block.values[4] = reinterpret_cast<std::intptr_t>(record_.shellApp);
-  verw_.MainFrame()->Call(kVerwCallStartVerwalten, &block, nullptr);
+  verw_.MainFrame()->Call(kCallStartVerwalten, &block, nullptr);
   if (readAtOnce) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
 }

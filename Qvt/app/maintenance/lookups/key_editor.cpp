@@ -14,12 +14,12 @@
 int MaintenanceLookups::OpenKeyEditor(const CString& application, bool wait) {
   AppRecord entry;
   if (!verw_.FindAppEntry(application, entry) || verw_.MainFrame() == nullptr) return 0;
-  auto* editor = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kVerwCallOpenKeyEditor, &entry, nullptr));
+  auto* editor = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kCallOpenKeyEditor, &entry, nullptr));
   if (editor == nullptr) return 0;
   verw_.HoldSubMaintenance(editor);
   if (wait)
     if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(false);
-  verw_.RunSubMaintenance(kVerwCallStartKeyEditor, nullptr, wait);
+  verw_.RunSubMaintenance(kCallStartKeyEditor, nullptr, wait);
   // The choice is on the record-link stack (or nothing on Escape); the editor goes.
   if (wait) verw_.ScriptServer()->DVAppVerwRelease(editor);
   return 1;

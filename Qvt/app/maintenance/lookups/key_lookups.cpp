@@ -70,7 +70,7 @@ void MaintenanceLookups::OpenKeyFileMaintenance() {
     verw_.Refuse();
     return;
   }
-  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
+  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kCallOpenMaintenance, &entry, nullptr));
   if (created == nullptr) return;
   // Held as the called application until it hands its result, as a button's maintenance.
   verw_.HoldButtonMaintenance(created);

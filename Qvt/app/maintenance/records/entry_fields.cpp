@@ -94,7 +94,7 @@ bool EntryFields::Navigate(int command) {
         return true;
       }
       if (AppWindowLink* link = verw_.GetAppWindow())
-        link->SendWindowMessage(kMsgAppShowPage, static_cast<std::uintptr_t>(page), 0);
+        link->ShowPage(page);
       if (verw_.Pages().Current() != page) verw_.Pages().Show(page);
       pageIndex_ = page;
       verw_.FkeyInit(page);

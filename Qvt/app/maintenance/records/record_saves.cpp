@@ -48,7 +48,7 @@ int RecordEntry::Save() {
     return 0;
   }
   record_.pageIndex = 1;
-  if (AppWindowLink* window = verw_.GetAppWindow()) window->SendWindowMessage(kMsgAppShowPage, 1, 0);
+  if (AppWindowLink* window = verw_.GetAppWindow()) window->ShowPage(1);
   verw_.OnSaveBegin();
   bool asNew = record_.status != 2;
   const bool keyChanged = record_.status == 2 && main->KeyChange(1) != 0;

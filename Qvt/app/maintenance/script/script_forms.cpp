@@ -43,7 +43,7 @@ QVTForm* MaintenanceScript::DVAppOpenForm(SString formName, SString title, SStri
                       .parameterName = FormText(parameterName),
                       .outputFile = FormText(outputFile),
                       .preview = preview};
-  runner(verw_, kFormOpen, args);
+  runner(verw_, kCallOpenForm, args);
   auto* form = static_cast<QVTForm*>(args.form);
   if (form != nullptr) {
     std::lock_guard hold(formsMutex_);
@@ -59,7 +59,7 @@ int MaintenanceScript::RunFormOperation(QVTForm* form, int code, ScriptFormArgs&
     auto found = std::find(liveForms_.begin(), liveForms_.end(), form);
     if (form == nullptr || found == liveForms_.end() || runner == nullptr) return -1;
     // Closing forgets it first: a second close of the same handle is an error.
-    if (code == kFormClose) liveForms_.erase(found);
+    if (code == kCallCloseForm) liveForms_.erase(found);
   }
   args.form = form;
   return static_cast<int>(runner(verw_, code, args));
@@ -67,21 +67,21 @@ int MaintenanceScript::RunFormOperation(QVTForm* form, int code, ScriptFormArgs&
 
 int MaintenanceScript::DVAppPrepareSpool(QVTForm* form, SString spoolName, int number) {
   ScriptFormArgs args{.spoolName = FormText(spoolName), .number = number};
-  return RunFormOperation(form, kFormPrepareSpool, args);
+  return RunFormOperation(form, kCallPrepareSpool, args);
 }
 
 int MaintenanceScript::DVAppEndSpool(QVTForm* form) {
   ScriptFormArgs args;
-  return RunFormOperation(form, kFormEndSpool, args);
+  return RunFormOperation(form, kCallEndSpool, args);
 }
 
 int MaintenanceScript::DVAppOnOutput(QVTForm* form, int outputKind) {
   ScriptFormArgs args{.outputKind = outputKind};
-  return RunFormOperation(form, kFormOutput, args);
+  return RunFormOperation(form, kCallOutputForm, args);
 }
 
 int MaintenanceScript::DVAppCloseForm(QVTForm* form) {
   ScriptFormArgs args;
-  const int answer = RunFormOperation(form, kFormClose, args);
+  const int answer = RunFormOperation(form, kCallCloseForm, args);
   return answer < 0 ? answer : 0;
 }

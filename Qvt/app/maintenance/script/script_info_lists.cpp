@@ -16,6 +16,7 @@
 #include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/base/hook_registry.h"
 
@@ -24,7 +25,6 @@ namespace {
 // The main frame's call-backs of a list: 2200 on the GUI thread, 2217 there counted as a
 // modal run, 2201 in the calling thread.
 constexpr int kListCallPrepare = 2200;
-constexpr int kListCallRunModal = 2217;
 constexpr int kListCallEnd = 2201;
 
 struct ScriptInfoListsHook {
@@ -92,7 +92,7 @@ int MaintenanceScript::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
   CallMeBack* target = lists.callTarget(*list);
   frame->Call(kListCallPrepare, target, nullptr);
   try {
-    frame->Call(kListCallRunModal, target, nullptr);
+    frame->Call(kCallRunModal, target, nullptr);
   } catch (const QVTError&) {
     // A list that cannot run leaves nothing chosen; the script goes on.
   }

@@ -12,13 +12,6 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 
-namespace {
-
-// The line-item window refreshes its state (function keys, scroll range).
-constexpr std::uint32_t kMsgLinesChanged = 4159;
-
-}  // namespace
-
 int MaintenanceScript::DVAppPosSave(int line) { return verw_.Lines().GotoPosLine(line); }
 
 int MaintenanceScript::DVAppPosInsert() { return verw_.Lines().InsertPosLine(); }
@@ -56,6 +49,7 @@ int MaintenanceScript::DVAppRefreshBaseControls() {
 int MaintenanceScript::DVAppRefreshPosControls() {
   if (verw_.IsEditMode() || std::atoi(verw_.Documents().SystemValue("__silent").c_str()) != 0) return 0;
   if (PosLineEditor* editor = verw_.Lines().LineEditor()) editor->ShowAll();
-  if (AppWindowLink* window = verw_.GetAppWindow()) window->PostWindowMessage(kMsgLinesChanged, 0, 0);
+  // The line-item window redraws its rows with the new state.
+  if (AppWindowLink* window = verw_.GetAppWindow()) window->PostRedraw();
   return 1;
 }

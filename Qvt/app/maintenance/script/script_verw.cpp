@@ -87,7 +87,7 @@ QVTVerw* MaintenanceScript::DVAppVerwCreate(SString name) {
   AppRecord entry;
   if (!verw_.FindAppEntry(CString(ScriptText(name)), entry)) return nullptr;
   if (verw_.MainFrame() == nullptr) return nullptr;
-  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kVerwCallOpenMaintenance, &entry, nullptr));
+  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kCallOpenMaintenance, &entry, nullptr));
   if (created == nullptr) return nullptr;
   verw_.HoldSubMaintenance(created);
   if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(false);
@@ -98,7 +98,7 @@ int MaintenanceScript::DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) {
   if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
   const std::int32_t saved = verw_.GetAppMode();
   verw_.SetAppMode(verwmode::kWaitMaintenance);
-  verw_.RunSubMaintenance(kVerwCallStartVerwalten, key != nullptr ? std::make_unique<QVTMaskKey>(*key) : nullptr);
+  verw_.RunSubMaintenance(kCallStartVerwalten, key != nullptr ? std::make_unique<QVTMaskKey>(*key) : nullptr);
   verw_.SetAppMode(saved);
   return 0;
 }
@@ -106,7 +106,7 @@ int MaintenanceScript::DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) {
 int MaintenanceScript::DVAppVerwErfassen(QVTVerw* maintenance) {
   if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
   verw_.ClearRecordLinks();
-  verw_.RunSubMaintenance(kVerwCallStartErfassen, nullptr);
+  verw_.RunSubMaintenance(kCallStartErfassen, nullptr);
   return verw_.RecordLinkCount() > 0 ? 1 : 0;
 }
 

@@ -14,10 +14,7 @@ namespace {
 
 class CountingWindow : public AppWindowLink {
  public:
-  std::intptr_t SendWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
-  void PostWindowMessage(std::uint32_t message, std::uintptr_t first, std::intptr_t) override {
-    if (message == fieldcode::kMsgKeyCommand) commands.push_back(static_cast<int>(first));
-  }
+  void PostKeyCommand(int command) override { commands.push_back(command); }
   void PostClose() override { ++closes; }
   void EnableWindow(bool) override {}
   std::vector<int> commands;

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/field_codes.h"
 #include "Qvt/app/lines/line_groups.h"
 #include "Qvt/windows/app/field_button.h"
 #include "Qvt/windows/app/field_combo.h"
@@ -174,7 +175,7 @@ TEST_F(PosWindow, PasteOfSeveralLinesGoesToTheLinesAndOneLineToTheEditor) {
   small.Write(2, PosLine{poslines::kArticleLine, {"0815", "Mutter"}, {}, 0});
   editor->EnterLineItems();
   QApplication::clipboard()->setText("eins\r\nzwei\r\ndrei\r\nvier\r\nf\xC3\xBCnf");
-  EXPECT_TRUE(window->EditCommandEnabled(poswnd::kCanPaste));
+  EXPECT_TRUE(window->EditCommandEnabled(fieldcode::kCanPaste));
   window->Paste();
   EXPECT_EQ(small.Count(), 5);
   EXPECT_EQ(small.Read(5).Text(), "drei");

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "Qvt/app/field_codes.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/windows/app/typed_controls.h"
 #include "Qvt/dialogs/ex_file_dialog.h"
@@ -379,7 +380,7 @@ DField* QVTReportDlg::LookupSymbol(const std::string& name) {
 }
 
 void QVTReportDlg::RefocusControl() {
-  if (CallMeBack* control = FocusControl()) control->Call(kControlTakeFocus, nullptr, nullptr);
+  if (CallMeBack* control = FocusControl()) control->Call(fieldcode::kTakeFocus, nullptr, nullptr);
 }
 
 void QVTReportDlg::ToggleFieldChooser() {

@@ -14,6 +14,7 @@
 #include "Qvt/windows/reports/params/app_param_fields.h"
 #include "Qvt/windows/reports/params/report_panes.h"
 #include "Qvtappl/app/dv_app_server.h"
+#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/message_target.h"
@@ -31,7 +32,6 @@ enum ScriptOp : std::uintptr_t {
   kOpClose,
 };
 
-constexpr int kCallRunDialog = 2217;
 
 std::string Text(const SString& text) { return text.GetData() != nullptr ? std::string(text.View()) : std::string(); }
 
@@ -209,7 +209,7 @@ std::intptr_t DVReportDlg::OnCommand(int parameter, int command) {
 }
 
 std::intptr_t DVReportDlg::Call(int code, void* first, void* second) {
-  if (code == kCallRunDialog) return reinterpret_cast<std::intptr_t>(first);
+  if (code == kCallRunModal) return reinterpret_cast<std::intptr_t>(first);
   return QVTReportDlg::Call(code, first, second);
 }
 
