@@ -137,10 +137,19 @@ function(qvt_test_pch_user target kind)
   endif()
 endfunction()
 
+# Test programs link with gold (part of binutils) where it is there: each of them links
+# much the same libraries again, and gold links a test program in about a third of the
+# CPU time the default linker takes. The libraries and the programs users run keep the
+# default linker, which packs their relocations; the sanitizer builds keep it too.
+check_linker_flag(CXX "-fuse-ld=gold" QVT_LINKER_GOLD)
+
 # qvt_test_program(<bin> <kind> sources...)
 function(qvt_test_program bin kind)
   add_executable(${bin} ${ARGN})
   qvt_test_pch_user(${bin} ${kind})
+  if(QVT_LINKER_GOLD AND NOT QVT_ASAN AND NOT QVT_TSAN AND NOT QVT_FUZZ)
+    target_link_options(${bin} PRIVATE -fuse-ld=gold)
+  endif()
 endfunction()
 
 # How many cases a test process runs: each process loads the project's libraries (and

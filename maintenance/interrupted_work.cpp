@@ -31,7 +31,6 @@
 namespace qvtserv {
 namespace {
 
-constexpr const char* kCopyListFile = "Files2cp.txt";
 constexpr const char* kDoneStep = "FERTIG";
 constexpr const char* kInServiceFile = "QVTCONF";  // there while the installation is in service
 

@@ -139,7 +139,13 @@ case "$mode" in
     ./build/bin/qvt --help
     ;;
   test)
-    configure build -DQVT_BUILD_TESTS=ON -DQVT_BUILD_BENCHMARKS=ON
+    # Each target compiled as one unit: a build from nothing parses every header once
+    # per target instead of once per batch of 16 (about a third less CPU for a library
+    # of 76 sources), and colliding file-local names fail here (scripts/check_unity.sh).
+    # The benchmarks are only built, to show that they compile and link (none runs here),
+    # so they are compiled as the test code is (bench/CMakeLists.txt).
+    configure build -DQVT_BUILD_TESTS=ON -DQVT_BUILD_BENCHMARKS=ON -DQVT_UNITY_BATCH=0 \
+      -DQVT_BENCHMARKS_CHECK_ONLY=ON
     phase "build normal" build build
     ./build/bin/qvt_demo >/dev/null
     phase "tests normal" run_tests build

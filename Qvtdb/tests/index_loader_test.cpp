@@ -19,7 +19,7 @@
 namespace {
 
 // Names that collate apart from their bytes: letter case, an umlaut (1252), blanks.
-std::string NameOf(int nr) {
+std::string CollatedName(int nr) {
   static const char* const kNames[] = {"Meier", "meier", "MEIER", "M\xFCller", "Mueller",
                                        "Zander", "Abel", "abel ", ""};
   return kNames[nr % 9];
@@ -59,7 +59,7 @@ class IndexLoaderTest : public ::testing::TestWithParam<std::int32_t> {
   // Writes customer nr into AB without keys and hands it to the loader.
   void WriteUnkeyed(IndexLoader& loader, int nr) {
     loaded_.clearbuf();
-    tabletest::SetCustomer(loaded_, nr, NameOf(nr), "Ort");
+    tabletest::SetCustomer(loaded_, nr, CollatedName(nr), "Ort");
     std::int64_t position = 0;
     loaded_.Locks().GetFree(&position);
     loaded_.DWrite(&position);
@@ -80,7 +80,7 @@ TEST_P(IndexLoaderTest, LoadedPathsLeadAsInsertedOnes) {
   ASSERT_TRUE(IndexLoader::Usable(loaded_));
   IndexLoader loader(loaded_);
   for (int nr : nrs_) {
-    tabletest::Insert(inserted_, nr, NameOf(nr), "Ort");
+    tabletest::Insert(inserted_, nr, CollatedName(nr), "Ort");
     WriteUnkeyed(loader, nr);
   }
   EXPECT_FALSE(loader.FirstPathRepeats());

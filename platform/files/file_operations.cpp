@@ -23,6 +23,7 @@
 #include "platform/files/file_status_internal.h"
 #include "platform/files/file_system_calls.h"
 #include "platform/files/folder.h"
+#include "platform/files/folder_sync_internal.h"
 #include "platform/files/native_path.h"
 
 namespace platform {
@@ -113,16 +114,14 @@ FileStatus SyncFileBytes(std::string_view path) {
   return status;
 }
 
-// fsync of the folder that holds `native`: a name made or changed there survives a power
-// cut only after it.
+}  // namespace
+
 FileStatus SyncFolderOf(const std::string& native, std::string_view path) {
   const std::size_t slash = native.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
   const int rc = CurrentFileSystemCalls().SyncFolder(folder.c_str());
   return rc < 0 ? ErrnoStatus(-rc, "sync folder of", path) : FileStatus::Ok();
 }
-
-}  // namespace
 
 FileStatus CheckNotInUse(std::string_view path) {
   File guard;

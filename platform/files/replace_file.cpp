@@ -19,6 +19,7 @@
 #include "platform/files/file_operations.h"
 #include "platform/files/file_status_internal.h"
 #include "platform/files/file_system_calls.h"
+#include "platform/files/folder_sync_internal.h"
 #include "platform/files/native_path.h"
 #include "platform/files/replace_file_internal.h"
 
@@ -63,11 +64,6 @@ void DeleteDeadLeftovers(const std::string& folder, const std::string& name) {
   ::closedir(listing);
   for (const std::string& leftover : dead)
     (void)CurrentFileSystemCalls().Unlink((folder + "/" + leftover).c_str());
-}
-
-FileStatus SyncFolderOf(const std::string& native, std::string_view target) {
-  const int rc = CurrentFileSystemCalls().SyncFolder(FolderOf(native).c_str());
-  return rc < 0 ? ErrnoStatus(-rc, "sync folder of", target) : FileStatus::Ok();
 }
 
 FileStatus CopyWhole(File& source, File& target) {

@@ -12,8 +12,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <fstream>
-#include <iterator>
 
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/doc_window.h"
@@ -28,6 +26,7 @@
 #include "platform/window/dialog.h"
 #include "script_editor/dv_doc.h"
 #include "script_editor/dv_view.h"
+#include "testsupport/child_process.h"
 
 namespace morvprogtest {
 namespace {
@@ -35,11 +34,6 @@ namespace {
 using morvprog::CMorvProgram;
 
 constexpr char kSource[] = "VOID MacMain()\r\n{\r\n  PRINT 1;\r\n}\r\n";
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 QMdiSubWindow* SubWindowOf(QWidget* widget) {
   while (widget != nullptr && qobject_cast<QMdiSubWindow*>(widget) == nullptr) widget = widget->parentWidget();
@@ -82,12 +76,12 @@ TEST_F(DesignerWindowsTest, ASourceWindowIsClosedAndSavedUnderANewNameFromTheFil
     view->moveCursor(QTextCursor::End);
     view->insertPlainText("// neu\n");
     program.Action(morvprog::kCmdFileSave)->trigger();
-    EXPECT_EQ(Bytes(File("fehler.dv")), std::string(kSource) + "// neu\r\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(File("fehler.dv")), std::string(kSource) + "// neu\r\n");
 
     // "Speichern unter": the new file, its name in the title.
     surface_.saveFile = File("kopie.dv");
     program.Action(morvprog::kCmdFileSaveAs)->trigger();
-    EXPECT_EQ(Bytes(File("kopie.dv")), std::string(kSource) + "// neu\r\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(File("kopie.dv")), std::string(kSource) + "// neu\r\n");
     EXPECT_EQ(view->Frame()->windowTitle().toStdString(), File("kopie.dv"));
 
     program.Action(morvprog::kCmdFileClose)->trigger();
@@ -179,7 +173,7 @@ namespace {
 // A damaged document's message, as the designer's own box shows it, is German: here the
 // mask's program is said to be longer than the rest of the file.
 TEST_F(DesignerWindowsTest, ADamagedDocumentIsReportedInGerman) {
-  std::string mask = Bytes(Form("BK.ms"));
+  std::string mask = testsupport::ReadWholeFile(Form("BK.ms"));
   const std::uint32_t length = static_cast<std::uint32_t>(demo::DocumentScreenMask()->GetImage().size());
   const std::string stored{static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF),
                            static_cast<char>((length >> 16) & 0xFF), static_cast<char>(length >> 24)};

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "Morv/core/appdoc/morv_db_doc.h"
@@ -25,6 +24,7 @@
 #include "platform/window/dialog.h"
 #include "script_editor/dv_doc.h"
 #include "script_editor/dv_view.h"
+#include "testsupport/child_process.h"
 
 namespace morvprogtest {
 namespace {
@@ -64,11 +64,6 @@ void PressInNextBoxes(const QString& answer, int count, std::vector<QString>& as
   }
 }
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 struct Kind {
   DocTemplate kind;
   const char* file;
@@ -97,7 +92,7 @@ class OpenDocument {
         EXPECT_TRUE(window_->SaveAs(path));
       }
     }
-    stored_ = Bytes(path);
+    stored_ = testsupport::ReadWholeFile(path);
     EXPECT_FALSE(stored_.empty()) << path;
   }
 
@@ -134,7 +129,7 @@ class OpenDocument {
       if (sub == SubWindow()) return true;
     return false;
   }
-  bool Stored() const { return Bytes(path_) == stored_; }
+  bool Stored() const { return testsupport::ReadWholeFile(path_) == stored_; }
   void Activate() const { program_.Frame()->Area().setActiveSubWindow(SubWindow()); }
 
  private:
