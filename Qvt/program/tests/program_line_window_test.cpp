@@ -40,6 +40,7 @@
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
+#include "Qvtcom/base/c_numbers.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
@@ -421,7 +422,7 @@ std::optional<PrintedWord> FirstPrinted(const std::string& boxes, const std::str
   const std::size_t word = boxes.rfind("<word ", at);
   const auto edge = [&](const char* name) {
     const std::size_t value = boxes.find(name, word) + std::strlen(name);
-    return std::stod(boxes.substr(value, boxes.find('"', value) - value));
+    return qvtcom::ParseCDouble(boxes.c_str() + value);  // read up to the closing quote
   };
   return PrintedWord{edge("yMin=\""), edge("yMax=\"")};
 }

@@ -165,7 +165,7 @@ TEST(ItemRender, AFormattedTextTurnsUpward) {
 }
 
 // A page of the demo's form "BK.FR" as the designer leaves it, in thousandths of an inch:
-// the document head with number and customer, a position line, a text line, the foot
+// the document head with number and customer, a position line, a text line of two lines, the foot
 // with its rule and total, and the comment group; each group draws its items (and on the
 // screen its band) itself. Three items are selected.
 struct DemoPage {
@@ -184,6 +184,7 @@ struct DemoPage {
         {"bpsteuer", "1"},
         {"bpbetrag", "1234567.5"},
         {"bptext", "Lieferung frei Haus"},
+        {"bptext2", "ab Lager Ulm"},
         {"bksumme", "1234567.5"},
         {"bkust", "234567.83"},
         {"bkbrutto", "1469135.33"},
