@@ -87,7 +87,8 @@ bool IsSoundBinaryValue(std::string_view value) {
   if (count > 0 && rest + 1 >= static_cast<std::size_t>(count) * 3) {
     bool sound = true;
     for (long long k = 0; k < count - 1; ++k)
-      sound &= kHexDigit[p[3 * k]] & kHexDigit[p[3 * k + 1]] & (p[3 * k + 2] == ' ');
+      sound &= static_cast<unsigned>(kHexDigit[p[3 * k]]) & static_cast<unsigned>(kHexDigit[p[3 * k + 1]]) &
+               static_cast<unsigned>(p[3 * k + 2] == ' ');
     if (sound) {
       i = count - 1;
       p += 3 * (count - 1);

@@ -616,8 +616,8 @@ TEST(FusedCode, ElementStoreRunsStoreAsThePlainInstructions) {
 // of another kind.
 TEST(FusedCode, OtherStoresAreNoElementStoreRuns) {
   const char* bodies[] = {
-      "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n ADDINT\n PUSH\n LOAD 1\n ADDINT\n PUSH\n LOAD 5\n"
-      " STOREINTIDX elements",
+      ("run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n ADDINT\n PUSH\n LOAD 1\n ADDINT\n PUSH\n LOAD 5\n"
+       " STOREINTIDX elements"),
       "run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n PUSH\n LOAD 1\n ADDINT\n STOREINTIDX elements",
       "run: LOADINTBP 1\nmid: PUSH\n LOAD 5\n STOREWORDIDX elements",
   };
@@ -861,8 +861,8 @@ TEST(FusedCode, AJumpIntoARunRunsItsPlainWords) {
 TEST(FusedCode, ABreakInsideARunIsMet) {
   const char* bodies[] = {"run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
                           "run: LOADINTBP 2\nmid: PUSH\n LOAD 6\n STOREINTIDX result",
-                          " LOAD 6\n STOREINT other\nrun: LOADINTBP 2\n PUSH\n LOADINTBP 2\n PUSH\n LOADINTIDX other\n"
-                          "mid: STOREINTIDX result"};
+                          (" LOAD 6\n STOREINT other\nrun: LOADINTBP 2\n PUSH\n LOADINTBP 2\n PUSH\n LOADINTIDX other\n"
+                           "mid: STOREINTIDX result")};
   for (const char* body : bodies) {
     for (const char* label : {"RUN", "MID"}) {
       SCOPED_TRACE(std::string(body) + " " + label);

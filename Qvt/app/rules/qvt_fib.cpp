@@ -16,7 +16,7 @@ bool FitsThreePlaces(std::int32_t n) { return n >= 0 && n <= BookingTextFile::kM
 }  // namespace
 
 QVTFib::QVTFib(const CString& ruleName, QVTBaseApp& application)
-    : ruleName_(ruleName), application_(&application) {
+    : ruleName_(ruleName) {
   SetDesignerDocument(false);
   CString why;
   switch (qvtrules::LoadRuleFile(*this, ruleName, &why)) {

@@ -58,7 +58,6 @@ class QVTRULES_API QVTFib : public QVTBUDoc {
   void CheckOutputItems();
 
   CString ruleName_;
-  QVTBaseApp* application_;
   BookingTextFile file_;
   int lockFailures_ = 0;
 };
