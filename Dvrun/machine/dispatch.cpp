@@ -583,6 +583,22 @@ op_storeintbp: {
     ip += 4;                                                                    \
     goto op_storeintbp;                                                         \
   } while (0)
+// A string compared with a constant in place: the truth replaces the accumulator, the
+// constant's cell is released, and a JUMPZ right after the run's `words` bytes is taken
+// here.
+#define DVRUN_STRING_TRUTH(words)                     \
+  {                                                   \
+    cell(sp).integer = truth;                         \
+    cell(sp + kCellSize).MakeString();                \
+    ip += (words);                                    \
+    std::memcpy(&word, arena + ip, sizeof word);      \
+    if ((word & kDispatchMask) == kJumpIfZeroIndex) { \
+      if (truth == 0) goto take_jump_at_1;            \
+      ip += 8;                                        \
+      goto jump_not_taken;                            \
+    }                                                 \
+    DVRUN_DISPATCH_FETCHED();                         \
+  }
 #define DVRUN_BINARY(expression)                                     \
   {                                                                  \
     if (std::int64_t{sp} - kCellSize < floor) goto slow;             \
@@ -1507,16 +1523,7 @@ op_loadstringbp: {
       std::int32_t truth = 0;
       if (frame_ok(at) && at + kCellSize <= std::int64_t{sp} && std::int64_t{sp} + 2 * kCellSize <= limit &&
           equals_constant(cell(at).string(), next[2], &truth)) {
-        cell(sp).integer = truth;
-        cell(sp + kCellSize).MakeString();  // the released constant
-        ip += 20;
-        std::memcpy(&word, arena + ip, sizeof word);
-        if ((word & kDispatchMask) == kJumpIfZeroIndex) {
-          if (truth == 0) goto take_jump_at_1;
-          ip += 8;
-          goto jump_not_taken;
-        }
-        DVRUN_DISPATCH_FETCHED();
+        DVRUN_STRING_TRUTH(20);
       }
     }
     if (after == kCmpAbsStringIndex || after == kCmpLessStringIndex || after == kCmpGreaterStringIndex) {
@@ -1563,16 +1570,7 @@ op_loadstringind: {
         equals_constant(*std::launder(reinterpret_cast<const SString*>(std::memcpy(raw, arena + at, sizeof raw))),
                         next[2], &truth)) {
       sp -= kCellSize;
-      cell(sp).integer = truth;
-      cell(sp + kCellSize).MakeString();  // the released constant
-      ip += 16;
-      std::memcpy(&word, arena + ip, sizeof word);
-      if ((word & kDispatchMask) == kJumpIfZeroIndex) {
-        if (truth == 0) goto take_jump_at_1;
-        ip += 8;
-        goto jump_not_taken;
-      }
-      DVRUN_DISPATCH_FETCHED();
+      DVRUN_STRING_TRUTH(16);
     }
   }
   DVRUN_RUN_HANDLER(internal::CompareReferencedStringWithConstant());
@@ -1622,6 +1620,7 @@ leave:
 #undef DVRUN_NEXT
 #undef DVRUN_DISPATCH_FETCHED
 #undef DVRUN_RUN_HANDLER
+#undef DVRUN_STRING_TRUTH
 }
 #pragma GCC diagnostic pop
 
