@@ -556,22 +556,11 @@ TEST_F(ProgramInvoiceTest, ATableTheBookingScriptOpensAndClosesIsStoredWithTheIn
                                            "  RETURN 0;\r\n"
                                            "}\r\n"});
   programtest::InfoListChoice chosen;
-  std::vector<std::string> boxes;
-  QTimer answer;  // a box that comes up (a store taken back says so) is counted
-  QObject::connect(&answer, &QTimer::timeout, [&boxes] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      if (box->text().contains(QStringLiteral("beenden"))) return;  // the end question
-      boxes.push_back(box->text().toStdString());
-      box->accept();
-    }
-  });
-  answer.start(50);
+  // A box that comes up (a store taken back says so) fails the invoice entry with its text.
   const programtest::ProgramRun run = programtest::RunAsDemo(
       "/D:" + installation_.Folder(), [&](CMainFrame& frame) { programtest::WriteTheInvoice(frame, chosen); });
-  answer.stop();
   EXPECT_EQ(run.exitCode, 0);
   ASSERT_TRUE(run.used);
-  EXPECT_EQ(boxes, std::vector<std::string>{});
   demo::UseInstallation(installation_.Folder());
   QVTMask heads(0, nullptr);
   heads.Open("BK", "", false);
