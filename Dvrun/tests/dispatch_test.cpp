@@ -917,7 +917,7 @@ main:   SOURCENAME src
     if (code == 4130) source = static_cast<const char*>(first);
     return 0;
   };
-  Machine().debugger = &debugger;
+  test::InstallDebugger(&debugger);
   f.Run("MAIN");
   EXPECT_EQ(debugger.codes, (std::vector<int>{4130, 4131, 4129}));
   EXPECT_EQ(lines, (std::vector<std::intptr_t>{12}));

@@ -203,7 +203,7 @@ done:   LEAVE
     if (code == 4129) throw QVTError("x", 4, 22);
     return 0;
   };
-  Machine().debugger = &debugger;
+  test::InstallDebugger(&debugger);
   f.Run("MAIN");
   EXPECT_EQ(f.DataInt(0), 4);
   EXPECT_EQ(f.DataInt(4), 22);
@@ -296,7 +296,7 @@ main:   SOURCENAME src
     if (code == 4129) throw QVTError("x", 4, 22);
     return 0;
   };
-  Machine().debugger = &debugger;
+  test::InstallDebugger(&debugger);
   f.Run("MAIN");
   const std::string report = "Unhandled Error in prog at Line 12 :\nx,22,4,";
   EXPECT_EQ(f.io.output, report);
@@ -336,7 +336,7 @@ main:   SOURCENAME src
     if (code == 4129) throw std::runtime_error("kaputt");
     return 0;
   };
-  Machine().debugger = &debugger;
+  test::InstallDebugger(&debugger);
   f.Run("MAIN");
   EXPECT_EQ(f.io.output.rfind("\nSystem Error : in prog Line : 3\n", 0), 0u) << f.io.output;
   EXPECT_TRUE(f.io.output.ends_with("kaputt"));

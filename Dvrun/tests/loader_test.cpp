@@ -535,7 +535,7 @@ TEST(Loader, ImportsOfAnUnknownKindAreRefusedByName) {
 
 TEST(Loader, TheDebuggerHearsOfLoadsAndUnloads) {
   test::RecordingCallBack debugger;
-  Machine().debugger = &debugger;
+  test::InstallDebugger(&debugger);
   {
     ScriptProgram program;
     LoadImage(program, "A", Assemble(kSeven));

@@ -21,6 +21,7 @@
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine.h"
+#include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tasks/task_runner.h"
 #include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/base/script_arena.h"
@@ -108,6 +109,15 @@ class RecordingCallBack : public CallMeBack {
  private:
   std::mutex lock_;
 };
+
+// Installs `debugger` for the run time's notices. A "RUNLOOP" an earlier test started
+// may still be on its way out of its last run: the run's end reaches that test before
+// the loop sends its own stop notice. The loop is ended first, so that this debugger
+// hears only what its own test runs.
+inline void InstallDebugger(CallMeBack* debugger) {
+  StopRunTimeThread();
+  Machine().debugger = debugger;
+}
 
 // One program with the module "TEST" assembled from `source`, its I/O call-back recording,
 // and a task of 500 cells.

@@ -32,7 +32,7 @@ main:   LOAD 4
     if (code == 4140) steps.push_back(static_cast<SAddr>(reinterpret_cast<std::uintptr_t>(first)));
     return 0;
   };
-  Machine().debugger = &debugger;
+  test::InstallDebugger(&debugger);
   SAddr main = FindEntry(&f.program, "MAIN");
   f.task.Start(main);
   Machine().ip = f.task.start_code();

@@ -47,7 +47,7 @@ TEST(TaskInstructions, ContextNamesReachTheDebugger) {
     if (code == 4134 || code == 4135) names.push_back(first != nullptr ? static_cast<const char*>(first) : "(none)");
     return 0;
   };
-  Machine().debugger = &debugger;
+  test::InstallDebugger(&debugger);
   f.Run("MAIN");
   Machine().debugger = nullptr;
   EXPECT_EQ(names, (std::vector<std::string>{"F", "(none)"}));
