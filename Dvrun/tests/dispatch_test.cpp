@@ -852,6 +852,30 @@ TEST(Dispatch, TwoFrameStringsJoinedIntoAFrameStringGiveWhatTheInstructionsGive)
   }
 }
 
+// Loops of fused statements in a recursion that climbs to the task stack's end, where the
+// frame cells are checked again: what the instructions one at a time give, at every depth.
+TEST(Dispatch, FusedStatementsGiveWhatTheInstructionsGiveUpToTheStacksEnd) {
+  const std::string source = R"(INT F(INT N) { INT I; INT S; INT T; INT U;
+ S = 0; T = 0; U = N;
+ FOR (I = 0; I < 20; I = I + 1) { S = S + I MOD 7; IF (I * 3 > S) T = T + 1; ELSE U = U - 1; }
+ IF (N > 0) S = S + F(N - 1);
+ RETURN S + T * 1000 + U; }
+STRING MacMain() { STRING O; INT D;
+ FOR (D = 0; D < 48; D = D + 4) O = O + ITOS(F(D)) + ",";
+ RETURN O; })";
+  std::string results[2];
+  for (bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "instruction by instruction" : "fused");
+    test::DurvoProgram program(source);
+    if (budget) SetStepBudget(10000000);
+    results[budget ? 1 : 0] = program.Call("MacMain");
+    SetStepBudget(0);
+  }
+  EXPECT_EQ(results[0], results[1]);
+  // F(44)'s deepest frames lie in the last 256 cells of the stack of 500 cells.
+  EXPECT_EQ(results[0], "12049,60255,108477,156715,204969,253239,301525,349827,398145,446479,494829,543195,");
+}
+
 TEST(Dispatch, LoadAddressOfFrameCellAndJumpThroughTheAccumulator) {
   ScriptFixture f(R"(
 .segment DATA

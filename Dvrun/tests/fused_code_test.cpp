@@ -846,6 +846,57 @@ TEST(FusedCode, FrameCellsOutsideTheStackAreRefusedAsByThePlainInstructions) {
   }
 }
 
+// Fused runs in a frame lifted by LIFT cells towards the end of the task's stack (500
+// cells): a frame cell K past the end is refused as the plain instructions refuse it, one
+// inside is what they give, however near the end the frame lies (a fast path that checked
+// BP once instead of each operand would miss the ones past the end).
+TEST(FusedCode, FrameCellsNearTheStacksEndAreCheckedAsByThePlainInstructions) {
+  struct Case {
+    std::int32_t k, lift;
+    bool refused;
+  };
+  const Case cases[] = {
+      {200, 0, false}, {255, 0, false},    {256, 0, false},   {200, 250, false},
+      {250, 250, true}, {255, 236, false}, {255, 242, true}, {-7, 0, true},
+  };
+  struct Form {
+    const char* before;  // ahead of the run
+    const char* rest;    // after its LOADINTBP 1; PUSH
+    std::uint32_t index;
+  };
+  const Form forms[] = {
+      {"", "LOAD 1\n ADDINT\n STOREINTBP K", kFusedArithmeticIndex},
+      {"", "LOAD 3\n MULINT\n STOREINTBP K", kFusedOperatorIndex},
+      {"LOAD 9\n STOREINTBP K\n", "LOADINTBP K\n CMPLESSINT\n JUMPIFZERO skip\n LOAD 4\n STOREINTBP 1",
+       kFusedCompareJumpIndex},
+  };
+  auto with_k = [](std::string text, std::int32_t k) {
+    for (std::size_t at = text.find('K'); at != std::string::npos; at = text.find('K')) {
+      text.replace(at, 1, std::to_string(k));
+    }
+    return text;
+  };
+  for (const Case& c : cases) {
+    for (const Form& form : forms) {
+      const std::string k = std::to_string(c.k);
+      SCOPED_TRACE(with_k(form.rest, c.k) + " lifted " + std::to_string(c.lift));
+      const std::string program =
+          ".segment DATA\nresult: .word -1\nother: .word -1\nelements: .word 10, 20, 30\n.segment CODE\n"
+          "main: ENTER done, 1\n PUSHN " + std::to_string(c.lift) + "\n CALL f\n"
+          "done: LEAVE\n RETURN 0\n"
+          "f: ENTER fdone, 1\n LOAD 5\n STOREINTBP 1\n" + with_k(form.before, c.k) +
+          "run: LOADINTBP 1\nmid: PUSH\n " + with_k(form.rest, c.k) +
+          "\nskip: LOADINTBP 1\n STOREINT result\n LOADINTBP " + k +
+          "\n STOREINT other\nfdone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n"
+          ".debug RUN RUN 3 VOID 1 CODE run 0 0 0 4\n.debug MID MID 3 VOID 1 CODE mid 0 0 0 4\n";
+      ExpectFusedRunAsPlain(program, form.index);
+      ScriptFixture f(program);
+      f.Run("MAIN");
+      EXPECT_EQ(f.io.output.find("Frame cell outside the task stack") != std::string::npos, c.refused) << f.io.output;
+    }
+  }
+}
+
 TEST(FusedCode, AJumpIntoARunRunsItsPlainWords) {
   ScriptFixture f(FrameProgram(5, 0,
                                " LOAD 100\n JUMP mid\nrun: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n"
