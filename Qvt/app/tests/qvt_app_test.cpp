@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/services/io_callback_codes.h"
 #include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/tests/app_fixture.h"
@@ -26,6 +25,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvtdb/qvt_paths.h"
+#include "dvcommon/host_codes.h"
 #include "platform/files/native_path.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
@@ -65,7 +65,7 @@ class RecordingApp : public QVTApp {
     if (told != nullptr) told->set_value();
   }
   intptr_t Call(int code, void* first, void* second) override {
-    if (code == dvrun::kIoCodeOutput) {
+    if (code == hostcode::kOutput) {
       std::lock_guard lock(mutex_);
       printed += static_cast<const char*>(first);
     }
@@ -188,7 +188,7 @@ TEST_F(AppTest, AnApplicationWithoutWindowFreesWhatItHas) {
 
 TEST_F(AppTest, AnswersScriptsWithItsApplication) {
   AppPtr app(new QVTApp(Entry("BK", "")));
-  EXPECT_EQ(app->Call(kDocCallApplication, nullptr, nullptr),
+  EXPECT_EQ(app->Call(hostcode::kApplication, nullptr, nullptr),
             reinterpret_cast<intptr_t>(static_cast<QVTBaseApp*>(app.get())));
 }
 
