@@ -296,8 +296,8 @@ TEST_F(AppWindowTest, FileCommandsAndMenuJobsReachTheApplication) {
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return app->Calls().size() == 2; }, 10s));
   EXPECT_EQ(app->Calls(), (std::vector<std::string>{"print 0", "run Mahnlauf"}));
   window->PostMenuJob(kAppJobScript, job);
-  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !app->ServedRequests().empty(); }, 10s));
-  EXPECT_EQ(app->ServedRequests()[0].request, kRequestScript);
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return app->Calls().size() == 3; }, 10s));
+  EXPECT_EQ(app->Calls().back(), "function 12 Mahnlauf");
 }
 
 TEST_F(AppWindowTest, CloseAsksTheApplicationAndClosesItAfterTheWorker) {
