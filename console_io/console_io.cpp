@@ -7,15 +7,14 @@
 
 #include <cstdio>
 
-#include "Dvrun/host/io_codes.h"
 #include "Qvtcom/base/sstring.h"
+#include "dvcommon/host_codes.h"
 #include "platform/text/codepage.h"
 
 namespace consoleio {
 
 namespace {
 
-constexpr int kConsoleCodeInkey = 4101;
 constexpr intptr_t kConsoleNoKey = -1;
 
 // One line of standard input without its line end (UTF-8 as typed); false at the end.
@@ -36,25 +35,25 @@ bool ConsoleReadLine(std::string* line) {
 
 intptr_t ConsoleIo::Call(int code, void* first, void*) {
   switch (code) {
-    case dvrun::kIoCodeOutput: {
+    case hostcode::kOutput: {
       std::string utf8 = platform::ToUtf8(platform::CodePage::k1252, static_cast<const char*>(first));
       std::fwrite(utf8.data(), 1, utf8.size(), stdout);
       std::fflush(stdout);
       return 0;
     }
-    case kConsoleCodeInkey:
+    case hostcode::kReadKey:
       return kConsoleNoKey;
-    case dvrun::kIoCodeInput: {
+    case hostcode::kInput: {
       std::string typed;
       at_end_ = !ConsoleReadLine(&typed);
       line_ = platform::FromUtf8(platform::CodePage::k1252, typed);
-      static_cast<CallMeBack*>(first)->Call(dvrun::kIoCodeAnswered, nullptr, nullptr);
+      static_cast<CallMeBack*>(first)->Call(hostcode::kAnswered, nullptr, nullptr);
       return 0;
     }
-    case dvrun::kIoCodeFetchLine:
+    case hostcode::kFetchLine:
       static_cast<SString*>(first)->Assign(line_.data(), static_cast<int>(line_.size()));
       return 0;
-    case dvrun::kIoCodeAtEnd:
+    case hostcode::kAtEnd:
       return at_end_ || std::feof(stdin) ? 1 : 0;
     default:
       return 0;

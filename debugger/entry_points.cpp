@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "debugger/core/debug_codes.h"
+#include "dvcommon/debug_codes.h"
 #include "debugger/debugger.h"
 #include "platform/window/gui_thread.h"
 

@@ -15,6 +15,7 @@
 #include "Dvrun/host/task_waits.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
+#include "dvcommon/host_codes.h"
 #include "maintenance/serv_state.h"
 
 namespace qvtserv {
@@ -27,7 +28,7 @@ class AfterUpdateRelay final : public CallMeBack {
   // Any thread (the run-time thread for the end).
   std::intptr_t Call(int code, void* first, void* second) override {
     const std::intptr_t answer = window_ != nullptr ? window_->Call(code, first, second) : 0;
-    if (code != kCallTaskEnded) return answer;
+    if (code != hostcode::kTaskEnded) return answer;
     ended_.Signal();
     return 0;  // the task stays the program's: the run time marks it done
   }

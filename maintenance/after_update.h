@@ -9,9 +9,6 @@ class CallMeBack;
 
 namespace qvtserv {
 
-// The run time's call with which a task's end is announced.
-inline constexpr int kCallTaskEnded = 4155;
-
 // Loads "AFTERUPD.DX" from the current folder when it exists and starts its "MacMain";
 // a load error is shown in the error dialog. False when no program runs (then there is
 // nothing to wait for).

@@ -22,6 +22,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "dvcommon/host_codes.h"
 #include "maintenance/import_description.h"
 #include "maintenance/import_input.h"
 #include "maintenance/import_script.h"
@@ -37,9 +38,6 @@
 namespace qvtserv {
 namespace {
 
-constexpr int kCallField = 4097;
-constexpr int kCallFieldType = 4106;
-constexpr int kCallDatabase = 4113;
 constexpr const char* kFieldTypeName = "DBFIELD";
 constexpr std::size_t kOutputChunk = 64 * 1024;
 // Records written in one transaction level of the table: the level saves a durable
@@ -116,13 +114,13 @@ class SeqImport : public CallMeBack {
     if (table_ == nullptr || first == nullptr) return 0;
     const char* name = static_cast<const char*>(first);
     switch (code) {
-      case kCallField: {
+      case hostcode::kField: {
         DBField* field = table_->FieldLink(name);
         return field != nullptr ? reinterpret_cast<intptr_t>(ArenaPtr(ProxyOf(field))) : 0;
       }
-      case kCallFieldType:
+      case hostcode::kTypeOfName:
         return table_->FieldLink(name) != nullptr ? reinterpret_cast<intptr_t>(kFieldTypeName) : 0;
-      case kCallDatabase:
+      case hostcode::kDatabase:
         return EqualNoCase(name, table_->Definition().GetShortName().GetData())
                    ? reinterpret_cast<intptr_t>(static_cast<DVDBServer*>(table_.get()))
                    : 0;

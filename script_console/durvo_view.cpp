@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "Qvtappl/program/message_box.h"
+#include "dvcommon/host_codes.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/text.h"
 
@@ -89,27 +90,27 @@ intptr_t DURVOView::Call(int code, void* first, void* second) {
 intptr_t DURVOView::CallHere(int code, void* first) {
   const auto answer = reinterpret_cast<intptr_t>(first);
   switch (code) {
-    case kConsoleOutput:
+    case hostcode::kOutput:
       if (first != nullptr) screen_.WriteText(static_cast<const char*>(first));
       return answer;
-    case kConsoleReadKey: {
+    case hostcode::kReadKey: {
       if (input_.empty()) return -1;
       int c = input_.front();
       input_.pop_front();
       return c;
     }
-    case kConsoleErrorBox:
+    case hostcode::kErrorBox:
       QVTMessageBox(first != nullptr ? static_cast<const char*>(first) : "", kMbOk | kMbIconStop, this);
       return answer;
-    case kConsoleBeginBusy:
+    case hostcode::kBeginCritical:
       ++busy_count_;
       return answer;
-    case kConsoleEndBusy:
+    case hostcode::kEndCritical:
       if (busy_count_ > 0) --busy_count_;
       return answer;
-    case kConsoleWindow:
+    case hostcode::kFrameWindow:
       return static_cast<intptr_t>(window_);
-    case kConsoleProgramEnded:
+    case hostcode::kTaskEnded:
       // Answered 0: the run time keeps the task, which the program's owner deletes. (A
       // non-zero answer would take the task over, and the owner would wait for it in
       // vain.) The run time then offers the end to the I/O call-back, the console again.

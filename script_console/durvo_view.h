@@ -21,15 +21,6 @@
 class QPainter;
 class QWidget;
 
-// Call-back codes of the console.
-inline constexpr int kConsoleOutput = 4100;
-inline constexpr int kConsoleReadKey = 4101;
-inline constexpr int kConsoleErrorBox = 4126;
-inline constexpr int kConsoleBeginBusy = 4127;
-inline constexpr int kConsoleEndBusy = 4128;
-inline constexpr int kConsoleWindow = 4144;
-inline constexpr int kConsoleProgramEnded = 4155;
-
 class QVT_SCRIPT_CONSOLE_API DURVOView : public CallMeBack, public ConsoleSink {
  public:
   // Characters the input queue holds at most; more typed ahead are dropped.

@@ -9,6 +9,7 @@
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
+#include "dvcommon/host_codes.h"
 #include "platform/files/native_path.h"
 #include "platform/files/read_plain_file.h"
 #include "platform/files/replace_file.h"
@@ -189,11 +190,11 @@ intptr_t CDVDoc::Call(int code, void* first, void*) {
   if (variant_ != DvVariant::kDesigner) return reinterpret_cast<intptr_t>(first);
   const char* text = static_cast<const char*>(first);
   switch (code) {
-    case kDvAskField:
+    case hostcode::kField:
       return application_ != nullptr ? reinterpret_cast<intptr_t>(application_->FindSymbol(text)) : 0;
-    case kDvAskType:
+    case hostcode::kTypeOfName:
       return application_ != nullptr ? reinterpret_cast<intptr_t>(application_->FindVarType(text)) : 0;
-    case kDvAskApplication:
+    case hostcode::kMetaCommand:
       return reinterpret_cast<intptr_t>(ApplicationFor(text));
     default:
       return reinterpret_cast<intptr_t>(first);

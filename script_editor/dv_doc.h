@@ -30,10 +30,6 @@ class CDVView;
 
 enum class DvVariant { kDesigner, kWorkbench };
 
-// Call-back codes the compiler asks a designer document.
-inline constexpr int kDvAskField = 4097;
-inline constexpr int kDvAskType = 4106;
-inline constexpr int kDvAskApplication = 4192;
 inline constexpr char kErrorWindowPrefix[] = "ERRS:";
 inline constexpr char kErrorFileName[] = "ERRS";
 

@@ -6,6 +6,7 @@
 
 #include <iostream>
 
+#include "dvcommon/host_codes.h"
 #include "maintenance/serv_state.h"
 #include "platform/text/codepage.h"
 
@@ -13,7 +14,6 @@ namespace service {
 namespace {
 
 // The run time's call with a script program's printed text.
-constexpr int kScriptOutput = 4100;
 
 std::string TerminalText(const std::string& text1252) {
   return platform::ToUtf8(platform::CodePage::k1252, text1252);
@@ -75,7 +75,7 @@ intptr_t TerminalMainWindow::Call(int code, void* first, void* /*second*/) {
        reinterpret_cast<std::intptr_t>(first) == qvtserv::kSysCommandClose) ||
       code == qvtserv::kCallClose)
     close_requested_ = true;
-  if (code == kScriptOutput && first != nullptr) std::cout << TerminalText(static_cast<const char*>(first)) << std::flush;
+  if (code == hostcode::kOutput && first != nullptr) std::cout << TerminalText(static_cast<const char*>(first)) << std::flush;
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "Dvclib/base/compiler_messages.h"
 #include "Qvtcom/base/callmeback.h"
+#include "dvcommon/host_codes.h"
 
 namespace dvclib {
 
@@ -59,7 +60,7 @@ MacObject* SymbolSpace::Lookup(std::string_view name, CallMeBack* host) {
   }
   if (host == nullptr) return invalid_;
   std::string text(name);
-  auto answer = host->Call(kHostTypeOfIdentifier, text.data(), nullptr);
+  auto answer = host->Call(hostcode::kTypeOfName, text.data(), nullptr);
   if (answer == 0) return invalid_;
   std::string type_name(reinterpret_cast<const char*>(answer));
   MacType* type = types_.Find(type_name, TypeKind::kPlain);
@@ -67,7 +68,7 @@ MacObject* SymbolSpace::Lookup(std::string_view name, CallMeBack* host) {
     MacError(msg::kExpectedTypespec, "");
     throw SkipError{};
   }
-  int confirm = type->code == TypeCode::kDbField ? kHostConfirmField : kHostConfirmVariable;
+  int confirm = type->code == TypeCode::kDbField ? hostcode::kField : hostcode::kVariable;
   if (host->Call(confirm, text.data(), nullptr) == 0) return invalid_;
   return Create<MacVar>(name, Segment::kExtern, type);
 }

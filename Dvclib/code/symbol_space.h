@@ -22,12 +22,6 @@ class CallMeBack;
 
 namespace dvclib {
 
-// Call-back codes of a compile towards its host.
-inline constexpr int kHostTypeOfIdentifier = 4106;
-inline constexpr int kHostConfirmField = 4097;
-inline constexpr int kHostConfirmVariable = 4098;
-inline constexpr int kHostAcceptMetaCommand = 4192;
-
 class DVCLIB_API SymbolSpace {
  public:
   static constexpr std::string_view kInvalidObjectName = "@@INVALID@@";

@@ -11,6 +11,7 @@
 #include "Dvclib/base/message_table.h"
 #include "Dvclib/parser/parser.h"
 #include "Qvtcom/base/callmeback.h"
+#include "dvcommon/host_codes.h"
 
 namespace dvclib {
 
@@ -308,7 +309,7 @@ void Parser::StringCommand(std::int32_t token) {
       gen_.Discard();
       if (CallMeBack* host = unit_.Host(); host != nullptr) {
         std::string argument = text;
-        if (host->Call(kHostAcceptMetaCommand, argument.data(), nullptr) == 0) MacError(msg::kMetaCmdFailed, text);
+        if (host->Call(hostcode::kMetaCommand, argument.data(), nullptr) == 0) MacError(msg::kMetaCmdFailed, text);
       }
       break;
     }

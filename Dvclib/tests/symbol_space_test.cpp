@@ -12,6 +12,7 @@
 #include "Dvclib/code/symbol_space.h"
 #include "Dvclib/tests/compiler_fixture.h"
 #include "Qvtcom/base/callmeback.h"
+#include "dvcommon/host_codes.h"
 
 namespace dvclib {
 namespace {
@@ -29,7 +30,7 @@ class FakeHost : public CallMeBack {
   intptr_t Call(int code, void* first, void*) override {
     std::string name(static_cast<const char*>(first));
     calls.push_back(std::to_string(code) + " " + name);
-    if (code == kHostTypeOfIdentifier) {
+    if (code == hostcode::kTypeOfName) {
       auto found = types.find(name);
       return found != types.end() ? reinterpret_cast<intptr_t>(found->second.c_str()) : 0;
     }

@@ -17,13 +17,13 @@
 #include "Dvrun/tasks/scheduler_internal.h"
 #include "Dvrun/tasks/task_runner.h"
 #include "Qvtdb/tables/store_unit.h"
+#include "dvcommon/host_codes.h"
 #include "platform/base/text_or_empty.h"
 
 namespace dvrun {
 
 namespace {
 
-constexpr int kMacroCodeErrorBox = 4126;
 
 
 // True when the task is in no run: new, or its run has ended. Its stack holds nothing
@@ -166,7 +166,7 @@ StackVal* MacMacro::ExecAt(SAddr entry) {
   WaitPumping(task->done_event);
   if (task->error_state > 0) {
     CallMeBack* box = program_->io_callback() != nullptr ? program_->io_callback() : program_->host_callback();
-    if (box != nullptr) box->Call(kMacroCodeErrorBox, const_cast<char*>(task->error_text.GetData()), nullptr);
+    if (box != nullptr) box->Call(hostcode::kErrorBox, const_cast<char*>(task->error_text.GetData()), nullptr);
   }
   last_call_failed_ = task->failed || task->error_state > 0;
   // A failed call must not look like a result: INT 0 and no string.

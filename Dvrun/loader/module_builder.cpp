@@ -20,8 +20,10 @@
 #include "Dvrun/machine/machine.h"
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/base/sstring.h"
+#include "dvcommon/debug_codes.h"
 #include "dvcommon/dx_const.h"
 #include "dvcommon/dx_reader.h"
+#include "dvcommon/host_codes.h"
 
 namespace dvrun::internal {
 namespace {
@@ -31,9 +33,6 @@ using dvcommon::ImportKind;
 using dvcommon::Segment;
 using dvcommon::TypeCode;
 
-constexpr int kCodeExternField = 4097;     // host: the field value of an EXTERN DBFIELD
-constexpr int kCodeExternVariable = 4098;  // host: the cell of any other EXTERN
-constexpr int kCodeModuleLoaded = 4138;    // debugger
 
 std::size_t Index(Segment s) { return static_cast<std::size_t>(s); }
 
@@ -55,7 +54,7 @@ class ModuleBuild {
     EnterEntries();
     BindDebugRecords();
     ThreadCode();
-    NotifyDebugger(kCodeModuleLoaded, &module_);
+    NotifyDebugger(dvdebug::kNoteModuleLoaded, &module_);
     module_.announced = true;
   }
 
@@ -102,7 +101,7 @@ class ModuleBuild {
     qvtcom::PutI32(payload + dvcommon::kImportCountOffset, import.count);
     intptr_t answer = 0;
     if (module_.host != nullptr) {
-      int code = import.type == TypeCode::kDbField ? kCodeExternField : kCodeExternVariable;
+      int code = import.type == TypeCode::kDbField ? hostcode::kField : hostcode::kVariable;
       answer = module_.host->Call(code, payload, nullptr);
     }
     const void* cell = reinterpret_cast<const void*>(answer);
@@ -234,7 +233,7 @@ class ModuleBuild {
         if (module_.host == nullptr) return 0;
         char name[dvcommon::kNameSize] = {};
         std::memcpy(name, d.name.data(), d.name.size());
-        int code = d.type == TypeCode::kDbField ? kCodeExternField : kCodeExternVariable;
+        int code = d.type == TypeCode::kDbField ? hostcode::kField : hostcode::kVariable;
         const void* cell = reinterpret_cast<const void*>(module_.host->Call(code, name, nullptr));
         return cell != nullptr && ArenaContains(cell, 1) ? ArenaAddr(cell) : 0;
       }

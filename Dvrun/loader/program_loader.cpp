@@ -12,6 +12,7 @@
 #include "Dvrun/machine/script_string.h"
 #include "Qvtcom/base/byte_order.h"
 #include "Qvtcom/base/sstring.h"
+#include "dvcommon/debug_codes.h"
 
 namespace dvrun {
 namespace {
@@ -19,7 +20,6 @@ namespace {
 using dvcommon::Segment;
 using dvcommon::TypeCode;
 
-constexpr int kCodeModuleUnloaded = 4139;  // debugger
 
 
 // Ends a module's loading mark however the load ends.
@@ -98,7 +98,7 @@ void DestroyModule(std::unique_ptr<ScriptModule> module) {
   if (module == nullptr) return;
   ScriptProgram& program = *module->program;
   try {
-    if (module->announced) NotifyDebugger(kCodeModuleUnloaded, module.get());
+    if (module->announced) NotifyDebugger(dvdebug::kNoteModuleUnloaded, module.get());
     for (const std::string& name : module->used_libraries) UnloadLibraryForProgram(&program, name);
     module->used_libraries.clear();
     for (const std::string& name : module->used_modules) UnloadModule(&program, name);

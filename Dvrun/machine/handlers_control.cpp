@@ -15,6 +15,7 @@
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine_internal.h"
+#include "dvcommon/debug_codes.h"
 
 namespace dvrun::internal {
 
@@ -22,9 +23,6 @@ using dvcommon::Opcode;
 
 namespace {
 
-constexpr int kCodeNop = 4129;         // debugger
-constexpr int kCodeSourceName = 4130;  // debugger
-constexpr int kCodeLineNumber = 4131;  // debugger
 
 void EndTask() {
   g_machine.task->requested_state = kRequestEnd;
@@ -51,18 +49,18 @@ template <> void Run<Opcode::kBREAK>() { EndTask(); }
 template <> void Run<Opcode::kENDTASK>() { EndTask(); }
 template <> void Run<Opcode::kEXIT>() { EndTask(); }
 
-template <> void Run<Opcode::kNOP>() { NotifyDebugger(kCodeNop, nullptr); }
+template <> void Run<Opcode::kNOP>() { NotifyDebugger(dvdebug::kNoteNop, nullptr); }
 
 template <> void Run<Opcode::kLINENUMBER>() {
   std::int32_t line = NextOperand();
   g_machine.task->current_line = line;
-  NotifyDebugger(kCodeLineNumber, AsArgument(line));
+  NotifyDebugger(dvdebug::kNoteLine, AsArgument(line));
 }
 
 template <> void Run<Opcode::kSOURCENAME>() {
   SAddr text = static_cast<SAddr>(NextOperand());
   g_machine.task->source_name = text;
-  NotifyDebugger(kCodeSourceName, ArenaPtr(text));
+  NotifyDebugger(dvdebug::kNoteSourceName, ArenaPtr(text));
 }
 
 // -- the operand stack

@@ -4,11 +4,11 @@
 
 #include "Dvrun/machine/handlers.h"
 #include "Dvrun/machine/machine_internal.h"
+#include "dvcommon/debug_codes.h"
 
 namespace dvrun {
 namespace {
 
-constexpr int kCodeStepped = 4140;  // debugger
 
 // The trap lives in the machine's state: the run-time thread, or the debugger while it is stopped.
 SAddr& TrapAt() { return internal::g_machine.step_trap_at; }
@@ -66,7 +66,7 @@ void StepTrapHandler() {
   }
   Restore();
   SSTOn();
-  NotifyDebugger(kCodeStepped, reinterpret_cast<void*>(static_cast<std::uintptr_t>(g_machine.ip)));
+  NotifyDebugger(dvdebug::kNoteStepped, reinterpret_cast<void*>(static_cast<std::uintptr_t>(g_machine.ip)));
 }
 
 }  // namespace internal

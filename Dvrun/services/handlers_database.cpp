@@ -23,6 +23,7 @@
 #include "Dvrun/tasks/handle_table.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/tables/dvdb_server.h"
+#include "dvcommon/host_codes.h"
 
 namespace dvrun::internal {
 
@@ -32,9 +33,6 @@ namespace {
 
 constexpr std::int32_t kDbStatusNoServer = DVDBServer::kNotProvided;
 // Host call-back codes of the database statements.
-constexpr int kDbCodeAttach = 4113;
-constexpr int kDbCodeApplication = 4125;
-constexpr int kDbCodeForm = 4160;
 // DBREAD takes at most this many key values (a key has at most 128 one-byte fields).
 constexpr std::int32_t kDbMaxKeyValues = 128;
 
@@ -149,7 +147,7 @@ template <> void Run<Opcode::kDBATTACH>() {
   const std::string text = name.text();
   CallMeBack* host = DbHostCallBack();
   auto* server = host != nullptr
-                     ? reinterpret_cast<DVDBServer*>(host->Call(kDbCodeAttach, const_cast<char*>(text.c_str()), nullptr))
+                     ? reinterpret_cast<DVDBServer*>(host->Call(hostcode::kDatabase, const_cast<char*>(text.c_str()), nullptr))
                      : nullptr;
   if (server == nullptr) ThrowMacError(kTextDbAttachFailed, kErrDbAttachFailed, text);
   const std::int32_t row = Handles().AllocHandleOf(server, kHandleDb);
@@ -272,12 +270,12 @@ template <> void Run<Opcode::kSETDBCB>() {
 
 template <> void Run<Opcode::kDBGETAPP>() {
   BuiltinCall call(0);
-  call.result().integer = AskHostForObject(kDbCodeApplication);
+  call.result().integer = AskHostForObject(hostcode::kApplication);
 }
 
 template <> void Run<Opcode::kDBGETFORM>() {
   BuiltinCall call(0);
-  call.result().integer = AskHostForObject(kDbCodeForm);
+  call.result().integer = AskHostForObject(hostcode::kForm);
 }
 
 // -- fields as arrays

@@ -13,10 +13,10 @@
 #include "Dvrun/loader/script_program.h"
 #include "Dvrun/machine/mac_error.h"
 #include "Dvrun/machine/machine_internal.h"
-#include "Dvrun/services/io_callback_codes.h"
 #include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tasks/task_event.h"
 #include "Qvtcom/base/callmeback.h"
+#include "dvcommon/host_codes.h"
 #include "platform/text/codepage.h"
 
 namespace dvrun {
@@ -32,7 +32,7 @@ class StdInputEvent final : public TaskEvent, public CallMeBack {
  public:
   bool Check() override { return answered_.load(); }
   intptr_t Call(int code, void* first, void*) override {
-    if (code == kIoCodeAnswered) answered_.store(true);
+    if (code == hostcode::kAnswered) answered_.store(true);
     return reinterpret_cast<intptr_t>(first);
   }
 
@@ -50,16 +50,16 @@ class StdIOStream final : public SigIOObj {
     if (io == nullptr) ThrowMacError(kTextNoStdInput, kErrResourceRange);
     auto* event = new StdInputEvent;
     WaitOnEvent(event);
-    io->Call(kIoCodeInput, static_cast<CallMeBack*>(event), nullptr);
+    io->Call(hostcode::kInput, static_cast<CallMeBack*>(event), nullptr);
   }
   void InputComplete(SString& line) override {
     CallMeBack* io = StdStreamIoCallBack();
     if (io == nullptr) ThrowMacError(kTextNoStdInput, kErrResourceRange);
-    io->Call(kIoCodeFetchLine, &line, nullptr);
+    io->Call(hostcode::kFetchLine, &line, nullptr);
   }
   std::int32_t AtEnd() override {
     CallMeBack* io = StdStreamIoCallBack();
-    return io != nullptr ? static_cast<std::int32_t>(io->Call(kIoCodeAtEnd, nullptr, nullptr)) : 0;
+    return io != nullptr ? static_cast<std::int32_t>(io->Call(hostcode::kAtEnd, nullptr, nullptr)) : 0;
   }
   void PrintString(const SString& text) override {
     PrintText(text.GetData(), static_cast<std::int32_t>(text.Len()));
@@ -68,7 +68,7 @@ class StdIOStream final : public SigIOObj {
     std::string line(text, static_cast<std::size_t>(n));
     ScriptProgram* program = internal::g_machine.program;
     if (program != nullptr && program->io_callback() != nullptr) {
-      program->io_callback()->Call(kIoCodeOutput, line.data(), nullptr);
+      program->io_callback()->Call(hostcode::kOutput, line.data(), nullptr);
       return;
     }
     std::string utf8 = platform::ToUtf8(platform::CodePage::k1252, line);

@@ -22,6 +22,8 @@
 #include "Dvrun/tasks/handle_table.h"
 #include "Dvrun/tasks/scheduler.h"
 #include "Dvrun/tasks/scheduler_internal.h"
+#include "dvcommon/debug_codes.h"
+#include "dvcommon/host_codes.h"
 #include "platform/processes/standard_input.h"
 
 namespace dvrun::internal {
@@ -30,13 +32,6 @@ using dvcommon::Opcode;
 
 namespace {
 
-constexpr int kTaskCodeInkey = 4101;       // I/O call-back
-constexpr int kTaskCodeBeginCritical = 4127;
-constexpr int kTaskCodeEndCritical = 4128;
-constexpr int kTaskCodeContextPushed = 4134;  // debugger
-constexpr int kTaskCodeContextPopped = 4135;  // debugger
-constexpr int kTaskCodeDebugBreak = 4137;     // debugger
-constexpr int kTaskCodeFrameWindow = 4144;    // I/O call-back, then host call-back
 
 CallMeBack* TaskIoCallBack() { return g_machine.program != nullptr ? g_machine.program->io_callback() : nullptr; }
 CallMeBack* TaskHostCallBack() { return g_machine.program != nullptr ? g_machine.program->host_callback() : nullptr; }
@@ -68,7 +63,7 @@ template <> void Run<Opcode::kDUMMY>() { IdleWait(); }
 template <> void Run<Opcode::kBEGCRIT>() {
   g_machine.switch_off.fetch_add(1);
   ++g_machine.task->critical_depth;
-  if (CallMeBack* io = TaskIoCallBack()) io->Call(kTaskCodeBeginCritical, nullptr, nullptr);
+  if (CallMeBack* io = TaskIoCallBack()) io->Call(hostcode::kBeginCritical, nullptr, nullptr);
 }
 
 template <> void Run<Opcode::kENDCRIT>() {
@@ -76,7 +71,7 @@ template <> void Run<Opcode::kENDCRIT>() {
     --g_machine.task->critical_depth;
     g_machine.switch_off.fetch_sub(1);
   }
-  if (CallMeBack* io = TaskIoCallBack()) io->Call(kTaskCodeEndCritical, nullptr, nullptr);
+  if (CallMeBack* io = TaskIoCallBack()) io->Call(hostcode::kEndCritical, nullptr, nullptr);
 }
 
 template <> void Run<Opcode::kSLEEP>() {
@@ -150,8 +145,8 @@ template <> void Run<Opcode::kSETIOCB>() {
 template <> void Run<Opcode::kWNGETFRAME>() {
   BuiltinCall call(0);
   std::intptr_t window = 0;
-  if (CallMeBack* io = TaskIoCallBack()) window = io->Call(kTaskCodeFrameWindow, nullptr, nullptr);
-  if (window == 0 && TaskHostCallBack() != nullptr) window = TaskHostCallBack()->Call(kTaskCodeFrameWindow, nullptr, nullptr);
+  if (CallMeBack* io = TaskIoCallBack()) window = io->Call(hostcode::kFrameWindow, nullptr, nullptr);
+  if (window == 0 && TaskHostCallBack() != nullptr) window = TaskHostCallBack()->Call(hostcode::kFrameWindow, nullptr, nullptr);
   call.result().integer =
       static_cast<std::int32_t>(RegisterObject(ObjectKind::kWindow, reinterpret_cast<void*>(window)));
 }
@@ -186,7 +181,7 @@ template <> void Run<Opcode::kINKEY>() {
   BuiltinCall call(0);
   std::intptr_t key = -1;
   if (CallMeBack* io = TaskIoCallBack()) {
-    key = io->Call(kTaskCodeInkey, nullptr, nullptr);
+    key = io->Call(hostcode::kReadKey, nullptr, nullptr);
   } else {
     key = platform::TakeWaitingInputByte();
   }
@@ -201,19 +196,19 @@ template <> void Run<Opcode::kINKEY>() {
 template <> void Run<Opcode::kPUSHCONTEXT>() {
   SAddr text = static_cast<SAddr>(NextOperand());
   g_machine.task->context_names.push_back(text);
-  NotifyDebugger(kTaskCodeContextPushed, ArenaPtr(text));
+  NotifyDebugger(dvdebug::kNoteFunctionEntry, ArenaPtr(text));
 }
 
 template <> void Run<Opcode::kPOPCONTEXT>() {
   auto& names = g_machine.task->context_names;
   if (!names.empty()) names.pop_back();
-  NotifyDebugger(kTaskCodeContextPopped, names.empty() ? nullptr : ArenaPtr(names.back()));
+  NotifyDebugger(dvdebug::kNoteFunctionExit, names.empty() ? nullptr : ArenaPtr(names.back()));
 }
 
 template <> void Run<Opcode::kDBGBREAK>() {
   CallMeBack* debugger = g_machine.debugger;
   if (debugger == nullptr) ThrowMacError(kTextDebugBreak, kErrDebugBreak);
-  debugger->Call(kTaskCodeDebugBreak, &g_machine.ip, nullptr);
+  debugger->Call(dvdebug::kNoteBreak, &g_machine.ip, nullptr);
   if (g_machine.debugger == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 

@@ -26,6 +26,8 @@
 #include "Qvtcom/base/script_arena.h"
 #include "Qvtcom/base/thread_name.h"
 #include "Qvtdb/tables/store_unit.h"
+#include "dvcommon/debug_codes.h"
+#include "dvcommon/host_codes.h"
 #include "platform/processes/event.h"
 #include "platform/processes/semaphore.h"
 
@@ -36,12 +38,6 @@ namespace {
 class Scheduler;
 Scheduler& Sched();
 
-constexpr int kSchedCodeRunStarted = 4132;    // debugger: RUNLOOP loaded a task
-constexpr int kSchedCodeRunStopped = 4133;    // debugger: RUNLOOP has nothing left
-constexpr int kSchedCodeTaskSwitched = 4138;  // debugger: another task runs
-constexpr int kSchedCodeTaskEnded = 4155;     // host, then I/O call-back
-constexpr int kSchedCodeIdle = 4157;          // debugger: the idle task waited
-constexpr int kSchedCodeMadeRunnable = 4158;  // host, then I/O call-back
 constexpr auto kSchedTimeSlice = platform::Milliseconds(25);
 constexpr auto kSchedIdleWait = platform::Milliseconds(100);
 constexpr auto kSchedStopWait = platform::Milliseconds(2000);
@@ -119,8 +115,8 @@ class Scheduler final : public TaskScheduler {
     }
     if (several) EnsureTaskLoop();
     if (ScriptProgram* program = task->program) {
-      if (program->host_callback() != nullptr) program->host_callback()->Call(kSchedCodeMadeRunnable, task, nullptr);
-      if (program->io_callback() != nullptr) program->io_callback()->Call(kSchedCodeMadeRunnable, task, nullptr);
+      if (program->host_callback() != nullptr) program->host_callback()->Call(hostcode::kMadeRunnable, task, nullptr);
+      if (program->io_callback() != nullptr) program->io_callback()->Call(hostcode::kMadeRunnable, task, nullptr);
     }
   }
 
@@ -174,7 +170,7 @@ class Scheduler final : public TaskScheduler {
 
   void IdleWait() {
     pulse_.Wait(kSchedIdleWait);
-    NotifyDebugger(kSchedCodeIdle, SchedulerIpArgument());
+    NotifyDebugger(dvdebug::kNoteIdle, SchedulerIpArgument());
   }
 
   void PushContext(MacTask* task) {
@@ -513,7 +509,7 @@ class Scheduler final : public TaskScheduler {
     // Call-backs without the switch lock: a host may call ExecAt or Terminate from them.
     if (announce) {
       bool stepping = SSTOff();
-      NotifyDebugger(kSchedCodeTaskSwitched, SchedulerIpArgument());
+      NotifyDebugger(dvdebug::kNoteModuleLoaded, SchedulerIpArgument());
       if (stepping) SSTOn();
     }
     if (ended && call_ended) {
@@ -541,9 +537,9 @@ class Scheduler final : public TaskScheduler {
   static std::intptr_t OfferTaskEnded(ScriptProgram* program, MacTask* task) {
     if (program == nullptr) return 0;
     std::intptr_t answer = 0;
-    if (program->host_callback() != nullptr) answer = program->host_callback()->Call(kSchedCodeTaskEnded, task, nullptr);
+    if (program->host_callback() != nullptr) answer = program->host_callback()->Call(hostcode::kTaskEnded, task, nullptr);
     if (answer == 0 && program->io_callback() != nullptr) {
-      answer = program->io_callback()->Call(kSchedCodeTaskEnded, task, nullptr);
+      answer = program->io_callback()->Call(hostcode::kTaskEnded, task, nullptr);
     }
     return answer;
   }
@@ -591,13 +587,13 @@ class Scheduler final : public TaskScheduler {
         m.run_state.store(kRunStateRunning);
         LoadForRun(task);  // a task terminated while it was queued asks for a switch at once
       }
-      NotifyDebugger(kSchedCodeRunStarted, SchedulerIpArgument());
+      NotifyDebugger(dvdebug::kNoteRunStarted, SchedulerIpArgument());
       RunDispatch();
       {
         std::lock_guard<std::recursive_mutex> sw(switch_lock_);
         SaveTask();
       }
-      NotifyDebugger(kSchedCodeRunStopped, SchedulerIpArgument());
+      NotifyDebugger(dvdebug::kNoteRunStopped, SchedulerIpArgument());
     }
     runloop_id_.store(std::thread::id());
     runloop_running_.store(false);

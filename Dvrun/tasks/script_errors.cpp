@@ -13,6 +13,8 @@
 #include "Dvrun/machine/exceptions_internal.h"
 #include "Dvrun/machine/mac_task.h"
 #include "Dvrun/machine/machine_internal.h"
+#include "dvcommon/debug_codes.h"
+#include "dvcommon/host_codes.h"
 #include "dvcommon/script_types.h"
 #include "platform/base/last_error.h"
 #include "platform/text/codepage.h"
@@ -24,10 +26,6 @@ using internal::g_machine;
 
 namespace {
 
-constexpr int kCodeOutput = 4100;          // I/O call-back: text output
-constexpr int kCodeErrorBox = 4126;        // I/O call-back, else host call-back
-constexpr int kCodeUnhandledError = 4141;  // debugger
-constexpr int kCodeSystemError = 4142;     // debugger
 constexpr std::int32_t kErrorUserStackCells = 100;
 constexpr std::size_t kMaxSystemText = 255;
 
@@ -54,7 +52,7 @@ std::string SourceName(const MacTask& task) {
 void SendOutput(const std::string& text) {
   ScriptProgram* program = g_machine.program;
   if (program != nullptr && program->io_callback() != nullptr) {
-    program->io_callback()->Call(kCodeOutput, const_cast<char*>(text.c_str()), nullptr);
+    program->io_callback()->Call(hostcode::kOutput, const_cast<char*>(text.c_str()), nullptr);
     return;
   }
   std::string utf8 = platform::ToUtf8(platform::CodePage::k1252, text);
@@ -66,7 +64,7 @@ void SendErrorBox(const std::string& text) {
   ScriptProgram* program = g_machine.program;
   if (program == nullptr) return;
   CallMeBack* receiver = program->io_callback() != nullptr ? program->io_callback() : program->host_callback();
-  if (receiver != nullptr) receiver->Call(kCodeErrorBox, const_cast<char*>(text.c_str()), nullptr);
+  if (receiver != nullptr) receiver->Call(hostcode::kErrorBox, const_cast<char*>(text.c_str()), nullptr);
 }
 
 void EndTask(MacTask* task) {
@@ -141,7 +139,7 @@ void ReportUnhandledError() {
   }
   SendOutput(text);
   SendErrorBox(text);
-  NotifyDebugger(kCodeUnhandledError, IpArgument());
+  NotifyDebugger(dvdebug::kNoteScriptError, IpArgument());
   EndTask(task);
 }
 
@@ -164,7 +162,7 @@ void ReportSystemError(MacTask* task, const char* extra) {
     task->error_text = text.c_str();
     task->error_state = 2;
   }
-  NotifyDebugger(kCodeSystemError, IpArgument());
+  NotifyDebugger(dvdebug::kNoteSystemError, IpArgument());
   EndTask(task);
 }
 

@@ -13,6 +13,7 @@
 
 #include "Morv/program/program_text.h"
 #include "Qvtcom/store/qvterror.h"
+#include "dvcommon/host_codes.h"
 #include "platform/text/codepage.h"
 
 namespace morvprog {
@@ -66,9 +67,9 @@ std::intptr_t CMorvMainFrame::OnCallBack(int code, void* a) {
     case kCallSetFocus:
       if (auto* window = static_cast<QWidget*>(a); window != nullptr) window->setFocus(Qt::OtherFocusReason);
       return reinterpret_cast<std::intptr_t>(a);
-    case kCallMainWindowId:
+    case hostcode::kFrameWindow:
       return static_cast<std::intptr_t>(Id());
-    case kCallScriptEnded:
+    case hostcode::kTaskEnded:
       // 0: the run time still signals the task's end, which the program's deletion waits for.
       if (scriptEnded && scriptEnded(a)) return 0;
       return scripts_.End(a) ? 1 : 0;

@@ -22,8 +22,6 @@ class QToolBar;
 namespace morvprog {
 
 inline constexpr int kCallSetFocus = 2204;
-inline constexpr int kCallMainWindowId = 4144;
-inline constexpr int kCallScriptEnded = 4155;
 
 // Status bar panes beside the message pane.
 inline constexpr int kPaneProject = 113;

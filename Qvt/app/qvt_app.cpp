@@ -26,6 +26,7 @@
 #include "Qvtcom/text/exported_text.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/qvt_paths.h"
+#include "dvcommon/host_codes.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ intptr_t QVTApp::Call(int code, void* first, void* second) {
       return reinterpret_cast<intptr_t>(window_);
     case fieldcode::kAsEditItem:
       return reinterpret_cast<intptr_t>(pages_->AsEditItem(static_cast<CPrintItem*>(first)));
-    case kDocCallApplication:  // DBGETAPP of the application's scripts, also before its mask is bound
+    case hostcode::kApplication:  // DBGETAPP of the application's scripts, also before its mask is bound
       return reinterpret_cast<intptr_t>(static_cast<QVTBaseApp*>(this));
     case kCallRunModal:
       return mainFrame_ != nullptr ? mainFrame_->Call(kCallRunModal, first, nullptr) : 0;

@@ -51,11 +51,6 @@ namespace dvrun {
 class MacMacro;
 }
 
-// Requests the application serves on its worker (the parameter a of OnThreadRequest).
-inline constexpr int kAppRequestScriptJob = 101;    // data: a job record copy, freed here
-inline constexpr int kAppRequestMaskFunction = 102;  // data: a job record (not freed)
-inline constexpr int kAppRequestDefinitionFunction = 103;
-
 // Page commands.
 inline constexpr int kCommandPageUp = 107;
 inline constexpr int kCommandPageDown = 108;
@@ -153,9 +148,10 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // ---- requests ----
   // Queues on the worker; without one runs kind 4197 at once and drops any other kind.
   virtual void PostRequest(int kind, int a, int b, std::intptr_t data);
-  // 101, 102, 103 (above); answers through the base of the record maintenance.
-  void OnThreadRequest(int a, int b, std::intptr_t data) override;
-  void DropThreadRequest(int a, int b, std::intptr_t data) override;
+  // Queues work on the worker as PostRequest queues a request.
+  void PostWork(int kind, WorkerJob work);
+  // The application's own work comes typed (PostWork): it has no numbered requests.
+  void OnThreadRequest(int /*a*/, int /*b*/, std::intptr_t /*data*/) override {}
 
   // ---- call-back ----
   intptr_t Call(int code, void* first, void* second) override;

@@ -25,29 +25,7 @@ void QVTApp::PostRequest(int kind, int a, int b, std::intptr_t data) {
   PostAppRequest(worker_, *this, kind, a, b, data);
 }
 
-void QVTApp::OnThreadRequest(int a, int /*b*/, std::intptr_t data) {
-  switch (a) {
-    case kAppRequestScriptJob:
-      jobs_->RunScriptJob(reinterpret_cast<AppRecord*>(data));
-      break;
-    case kAppRequestMaskFunction:
-      if (const auto* job = reinterpret_cast<const AppRecord*>(data))
-        jobs_->CallScriptFunction(mask_ != nullptr ? mask_->GetMac() : nullptr, job->program);
-      break;
-    case kAppRequestDefinitionFunction:
-      if (const auto* job = reinterpret_cast<const AppRecord*>(data))
-        jobs_->CallScriptFunction(MaskAt(1) != nullptr ? MaskAt(1)->GetMac() : nullptr, job->program);
-      break;
-    default:
-      break;
-  }
-}
-
-void QVTApp::DropThreadRequest(int a, int /*b*/, std::intptr_t data) {
-  // Only the script job's record copy belongs to the request; the others point into
-  // the job arrays.
-  if (a == kAppRequestScriptJob) delete reinterpret_cast<AppRecord*>(data);
-}
+void QVTApp::PostWork(int kind, WorkerJob work) { PostAppJob(worker_, *this, kind, std::move(work)); }
 
 // ---- chains and selection data ----
 

@@ -212,6 +212,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int CanPrint() override;
   void PrintCurrent(bool preview) override;
   void OnThreadRequest(int type, int a, std::intptr_t data) override;
+  // Numbered requests and typed work run alike: the window is busy while they run, then
+  // refreshes its controls.
+  void RunWorkerJob(const WorkerJob& job) override;
   bool OnFunctionKey(int window, int command) override;
   bool OnWindowCommand(int command, int data) override;
   CString GetCaption() override;
@@ -377,6 +380,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   void StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
                   void* shellApp);
   int Dispatch(int command);
+  // One numbered request (verwreq), inside the request frame of RunWorkerJob.
+  void ServeRequest(int type, int a, std::intptr_t data);
   // Key entry: a focus left on a control that takes no input now goes to the key field.
   void KeepFocusOnKey();
   // The caller's result (Close): under the runtime's object lock.

@@ -254,8 +254,10 @@ int QVTVerw::OwnedTextCount() {
 }
 
 void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
-  MaintenanceWindow* window = Window();
-  if (window != nullptr) window->BeginRequest();
+  RunWorkerJob([this, type, a, data] { ServeRequest(type, a, data); });
+}
+
+void QVTVerw::ServeRequest(int type, int a, std::intptr_t data) {
   switch (type) {
     case verwreq::kRestart:
       RestartEntry(a, static_cast<int>(data));
@@ -318,9 +320,14 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       records_.ReadShownAgain();
       break;
     default:
-      QVTApp::OnThreadRequest(type, a, data);
       break;
   }
+}
+
+void QVTVerw::RunWorkerJob(const WorkerJob& job) {
+  MaintenanceWindow* window = Window();
+  if (window != nullptr) window->BeginRequest();
+  job();
   if (window != nullptr) window->EndRequest();
   if (GetAppWindow() != nullptr) FlushControlRefresh();
 }

@@ -166,10 +166,8 @@ void AppWindow::RunMenuJob(int subJob, const AppRecord& job) {
       app->RunJobRecord(job);
       break;
     case kAppJobScriptText:
-      app->PostRequest(kRequestRunAlways, kRequestScriptText, 0, reinterpret_cast<std::intptr_t>(&job));
-      break;
     case kAppJobScript:
-      app->PostRequest(kRequestRunAlways, kRequestScript, 0, reinterpret_cast<std::intptr_t>(&job));
+      app->RunMaskFunction(subJob, job);
       break;
     default:
       break;

@@ -19,11 +19,8 @@ class QMdiArea;
 
 // The sub-jobs of queued menu jobs (PostMenuJob).
 inline constexpr int kAppJobRun = 5;          // runs the job record
-inline constexpr int kAppJobScriptText = 11;  // request 103 with the job record, which
-                                              // lives until the request is served
-inline constexpr int kAppJobScript = 12;      // request 102
-inline constexpr int kRequestScriptText = 103;
-inline constexpr int kRequestScript = 102;
+inline constexpr int kAppJobScriptText = 11;  // the job's function of the definition mask
+inline constexpr int kAppJobScript = 12;      // the job's function of the mask
 
 // The document call-back codes of a selected tab.
 inline constexpr int kTabFirst = 4137;   // tab 0

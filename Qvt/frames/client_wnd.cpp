@@ -342,9 +342,6 @@ std::intptr_t QVTClientWnd::OnMessage(std::uint32_t message, std::uintptr_t wpar
       refresh_nesting_ += nesting;
       return 0;
     }
-    case kMsgShowPageOf:
-      if (wparam != 0 && lparam != 0) OnShowPage(static_cast<int>(wparam), lparam);
-      return 0;
     case kMsgDestroy:
       closing_ = true;
       hide();

@@ -45,7 +45,6 @@ class QPainter;
 inline constexpr std::uint32_t kMsgClientNoop = 4097;       // answers 0
 // kMsgKeyCommand (4098, OnKeyCommand(wparam vk, lparam command)) is in key_seams.h.
 inline constexpr std::uint32_t kMsgFlushRefreshes = 4148;   // deferred control refreshes, now
-inline constexpr std::uint32_t kMsgShowPageOf = 4156;       // OnShowPage(wparam page, lparam app)
 inline constexpr std::uint32_t kMsgRouteCommand = 4157;     // OnCmdMsg(*(RoutedCommand*) lparam)
 inline constexpr std::uint32_t kMsgDestroy = 4158;          // destroys the window
 inline constexpr std::uint32_t kMsgFlushInvalid = 4159;     // FlushInvalidRect
@@ -148,8 +147,6 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   // Message 4157: a command routed on behalf of another thread; true when handled. The
   // base handles none.
   virtual bool OnCmdMsg(const RoutedCommand& /*command*/) { return false; }
-  // Message 4156: asks the application's window to show a page; nothing in the base.
-  virtual void OnShowPage(int /*page*/, std::intptr_t /*application*/) {}
 
  protected:
   // Slots of the body: above the client area (full width) and right of it.

@@ -291,11 +291,6 @@ bool QVTAppWindow::RefusesTypedNumber(int virtualKey, int command) {
   return true;
 }
 
-void QVTAppWindow::OnShowPage(int page, std::intptr_t application) {
-  if (page != 0 && application == reinterpret_cast<std::intptr_t>(app_))
-    qvtwin::SendMessage(Id(), kMsgPage, static_cast<std::uintptr_t>(page), 0);
-}
-
 std::intptr_t QVTAppWindow::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
   switch (message) {
     case kMsgAppMessage:

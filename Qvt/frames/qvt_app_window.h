@@ -140,8 +140,6 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   // A command (but Escape) while the focused field holds a typed number it cannot take:
   // the reason is shown, the field keeps the focus, and the command goes no further.
   bool RefusesTypedNumber(int virtualKey, int command);
-  // Message 4156 from a worker: the window of the application shows the page (4160).
-  void OnShowPage(int page, std::intptr_t application) override;
   std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam,
                           std::intptr_t lparam) override;
 

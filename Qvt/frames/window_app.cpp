@@ -51,6 +51,10 @@ void WindowApp::OnThreadRequest(int request, int parameter, std::intptr_t data) 
   if (running_ != nullptr) running_->OnThreadRequest(request, parameter, data);
 }
 
+void WindowApp::RunWorkerJob(const WorkerJob& job) {
+  if (running_ != nullptr) running_->RunWorkerJob(job);
+}
+
 int WindowApp::CanClose(int flag) {
   if (running_ == nullptr) return 1;
   const int answer = running_->CanClose(flag);
@@ -219,6 +223,10 @@ void WindowApp::PrintRecordForm(const AppRecord* job) {
 
 void WindowApp::RunJobRecord(const AppRecord& job) {
   if (running_ != nullptr) running_->MenuJobs().OnMenuJobMessage(kSubJobScriptWindowJob, &job);
+}
+
+void WindowApp::RunMaskFunction(int subJob, const AppRecord& job) {
+  if (running_ != nullptr) running_->MenuJobs().OnMenuJobMessage(subJob, &job);
 }
 
 void WindowApp::Print(int flag) {

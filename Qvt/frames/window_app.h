@@ -51,6 +51,8 @@ class QVT_FRAMES_API WindowApp : public AutoDestruct,
   CQVTThread* Worker() const { return worker_; }
 
   void OnThreadRequest(int request, int parameter, std::intptr_t data) override;
+  // The running application's typed work runs in its own request frame.
+  void RunWorkerJob(const WorkerJob& job) override;
 
   int CanClose(int flag) override;
   bool HasBaseWindow() const override { return true; }
@@ -109,6 +111,9 @@ class QVT_FRAMES_API WindowApp : public AutoDestruct,
   // The program's record printer (empty: none); GUI thread.
   static void SetRecordPrinter(RecordPrinter printer);
   virtual void RunJobRecord(const AppRecord& job);
+  // Sub-jobs 11 and 12: the running application's worker runs the job's function of the
+  // definition mask or of the mask (the job record lives until it has run).
+  virtual void RunMaskFunction(int subJob, const AppRecord& job);
   // The running application prints its record (with flag: in the page view).
   virtual void Print(int flag);
   // The document's call-back (tab codes 4137-4139): the running application restarts

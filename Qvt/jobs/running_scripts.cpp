@@ -13,11 +13,11 @@
 #include "Qvt/frames/window_place.h"
 #include "Qvtappl/tools/tools_cmdline.h"
 #include "Qvtcom/base/callmeback.h"
+#include "dvcommon/host_codes.h"
 #include "platform/window/text.h"
 
 namespace {
 
-constexpr int kCallScriptEnded = 4155;
 constexpr char kMainEntry[] = "MacMain";
 constexpr int kScriptWindowWidth = 560;
 constexpr int kScriptWindowHeight = 300;
@@ -70,7 +70,7 @@ class RunningScripts::Headless final : public RunningScripts::Script, public Cal
   ~Headless() override { macro_.reset(); }
 
   std::intptr_t Call(int code, void* first, void* second) override {
-    if (code == kCallScriptEnded && macro_ != nullptr && first == macro_->GetTask()) {
+    if (code == hostcode::kTaskEnded && macro_ != nullptr && first == macro_->GetTask()) {
       // Answered 0: the run time finishes with the task before the GUI thread frees it.
       RunningScripts* list = &list_;
       const Script* self = this;

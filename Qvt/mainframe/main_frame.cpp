@@ -36,6 +36,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tools/tools_device.h"
+#include "dvcommon/host_codes.h"
 #include "platform/text/codepage.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
@@ -169,10 +170,10 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
     case kCallHideWindow2:
       if (auto* window = static_cast<QWidget*>(a)) window->hide();
       return answer;
-    case kCallStopBox:
+    case hostcode::kErrorBox:
       if (a != nullptr) QVTMessageBox(static_cast<const char*>(a), kMbIconStop);
       return answer;
-    case kCallMainWindowId:
+    case hostcode::kFrameWindow:
       return static_cast<std::intptr_t>(Id());
     case kCallInvalidate: {
       const auto* request = static_cast<const InvalidateRequest*>(a);
@@ -235,7 +236,7 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
       if (request == nullptr || jobs_ == nullptr) return 0;
       return jobs_->FormCall(code, *request);
     }
-    case kCallScriptEnded:
+    case hostcode::kTaskEnded:
       return jobs_ != nullptr && a != nullptr && jobs_->EndScriptTask(a) ? 1 : 0;
     default:
       return CallBackFrame::OnCallBack(code, a);

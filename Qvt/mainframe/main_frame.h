@@ -43,8 +43,6 @@ class QMdiArea;
 inline constexpr int kCallSetFocus = 2204;
 inline constexpr int kCallHideWindow = 2206;
 inline constexpr int kCallHideWindow2 = 2207;
-inline constexpr int kCallStopBox = 4126;
-inline constexpr int kCallMainWindowId = 4144;
 
 // Status bar panes.
 inline constexpr int kPaneMandant = 59143;

@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "Qvt/printview/print_options_dialog.h"
-#include "Qvt/printview/print_view_codes.h"
+#include "Qvt/printview/print_view.h"
 
-QVTPrintPreViewTool::QVTPrintPreViewTool(CallMeBack& view, QWidget* parent)
+QVTPrintPreViewTool::QVTPrintPreViewTool(QVTPrintView& view, QWidget* parent)
     : QDialog(parent), view_(view), options_(new CPrintOptionsDlg(this)) {
   // The bar is part of its preview's window: it moves, hides and closes with it, and
   // never stands outside the frame as a window of its own.
@@ -50,15 +50,28 @@ QVTPrintPreViewTool::QVTPrintPreViewTool(CallMeBack& view, QWidget* parent)
 
   connect(Button(kPrint), &QPushButton::clicked, this, [this] {
     PrintOptions options = options_->Options();
-    view_.Call(kViewPrint, &options, nullptr);
+    view_.PrintAndClose(&options);
   });
-  connect(Button(kClose), &QPushButton::clicked, this, [this] { view_.Call(kViewClose, nullptr, nullptr); });
-  connect(Button(kNext), &QPushButton::clicked, this, [this] { view_.Call(kViewNextPage, nullptr, nullptr); });
-  connect(Button(kPrevious), &QPushButton::clicked, this, [this] { view_.Call(kViewPreviousPage, nullptr, nullptr); });
-  connect(Button(kFirst), &QPushButton::clicked, this, [this] { view_.Call(kViewFirstPage, nullptr, nullptr); });
-  connect(Button(kLast), &QPushButton::clicked, this, [this] { view_.Call(kViewLastPage, nullptr, nullptr); });
-  connect(Button(kZoomIn), &QPushButton::clicked, this, [this] { Zoom(kViewZoomIn); });
-  connect(Button(kZoomOut), &QPushButton::clicked, this, [this] { Zoom(kViewZoomOut); });
+  connect(Button(kClose), &QPushButton::clicked, this, [this] { view_.ClosePreview(); });
+  // A page turned by a button gives the pages the keyboard again.
+  connect(Button(kNext), &QPushButton::clicked, this, [this] {
+    view_.NextPage();
+    view_.FocusPages();
+  });
+  connect(Button(kPrevious), &QPushButton::clicked, this, [this] {
+    view_.PreviousPage();
+    view_.FocusPages();
+  });
+  connect(Button(kFirst), &QPushButton::clicked, this, [this] {
+    view_.FirstPage();
+    view_.FocusPages();
+  });
+  connect(Button(kLast), &QPushButton::clicked, this, [this] {
+    view_.LastPage();
+    view_.FocusPages();
+  });
+  connect(Button(kZoomIn), &QPushButton::clicked, this, [this] { Zoom(true); });
+  connect(Button(kZoomOut), &QPushButton::clicked, this, [this] { Zoom(false); });
   connect(Button(kOptions), &QPushButton::clicked, this, [this] { RunOptions(); });
 }
 
@@ -75,16 +88,13 @@ QPushButton* QVTPrintPreViewTool::Button(int id) const {
   return findChild<QPushButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
 
-intptr_t QVTPrintPreViewTool::Call(int code, void* first, void*) {
-  if (code == kToolDocumentComplete && printingEnabled_) {
-    Button(kPrint)->setEnabled(true);
-    Button(kOptions)->setEnabled(true);
-  } else if (code == kToolPageCount) {
-    const auto current = static_cast<int>(view_.Call(kViewCurrentPage, nullptr, nullptr));
-    UpdatePageButtons(static_cast<int>(reinterpret_cast<intptr_t>(first)), current);
-  }
-  return 0;
+void QVTPrintPreViewTool::DocumentComplete() {
+  if (!printingEnabled_) return;
+  Button(kPrint)->setEnabled(true);
+  Button(kOptions)->setEnabled(true);
 }
+
+void QVTPrintPreViewTool::ShowPageCount(int count) { UpdatePageButtons(count, view_.CurrentPage()); }
 
 void QVTPrintPreViewTool::UpdatePageButtons(int count, int current) {
   Button(kNext)->setEnabled(current < count);
@@ -96,10 +106,11 @@ void QVTPrintPreViewTool::UpdatePageButtons(int count, int current) {
   pageCount_ = count;
 }
 
-void QVTPrintPreViewTool::Zoom(int code) {
-  const bool limit = view_.Call(code, nullptr, nullptr) != 0;
-  QPushButton* same = Button(code == kViewZoomIn ? kZoomIn : kZoomOut);
-  QPushButton* other = Button(code == kViewZoomIn ? kZoomOut : kZoomIn);
+void QVTPrintPreViewTool::Zoom(bool in) {
+  const bool limit = in ? view_.ZoomIn() : view_.ZoomOut();
+  view_.FocusPages();
+  QPushButton* same = Button(in ? kZoomIn : kZoomOut);
+  QPushButton* other = Button(in ? kZoomOut : kZoomIn);
   other->setEnabled(true);
   if (limit) same->setEnabled(false);
 }
@@ -109,7 +120,7 @@ void QVTPrintPreViewTool::RunOptions() {
   options_->exec();
 }
 
-void QVTPrintPreViewTool::reject() { view_.Call(kViewClose, nullptr, nullptr); }
+void QVTPrintPreViewTool::reject() { view_.ClosePreview(); }
 
 bool QVTPrintPreViewTool::HandleKey(int key) {
   int button = 0;

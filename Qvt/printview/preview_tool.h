@@ -1,9 +1,9 @@
 // The preview's tool bar "Druckvorschau" (dialog 174): a bar at the top of its preview's
-// window (a window of its own only without a parent) whose buttons and letter keys send
-// the view its codes (6 print with the options, 7 next, 8 previous, 9 and 10 zoom, 11
-// close, 17 last, 18 first) and that shows the page and the page count. The view calls
-// it with 2 (the document is complete: printing may be offered unless the preview is one
-// without printing) and 4 (the page count).
+// window (a window of its own only without a parent) whose buttons and letter keys print
+// with the options, turn the page (first, next, previous, last), zoom and close the view,
+// and that shows the page and the page count. The view tells it when the document is
+// complete (printing may be offered unless the preview is one without printing) and each
+// new page count.
 //
 // Threads: the GUI thread.
 #pragma once
@@ -12,13 +12,13 @@
 
 #include "Qvt/printview/export.h"
 #include "Qvt/printview/print_options.h"
-#include "Qvtcom/base/callmeback.h"
 
 class CPrintOptionsDlg;
 class QLabel;
 class QPushButton;
+class QVTPrintView;
 
-class QVT_PRINTVIEW_API QVTPrintPreViewTool final : public QDialog, public CallMeBack {
+class QVT_PRINTVIEW_API QVTPrintPreViewTool final : public QDialog {
  public:
   static constexpr int kTemplate = 174;
   static constexpr int kPrint = 1051;
@@ -33,10 +33,13 @@ class QVT_PRINTVIEW_API QVTPrintPreViewTool final : public QDialog, public CallM
   static constexpr int kLast = 1077;
   static constexpr int kOptions = 1103;
 
-  QVTPrintPreViewTool(CallMeBack& view, QWidget* parent);
+  QVTPrintPreViewTool(QVTPrintView& view, QWidget* parent);
   ~QVTPrintPreViewTool() override;
 
-  intptr_t Call(int code, void* first, void* second) override;
+  // The view's document is complete: "Drucken" and "Optionen" are offered when printing is.
+  void DocumentComplete();
+  // The view has count pages: the page buttons follow the view's current page.
+  void ShowPageCount(int count);
   void UpdatePageButtons(int count, int current);
   void SetPrintingEnabled(bool enabled) { printingEnabled_ = enabled; }
 
@@ -46,8 +49,8 @@ class QVT_PRINTVIEW_API QVTPrintPreViewTool final : public QDialog, public CallM
   void RunOptions();
   // The letter keys (either case) and Esc; true when the key was one of them.
   bool HandleKey(int key);
-  // Sends the view a zoom code and updates the two zoom buttons.
-  void Zoom(int code);
+  // Zooms the view in (or out) and updates the two zoom buttons.
+  void Zoom(bool in);
 
   void accept() override {}  // Enter does nothing
   void reject() override;    // Esc and the close box close the preview
@@ -58,7 +61,7 @@ class QVT_PRINTVIEW_API QVTPrintPreViewTool final : public QDialog, public CallM
  private:
   QPushButton* AddButton(int id, const QString& text);
 
-  CallMeBack& view_;
+  QVTPrintView& view_;
   bool printingEnabled_ = true;
   int pageCount_ = 0;
   CPrintOptionsDlg* options_;

@@ -207,77 +207,52 @@ void QVTPrintView::SetPrintingAllowed(bool allowed) {
 
 const std::string& QVTPrintView::PageFilePath() const { return pageFilePath_; }
 
-intptr_t QVTPrintView::Call(int code, void* first, void* second) {
-  switch (code) {
-    case kViewPrint:
-      // Only a complete document can be printed; before that the page file has no end.
-      if (printingAllowed_ && documentComplete_) {
-        // Pages that cannot go anywhere stay in the preview, and the user learns why.
-        if (const std::string missing = MissingOutputUtf8(); !missing.empty()) {
-          ShowNotice(this, missing);
-          return 0;
-        }
-        printRequested_ = true;
-        if (first != nullptr) options_ = *static_cast<const PrintOptions*>(first);
-      }
-      ClosePreview();
-      return 0;
-    case kViewNextPage: NextPage(); break;
-    case kViewPreviousPage: PreviousPage(); break;
-    case kViewZoomIn: {
-      const bool limit = ZoomIn();
-      canvas_->setFocus();
-      return limit ? 1 : 0;
+void QVTPrintView::PrintAndClose(const PrintOptions* options) {
+  // Only a complete document can be printed; before that the page file has no end.
+  if (printingAllowed_ && documentComplete_) {
+    // Pages that cannot go anywhere stay in the preview, and the user learns why.
+    if (const std::string missing = MissingOutputUtf8(); !missing.empty()) {
+      ShowNotice(this, missing);
+      return;
     }
-    case kViewZoomOut: {
-      const bool limit = ZoomOut();
-      canvas_->setFocus();
-      return limit ? 1 : 0;
-    }
-    case kViewClose: ClosePreview(); return 0;
-    case kViewCurrentPage: return current_;
-    case kViewScrollDown: ScrollDown(100); return 0;
-    case kViewScrollUp: ScrollUp(100); return 0;
-    case kViewScrollRight: ScrollRight(100); return 0;
-    case kViewScrollLeft: ScrollLeft(100); return 0;
-    case kViewLastPage: LastPage(); break;
-    case kViewFirstPage: FirstPage(); break;
-    case ObjectRegistry::kIdleCode: return 0;
-    case kViewCreate: return Create();
-    default: {
-      std::lock_guard<std::timed_mutex> lock(shared_->lock);
-      return CallLocked(code, first, second);
-    }
+    printRequested_ = true;
+    if (options != nullptr) options_ = *options;
   }
-  canvas_->setFocus();
-  return 0;
+  ClosePreview();
 }
 
-intptr_t QVTPrintView::CallLocked(int code, void* first, void* second) {
+void QVTPrintView::FocusPages() { canvas_->setFocus(); }
+
+void QVTPrintView::AnnouncePageFile(const std::string& path) {
+  std::lock_guard<std::timed_mutex> lock(shared_->lock);
+  PageFileLocked(path);
+}
+
+void QVTPrintView::AnnouncePage(int width, int height) {
+  std::lock_guard<std::timed_mutex> lock(shared_->lock);
+  PageAddedLocked(width, height);
+}
+
+void QVTPrintView::AnnounceDocumentComplete() {
+  std::lock_guard<std::timed_mutex> lock(shared_->lock);
+  DocumentCompleteLocked();
+}
+
+void QVTPrintView::DocumentCompleteLocked() {
+  owner_ = nullptr;
   QPointer<QVTPrintView> self(this);
-  switch (code) {
-    case kViewPageFile:
-      pageFilePath_ = first != nullptr ? static_cast<const char*>(first) : "";
-      return 0;
-    case kViewDocumentComplete:
-      owner_ = nullptr;
-      QMetaObject::invokeMethod(this, [self] {
-        if (!self) return;
-        self->documentComplete_ = true;
-        if (self->tool_ != nullptr) self->tool_->Call(kToolDocumentComplete, nullptr, nullptr);
-      }, Qt::QueuedConnection);
-      return 0;
-    case kViewPageAdded: {
-      const auto width = static_cast<int>(reinterpret_cast<intptr_t>(first));
-      const auto height = static_cast<int>(reinterpret_cast<intptr_t>(second));
-      QMetaObject::invokeMethod(this, [self, width, height] {
-        if (self) self->OnPageAdded(width, height);
-      }, Qt::QueuedConnection);
-      return 0;
-    }
-    default:
-      return 0;
-  }
+  QMetaObject::invokeMethod(this, [self] {
+    if (!self) return;
+    self->documentComplete_ = true;
+    if (self->tool_ != nullptr) self->tool_->DocumentComplete();
+  }, Qt::QueuedConnection);
+}
+
+void QVTPrintView::PageAddedLocked(int width, int height) {
+  QPointer<QVTPrintView> self(this);
+  QMetaObject::invokeMethod(this, [self, width, height] {
+    if (self) self->OnPageAdded(width, height);
+  }, Qt::QueuedConnection);
 }
 
 void QVTPrintView::OnPageAdded(int width, int height) {
@@ -297,7 +272,7 @@ void QVTPrintView::OnPageAdded(int width, int height) {
       ShowFirst();
     }
   }
-  if (tool_ != nullptr) tool_->Call(kToolPageCount, reinterpret_cast<void*>(static_cast<intptr_t>(announced_)), nullptr);
+  if (tool_ != nullptr) tool_->ShowPageCount(announced_);
 }
 
 QWidget* QVTPrintView::Canvas() const { return canvas_; }
@@ -344,7 +319,7 @@ void QVTPrintView::ShowFirst() {
 void QVTPrintView::AfterPageChange() {
   UpdateLayout();
   canvas_->viewport()->update();
-  if (tool_ != nullptr) tool_->Call(kToolPageCount, reinterpret_cast<void*>(static_cast<intptr_t>(announced_)), nullptr);
+  if (tool_ != nullptr) tool_->ShowPageCount(announced_);
 }
 
 void QVTPrintView::FirstPage() {
@@ -464,15 +439,15 @@ void QVTPrintView::PaintPage(QPainter& painter) const {
 
 bool QVTPrintView::HandleKey(int key, bool keypad) {
   switch (key) {
-    case Qt::Key_Escape: Call(kViewClose, nullptr, nullptr); return true;
-    case Qt::Key_Down: Call(kViewScrollDown, nullptr, nullptr); return true;
-    case Qt::Key_Up: Call(kViewScrollUp, nullptr, nullptr); return true;
-    case Qt::Key_Right: Call(kViewScrollRight, nullptr, nullptr); return true;
-    case Qt::Key_Left: Call(kViewScrollLeft, nullptr, nullptr); return true;
+    case Qt::Key_Escape: ClosePreview(); return true;
+    case Qt::Key_Down: ScrollDown(100); return true;
+    case Qt::Key_Up: ScrollUp(100); return true;
+    case Qt::Key_Right: ScrollRight(100); return true;
+    case Qt::Key_Left: ScrollLeft(100); return true;
     case Qt::Key_Plus:
     case Qt::Key_Minus:
       if (!keypad) return false;
-      if (tool_ != nullptr) tool_->Zoom(key == Qt::Key_Plus ? kViewZoomIn : kViewZoomOut);
+      if (tool_ != nullptr) tool_->Zoom(key == Qt::Key_Plus);
       return true;
     default: return false;
   }
@@ -517,7 +492,7 @@ void QVTPrintView::ClosePreview() {
   else if (CQVTApp* app = WindowListOwner())
     (void)app->Profile().WriteInt(kSectionTemporary, kPreviewSizeValue, state);
   if (owner_ != nullptr) {
-    owner_->Call(qvtprint::kFormCallPreviewClosed, nullptr, nullptr);  // the form stops its output
+    owner_->PreviewClosed();  // the form stops its output
     owner_ = nullptr;
   }
   shared_->view = nullptr;  // from now on the form's calls reach nothing
@@ -573,11 +548,11 @@ std::shared_ptr<PreviewShared> PrintPreviewLink::Shared() const {
   return shared_;
 }
 
-void PrintPreviewLink::Send(int code, void* first, void* second) {
+void PrintPreviewLink::Tell(const std::function<void(QVTPrintView&)>& tell) {
   const std::shared_ptr<PreviewShared> shared = Shared();
   if (!shared) return;
   std::lock_guard<std::timed_mutex> lock(shared->lock);
-  if (shared->view != nullptr) shared->view->CallLocked(code, first, second);
+  if (shared->view != nullptr) tell(*shared->view);
 }
 
 void PrintPreviewLink::PageFile(const std::string& path) {
@@ -591,7 +566,7 @@ void PrintPreviewLink::PageFile(const std::string& path) {
       view->SetPrinterName(printer);
       view->SetReverseOrder(setup_.reverseOrder);
       view->SetPrintingAllowed(setup_.printingAllowed);
-      view->Call(kViewCreate, nullptr, nullptr);
+      view->Create();
       made = view->Shared();
     };
     if (QThread::currentThread() == qApp->thread()) make();
@@ -599,15 +574,16 @@ void PrintPreviewLink::PageFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     shared_ = made;
   }
-  Send(kViewPageFile, const_cast<char*>(path.c_str()), nullptr);
+  Tell([&path](QVTPrintView& view) { view.PageFileLocked(path); });
 }
 
 void PrintPreviewLink::PageAdded(int width, int height) {
-  Send(kViewPageAdded, reinterpret_cast<void*>(static_cast<intptr_t>(width)),
-       reinterpret_cast<void*>(static_cast<intptr_t>(height)));
+  Tell([width, height](QVTPrintView& view) { view.PageAddedLocked(width, height); });
 }
 
-void PrintPreviewLink::DocumentComplete() { Send(kViewDocumentComplete, nullptr, nullptr); }
+void PrintPreviewLink::DocumentComplete() {
+  Tell([](QVTPrintView& view) { view.DocumentCompleteLocked(); });
+}
 
 void PrintPreviewLink::Close() {
   const std::shared_ptr<PreviewShared> shared = Shared();

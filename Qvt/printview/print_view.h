@@ -12,8 +12,9 @@
 // The view is reference-counted (AutoDestruct), in the program's window list while open
 // and closed by closing everything like every print view; WM_CLOSE closes it too.
 //
-// Threads: the window in the GUI thread; codes 1, 2 and 4 from the form's thread (they
-// only take the lock and queue their work for the GUI thread).
+// Threads: the window in the GUI thread; the announcements of the page file, of a page and
+// of the document's end from the form's thread (they only take the lock and queue their
+// work for the GUI thread).
 #pragma once
 
 #include <QMdiSubWindow>
@@ -30,10 +31,8 @@
 #include "Qvt/printview/export.h"
 #include "Qvt/printview/preview_pages.h"
 #include "Qvt/printview/print_options.h"
-#include "Qvt/printview/print_view_codes.h"
 #include "Qvt/windows/reports/print/qvt_form.h"
 #include "Qvt/window_list.h"
-#include "Qvtcom/base/callmeback.h"
 #include "platform/window/message_target.h"
 
 class QMdiArea;
@@ -60,7 +59,6 @@ inline constexpr int kShowMaximized = 3;
 
 class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
                                              public AutoDestruct,
-                                             public CallMeBack,
                                              public ClosingView,
                                              public ShellWindow,
                                              public qvtwin::MessageTarget {
@@ -68,9 +66,7 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
   // owner: the form still producing pages (null: none). GUI thread.
   explicit QVTPrintView(qvtprint::QVTForm* owner);
 
-  intptr_t Call(int code, void* first, void* second) override;
-  // Code 2200: opens the window in the host's MDI area with the kept show state and its
-  // tool bar; 1.
+  // Opens the window in the host's MDI area with the kept show state and its tool bar; 1.
   int Create();
 
   void SetTitle(const std::string& title1252);
@@ -103,8 +99,14 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
   int ClientWidth() const { return clientWidth_; }
   int ClientHeight() const { return clientHeight_; }
 
-  // Closing in its steps (also codes 6 and 11 and the tool bar).
+  // Closing in its steps (the tool bar's "Schliessen", Esc, WM_CLOSE).
   void ClosePreview();
+  // "Drucken": a finished document is printed with the options (null: the view's own) as
+  // the view closes, unless its pages cannot go anywhere (the user is told why and the
+  // view stays); before the document is finished, or without printing, it only closes.
+  void PrintAndClose(const PrintOptions* options);
+  // The pages take the keyboard again (after a tool bar button).
+  void FocusPages();
   QVTPrintPreViewTool* Tool() const { return tool_.data(); }
   // The area the pages are painted in (it takes the view's keys).
   QWidget* Canvas() const;
@@ -128,8 +130,15 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
 
   // The link the form talks to (see OpenPrintPreview).
   std::shared_ptr<PreviewShared> Shared() const { return shared_; }
-  // Codes 1, 2, 4 with the lock already held.
-  intptr_t CallLocked(int code, void* first, void* second);
+  // What the form announces, from any thread: the page file's path, a page of the given
+  // size, the end of the document. Each takes the shared lock; the ...Locked forms are for
+  // a caller that holds it.
+  void AnnouncePageFile(const std::string& path);
+  void AnnouncePage(int width, int height);
+  void AnnounceDocumentComplete();
+  void PageFileLocked(const std::string& path) { pageFilePath_ = path; }
+  void PageAddedLocked(int width, int height);
+  void DocumentCompleteLocked();
   // The form went away without ending its document.
   void ForgetOwnerLocked() { owner_ = nullptr; }
 
@@ -164,7 +173,7 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
   QPointer<QVTPrintPreViewTool> tool_;  // its parent may go first
   PreviewPages pages_;
   bool pagesOpen_ = false;
-  int announced_ = 0;  // pages announced by code 4
+  int announced_ = 0;  // pages the form announced
   int current_ = 0;
   QPicture picture_;
   int pageWidth_ = 0, pageHeight_ = 0;
@@ -176,7 +185,7 @@ class QVT_PRINTVIEW_API QVTPrintView final : public QMdiSubWindow,
   int clientWidth_ = 0, clientHeight_ = 0;
   bool printingAllowed_ = true;
   bool printRequested_ = false;
-  bool documentComplete_ = false;  // code 2 has arrived
+  bool documentComplete_ = false;  // the form announced the document's end
   bool closed_ = false;
   bool messageShown_ = false;
   std::string pageError_;
@@ -208,7 +217,8 @@ class QVT_PRINTVIEW_API PrintPreviewLink final : public qvtprint::FormPreview {
 
  private:
   std::shared_ptr<PreviewShared> Shared() const;
-  void Send(int code, void* first, void* second);
+  // Runs tell on the open view under the shared lock; nothing once the view is gone.
+  void Tell(const std::function<void(QVTPrintView&)>& tell);
 
   qvtprint::QVTForm& form_;
   PreviewSetup setup_;

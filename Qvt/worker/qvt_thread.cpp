@@ -9,6 +9,7 @@
 
 ThreadRequestTarget::~ThreadRequestTarget() = default;
 void ThreadRequestTarget::DropThreadRequest(int, int, std::intptr_t) {}
+void ThreadRequestTarget::RunWorkerJob(const WorkerJob& job) { job(); }
 WorkerOwner::~WorkerOwner() = default;
 MacroPacer::~MacroPacer() = default;
 CQVTAppMsg::~CQVTAppMsg() = default;
@@ -41,12 +42,21 @@ void CQVTThread::Post(int kind, int request, int parameter, std::intptr_t data) 
   std::lock_guard lock(mutex_);
   if (kind == kStopRequest) {
     stop_ = true;
+    wake_.notify_one();
   } else {
-    if (macro_ != nullptr) macro_->Pause();
-    auto* message = new CQVTAppMsg(kind, request, parameter, data);
-    queue_.Add(message, &message->link);
-    if (window_ != nullptr) window_->AdjustPendingRequests(1);
+    Queue(new CQVTAppMsg(kind, request, parameter, data));
   }
+}
+
+void CQVTThread::PostJob(int kind, WorkerJob job) {
+  std::lock_guard lock(mutex_);
+  Queue(new CQVTAppMsg(kind, std::move(job)));
+}
+
+void CQVTThread::Queue(CQVTAppMsg* message) {
+  if (macro_ != nullptr) macro_->Pause();
+  queue_.Add(message, &message->link);
+  if (window_ != nullptr) window_->AdjustPendingRequests(1);
   wake_.notify_one();
 }
 
@@ -80,7 +90,7 @@ void CQVTThread::ThreadMain() {
     std::lock_guard lock(mutex_);
     while (auto* message = static_cast<CQVTAppMsg*>(queue_.GetTop())) {
       queue_.Delete(&message->link);
-      if (application_ != nullptr)
+      if (application_ != nullptr && !message->job)
         application_->DropThreadRequest(message->request, message->parameter, message->data);
       delete message;
       if (window_ != nullptr) window_->AdjustPendingRequests(-1);
@@ -96,7 +106,8 @@ void CQVTThread::Serve(const CQVTAppMsg& message) {
   // A request that fails is reported and the worker serves the next one: one failed
   // request must not end the program.
   try {
-    application_->OnThreadRequest(message.request, message.parameter, message.data);
+    if (message.job) application_->RunWorkerJob(message.job);
+    else application_->OnThreadRequest(message.request, message.parameter, message.data);
   } catch (const QVTError& error) {
     ShowErrorDialog(error);
   } catch (const std::exception& error) {
@@ -114,5 +125,13 @@ void PostAppRequest(CQVTThread* worker, ThreadRequestTarget& application, int ki
     application.OnThreadRequest(request, parameter, data);
   } else {
     application.DropThreadRequest(request, parameter, data);
+  }
+}
+
+void PostAppJob(CQVTThread* worker, ThreadRequestTarget& application, int kind, WorkerJob job) {
+  if (worker != nullptr) {
+    worker->PostJob(kind, std::move(job));
+  } else if (kind == kRequestRunAlways) {
+    application.RunWorkerJob(job);
   }
 }

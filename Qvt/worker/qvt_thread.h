@@ -1,5 +1,5 @@
 // CQVTThread: the worker thread of one application window. The window's handlers turn
-// user actions into requests (CQVTAppMsg) and post them; the worker serves them one after
+// user actions into requests (CQVTAppMsg: a numbered request or a typed job) and post them; the worker serves them one after
 // the other, first in first out, in the application (ThreadRequestTarget) outside every
 // lock, so a poster never waits for a long request. A stop request lets the request in
 // service finish, deletes the unserved ones, tells the window that its worker has gone and
@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -28,11 +29,17 @@ inline constexpr int kRequestRunAlways = 4197;
 inline constexpr int kRequestWorkerOnly = 4199;
 inline constexpr int kStopRequest = -1;
 
+// A typed request: the work itself. What it captures is released when it has run, or
+// when its queue goes away before it could run.
+using WorkerJob = std::function<void()>;
+
 // The receiver of the requests: the application behind the window.
 class QVT_SHELL_API ThreadRequestTarget {
  public:
   virtual ~ThreadRequestTarget();
   virtual void OnThreadRequest(int request, int parameter, std::intptr_t data) = 0;
+  // Runs a typed request in the serving thread; the default runs it.
+  virtual void RunWorkerJob(const WorkerJob& job);
   // A queued request that will never be served (its queue went away first): frees what
   // data carries for that request, where the request owns it.
   virtual void DropThreadRequest(int request, int parameter, std::intptr_t data);
@@ -65,13 +72,15 @@ class QVT_SHELL_API CQVTAppMsg {
  public:
   CQVTAppMsg(int kind, int request, int parameter, std::intptr_t data)
       : parameter(parameter), data(data), kind(kind), request(request) {}
+  CQVTAppMsg(int kind, WorkerJob job) : kind(kind), job(std::move(job)) {}
   virtual ~CQVTAppMsg();
 
   DLink link;
-  int parameter;
-  std::intptr_t data;
+  int parameter = 0;
+  std::intptr_t data = 0;
   int kind;
-  int request;
+  int request = 0;
+  WorkerJob job;  // a typed request; empty for a numbered one
 };
 
 class QVT_SHELL_API CQVTThread {
@@ -93,6 +102,8 @@ class QVT_SHELL_API CQVTThread {
   // kStopRequest asks the worker to end; any other kind is queued (the macro player is
   // paused and the window's pending count raised). Returns at once.
   virtual void Post(int kind, int request, int parameter, std::intptr_t data);
+  // Queues a typed request of the kind as Post queues a numbered one.
+  void PostJob(int kind, WorkerJob job);
 
   // Requests queued, including the one in service.
   int QueuedCount() const;
@@ -102,6 +113,8 @@ class QVT_SHELL_API CQVTThread {
   virtual ~CQVTThread();
 
  private:
+  // Queues message (the lock held).
+  void Queue(CQVTAppMsg* message);
   void ThreadMain();
   // Serves one request, showing an exception that escapes it.
   void Serve(const CQVTAppMsg& message);
@@ -121,3 +134,6 @@ class QVT_SHELL_API CQVTThread {
 // kRequestRunAlways runs at once in the calling thread and every other kind is dropped.
 QVT_SHELL_API void PostAppRequest(CQVTThread* worker, ThreadRequestTarget& application,
                                   int kind, int request, int parameter, std::intptr_t data);
+// The same for a typed request.
+QVT_SHELL_API void PostAppJob(CQVTThread* worker, ThreadRequestTarget& application, int kind,
+                              WorkerJob job);

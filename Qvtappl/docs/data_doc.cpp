@@ -10,6 +10,7 @@
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
+#include "dvcommon/host_codes.h"
 #include "platform/base/hook_registry.h"
 #include "platform/text/case_map.h"
 #include "platform/text/codepage.h"
@@ -92,10 +93,10 @@ StackVal* QVTDataDoc::FindVariable(const char* name) { return ProgramGlobals::Fi
 
 intptr_t QVTDataDoc::Call(int code, void* first, void*) {
   switch (code) {
-    case kDocCallTableServer:
+    case hostcode::kDatabase:
       if (application_ == nullptr || first == nullptr) return 0;
       return reinterpret_cast<intptr_t>(application_->FindFileServer(static_cast<const char*>(first)));
-    case kDocCallApplication:
+    case hostcode::kApplication:
       return reinterpret_cast<intptr_t>(application_);
     default:
       return 0;

@@ -53,10 +53,6 @@ inline constexpr std::int32_t kDocSuppressOutput = 0x04;
 inline constexpr std::int32_t kDocTraceLog = 0x08;
 inline constexpr std::int32_t kDocPreviousGeneration = 0x10;  // a previous-generation table
 
-// Call-back codes a document answers for the script run time.
-inline constexpr int kDocCallTableServer = 4113;   // table name -> DVDBServer of its mask
-inline constexpr int kDocCallApplication = 4125;   // -> the bound application
-
 // What GetApplication asks of the designer's surroundings: the choosers and opening an
 // application for design. The designer installs one; tests install their own.
 class QVTAPPL_API DocApplicationSource {
@@ -99,7 +95,7 @@ class QVTAPPL_API QVTDataDoc : public persistent, public CallMeBack {
   void serialize(persistent_store& store, direction dir) override;
   std::int16_t version() const override;  // 1
 
-  // 4113 and 4125 (above); every other code answers 0.
+  // 4113 and 4125 (dvcommon/host_codes.h); every other code answers 0.
   intptr_t Call(int code, void* first, void* second) override;
 
   // ---- hooks ----

@@ -12,6 +12,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "dvcommon/host_codes.h"
 #include "platform/text/case_map.h"
 
 namespace {
@@ -240,18 +241,18 @@ intptr_t DocFieldCells::Call(QVTDataDoc& doc, const char* fieldTypeName,
                              void* first, void* second) {
   const char* text = static_cast<const char*>(first);
   switch (code) {
-    case kDocCallField: {
+    case hostcode::kField: {
       if (text == nullptr) return 0;
       DBFieldBase* field = lookup(text);
       return field != nullptr ? reinterpret_cast<intptr_t>(ArenaPtr(CellOf(field))) : 0;
     }
-    case kDocCallVariable:
+    case hostcode::kVariable:
       return text != nullptr ? reinterpret_cast<intptr_t>(doc.FindVariable(text)) : 0;
-    case kDocCallType:
+    case hostcode::kTypeOfName:
       if (text == nullptr) return 0;
       if (lookup(text) != nullptr) return reinterpret_cast<intptr_t>(fieldTypeName);
       return reinterpret_cast<intptr_t>(doc.FindVarType(text));
-    case kDocCallMessage:
+    case hostcode::kErrorBox:
       if (text != nullptr) QVTMessageBox(text, kMbIconStop);
       return 0;
     default:

@@ -12,19 +12,13 @@
 
 class DBFieldBase;
 
-// Call-back codes a document with table fields answers in addition to the base's.
-inline constexpr int kDocCallField = 4097;     // symbol -> the field's cell
-inline constexpr int kDocCallVariable = 4098;  // name -> a program global's cell
-inline constexpr int kDocCallType = 4106;      // name -> its type name
-inline constexpr int kDocCallMessage = 4126;   // text -> shown as an error box
-
-// The proxy cells (Dvrun/machine/host_field.h) a document answers for kDocCallField: one
+// The proxy cells (Dvrun/machine/host_field.h) a document answers for 4097: one
 // per field, made on first use, living until Release (after the program that uses them).
 class QVTAPPL_API DocFieldCells {
  public:
-  // Answers kDocCallField, kDocCallVariable, kDocCallType (fieldTypeName for a name that
-  // lookup finds, else the program global's type) and kDocCallMessage for doc; other codes
-  // go to QVTDataDoc::Call. lookup answers the field of a name, null when none.
+  // Answers the host codes kField, kVariable, kTypeOfName (fieldTypeName for a name that
+  // lookup finds, else the program global's type) and kErrorBox for doc; other codes go to
+  // QVTDataDoc::Call. lookup answers the field of a name, null when none.
   intptr_t Call(QVTDataDoc& doc, const char* fieldTypeName,
                 const std::function<DBFieldBase*(const char*)>& lookup, int code, void* first,
                 void* second);

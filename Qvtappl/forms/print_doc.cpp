@@ -15,6 +15,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tools/tools_device.h"
+#include "dvcommon/host_codes.h"
 
 namespace {
 
@@ -229,19 +230,19 @@ void QVTPrintDoc::ReleaseFieldProxies() {
 intptr_t QVTPrintDoc::Call(int code, void* first, void* second) {
   const char* text = static_cast<const char*>(first);
   switch (code) {
-    case kFormCallField: {
+    case hostcode::kField: {
       DBFieldBase* field = FindDBField(text, 0);
       return field != nullptr ? reinterpret_cast<intptr_t>(ArenaPtr(FieldProxyCell(field))) : 0;
     }
-    case kFormCallVariable:
+    case hostcode::kVariable:
       return reinterpret_cast<intptr_t>(FindVariable(text));
-    case kFormCallType:
+    case hostcode::kTypeOfName:
       if (FindDBField(text, 0) != nullptr) return reinterpret_cast<intptr_t>(kFormFieldTypeName);
       return reinterpret_cast<intptr_t>(FindVarType(text));
-    case kFormCallMessage:
+    case hostcode::kErrorBox:
       if (text != nullptr) QVTMessageBox(text, kMbIconStop);
       return 0;
-    case kFormCallWindow: {
+    case hostcode::kFrameWindow: {
       QVTBaseApp* app = GetApp();
       CallMeBack* window = app != nullptr ? app->BaseWindow() : nullptr;
       return qvtforms::WindowHandle(window != nullptr ? window : GetQVTMainWnd());

@@ -34,13 +34,6 @@
 
 class QVTBaseApp;
 
-// Call-back codes a form document answers in addition to the data document's.
-inline constexpr int kFormCallField = 4097;     // name -> the field's cell
-inline constexpr int kFormCallVariable = 4098;  // name -> a variable's cell
-inline constexpr int kFormCallType = 4106;      // name -> "DBFIELD" or the variable's type
-inline constexpr int kFormCallMessage = 4126;   // text -> shown as an error box
-inline constexpr int kFormCallWindow = 4144;    // -> the handle of the dialogs' window
-
 // Indexes of the system variables (form_global_vars.h has their names and types).
 enum FormVariable : int {
   kVarPageNumber = 0,
@@ -87,7 +80,7 @@ class QVTAPPL_API QVTPrintDoc : public QVTDataDoc {
   void serialize(persistent_store& store, direction dir) override;
   std::int16_t version() const override;  // 1
 
-  // 4097, 4098, 4106, 4126, 4144 (above); other codes go to QVTDataDoc::Call. The cells
+  // 4097, 4098, 4106, 4126, 4144 (dvcommon/host_codes.h); other codes go to QVTDataDoc::Call. The cells
   // answered for 4097 are proxies that live as long as the document.
   intptr_t Call(int code, void* first, void* second) override;
 

@@ -15,6 +15,7 @@
 #include "Qvtappl/tests/store_helpers.h"
 #include "Qvtcom/store/persistent.h"
 #include "Qvtcom/store/qvterror.h"
+#include "dvcommon/host_codes.h"
 
 namespace {
 
@@ -262,13 +263,13 @@ TEST(DataDocCallTest, TableServerAndApplicationCodes) {
   QVTDataDoc doc;
   char name[] = "kd";
   char other[] = "xx";
-  EXPECT_EQ(doc.Call(kDocCallTableServer, name, nullptr), 0);
-  EXPECT_EQ(doc.Call(kDocCallApplication, nullptr, nullptr), 0);
+  EXPECT_EQ(doc.Call(hostcode::kDatabase, name, nullptr), 0);
+  EXPECT_EQ(doc.Call(hostcode::kApplication, nullptr, nullptr), 0);
   // Not compiled: refused, but the application is kept.
   EXPECT_NE(ErrorOf([&] { doc.Initialize(&app, "ab"); }), "(no error)");
-  EXPECT_EQ(doc.Call(kDocCallTableServer, name, nullptr), reinterpret_cast<intptr_t>(appltest::FakeServer(1)));
-  EXPECT_EQ(doc.Call(kDocCallTableServer, other, nullptr), 0);
-  EXPECT_EQ(doc.Call(kDocCallApplication, nullptr, nullptr),
+  EXPECT_EQ(doc.Call(hostcode::kDatabase, name, nullptr), reinterpret_cast<intptr_t>(appltest::FakeServer(1)));
+  EXPECT_EQ(doc.Call(hostcode::kDatabase, other, nullptr), 0);
+  EXPECT_EQ(doc.Call(hostcode::kApplication, nullptr, nullptr),
             reinterpret_cast<intptr_t>(static_cast<DocApplication*>(&app)));
   EXPECT_EQ(doc.Call(4097, name, nullptr), 0);
 }

@@ -15,6 +15,7 @@
 #include "Dvrun/machine/host_field.h"
 #include "Qvtappl/docs/db_doc.h"
 #include "Qvtappl/program/designer_flag.h"
+#include "dvcommon/host_codes.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tests/doc_fixture.h"
@@ -260,7 +261,7 @@ TEST(DbDocStoreTest, AnExcludedFieldIsGoneAtRunTimeAndKeptInTheDesigner) {
     EXPECT_EQ(SymbolText(doc.Field(1)), "abnr");
     EXPECT_EQ(SymbolText(doc.Field(2)), "abdatum");
     char symbol[] = "abname";
-    EXPECT_EQ(doc.Call(kDocCallField, symbol, nullptr), 0);
+    EXPECT_EQ(doc.Call(hostcode::kField, symbol, nullptr), 0);
   }
   {
     const DesignerFlagScope designer(true);
@@ -273,7 +274,7 @@ TEST(DbDocStoreTest, AnExcludedFieldIsGoneAtRunTimeAndKeptInTheDesigner) {
     EXPECT_NO_THROW(doc.Field(4));  // the designer array holds one element more
     EXPECT_THROW(doc.Field(5), std::invalid_argument);
     char symbol[] = "abname";
-    EXPECT_EQ(doc.Call(kDocCallField, symbol, nullptr), 0);  // excluded: not a symbol
+    EXPECT_EQ(doc.Call(hostcode::kField, symbol, nullptr), 0);  // excluded: not a symbol
     designed = StoreBinary(doc);
   }
   // Stored again by the designer, the field is still there and still excluded.
@@ -433,43 +434,43 @@ TEST_F(DbDocBindingTest, CallCodesAnswerFieldsGlobalsAndTypes) {
   char global[] = "__HWEURO";
 
   // Without application only the document's own fields.
-  const intptr_t cell = doc.Call(kDocCallField, own, nullptr);
+  const intptr_t cell = doc.Call(hostcode::kField, own, nullptr);
   ASSERT_NE(cell, 0);
   EXPECT_EQ(dvrun::FieldOfProxy(ArenaAddr(reinterpret_cast<void*>(cell))), &doc.Field(3));
-  EXPECT_EQ(doc.Call(kDocCallField, own, nullptr), cell);  // one cell per field
-  EXPECT_EQ(doc.Call(kDocCallField, foreign, nullptr), 0);
-  EXPECT_EQ(doc.Call(kDocCallField, unknown, nullptr), 0);
+  EXPECT_EQ(doc.Call(hostcode::kField, own, nullptr), cell);  // one cell per field
+  EXPECT_EQ(doc.Call(hostcode::kField, foreign, nullptr), 0);
+  EXPECT_EQ(doc.Call(hostcode::kField, unknown, nullptr), 0);
 
   try {
     doc.Initialize(&app);
   } catch (const QVTError&) {
     ADD_FAILURE() << "bound without image";
   }
-  const intptr_t foreignCell = doc.Call(kDocCallField, foreign, nullptr);
+  const intptr_t foreignCell = doc.Call(hostcode::kField, foreign, nullptr);
   EXPECT_EQ(dvrun::FieldOfProxy(ArenaAddr(reinterpret_cast<void*>(foreignCell))), &customerName);
   app.asked.clear();
-  EXPECT_EQ(doc.Call(kDocCallField, unknown, nullptr), 0);
+  EXPECT_EQ(doc.Call(hostcode::kField, unknown, nullptr), 0);
   EXPECT_EQ(app.asked, std::vector<std::string>{"abnix"});  // own prefix, then the application
   // The lookup leaves record type 0 selected, also when the application answers.
   doc.SetRecType(1);
-  EXPECT_EQ(doc.Call(kDocCallField, foreign, nullptr), foreignCell);
+  EXPECT_EQ(doc.Call(hostcode::kField, foreign, nullptr), foreignCell);
   EXPECT_EQ(doc.RecType(), 0);
 
-  EXPECT_EQ(doc.Call(kDocCallVariable, global, nullptr),
+  EXPECT_EQ(doc.Call(hostcode::kVariable, global, nullptr),
             reinterpret_cast<intptr_t>(ProgramGlobals::FindGlobal("__HWEURO")));
-  EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(kDocCallType, own, nullptr)), "DBFIELD");
-  EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(kDocCallType, foreign, nullptr)), "DBFIELD");
-  EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(kDocCallType, global, nullptr)), "INT");
-  EXPECT_EQ(doc.Call(kDocCallType, unknown, nullptr), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(hostcode::kTypeOfName, own, nullptr)), "DBFIELD");
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(hostcode::kTypeOfName, foreign, nullptr)), "DBFIELD");
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(hostcode::kTypeOfName, global, nullptr)), "INT");
+  EXPECT_EQ(doc.Call(hostcode::kTypeOfName, unknown, nullptr), 0);
 
   ScriptedMessageBoxes boxes;
   char message[] = "Fehler im Skript";
-  EXPECT_EQ(doc.Call(kDocCallMessage, message, nullptr), 0);
+  EXPECT_EQ(doc.Call(hostcode::kErrorBox, message, nullptr), 0);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "Fehler im Skript");
   EXPECT_EQ(boxes.shown()[0].style, kMbIconStop);
 
-  EXPECT_EQ(doc.Call(kDocCallApplication, nullptr, nullptr),
+  EXPECT_EQ(doc.Call(hostcode::kApplication, nullptr, nullptr),
             reinterpret_cast<intptr_t>(static_cast<DocApplication*>(&app)));
 }
 

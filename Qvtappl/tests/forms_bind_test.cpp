@@ -20,6 +20,7 @@
 #include "Qvtappl/tests/base_app_fixture.h"
 #include "Qvtappl/tests/store_helpers.h"
 #include "console_compiler/tests/console_session.h"
+#include "dvcommon/host_codes.h"
 #include "examples/demo_installation/form_layouts.h"
 
 namespace {
@@ -248,7 +249,7 @@ TEST_F(FormBinding, AProgramCompiledByDvcBindsAndReachesVariablesGlobalFieldsAnd
   EXPECT_EQ(Trimmed(*previous), appltest::Ansi("Müller"));
   EXPECT_EQ(form->FindDBField("zzposbpname"), previous);
   char globalName[] = "zzposbpname";
-  EXPECT_STREQ(reinterpret_cast<const char*>(form->Call(kFormCallType, globalName, nullptr)), "DBFIELD");
+  EXPECT_STREQ(reinterpret_cast<const char*>(form->Call(hostcode::kTypeOfName, globalName, nullptr)), "DBFIELD");
 
   Data(*form, "zzbknr").GetValue().Assign("42");
   EXPECT_EQ(program->ExecAt(form->GetConditionFunction())->integer, 42);

@@ -17,6 +17,7 @@
 #include "Qvtappl/print/info_field.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/program/main_window.h"
+#include "dvcommon/host_codes.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/tests/store_helpers.h"
@@ -380,30 +381,30 @@ TEST(FormDocCall, TypesVariablesMessagesAndWindowHandles) {
   char itemSymbol[] = "zzbknr";
   char unknown[] = "nirgends";
   char globalField[] = "zzkopfbknr";
-  EXPECT_STREQ(reinterpret_cast<const char*>(doc->Call(kFormCallType, globalField, nullptr)), "DBFIELD");
-  EXPECT_STREQ(reinterpret_cast<const char*>(doc->Call(kFormCallType, pageNumber, nullptr)), "INT");
-  EXPECT_STREQ(reinterpret_cast<const char*>(doc->Call(kFormCallType, itemSymbol, nullptr)), "DBFIELD");
-  EXPECT_EQ(doc->Call(kFormCallType, unknown, nullptr), 0);
-  EXPECT_EQ(doc->Call(kFormCallVariable, pageNumber, nullptr), reinterpret_cast<intptr_t>(doc->FindVariable("PageNumber")));
-  const intptr_t cell = doc->Call(kFormCallField, itemSymbol, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc->Call(hostcode::kTypeOfName, globalField, nullptr)), "DBFIELD");
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc->Call(hostcode::kTypeOfName, pageNumber, nullptr)), "INT");
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc->Call(hostcode::kTypeOfName, itemSymbol, nullptr)), "DBFIELD");
+  EXPECT_EQ(doc->Call(hostcode::kTypeOfName, unknown, nullptr), 0);
+  EXPECT_EQ(doc->Call(hostcode::kVariable, pageNumber, nullptr), reinterpret_cast<intptr_t>(doc->FindVariable("PageNumber")));
+  const intptr_t cell = doc->Call(hostcode::kField, itemSymbol, nullptr);
   EXPECT_TRUE(ArenaContains(reinterpret_cast<const void*>(cell), 16));
-  EXPECT_EQ(doc->Call(kFormCallField, itemSymbol, nullptr), cell);  // one proxy per field
-  EXPECT_EQ(doc->Call(kFormCallField, unknown, nullptr), 0);
+  EXPECT_EQ(doc->Call(hostcode::kField, itemSymbol, nullptr), cell);  // one proxy per field
+  EXPECT_EQ(doc->Call(hostcode::kField, unknown, nullptr), 0);
 
   // The script's error box goes through the message-box seam, also from another thread.
   ScriptedMessageBoxes boxes;
   char message[] = "Falsche Eingabe";
-  std::thread worker([&] { EXPECT_EQ(doc->Call(kFormCallMessage, message, nullptr), 0); });
+  std::thread worker([&] { EXPECT_EQ(doc->Call(hostcode::kErrorBox, message, nullptr), 0); });
   worker.join();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "Falsche Eingabe");
   EXPECT_EQ(boxes.shown()[0].style, kMbIconStop);
 
   // Without an application the dialogs' window is the main window, as a handle.
-  EXPECT_EQ(doc->Call(kFormCallWindow, nullptr, nullptr), 0);
+  EXPECT_EQ(doc->Call(hostcode::kFrameWindow, nullptr, nullptr), 0);
   DocMainWindow main;
   SetQVTMainWnd(&main);
-  const intptr_t handle = doc->Call(kFormCallWindow, nullptr, nullptr);
+  const intptr_t handle = doc->Call(hostcode::kFrameWindow, nullptr, nullptr);
   SetQVTMainWnd(nullptr);
   EXPECT_GT(handle, 0);
   EXPECT_LT(handle, 1 << 24);

@@ -28,6 +28,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "dvcommon/host_codes.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "console_compiler/tests/console_session.h"
 #include "testsupport/child_process.h"
@@ -371,14 +372,14 @@ TEST_P(RuleBindTest, TheScriptReachesItemValuesAndApplicationFieldsThroughTheDoc
   char nr[] = "nr";
   char bkname[] = "bkname";
   char nothing[] = "gibtsnicht";
-  EXPECT_NE(doc.Call(kDocCallField, nr, nullptr), 0);
-  EXPECT_EQ(doc.Call(kDocCallField, nr, nullptr), doc.Call(kDocCallField, nr, nullptr));
-  EXPECT_NE(doc.Call(kDocCallField, bkname, nullptr), 0);
-  EXPECT_EQ(doc.Call(kDocCallField, nothing, nullptr), 0);
-  EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(kDocCallType, nr, nullptr)), "DBFIELD");
-  EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(kDocCallType, bkname, nullptr)), "DBFIELD");
-  EXPECT_EQ(doc.Call(kDocCallType, nothing, nullptr), 0);
-  EXPECT_EQ(doc.Call(kDocCallApplication, nullptr, nullptr), reinterpret_cast<intptr_t>(static_cast<DocApplication*>(app.get())));
+  EXPECT_NE(doc.Call(hostcode::kField, nr, nullptr), 0);
+  EXPECT_EQ(doc.Call(hostcode::kField, nr, nullptr), doc.Call(hostcode::kField, nr, nullptr));
+  EXPECT_NE(doc.Call(hostcode::kField, bkname, nullptr), 0);
+  EXPECT_EQ(doc.Call(hostcode::kField, nothing, nullptr), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(hostcode::kTypeOfName, nr, nullptr)), "DBFIELD");
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(hostcode::kTypeOfName, bkname, nullptr)), "DBFIELD");
+  EXPECT_EQ(doc.Call(hostcode::kTypeOfName, nothing, nullptr), 0);
+  EXPECT_EQ(doc.Call(hostcode::kApplication, nullptr, nullptr), reinterpret_cast<intptr_t>(static_cast<DocApplication*>(app.get())));
 
   // The item's code writes the application's field through its EXTERN declaration.
   CBUData* name = AddRuleData(doc, "name", "bkname", 30);
@@ -416,7 +417,7 @@ TEST_P(RuleBindTest, AnUpdateRuleBindsItsDataItemsAndRefusesLabels) {
   name->Calculate(doc.GetMac(), 0);
   EXPECT_STREQ(app->MaskAt(1)->FieldLink("bkname")->GetData(), "Neu");
   char bkname[] = "bkname";
-  EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(kDocCallType, bkname, nullptr)), "DBFIELD");
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(hostcode::kTypeOfName, bkname, nullptr)), "DBFIELD");
 
   auto label = std::make_unique<CUPLabel>();
   label->SetSymbol("titel");

@@ -31,7 +31,7 @@
 
 #include "Qvtcom/base/callmeback.h"
 #include "debugger/core/breakpoint_table.h"
-#include "debugger/core/debug_codes.h"
+#include "dvcommon/debug_codes.h"
 #include "debugger/export.h"
 #include "platform/processes/event.h"
 

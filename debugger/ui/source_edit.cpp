@@ -5,7 +5,7 @@
 #include <QTextBlock>
 #include <cstdint>
 
-#include "debugger/core/debug_codes.h"
+#include "dvcommon/debug_codes.h"
 #include "platform/window/ids.h"
 
 namespace dvdebug {

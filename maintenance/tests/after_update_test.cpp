@@ -15,13 +15,13 @@
 #include "Dvclib/entry/dx_output.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/callmeback.h"
+#include "dvcommon/host_codes.h"
 #include "maintenance/after_update.h"
 #include "maintenance/serv_state.h"
 #include "maintenance/tests/serv_fixture.h"
 
 namespace {
 
-constexpr int kScriptOutputCall = 4100;
 
 // Compiles the source and writes it as "AFTERUPD.DX" into the current folder.
 void WriteAfterUpdateProgram(const servtest::Installation& install, const std::string& source) {
@@ -43,14 +43,14 @@ void WriteAfterUpdateProgram(const servtest::Installation& install, const std::s
 class AfterUpdateHostWindow final : public CallMeBack {
  public:
   std::intptr_t Call(int code, void* first, void*) override {
-    if (code == kScriptOutputCall) {
+    if (code == hostcode::kOutput) {
       release_.acquire();
       release_.release();
     }
     std::lock_guard<std::mutex> hold(mutex_);
     codes_.push_back(code);
-    if (code == kScriptOutputCall && first != nullptr) output_ += static_cast<const char*>(first);
-    return code == qvtserv::kCallTaskEnded ? reinterpret_cast<std::intptr_t>(first) : 0;
+    if (code == hostcode::kOutput && first != nullptr) output_ += static_cast<const char*>(first);
+    return code == hostcode::kTaskEnded ? reinterpret_cast<std::intptr_t>(first) : 0;
   }
   void LetOutputThrough() { release_.release(); }
   std::vector<int> Codes() {
@@ -93,8 +93,8 @@ TEST(AfterUpdateProgram, RunsOnAfterTheStartAndTheHostWaitsForItsEnd) {
   EXPECT_EQ(window.Output(), "gelaufen");
   const std::vector<int> codes = window.Codes();
   ASSERT_FALSE(codes.empty());
-  EXPECT_EQ(codes.back(), qvtserv::kCallTaskEnded);
-  EXPECT_EQ(std::count(codes.begin(), codes.end(), qvtserv::kCallTaskEnded), 1);
+  EXPECT_EQ(codes.back(), hostcode::kTaskEnded);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), hostcode::kTaskEnded), 1);
 }
 
 TEST(AfterUpdateProgram, NothingRunsWithoutAProgramOrWhenItCannotBeLoaded) {

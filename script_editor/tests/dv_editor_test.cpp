@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "Dvclib/base/compiler_switches.h"
+#include "dvcommon/host_codes.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "platform/window/testing/gui_app.h"
 #include "script_editor/dv_doc.h"
@@ -187,17 +188,17 @@ TEST_F(DvEditorTest, FourKeyWithoutAnErrorWindowDoesNothing) {
 
 TEST_F(DvEditorTest, DbUseOpensOneApplicationPerDocument) {
   CDVDoc& document = Open(DvVariant::kDesigner, "APP.DV", "");
-  EXPECT_EQ(document.Call(kDvAskField, const_cast<char*>("KUNDE"), nullptr), 0);  // no application yet
-  EXPECT_EQ(document.Call(kDvAskApplication, const_cast<char*>("DBUSE:A"), nullptr), 0);
-  EXPECT_EQ(document.Call(kDvAskApplication, const_cast<char*>("DBUSE:XY"), nullptr), 0);  // does not open
-  const intptr_t ab = document.Call(kDvAskApplication, const_cast<char*>("DBUSE:AB"), nullptr);
+  EXPECT_EQ(document.Call(hostcode::kField, const_cast<char*>("KUNDE"), nullptr), 0);  // no application yet
+  EXPECT_EQ(document.Call(hostcode::kMetaCommand, const_cast<char*>("DBUSE:A"), nullptr), 0);
+  EXPECT_EQ(document.Call(hostcode::kMetaCommand, const_cast<char*>("DBUSE:XY"), nullptr), 0);  // does not open
+  const intptr_t ab = document.Call(hostcode::kMetaCommand, const_cast<char*>("DBUSE:AB"), nullptr);
   ASSERT_NE(ab, 0);
   EXPECT_EQ(static_cast<FakeApplication*>(document.Application())->Name(), "AB");
-  EXPECT_EQ(document.Call(kDvAskApplication, const_cast<char*>("DBUSE:CD"), nullptr), ab);
+  EXPECT_EQ(document.Call(hostcode::kMetaCommand, const_cast<char*>("DBUSE:CD"), nullptr), ab);
   EXPECT_EQ(host_.opened, (std::vector<std::string>{"XY", "AB"}));
-  EXPECT_EQ(document.Call(kDvAskField, const_cast<char*>("KUNDE"), nullptr), ab);
-  EXPECT_EQ(document.Call(kDvAskField, const_cast<char*>("FEHLT"), nullptr), 0);
-  EXPECT_STREQ(reinterpret_cast<const char*>(document.Call(kDvAskType, const_cast<char*>("X"), nullptr)), "STRING");
+  EXPECT_EQ(document.Call(hostcode::kField, const_cast<char*>("KUNDE"), nullptr), ab);
+  EXPECT_EQ(document.Call(hostcode::kField, const_cast<char*>("FEHLT"), nullptr), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(document.Call(hostcode::kTypeOfName, const_cast<char*>("X"), nullptr)), "STRING");
   char name[] = "IRGENDWAS";
   EXPECT_EQ(document.Call(4098, name, nullptr), reinterpret_cast<intptr_t>(name));
 }

@@ -91,6 +91,11 @@ void ScriptedWindowApp::RunJobRecord(const AppRecord& job) {
   if (!scripted_) WindowApp::RunJobRecord(job);
 }
 
+void ScriptedWindowApp::RunMaskFunction(int subJob, const AppRecord& job) {
+  Record("function " + std::to_string(subJob) + " " + job.name);
+  if (!scripted_) WindowApp::RunMaskFunction(subJob, job);
+}
+
 void ScriptedWindowApp::Print(int flag) {
   Record("print " + std::to_string(flag));
   if (!scripted_) WindowApp::Print(flag);

@@ -42,6 +42,7 @@ class ScriptedWindowApp : public WindowApp {
   void ExecuteMenuJob(const AppRecord& job) override;
   void PrintRecordForm(const AppRecord* job) override;
   void RunJobRecord(const AppRecord& job) override;
+  void RunMaskFunction(int subJob, const AppRecord& job) override;
   void Print(int flag) override;
   std::intptr_t DocumentCallBack(int code, int argument) override;
   void OnWindowMessage(std::intptr_t a, std::intptr_t b) override;

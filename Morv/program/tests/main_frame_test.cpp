@@ -9,6 +9,7 @@
 
 #include "Morv/program/main_frame.h"
 #include "Qvtcom/store/qvterror.h"
+#include "dvcommon/host_codes.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
 
@@ -109,8 +110,8 @@ TEST_F(MainFrameTest, OnlyTheEndedScriptIsDeletedAndOnlyOnce) {
   std::intptr_t first = -1;
   std::intptr_t second = -1;
   OnWorker([&] {
-    first = frame_.Call(kCallScriptEnded, const_cast<int*>(&tasks[1]), nullptr);
-    second = frame_.Call(kCallScriptEnded, const_cast<int*>(&tasks[1]), nullptr);
+    first = frame_.Call(hostcode::kTaskEnded, const_cast<int*>(&tasks[1]), nullptr);
+    second = frame_.Call(hostcode::kTaskEnded, const_cast<int*>(&tasks[1]), nullptr);
   });
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 0);
@@ -122,7 +123,7 @@ TEST_F(MainFrameTest, OnlyTheEndedScriptIsDeletedAndOnlyOnce) {
 TEST_F(MainFrameTest, OtherCodesAnswerTheirArgumentAndTheFrameItsWindow) {
   int value = 0;
   EXPECT_EQ(frame_.Call(9999, &value, nullptr), reinterpret_cast<std::intptr_t>(&value));
-  EXPECT_EQ(frame_.Call(kCallMainWindowId, nullptr, nullptr), static_cast<std::intptr_t>(frame_.Id()));
+  EXPECT_EQ(frame_.Call(hostcode::kFrameWindow, nullptr, nullptr), static_cast<std::intptr_t>(frame_.Id()));
   QWidget target(&frame_);
   EXPECT_EQ(frame_.Call(kCallSetFocus, &target, nullptr), reinterpret_cast<std::intptr_t>(&target));
 }

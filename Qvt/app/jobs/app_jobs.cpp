@@ -1,9 +1,10 @@
 // The job arrays of a running application, its menu jobs, script jobs and the script
-// functions of requests 102 and 103.
+// functions of its masks.
 #include "Qvt/app/jobs/app_jobs.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/tools/tools_cmdline.h"
 #include "Qvtcom/store/qvterror.h"
@@ -120,9 +122,10 @@ int AppJobs::ExecuteMenuJob(int group, int identifier) {
     case kSubJobWorkerScript:
       // A request that no worker takes would leave its copy behind: without a worker
       // nothing is queued.
-      if (app_.Worker() != nullptr)
-        app_.PostRequest(kRequestWorkerOnly, kAppRequestScriptJob, 0,
-                         reinterpret_cast<std::intptr_t>(new AppRecord(*job)));
+      if (app_.Worker() != nullptr) {
+        auto copy = std::make_shared<const AppRecord>(*job);
+        app_.PostWork(kRequestWorkerOnly, [this, copy] { RunScriptJob(*copy); });
+      }
       return 0;
     case kSubJobMaintenance:
       if (RunningAppShell* shell = GetRunningAppShell()) shell->OpenVerw(*job, app_.SetName());
@@ -140,10 +143,16 @@ void AppJobs::OnMenuJobMessage(int subJob, const AppRecord* job) {
       StartMacroJob(*job, nullptr);
       break;
     case kSubJobDefinitionFunction:
-      app_.PostRequest(kRequestRunAlways, kAppRequestDefinitionFunction, 0, reinterpret_cast<std::intptr_t>(job));
+      app_.PostWork(kRequestRunAlways, [this, job] {
+        QVTMask* definition = app_.MaskAt(1);
+        CallScriptFunction(definition != nullptr ? definition->GetMac() : nullptr, job->program);
+      });
       break;
     case kSubJobMaskFunction:
-      app_.PostRequest(kRequestRunAlways, kAppRequestMaskFunction, 0, reinterpret_cast<std::intptr_t>(job));
+      app_.PostWork(kRequestRunAlways, [this, job] {
+        QVTPrintDoc* mask = app_.GetMask();
+        CallScriptFunction(mask != nullptr ? mask->GetMac() : nullptr, job->program);
+      });
       break;
     default:
       break;
@@ -152,12 +161,10 @@ void AppJobs::OnMenuJobMessage(int subJob, const AppRecord* job) {
 
 // ---- script jobs ----
 
-void AppJobs::RunScriptJob(AppRecord* job) {
-  const std::unique_ptr<AppRecord> owned(job);
-  if (job == nullptr) return;
+void AppJobs::RunScriptJob(const AppRecord& job) {
   std::unique_ptr<dvrun::MacMacro> program;
   try {
-    program = std::make_unique<dvrun::MacMacro>(SString(job->program.c_str()), std::nullopt, &app_);
+    program = std::make_unique<dvrun::MacMacro>(SString(job.program.c_str()), std::nullopt, &app_);
     // What the job prints reaches the application, not the program's terminal.
     program->GetProgram()->set_io_callback(&app_);
   } catch (const QVTError& error) {
@@ -165,7 +172,7 @@ void AppJobs::RunScriptJob(AppRecord* job) {
     return;
   }
   try {
-    ParseMacroCommandLine(CommandLineOf(*job));
+    ParseMacroCommandLine(CommandLineOf(job));
     if (const SAddr entry = program->FindFunction("MacMain"); entry != 0) program->ExecAt(entry);
   } catch (const QVTError& error) {
     QVTMessageBox(error.ErrorText().GetData(), kMbIconStop, app_.BaseWindow());

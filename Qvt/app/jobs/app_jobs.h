@@ -4,8 +4,8 @@
 // document function.
 //
 // Threads: the arrays are written only while the application opens and are read without
-// a lock afterwards; script jobs and the functions of requests 102 and 103 run on the
-// application's worker, menu jobs on the caller's thread.
+// a lock afterwards; script jobs and the mask functions of sub-jobs 11 and 12 run on the
+// application's worker (typed work, QVTApp::PostWork), menu jobs on the caller's thread.
 #pragma once
 
 #include <array>
@@ -46,11 +46,11 @@ class QVT_APP_API AppJobs {
   // outside the group's array or a group outside -1 to 10.
   int ExecuteMenuJob(int group, int identifier);
   // The window's answer to message 4111: sub-job 5 starts the job's script window, 11
-  // asks the worker for request 103, 12 for request 102 (job stays the caller's).
+  // has the worker run the job's function of the definition mask, 12 of the mask (job
+  // stays the caller's and must outlive the work).
   void OnMenuJobMessage(int subJob, const AppRecord* job);
-  // Request 101: loads the job's program, hands it the command line and runs "MacMain";
-  // frees the job in every case.
-  void RunScriptJob(AppRecord* job);
+  // On the worker: loads the job's program, hands it the command line and runs "MacMain".
+  void RunScriptJob(const AppRecord& job);
   // Runs the job's program in a script window of the shell; for sub-jobs 250 to 299, 350
   // to 399 and 450 to 499 first selects the function number they carry (none for 0).
   // A function without parameter record beeps and is shown; no script window then.

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
-#include "Dvrun/services/io_callback_codes.h"
 #include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/tests/app_fixture.h"
@@ -26,6 +25,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvtdb/qvt_paths.h"
+#include "dvcommon/host_codes.h"
 #include "platform/files/native_path.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/selection.h"
@@ -55,24 +55,23 @@ using AppPtr = std::unique_ptr<QVTApp, Releaser>;
 class RecordingApp : public QVTApp {
  public:
   using QVTApp::QVTApp;
-  void OnThreadRequest(int a, int b, std::intptr_t data) override {
+  void RunWorkerJob(const WorkerJob& job) override {
     const char* thread = GetThreadName();
-    QVTApp::OnThreadRequest(a, b, data);
+    QVTApp::RunWorkerJob(job);
     std::lock_guard lock(mutex_);
-    served.push_back({a, thread != nullptr ? thread : ""});
+    served.push_back({thread != nullptr ? thread : ""});
     // The test may go on as soon as it is told: nothing of this object is touched after.
     std::promise<void>* told = std::exchange(done, nullptr);
     if (told != nullptr) told->set_value();
   }
   intptr_t Call(int code, void* first, void* second) override {
-    if (code == dvrun::kIoCodeOutput) {
+    if (code == hostcode::kOutput) {
       std::lock_guard lock(mutex_);
       printed += static_cast<const char*>(first);
     }
     return QVTApp::Call(code, first, second);
   }
   struct Served {
-    int request;
     std::string thread;
   };
   std::mutex mutex_;
@@ -188,9 +187,12 @@ TEST_F(AppTest, AnApplicationWithoutWindowFreesWhatItHas) {
 
 TEST_F(AppTest, AnswersScriptsWithItsApplication) {
   AppPtr app(new QVTApp(Entry("BK", "")));
-  EXPECT_EQ(app->Call(kDocCallApplication, nullptr, nullptr),
+  EXPECT_EQ(app->Call(hostcode::kApplication, nullptr, nullptr),
             reinterpret_cast<intptr_t>(static_cast<QVTBaseApp*>(app.get())));
 }
+
+// The sub-job that runs a function of the application's mask on its worker.
+constexpr int kMaskFunctionJob = 12;
 
 TEST_F(AppTest, RequestsWithoutWorkerRunAtOnceOrNotAtAll) {
   WriteMask("HOOKS.ms",
@@ -202,16 +204,18 @@ TEST_F(AppTest, RequestsWithoutWorkerRunAtOnceOrNotAtAll) {
   auto& recording = static_cast<RecordingApp&>(*app);
   OpenWithoutWindow(*app);
   app->OnOpenWindow(nullptr, false);
-  AppRecord missing{.job = 4, .appName = "BK", .subJob = 12, .program = "Fehlt"};
-  app->PostRequest(kRequestRunAlways, kAppRequestMaskFunction, 0, reinterpret_cast<std::intptr_t>(&missing));
+  AppRecord missing{.job = 4, .appName = "BK", .subJob = kMaskFunctionJob, .program = "Fehlt"};
+  app->MenuJobs().OnMenuJobMessage(kMaskFunctionJob, &missing);
   ASSERT_EQ(recording.served.size(), 1u);
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].text, "Makrofunktion \"Fehlt\" nicht gefunden");
 
-  AppRecord count{.job = 4, .appName = "BK", .subJob = 12, .program = "Zaehle"};
-  app->PostRequest(kRequestWorkerOnly, kAppRequestMaskFunction, 0, reinterpret_cast<std::intptr_t>(&count));
-  EXPECT_EQ(recording.served.size(), 1u);  // dropped: no worker
-  app->PostRequest(kRequestRunAlways, kAppRequestMaskFunction, 0, reinterpret_cast<std::intptr_t>(&count));
+  bool ran = false;
+  app->PostWork(kRequestWorkerOnly, [&ran] { ran = true; });
+  EXPECT_FALSE(ran);  // dropped: no worker
+  EXPECT_EQ(recording.served.size(), 1u);
+  AppRecord count{.job = 4, .appName = "BK", .subJob = kMaskFunctionJob, .program = "Zaehle"};
+  app->MenuJobs().OnMenuJobMessage(kMaskFunctionJob, &count);
   EXPECT_EQ(recording.served.size(), 2u);
   dvrun::MacMacro* program = app->GetMask()->GetMac();
   EXPECT_EQ(program->ExecAt(program->FindFunction("Stand"))->integer, 1);
@@ -249,10 +253,7 @@ TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
   app->SetWorker(nullptr);
   owner.ended.get_future().wait();
   ASSERT_EQ(recording.served.size(), 3u);
-  for (const auto& served : recording.served) {
-    EXPECT_EQ(served.request, kAppRequestScriptJob);
-    EXPECT_EQ(served.thread, "QVTAPPTEST");
-  }
+  for (const auto& served : recording.served) EXPECT_EQ(served.thread, "QVTAPPTEST");
   EXPECT_EQ(recording.printed, "lief Wort");
   // Only the program that cannot be loaded is reported, with the stop icon.
   ASSERT_EQ(boxes_.shown().size(), 1u);

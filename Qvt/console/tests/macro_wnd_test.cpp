@@ -14,6 +14,7 @@
 #include "Dvclib/entry/dx_output.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Qvt/console/macro_wnd.h"
+#include "dvcommon/host_codes.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "platform/base/environment.h"
 #include "platform/processes/process.h"
@@ -152,17 +153,17 @@ TEST_F(MacroWndTest, EscapeSequencesOfAScriptArrangeTheConsole) {
 }
 
 TEST_F(MacroWndTest, CallsFromOtherThreadsAreServedOnTheGuiThread) {
-  EXPECT_EQ(window_->Call(kConsoleReadKey, nullptr, nullptr), -1);  // empty queue
+  EXPECT_EQ(window_->Call(hostcode::kReadKey, nullptr, nullptr), -1);  // empty queue
   std::atomic<bool> done = false;
   std::atomic<intptr_t> key = 0;
   std::atomic<intptr_t> handle = 0;
   std::atomic<bool> on_gui = true;
   window_->AddInput('q');
   std::thread script([&] {
-    window_->Call(kConsoleOutput, const_cast<char*>("von fern"), nullptr);
-    key = window_->Call(kConsoleReadKey, nullptr, nullptr);
-    handle = window_->Call(kConsoleWindow, nullptr, nullptr);
-    window_->Call(kConsoleBeginBusy, nullptr, nullptr);
+    window_->Call(hostcode::kOutput, const_cast<char*>("von fern"), nullptr);
+    key = window_->Call(hostcode::kReadKey, nullptr, nullptr);
+    handle = window_->Call(hostcode::kFrameWindow, nullptr, nullptr);
+    window_->Call(hostcode::kBeginCritical, nullptr, nullptr);
     on_gui = qvtwin::IsGuiThread();
     done = true;
   });
@@ -173,8 +174,8 @@ TEST_F(MacroWndTest, CallsFromOtherThreadsAreServedOnTheGuiThread) {
   EXPECT_EQ(key, 'q');
   EXPECT_EQ(handle, static_cast<intptr_t>(window_->Id()));
   EXPECT_EQ(window_->BusyCount(), 1);
-  window_->Call(kConsoleEndBusy, nullptr, nullptr);
-  window_->Call(kConsoleEndBusy, nullptr, nullptr);
+  window_->Call(hostcode::kEndCritical, nullptr, nullptr);
+  window_->Call(hostcode::kEndCritical, nullptr, nullptr);
   EXPECT_EQ(window_->BusyCount(), 0);
 }
 
@@ -182,7 +183,7 @@ TEST_F(MacroWndTest, TheInputQueueIsBoundedWhateverTheRepeatCount) {
   Type("x", 60000);
   Type("y", 60000);
   EXPECT_EQ(window_->InputQueued(), DURVOView::kInputQueueLimit);
-  EXPECT_EQ(window_->Call(kConsoleReadKey, nullptr, nullptr), 'x');
+  EXPECT_EQ(window_->Call(hostcode::kReadKey, nullptr, nullptr), 'x');
 }
 
 TEST_F(MacroWndTest, AProgramThatCannotStartIsReportedAndTheWindowStillCloses) {
@@ -222,7 +223,7 @@ TEST_F(MacroWndTest, TheConsoleFitsItsClientAreaAndPaintsWhatIsWritten) {
   // Text written by a script shows without a click: its cells are painted.
   PaintCounter counter;
   area.installEventFilter(&counter);
-  window_->Call(kConsoleOutput, const_cast<char*>("Zeile"), nullptr);
+  window_->Call(hostcode::kOutput, const_cast<char*>("Zeile"), nullptr);
   EXPECT_TRUE(Within5Seconds([&] { return counter.paints > 0; }));
   area.removeEventFilter(&counter);
   QImage image(area.size(), QImage::Format_RGB32);

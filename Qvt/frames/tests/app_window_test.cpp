@@ -99,11 +99,11 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
   window->GotoPageOf(9, nullptr);  // no such page and none after it: the one before it
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 3);
 
-  // A worker asks for a page by message 4156.
-  std::thread([&] {
-    qvtwin::PostMessage(window->Id(), kMsgShowPageOf, 1, reinterpret_cast<std::intptr_t>(window->GetApp()));
-  }).join();
+  // A worker asks for a page through the window's link; the window shows it on the GUI
+  // thread while the worker waits.
+  std::thread worker([&] { window->ShowPage(1); });
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->GetApp()->GetCurrentPage() == 1; }, 10s));
+  worker.join();
   EXPECT_EQ(bar->value(), 1);
 
   // Going to the page of a field shows it and focuses that field, or else the page's
@@ -296,8 +296,8 @@ TEST_F(AppWindowTest, FileCommandsAndMenuJobsReachTheApplication) {
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return app->Calls().size() == 2; }, 10s));
   EXPECT_EQ(app->Calls(), (std::vector<std::string>{"print 0", "run Mahnlauf"}));
   window->PostMenuJob(kAppJobScript, job);
-  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !app->ServedRequests().empty(); }, 10s));
-  EXPECT_EQ(app->ServedRequests()[0].request, kRequestScript);
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return app->Calls().size() == 3; }, 10s));
+  EXPECT_EQ(app->Calls().back(), "function 12 Mahnlauf");
 }
 
 TEST_F(AppWindowTest, CloseAsksTheApplicationAndClosesItAfterTheWorker) {

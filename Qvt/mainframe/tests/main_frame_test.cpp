@@ -20,6 +20,7 @@
 #include "Qvt/mainframe/tests/mainframe_fixture.h"
 #include "Qvt/qvt_app.h"
 #include "Qvtappl/program/main_window.h"
+#include "dvcommon/host_codes.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtcom/store/qvterror.h"
@@ -149,7 +150,7 @@ TEST_F(MainFrameTest, FocusHideAndWindowIdCodes) {
   other->show();
   CallFromWorker(kCallHideWindow, other);
   EXPECT_FALSE(other->isVisible());
-  EXPECT_EQ(CallFromWorker(kCallMainWindowId, nullptr), static_cast<std::intptr_t>(frame_->Id()));
+  EXPECT_EQ(CallFromWorker(hostcode::kFrameWindow, nullptr), static_cast<std::intptr_t>(frame_->Id()));
   const CRect area{0, 0, 1000, -500};
   auto* shown = new LinkedWindow(frame_.get());
   InvalidateRequest part{shown, &area, true};
@@ -317,8 +318,8 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
   EXPECT_EQ(form.form, &jobs.marker);
 
   int unknownTask = 0;
-  EXPECT_EQ(CallFromWorker(kCallScriptEnded, &unknownTask), 0);
-  EXPECT_EQ(CallFromWorker(kCallScriptEnded, &jobs.runningTask), 1);
+  EXPECT_EQ(CallFromWorker(hostcode::kTaskEnded, &unknownTask), 0);
+  EXPECT_EQ(CallFromWorker(hostcode::kTaskEnded, &jobs.runningTask), 1);
   frame_->SetJobs(nullptr);
   std::memcpy(g_levelgroup, savedLevels, sizeof g_levelgroup);
 }

@@ -139,12 +139,11 @@ class PrintViewTest : public ::testing::Test {
   // A view without form over a finished page file of the given pages.
   QPointer<QVTPrintView> ViewOf(const std::string& pageFile, int pages) {
     auto* view = new QVTPrintView(nullptr);
-    view->Call(kViewCreate, nullptr, nullptr);
+    view->Create();
     view->resize(420, 320);
-    view->Call(kViewPageFile, const_cast<char*>(pageFile.c_str()), nullptr);
-    for (int i = 0; i < pages; ++i)
-      view->Call(kViewPageAdded, reinterpret_cast<void*>(intptr_t{8000}), reinterpret_cast<void*>(intptr_t{11000}));
-    view->Call(kViewDocumentComplete, nullptr, nullptr);
+    view->AnnouncePageFile(pageFile);
+    for (int i = 0; i < pages; ++i) view->AnnouncePage(8000, 11000);
+    view->AnnounceDocumentComplete();
     WaitUntil([&] { return view->PageCount() == pages; });
     return view;
   }
@@ -221,7 +220,7 @@ TEST_F(PrintViewTest, APreviewWithoutPrintingNeverOffersIt) {
   EXPECT_FALSE(Enabled(view, Tool::kPrint));
   EXPECT_FALSE(Enabled(view, Tool::kOptions));
   PrintOptions options;
-  view->Call(kViewPrint, &options, nullptr);  // closes, but prints nothing
+  view->PrintAndClose(&options);  // closes, but prints nothing
   ASSERT_TRUE(WaitUntil([&] { return view.isNull(); }));
   EXPECT_TRUE(messages_.empty());
 }
@@ -253,7 +252,7 @@ TEST_F(PrintViewTest, ClosingInTheMiddleOfARunStopsTheForm) {
   const std::string pageFile = view->PageFilePath();
   // "Drucken" before the document is complete only closes: the page file has no end yet.
   PrintOptions options;
-  view->Call(kViewPrint, &options, nullptr);
+  view->PrintAndClose(&options);
   run.AllowAll();
   ASSERT_TRUE(WaitUntil([&] { return run.Done(); }));
   EXPECT_TRUE(run.Broke());
@@ -361,7 +360,7 @@ TEST_F(PrintViewTest, OptionsStartWithThePageCountAndRefuseABadRange) {
   EXPECT_EQ(options.Options().lastPage, 2);
   EXPECT_EQ(options.Options().copies, 2);
   EXPECT_TRUE(options.Options().reverseOrder);
-  view->Call(kViewClose, nullptr, nullptr);
+  view->ClosePreview();
   ASSERT_TRUE(WaitUntil([&] { return view.isNull(); }));
 }
 
@@ -369,12 +368,12 @@ TEST_F(PrintViewTest, TheShowStateIsKeptForTheNextPreview) {
   QPointer<QVTPrintView> first = ViewOf(MakePageFile(1, "Erste", ""), 1);
   EXPECT_FALSE(first->isMaximized());
   first->showMaximized();
-  first->Call(kViewClose, nullptr, nullptr);
+  first->ClosePreview();
   EXPECT_EQ(showState_, kShowMaximized);
   ASSERT_TRUE(WaitUntil([&] { return first.isNull(); }));
   QPointer<QVTPrintView> second = ViewOf(MakePageFile(1, "Zweite", ""), 1);
   EXPECT_TRUE(second->isMaximized());
-  second->Call(kViewClose, nullptr, nullptr);
+  second->ClosePreview();
   ASSERT_TRUE(WaitUntil([&] { return second.isNull(); }));
 }
 
@@ -394,7 +393,7 @@ TEST_F(PrintViewTest, ADamagedPageFileShowsItsWholePagesAndSaysWhy) {
   view->Tool()->Button(Tool::kLast)->click();
   EXPECT_EQ(view->CurrentPage(), 2);
   EXPECT_EQ(view->PageFileError(), "Rückverweis der Seite falsch");
-  view->Call(kViewClose, nullptr, nullptr);
+  view->ClosePreview();
   ASSERT_TRUE(WaitUntil([&] { return view.isNull(); }));
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->inherits("QMessageBox")) w->close();
@@ -433,7 +432,7 @@ TEST_F(PrintViewTest, ThePreviewFillsTheAreaAndKeepsPagesWithNowhereToPrint) {
   main.resize(800, 600);
   main.show();
   auto* view = new QVTPrintView(nullptr);
-  view->Call(kViewCreate, nullptr, nullptr);
+  view->Create();
   QPointer<QVTPrintView> shown(view);
   EXPECT_EQ(view->mdiArea(), area);
   EXPECT_TRUE(area->viewport()->rect().contains(view->geometry()));
@@ -441,9 +440,9 @@ TEST_F(PrintViewTest, ThePreviewFillsTheAreaAndKeepsPagesWithNowhereToPrint) {
   EXPECT_TRUE(view->isAncestorOf(view->Tool()) && !view->Tool()->isWindow()) << "the tool bar is a window of its own";
   EXPECT_LE(view->Tool()->sizeHint().width(), 800);
   const std::string pageFile = MakePageFile(1, "Liste", "");
-  view->Call(kViewPageFile, const_cast<char*>(pageFile.c_str()), nullptr);
-  view->Call(kViewPageAdded, reinterpret_cast<void*>(intptr_t{8000}), reinterpret_cast<void*>(intptr_t{11000}));
-  view->Call(kViewDocumentComplete, nullptr, nullptr);
+  view->AnnouncePageFile(pageFile);
+  view->AnnouncePage(8000, 11000);
+  view->AnnounceDocumentComplete();
   ASSERT_TRUE(WaitUntil([&] { return view->PageCount() == 1 && Enabled(view, Tool::kPrint); }));
 
   for (const char* printer : {"", "Fort"}) {
@@ -459,7 +458,7 @@ TEST_F(PrintViewTest, ThePreviewFillsTheAreaAndKeepsPagesWithNowhereToPrint) {
     EXPECT_NE(notices[0].find(reason), std::string::npos) << notices[0];
   }
   EXPECT_FALSE(view->PrintRequested());
-  view->Call(kViewClose, nullptr, nullptr);
+  view->ClosePreview();
   ASSERT_TRUE(WaitUntil([&] { return shown.isNull(); }));
   EXPECT_FALSE(fs::exists(pageFile));
   SetPrinterBackend(before);
@@ -476,9 +475,8 @@ TEST_F(PrintViewTest, TheViewIsInTheWindowListAndClosesWithEverything) {
   EXPECT_EQ(view->mdiArea(), area);  // the main window's, without a host's
   EXPECT_TRUE(app.Windows().Contains(view));
   EXPECT_EQ(view->Title(), "Liste");
-  // The call-back: code 7 turns the page, 12 answers it.
-  EXPECT_EQ(view->Call(kViewNextPage, nullptr, nullptr), 0);
-  EXPECT_EQ(view->Call(kViewCurrentPage, nullptr, nullptr), 2);
+  view->Tool()->Button(Tool::kNext)->click();
+  EXPECT_EQ(view->CurrentPage(), 2);
   EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
   ASSERT_TRUE(WaitUntil([&] { return view.isNull(); }));
   EXPECT_EQ(app.Windows().Count(), 0);

@@ -68,7 +68,7 @@ qvtprint::FormServices ProgramFormServices(const platform::Profile& profile) {
   };
   // The form waits while its page file is handed over, as it would for the main window.
   services.callInGuiThread = [](qvtprint::QVTForm& form) {
-    RunInGuiThread([&form] { form.Call(qvtprint::kFormCallPrintPageFile, nullptr, nullptr); });
+    RunInGuiThread([&form] { form.PrintHandedOverPageFile(); });
   };
   services.printPageFile = PrintPageFileReversed;
   services.question = [](const std::string& text) {

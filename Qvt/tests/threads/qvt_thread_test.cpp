@@ -1,8 +1,10 @@
 // The worker of an application window: order across posting threads, a stop with queued
-// requests, posting during a long request, requests without a worker, a failing request.
+// requests, posting during a long request, requests without a worker, a failing request,
+// typed work beside numbered requests.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -16,11 +18,22 @@ namespace {
 using platform::Event;
 using platform::EventMode;
 
-// Records the requests it serves; request kBlockingRequest waits until released.
+// Records the requests it serves (typed work as kTypedWork) and the ones it is told to
+// drop; request kBlockingRequest waits until released.
 class RecordingApp : public ThreadRequestTarget {
  public:
   static constexpr int kBlockingRequest = 99;
   static constexpr int kThrowingRequest = 98;
+  static constexpr int kTypedWork = -2;
+
+  void RunWorkerJob(const WorkerJob& job) override {
+    job();
+    Record(kTypedWork, 0, 0);
+  }
+  void DropThreadRequest(int request, int, std::intptr_t) override {
+    std::lock_guard lock(mutex);
+    dropped.push_back(request);
+  }
 
   void OnThreadRequest(int request, int parameter, std::intptr_t data) override {
     if (request == kBlockingRequest) {
@@ -28,6 +41,9 @@ class RecordingApp : public ThreadRequestTarget {
       release.Wait();
     }
     if (request == kThrowingRequest) throw std::runtime_error("Anforderung misslungen");
+    Record(request, parameter, data);
+  }
+  void Record(int request, int parameter, std::intptr_t data) {
     std::lock_guard lock(mutex);
     served.push_back({request, parameter, data});
     if (static_cast<int>(served.size()) == expected) all_served.Set();
@@ -40,6 +56,7 @@ class RecordingApp : public ThreadRequestTarget {
   };
   std::mutex mutex;
   std::vector<Served> served;
+  std::vector<int> dropped;
   int expected = -1;
   Event entered{EventMode::kManualReset};
   Event release{EventMode::kManualReset};
@@ -202,6 +219,57 @@ TEST_F(WorkerFixture, WithoutAWorkerRunAlwaysRunsAtOnceAndWorkerOnlyIsDropped) {
   PostAppRequest(nullptr, app, kRequestRunAlways, 2, 0, 0);
   ASSERT_EQ(app.served.size(), 1u);
   EXPECT_EQ(app.served[0].request, 2);
+}
+
+TEST_F(WorkerFixture, TypedWorkQueuesInPostingOrderAndRunsInTheTargetsFrame) {
+  StartWorker();
+  app.expected = 3;
+  std::vector<int> ran;  // written on the worker only, read after it has served everything
+  worker->Post(kRequestWorkerOnly, 1, 0, 0);
+  worker->PostJob(kRequestWorkerOnly, [&ran] { ran.push_back(2); });
+  worker->Post(kRequestWorkerOnly, 3, 0, 0);
+  ASSERT_EQ(app.all_served.Wait(), platform::WaitResult::kSignalled);
+  StopAndWait();
+  EXPECT_EQ(ran, std::vector<int>{2});
+  std::lock_guard lock(app.mutex);
+  ASSERT_EQ(app.served.size(), 3u);
+  EXPECT_EQ(app.served[0].request, 1);
+  EXPECT_EQ(app.served[1].request, RecordingApp::kTypedWork);
+  EXPECT_EQ(app.served[2].request, 3);
+  EXPECT_EQ(window.pending, 0);
+  EXPECT_EQ(macro.pauses, 3);
+}
+
+TEST_F(WorkerFixture, AStopDropsUnservedTypedWorkUnrunAndReleasesWhatItHolds) {
+  StartWorker();
+  worker->Post(kRequestRunAlways, RecordingApp::kBlockingRequest, 0, 0);
+  ASSERT_EQ(app.entered.Wait(), platform::WaitResult::kSignalled);
+  auto held = std::make_shared<int>(7);
+  std::atomic<bool> ran = false;
+  worker->PostJob(kRequestRunAlways, [held, &ran] { ran = true; });
+  worker->Post(kRequestRunAlways, 4, 0, 0);
+  EXPECT_EQ(held.use_count(), 2);
+  EXPECT_EQ(window.pending, 3);
+  worker->Post(kStopRequest, 0, 0, 0);
+  app.release.Set();
+  ASSERT_EQ(window.ended_event.Wait(), platform::WaitResult::kSignalled);
+  ASSERT_EQ(freed.Wait(), platform::WaitResult::kSignalled);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(held.use_count(), 1);
+  EXPECT_EQ(window.pending, 0);
+  std::lock_guard lock(app.mutex);
+  EXPECT_EQ(app.dropped, std::vector<int>{4});  // only the numbered request is the target's to drop
+}
+
+TEST_F(WorkerFixture, WithoutAWorkerRunAlwaysWorkRunsAtOnceAndWorkerOnlyWorkIsDropped) {
+  bool ran = false;
+  PostAppJob(nullptr, app, kRequestWorkerOnly, [&ran] { ran = true; });
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(app.served.empty());
+  PostAppJob(nullptr, app, kRequestRunAlways, [&ran] { ran = true; });
+  EXPECT_TRUE(ran);
+  ASSERT_EQ(app.served.size(), 1u);
+  EXPECT_EQ(app.served[0].request, RecordingApp::kTypedWork);
 }
 
 }  // namespace

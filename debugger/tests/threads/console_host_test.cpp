@@ -13,7 +13,7 @@
 
 #include "Dvrun/host/debug_interface.h"
 #include "Dvrun/host/mac_macro.h"
-#include "debugger/core/debug_codes.h"
+#include "dvcommon/debug_codes.h"
 #include "debugger/debugger.h"
 #include "debugger/tests/debugger_fixture.h"
 #include "platform/base/environment.h"

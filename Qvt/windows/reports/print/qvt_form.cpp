@@ -420,23 +420,15 @@ void QVTForm::ClosePreview() {
   if (FormPreview* preview = previewWindow_.exchange(nullptr)) preview->Close();
 }
 
-intptr_t QVTForm::Call(int code, void*, void*) {
-  switch (code) {
-    case kFormCallPreviewClosed:
-      previewWindow_ = nullptr;
-      cancelled_ = true;
-      return 0;
-    case kFormCallPrintPageFile:
-      if (handedOver_ && services_.printPageFile && !pageFilePath_.empty()) {
-        services_.printPageFile(pageFilePath_, printer_);
-        pageFilePath_.clear();  // the dialog removes it
-      }
-      return 0;
-    case kFormCallSelf:
-      return reinterpret_cast<intptr_t>(this);
-    default:
-      return 0;
-  }
+void QVTForm::PreviewClosed() {
+  previewWindow_ = nullptr;
+  cancelled_ = true;
+}
+
+void QVTForm::PrintHandedOverPageFile() {
+  if (!handedOver_ || !services_.printPageFile || pageFilePath_.empty()) return;
+  services_.printPageFile(pageFilePath_, printer_);
+  pageFilePath_.clear();  // the dialog removes it
 }
 
 }  // namespace qvtprint

@@ -7,7 +7,7 @@
 // The document reaches the form as a FormDocument (its groups as LayoutGroups, the form
 // condition, the flags); the runtime program's services (default printer, form
 // parameters, folders, the main window's call) come in FormServices. A form is used by one
-// thread; only Call(5) may come from the GUI thread.
+// thread; only PreviewClosed may come from the GUI thread.
 #pragma once
 
 #include <atomic>
@@ -61,11 +61,6 @@ class QVT_REPORTS_PRINT_API QVTBreak {};
 inline constexpr std::uint32_t kDocSuppressOutput = 0x4;  // "Ausgabe unterdrücken"
 inline constexpr std::uint32_t kDocTraceLog = 0x8;        // "Tracelog"
 
-// Call-back codes the form answers.
-inline constexpr int kFormCallPreviewClosed = 5;
-inline constexpr int kFormCallPrintPageFile = 2200;
-inline constexpr int kFormCallSelf = 4160;
-
 struct FormDocument {
   std::vector<LayoutGroup*> groups;  // load order; the caller owns them
   bool severalGroups = false;        // the stored form has more than one group
@@ -117,7 +112,7 @@ struct FormServices {
   std::function<std::string()> spoolFolder;
   // Reads the parameter record of the name; false when there is none.
   std::function<bool(const std::string& name, FormParameters* parameters)> readParameters;
-  // Asks the main window to run form.Call(2200) in the GUI thread.
+  // Asks the main window to run form.PrintHandedOverPageFile() in the GUI thread.
   std::function<void(QVTForm& form)> callInGuiThread;
   // The spool print dialog for a finished page file: last page first; it removes the file.
   std::function<void(const std::string& pageFile, const std::string& printer)> printPageFile;
@@ -172,7 +167,10 @@ class QVT_REPORTS_PRINT_API QVTForm {
   // printer in the control file; failures go to the error box.
   int EndSpool();
   void FinishAndClose();
-  intptr_t Call(int code, void* first, void* second);
+  // The preview was closed while the form ran (GUI thread): the output is cancelled.
+  void PreviewClosed();
+  // The page file handed over for a reverse-order print goes to printPageFile (GUI thread).
+  void PrintHandedOverPageFile();
 
   bool Started() const { return !notStarted_; }
   bool HasPreview() const { return previewWindow_ != nullptr; }
@@ -229,7 +227,7 @@ class QVT_REPORTS_PRINT_API QVTForm {
   std::unique_ptr<PagedMetaFile> pageFile_;
   std::string pageFilePath_;
   std::unique_ptr<FormSpool> spool_;
-  // Cleared from the GUI thread by the preview closing (Call 5) while the output runs.
+  // Cleared from the GUI thread by the preview closing (PreviewClosed) while the output runs.
   std::atomic<FormPreview*> previewWindow_{nullptr};
   // The preview the form opened itself (openPreview); it outlives previewWindow_'s use.
   std::unique_ptr<FormPreview> ownPreview_;

@@ -197,8 +197,7 @@ TEST_F(QVTFormTest, PreviewAndReverseOrderWriteAPageFileThatReadsBack) {
   EXPECT_EQ(form.OutputMode(), 2);
   ASSERT_EQ(asked, &form);
   EXPECT_TRUE(form.HandedOver());
-  EXPECT_EQ(form.Call(kFormCallSelf, nullptr, nullptr), reinterpret_cast<intptr_t>(&form));
-  form.Call(kFormCallPrintPageFile, nullptr, nullptr);
+  form.PrintHandedOverPageFile();
   ASSERT_FALSE(handed.empty());
   EXPECT_EQ(handedPrinter, "Standard");
   PagedMetaFile file;
@@ -230,7 +229,7 @@ TEST_F(QVTFormTest, APreviewGetsThePagesAndItsClosingCancelsTheRun) {
     EXPECT_EQ(form.OutputMode(), 2);
     EXPECT_FALSE(preview.file.empty());
     EXPECT_EQ(preview.pages, 1);
-    form.Call(kFormCallPreviewClosed, nullptr, nullptr);
+    form.PreviewClosed();
     EXPECT_FALSE(form.HasPreview());
     EXPECT_EQ(form.EvaluateCondition(), -1);
     EXPECT_THROW(form.OnOutput(kOutputData), QVTBreak);
