@@ -36,6 +36,7 @@
 #include "Qvt/app/maintenance/records/record_state.h"
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw_context.h"
 
 class MaintenanceWindow;
 class QVTMaskKey;
@@ -243,9 +244,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // and starts it (2224) as this one's sub-maintenance; with wait, waits for the user's
   // choice (its link lands on the record-link stack) and releases it. False when there
   // is no such entry or no key editor was made.
-  virtual int StartKeyEditorFor(const CString& application, bool wait) {
-    return lookups_.OpenKeyEditor(application, wait);
-  }
+  virtual int StartKeyEditorFor(const CString& application, bool wait);
   virtual int OnKeyEntryCommand(int command);
   // The field commands and the page check of the entry modes; the look-ups and the key
   // editor.
@@ -322,9 +321,13 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait = true);
   // Holds other as the sub-maintenance (counted), giving up the one held before.
   void HoldSubMaintenance(QVTVerw* other);
-  // The maintenance a mask button opened, held as the called application until it has
-  // handed its result (ended: that maintenance; null gives it up whatever it is).
-  void HoldButtonMaintenance(QVTVerw* other);
+  // The maintenance of entry, opened through the main frame (2220); null without a main
+  // frame or when none was made.
+  QVTVerw* OpenMaintenanceOf(const AppRecord& entry);
+  // Starts created (opened by OpenMaintenanceOf) for this one (2221) with result as its
+  // result code, held as the called application until it has handed its result; key is
+  // given away to it, command (0: none) posted to it after the start.
+  void StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result, int command);
   // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
   // first, so that closing is not held by it; the caller gets resultCode when the
   // window has closed (Close), with the record link when a record was chosen.
@@ -360,6 +363,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool HandsRecord() const { return handRecord_; }
   // Gives up the hold on the sub-maintenance (release, close, destruction).
   void DropSubMaintenance();
+  // The maintenance a mask button, a key look-up or a line opened, held as the called
+  // application until it has handed its result (ended: that maintenance; null gives it
+  // up whatever it is).
+  void HoldButtonMaintenance(QVTVerw* other);
   void DropButtonMaintenance(const void* ended);
   // The most recent record chosen for a script (a sub-maintenance or an info list), read
   // into mask with its key path 1; 1 when nothing was chosen.
@@ -404,10 +411,12 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::map<std::intptr_t, std::unique_ptr<CString>> owned_;  // guarded by ownedMutex_
   // The record worked on, and the collaborators behind it.
   RecordState record_;
+  // What the collaborators ask of the maintenance, each through its own context.
+  VerwContext context_{*this};
   RecordEntry records_{*this, record_, presets_};
-  EntryFields fields_{*this, record_.pageIndex};
-  MaintenanceLookups lookups_{*this, record_, records_};
-  MaintenancePresets presets_{*this};
+  EntryFields fields_{context_, Pages(), record_.pageIndex};
+  MaintenanceLookups lookups_{context_, Pages(), record_, records_};
+  MaintenancePresets presets_{context_, Pages(), fields_};
   MaintenanceDocuments documents_{*this, record_, keys_};
   MaintenanceLines lines_{*this};
 };

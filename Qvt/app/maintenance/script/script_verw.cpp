@@ -86,8 +86,7 @@ int MaintenanceScript::DVAppKeyEditor(SString application, int /*number*/) {
 QVTVerw* MaintenanceScript::DVAppVerwCreate(SString name) {
   AppRecord entry;
   if (!verw_.FindAppEntry(CString(ScriptText(name)), entry)) return nullptr;
-  if (verw_.MainFrame() == nullptr) return nullptr;
-  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kCallOpenMaintenance, &entry, nullptr));
+  QVTVerw* created = verw_.OpenMaintenanceOf(entry);
   if (created == nullptr) return nullptr;
   verw_.HoldSubMaintenance(created);
   if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(false);
