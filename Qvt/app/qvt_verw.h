@@ -162,16 +162,6 @@ class QVT_APP_API CommandKeys {
   std::vector<int> commands_;
 };
 
-// What the maintenance needs of its main mask for the function keys and the starts:
-// the mask kind and the user's rights on the file.
-struct MainMaskRights {
-  std::int32_t kind = 0;
-  bool mayEnter = true;
-  bool mayChange = true;
-  bool mayDelete = true;
-  bool fullAccess = false;  // the definition's full-access flag
-};
-
 // Where scripts wait for a started maintenance: every waiter gets the answer of the
 // release that ends its wait; CancelAll answers every waiter, present and future, with
 // "cancelled" (117), so that a script never waits for a maintenance that has gone.
@@ -413,7 +403,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   RecordState record_;
   // What the collaborators ask of the maintenance, each through its own context.
   VerwContext context_{*this};
-  RecordEntry records_{*this, record_, presets_};
+  RecordEntry records_{context_, Pages(), Parameters(), record_, fields_, presets_, documents_};
   EntryFields fields_{context_, Pages(), record_.pageIndex};
   MaintenanceLookups lookups_{context_, Pages(), record_, records_};
   MaintenancePresets presets_{context_, Pages(), fields_};

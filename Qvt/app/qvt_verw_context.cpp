@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "Qvt/app/document_operations.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/worker/qvt_thread.h"
@@ -107,8 +108,8 @@ void VerwContext::PostRequest(int type, int a, std::intptr_t data) {
 
 void VerwContext::PostChosenLineRecord(int type, std::int64_t link) { verw_.Lines().PostChosenLineRecord(type, link); }
 
-void VerwContext::ReleaseWaiter() {
-  if (verw_.HasWaiter()) verw_.Waiting().Release(kVerwResultDone);
+void VerwContext::ReleaseWaiter(int answer) {
+  if (verw_.HasWaiter()) verw_.Waiting().Release(answer);
 }
 
 bool VerwContext::FindAppEntry(const CString& name, AppRecord& entry) { return verw_.FindAppEntry(name, entry); }
@@ -121,3 +122,55 @@ void VerwContext::StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMa
                                          int command) {
   verw_.StartCalledMaintenance(created, std::move(key), result, command);
 }
+
+// ---- the record entry ----
+
+QVTMask* VerwContext::MaskAt(std::int32_t place) const { return verw_.MaskAt(place); }
+
+void VerwContext::SetAppMode(std::int32_t mode) { verw_.SetAppMode(mode); }
+
+MainMaskRights VerwContext::MainRights() const { return verw_.MainRights(); }
+
+MaintenanceWindow* VerwContext::Window() const { return verw_.Window(); }
+
+void VerwContext::ShowPageKeys(int page) {
+  if (MaintenanceWindow* window = verw_.Window()) window->ShowPageKeys(page, verw_.Keys().Commands());
+}
+
+void VerwContext::FlushControlRefresh() { verw_.FlushControlRefresh(); }
+
+int VerwContext::AskDiscard(bool quiet) { return verw_.AskDiscard(quiet); }
+
+void VerwContext::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) {
+  verw_.SetCopy(mask, from, flagMask);
+}
+
+int VerwContext::ReadX(int start, int recalc) { return verw_.ReadX(start, recalc); }
+
+int VerwContext::WriteX(int count) { return verw_.WriteX(count); }
+
+int VerwContext::DeleteX(const char* key, int flags) { return verw_.DeleteX(key, flags); }
+
+QVTMask* VerwContext::RoleMask(std::int32_t role) const { return verw_.RoleMask(role); }
+
+DField* VerwContext::JobField(std::int32_t code) const { return verw_.JobField(code); }
+
+qvtdocs::DocumentOperations* VerwContext::DocumentOperations() { return qvtdocs::OperationsOf(verw_); }
+
+int VerwContext::RunHook(std::int32_t id) { return verw_.RunHook(id); }
+
+void VerwContext::OnSaveBegin() { verw_.OnSaveBegin(); }
+
+int VerwContext::SaveRecord() { return verw_.SaveRecord(); }
+
+void VerwContext::Reset() { verw_.Reset(); }
+
+void VerwContext::RestartFunction() { verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber()); }
+
+void VerwContext::EndForCaller(int answer) { verw_.EndForCaller(answer); }
+
+void VerwContext::EndChangeLock() { verw_.EndChangeLock(); }
+
+void VerwContext::ClearLineRows() { verw_.Lines().ClearLineRows(); }
+
+void VerwContext::FillEntryKeys(bool mayStore) { verw_.FillEntryKeys(mayStore); }

@@ -11,11 +11,13 @@
 
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
+#include "Qvt/app/maintenance/records/record_entry.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
 
 class QVTVerw;
 
-class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext {
+class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext,
+                          public RecordEntryContext {
  public:
   explicit VerwContext(QVTVerw& verw) : verw_(verw) {}
   VerwContext(const VerwContext&) = delete;
@@ -35,7 +37,8 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   void Recalc(QVTMask* mask) override;
   void ShowPage(int page) override;
   void StartKeyEntry() override;
-  void ReleaseWaiter() override;
+  void FillEntryKeys(bool mayStore) override;
+  void ReleaseWaiter(int answer) override;
 
   // ---- the presets ----
   CString GetMaskName(QVTMask* mask) override;
@@ -67,6 +70,30 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   QVTVerw* OpenMaintenanceOf(const AppRecord& entry) override;
   void StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result,
                               int command) override;
+
+  // ---- the record entry ----
+  QVTMask* MaskAt(std::int32_t place) const override;
+  void SetAppMode(std::int32_t mode) override;
+  MainMaskRights MainRights() const override;
+  MaintenanceWindow* Window() const override;
+  void ShowPageKeys(int page) override;
+  void FlushControlRefresh() override;
+  int AskDiscard(bool quiet) override;
+  void SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) override;
+  int ReadX(int start, int recalc) override;
+  int WriteX(int count) override;
+  int DeleteX(const char* key, int flags) override;
+  QVTMask* RoleMask(std::int32_t role) const override;
+  DField* JobField(std::int32_t code) const override;
+  qvtdocs::DocumentOperations* DocumentOperations() override;
+  int RunHook(std::int32_t id) override;
+  void OnSaveBegin() override;
+  int SaveRecord() override;
+  void Reset() override;
+  void RestartFunction() override;
+  void EndForCaller(int answer) override;
+  void EndChangeLock() override;
+  void ClearLineRows() override;
 
  private:
   QVTVerw& verw_;

@@ -91,7 +91,7 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
       context_.PushRecordLink(*link);  // a waiting script finds it (DVAppVerwGet)
     }
   }
-  context_.ReleaseWaiter();
+  context_.ReleaseWaiter(kVerwResultDone);
 }
 
 void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {

@@ -77,8 +77,8 @@ class LookupsContext {
   virtual void PostRequest(int type, int a, std::intptr_t data) = 0;
   // The lines' request of type for a record chosen in a maintenance they started.
   virtual void PostChosenLineRecord(int type, std::int64_t link) = 0;
-  // A script waiting on the maintenance goes on (answer 163); nothing without one.
-  virtual void ReleaseWaiter() = 0;
+  // A script waiting on the maintenance goes on with answer; nothing without one.
+  virtual void ReleaseWaiter(int answer) = 0;
 
   // ---- other maintenances ----
   // The application list entry of name; false when there is none.
