@@ -336,17 +336,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool HasWaiter() const { return wait_ != nullptr && wait_->IsHeld(); }
   // Escape in key entry without a caller does nothing while this is set.
   void SetCloseWithoutAsking(bool on) { closeWithoutAsking_ = on; }
-  // Mode 3: gives the change's record lock back; lockState becomes -1.
-  void EndChangeLock();
 
  protected:
   ~QVTVerw() override;
 
-  // Whether the main mask's current record exists (mask kinds 1 and 2 have one without a
-  // key); the record of a change for a script is read again on the worker.
-  virtual void RereadCurrentRecord();
-  // Mode 3: locks the main mask's current record for the change (lockState 0 when held).
-  void LockForChange();
   // Clears the record buffers of the file set and releases their locks (Reset).
   virtual void ResetRecords();
   // The maintenance ended with a chosen record for its caller.
@@ -358,9 +351,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // up whatever it is).
   void HoldButtonMaintenance(QVTVerw* other);
   void DropButtonMaintenance(const void* ended);
-  // The most recent record chosen for a script (a sub-maintenance or an info list), read
-  // into mask with its key path 1; 1 when nothing was chosen.
-  int ReadChosenRecord(QVTMask* mask);
   // The record link handed to the caller when this maintenance ends; none without a
   // record or when the maintenance was cancelled.
   virtual std::unique_ptr<std::int64_t> ResultLink() const;

@@ -169,8 +169,6 @@ void VerwContext::RestartFunction() { verw_.RestartEntry(verw_.AppKind(), verw_.
 
 void VerwContext::EndForCaller(int answer) { verw_.EndForCaller(answer); }
 
-void VerwContext::EndChangeLock() { verw_.EndChangeLock(); }
-
 void VerwContext::ClearLineRows() { verw_.Lines().ClearLineRows(); }
 
 void VerwContext::FillEntryKeys(bool mayStore) { verw_.FillEntryKeys(mayStore); }

@@ -92,7 +92,6 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   void Reset() override;
   void RestartFunction() override;
   void EndForCaller(int answer) override;
-  void EndChangeLock() override;
   void ClearLineRows() override;
 
  private:

@@ -307,8 +307,8 @@ void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
       lines_.ActivateLineWindow();
       break;
     case verwreq::kRereadForChange:
-      RereadCurrentRecord();
-      LockForChange();
+      records_.ReadAgainForChange();
+      records_.LockForChange();
       Pages().UpdateControls(true);
       break;
     case verwreq::kTakeOverLines:

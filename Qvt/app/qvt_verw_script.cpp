@@ -65,16 +65,6 @@ int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool w
   return Waiting().Wait();
 }
 
-int QVTVerw::ReadChosenRecord(QVTMask* mask) {
-  if (RecordLinkCount() == 0) return 1;  // nothing chosen
-  if (mask == nullptr) return -1;
-  std::unique_ptr<std::int64_t> link = PopRecordLink();
-  std::int64_t position = *link;
-  const int result = mask->DRead(&position, 0);
-  if (result == 0) mask->ReadKeyPath(1);
-  return result;
-}
-
 // The held sub-maintenance is the called application as well: the script reads and writes
 // its fields (DVCalledAppGetField/SetField) until it releases it. The hold keeps it alive
 // as long as the link stands.

@@ -84,8 +84,6 @@ class RecordEntryContext {
   virtual void FillEntryKeys(bool mayStore) = 0;
   // Ends the maintenance for its caller with answer (163 or 117).
   virtual void EndForCaller(int answer) = 0;
-  // Mode 3: gives the change's record lock back.
-  virtual void EndChangeLock() = 0;
   // A script waiting on the maintenance goes on with answer; nothing without one.
   virtual void ReleaseWaiter(int answer) = 0;
   // The line rows of the line window are emptied.
@@ -148,6 +146,12 @@ class QVT_APP_API RecordEntry {
   // record: store hands the record to the caller, Escape ends without one.
   int OnChangeCommand(int command);
   int OnScriptEntryCommand(int command);
+  // Mode 3: the record of the change read again (request 29, on the worker), then locked
+  // for the change (lockState 0 when held); EndChangeLock gives the lock back (lockState
+  // -1).
+  void ReadAgainForChange();
+  void LockForChange();
+  void EndChangeLock();
 
  private:
   void RecordFound();

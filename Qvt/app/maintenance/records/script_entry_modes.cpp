@@ -44,7 +44,7 @@ int RecordEntry::OnChangeCommand(int command) {
       }
       context_.SetChanged(false);
       // Saved: the change ends as with Escape, the caller gets the record.
-      context_.EndChangeLock();
+      EndChangeLock();
       context_.EndForCaller(kVerwResultDone);
       return 1;
     }
@@ -53,7 +53,7 @@ int RecordEntry::OnChangeCommand(int command) {
       documents_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
       return 1;
     case verwcmd::kEscape:
-      if (record_.lockState == 0) context_.EndChangeLock();  // the change for the script has ended
+      if (record_.lockState == 0) EndChangeLock();  // the change for the script has ended
       context_.EndForCaller(kVerwResultCancelled);
       return 1;
     default:
@@ -104,4 +104,30 @@ int RecordEntry::OnScriptEntryCommand(int command) {
       context_.Refuse();
       return 1;
   }
+}
+
+// ---- the lock of a change for a script ----
+
+void RecordEntry::ReadAgainForChange() {
+  QVTMask* main = context_.MaskAt(1);
+  if (main != nullptr && main->IsOpenFile() && main->IsValid()) main->DReadCurrent(0);
+}
+
+void RecordEntry::LockForChange() {
+  // The record is held for the change until it is stored or left: another station that
+  // changes it waits for it (or gives up and cannot store), and never writes over this
+  // change. The lock reads the record again once it has it, so a change that waited
+  // starts from what the other station stored. A record still to be made has nothing to
+  // lock.
+  QVTMask* main = context_.MaskAt(1);
+  if (main == nullptr || !main->IsOpenFile() || main->GetCurrent() == 0) return;
+  record_.lockState = main->LoopLock(1);
+  if (record_.lockState != 0) context_.Refuse();
+}
+
+void RecordEntry::EndChangeLock() {
+  QVTMask* main = context_.MaskAt(1);
+  if (record_.lockState == 0 && main != nullptr && main->IsOpenFile() && main->GetCurrent() != 0)
+    main->UnLockCurrent();
+  record_.lockState = -1;
 }
