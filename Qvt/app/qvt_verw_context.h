@@ -3,7 +3,9 @@
 // them all from the maintenance it belongs to, so that QVTVerw itself does not grow by
 // the interfaces' operations.
 //
-// Threads: those of the collaborator that calls (the maintenance's worker).
+// Threads: those of the collaborator that calls: the maintenance's worker, and the caller's
+// thread for the look-ups' call-backs, which only read the state, post and show the key
+// path.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +13,8 @@
 
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
-#include "Qvt/app/maintenance/records/record_entry.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
+#include "Qvt/app/maintenance/records/record_entry.h"
 
 class QVTVerw;
 

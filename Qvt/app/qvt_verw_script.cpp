@@ -94,8 +94,9 @@ QVTVerw* QVTVerw::OpenMaintenanceOf(const AppRecord& entry) {
 void QVTVerw::StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result,
                                      int command) {
   HoldButtonMaintenance(&created);
+  if (MainFrame() == nullptr) return;  // nothing can start it; the key goes with this call
   VerwStartBlock block = StartBlockFor(&created, result, std::move(key), *this, GetWindow(), record_.shellApp);
-  if (MainFrame() != nullptr) MainFrame()->Call(kCallStartVerwalten, &block, nullptr);
+  MainFrame()->Call(kCallStartVerwalten, &block, nullptr);
   if (command != 0) created.PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
 }
 
