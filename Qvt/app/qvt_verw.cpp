@@ -269,30 +269,6 @@ bool RunMaintenanceStart(int code, QVTVerw* target, const std::intptr_t values[5
   }
 }
 
-void QVTVerw::RereadCurrentRecord() {
-  QVTMask* main = MaskAt(1);
-  if (main != nullptr && main->IsOpenFile() && main->IsValid()) main->DReadCurrent(0);
-}
-
-void QVTVerw::LockForChange() {
-  // The record is held for the change until it is stored or left: another station that
-  // changes it waits for it (or gives up and cannot store), and never writes over this
-  // change. The lock reads the record again once it has it, so a change that waited
-  // starts from what the other station stored. A record still to be made has nothing to
-  // lock.
-  QVTMask* main = MaskAt(1);
-  if (main == nullptr || !main->IsOpenFile() || main->GetCurrent() == 0) return;
-  record_.lockState = main->LoopLock(1);
-  if (record_.lockState != 0) Refuse();
-}
-
-void QVTVerw::EndChangeLock() {
-  QVTMask* main = MaskAt(1);
-  if (record_.lockState == 0 && main != nullptr && main->IsOpenFile() && main->GetCurrent() != 0)
-    main->UnLockCurrent();
-  record_.lockState = -1;
-}
-
 // ---- the function and the restart ----
 
 void QVTVerw::SelectFunction(int kind, int function) {
@@ -496,7 +472,7 @@ void QVTVerw::Close() {
   if (wait_ != nullptr) wait_->CancelAll();  // a waiting script is told, never left waiting
   DropSubMaintenance();
   DropButtonMaintenance(nullptr);
-  if (GetAppMode() == verwmode::kChange && record_.lockState == 0) EndChangeLock();
+  if (GetAppMode() == verwmode::kChange && record_.lockState == 0) records_.EndChangeLock();
   {
     std::lock_guard hold(ownedMutex_);
     owned_.clear();

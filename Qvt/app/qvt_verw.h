@@ -36,6 +36,7 @@
 #include "Qvt/app/maintenance/records/record_state.h"
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw_context.h"
 
 class MaintenanceWindow;
 class QVTMaskKey;
@@ -161,16 +162,6 @@ class QVT_APP_API CommandKeys {
   std::vector<int> commands_;
 };
 
-// What the maintenance needs of its main mask for the function keys and the starts:
-// the mask kind and the user's rights on the file.
-struct MainMaskRights {
-  std::int32_t kind = 0;
-  bool mayEnter = true;
-  bool mayChange = true;
-  bool mayDelete = true;
-  bool fullAccess = false;  // the definition's full-access flag
-};
-
 // Where scripts wait for a started maintenance: every waiter gets the answer of the
 // release that ends its wait; CancelAll answers every waiter, present and future, with
 // "cancelled" (117), so that a script never waits for a maintenance that has gone.
@@ -246,9 +237,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // and starts it (2224) as this one's sub-maintenance; with wait, waits for the user's
   // choice (its link lands on the record-link stack) and releases it. False when there
   // is no such entry or no key editor was made.
-  virtual int StartKeyEditorFor(const CString& application, bool wait) {
-    return lookups_.OpenKeyEditor(application, wait);
-  }
+  virtual int StartKeyEditorFor(const CString& application, bool wait);
   virtual int OnKeyEntryCommand(int command);
   // The field commands and the page check of the entry modes; the look-ups and the key
   // editor.
@@ -325,9 +314,13 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait = true);
   // Holds other as the sub-maintenance (counted), giving up the one held before.
   void HoldSubMaintenance(QVTVerw* other);
-  // The maintenance a mask button opened, held as the called application until it has
-  // handed its result (ended: that maintenance; null gives it up whatever it is).
-  void HoldButtonMaintenance(QVTVerw* other);
+  // The maintenance of entry, opened through the main frame (2220); null without a main
+  // frame or when none was made.
+  QVTVerw* OpenMaintenanceOf(const AppRecord& entry);
+  // Starts created (opened by OpenMaintenanceOf) for this one (2221) with result as its
+  // result code, held as the called application until it has handed its result; key is
+  // given away to it, command (0: none) posted to it after the start.
+  void StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result, int command);
   // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
   // first, so that closing is not held by it; the caller gets resultCode when the
   // window has closed (Close), with the record link when a record was chosen.
@@ -346,27 +339,21 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool HasWaiter() const { return wait_ != nullptr && wait_->IsHeld(); }
   // Escape in key entry without a caller does nothing while this is set.
   void SetCloseWithoutAsking(bool on) { closeWithoutAsking_ = on; }
-  // Mode 3: gives the change's record lock back; lockState becomes -1.
-  void EndChangeLock();
 
  protected:
   ~QVTVerw() override;
 
-  // Whether the main mask's current record exists (mask kinds 1 and 2 have one without a
-  // key); the record of a change for a script is read again on the worker.
-  virtual void RereadCurrentRecord();
-  // Mode 3: locks the main mask's current record for the change (lockState 0 when held).
-  void LockForChange();
   // Clears the record buffers of the file set and releases their locks (Reset).
   virtual void ResetRecords();
   // The maintenance ended with a chosen record for its caller.
   bool HandsRecord() const { return handRecord_; }
   // Gives up the hold on the sub-maintenance (release, close, destruction).
   void DropSubMaintenance();
+  // The maintenance a mask button, a key look-up or a line opened, held as the called
+  // application until it has handed its result (ended: that maintenance; null gives it
+  // up whatever it is).
+  void HoldButtonMaintenance(QVTVerw* other);
   void DropButtonMaintenance(const void* ended);
-  // The most recent record chosen for a script (a sub-maintenance or an info list), read
-  // into mask with its key path 1; 1 when nothing was chosen.
-  int ReadChosenRecord(QVTMask* mask);
   // The record link handed to the caller when this maintenance ends; none without a
   // record or when the maintenance was cancelled.
   virtual std::unique_ptr<std::int64_t> ResultLink() const;
@@ -409,10 +396,12 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::map<std::intptr_t, std::unique_ptr<CString>> owned_;  // guarded by ownedMutex_
   // The record worked on, and the collaborators behind it.
   RecordState record_;
-  RecordEntry records_{*this, record_, presets_};
-  EntryFields fields_{*this, record_.pageIndex};
-  MaintenanceLookups lookups_{*this, record_, records_};
-  MaintenancePresets presets_{*this};
+  // What the collaborators ask of the maintenance, each through its own context.
+  VerwContext context_{*this};
+  RecordEntry records_{context_, Pages(), Parameters(), record_, fields_, presets_, documents_};
+  EntryFields fields_{context_, Pages(), record_.pageIndex};
+  MaintenanceLookups lookups_{context_, Pages(), record_, records_};
+  MaintenancePresets presets_{context_, Pages(), fields_};
   MaintenanceDocuments documents_{*this, record_, keys_};
   MaintenanceLines lines_{*this};
 };

@@ -309,8 +309,8 @@ void QVTVerw::ServeRequest(int type, int a, std::intptr_t data) {
       lines_.ActivateLineWindow();
       break;
     case verwreq::kRereadForChange:
-      RereadCurrentRecord();
-      LockForChange();
+      records_.ReadAgainForChange();
+      records_.LockForChange();
       Pages().UpdateControls(true);
       break;
     case verwreq::kTakeOverLines:
@@ -341,7 +341,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       auto* item = static_cast<CPrintItem*>(first);
       if (code == fieldcode::kInfoButton)
         if (MaintenanceWindow* window = Window())
-          Pages().ControlCall(window->FocusControl(), fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(verwcmd::kTab)));
+          Pages().StoreControl(window->FocusControl(), verwcmd::kTab);
       // The field the button or box serves: its linked control item's, or its own.
       CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
       CPrintData* served = data != nullptr && data->GetCoField() != nullptr ? data->GetCoField() : data;

@@ -6,6 +6,7 @@
 // as a call-back. A wait ends with "cancelled" (117) when the sub-maintenance goes, this
 // maintenance closes or the program ends (MaintenanceWait).
 #include <memory>
+#include <utility>
 
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
@@ -30,17 +31,29 @@ bool QVTVerw::FindAppEntry(const CString& name, AppRecord& entry) {
   return false;
 }
 
+namespace {
+
+// The start of a maintenance for caller (2221, 2222, 2224): result code, key given away with
+// the block, the calling application, its window to disable, the shell application.
+VerwStartBlock StartBlockFor(QVTVerw* target, std::intptr_t result, std::unique_ptr<QVTMaskKey> key, QVTApp& caller,
+                             AppWindowLink* callerWindow, void* shellApp) {
+  VerwStartBlock block;
+  block.target = target;
+  block.values[0] = result;
+  block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
+  block.values[2] = reinterpret_cast<std::intptr_t>(&caller);
+  block.values[3] = reinterpret_cast<std::intptr_t>(callerWindow);
+  block.values[4] = reinterpret_cast<std::intptr_t>(shellApp);
+  return block;
+}
+
+}  // namespace
+
 int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait) {
   if (MainFrame() == nullptr) return kVerwResultCancelled;
   // Each Enter takes one key field: the sub-maintenance reads the key handed over.
   const std::int32_t enters = key != nullptr ? key->Key().FieldCount() : 0;
-  VerwStartBlock block;
-  block.target = subMaintenance_;
-  block.values[0] = 1;
-  block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
-  block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(this));
-  block.values[3] = reinterpret_cast<std::intptr_t>(GetWindow());
-  block.values[4] = reinterpret_cast<std::intptr_t>(record_.shellApp);
+  VerwStartBlock block = StartBlockFor(subMaintenance_, 1, std::move(key), *this, GetWindow(), record_.shellApp);
   if (!wait) {
     MainFrame()->Call(code, &block, nullptr);
     return kVerwResultDone;
@@ -50,16 +63,6 @@ int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool w
   for (std::int32_t i = 0; i < enters && subMaintenance_ != nullptr; ++i)
     subMaintenance_->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
   return Waiting().Wait();
-}
-
-int QVTVerw::ReadChosenRecord(QVTMask* mask) {
-  if (RecordLinkCount() == 0) return 1;  // nothing chosen
-  if (mask == nullptr) return -1;
-  std::unique_ptr<std::int64_t> link = PopRecordLink();
-  std::int64_t position = *link;
-  const int result = mask->DRead(&position, 0);
-  if (result == 0) mask->ReadKeyPath(1);
-  return result;
 }
 
 // The held sub-maintenance is the called application as well: the script reads and writes
@@ -80,6 +83,35 @@ void QVTVerw::DropSubMaintenance() {
   if (held == nullptr) return;
   if (CalledApp() == held) SetCalledApp(nullptr);
   held->Release();
+}
+
+QVTVerw* QVTVerw::OpenMaintenanceOf(const AppRecord& entry) {
+  if (MainFrame() == nullptr) return nullptr;
+  AppRecord asked = entry;  // the frame's call takes it as its untyped argument
+  return reinterpret_cast<QVTVerw*>(MainFrame()->Call(kCallOpenMaintenance, &asked, nullptr));
+}
+
+void QVTVerw::StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result,
+                                     int command) {
+  HoldButtonMaintenance(&created);
+  if (MainFrame() == nullptr) return;  // nothing can start it; the key goes with this call
+  VerwStartBlock block = StartBlockFor(&created, result, std::move(key), *this, GetWindow(), record_.shellApp);
+  MainFrame()->Call(kCallStartVerwalten, &block, nullptr);
+  if (command != 0) created.PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
+}
+
+int QVTVerw::StartKeyEditorFor(const CString& application, bool wait) {
+  AppRecord entry;
+  if (!FindAppEntry(application, entry) || MainFrame() == nullptr) return 0;
+  auto* editor = reinterpret_cast<QVTVerw*>(MainFrame()->Call(kCallOpenKeyEditor, &entry, nullptr));
+  if (editor == nullptr) return 0;
+  HoldSubMaintenance(editor);
+  if (wait)
+    if (AppWindowLink* window = GetWindow()) window->EnableWindow(false);
+  RunSubMaintenance(kCallStartKeyEditor, nullptr, wait);
+  // The choice is on the record-link stack (or nothing on Escape); the editor goes.
+  if (wait) ScriptServer()->DVAppVerwRelease(editor);
+  return 1;
 }
 
 void QVTVerw::HoldButtonMaintenance(QVTVerw* other) {

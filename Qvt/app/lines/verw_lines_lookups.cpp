@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Dvrun/host/cell.h"
@@ -95,13 +96,9 @@ std::string VerwLines::Trimmed(const char* text) {
 // False when there is no such maintenance.
 bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText, int resultCode, int command) {
   AppRecord entry;
-  CallMeBack* frame = verw.MainFrame();
-  if (file == nullptr || frame == nullptr || !verw.FindAppEntry(file->TableName(), entry)) return false;
-  auto* created = reinterpret_cast<QVTVerw*>(frame->Call(kCallOpenMaintenance, &entry, nullptr));
+  if (file == nullptr || verw.MainFrame() == nullptr || !verw.FindAppEntry(file->TableName(), entry)) return false;
+  QVTVerw* created = verw.OpenMaintenanceOf(entry);
   if (created == nullptr) return false;
-  // Held as the called application until it hands its result, as a key look-up's
-  // maintenance: its window may close it meanwhile.
-  verw.HoldButtonMaintenance(created);
   std::unique_ptr<QVTMaskKey> key;
   if (!Trimmed(keyText.c_str()).empty() && file->IsOpenFile() && file->KeyFields().KeyCount() > 0) {
     try {
@@ -113,15 +110,9 @@ bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText,
       key.reset();  // started without a key
     }
   }
-  VerwStartBlock block;
-  block.target = created;
-  block.values[0] = resultCode;
-  block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
-  block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(&verw));
-  block.values[3] = reinterpret_cast<std::intptr_t>(verw.GetWindow());
-  block.values[4] = reinterpret_cast<std::intptr_t>(verw.Record().shellApp);
-  frame->Call(kCallStartVerwalten, &block, nullptr);
-  if (command != 0) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
+  // Held as the called application until it hands its result, as a key look-up's
+  // maintenance: its window may close it meanwhile.
+  verw.StartCalledMaintenance(*created, std::move(key), resultCode, command);
   return true;
 }
 // The maintenance commands of line mode: false when refused.

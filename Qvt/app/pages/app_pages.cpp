@@ -140,6 +140,14 @@ std::intptr_t AppPages::ControlCall(CallMeBack* control, int code, void* first) 
   return window != nullptr ? window->CallControl(*control, code, first, nullptr) : control->Call(code, first, nullptr);
 }
 
+void AppPages::StoreControl(CallMeBack* control, int command) const {
+  ControlCall(control, kStore, reinterpret_cast<void*>(static_cast<std::intptr_t>(command)));
+}
+
+CPrintItem* AppPages::ControlItem(CallMeBack* control) const {
+  return reinterpret_cast<CPrintItem*>(ControlCall(control, kItem));
+}
+
 bool AppPages::IsEditableControl(CallMeBack* control) const {
   return control != nullptr && ControlCall(control, kEditState) < 0;
 }

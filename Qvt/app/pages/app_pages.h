@@ -99,6 +99,11 @@ class QVT_APP_API AppPages {
   // Calls a field control through the window (AppWindowLink::CallControl), or directly
   // without one; null answers 0.
   std::intptr_t ControlCall(CallMeBack* control, int code, void* first = nullptr) const;
+  // The control stores its text into its field before command runs (a key that leaves
+  // it); null does nothing.
+  void StoreControl(CallMeBack* control, int command) const;
+  // The print item the control shows; null for none or no control.
+  CPrintItem* ControlItem(CallMeBack* control) const;
   // Whether the control takes input now (not locked, not display-only).
   bool IsEditableControl(CallMeBack* control) const;
 

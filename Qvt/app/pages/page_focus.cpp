@@ -66,7 +66,7 @@ DBFieldBase* AppPages::PrevEditFieldFrom(int page, CPrintItem* from) {
 
 DBFieldBase* AppPages::NextEditField(CallMeBack* control, int command) {
   if (current_ == 0) return nullptr;
-  CPrintItem* from = control != nullptr ? reinterpret_cast<CPrintItem*>(ControlCall(control, kItem)) : nullptr;
+  CPrintItem* from = ControlItem(control);
   for (int page = current_; page <= Count(); ++page) {
     const auto& items = Page(page)->GetItemList();
     std::size_t start = 0;
@@ -100,7 +100,7 @@ DBFieldBase* AppPages::NextEditField(CallMeBack* control, int command) {
 
 DBFieldBase* AppPages::PrevEditField(CallMeBack* control) {
   if (current_ == 0) return nullptr;
-  CPrintItem* from = control != nullptr ? reinterpret_cast<CPrintItem*>(ControlCall(control, kItem)) : nullptr;
+  CPrintItem* from = ControlItem(control);
   for (int page = current_; page >= 1; --page) {
     const auto& items = Page(page)->GetItemList();
     std::size_t end = items.size();

@@ -29,7 +29,7 @@ inline constexpr int kCallSecondLineChosen = 195;
 std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* second) {
   if (code == kCallRecordHandedOver) {
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
-    if (link != nullptr) verw_.PushRecordLink(*link);
+    if (link != nullptr) context_.PushRecordLink(*link);
     return 1;
   }
   if (code == kCallTextRecordChosen || code == kCallSecondLineChosen) {
@@ -38,12 +38,12 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
     // keyed; without a record the line mode is shown again.
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
     if (second != nullptr)
-      verw_.PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
-    if (verw_.GetAppMode() != verwmode::kLines) return 1;
+      context_.PostRequest(verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
+    if (context_.GetAppMode() != verwmode::kLines) return 1;
     if (code == kCallTextRecordChosen) {
-      if (link != nullptr) verw_.Lines().PostChosenLineRecord(verwreq::kLineTextChosen, *link);
+      if (link != nullptr) context_.PostChosenLineRecord(verwreq::kLineTextChosen, *link);
     } else {
-      verw_.PostRequest(kRequestRunAlways, verwreq::kLineSecondChosen, link != nullptr ? 1 : 0,
+      context_.PostRequest(verwreq::kLineSecondChosen, link != nullptr ? 1 : 0,
                         link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
     }
     return 1;
@@ -52,17 +52,17 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
     const int kind = code - (kCallFirstFunctionTab - 1);
     const auto function = static_cast<int>(reinterpret_cast<std::intptr_t>(first));
     // The tab already shown restarts nothing.
-    if (kind != verw_.AppKind() || function != verw_.FunctionNumber())
-      verw_.PostRequest(kRequestRunAlways, verwreq::kRestart, kind, function);
+    if (kind != context_.AppKind() || function != context_.FunctionNumber())
+      context_.PostRequest(verwreq::kRestart, kind, function);
     return 1;
   }
   if (code == fieldcode::kClicked) {
-    const std::int32_t mode = verw_.GetAppMode();
+    const std::int32_t mode = context_.GetAppMode();
     if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
-      const std::int32_t n = verw_.KeyPathOfField(static_cast<DBFieldBase*>(first));
+      const std::int32_t n = context_.KeyPathOfField(static_cast<DBFieldBase*>(first));
       if (n > 0 && n != record_.keyNumber) {
         record_.keyNumber = n;
-        if (MaintenanceWindow* window = verw_.Window()) window->ShowKeyEntry(n, verw_.Keys().Commands());
+        context_.ShowKeyEntry(n);
       }
     }
     return std::nullopt;  // QVTApp goes on with the click
@@ -71,35 +71,33 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
 }
 
 void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
-  const std::int32_t mode = verw_.GetAppMode();
+  const std::int32_t mode = context_.GetAppMode();
   if (mode == verwmode::kLoadLines) {
     // The key editor of a take-over ended; its document is read on the worker.
-    verw_.PostRequest(kRequestRunAlways, verwreq::kTakeOverLines, link != nullptr ? 1 : 0,
+    context_.PostRequest(verwreq::kTakeOverLines, link != nullptr ? 1 : 0,
                       link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
   } else if (link != nullptr) {
     if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
-      QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : verw_.MaskAt(1);
+      QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : context_.MainMask();
       if (mask != nullptr &&
           verwlinks::ReadByLink(*mask, *link, record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1)) {
-        if (AppWindowLink* window = verw_.GetWindow())
-          window->PostKeyCommand(fieldcode::kCommandEnter);
+        context_.PostKeyCommand(fieldcode::kCommandEnter);
       }
     } else if (mode == verwmode::kLines) {
-      verw_.Lines().PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
-    } else if (verw_.IsEditMode()) {
+      context_.PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
+    } else if (context_.IsEditMode()) {
       TakeSelectedRecord(*link);
     } else {
-      verw_.PushRecordLink(*link);  // a waiting script finds it (DVAppVerwGet)
+      context_.PushRecordLink(*link);  // a waiting script finds it (DVAppVerwGet)
     }
   }
-  if (verw_.HasWaiter()) verw_.Waiting().Release(kVerwResultDone);
+  context_.ReleaseWaiter(kVerwResultDone);
 }
 
 void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
-  MaintenanceWindow* window = verw_.Window();
-  CallMeBack* control = window != nullptr ? window->FocusControl() : nullptr;
+  CallMeBack* control = context_.FocusControl();
   if (control == nullptr) return;
-  auto* item = reinterpret_cast<CPrintItem*>(verw_.Pages().ControlCall(control, fieldcode::kItem));
+  auto* item = pages_.ControlItem(control);
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
   if (data == nullptr) return;
   CPrintData* served = data->GetCoField() != nullptr ? data->GetCoField() : data;
@@ -107,8 +105,8 @@ void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
   auto* file = field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr;
   if (file == nullptr || !verwlinks::ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored
   verwlinks::WriteCurrentKey(*file, field, lookupKey_);
-  verw_.Pages().ControlCall(control, fieldcode::kRefresh);
-  verw_.OnFieldChanged(field, true);
-  verw_.Pages().ControlCall(control, fieldcode::kSaveValue);
-  verw_.Pages().UpdateControls(false);
+  pages_.ControlCall(control, fieldcode::kRefresh);
+  context_.OnFieldChanged(field, true);
+  pages_.ControlCall(control, fieldcode::kSaveValue);
+  pages_.UpdateControls(false);
 }

@@ -49,8 +49,9 @@ DField* LookupFieldInFront(const QVTMask& mask, const DField* field) {
 
 }  // namespace
 
-MaintenanceLookups::MaintenanceLookups(QVTVerw& verw, RecordState& record, RecordEntry& records)
-    : verw_(verw), record_(record), records_(records) {}
+MaintenanceLookups::MaintenanceLookups(LookupsContext& context, AppPages& pages, RecordState& record,
+                                       RecordEntry& records)
+    : context_(context), pages_(pages), record_(record), records_(records) {}
 
 MaintenanceLookups::~MaintenanceLookups() = default;
 
@@ -60,31 +61,29 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
   CPrintData* data = box->GetCoField() != nullptr ? box->GetCoField() : box;
   DField* field = LookupFieldOf(data);
   QVTMask* file = LookupFileOf(field);
-  verw_.Pages().ControlCall(box->GetBoundControl(), fieldcode::kTakeFocus);
+  pages_.ControlCall(box->GetBoundControl(), fieldcode::kTakeFocus);
   if (file == nullptr) return;
   if ((field->GetFlags() & kFieldFlagIndexOffset) == 0) {
-    InfoListRunner runner = GetInfoListRunner();
-    if (runner == nullptr || !file->IsOpenFile()) return;
+    if (GetInfoListRunner() == nullptr || !file->IsOpenFile()) return;
     try {
       lookupKey_ = LookupKeyWithText(*file, LookupFieldOf(box) != nullptr ? LookupFieldOf(box)->GetData() : "");
     } catch (const QVTError&) {
       return;  // no list over a key that cannot be built
     }
-    verw_.ClearRecordLinks();
-    if (!runner(verw_, InfoListLookup{.mask = file, .from = lookupKey_.get(), .keyNumber = 1, .field = field})) return;
-    std::unique_ptr<std::int64_t> link = verw_.PopRecordLink();
+    context_.ClearRecordLinks();
+    if (!context_.RunInfoList(InfoListLookup{.mask = file, .from = lookupKey_.get(), .keyNumber = 1, .field = field})) return;
+    std::unique_ptr<std::int64_t> link = context_.PopRecordLink();
     if (link == nullptr || !verwlinks::ReadByLink(*file, *link, 1)) return;  // none chosen, or gone meanwhile
     // The table's key of the record read, written into the field.
     verwlinks::WriteCurrentKey(*file, field, lookupKey_);
   } else {
-    InfoBoxRunner runner = GetInfoBoxRunner();
-    if (runner == nullptr) return;
-    verw_.ClearRecordLinks();
-    if (runner(verw_, *item) == InfoBoxRun::kNoRange) {
-      QVTMessageBox(kTextNoBoxSize, kMbIconExclamation, verw_.BaseWindow());
+    if (GetInfoBoxRunner() == nullptr) return;
+    context_.ClearRecordLinks();
+    if (context_.RunInfoBox(*item) == InfoBoxRun::kNoRange) {
+      QVTMessageBox(kTextNoBoxSize, kMbIconExclamation, context_.MessageParent());
       return;
     }
-    std::unique_ptr<std::int64_t> line = verw_.PopRecordLink();
+    std::unique_ptr<std::int64_t> line = context_.PopRecordLink();
     if (line == nullptr) return;
     // The box counts its lines from 1; the field keeps the index from 0.
     const std::string value = std::to_string(*line - 1);
@@ -92,20 +91,19 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
     if (boxField != nullptr) boxField->Copy(value.c_str());
     // A data item of its own beside the box: the field in front of it takes the index
     // too, unless that is the box's field already.
-    QVTMask* own = verw_.MaskAt(1);
+    QVTMask* own = context_.MainMask();
     DField* front = data != box && own != nullptr ? LookupFieldInFront(*own, field) : nullptr;
     if (front != nullptr && front != boxField) front->Copy(value.c_str());
   }
-  verw_.Pages().ControlCall(box->GetBoundControl(), fieldcode::kRefresh);
-  verw_.OnFieldChanged(field, true);
-  verw_.Pages().ControlCall(box->GetBoundControl(), fieldcode::kSaveValue);
-  verw_.Pages().UpdateControls(false);
+  pages_.ControlCall(box->GetBoundControl(), fieldcode::kRefresh);
+  context_.OnFieldChanged(field, true);
+  pages_.ControlCall(box->GetBoundControl(), fieldcode::kSaveValue);
+  pages_.UpdateControls(false);
 }
 
 void MaintenanceLookups::OnButton(CPrintItem* item) {
   // The button's own click script first (the mask document's program).
-  if (auto* pushed = dynamic_cast<CPrintButton*>(item); pushed != nullptr && verw_.GetMask() != nullptr)
-    pushed->OnClicked(verw_.GetMask()->GetMac());
+  if (auto* pushed = dynamic_cast<CPrintButton*>(item)) context_.RunClickScript(*pushed);
   CPrintData* button = item != nullptr ? item->IsCPrintData() : nullptr;
   CPrintData* linked = button != nullptr ? button->GetCoField() : nullptr;
   CPrintData* data = linked != nullptr && linked->GetCoField() != nullptr ? linked->GetCoField() : linked;
@@ -113,20 +111,17 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
   if (field == nullptr) field = LookupFieldOf(linked);
   QVTMask* file = LookupFileOf(field);
   AppRecord entry;
-  if (file == nullptr || verw_.MainFrame() == nullptr || !verw_.FindAppEntry(file->TableName(), entry)) {
-    verw_.Pages().UpdateControls(false);
+  if (file == nullptr || !context_.HasMainFrame() || !context_.FindAppEntry(file->TableName(), entry)) {
+    pages_.UpdateControls(false);
     return;
   }
-  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kCallOpenMaintenance, &entry, nullptr));
+  QVTVerw* created = context_.OpenMaintenanceOf(entry);
   if (created == nullptr) return;
-  // Held as the called application until it hands its result: its window may close it
-  // meanwhile, and the scripts of this one may read its fields.
-  verw_.HoldButtonMaintenance(created);
-  if (verw_.GetAppMode() == verwmode::kKeyEntry) {
+  if (context_.GetAppMode() == verwmode::kKeyEntry) {
     record_.keyMask = file;
     record_.keyNumberInMask = 1;
   }
-  verw_.Pages().ControlCall(linked->GetBoundControl(), fieldcode::kTakeFocus);
+  pages_.ControlCall(linked->GetBoundControl(), fieldcode::kTakeFocus);
   std::unique_ptr<QVTMaskKey> key;
   const CString text = field->GetData() != nullptr ? field->GetData() : "";
   if (text.find_first_not_of(' ') != CString::npos && file->IsOpenFile()) {
@@ -136,18 +131,9 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
       key.reset();
     }
   }
-  StartHeldMaintenance(created, std::move(key), 1);
-}
-
-void MaintenanceLookups::StartHeldMaintenance(QVTVerw* created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result) {
-  const bool readAtOnce = key != nullptr;
-  VerwStartBlock block;
-  block.target = created;
-  block.values[0] = result;
-  block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
-  block.values[2] = reinterpret_cast<std::intptr_t>(static_cast<QVTApp*>(&verw_));
-  block.values[3] = reinterpret_cast<std::intptr_t>(verw_.GetWindow());
-  block.values[4] = reinterpret_cast<std::intptr_t>(record_.shellApp);
-  verw_.MainFrame()->Call(kCallStartVerwalten, &block, nullptr);
-  if (readAtOnce) created->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
+  // Held as the called application until it hands its result: its window may close it
+  // meanwhile, and the scripts of this one may read its fields. A key handed over is
+  // read there at once (Enter).
+  const int command = key != nullptr ? verwcmd::kEnter : 0;
+  context_.StartCalledMaintenance(*created, std::move(key), 1, command);
 }

@@ -11,31 +11,16 @@
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/mask/mask_key.h"
 
-int MaintenanceLookups::OpenKeyEditor(const CString& application, bool wait) {
-  AppRecord entry;
-  if (!verw_.FindAppEntry(application, entry) || verw_.MainFrame() == nullptr) return 0;
-  auto* editor = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kCallOpenKeyEditor, &entry, nullptr));
-  if (editor == nullptr) return 0;
-  verw_.HoldSubMaintenance(editor);
-  if (wait)
-    if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(false);
-  verw_.RunSubMaintenance(kCallStartKeyEditor, nullptr, wait);
-  // The choice is on the record-link stack (or nothing on Escape); the editor goes.
-  if (wait) verw_.ScriptServer()->DVAppVerwRelease(editor);
-  return 1;
-}
-
 int MaintenanceLookups::OnKeyEditorCommand(int command) {
-  MaintenanceWindow* window = verw_.Window();
-  if (window == nullptr || window->FocusControl() == nullptr) return 0;
+  if (context_.FocusControl() == nullptr) return 0;
   // The user may have moved to another key path in the window.
-  if (const int shown = window->KeyNumber(); shown > 0) record_.keyNumber = shown;
-  record_.keyField = verw_.KeyFieldOf(record_.keyNumber);
-  if (record_.keyField != nullptr) verw_.Pages().FocusField(record_.keyField);
+  if (const int shown = context_.ShownKeyNumber(); shown > 0) record_.keyNumber = shown;
+  record_.keyField = context_.KeyFieldOf(record_.keyNumber);
+  if (record_.keyField != nullptr) pages_.FocusField(record_.keyField);
   // A record read through another mask (the reference mask) is no choice of this key.
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = context_.MainMask();
   if (record_.status == 2 && record_.keyMask != nullptr && record_.keyMask != main) record_.status = 0;
   record_.keyMask = main;
   record_.keyNumberInMask = record_.keyNumber;
-  return verw_.OnRecordCommand(command);
+  return context_.OnRecordCommand(command);
 }

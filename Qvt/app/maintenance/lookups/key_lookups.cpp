@@ -29,28 +29,28 @@ CString LowerTwo(const CString& name) {
 }  // namespace
 
 void MaintenanceLookups::BrowseKey() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = context_.MainMask();
   QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : main;
-  const InfoListRunner runner = GetInfoListRunner();
-  verw_.ClearRecordLinks();
-  if (runner == nullptr || main == nullptr || mask == nullptr || !mask->IsOpenFile() ||
-      verw_.KeyFieldOf(record_.keyNumber) == nullptr) {
-    verw_.StartKeyEntry();
+  const bool hasRunner = GetInfoListRunner() != nullptr;
+  context_.ClearRecordLinks();
+  if (!hasRunner || main == nullptr || mask == nullptr || !mask->IsOpenFile() ||
+      context_.KeyFieldOf(record_.keyNumber) == nullptr) {
+    context_.StartKeyEntry();
     return;
   }
   std::unique_ptr<QVTMaskKey> from;
   try {
     from = std::make_unique<QVTMaskKey>(*main, record_.keyNumber);
   } catch (const QVTError&) {
-    verw_.StartKeyEntry();  // no list over a key that cannot be built
+    context_.StartKeyEntry();  // no list over a key that cannot be built
     return;
   }
   const std::int32_t path = record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1;
   const bool ran =
-      runner(verw_, InfoListLookup{.mask = mask, .from = from.get(), .keyNumber = path, .field = record_.keyField});
-  std::unique_ptr<std::int64_t> link = ran ? verw_.PopRecordLink() : nullptr;
+      context_.RunInfoList(InfoListLookup{.mask = mask, .from = from.get(), .keyNumber = path, .field = record_.keyField});
+  std::unique_ptr<std::int64_t> link = ran ? context_.PopRecordLink() : nullptr;
   if (link == nullptr) {
-    verw_.StartKeyEntry();
+    context_.StartKeyEntry();
     return;
   }
   // Read by link and made current along the key path, so that next and previous go on
@@ -60,20 +60,18 @@ void MaintenanceLookups::BrowseKey() {
 }
 
 void MaintenanceLookups::OpenKeyFileMaintenance() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = context_.MainMask();
   QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : main;
   AppRecord entry;
   // The application list's entry of the key's table, as the chooser preset to its name
   // proposes it.
-  if (main == nullptr || mask == nullptr || verw_.MainFrame() == nullptr ||
-      !verw_.FindAppEntry(mask->TableName(), entry) || entry.appName.empty()) {
-    verw_.Refuse();
+  if (main == nullptr || mask == nullptr || !context_.HasMainFrame() ||
+      !context_.FindAppEntry(mask->TableName(), entry) || entry.appName.empty()) {
+    context_.Refuse();
     return;
   }
-  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kCallOpenMaintenance, &entry, nullptr));
+  QVTVerw* created = context_.OpenMaintenanceOf(entry);
   if (created == nullptr) return;
-  // Held as the called application until it hands its result, as a button's maintenance.
-  verw_.HoldButtonMaintenance(created);
   std::unique_ptr<QVTMaskKey> key;
   const bool sameTable = LowerTwo(entry.appName) == LowerTwo(mask->TableName());
   if (sameTable && main->IsOpenFile()) {
@@ -87,5 +85,7 @@ void MaintenanceLookups::OpenKeyFileMaintenance() {
     }
   }
   const std::intptr_t result = key != nullptr ? kResultWithRecord : kResultWithout;
-  StartHeldMaintenance(created, std::move(key), result);
+  // Held as the called application until it hands its result, as a button's maintenance.
+  const int command = key != nullptr ? verwcmd::kEnter : 0;
+  context_.StartCalledMaintenance(*created, std::move(key), result, command);
 }

@@ -15,19 +15,91 @@
 #include <optional>
 
 #include "Qvt/app/export.h"
+#include "Qvt/app/lookup_seams.h"
 #include "Qvtappl/tools/tools_string.h"
 
+class AppPages;
+class CallMeBack;
+class CPrintButton;
 class CPrintItem;
+class DBFieldBase;
 class QVTMaskKey;
 class QVTVerw;
 class RecordEntry;
+struct AppRecord;
 struct RecordState;
+
+// What the look-ups need of the maintenance beyond its pages, its record state and its
+// record entry. Another maintenance appears only as a handle the look-ups pass back.
+class LookupsContext {
+ public:
+  // ---- the maintenance's state ----
+  // The main mask (place 1), null without one.
+  virtual QVTMask* MainMask() const = 0;
+  virtual std::int32_t GetAppMode() const = 0;
+  virtual std::int32_t AppKind() const = 0;
+  virtual std::int32_t FunctionNumber() const = 0;
+  virtual bool IsEditMode() const = 0;
+  // The first field of the main mask's key path n; null without an open table.
+  virtual DField* KeyFieldOf(std::int32_t n) = 0;
+  // The main mask's key path whose first field is field, 0 when none.
+  virtual std::int32_t KeyPathOfField(const DBFieldBase* field) = 0;
+
+  // ---- the window ----
+  // The field control with the focus, null without a window.
+  virtual CallMeBack* FocusControl() const = 0;
+  // The window messages are shown over, null without one.
+  virtual CallMeBack* MessageParent() const = 0;
+  virtual void Refuse() = 0;
+  // The key path the key entry window shows, 0 without a window or none shown.
+  virtual int ShownKeyNumber() const = 0;
+  // The key entry window shows key path n with the key entry's function keys.
+  virtual void ShowKeyEntry(std::int32_t n) = 0;
+  // Posts a key command to the window (nothing without one).
+  virtual void PostKeyCommand(int command) = 0;
+
+  // ---- the record-link stack (chosen records) ----
+  virtual void ClearRecordLinks() = 0;
+  virtual std::unique_ptr<std::int64_t> PopRecordLink() = 0;
+  virtual void PushRecordLink(std::int64_t link) = 0;
+
+  // ---- work of the maintenance ----
+  // The button's click script (the mask document's program).
+  virtual void RunClickScript(CPrintButton& button) = 0;
+  // The program's info list or info box for the maintenance; false or kNoRange without
+  // a runner installed is the runner's answer of nothing shown.
+  virtual bool RunInfoList(const InfoListLookup& lookup) = 0;
+  virtual InfoBoxRun RunInfoBox(CPrintItem& item) = 0;
+  virtual void OnFieldChanged(DBFieldBase* field, bool enterKey) = 0;
+  virtual void StartKeyEntry() = 0;
+  virtual int OnRecordCommand(int command) = 0;
+  // Queues a request of type for the maintenance's worker (run always).
+  virtual void PostRequest(int type, int a, std::intptr_t data) = 0;
+  // The lines' request of type for a record chosen in a maintenance they started.
+  virtual void PostChosenLineRecord(int type, std::int64_t link) = 0;
+  // A script waiting on the maintenance goes on with answer; nothing without one.
+  virtual void ReleaseWaiter(int answer) = 0;
+
+  // ---- other maintenances ----
+  // The application list entry of name; false when there is none.
+  virtual bool FindAppEntry(const CString& name, AppRecord& entry) = 0;
+  virtual bool HasMainFrame() const = 0;
+  // The maintenance of entry, opened through the main frame; null when none was made.
+  virtual QVTVerw* OpenMaintenanceOf(const AppRecord& entry) = 0;
+  // Starts created for the maintenance, held as its called application until it hands
+  // its result; key given away to it, command (0: none) posted to it after the start.
+  virtual void StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result,
+                                      int command) = 0;
+
+ protected:
+  ~LookupsContext() = default;
+};
 
 class QVT_APP_API MaintenanceLookups {
  public:
   // record: the maintenance's record state, which the look-ups switch and read into;
   // records: the record entry, which ends a read the look-ups made.
-  MaintenanceLookups(QVTVerw& verw, RecordState& record, RecordEntry& records);
+  MaintenanceLookups(LookupsContext& context, AppPages& pages, RecordState& record, RecordEntry& records);
   MaintenanceLookups(const MaintenanceLookups&) = delete;
   MaintenanceLookups& operator=(const MaintenanceLookups&) = delete;
   ~MaintenanceLookups();
@@ -48,11 +120,6 @@ class QVT_APP_API MaintenanceLookups {
   void OpenKeyFileMaintenance();
 
   // ---- the key editor (key_editor.cpp) ----
-  // Opens the key editor of the application list entry application (main frame 2223)
-  // and starts it (2224) as the maintenance's sub-maintenance; with wait, waits for the
-  // user's choice (its link lands on the record-link stack) and releases it. 0 when
-  // there is no such entry or no key editor was made.
-  int OpenKeyEditor(const CString& application, bool wait);
   // Mode 8: the key path the window shows, then the commands of key entry.
   int OnKeyEditorCommand(int command);
 
@@ -73,12 +140,9 @@ class QVT_APP_API MaintenanceLookups {
   // The record of link into the field of the focused control (its file reads it, key 1
   // written into the field), then the field's change; nothing when it cannot be read.
   void TakeSelectedRecord(std::int64_t link);
-  // Starts created through the main frame (2221) for the maintenance with key given away
-  // to it (and Enter posted, so it reads at once) or without a key; result is the start
-  // block's first value.
-  void StartHeldMaintenance(QVTVerw* created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result);
 
-  QVTVerw& verw_;
+  LookupsContext& context_;
+  AppPages& pages_;
   RecordState& record_;
   RecordEntry& records_;
   // The key of the last look-up of a field; the field's key parts point into it.

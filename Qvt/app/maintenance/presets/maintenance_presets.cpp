@@ -6,7 +6,7 @@
 
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance/presets/preset_file.h"
-#include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/maintenance/records/entry_fields.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -19,7 +19,7 @@ constexpr const char* kTextPresetsNotWritten = "Vorbesetzung konnte nicht gespei
 }  // namespace
 
 CString MaintenancePresets::FileName() {
-  const CString name = verw_.GetMaskName(verw_.MaskAt(1));
+  const CString name = context_.GetMaskName(context_.MainMask());
   return IsPresetName(name) ? name + ".pre" : CString();
 }
 
@@ -36,51 +36,50 @@ CString MaintenancePresets::SharedPath() {
 }
 
 bool MaintenancePresets::Write() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = context_.MainMask();
   const CString path = UserPath();
   if (main == nullptr || path.empty()) return false;
   std::string error;
   if (WritePresetFile(path, PresetText(*main), &error)) return true;
-  QVTMessageBox((kTextPresetsNotWritten + error).c_str(), kMbIconExclamation, verw_.BaseWindow());
+  QVTMessageBox((kTextPresetsNotWritten + error).c_str(), kMbIconExclamation, context_.MessageParent());
   return false;
 }
 
 void MaintenancePresets::Load() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = context_.MainMask();
   if (main == nullptr) return;
   if (const auto text = ReadPresetFile(UserPath(), SharedPath())) ApplyPresets(*text, *main);
 }
 
 int MaintenancePresets::OnCommand(int command) {
-  MaintenanceWindow* window = verw_.Window();
-  CallMeBack* focus = window != nullptr ? window->FocusControl() : nullptr;
+  CallMeBack* focus = context_.FocusControl();
   switch (command) {
     case verwcmd::kEnter:
-      verw_.Pages().ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
-      if (verw_.Pages().NextEditField(focus, command) != nullptr) return 1;
-      if (verw_.Pages().Current() < verw_.Pages().Count()) return verw_.Fields().OnCommand(verwcmd::kPageDown);
-      verw_.Refuse();
+      pages_.StoreControl(focus, command);
+      if (pages_.NextEditField(focus, command) != nullptr) return 1;
+      if (pages_.Current() < pages_.Count()) return fields_.OnCommand(verwcmd::kPageDown);
+      context_.Refuse();
       return 1;
     case verwcmd::kTab:
     case verwcmd::kBackTab:
-      return verw_.Fields().OnCommand(command);
+      return fields_.OnCommand(command);
     case 135:
     case verwcmd::kStore:
-      verw_.Pages().ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
+      pages_.StoreControl(focus, command);
       // A preset that was not written keeps the window open with its values.
       if (!Write()) return 1;
-      verw_.SetChanged(false);
-      verw_.SendClose();
+      context_.SetChanged(false);
+      context_.SendClose();
       return 1;
     case verwcmd::kEscape:
-      verw_.SendClose();
+      context_.SendClose();
       return 1;
     case verwcmd::kPrint:
     case verwcmd::kPrintPreview:
-      verw_.Documents().PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      context_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
       return 1;
     default:
-      verw_.Refuse();
+      context_.Refuse();
       return 1;
   }
 }

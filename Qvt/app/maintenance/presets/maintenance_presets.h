@@ -8,11 +8,35 @@
 #include "Qvt/app/export.h"
 #include "Qvtappl/tools/tools_string.h"
 
-class QVTVerw;
+class AppPages;
+class CallMeBack;
+class EntryFields;
+class QVTMask;
+
+// What the presets need of the maintenance beyond its pages and field commands.
+class PresetsContext {
+ public:
+  // The main mask (place 1), null without one.
+  virtual QVTMask* MainMask() const = 0;
+  // The mask's name in the file set (its alias, else its own name).
+  virtual CString GetMaskName(QVTMask* mask) = 0;
+  // The window messages are shown over, null without one.
+  virtual CallMeBack* MessageParent() const = 0;
+  // The field control with the focus, null without a window.
+  virtual CallMeBack* FocusControl() const = 0;
+  virtual void Refuse() = 0;
+  virtual void SetChanged(bool changed) = 0;
+  virtual void SendClose() = 0;
+  virtual void PrintWithDefaultForm(bool preview) = 0;
+
+ protected:
+  ~PresetsContext() = default;
+};
 
 class QVT_APP_API MaintenancePresets {
  public:
-  explicit MaintenancePresets(QVTVerw& verw) : verw_(verw) {}
+  MaintenancePresets(PresetsContext& context, AppPages& pages, EntryFields& fields)
+      : context_(context), pages_(pages), fields_(fields) {}
   MaintenancePresets(const MaintenancePresets&) = delete;
   MaintenancePresets& operator=(const MaintenancePresets&) = delete;
 
@@ -31,5 +55,7 @@ class QVT_APP_API MaintenancePresets {
   CString UserPath();
   CString SharedPath();
 
-  QVTVerw& verw_;
+  PresetsContext& context_;
+  AppPages& pages_;
+  EntryFields& fields_;
 };

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Qvt/app/field_codes.h"
-#include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/fields/dfield.h"
@@ -76,29 +75,27 @@ bool IsCheckedCommand(int command) {
 }  // namespace
 
 bool EntryFields::Navigate(int command) {
-  MaintenanceWindow* window = verw_.Window();
-  CallMeBack* focus = window != nullptr ? window->FocusControl() : nullptr;
+  CallMeBack* focus = context_.FocusControl();
   switch (command) {
     case verwcmd::kTab:
-      verw_.Pages().ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
-      if (verw_.Pages().NextEditField(focus, command) == nullptr) verw_.Refuse();
+      pages_.StoreControl(focus, command);
+      if (pages_.NextEditField(focus, command) == nullptr) context_.Refuse();
       return true;
     case verwcmd::kBackTab:
-      if (verw_.Pages().PrevEditField(focus) == nullptr) verw_.Refuse();
+      if (pages_.PrevEditField(focus) == nullptr) context_.Refuse();
       return true;
     case verwcmd::kPageUp:
     case verwcmd::kPageDown: {
-      const int page = verw_.Pages().Find(command, verw_.Pages().Current());
+      const int page = pages_.Find(command, pages_.Current());
       if (page == 0) {
-        verw_.Refuse();
+        context_.Refuse();
         return true;
       }
-      if (AppWindowLink* link = verw_.GetAppWindow())
-        link->ShowPage(page);
-      if (verw_.Pages().Current() != page) verw_.Pages().Show(page);
+      context_.ShowPage(page);
+      if (pages_.Current() != page) pages_.Show(page);
       pageIndex_ = page;
-      verw_.FkeyInit(page);
-      if (verw_.Pages().FirstEditField(page) == nullptr) verw_.Pages().LastEditField(page);
+      context_.FkeyInit(page);
+      if (pages_.FirstEditField(page) == nullptr) pages_.LastEditField(page);
       return true;
     }
     default:
@@ -108,65 +105,64 @@ bool EntryFields::Navigate(int command) {
 
 int EntryFields::OnCommand(int command) {
   if (Navigate(command)) return 1;
-  MaintenanceWindow* window = verw_.Window();
-  CallMeBack* focus = window != nullptr ? window->FocusControl() : nullptr;
-  auto* item = reinterpret_cast<CPrintItem*>(verw_.Pages().ControlCall(focus, fieldcode::kItem));
+  CallMeBack* focus = context_.FocusControl();
+  auto* item = pages_.ControlItem(focus);
   switch (command) {
     case kCommandInsertLine:
     case kCommandDeleteLine:
-      if (item != nullptr && verw_.Pages().IsUniformTextRun(item)) {
+      if (item != nullptr && pages_.IsUniformTextRun(item)) {
         if (command == kCommandInsertLine)
-          verw_.Pages().InsertFieldLine(item);
+          pages_.InsertFieldLine(item);
         else
-          verw_.Pages().DeleteFieldLine(item);
+          pages_.DeleteFieldLine(item);
       }
       return 1;
     case verwcmd::kEnter: {
-      if (focus != nullptr && verw_.Pages().ControlCall(focus, fieldcode::kPlCheck) != 0) {
+      if (focus != nullptr && pages_.ControlCall(focus, fieldcode::kPlCheck) != 0) {
         CString text;
-        verw_.Pages().ControlCall(focus, fieldcode::kPlText, &text);
-        verw_.ShowNumbered(kMessagePlausibility, text);
+        pages_.ControlCall(focus, fieldcode::kPlText, &text);
+        context_.ShowNumbered(kMessagePlausibility, text);
         return 1;
       }
-      verw_.Pages().ControlCall(focus, fieldcode::kStore, reinterpret_cast<void*>(static_cast<intptr_t>(command)));
-      if (verw_.Pages().NextEditField(focus, command) != nullptr) return 1;
-      if (verw_.Pages().Find(verwcmd::kPageDown, verw_.Pages().Current()) != 0) {
+      pages_.StoreControl(focus, command);
+      if (pages_.NextEditField(focus, command) != nullptr) return 1;
+      if (pages_.Find(verwcmd::kPageDown, pages_.Current()) != 0) {
         Navigate(verwcmd::kPageDown);  // an earlier page: on to the next one
         return 1;
       }
       if (CheckPages(0, command) != 0) return 0;
-      verw_.Refuse();
+      context_.Refuse();
       return 1;
     }
     case verwcmd::kLines:
-      if (QVTMask* current = verw_.CurrentFP();
+      if (QVTMask* current = context_.CurrentMask();
           current != nullptr && current->IsOpenFile() && current->IsExtendedFile())
-        return CheckPages(verw_.Pages().Current(), command) != 0 ? 0 : (verw_.Refuse(), 1);
-      verw_.Refuse();
+        return CheckPages(pages_.Current(), command) != 0 ? 0 : (context_.Refuse(), 1);
+      context_.Refuse();
       return 1;
     case kCommandRecalculate:
-      if (QVTMask* current = verw_.CurrentFP()) verw_.Recalc(current, nullptr);
-      verw_.Pages().UpdateControls(true);
+      if (QVTMask* current = context_.CurrentMask()) context_.Recalc(current);
+      pages_.UpdateControls(true);
       return 1;
     default:
       break;
   }
   if (!IsCheckedCommand(command)) return 0;
-  const int page = command == verwcmd::kOk && verw_.GetAppMode() != verwmode::kDocumentClose ? verw_.Pages().Current() : 0;
+  const int page = command == verwcmd::kOk && context_.GetAppMode() != verwmode::kDocumentClose ? pages_.Current() : 0;
   if (CheckPages(page, command) != 0) return 0;
-  verw_.Refuse();
+  context_.Refuse();
   return 1;
 }
 
 int EntryFields::CheckPages(int page, int command) {
-  if (QVTMask* current = verw_.CurrentFP(); current != nullptr && current->IsOpenFile()) verw_.Recalc(current, nullptr);
+  if (QVTMask* current = context_.CurrentMask(); current != nullptr && current->IsOpenFile()) context_.Recalc(current);
   const int first = page != 0 ? page : 1;
-  const int last = page != 0 ? page : verw_.Pages().Count();
+  const int last = page != 0 ? page : pages_.Count();
   for (int at = first; at <= last; ++at) {
-    CPrintGroup* group = verw_.Pages().Page(at);
+    CPrintGroup* group = pages_.Page(at);
     if (group == nullptr) continue;
     for (const auto& held : group->GetItemList()) {
-      CPrintControl* edit = verw_.Pages().AsEditItem(held.get());
+      CPrintControl* edit = pages_.AsEditItem(held.get());
       if (edit == nullptr || edit->GetBoundControl() == nullptr) continue;
       DBFieldBase* field = edit->GetLinkedField();
       // Only an empty date takes the working date: a date the user entered stays.
@@ -175,20 +171,20 @@ int EntryFields::CheckPages(int page, int command) {
         std::vector<char> text(static_cast<std::size_t>(date->GetLa()) + 1, '\0');
         leftbound(text.data(), ExportedTextOf(da).c_str(), date->GetLa());
         date->Copy(text.data());
-        verw_.Pages().ControlCall(edit->GetBoundControl(), fieldcode::kRefresh);
+        pages_.ControlCall(edit->GetBoundControl(), fieldcode::kRefresh);
       }
       if (edit->PlCheck() == 0) continue;
-      verw_.ShowNumbered(kMessagePlausibility, edit->GetPlText());
-      verw_.Pages().PrevEditFieldFrom(at, edit);
+      context_.ShowNumbered(kMessagePlausibility, edit->GetPlText());
+      pages_.PrevEditFieldFrom(at, edit);
       return 0;
     }
   }
-  if (verw_.AppKind() == verwkind::kDocuments) {
+  if (context_.AppKind() == verwkind::kDocuments) {
     if (EndsDocumentEntry(command)) return 1;
-    verw_.Pages().FirstEditField(1);
+    pages_.FirstEditField(1);
     return 0;
   }
   if (EndsEntry(command)) return 1;
-  verw_.Pages().LastEditField(verw_.Pages().Count());
+  pages_.LastEditField(pages_.Count());
   return 0;
 }

@@ -10,12 +10,42 @@
 
 #include "Qvt/app/export.h"
 
-class QVTVerw;
+#include "Qvtappl/tools/tools_string.h"
+
+class AppPages;
+class CallMeBack;
+class QVTMask;
+
+// What the field commands need of the maintenance beyond its pages.
+class EntryFieldsContext {
+ public:
+  // The field control with the focus, null without a window.
+  virtual CallMeBack* FocusControl() const = 0;
+  // The warning beep of a refused command.
+  virtual void Refuse() = 0;
+  // Message n of the message file with argument.
+  virtual void ShowNumbered(int n, const CString& argument) = 0;
+  // The mask of the current field (the application's current mask), null without one.
+  virtual QVTMask* CurrentMask() const = 0;
+  // Runs the mask's calculations.
+  virtual void Recalc(QVTMask* mask) = 0;
+  // The window follows to page (a window that is gone is skipped).
+  virtual void ShowPage(int page) = 0;
+  // The function keys of page.
+  virtual int FkeyInit(int page) = 0;
+  virtual std::int32_t GetAppMode() const = 0;
+  // The kind of application (verwkind).
+  virtual std::int32_t AppKind() const = 0;
+
+ protected:
+  ~EntryFieldsContext() = default;
+};
 
 class QVT_APP_API EntryFields {
  public:
   // pageIndex: the maintenance's page of the function keys, which the page commands move.
-  EntryFields(QVTVerw& verw, std::int32_t& pageIndex) : verw_(verw), pageIndex_(pageIndex) {}
+  EntryFields(EntryFieldsContext& context, AppPages& pages, std::int32_t& pageIndex)
+      : context_(context), pages_(pages), pageIndex_(pageIndex) {}
   EntryFields(const EntryFields&) = delete;
   EntryFields& operator=(const EntryFields&) = delete;
 
@@ -32,6 +62,7 @@ class QVT_APP_API EntryFields {
   int CheckPages(int page, int command);
 
  private:
-  QVTVerw& verw_;
+  EntryFieldsContext& context_;
+  AppPages& pages_;
   std::int32_t& pageIndex_;
 };

@@ -10,18 +10,102 @@
 #include <cstdint>
 
 #include "Qvt/app/export.h"
+#include "Qvt/app/maintenance/records/record_state.h"
+#include "Qvtappl/tools/tools_string.h"
 
+class AppParameters;
+class AppPages;
+class CallMeBack;
 class DBFieldBase;
+class DField;
+class EntryFields;
+class MaintenanceDocuments;
 class MaintenancePresets;
-class QVTVerw;
-struct RecordState;
+class MaintenanceWindow;
+class QVTMask;
+namespace qvtdocs {
+class DocumentOperations;
+}
+
+// What the record entry needs of the maintenance beyond its pages, parameters, record
+// state and the sibling collaborators (field commands, presets, documents).
+class RecordEntryContext {
+ public:
+  // ---- the maintenance's state ----
+  // The mask at place (1 the main mask, 2 the positions), null without one.
+  virtual QVTMask* MaskAt(std::int32_t place) const = 0;
+  virtual std::int32_t GetAppMode() const = 0;
+  virtual void SetAppMode(std::int32_t mode) = 0;
+  // The kind of application (verwkind) and its function.
+  virtual std::int32_t AppKind() const = 0;
+  virtual std::int32_t FunctionNumber() const = 0;
+  // The first field of the main mask's key path n; null without an open table.
+  virtual DField* KeyFieldOf(std::int32_t n) = 0;
+  virtual MainMaskRights MainRights() const = 0;
+  virtual void SetChanged(bool changed) = 0;
+
+  // ---- the window and messages ----
+  // The maintenance's window, null without one.
+  virtual MaintenanceWindow* Window() const = 0;
+  // The window shows page with the function keys of the state.
+  virtual void ShowPageKeys(int page) = 0;
+  // The application's window follows to page (nothing without one).
+  virtual void ShowPage(int page) = 0;
+  // The window messages are shown over, null without one.
+  virtual CallMeBack* MessageParent() const = 0;
+  virtual void Refuse() = 0;
+  virtual void ShowNumbered(int n, const CString& argument) = 0;
+  virtual void FlushControlRefresh() = 0;
+  // 6 when the user lets changes go (or there are none), else the answer.
+  virtual int AskDiscard(bool quiet) = 0;
+
+  // ---- the file set ----
+  virtual void SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) = 0;
+  virtual void Recalc(QVTMask* mask) = 0;
+  virtual int ReadX(int start, int recalc) = 0;
+  virtual int WriteX(int count) = 0;
+  virtual int DeleteX(const char* key, int flags) = 0;
+  virtual QVTMask* RoleMask(std::int32_t role) const = 0;
+  virtual DField* JobField(std::int32_t code) const = 0;
+  // The document operations of a document application, null for others.
+  virtual qvtdocs::DocumentOperations* DocumentOperations() = 0;
+
+  // ---- the maintenance's steps ----
+  // The mask document's hook id; its answer (-1 without one).
+  virtual int RunHook(std::int32_t id) = 0;
+  virtual void OnSaveBegin() = 0;
+  // The maintenance's own save (a screen report's saves its own way); nonzero when saved.
+  virtual int SaveRecord() = 0;
+  virtual void Reset() = 0;
+  // Starts the application's function again (its kind and function as they are).
+  virtual void RestartFunction() = 0;
+  virtual void StartKeyEntry() = 0;
+  // The keys of a start into entry or change.
+  virtual void FillEntryKeys(bool mayStore) = 0;
+  // Ends the maintenance for its caller with answer (163 or 117).
+  virtual void EndForCaller(int answer) = 0;
+  // A script waiting on the maintenance goes on with answer; nothing without one.
+  virtual void ReleaseWaiter(int answer) = 0;
+  // The line rows of the line window are emptied.
+  virtual void ClearLineRows() = 0;
+
+ protected:
+  ~RecordEntryContext() = default;
+};
 
 class QVT_APP_API RecordEntry {
  public:
   // record: the maintenance's record state, which the entry reads, locks and saves;
   // presets: the preset values a new record starts with.
-  RecordEntry(QVTVerw& verw, RecordState& record, MaintenancePresets& presets)
-      : verw_(verw), record_(record), presets_(presets) {}
+  RecordEntry(RecordEntryContext& context, AppPages& pages, AppParameters& parameters, RecordState& record,
+              EntryFields& fields, MaintenancePresets& presets, MaintenanceDocuments& documents)
+      : context_(context),
+        pages_(pages),
+        parameters_(parameters),
+        record_(record),
+        fields_(fields),
+        presets_(presets),
+        documents_(documents) {}
   RecordEntry(const RecordEntry&) = delete;
   RecordEntry& operator=(const RecordEntry&) = delete;
 
@@ -62,6 +146,12 @@ class QVT_APP_API RecordEntry {
   // record: store hands the record to the caller, Escape ends without one.
   int OnChangeCommand(int command);
   int OnScriptEntryCommand(int command);
+  // Mode 3: the record of the change read again (request 29, on the worker), then locked
+  // for the change (lockState 0 when held); EndChangeLock gives the lock back (lockState
+  // -1).
+  void ReadAgainForChange();
+  void LockForChange();
+  void EndChangeLock();
 
  private:
   void RecordFound();
@@ -79,7 +169,11 @@ class QVT_APP_API RecordEntry {
   // save must stop.
   bool FillOrderNumber();
 
-  QVTVerw& verw_;
+  RecordEntryContext& context_;
+  AppPages& pages_;
+  AppParameters& parameters_;
   RecordState& record_;
+  EntryFields& fields_;
   MaintenancePresets& presets_;
+  MaintenanceDocuments& documents_;
 };

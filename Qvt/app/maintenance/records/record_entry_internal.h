@@ -28,8 +28,8 @@ inline constexpr const char* kTextAutomatic = "AUTOMATISCH";
 inline CString Trimmed(const char* text) { return CString(qvttext::TrimRight(text != nullptr ? text : "")); }
 
 // A document parameter as a whole number; 0 when the application has none.
-inline long ParameterNumber(const QVTVerw& verw, const char* symbol) {
-  const DField* field = verw.Parameters().DocumentParameter(symbol);
+inline long ParameterNumber(const AppParameters& parameters, const char* symbol) {
+  const DField* field = parameters.DocumentParameter(symbol);
   return field != nullptr && field->GetData() != nullptr ? std::atol(field->GetData()) : 0;
 }
 

@@ -49,20 +49,20 @@ bool IsKeyOfCurrent(QVTMask& mask, std::int32_t path, const QVTMaskKey& key) {
 }  // namespace
 
 void RecordEntry::ReadByKey() {
-  QVTMask* main = verw_.MaskAt(1);
-  if (main == nullptr || !main->IsOpenFile() || verw_.KeyFieldOf(record_.keyNumber) == nullptr) {
-    verw_.Refuse();
+  QVTMask* main = context_.MaskAt(1);
+  if (main == nullptr || !main->IsOpenFile() || context_.KeyFieldOf(record_.keyNumber) == nullptr) {
+    context_.Refuse();
     return;
   }
   if (record_.keyMask != nullptr && record_.keyMask != main) {
     // A reference for a new document, or another one for the document read: the
     // reference mask reads the key typed into the main mask's reference key field.
     if (!record_.keyMask->IsOpenFile()) {
-      verw_.Refuse();
+      context_.Refuse();
       return;
     }
     record_.searchKey = std::make_unique<QVTMaskKey>(*main, record_.keyNumber);  // the text of a question
-    AfterRead(record_.keyMask->Read(record_.keyNumberInMask, verw_.KeyFieldOf(record_.keyNumber), 0), 1);
+    AfterRead(record_.keyMask->Read(record_.keyNumberInMask, context_.KeyFieldOf(record_.keyNumber), 0), 1);
     return;
   }
   record_.keyMask = main;
@@ -78,8 +78,8 @@ void RecordEntry::ReadByKey() {
 }
 
 void RecordEntry::ReadShownAgain() {
-  QVTMask* main = verw_.MaskAt(1);
-  if (verw_.GetAppMode() != verwmode::kKeyEntry || record_.status != 2 || verw_.AppKind() == verwkind::kDocuments ||
+  QVTMask* main = context_.MaskAt(1);
+  if (context_.GetAppMode() != verwmode::kKeyEntry || record_.status != 2 || context_.AppKind() == verwkind::kDocuments ||
       main == nullptr || !main->IsOpenFile() || record_.keyMask != main)
     return;
   std::int64_t position = main->GetCurrent();
@@ -98,7 +98,7 @@ void RecordEntry::ReadShownAgain() {
 
 void RecordEntry::ReadNext() {
   if ((record_.status != 2 && record_.status != 3) || record_.keyMask == nullptr) {
-    verw_.Refuse();
+    context_.Refuse();
     return;
   }
   AfterRead(record_.keyMask->ReadNext(), 0);
@@ -106,17 +106,17 @@ void RecordEntry::ReadNext() {
 
 void RecordEntry::ReadPrevious() {
   if ((record_.status != 2 && record_.status != 3) || record_.keyMask == nullptr) {
-    verw_.Refuse();
+    context_.Refuse();
     return;
   }
   AfterRead(record_.keyMask->ReadLast(), 0);
 }
 
 void RecordEntry::AfterRead(int result, int origin) {
-  if (verw_.GetAppMode() != verwmode::kKeyEditor && record_.hasPositions != 0) {
-    if (QVTMask* positions = verw_.MaskAt(2); positions != nullptr && positions->Lines().IsValid()) {
+  if (context_.GetAppMode() != verwmode::kKeyEditor && record_.hasPositions != 0) {
+    if (QVTMask* positions = context_.MaskAt(2); positions != nullptr && positions->Lines().IsValid()) {
       positions->Lines().Clear();
-      verw_.Lines().ClearLineRows();
+      context_.ClearLineRows();
     }
   }
   record_.status = 0;
@@ -124,98 +124,98 @@ void RecordEntry::AfterRead(int result, int origin) {
     RecordNotFound(origin);
   else
     RecordFound();
-  verw_.RunHook(kHookAfterLoad);
-  verw_.SetChanged(false);
+  context_.RunHook(kHookAfterLoad);
+  context_.SetChanged(false);
 }
 
 void RecordEntry::RecordFound() {
   record_.status = 2;
-  QVTMask* main = verw_.MaskAt(1);
-  const auto documents = [this] { return verw_.AppKind() == verwkind::kDocuments; };
+  QVTMask* main = context_.MaskAt(1);
+  const auto documents = [this] { return context_.AppKind() == verwkind::kDocuments; };
   if (documents() && main != nullptr && record_.keyMask == main) {
     // The document read is the one worked on, under the number it was read as.
     // The document's function is its head's kind (field 4).
     record_.docFunction = main->GetJobA();
-    if (qvtdocs::DocumentOperations* operations = qvtdocs::OperationsOf(verw_)) {
+    if (qvtdocs::DocumentOperations* operations = context_.DocumentOperations()) {
       operations->SetLockedDocument(main->GetCurrent());
-      DField* number = verw_.KeyFieldOf(1);
+      DField* number = context_.KeyFieldOf(1);
       operations->SetSourceNumber(Trimmed(number != nullptr ? number->GetData() : ""));
     }
-    verw_.Documents().ReadReference();
+    documents_.ReadReference();
   } else if (documents() && main != nullptr && record_.keyMask != nullptr) {
     // Read through the reference mask: a document for that reference is prepared.
     LoadPresetsAndAutoKey();
-    verw_.SetCopy(*main, 1, 0);
+    context_.SetCopy(*main, 1, 0);
   }
-  if (main != nullptr) verw_.SetCopy(*main, 1, kCopyOnRead);
-  verw_.FlushControlRefresh();
-  const int initialised = verw_.RunHook(kHookOnInitRecord);
-  verw_.FlushControlRefresh();
+  if (main != nullptr) context_.SetCopy(*main, 1, kCopyOnRead);
+  context_.FlushControlRefresh();
+  const int initialised = context_.RunHook(kHookOnInitRecord);
+  context_.FlushControlRefresh();
   // A document the hook marks is edited without the checks and the lock of a read one.
   if (documents() && initialised > 1) record_.status = 3;
-  verw_.Pages().UpdateControls(true);
-  verw_.StartKeyEntry();
+  pages_.UpdateControls(true);
+  context_.StartKeyEntry();
 }
 
 void RecordEntry::RecordNotFound(int origin) {
-  QVTMask* main = verw_.MaskAt(1);
-  const auto documents = [this] { return verw_.AppKind() == verwkind::kDocuments; };
+  QVTMask* main = context_.MaskAt(1);
+  const auto documents = [this] { return context_.AppKind() == verwkind::kDocuments; };
   if (documents() && main != nullptr && record_.keyMask == main && origin != kOriginInfoList) {
     // A document number that is not stored: no free entry under a typed number. The
     // failed read emptied the key field; the message names the number looked for, or,
     // browsing past the documents, what the key field holds.
-    DField* number = verw_.KeyFieldOf(1);
+    DField* number = context_.KeyFieldOf(1);
     std::string shown = origin == 1 && record_.searchKey != nullptr ? Trimmed(record_.searchKey->GetKey())
                                                                    : Trimmed(number != nullptr ? number->GetData() : "");
     // A number is named as typed, without the blanks that align it in its field.
     shown.erase(0, shown.find_first_not_of(' ') == std::string::npos ? shown.size() : shown.find_first_not_of(' '));
-    verw_.ShowNumbered(kMessageDocumentNotFound, shown);
-    verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
+    context_.ShowNumbered(kMessageDocumentNotFound, shown);
+    context_.RestartFunction();
     return;
   }
   if (origin != 1 || main == nullptr) {
     if (origin == 0) {
-      verw_.RunHook(kHookAfterLoad);
-      verw_.Refuse();
+      context_.RunHook(kHookAfterLoad);
+      context_.Refuse();
     }
-    verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
+    context_.RestartFunction();
     return;
   }
   bool freeEntry = record_.keyNumber == 1;
   if (documents()) {
     // Documents ask, unless the function forbids free entry ("pafksperren").
-    const DField* locked = verw_.Parameters().DocumentParameter("pafksperren");
+    const DField* locked = parameters_.DocumentParameter("pafksperren");
     const bool forbidden = locked != nullptr && locked->GetData() != nullptr && std::atoi(locked->GetData()) != 0;
     // Nor while a document is locked: a key typed then is no new document's.
-    const qvtdocs::DocumentOperations* operations = qvtdocs::OperationsOf(verw_);
+    const qvtdocs::DocumentOperations* operations = context_.DocumentOperations();
     const bool documentLocked = operations != nullptr && operations->LockedDocument() != 0;
     freeEntry = false;
     if (!forbidden && !documentLocked && record_.searchKey != nullptr) {
-      verw_.Refuse();
+      context_.Refuse();
       char question[512];
       std::snprintf(question, sizeof question, kTextNotFound, Trimmed(record_.searchKey->GetKey()).c_str());
-      freeEntry = QVTMessageBox(question, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) == kIdYes;
+      freeEntry = QVTMessageBox(question, kMbYesNo | kMbIconInformation, context_.MessageParent()) == kIdYes;
     }
   }
   const std::int32_t kept = record_.keyNumber;
-  verw_.Reset();
+  context_.Reset();
   record_.keyNumber = kept;
   record_.keyNumberInMask = kept;
   if (freeEntry && record_.searchKey != nullptr) {
-    if (documents()) record_.docFunction = verw_.FunctionNumber();
+    if (documents()) record_.docFunction = context_.FunctionNumber();
     record_.status = 1;
-    record_.keyField = verw_.KeyFieldOf(record_.keyNumber);
+    record_.keyField = context_.KeyFieldOf(record_.keyNumber);
     DField* lastKeyPart =
         record_.keyField != nullptr ? record_.searchKey->Key2Fields(record_.keyField, kKeyFieldFlag) : nullptr;
     if (documents()) {
-      verw_.SetCopy(*main, 1, 0);
+      context_.SetCopy(*main, 1, 0);
     } else {
       // The key parts keep what was typed; the copy rules fill the fields behind them.
       const std::int32_t last = lastKeyPart != nullptr ? FieldIndexIn(*main, lastKeyPart) : 0;
-      verw_.SetCopy(*main, last + 1, 0);
-      verw_.Recalc(main, nullptr);
+      context_.SetCopy(*main, last + 1, 0);
+      context_.Recalc(main);
     }
-    verw_.Pages().UpdateControls(true);
+    pages_.UpdateControls(true);
   }
-  verw_.StartKeyEntry();
+  context_.StartKeyEntry();
 }

@@ -42,79 +42,79 @@ DField* FieldBefore(const QVTMask& mask, const DField* field) {
 }  // namespace
 
 int RecordEntry::Save() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = context_.MaskAt(1);
   if (main == nullptr || !main->IsOpenFile()) {
-    verw_.Refuse();
+    context_.Refuse();
     return 0;
   }
   record_.pageIndex = 1;
-  if (AppWindowLink* window = verw_.GetAppWindow()) window->ShowPage(1);
-  verw_.OnSaveBegin();
+  context_.ShowPage(1);
+  context_.OnSaveBegin();
   bool asNew = record_.status != 2;
   const bool keyChanged = record_.status == 2 && main->KeyChange(1) != 0;
   if (keyChanged) {
     if (record_.fullAccess == 0) {
-      verw_.Refuse();
+      context_.Refuse();
       return 0;
     }
     char question[256];
-    DField* first = verw_.KeyFieldOf(1);
+    DField* first = context_.KeyFieldOf(1);
     std::snprintf(question, sizeof question, kTextKeyChanged,
                   Trimmed(record_.searchKey != nullptr ? record_.searchKey->GetKey() : "").c_str(),
                   Trimmed(first != nullptr ? first->GetData() : "").c_str());
-    if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) != kIdYes) return 0;
+    if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, context_.MessageParent()) != kIdYes) return 0;
     if (record_.hasPositions != 0)
-      if (QVTMask* positions = verw_.MaskAt(2)) positions->Lines().ClearLinks(0);
+      if (QVTMask* positions = context_.MaskAt(2)) positions->Lines().ClearLinks(0);
     main->UnLockCurrent();
     asNew = true;
   }
   if (AutoKeyApplies()) {
     // The number is taken before the checks: a save refused later keeps it in the key
     // field, and the next try saves under it; no number is handed out twice.
-    verw_.Parameters().dp_update(main);
-    const DField* counter = verw_.Parameters().FileParameter("dpbelegnr");
-    verw_.KeyFieldOf(1)->Copy(
+    parameters_.dp_update(main);
+    const DField* counter = parameters_.FileParameter("dpbelegnr");
+    context_.KeyFieldOf(1)->Copy(
         static_cast<double>(counter != nullptr && counter->GetData() != nullptr ? std::atol(counter->GetData()) : 0));
   }
   // A new record under an empty key could never be read by its key again.
-  if (DField* key = verw_.KeyFieldOf(1); asNew && key != nullptr && key->IsEmpty()) {
-    QVTMessageBox(kTextKeyMissing, kMbIconExclamation, verw_.BaseWindow());
+  if (DField* key = context_.KeyFieldOf(1); asNew && key != nullptr && key->IsEmpty()) {
+    QVTMessageBox(kTextKeyMissing, kMbIconExclamation, context_.MessageParent());
     return 0;
   }
   if (asNew && main->IsUniq() == 0) {
-    DField* key = verw_.KeyFieldOf(1);
-    verw_.ShowNumbered(kMessageKeyTaken, Trimmed(key != nullptr ? key->GetData() : ""));
+    DField* key = context_.KeyFieldOf(1);
+    context_.ShowNumbered(kMessageKeyTaken, Trimmed(key != nullptr ? key->GetData() : ""));
     return 0;
   }
   if (!FillOrderNumber()) return 0;
-  const int hook = verw_.RunHook(kHookBeforeSave);
+  const int hook = context_.RunHook(kHookBeforeSave);
   if (hook != -1 && hook <= 0) {
-    QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
+    QVTMessageBox(kTextCannotSave, kMbIconExclamation, context_.MessageParent());
     return 0;
   }
   if (record_.fullAccess != 0 && record_.hasPositions != 0) {
-    QVTMask* positions = verw_.MaskAt(2);
+    QVTMask* positions = context_.MaskAt(2);
     const std::int32_t lines = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
-    if (lines > 0 && (ParameterNumber(verw_, "panabere") & kLinesHookFlag) != 0) {
+    if (lines > 0 && (ParameterNumber(parameters_, "panabere") & kLinesHookFlag) != 0) {
       positions->Lines().Read(1);  // line 1 is the current one for the hook
-      verw_.RunHook(kHookBeforeLinesSaved);
+      context_.RunHook(kHookBeforeLinesSaved);
     }
     // The record and its lines; a chain that was not read whole is not stored.
     try {
-      if (verw_.WriteX(lines) != 0) {
-        QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
+      if (context_.WriteX(lines) != 0) {
+        QVTMessageBox(kTextCannotSave, kMbIconExclamation, context_.MessageParent());
         return 0;
       }
     } catch (const QVTError& error) {
       QVTMessageBox((std::string(kTextCannotSave) + "\n" + error.what()).c_str(), kMbIconExclamation,
-                    verw_.BaseWindow());
+                    context_.MessageParent());
       return 0;
     }
   }
-  if (DField* saved = verw_.JobField(kIdentitySaved)) saved->Copy("1");
+  if (DField* saved = context_.JobField(kIdentitySaved)) saved->Copy("1");
   if (keyChanged) {
-    verw_.RunHook(kHookOnDuplicateAuto);
-    verw_.RunHook(kHookOnDuplicate);
+    context_.RunHook(kHookOnDuplicateAuto);
+    context_.RunHook(kHookOnDuplicate);
   }
   // A new record: the table forgets its current record, the fields stay. A changed key
   // kept as a copy leaves the table on the record copied: the write stores the copy as a
@@ -123,7 +123,7 @@ int RecordEntry::Save() {
   std::int64_t position = 0;
   // The write is synchronous: the record is read back only after it is complete.
   if (main->Write(&position) != 0) {
-    QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
+    QVTMessageBox(kTextCannotSave, kMbIconExclamation, context_.MessageParent());
     return 0;
   }
   record_.lockState = 0;
@@ -135,20 +135,20 @@ int RecordEntry::Save() {
 }
 
 bool RecordEntry::FillOrderNumber() {
-  DField* order = verw_.JobField(kIdentityOrderNumber);
-  QVTMask* counter = verw_.RoleMask(kFileCounter);
-  if (ParameterNumber(verw_, "paauftragnr") == 0 || order == nullptr || counter == nullptr) return true;
+  DField* order = context_.JobField(kIdentityOrderNumber);
+  QVTMask* counter = context_.RoleMask(kFileCounter);
+  if (ParameterNumber(parameters_, "paauftragnr") == 0 || order == nullptr || counter == nullptr) return true;
   // The number counts per group: the field in front of the order number names it.
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = context_.MaskAt(1);
   DField* group = main != nullptr ? FieldBefore(*main, order) : nullptr;
   if (group == nullptr || Trimmed(group->GetData()).empty()) {
-    verw_.ShowNumbered(kMessageOrderGroupEmpty);
+    context_.ShowNumbered(kMessageOrderGroupEmpty, CString());
     return false;
   }
   if (!Trimmed(order->GetData()).empty() && std::atol(order->GetData()) != 0) return true;
   const char* next = counter->ReadCounter(1, group);
   if (next == nullptr) {
-    verw_.ShowNumbered(kMessageOrderCounterMissing, Trimmed(group->GetData()));
+    context_.ShowNumbered(kMessageOrderCounterMissing, Trimmed(group->GetData()));
     return false;
   }
   order->Copy(static_cast<double>(std::atol(next)));

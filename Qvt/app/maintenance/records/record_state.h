@@ -40,3 +40,13 @@ struct RecordState {
   QVTApp* callerApp = nullptr;
   void* shellApp = nullptr;
 };
+
+// What the maintenance needs of its main mask for the function keys and the starts:
+// the mask kind and the user's rights on the file.
+struct MainMaskRights {
+  std::int32_t kind = 0;
+  bool mayEnter = true;
+  bool mayChange = true;
+  bool mayDelete = true;
+  bool fullAccess = false;  // the definition's full-access flag
+};

@@ -30,57 +30,57 @@ bool WriteInTransaction(QVTMask& main) {
 }  // namespace
 
 int RecordEntry::OnChangeCommand(int command) {
-  if (verw_.Fields().OnCommand(command) != 0) return 1;
-  QVTMask* main = verw_.MaskAt(1);
+  if (fields_.OnCommand(command) != 0) return 1;
+  QVTMask* main = context_.MaskAt(1);
   switch (command) {
     case 135:
     case verwcmd::kStore: {
       // Only the holder of the record's lock stores: a station that gave up waiting for it
       // would write over the other station's change.
-      const int hook = record_.lockState == 0 ? verw_.RunHook(kHookBeforeSave) : 0;
+      const int hook = record_.lockState == 0 ? context_.RunHook(kHookBeforeSave) : 0;
       if (main == nullptr || record_.lockState != 0 || (hook != -1 && hook <= 0) || !WriteInTransaction(*main)) {
-        QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
+        QVTMessageBox(kTextCannotSave, kMbIconExclamation, context_.MessageParent());
         return 1;
       }
-      verw_.SetChanged(false);
+      context_.SetChanged(false);
       // Saved: the change ends as with Escape, the caller gets the record.
-      verw_.EndChangeLock();
-      verw_.EndForCaller(kVerwResultDone);
+      EndChangeLock();
+      context_.EndForCaller(kVerwResultDone);
       return 1;
     }
     case verwcmd::kPrint:
     case verwcmd::kPrintPreview:
-      verw_.Documents().PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      documents_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
       return 1;
     case verwcmd::kEscape:
-      if (record_.lockState == 0) verw_.EndChangeLock();  // the change for the script has ended
-      verw_.EndForCaller(kVerwResultCancelled);
+      if (record_.lockState == 0) EndChangeLock();  // the change for the script has ended
+      context_.EndForCaller(kVerwResultCancelled);
       return 1;
     default:
-      verw_.Refuse();
+      context_.Refuse();
       return 1;
   }
 }
 
 int RecordEntry::OnScriptEntryCommand(int command) {
-  if (verw_.Fields().OnCommand(command) != 0) return 1;
-  QVTMask* main = verw_.MaskAt(1);
+  if (fields_.OnCommand(command) != 0) return 1;
+  QVTMask* main = context_.MaskAt(1);
   switch (command) {
     case 135:
     case verwcmd::kStore: {
       if (main == nullptr || !main->IsOpenFile()) {
-        verw_.Refuse();
+        context_.Refuse();
         return 1;
       }
       if (main->IsUniq() == 0) {
-        verw_.Refuse();
-        QVTMessageBox(kTextKeyTaken, kMbIconExclamation, verw_.BaseWindow());
+        context_.Refuse();
+        QVTMessageBox(kTextKeyTaken, kMbIconExclamation, context_.MessageParent());
         return 1;
       }
       main->File()->Invalidate();  // always a new record
       std::int64_t position = 0;
       if (main->Write(&position) != 0) {
-        QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
+        QVTMessageBox(kTextCannotSave, kMbIconExclamation, context_.MessageParent());
         return 1;
       }
       if (record_.callerApp != nullptr) {
@@ -88,20 +88,46 @@ int RecordEntry::OnScriptEntryCommand(int command) {
         record_.callerApp->Release();
         record_.callerApp = nullptr;
       }
-      verw_.SetChanged(false);
-      if (verw_.HasWaiter()) verw_.Waiting().Release(kVerwResultDone);
+      context_.SetChanged(false);
+      context_.ReleaseWaiter(kVerwResultDone);
       return 1;
     }
     case verwcmd::kPrint:
     case verwcmd::kPrintPreview:
-      verw_.Documents().PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+      documents_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
       return 1;
     case verwcmd::kEscape:
       // The script ends the maintenance when it releases it; the window stays meanwhile.
-      if (verw_.HasWaiter()) verw_.Waiting().Release(kVerwResultCancelled);
+      context_.ReleaseWaiter(kVerwResultCancelled);
       return 1;
     default:
-      verw_.Refuse();
+      context_.Refuse();
       return 1;
   }
+}
+
+// ---- the lock of a change for a script ----
+
+void RecordEntry::ReadAgainForChange() {
+  QVTMask* main = context_.MaskAt(1);
+  if (main != nullptr && main->IsOpenFile() && main->IsValid()) main->DReadCurrent(0);
+}
+
+void RecordEntry::LockForChange() {
+  // The record is held for the change until it is stored or left: another station that
+  // changes it waits for it (or gives up and cannot store), and never writes over this
+  // change. The lock reads the record again once it has it, so a change that waited
+  // starts from what the other station stored. A record still to be made has nothing to
+  // lock.
+  QVTMask* main = context_.MaskAt(1);
+  if (main == nullptr || !main->IsOpenFile() || main->GetCurrent() == 0) return;
+  record_.lockState = main->LoopLock(1);
+  if (record_.lockState != 0) context_.Refuse();
+}
+
+void RecordEntry::EndChangeLock() {
+  QVTMask* main = context_.MaskAt(1);
+  if (record_.lockState == 0 && main != nullptr && main->IsOpenFile() && main->GetCurrent() != 0)
+    main->UnLockCurrent();
+  record_.lockState = -1;
 }

@@ -109,6 +109,9 @@ class QVT_APP_API MaintenanceScript final : public DVAppServer {
   // Runs a form operation on a live form; -1 for another handle or without a runner.
   int RunFormOperation(QVTForm* form, int code, ScriptFormArgs& args);
   bool IsLiveList(DVAppFinfoDlg* list);
+  // The most recent record chosen for a script (a sub-maintenance or an info list), read
+  // into mask with its key path 1; 1 when nothing was chosen.
+  int ReadChosenRecord(QVTMask* mask);
 
   QVTVerw& verw_;
   std::mutex formsMutex_;

@@ -102,7 +102,7 @@ int MaintenanceScript::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
 
 int MaintenanceScript::DVAppFinfoGet(DVAppFinfoDlg* list, QVTMask* mask) {
   if (!IsLiveList(list)) return -1;
-  return verw_.ReadChosenRecord(mask);
+  return ReadChosenRecord(mask);
 }
 
 int MaintenanceScript::DVAppFinfoRelease(DVAppFinfoDlg* list) {

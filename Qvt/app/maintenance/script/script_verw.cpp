@@ -12,6 +12,7 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "platform/base/hook_registry.h"
 
 namespace {
@@ -86,8 +87,7 @@ int MaintenanceScript::DVAppKeyEditor(SString application, int /*number*/) {
 QVTVerw* MaintenanceScript::DVAppVerwCreate(SString name) {
   AppRecord entry;
   if (!verw_.FindAppEntry(CString(ScriptText(name)), entry)) return nullptr;
-  if (verw_.MainFrame() == nullptr) return nullptr;
-  auto* created = reinterpret_cast<QVTVerw*>(verw_.MainFrame()->Call(kCallOpenMaintenance, &entry, nullptr));
+  QVTVerw* created = verw_.OpenMaintenanceOf(entry);
   if (created == nullptr) return nullptr;
   verw_.HoldSubMaintenance(created);
   if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(false);
@@ -112,7 +112,7 @@ int MaintenanceScript::DVAppVerwErfassen(QVTVerw* maintenance) {
 
 int MaintenanceScript::DVAppVerwGet(QVTVerw* maintenance, QVTMask* mask) {
   if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
-  return verw_.ReadChosenRecord(mask);
+  return ReadChosenRecord(mask);
 }
 
 int MaintenanceScript::DVAppVerwRelease(QVTVerw* maintenance) {
@@ -127,4 +127,14 @@ int MaintenanceScript::DVAppVerwRelease(QVTVerw* maintenance) {
   verw_.DropSubMaintenance();
   if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(true);
   return 0;
+}
+
+int MaintenanceScript::ReadChosenRecord(QVTMask* mask) {
+  if (verw_.RecordLinkCount() == 0) return 1;  // nothing chosen
+  if (mask == nullptr) return -1;
+  std::unique_ptr<std::int64_t> link = verw_.PopRecordLink();
+  std::int64_t position = *link;
+  const int result = mask->DRead(&position, 0);
+  if (result == 0) mask->ReadKeyPath(1);
+  return result;
 }
