@@ -89,7 +89,7 @@ int ChangeLoop(QVTBaseApp& app, DField& field) {
     const std::int64_t link = main.GetCurrent();
     if (main.LoopLock(1) != 0) return -1;
     ApplyFieldChange(field, kChangeAdd, "1", {});
-    app.Recalc(&main, nullptr);
+    app.Positions().Recalc(&main, nullptr);
     main.Write();
     main.UnLock(link);
     ++changed;

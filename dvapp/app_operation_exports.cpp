@@ -36,33 +36,33 @@ const char* ValueOf(const DField& field) { return field.GetData() != nullptr ? f
 
 DVAPP_EXPORT std::int32_t DVAppReadX(std::int32_t app, std::int32_t n, std::int32_t flag) {
   QVTBaseApp* a = App(app);
-  return a != nullptr ? a->ReadX(n, flag) : kNoObject;
+  return a != nullptr ? a->Positions().ReadX(n, flag) : kNoObject;
 }
 DVAPP_EXPORT std::int32_t DVAppWriteX(std::int32_t app, std::int32_t count) {
   QVTBaseApp* a = App(app);
   if (a == nullptr) return kNoObject;
-  a->WriteX(count);
+  a->Positions().WriteX(count);
   return 0;
 }
 DVAPP_EXPORT std::int32_t DVAppDeleteX(std::int32_t app, DVStrArg key, std::int32_t flags) {
   const OwnedText text(key);
   QVTBaseApp* a = App(app);
-  return a != nullptr ? a->DeleteX(text.CStr(), flags) : kNoObject;
+  return a != nullptr ? a->Positions().DeleteX(text.CStr(), flags) : kNoObject;
 }
 DVAPP_EXPORT std::int32_t DVAppBelegSumme(std::int32_t app) {
   QVTBaseApp* a = App(app);
-  return a != nullptr ? a->beleg_summe() : kNoObject;
+  return a != nullptr ? a->Positions().beleg_summe() : kNoObject;
 }
 // A field of another kind recalculates every field of the mask.
 DVAPP_EXPORT void DVAppRecalc(std::int32_t app, std::int32_t mask, DBFieldBase* field) {
   QVTBaseApp* a = App(app);
   QVTMask* m = Mask(mask);
-  if (a != nullptr && m != nullptr) a->Recalc(m, dvapp::AsDField(field));
+  if (a != nullptr && m != nullptr) a->Positions().Recalc(m, dvapp::AsDField(field));
 }
 DVAPP_EXPORT void DVAppRecalcAll(std::int32_t app, std::int32_t mask) {
   QVTBaseApp* a = App(app);
   QVTMask* m = Mask(mask);
-  if (a != nullptr && m != nullptr) a->Recalc(m, nullptr);
+  if (a != nullptr && m != nullptr) a->Positions().Recalc(m, nullptr);
 }
 DVAPP_EXPORT void DVAppSetCopy(std::int32_t app, std::int32_t mask, std::int32_t first, std::int32_t flagMask) {
   QVTBaseApp* a = App(app);

@@ -69,7 +69,9 @@ CString MaskFileName(const AppRecord& job) {
 QVTApp::QVTApp()
     : pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
-      jobs_(std::make_unique<AppJobs>(*this)) {}
+      jobs_(std::make_unique<AppJobs>(*this)) {
+  Positions().SetTotalsHooks(this);
+}
 
 QVTApp::QVTApp(const AppRecord& job)
     : job_(std::make_unique<AppRecord>(job)),
@@ -78,6 +80,7 @@ QVTApp::QVTApp(const AppRecord& job)
       pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
       jobs_(std::make_unique<AppJobs>(*this)) {
+  Positions().SetTotalsHooks(this);
   LoadMask();
 }
 

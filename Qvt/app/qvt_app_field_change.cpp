@@ -27,7 +27,7 @@ bool QVTApp::HoldsRecord(FieldMask* mask) const {
   return table != nullptr && table->IsValid();
 }
 void QVTApp::FetchExternal(FieldMask* current, DField& field) {
-  GetExtern(dynamic_cast<QVTMask*>(current), &field, 0);
+  Positions().GetExtern(dynamic_cast<QVTMask*>(current), &field, 0);
 }
 
 void QVTApp::CopyReference(DField& field, const DField* preceding, FieldMask* target, bool enterKey, bool fetched) {

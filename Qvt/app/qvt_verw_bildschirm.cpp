@@ -266,7 +266,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
       RunHook(kScreenHookLinesSaved);
     }
     try {
-      if (WriteX(lines) != 0) {
+      if (Positions().WriteX(lines) != 0) {
         QVTMessageBox(kScreenTextCannotSave, kMbIconExclamation, BaseWindow());
         return SaveResult::kFailed;
       }

@@ -292,7 +292,7 @@ int QVTDBLoop::ReadLinkedOfMain() {
   if (positionLine_ == 0) {
     // Emptying the line buffer clears all its links: only when it holds lines.
     if (positions_->Lines().Count() > 0) positions_->Lines().Clear();
-    positionCount_ = app_->ReadX(0, 0);
+    positionCount_ = app_->Positions().ReadX(0, 0);
     if (positionCount_ < 0) positionCount_ = positions_->Lines().Count();
   }
   if (!WalksPositions()) return 0;
@@ -509,7 +509,7 @@ LoopState QVTDBLoop::DeleteAndReadNext() {
   std::int64_t next = nextResult == 0 ? mask_->GetCurrent() : 0;
   if (current != 0 && mask_->ReadRecno(&current) == 0 && mask_->ReadKeyPath(1) == 0 && mask_->LoopLock(0) == 0) {
     if (mask_ == app_->MaskAt(1) && positions_ != nullptr)
-      app_->DeleteX(nullptr, 2);
+      app_->Positions().DeleteX(nullptr, 2);
     else
       mask_->Delete();
   }

@@ -54,7 +54,7 @@ int QVTReportSort::AcceptRecord() {
   const ReportParams* params = Params();
   QVTMask* positions = app != nullptr ? app->RoleMask(kRolePositions) : nullptr;
   if (positions == nullptr || params == nullptr || params->readMode != 2) return 1;
-  if (app->IsText() || app->IsFree()) return 0;
+  if (app->Positions().IsText() || app->Positions().IsFree()) return 0;
   if (params->writeMode == 2 && positions->GetCurrent() <= 0) return 0;
   return 1;
 }

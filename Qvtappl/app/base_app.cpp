@@ -420,7 +420,7 @@ int QVTBaseApp::CloseAll() {
   currentEditField_ = nullptr;  // its mask went back to the cache
   placeCount_ = 0;
   setName_.clear();
-  cutHead_ = 0;
+  positions_.SetClosed();
   return 0;
 }
 

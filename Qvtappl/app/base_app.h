@@ -24,6 +24,7 @@
 
 #include "Qvtappl/mask/app_parms.h"
 #include "Qvtappl/app/app_parameters.h"
+#include "Qvtappl/app/app_positions.h"
 #include "Qvtappl/app/rivo_input.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/mask/mask_application.h"
@@ -91,19 +92,6 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   void UnlockAll();
   void SetFileIdent(QVTMask* mask, std::int32_t role);
 
-  // ---- position lines (overridden by record maintenance) ----
-  virtual int InsertPosLine() { return 0; }
-  virtual int DeletePosLine() { return 0; }
-  virtual int PosLineUp() { return 0; }
-  virtual int PosLineDown() { return 0; }
-  virtual int GotoPosLine(int) { return 0; }
-  // ---- the six totals hooks (beleg_summe); -1 unless overridden ----
-  virtual int OnBelegSummeBegin() { return -1; }
-  virtual int OnBelegSummePos() { return -1; }
-  virtual int OnBelegSummeFirstPos() { return -1; }
-  virtual int OnBelegSummeEnd() { return -1; }
-  virtual int OnBelegSummeInit() { return -1; }
-  virtual int OnBelegSummePrepare() { return -1; }
   // Sets the field to value and reloads the document parameters bound to a field of that
   // symbol; 1 when one was reloaded.
   virtual int DVAppSetBelegParameter(DField* field, SString value);
@@ -155,22 +143,8 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   int CheckExtField(std::int32_t n, int flag);
   int GetExFileList(std::vector<QVTMask*>& out);
 
-  // ---- text lines ----
-  bool IsText();
-  bool IsFree();
-  void TextLine(QVTMask* mask, const char* text);
-
-  // ---- records (base_app_positions.cpp) ----
-  // Loads the position chain of the main mask's record into the lines after start;
-  // answers the last line loaded, -1 when the line buffer filled before the chain ended.
-  int ReadX(int start, int recalc);
-  // Stores lines 1 to count as the chain of the main mask's record. Throws QVTError,
-  // storing nothing, when the last ReadX could not load the whole chain.
-  int WriteX(int count);
-  int DeleteX(const char* key, int flags);
-  void Recalc(QVTMask* mask, DField* field);
-  void GetExtern(QVTMask* mask, DField* field, int unused = 0);
-  int beleg_summe();
+  // ---- records of documents: position lines, copies, totals (app_positions.h) ----
+  AppPositions& Positions() { return positions_; }
 
   // ---- parameters and document numbers (app_parameters.h) ----
   AppParameters& Parameters() { return parameters_; }
@@ -195,7 +169,6 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   DField* JobField(std::int32_t code) const;
   DField* SystemField(std::int32_t index) const;
   void SetHooks(ClearHook clear, BindHook bind) { clearHook_ = clear; bindHook_ = bind; }
-  std::int32_t positionFlags[2] = {0, 0};
   // The field being edited, null when none: the window sets it as a field control takes
   // the focus (GUI thread), scripts read it on the worker.
   DField* CurrentEditField() const { return currentEditField_.load(); }
@@ -213,7 +186,9 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   FieldMask* MaskAtPlace(std::int32_t place) override;
   std::int32_t GetFieldsNumber(const DField& field) override;
   void dp_read(QVTMask& mask) override { parameters_.dp_read(&mask); }
-  void SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) override;
+  void SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) override {
+    positions_.SetCopy(mask, from, flagMask);
+  }
   QVTMask* ParseVerweis(std::int32_t index, const QVTMask& asking) override { return ParseVerweis(index, &asking); }
   std::int32_t UserLevel() const override { return level_; }
   bool IsMainMask(const QVTMask& mask) const override { return &mask == MaskAt(1); }
@@ -234,9 +209,6 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   void BindJobSymbols();
   void BindJobField(DField* field, std::int32_t code);
   void ClearJobFields();
-  void SetTimeField();
-  // Returns every record of the position chain that starts at link to the free list.
-  void FreeChain(QVTMask& positions, std::int64_t link);
   // The place of a mask of places 1 to 30, 0 when none.
   std::int32_t PlaceOf(const QVTMask* mask) const;
   QVTMask*& Slot(std::int32_t place);
@@ -262,12 +234,10 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   std::array<DField*, kSystemFieldCount + 1> systemFields_{};
   std::unique_ptr<char[]> systemBuffer_;
   CString setName_;
-  // The head record (main table position) whose chain ReadX could not load whole: its
-  // lines must not be stored as its chain. 0 when none.
-  std::int64_t cutHead_ = 0;
   std::atomic<DField*> currentEditField_ = nullptr;
   QVTBaseApp* calledApp_ = nullptr;
   QVTBaseApp* caller_ = nullptr;  // the application whose called application this is
   AppParameters parameters_{*this};
   AppRivoInput rivo_{*this};
+  AppPositions positions_{*this};
 };

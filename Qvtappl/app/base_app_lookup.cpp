@@ -162,25 +162,6 @@ QVTBaseApp::ChainInfo* QVTBaseApp::Chain(const QVTMask* mask) {
   return place > 0 ? &chains_[static_cast<std::size_t>(place)] : nullptr;
 }
 
-bool QVTBaseApp::IsText() {
-  QVTMask* positions = RoleMask(kRolePositions);
-  return positions != nullptr && positions->RecType() == 1;
-}
-
-bool QVTBaseApp::IsFree() {
-  QVTMask* positions = RoleMask(kRolePositions);
-  DField* kind = JobField(101);
-  return positions != nullptr && positions->RecType() != 1 && kind != nullptr && kind->IsFree() != 0;
-}
-
-void QVTBaseApp::TextLine(QVTMask* mask, const char* text) {
-  if (mask == nullptr) return;
-  mask->clearbuf();
-  mask->SetRecType(1);
-  if (DField* kind = JobField(101); kind != nullptr) kind->Copy("t");
-  if (DField* field = JobField(301); field != nullptr) field->Copy(text != nullptr ? text : "");
-}
-
 DVDBServer* QVTBaseApp::FindFileServer(const CString& name) { return FindFile(name.c_str()); }
 
 AppSymbol QVTBaseApp::FindSymbol(const CString& name, std::int32_t recordType) {

@@ -140,7 +140,7 @@ void AppendLine(QVTBaseApp& app, const char* name, const char* amount) {
   const std::int32_t line = positions->Lines().Count() + 1;
   positions->Lines().Insert(line);
   if (amount == nullptr) {
-    app.TextLine(positions, name);
+    app.Positions().TextLine(positions, name);
   } else {
     positions->clearbuf();
     positions->SetRecType(0);
@@ -174,7 +174,7 @@ void WriteDocument(QVTBaseApp& app, const char* number, int positions) {
   *main->FieldLink("bknr") = number;
   for (int i = 1; i <= positions; ++i)
     AppendLine(app, ("P" + std::to_string(i)).c_str(), std::to_string(i).c_str());
-  app.WriteX(positions);
+  app.Positions().WriteX(positions);
   main->Write();
 }
 
@@ -183,7 +183,7 @@ int LoadDocument(QVTBaseApp& app, const char* number) {
   app.RoleMask(kRolePositions)->Lines().Clear();
   *main->FieldLink("bknr") = number;
   if (main->Read(1, main->FieldLink("bknr"), 0) != 0) return -2;
-  return app.ReadX(0, 0);
+  return app.Positions().ReadX(0, 0);
 }
 
 }  // namespace apptest

@@ -223,9 +223,9 @@ TEST(BaseAppDefaults, APlainApplicationHasNoScriptFaceNorChainNorLines) {
   QVTBaseApp app;
   EXPECT_EQ(app.ScriptServer(), nullptr);
   EXPECT_EQ(app.ChainApplication(1, 2, SString("a"), SString("b"), SString("c")), -1);
-  EXPECT_EQ(app.ReadX(0, 0), -1);
-  EXPECT_EQ(app.WriteX(0), -1);
-  EXPECT_EQ(app.DeleteX("x", 1), -1);
+  EXPECT_EQ(app.Positions().ReadX(0, 0), -1);
+  EXPECT_EQ(app.Positions().WriteX(0), -1);
+  EXPECT_EQ(app.Positions().DeleteX("x", 1), -1);
 }
 
 TEST(BaseAppDefaults, AReportComesFromACallBackMainWindowOnly) {

@@ -214,7 +214,7 @@ void QVTAppDocumentHost::RestoreKeptDocument() {
   }
 }
 
-void QVTAppDocumentHost::DeleteDocument(const CString& number, int mode) { app_.DeleteX(number.c_str(), mode); }
+void QVTAppDocumentHost::DeleteDocument(const CString& number, int mode) { app_.Positions().DeleteX(number.c_str(), mode); }
 
 void QVTAppDocumentHost::RefreshControls() { app_.FlushControlRefresh(); }
 
@@ -226,9 +226,9 @@ void QVTAppDocumentHost::ClearLines() {
   if (QVTMask* lines = Positions(); lines != nullptr && lines->Lines().IsValid()) lines->Lines().Clear();
 }
 
-int QVTAppDocumentHost::ReadLines(bool asNew) { return app_.ReadX(0, asNew ? 1 : 0); }
+int QVTAppDocumentHost::ReadLines(bool asNew) { return app_.Positions().ReadX(0, asNew ? 1 : 0); }
 
-void QVTAppDocumentHost::WriteLines() { app_.WriteX(LineCount()); }
+void QVTAppDocumentHost::WriteLines() { app_.Positions().WriteX(LineCount()); }
 
 int QVTAppDocumentHost::LineCount() const {
   QVTMask* lines = Positions();
@@ -274,7 +274,7 @@ void QVTAppDocumentHost::WriteLineAt(std::int64_t link) {
   if (QVTMask* lines = Positions()) lines->DWrite(&position);
 }
 
-void QVTAppDocumentHost::ComputeTotals() { app_.beleg_summe(); }
+void QVTAppDocumentHost::ComputeTotals() { app_.Positions().beleg_summe(); }
 void QVTAppDocumentHost::RunDocumentBooking(int function) { app_.RunDocumentBooking(function); }
 int QVTAppDocumentHost::BookLines(int first, bool reversal) { return app_.BookLines(first, reversal); }
 

@@ -38,7 +38,7 @@ std::optional<PosLine> VerwLines::LookUpArticle(const std::string& key, int copy
   positions->SetRecType(poslines::kArticleLine);
   if (DField* lineKey = verw.JobField(poslines::kLineKeyField)) lineKey->Copy(key.c_str());
   verw.SetCopy(*positions, verwlines::kFirstCopiedField, copyFlags);
-  verw.Recalc(positions, nullptr);
+  verw.Positions().Recalc(positions, nullptr);
   return buffer->Current();
 }
 // The text record named by the text key field; its trailing text fields from the

@@ -64,7 +64,7 @@ std::optional<PosLine> VerwLines::LookUpSecond(const std::string& key, int pass)
   SetTempReal(pass);
   verw.RunHook(verwlines::kHookSecondLineCopy);
   verw.SetCopy(*positions, verwlines::kFirstCopiedField, verwlines::kCopySecondLine);
-  verw.Recalc(positions, nullptr);
+  verw.Positions().Recalc(positions, nullptr);
   return buffer->Current();
 }
 
@@ -79,7 +79,7 @@ void VerwLines::TakeChosenSecondLine(std::optional<std::int64_t> link) {
   // The position mask holds the line being keyed; a text line becomes an article line
   // without a line key, so that the second key decides.
   buffer->Hold(editor->CurrentLine(), editor->Edit());
-  if (verw.IsText()) {
+  if (verw.Positions().IsText()) {
     positions->SetRecType(poslines::kArticleLine);
     if (DField* lineKey = verw.JobField(poslines::kLineKeyField); lineKey != nullptr) lineKey->Copy("");
   }

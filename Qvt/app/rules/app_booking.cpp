@@ -50,8 +50,8 @@ void AppBooking::BookAllLines(bool reversal) {
     if (positions->IsText()) {
       result = rule_->Run(QVTBU::kTriggerText, reversal);
     } else {
-      result = rule_->Run(app.IsFree() ? QVTBU::kTriggerFreeItem : QVTBU::kTriggerItem, reversal);
-      if ((result & QVTBU::kLineChanged) != 0) app.Recalc(positions, app.JobField(104));
+      result = rule_->Run(app.Positions().IsFree() ? QVTBU::kTriggerFreeItem : QVTBU::kTriggerItem, reversal);
+      if ((result & QVTBU::kLineChanged) != 0) app.Positions().Recalc(positions, app.JobField(104));
     }
     if ((result & QVTBU::kLineChanged) != 0) positions->Lines().Write(line);
   }
@@ -67,10 +67,10 @@ int AppBooking::BookLine(int number, std::int32_t line, bool reversal) {
   if (positions == nullptr || !positions->Lines().IsValid()) return 0;
   if (line < 1 || line > positions->Lines().Count()) return 0;
   positions->Lines().Read(line);
-  if (positions->IsText() || app.IsFree()) return 0;
+  if (positions->IsText() || app.Positions().IsFree()) return 0;
   const int result = rule_->Run(QVTBU::kTriggerEditedLine, reversal);
   if ((result & QVTBU::kLineChanged) != 0) {
-    app.Recalc(positions, app.JobField(104));
+    app.Positions().Recalc(positions, app.JobField(104));
     positions->Lines().Write(line);
   }
   return result;

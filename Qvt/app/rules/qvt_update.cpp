@@ -54,7 +54,7 @@ int QVTUpdate::ApplyToRecord() {
   for (CUPData* data : selection_) {
     if (data->DataEntry() != 0 && GetMac() != nullptr) GetMac()->ExecAt(data->DataEntry());
   }
-  application_->Recalc(main, nullptr);
+  application_->Positions().Recalc(main, nullptr);
   main->Write();
   // The record is written: holding its lock through the rest of the run would shut out
   // every other station from every record the run has passed.

@@ -104,7 +104,7 @@ void StoreDemoDocument(const char* number, const std::vector<std::string>& names
     positions->Lines().Write(++n);
   }
   positions->Lines().SetCount(n);
-  app->WriteX(n);
+  app->Positions().WriteX(n);
   head->Write();
   head->UnLockCurrent();
 }

@@ -77,7 +77,7 @@ void WriteDocuments(const std::vector<Document>& documents) {
       *positions->FieldLink("bpbetrag") = amount;
       positions->Lines().Write(line);
     }
-    app.WriteX(line);
+    app.Positions().WriteX(line);
     main->Write();
   }
   app.CloseAll();

@@ -30,7 +30,7 @@ std::vector<StoredPosLine> StoredDemoLines(const char* number) {
   if (head->Read(1, head->FieldLink("bknr"), 0) != 0) return lines;
   QVTMask* positions = app->RoleMask(kRolePositions);
   positions->Lines().Clear();
-  const int count = app->ReadX(0, 0);
+  const int count = app->Positions().ReadX(0, 0);
   auto trimmed = [](const DField* field) {
     std::string value = field != nullptr && field->GetData() != nullptr ? field->GetData() : "";
     while (!value.empty() && value.back() == ' ') value.pop_back();

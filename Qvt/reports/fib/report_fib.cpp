@@ -50,7 +50,7 @@ void QVTReportFib::SwitchOnPositions() {
   QVTMask* positions = app.RoleMask(kRolePositions);
   for (CBUGroup* group : rule_->Groups()) {
     if ((group->GetGroupFlags() & kFibPositionEvents) != 0) {
-      app.positionFlags[0] = app.positionFlags[1] = 2;
+      app.Positions().positionFlags[0] = app.Positions().positionFlags[1] = 2;
       if (params != nullptr) params->readMode = params->writeMode = 2;
       if (QVTBaseApp::ChainInfo* chain = app.Chain(positions); chain != nullptr) {
         chain->inUse = 1;
@@ -94,7 +94,7 @@ int QVTReportFib::EventBits() {
   if (writeMode == 2 && positions != nullptr && positions->GetCurrent() > 0) {
     if (positions->IsText())
       bits |= kFibEventTextLine;
-    else if (app->IsFree())
+    else if (app->Positions().IsFree())
       bits |= kFibEventFreePosition;
     else
       bits |= kFibEventPosition;

@@ -50,7 +50,7 @@ LabelField QVTReportEtikett::FieldValue(int number) const {
   value.text = field->GetData() != nullptr ? field->GetData() : "";
   value.width = field->GetLa();
   // The text of a text position is written whole and ends the label.
-  value.wholeText = field == app->JobField(kJobSymbolField) && app->IsText();
+  value.wholeText = field == app->JobField(kJobSymbolField) && app->Positions().IsText();
   return value;
 }
 

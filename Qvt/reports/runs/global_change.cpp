@@ -72,7 +72,7 @@ int GlobAendLoop::PrepareRun() {
   QVTMask* positions = app->RoleMask(kRolePositions);
   if (positions != nullptr && positions == app->MaskAt(2) && Changes(2)) {
     Params()->readMode = Params()->writeMode = 2;
-    app->positionFlags[0] = app->positionFlags[1] = 2;
+    app->Positions().positionFlags[0] = app->Positions().positionFlags[1] = 2;
   }
   return QVTLoopControlWnd::PrepareRun();
 }
@@ -97,7 +97,7 @@ int GlobAendLoop::AcceptRecord() {
   const ReportParams* params = Params();
   QVTMask* positions = app->RoleMask(kRolePositions);
   if (positions != nullptr && params != nullptr && params->readMode == 2 && positions->IsValid() &&
-      (app->IsText() || app->IsFree()))
+      (app->Positions().IsText() || app->Positions().IsFree()))
     return 0;
   return 1;
 }
@@ -228,7 +228,7 @@ void GlobAendLoop::OnRecord() {
   }
   LoadPositionRecord();
   ApplyChanges();
-  if (Changes(1)) App()->Recalc(App()->MaskAt(1), nullptr);
+  if (Changes(1)) App()->Positions().Recalc(App()->MaskAt(1), nullptr);
   WriteBack();
   ReleaseLocks();
   ++written_;

@@ -45,7 +45,7 @@ void QVTReportTest::OnRecord() {
 int PositionCheck(QVTBaseApp& app, const ReportParams* params) {
   QVTMask* positions = app.RoleMask(kRolePositions);
   if (positions == nullptr || params == nullptr || params->readMode != 2) return 1;
-  if (app.IsText() || app.IsFree()) return 0;
+  if (app.Positions().IsText() || app.Positions().IsFree()) return 0;
   if (params->writeMode == 2 && positions->GetCurrent() <= 0) return 0;
   return 1;
 }

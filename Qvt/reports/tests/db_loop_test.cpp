@@ -446,7 +446,7 @@ TEST_P(RunTest, OnATextLineOnlyTheSharedJobFieldsAreTested) {
   apptest::AppendLine(*app, "P1", "1");
   apptest::AppendLine(*app, "Hinweis", nullptr);
   apptest::AppendLine(*app, "P2", "2");
-  app->WriteX(positions->Lines().Count());
+  app->Positions().WriteX(positions->Lines().Count());
   main->Write();
   struct Case {
     ReportParams::Condition condition;

@@ -113,7 +113,7 @@ class SortRunTest : public RunTest {
     *main->FieldLink("bkname") = name;
     for (int i = 1; i <= positions; ++i)
       apptest::AppendLine(*app, ("P" + std::to_string(i)).c_str(), std::to_string(i).c_str());
-    app->WriteX(positions);
+    app->Positions().WriteX(positions);
     ASSERT_EQ(main->Write(), 0);
   }
 

@@ -77,7 +77,7 @@ TEST_P(DemoLineBookings, ALineIsBookedByTheRuleOfItsHeadsKind) {
   ASSERT_EQ(app_->FunctionNumber(), 1);
   QVTMask* lines = app_->MaskAt(2);
   lines->Lines().Clear();
-  ASSERT_EQ(app_->ReadX(0, 0), 1);
+  ASSERT_EQ(app_->Positions().ReadX(0, 0), 1);
   lines->Lines().SetCount(1);
   app_->BookLine(1, false);
   QVTBU* used = app_->Booking().Rule();

@@ -48,7 +48,7 @@ class DemoPrint : public apptest::AppTest {
     const std::int32_t n = lines->Lines().Count() + 1;
     lines->Lines().Insert(n);
     if (text) {
-      app_->TextLine(lines, name);
+      app_->Positions().TextLine(lines, name);
     } else {
       lines->clearbuf();
       lines->SetRecType(0);

@@ -264,7 +264,7 @@ bool CustomerOfInvoice(int number) {
 // the invoice's three, else what differs.
 std::string CheckLines(QVTApp& app, const std::string& what) {
   QVTMask* positions = app.RoleMask(kRolePositions);
-  const int count = app.ReadX(0, 0);
+  const int count = app.Positions().ReadX(0, 0);
   if (count != 3) return what + " has " + std::to_string(count) + " lines";
   for (int n = 1; n <= 3; ++n) {
     positions->Lines().Read(n);
@@ -355,7 +355,7 @@ void StoreOrder() {
     positions->Lines().Write(++n);
   }
   positions->Lines().SetCount(n);
-  app->WriteX(n);
+  app->Positions().WriteX(n);
   head->Write();
   head->UnLockCurrent();
 }

@@ -102,7 +102,7 @@ class DocumentMaintenance : public apptest::AppTest {
     if (main_->Read(1, main_->FieldLink("bknr"), 0) != 0) return -1;
     QVTMask* positions = verw_->MaskAt(2);
     positions->Lines().Clear();
-    return verw_->ReadX(0, 0);
+    return verw_->Positions().ReadX(0, 0);
   }
 
   std::unique_ptr<FullAccessVerw, VerwReleaser> verw_;

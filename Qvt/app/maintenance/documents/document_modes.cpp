@@ -300,7 +300,7 @@ int MaintenanceDocuments::OnDocumentCommand(int command) {
       return 0;
     case verwcmd::kLines:
     case verwcmd::kOk: {
-      if (QVTMask* main = verw_.MaskAt(1)) verw_.Recalc(main, nullptr);
+      if (QVTMask* main = verw_.MaskAt(1)) verw_.Positions().Recalc(main, nullptr);
       // A new document's reference is checked by hook 50, which learns the reference
       // mask's name; a missing hook keeps the document in its head.
       if (docReferenceHookPending_ != 0) {
@@ -340,7 +340,7 @@ int MaintenanceDocuments::OnDocumentCommand(int command) {
 }
 
 void MaintenanceDocuments::FinishDocument(int command) {
-  verw_.beleg_summe();
+  verw_.Positions().beleg_summe();
   const int page = command == verwcmd::kEscape ? 1 : 2;
   if (AppWindowLink* window = verw_.GetAppWindow()) window->ShowPage(page);
   record_.pageIndex = page <= verw_.Pages().Count() ? page : 1;
@@ -552,7 +552,7 @@ int MaintenanceDocuments::DeleteDocument() {
     main->Delete();
   } else {
     verw_.BookLines(1, true);
-    verw_.DeleteX(number.c_str(), 2);
+    verw_.Positions().DeleteX(number.c_str(), 2);
   }
   SetSystemValue("__loeschen", "0");
   return 0;

@@ -77,7 +77,7 @@ int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, b
   main->SetRecordLink(chain);
   if (verw_.RunHook(kHookTakeOverCheck) != 0) return kVerwResultCancelled;  // a missing hook refuses
   const int before = positions->Lines().Count();
-  const int last = verw_.ReadX(before, 1);
+  const int last = verw_.Positions().ReadX(before, 1);
   if (last < 0) {
     positions->Lines().SetCount(before);
     if (!silent) verw_.ShowNumbered(kMessageTakeOverFull);

@@ -145,7 +145,7 @@ int EntryFields::OnCommand(int command) {
       verw_.Refuse();
       return 1;
     case kCommandRecalculate:
-      if (QVTMask* current = verw_.CurrentFP()) verw_.Recalc(current, nullptr);
+      if (QVTMask* current = verw_.CurrentFP()) verw_.Positions().Recalc(current, nullptr);
       verw_.Pages().UpdateControls(true);
       return 1;
     default:
@@ -159,7 +159,7 @@ int EntryFields::OnCommand(int command) {
 }
 
 int EntryFields::CheckPages(int page, int command) {
-  if (QVTMask* current = verw_.CurrentFP(); current != nullptr && current->IsOpenFile()) verw_.Recalc(current, nullptr);
+  if (QVTMask* current = verw_.CurrentFP(); current != nullptr && current->IsOpenFile()) verw_.Positions().Recalc(current, nullptr);
   const int first = page != 0 ? page : 1;
   const int last = page != 0 ? page : verw_.Pages().Count();
   for (int at = first; at <= last; ++at) {

@@ -51,7 +51,7 @@ void RecordEntry::StartEdit(int command) {
       return;
     }
     if (record_.status == 0) {  // a new document without a reference record
-      verw_.Recalc(main, nullptr);
+      verw_.Positions().Recalc(main, nullptr);
       verw_.SetCopy(*main, 1, kCopyOnRead);
     }
     if (record_.status != 3) record_.docFunction = verw_.FunctionNumber();  // a marked document keeps its own
@@ -86,7 +86,7 @@ void RecordEntry::LoadRecordLines() {
   QVTMask* positions = record_.hasPositions != 0 ? verw_.MaskAt(2) : nullptr;
   if (record_.status == 2 && positions != nullptr && positions->Lines().IsValid()) {
     if (positions->Lines().Count() == 0) {
-      const int last = verw_.ReadX(0, 0);
+      const int last = verw_.Positions().ReadX(0, 0);
       positions->Lines().SetCount(last < 0 ? 0 : last);
       if (last < 0) verw_.ShowNumbered(kMessageLinesFull);
     }
@@ -172,7 +172,7 @@ void RecordEntry::DeleteRecord() {
       return;
     }
   } else if (record_.hasPositions != 0) {
-    verw_.DeleteX(nullptr, 2);
+    verw_.Positions().DeleteX(nullptr, 2);
   } else {
     main->Delete();
   }

@@ -213,7 +213,7 @@ void RecordEntry::RecordNotFound(int origin) {
       // The key parts keep what was typed; the copy rules fill the fields behind them.
       const std::int32_t last = lastKeyPart != nullptr ? FieldIndexIn(*main, lastKeyPart) : 0;
       verw_.SetCopy(*main, last + 1, 0);
-      verw_.Recalc(main, nullptr);
+      verw_.Positions().Recalc(main, nullptr);
     }
     verw_.Pages().UpdateControls(true);
   }

@@ -101,7 +101,7 @@ int RecordEntry::Save() {
     }
     // The record and its lines; a chain that was not read whole is not stored.
     try {
-      if (verw_.WriteX(lines) != 0) {
+      if (verw_.Positions().WriteX(lines) != 0) {
         QVTMessageBox(kTextCannotSave, kMbIconExclamation, verw_.BaseWindow());
         return 0;
       }

@@ -219,7 +219,7 @@ TEST_P(FibRunTest, AGroupForPositionsMakesEveryPositionLineARecordWithItsEvent) 
   positions->Lines().Read(4);
   *positions->FieldLink("bpart") = "f";
   positions->Lines().Write(4);
-  app->WriteX(4);
+  app->Positions().WriteX(4);
   ASSERT_EQ(main->Write(), 0);
   main->UnLockCurrent();
   main->Invalidate();

@@ -107,7 +107,7 @@ class LabelRunTest : public RunTest {
     app->RoleMask(kRolePositions)->Lines().Clear();
     *main->FieldLink("bknr") = number;
     *main->FieldLink("bkname") = name;
-    app->WriteX(0);
+    app->Positions().WriteX(0);
     ASSERT_EQ(main->Write(), 0);
   }
   int FieldNumber(const char* symbol) { return app->GetFieldsNumber(app->MaskAt(1)->FieldLink(symbol)); }

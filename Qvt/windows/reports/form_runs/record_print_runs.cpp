@@ -60,7 +60,7 @@ void QVTReportBelegDruck::OnRecord() {
   const MainWaitCursor waiting;  // reading the lines and printing take a while
   QVTBaseApp& app = *App();
   app.SetCopy(*app.MaskAt(1), 1, kCopyFlagsOfRun);
-  const int read = app.ReadX(0, 0);
+  const int read = app.Positions().ReadX(0, 0);
   const int lines = read > 0 ? read : 0;
   if (QVTMask* positions = app.RoleMask(kRolePositions); positions != nullptr && positions->Lines().IsValid())
     positions->Lines().SetCount(lines);

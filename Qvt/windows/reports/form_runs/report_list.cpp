@@ -93,7 +93,7 @@ void QVTReportList::MarkLinkedMasks() {
       QVTMask* mask = app.MaskAt(place);
       if (mask == nullptr) continue;
       if (mask == positions) {
-        app.positionFlags[0] = app.positionFlags[1] = 2;
+        app.Positions().positionFlags[0] = app.Positions().positionFlags[1] = 2;
         if (Params() != nullptr) Params()->readMode = Params()->writeMode = 2;
       }
       if (QVTBaseApp::ChainInfo* chain = app.Chain(mask); chain != nullptr && chain->kind != QVTBaseApp::kUnchained)
