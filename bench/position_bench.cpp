@@ -41,8 +41,8 @@ int Run(const std::filesystem::path& folder, int count, int rounds) {
   app.Create(9, false);
   app.SetMode(QVTBaseApp::kModeDocument);
   if (!app.OpenApp("BK", false)) return 1;
-  QVTMask* main = app.MaskAt(1);
-  QVTMask* lines = app.RoleMask(kRolePositions);
+  QVTMask* main = app.Files().MaskAt(1);
+  QVTMask* lines = app.Files().RoleMask(kRolePositions);
   main->Invalidate();
   lines->Lines().Clear();
   *main->FieldLink("bknr") = "B1";

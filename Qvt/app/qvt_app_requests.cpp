@@ -36,7 +36,7 @@ void QVTApp::OnThreadRequest(int a, int /*b*/, std::intptr_t data) {
       break;
     case kAppRequestDefinitionFunction:
       if (const auto* job = reinterpret_cast<const AppRecord*>(data))
-        jobs_->CallScriptFunction(MaskAt(1) != nullptr ? MaskAt(1)->GetMac() : nullptr, job->program);
+        jobs_->CallScriptFunction(Files().MaskAt(1) != nullptr ? Files().MaskAt(1)->GetMac() : nullptr, job->program);
       break;
     default:
       break;
@@ -79,8 +79,8 @@ void QVTApp::ApplySelectionFilter() {
     persistent_CQVTMemFile store(*selection_);
     list.serialize(store, persistent::loading);
   }
-  for (std::int32_t place = 1; place <= PlaceCount(); ++place) {
-    QVTMask* mask = MaskAt(place);
+  for (std::int32_t place = 1; place <= Files().PlaceCount(); ++place) {
+    QVTMask* mask = Files().MaskAt(place);
     if (mask == nullptr || mask->File() == nullptr) continue;
     for (int i = 0; i < list.Count(); ++i) mask->File()->AddFilter(list.At(i));
   }

@@ -45,7 +45,7 @@ std::int32_t PositionIndexIn(QVTMask& mask, const DField* field) {
 }  // namespace
 
 void AppPositions::SetTimeField() {
-  DField* time = app_.SystemField(2);
+  DField* time = app_.JobFields().SystemField(2);
   if (time == nullptr) return;
   // Runs set the field with every record they read, and the local time costs a time zone
   // conversion: the text is made again only when the clock has gone on to another minute
@@ -61,8 +61,8 @@ void AppPositions::SetTimeField() {
 }
 
 int AppPositions::ReadX(int start, int recalc) {
-  QVTMask* main = app_.MaskAt(1);
-  QVTMask* positions = app_.RoleMask(kRolePositions);
+  QVTMask* main = app_.Files().MaskAt(1);
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return -1;
   std::int64_t link = main->GetRecordLink();
   int line = start;
@@ -70,8 +70,8 @@ int AppPositions::ReadX(int start, int recalc) {
   // The field behind the position number takes its value on every line. Where that is
   // depends on the line's record type (a text line has other fields), so it is looked up
   // once per type rather than once per line.
-  DField* const number = app_.JobField(177);
-  DField* const recalcFrom = app_.JobField(104);
+  DField* const number = app_.JobFields().JobField(177);
+  DField* const recalcFrom = app_.JobFields().JobField(104);
   std::array<DField*, QVTDBDoc::kRecordTypes> numberCopies{};
   std::array<bool, QVTDBDoc::kRecordTypes> numberCopyKnown{};
   while (link != 0) {
@@ -106,8 +106,8 @@ int AppPositions::ReadX(int start, int recalc) {
 }
 
 int AppPositions::WriteX(int count) {
-  QVTMask* main = app_.MaskAt(1);
-  QVTMask* positions = app_.RoleMask(kRolePositions);
+  QVTMask* main = app_.Files().MaskAt(1);
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return -1;
   if (cutHead_ != 0 && main->GetCurrent() == cutHead_)
     throw QVTError("Beleg hat mehr Positionen als geladen werden konnten: Speichern abgelehnt");
@@ -129,7 +129,7 @@ int AppPositions::WriteX(int count) {
     positions->SetRecordLink(c < count ? positions->Lines().RecordLink(c + 1) : 0);
     // Only a record type that has the number field takes it: in a text line whose record
     // has none the same bytes are its text, which the number would overwrite.
-    if (DField* number = app_.JobField(177); number != nullptr && PositionIndexIn(*positions, number) != 0)
+    if (DField* number = app_.JobFields().JobField(177); number != nullptr && PositionIndexIn(*positions, number) != 0)
       number->Copy(std::to_string(c).c_str());
     std::int64_t position = positions->Lines().RecordLink(c);
     positions->Write(&position);
@@ -149,8 +149,8 @@ void AppPositions::FreeChain(QVTMask& positions, std::int64_t link) {
 }
 
 int AppPositions::DeleteX(const char* key, int flags) {
-  QVTMask* main = app_.MaskAt(1);
-  QVTMask* positions = app_.RoleMask(kRolePositions);
+  QVTMask* main = app_.Files().MaskAt(1);
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   if (main == nullptr) return -1;
   auto emptyLines = [&] {
     if (positions != nullptr && positions->Lines().IsValid()) positions->Lines().Clear();
@@ -203,7 +203,7 @@ void AppPositions::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMa
           GetExtern(&mask, &field);
           next = nullptr;
         }
-        if (reference == app_.MaskAt(1) || reference->IsValid()) {
+        if (reference == app_.Files().MaskAt(1) || reference->IsValid()) {
           if (DField* source = field.GetVerweis(); source != nullptr) field.Copy(*source);
         }
       }
@@ -237,9 +237,9 @@ void AppPositions::GetExtern(QVTMask* mask, DField* field, int) {
   if (mask == nullptr || field == nullptr) return;
   auto* reference = dynamic_cast<QVTMask*>(field->GetFp());
   if (reference == nullptr || reference == mask || !reference->IsOpenFile() || reference->GetFileType() == 0 ||
-      reference == app_.MaskAt(1))
+      reference == app_.Files().MaskAt(1))
     return;
-  const bool withPositions = app_.RoleMask(kRolePositions) != nullptr || positionFlags[0] != 0 || positionFlags[1] != 0;
+  const bool withPositions = app_.Files().RoleMask(kRolePositions) != nullptr || positionFlags[0] != 0 || positionFlags[1] != 0;
   if (app_.Mode() == QVTBaseApp::kModeDocument && withPositions && !field->Is(kFlagExternalRead) && !field->Is(kFlagExternalNet))
     return;
   try {
@@ -263,8 +263,8 @@ void AppPositions::GetExtern(QVTMask* mask, DField* field, int) {
 }
 
 int AppPositions::beleg_summe() {
-  QVTMask* main = app_.MaskAt(1);
-  QVTMask* positions = app_.RoleMask(kRolePositions);
+  QVTMask* main = app_.Files().MaskAt(1);
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return 0;
   positions->SetRecType(0);
   const bool autosort =
@@ -324,13 +324,13 @@ int AppPositions::beleg_summe() {
 }
 
 bool AppPositions::IsText() {
-  QVTMask* positions = app_.RoleMask(kRolePositions);
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   return positions != nullptr && positions->RecType() == 1;
 }
 
 bool AppPositions::IsFree() {
-  QVTMask* positions = app_.RoleMask(kRolePositions);
-  DField* kind = app_.JobField(101);
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
+  DField* kind = app_.JobFields().JobField(101);
   return positions != nullptr && positions->RecType() != 1 && kind != nullptr && kind->IsFree() != 0;
 }
 
@@ -338,6 +338,6 @@ void AppPositions::TextLine(QVTMask* mask, const char* text) {
   if (mask == nullptr) return;
   mask->clearbuf();
   mask->SetRecType(1);
-  if (DField* kind = app_.JobField(101); kind != nullptr) kind->Copy("t");
-  if (DField* field = app_.JobField(301); field != nullptr) field->Copy(text != nullptr ? text : "");
+  if (DField* kind = app_.JobFields().JobField(101); kind != nullptr) kind->Copy("t");
+  if (DField* field = app_.JobFields().JobField(301); field != nullptr) field->Copy(text != nullptr ? text : "");
 }

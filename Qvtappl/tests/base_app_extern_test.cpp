@@ -46,8 +46,8 @@ class BaseAppExternTest : public ::testing::TestWithParam<TableMode> {
     }
     app.Create(9, false);
     ASSERT_TRUE(app.OpenApp("EX", false));
-    orders = app.MaskAt(1);
-    customers = app.MaskAt(2);
+    orders = app.Files().MaskAt(1);
+    customers = app.Files().MaskAt(2);
     ASSERT_NE(customers, nullptr);
   }
   void TearDown() override {

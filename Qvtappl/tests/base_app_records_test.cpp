@@ -67,8 +67,8 @@ class BaseAppRecordsTest : public ::testing::TestWithParam<TableMode> {
     apptest::WriteDocumentFunction(1, "Rechnung", "0099");
     app = apptest::OpenDocumentApp();
     ASSERT_NE(app, nullptr);
-    main = app->MaskAt(1);
-    positions = app->RoleMask(kRolePositions);
+    main = app->Files().MaskAt(1);
+    positions = app->Files().RoleMask(kRolePositions);
     ASSERT_NE(positions, nullptr);
     ASSERT_TRUE(positions->Lines().IsValid());
   }
@@ -169,7 +169,7 @@ TEST_P(BaseAppRecordsTest, AChainLongerThanTheLineBufferIsNotStoredCut) {
   app = apptest::OpenDocumentApp();
   maxcachepos = lines;
   ASSERT_NE(app, nullptr);
-  positions = app->RoleMask(kRolePositions);
+  positions = app->Files().RoleMask(kRolePositions);
   EXPECT_EQ(apptest::LoadDocument(*app, "B1"), -1);
   EXPECT_EQ(positions->Lines().Count(), 3);
   EXPECT_THROW(app->Positions().WriteX(3), QVTError);
@@ -199,13 +199,13 @@ TEST_P(BaseAppRecordsTest, DocumentParametersAndRights) {
   app = apptest::OpenDocumentApp(4);
   ASSERT_EQ(app->Parameters().pa_read(2), 0);
   EXPECT_EQ(app->Parameters().CurrentDocumentNumber(), "7");
-  EXPECT_EQ(app->MaskAt(1)->mayChange, 0);  // level 4 < 5
-  EXPECT_EQ(app->MaskAt(1)->mayDelete, 1);
+  EXPECT_EQ(app->Files().MaskAt(1)->mayChange, 0);  // level 4 < 5
+  EXPECT_EQ(app->Files().MaskAt(1)->mayDelete, 1);
   std::int32_t place = 0;
-  EXPECT_STREQ(app->FindAppSymbol("__pakusoko", 0, &place, nullptr)->GetData(), "3");
+  EXPECT_STREQ(app->Files().FindAppSymbol("__pakusoko", 0, &place, nullptr)->GetData(), "3");
   // A parameter set from a script reloads its variable.
   EXPECT_EQ(app->DVAppSetBelegParameter(app->Parameters().DocumentParameter("paaendern"), SString("1")), 1);
-  EXPECT_EQ(app->DVAppSetBelegParameter(app->SystemField(3), SString("x")), 0);
+  EXPECT_EQ(app->DVAppSetBelegParameter(app->JobFields().SystemField(3), SString("x")), 0);
 }
 
 TEST_P(BaseAppRecordsTest, FileParametersGiveTheMaskItsRightsByTheGroupLevel) {
@@ -233,7 +233,7 @@ TEST_P(BaseAppRecordsTest, FileParametersGiveTheMaskItsRightsByTheGroupLevel) {
     EXPECT_EQ(main->mayChange, c.mayChange);
   }
   std::copy(std::begin(saved), std::end(saved), g_levelgroup);
-  EXPECT_EQ(app->Parameters().dp_read(app->MaskAt(QVTBaseApp::kPlaceFileParameters)), 1);
+  EXPECT_EQ(app->Parameters().dp_read(app->Files().MaskAt(AppFiles::kPlaceFileParameters)), 1);
   // The table's counter counts up under the record's lock.
   app->Parameters().dp_update(main);
   app->Parameters().dp_update(main);

@@ -125,7 +125,7 @@ int AppJobs::ExecuteMenuJob(int group, int identifier) {
                          reinterpret_cast<std::intptr_t>(new AppRecord(*job)));
       return 0;
     case kSubJobMaintenance:
-      if (RunningAppShell* shell = GetRunningAppShell()) shell->OpenVerw(*job, app_.SetName());
+      if (RunningAppShell* shell = GetRunningAppShell()) shell->OpenVerw(*job, app_.Files().SetName());
       return 0;
     default:
       if (RunningAppShell* shell = GetRunningAppShell()) shell->RunJob(*job);
@@ -175,8 +175,8 @@ void AppJobs::RunScriptJob(AppRecord* job) {
 void AppJobs::SelectDocumentFunction(int function) {
   app_.SetFunctionNumber(function);
   app_.Parameters().pa_read(function);
-  for (std::int32_t i = 1; i <= QVTBaseApp::kSystemFieldCount; ++i) {
-    DField* field = app_.SystemField(i);
+  for (std::int32_t i = 1; i <= AppJobFields::kSystemFieldCount; ++i) {
+    DField* field = app_.JobFields().SystemField(i);
     if (field != nullptr && std::strcmp(field->Symbol().GetData(), kDocumentFunctionField) == 0)
       field->Copy(std::to_string(function).c_str());
   }

@@ -48,7 +48,7 @@ void QVTUpdate::SelectFunctions(const CString& names, const ErrorSink& showError
 }
 
 int QVTUpdate::ApplyToRecord() {
-  QVTMask* main = application_->MaskAt(1);
+  QVTMask* main = application_->Files().MaskAt(1);
   const int locked = main->LoopLock(1);
   if (locked != 0) return locked;
   for (CUPData* data : selection_) {

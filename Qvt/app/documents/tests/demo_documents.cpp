@@ -49,8 +49,8 @@ bool HeadStored(const std::string& number) {
 
 void StoreDirect(QVTApp& app, const std::string& number, const std::string& kind,
                  const std::vector<std::string>& lines) {
-  QVTMask* head = app.MaskAt(1);
-  QVTMask* positions = app.RoleMask(kRolePositions);
+  QVTMask* head = app.Files().MaskAt(1);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
   head->clearbuf();
   head->Invalidate();
   *head->FieldLink("bknr") = number.c_str();

@@ -78,7 +78,7 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
                       link != nullptr ? static_cast<std::intptr_t>(*link) : 0);
   } else if (link != nullptr) {
     if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
-      QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : verw_.MaskAt(1);
+      QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : verw_.Files().MaskAt(1);
       if (mask != nullptr &&
           verwlinks::ReadByLink(*mask, *link, record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1)) {
         if (AppWindowLink* window = verw_.GetWindow())

@@ -92,7 +92,7 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
     if (boxField != nullptr) boxField->Copy(value.c_str());
     // A data item of its own beside the box: the field in front of it takes the index
     // too, unless that is the box's field already.
-    QVTMask* own = verw_.MaskAt(1);
+    QVTMask* own = verw_.Files().MaskAt(1);
     DField* front = data != box && own != nullptr ? LookupFieldInFront(*own, field) : nullptr;
     if (front != nullptr && front != boxField) front->Copy(value.c_str());
   }

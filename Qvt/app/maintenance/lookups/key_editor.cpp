@@ -33,7 +33,7 @@ int MaintenanceLookups::OnKeyEditorCommand(int command) {
   record_.keyField = verw_.KeyFieldOf(record_.keyNumber);
   if (record_.keyField != nullptr) verw_.Pages().FocusField(record_.keyField);
   // A record read through another mask (the reference mask) is no choice of this key.
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (record_.status == 2 && record_.keyMask != nullptr && record_.keyMask != main) record_.status = 0;
   record_.keyMask = main;
   record_.keyNumberInMask = record_.keyNumber;

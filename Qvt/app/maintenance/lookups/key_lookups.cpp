@@ -29,7 +29,7 @@ CString LowerTwo(const CString& name) {
 }  // namespace
 
 void MaintenanceLookups::BrowseKey() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : main;
   const InfoListRunner runner = GetInfoListRunner();
   verw_.ClearRecordLinks();
@@ -60,7 +60,7 @@ void MaintenanceLookups::BrowseKey() {
 }
 
 void MaintenanceLookups::OpenKeyFileMaintenance() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : main;
   AppRecord entry;
   // The application list's entry of the key's table, as the chooser preset to its name

@@ -19,7 +19,7 @@ constexpr const char* kTextPresetsNotWritten = "Vorbesetzung konnte nicht gespei
 }  // namespace
 
 CString MaintenancePresets::FileName() {
-  const CString name = verw_.GetMaskName(verw_.MaskAt(1));
+  const CString name = verw_.GetMaskName(verw_.Files().MaskAt(1));
   return IsPresetName(name) ? name + ".pre" : CString();
 }
 
@@ -36,7 +36,7 @@ CString MaintenancePresets::SharedPath() {
 }
 
 bool MaintenancePresets::Write() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   const CString path = UserPath();
   if (main == nullptr || path.empty()) return false;
   std::string error;
@@ -46,7 +46,7 @@ bool MaintenancePresets::Write() {
 }
 
 void MaintenancePresets::Load() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (main == nullptr) return;
   if (const auto text = ReadPresetFile(UserPath(), SharedPath())) ApplyPresets(*text, *main);
 }

@@ -38,7 +38,7 @@ void RecordEntry::LoadPresetsAndAutoKey() {
 }
 
 void RecordEntry::StartEdit(int command) {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (record_.status == 0 || record_.status == 1) LoadPresetsAndAutoKey();
   if (verw_.AppKind() == verwkind::kDocuments && main != nullptr &&
       (record_.status != 0 || verw_.Documents().NoReferenceFlag())) {
@@ -82,8 +82,8 @@ void RecordEntry::StartDataEntry() {
 }
 
 void RecordEntry::LoadRecordLines() {
-  if (QVTMask* main = verw_.MaskAt(1)) verw_.SetCopy(*main, 1, kCopyOnRead);
-  QVTMask* positions = record_.hasPositions != 0 ? verw_.MaskAt(2) : nullptr;
+  if (QVTMask* main = verw_.Files().MaskAt(1)) verw_.SetCopy(*main, 1, kCopyOnRead);
+  QVTMask* positions = record_.hasPositions != 0 ? verw_.Files().MaskAt(2) : nullptr;
   if (record_.status == 2 && positions != nullptr && positions->Lines().IsValid()) {
     if (positions->Lines().Count() == 0) {
       const int last = verw_.Positions().ReadX(0, 0);
@@ -141,7 +141,7 @@ int RecordEntry::OnEditCommand(int command) {
 // ---- deleting ----
 
 void RecordEntry::DeleteRecord() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   const bool documents = verw_.AppKind() == verwkind::kDocuments;
   if (main == nullptr || record_.status != 2 || record_.lockState != 0 ||
       (documents && (!verw_.Documents().DocumentLockedForFunction() || record_.keyMask != main))) {

@@ -49,7 +49,7 @@ bool IsKeyOfCurrent(QVTMask& mask, std::int32_t path, const QVTMaskKey& key) {
 }  // namespace
 
 void RecordEntry::ReadByKey() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (main == nullptr || !main->IsOpenFile() || verw_.KeyFieldOf(record_.keyNumber) == nullptr) {
     verw_.Refuse();
     return;
@@ -78,7 +78,7 @@ void RecordEntry::ReadByKey() {
 }
 
 void RecordEntry::ReadShownAgain() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (verw_.GetAppMode() != verwmode::kKeyEntry || record_.status != 2 || verw_.AppKind() == verwkind::kDocuments ||
       main == nullptr || !main->IsOpenFile() || record_.keyMask != main)
     return;
@@ -114,7 +114,7 @@ void RecordEntry::ReadPrevious() {
 
 void RecordEntry::AfterRead(int result, int origin) {
   if (verw_.GetAppMode() != verwmode::kKeyEditor && record_.hasPositions != 0) {
-    if (QVTMask* positions = verw_.MaskAt(2); positions != nullptr && positions->Lines().IsValid()) {
+    if (QVTMask* positions = verw_.Files().MaskAt(2); positions != nullptr && positions->Lines().IsValid()) {
       positions->Lines().Clear();
       verw_.Lines().ClearLineRows();
     }
@@ -130,7 +130,7 @@ void RecordEntry::AfterRead(int result, int origin) {
 
 void RecordEntry::RecordFound() {
   record_.status = 2;
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   const auto documents = [this] { return verw_.AppKind() == verwkind::kDocuments; };
   if (documents() && main != nullptr && record_.keyMask == main) {
     // The document read is the one worked on, under the number it was read as.
@@ -158,7 +158,7 @@ void RecordEntry::RecordFound() {
 }
 
 void RecordEntry::RecordNotFound(int origin) {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   const auto documents = [this] { return verw_.AppKind() == verwkind::kDocuments; };
   if (documents() && main != nullptr && record_.keyMask == main && origin != kOriginInfoList) {
     // A document number that is not stored: no free entry under a typed number. The

@@ -42,7 +42,7 @@ DField* FieldBefore(const QVTMask& mask, const DField* field) {
 }  // namespace
 
 int RecordEntry::Save() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (main == nullptr || !main->IsOpenFile()) {
     verw_.Refuse();
     return 0;
@@ -64,7 +64,7 @@ int RecordEntry::Save() {
                   Trimmed(first != nullptr ? first->GetData() : "").c_str());
     if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) != kIdYes) return 0;
     if (record_.hasPositions != 0)
-      if (QVTMask* positions = verw_.MaskAt(2)) positions->Lines().ClearLinks(0);
+      if (QVTMask* positions = verw_.Files().MaskAt(2)) positions->Lines().ClearLinks(0);
     main->UnLockCurrent();
     asNew = true;
   }
@@ -93,7 +93,7 @@ int RecordEntry::Save() {
     return 0;
   }
   if (record_.fullAccess != 0 && record_.hasPositions != 0) {
-    QVTMask* positions = verw_.MaskAt(2);
+    QVTMask* positions = verw_.Files().MaskAt(2);
     const std::int32_t lines = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
     if (lines > 0 && (ParameterNumber(verw_, "panabere") & kLinesHookFlag) != 0) {
       positions->Lines().Read(1);  // line 1 is the current one for the hook
@@ -111,7 +111,7 @@ int RecordEntry::Save() {
       return 0;
     }
   }
-  if (DField* saved = verw_.JobField(kIdentitySaved)) saved->Copy("1");
+  if (DField* saved = verw_.JobFields().JobField(kIdentitySaved)) saved->Copy("1");
   if (keyChanged) {
     verw_.RunHook(kHookOnDuplicateAuto);
     verw_.RunHook(kHookOnDuplicate);
@@ -135,11 +135,11 @@ int RecordEntry::Save() {
 }
 
 bool RecordEntry::FillOrderNumber() {
-  DField* order = verw_.JobField(kIdentityOrderNumber);
-  QVTMask* counter = verw_.RoleMask(kFileCounter);
+  DField* order = verw_.JobFields().JobField(kIdentityOrderNumber);
+  QVTMask* counter = verw_.Files().RoleMask(kFileCounter);
   if (ParameterNumber(verw_, "paauftragnr") == 0 || order == nullptr || counter == nullptr) return true;
   // The number counts per group: the field in front of the order number names it.
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   DField* group = main != nullptr ? FieldBefore(*main, order) : nullptr;
   if (group == nullptr || Trimmed(group->GetData()).empty()) {
     verw_.ShowNumbered(kMessageOrderGroupEmpty);

@@ -31,7 +31,7 @@ bool WriteInTransaction(QVTMask& main) {
 
 int RecordEntry::OnChangeCommand(int command) {
   if (verw_.Fields().OnCommand(command) != 0) return 1;
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   switch (command) {
     case 135:
     case verwcmd::kStore: {
@@ -64,7 +64,7 @@ int RecordEntry::OnChangeCommand(int command) {
 
 int RecordEntry::OnScriptEntryCommand(int command) {
   if (verw_.Fields().OnCommand(command) != 0) return 1;
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   switch (command) {
     case 135:
     case verwcmd::kStore: {
