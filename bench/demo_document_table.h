@@ -24,7 +24,7 @@ inline bool OpenFilledDemoDocuments(const std::filesystem::path& folder, int cou
   app.Create(9, false);
   app.SetMode(QVTBaseApp::kModeDocument);
   if (!app.OpenApp("BK", false)) return false;
-  QVTMask* main = app.MaskAt(1);
+  QVTMask* main = app.Files().MaskAt(1);
   main->d_trans_on();
   for (int i = 1; i <= count; ++i) {
     main->Invalidate();

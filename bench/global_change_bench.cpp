@@ -82,14 +82,14 @@ int RunOnce(QVTBaseApp& app, int field) {
 
 // The same work as the run per record, through the mask on this thread.
 int ChangeLoop(QVTBaseApp& app, DField& field) {
-  QVTMask& main = *app.MaskAt(1);
+  QVTMask& main = *app.Files().MaskAt(1);
   int changed = 0;
   const std::string lowest(static_cast<std::size_t>(main.GetKeylen(1)), '\0');  // a whole key
   for (int result = main.Read(1, lowest.data(), 0, true); result == 0; result = main.ReadNext()) {
     const std::int64_t link = main.GetCurrent();
     if (main.LoopLock(1) != 0) return -1;
     ApplyFieldChange(field, kChangeAdd, "1", {});
-    app.Recalc(&main, nullptr);
+    app.Positions().Recalc(&main, nullptr);
     main.Write();
     main.UnLock(link);
     ++changed;
@@ -102,9 +102,9 @@ int Run(const std::filesystem::path& folder, int count) {
   if (!tablebench::OpenFilledDemoDocuments(folder, count, app)) return 1;
 
   std::int32_t place = 0, index = 0;
-  DField* field = app.FieldLink("bksumme", &place, &index);
+  DField* field = app.Files().FieldLink("bksumme", &place, &index);
   if (field == nullptr) return 4;
-  const int number = app.GetFieldsNumber(field);
+  const int number = app.Files().GetFieldsNumber(field);
 
   // Each side runs three times; the best time counts (the machine is shared).
   double scan = 1e30;

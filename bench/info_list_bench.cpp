@@ -79,7 +79,7 @@ Fill FillOnce(QVTBaseApp& app) {
   run->done = &done;
   run->closed = &closed;
   auto* loop = new QVTDBLoop;
-  QVTMask& mask = *app.MaskAt(1);
+  QVTMask& mask = *app.Files().MaskAt(1);
   run->SetApp(&app);
   run->SetParams(std::make_unique<ReportParams>());
   run->SetLoop(loop);
@@ -124,7 +124,7 @@ Fill FillOnce(QVTBaseApp& app) {
 int Run(const std::filesystem::path& folder, int count) {
   QVTBaseApp app;
   if (!tablebench::OpenFilledDemoDocuments(folder, count, app)) return 1;
-  QVTMask* main = app.MaskAt(1);
+  QVTMask* main = app.Files().MaskAt(1);
 
   // Each side runs seven times in turn after one round that warms up; the best time counts
   // (the machine is shared).

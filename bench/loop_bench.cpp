@@ -87,7 +87,7 @@ int RunOnce(QVTBaseApp& app) {
 int Run(const std::filesystem::path& folder, int count) {
   QVTBaseApp app;
   if (!tablebench::OpenFilledDemoDocuments(folder, count, app)) return 1;
-  QVTMask* main = app.MaskAt(1);
+  QVTMask* main = app.Files().MaskAt(1);
 
   // Each side runs five times, taking turns; the best time counts (the machine is shared,
   // and the processor time varies less with the others' work than the elapsed one: the

@@ -41,8 +41,8 @@ int Run(const std::filesystem::path& folder, int count, int rounds) {
   app.Create(9, false);
   app.SetMode(QVTBaseApp::kModeDocument);
   if (!app.OpenApp("BK", false)) return 1;
-  QVTMask* main = app.MaskAt(1);
-  QVTMask* lines = app.RoleMask(kRolePositions);
+  QVTMask* main = app.Files().MaskAt(1);
+  QVTMask* lines = app.Files().RoleMask(kRolePositions);
   main->Invalidate();
   lines->Lines().Clear();
   *main->FieldLink("bknr") = "B1";
@@ -53,7 +53,7 @@ int Run(const std::filesystem::path& folder, int count, int rounds) {
     *lines->FieldLink("bpbetrag") = std::to_string(i).c_str();
     lines->Lines().Write(i);
   }
-  app.WriteX(count);
+  app.Positions().WriteX(count);
   main->Write();
 
   std::vector<std::int64_t> positions;
@@ -63,12 +63,12 @@ int Run(const std::filesystem::path& folder, int count, int rounds) {
   QVTFile* table = lines->File();
   for (int round = 0; round < rounds; ++round) {
     Clock::time_point start = Clock::now();
-    app.WriteX(count);
+    app.Positions().WriteX(count);
     appWrite += SecondsSince(start);
 
     start = Clock::now();
     lines->Lines().Clear();
-    if (app.ReadX(0, 0) != count) return 2;
+    if (app.Positions().ReadX(0, 0) != count) return 2;
     appRead += SecondsSince(start);
 
     start = Clock::now();

@@ -119,8 +119,8 @@ int Run(const std::filesystem::path& folder, int count, int rounds) {
   app.Create(9, false);
   app.SetMode(QVTBaseApp::kModeDocument);
   if (!app.OpenApp("BK", false)) return 1;
-  QVTMask* main = app.MaskAt(1);
-  QVTMask* lines = app.RoleMask(kRolePositions);
+  QVTMask* main = app.Files().MaskAt(1);
+  QVTMask* lines = app.Files().RoleMask(kRolePositions);
   for (int g = 1; g <= kGroups; ++g) {
     main->Invalidate();
     *main->FieldLink("bknr") = ("H" + std::to_string(g)).c_str();

@@ -36,33 +36,33 @@ const char* ValueOf(const DField& field) { return field.GetData() != nullptr ? f
 
 DVAPP_EXPORT std::int32_t DVAppReadX(std::int32_t app, std::int32_t n, std::int32_t flag) {
   QVTBaseApp* a = App(app);
-  return a != nullptr ? a->ReadX(n, flag) : kNoObject;
+  return a != nullptr ? a->Positions().ReadX(n, flag) : kNoObject;
 }
 DVAPP_EXPORT std::int32_t DVAppWriteX(std::int32_t app, std::int32_t count) {
   QVTBaseApp* a = App(app);
   if (a == nullptr) return kNoObject;
-  a->WriteX(count);
+  a->Positions().WriteX(count);
   return 0;
 }
 DVAPP_EXPORT std::int32_t DVAppDeleteX(std::int32_t app, DVStrArg key, std::int32_t flags) {
   const OwnedText text(key);
   QVTBaseApp* a = App(app);
-  return a != nullptr ? a->DeleteX(text.CStr(), flags) : kNoObject;
+  return a != nullptr ? a->Positions().DeleteX(text.CStr(), flags) : kNoObject;
 }
 DVAPP_EXPORT std::int32_t DVAppBelegSumme(std::int32_t app) {
   QVTBaseApp* a = App(app);
-  return a != nullptr ? a->beleg_summe() : kNoObject;
+  return a != nullptr ? a->Positions().beleg_summe() : kNoObject;
 }
 // A field of another kind recalculates every field of the mask.
 DVAPP_EXPORT void DVAppRecalc(std::int32_t app, std::int32_t mask, DBFieldBase* field) {
   QVTBaseApp* a = App(app);
   QVTMask* m = Mask(mask);
-  if (a != nullptr && m != nullptr) a->Recalc(m, dvapp::AsDField(field));
+  if (a != nullptr && m != nullptr) a->Positions().Recalc(m, dvapp::AsDField(field));
 }
 DVAPP_EXPORT void DVAppRecalcAll(std::int32_t app, std::int32_t mask) {
   QVTBaseApp* a = App(app);
   QVTMask* m = Mask(mask);
-  if (a != nullptr && m != nullptr) a->Recalc(m, nullptr);
+  if (a != nullptr && m != nullptr) a->Positions().Recalc(m, nullptr);
 }
 DVAPP_EXPORT void DVAppSetCopy(std::int32_t app, std::int32_t mask, std::int32_t first, std::int32_t flagMask) {
   QVTBaseApp* a = App(app);
@@ -80,7 +80,7 @@ DVAPP_EXPORT std::int32_t DVAppSetBelegParameter(std::int32_t app, DBFieldBase* 
 DVAPP_EXPORT std::int32_t DVAppSetSilent(std::int32_t app, std::int32_t n) {
   QVTBaseApp* a = App(app);
   if (a == nullptr) return kNoObject;
-  QVTMask* system = a->MaskAt(QVTBaseApp::kPlaceSystemFields);
+  QVTMask* system = a->Files().MaskAt(AppFiles::kPlaceSystemFields);
   DField* silent = system != nullptr ? system->FieldLink("__silent") : nullptr;
   if (silent == nullptr) return kNoObject;
   const std::int32_t before = static_cast<std::int32_t>(std::strtol(ValueOf(*silent), nullptr, 10));
@@ -114,7 +114,7 @@ DField* CalledField(QVTBaseApp& app, DBFieldBase* field) {
   if (f == nullptr || called == nullptr || f->Symbol().GetData() == nullptr) return nullptr;
   std::int32_t place = 0;
   std::int32_t index = 0;
-  return called->FieldLink(f->Symbol().GetData(), &place, &index);
+  return called->Files().FieldLink(f->Symbol().GetData(), &place, &index);
 }
 }  // namespace
 // 1 with the value read; 0 with the text empty.
@@ -145,9 +145,9 @@ DVAPP_EXPORT std::int32_t DVCalledAppSetField(std::int32_t app, DBFieldBase* fie
 DVAPP_EXPORT std::int32_t DVAppWriteTextfield(std::int32_t app, SString* text) {
   QVTBaseApp* a = App(app);
   if (a == nullptr || text == nullptr) return kNoObject;
-  QVTMask* positions = a->RoleMask(kRolePositions);
-  DField* type = a->JobField(kTypeField);
-  DField* line = a->JobField(kTextField);
+  QVTMask* positions = a->Files().RoleMask(kRolePositions);
+  DField* type = a->JobFields().JobField(kTypeField);
+  DField* line = a->JobFields().JobField(kTextField);
   if (positions == nullptr || type == nullptr || line == nullptr) return -1;
   positions->SetRecType(kTextLineType);
   type->Copy("t");
@@ -160,7 +160,7 @@ namespace {
 std::int32_t ReadJobField(std::int32_t app, SString* text, std::int32_t code) {
   QVTBaseApp* a = App(app);
   if (a == nullptr || text == nullptr) return kNoObject;
-  DField* field = a->JobField(code);
+  DField* field = a->JobFields().JobField(code);
   if (field == nullptr) return -1;
   text->Assign(ValueOf(*field));
   return 0;
@@ -176,26 +176,26 @@ DVAPP_EXPORT std::int32_t DVAppReadStlTextfield(std::int32_t app, SString* text)
 DVAPP_EXPORT std::int32_t IsText(std::int32_t app) {
   QVTBaseApp* a = App(app);
   if (a == nullptr) return 0;
-  const QVTMask* positions = a->RoleMask(kRolePositions);
-  return a->JobField(kTypeField) != nullptr && positions != nullptr && positions->RecType() == kTextLineType ? 1 : 0;
+  const QVTMask* positions = a->Files().RoleMask(kRolePositions);
+  return a->JobFields().JobField(kTypeField) != nullptr && positions != nullptr && positions->RecType() == kTextLineType ? 1 : 0;
 }
 DVAPP_EXPORT std::int32_t IsFree(std::int32_t app) {
   QVTBaseApp* a = App(app);
-  const DField* type = a != nullptr ? a->JobField(kTypeField) : nullptr;
+  const DField* type = a != nullptr ? a->JobFields().JobField(kTypeField) : nullptr;
   return type != nullptr ? is_free(ValueOf(*type)) : 0;
 }
 DVAPP_EXPORT std::int32_t IsStlText(std::int32_t app) {
   QVTBaseApp* a = App(app);
-  const DField* marker = a != nullptr ? a->JobField(kStlMarkerField) : nullptr;
+  const DField* marker = a != nullptr ? a->JobFields().JobField(kStlMarkerField) : nullptr;
   return marker != nullptr && is_text(ValueOf(*marker)) ? 1 : 0;
 }
 DVAPP_EXPORT std::int32_t IsKst(std::int32_t app) {
   QVTBaseApp* a = App(app);
   if (a == nullptr) return 0;
-  const DField* type = a->JobField(kTypeField);
-  const DField* costCentre = a->JobField(kCostCentreField);
+  const DField* type = a->JobFields().JobField(kTypeField);
+  const DField* costCentre = a->JobFields().JobField(kCostCentreField);
   if (type == nullptr || costCentre == nullptr || !type->IsEmpty()) return 0;
-  const QVTMask* secondLines = a->RoleMask(kRoleSecondLines);
+  const QVTMask* secondLines = a->Files().RoleMask(kRoleSecondLines);
   if (secondLines == nullptr || !secondLines->IsOpenFile()) return 0;
   return costCentre->IsEmpty() ? 0 : 1;
 }

@@ -33,8 +33,8 @@ std::int32_t Adopt(std::unique_ptr<QVTDVKey> key) {
 // The mask of a live application whose current record layout holds field.
 const QVTMask* MaskOfField(const DField* field) {
   for (QVTBaseApp* app : dvapp::LiveApplications()) {
-    for (std::int32_t place = QVTBaseApp::kPlaceFileParameters; place <= app->PlaceCount(); ++place) {
-      const QVTMask* mask = place != 0 ? app->MaskAt(place) : nullptr;
+    for (std::int32_t place = AppFiles::kPlaceFileParameters; place <= app->Files().PlaceCount(); ++place) {
+      const QVTMask* mask = place != 0 ? app->Files().MaskAt(place) : nullptr;
       if (mask == nullptr) continue;
       for (std::int32_t i = 1; i <= mask->FieldCount(); ++i) {
         if (mask->FieldAt(i) == field) return mask;

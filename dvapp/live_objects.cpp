@@ -128,8 +128,8 @@ void WithdrawApplication(QVTBaseApp* app) {
 void ForgetMasksOf(QVTBaseApp& application) {
   QVTBaseApp* app = &application;
   // The masks handed out of the application end with it, and the line buffers of them.
-  for (std::int32_t place = QVTBaseApp::kPlaceFileParameters; place <= QVTBaseApp::kMaxPlaces; ++place) {
-    QVTMask* mask = place != 0 ? app->MaskAt(place) : nullptr;
+  for (std::int32_t place = AppFiles::kPlaceFileParameters; place <= AppFiles::kMaxPlaces; ++place) {
+    QVTMask* mask = place != 0 ? app->Files().MaskAt(place) : nullptr;
     if (mask == nullptr) continue;
     for (QVTBigBuf* lines : LineBuffersOf(mask)) {
       if (mask->Lines().Owns(lines)) {

@@ -86,10 +86,10 @@ DVAPP_EXPORT std::int32_t DVAppGetDBHandle(std::int32_t app, DVStrArg name) {
   auto* a = dvapp::ResolveAs<QVTBaseApp>(app, Kind::kApplication);
   if (a == nullptr) return 0;
   const std::string wanted = Lower(std::string(text.Get().View()));
-  for (std::int32_t place = 1; place <= a->PlaceCount(); ++place) {
-    QVTMask* mask = a->MaskAt(place);
+  for (std::int32_t place = 1; place <= a->Files().PlaceCount(); ++place) {
+    QVTMask* mask = a->Files().MaskAt(place);
     if (mask == nullptr) continue;
-    const std::string shortName = Lower(a->Alias(place));
+    const std::string shortName = Lower(a->Files().Alias(place));
     if ((!shortName.empty() && shortName == wanted) || Lower(mask->GetTableName()) == wanted)
       return dvapp::Register(Kind::kMask, mask);
   }

@@ -30,8 +30,8 @@ constexpr std::int64_t kLongestErrorFile = 16 * 1024 * 1024;
 class BaseApplication : public DvApplication {
  public:
   explicit BaseApplication(std::unique_ptr<QVTBaseApp> app) : app_(std::move(app)) {}
-  void* FindSymbol(const char* name) override { return app_->FindSymbol(name, 0, nullptr, nullptr); }
-  const char* FindVarType(const char* name) override { return app_->FindVarType(name); }
+  void* FindSymbol(const char* name) override { return app_->Files().FindSymbol(name, 0, nullptr, nullptr); }
+  const char* FindVarType(const char* name) override { return app_->Files().FindVarType(name); }
   void* Object() override { return app_.get(); }
 
  private:

@@ -60,7 +60,7 @@ class MorvDocRuntimeTest : public morvtest::DocFixture {
 
   DBFieldBase& Field(const char* table, const char* symbol) {
     std::int32_t index = 0;
-    DBFieldBase* field = app_->FindFile(table)->FindSymbol(symbol, 0, &index);
+    DBFieldBase* field = app_->Files().FindFile(table)->FindSymbol(symbol, 0, &index);
     EXPECT_NE(field, nullptr) << symbol;
     return *field;
   }

@@ -70,7 +70,9 @@ CString MaskFileName(const AppRecord& job) {
 QVTApp::QVTApp()
     : pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
-      jobs_(std::make_unique<AppJobs>(*this)) {}
+      jobs_(std::make_unique<AppJobs>(*this)) {
+  Positions().SetTotalsHooks(this);
+}
 
 QVTApp::QVTApp(const AppRecord& job)
     : job_(std::make_unique<AppRecord>(job)),
@@ -79,6 +81,7 @@ QVTApp::QVTApp(const AppRecord& job)
       pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
       jobs_(std::make_unique<AppJobs>(*this)) {
+  Positions().SetTotalsHooks(this);
   LoadMask();
 }
 

@@ -84,7 +84,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
                            public CallMeBack,
                            public ClosingApplication,
                            public ThreadRequestTarget,
-                           public RuleRunHost {
+                           public RuleRunHost,
+                           public AppTotalsHooks {
  public:
   // For the entry: mode 21, mask file name and display name, then loads the mask
   // from the form folder. Throws QVTError "Fehler beim Laden des Formulars <mask file>".
@@ -156,7 +157,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // ---- call-back ----
   intptr_t Call(int code, void* first, void* second) override;
 
-  // ---- hooks and overrides of the base ----
+  // ---- the totals hooks (AppTotalsHooks) and overrides of the base ----
   int OnBelegSummeBegin() override;
   int OnBelegSummePos() override;
   int OnBelegSummeFirstPos() override;

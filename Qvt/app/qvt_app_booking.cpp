@@ -20,7 +20,7 @@ void QVTApp::RunDocumentBooking(int number) { Booking().RunDocumentBooking(numbe
 // 4), which differs from the function for a document taken over from another one. Outside
 // documents, and for a head without a kind yet, the function's.
 int QVTApp::HeadKind() {
-  QVTMask* head = MaskAt(1);
+  QVTMask* head = Files().MaskAt(1);
   const std::int32_t kind = Mode() == kModeDocument && head != nullptr && head->IsOpenFile() ? head->GetJobA() : 0;
   return kind > 0 ? kind : function_;
 }

@@ -20,14 +20,14 @@ constexpr std::uint32_t kFieldExternal = 0x4000;
 
 FieldMask* QVTApp::CurrentFile() const { return CurrentFP(); }
 bool QVTApp::IsMainFile(const FieldMask* mask) const {
-  return mask != nullptr && mask == static_cast<const FieldMask*>(MaskAt(1));
+  return mask != nullptr && mask == static_cast<const FieldMask*>(Files().MaskAt(1));
 }
 bool QVTApp::HoldsRecord(FieldMask* mask) const {
   auto* table = dynamic_cast<QVTMask*>(mask);
   return table != nullptr && table->IsValid();
 }
 void QVTApp::FetchExternal(FieldMask* current, DField& field) {
-  GetExtern(dynamic_cast<QVTMask*>(current), &field, 0);
+  Positions().GetExtern(dynamic_cast<QVTMask*>(current), &field, 0);
 }
 
 void QVTApp::CopyReference(DField& field, const DField* preceding, FieldMask* target, bool enterKey, bool fetched) {

@@ -57,8 +57,8 @@ void QVTApp::ApplySelectionFilter() {
     persistent_CQVTMemFile store(*selection_);
     list.serialize(store, persistent::loading);
   }
-  for (std::int32_t place = 1; place <= PlaceCount(); ++place) {
-    QVTMask* mask = MaskAt(place);
+  for (std::int32_t place = 1; place <= Files().PlaceCount(); ++place) {
+    QVTMask* mask = Files().MaskAt(place);
     if (mask == nullptr || mask->File() == nullptr) continue;
     for (int i = 0; i < list.Count(); ++i) mask->File()->AddFilter(list.At(i));
   }

@@ -103,7 +103,7 @@ QVTVerw::~QVTVerw() {
 
 bool QVTVerw::OpenApp(const CString& name, bool design) {
   const bool opened = QVTApp::OpenApp(name, design);
-  record_.hasPositions = MaskAt(2) != nullptr ? 1 : 0;
+  record_.hasPositions = Files().MaskAt(2) != nullptr ? 1 : 0;
   return opened;
 }
 
@@ -127,7 +127,7 @@ void QVTVerw::ShowNumbered(int n, const CString& argument) {
 
 MainMaskRights QVTVerw::MainRights() const {
   MainMaskRights rights;
-  if (QVTMask* main = MaskAt(1)) {
+  if (QVTMask* main = Files().MaskAt(1)) {
     rights.kind = main->GetFileType();
     rights.mayEnter = main->mayEnter != 0;
     rights.mayChange = main->mayChange != 0;
@@ -137,9 +137,9 @@ MainMaskRights QVTVerw::MainRights() const {
 }
 
 CString QVTVerw::GetMaskName(QVTMask* mask) {
-  for (std::int32_t place = 1; place <= PlaceCount(); ++place) {
-    if (MaskAt(place) != mask || mask == nullptr) continue;
-    const CString& alias = Alias(place);
+  for (std::int32_t place = 1; place <= Files().PlaceCount(); ++place) {
+    if (Files().MaskAt(place) != mask || mask == nullptr) continue;
+    const CString& alias = Files().Alias(place);
     if (!alias.empty()) return alias;
     break;
   }
@@ -229,7 +229,7 @@ void QVTVerw::StartPresetEntry(void* shellApp) {
     window->EnableTabs(false);
     window->SetStatusText(kTextStatusEntry);
   }
-  if (QVTMask* main = MaskAt(1)) main->clearbuf();
+  if (QVTMask* main = Files().MaskAt(1)) main->clearbuf();
   presets_.Load();
   if (QVTPrintDoc* mask = GetMask())
     for (const auto& group : mask->GetGroups())
@@ -292,7 +292,7 @@ void QVTVerw::SelectFunction(int kind, int function) {
                     ? 1
                     : 0;
   try {
-    if (MaskAt(1) != nullptr) Parameters().pa_read(function);
+    if (Files().MaskAt(1) != nullptr) Parameters().pa_read(function);
     if (MaintenanceWindow* window = Window()) {
       const CString name = function == 0 ? CString(kTextMaintenanceTitle) : "/" + Parameters().DocumentFunctionName(function);
       window->SetTitle(window->BaseTitle() + name);
@@ -305,15 +305,15 @@ void QVTVerw::SelectFunction(int kind, int function) {
 }
 
 void QVTVerw::ResetRecords() {
-  QVTMask* main = MaskAt(1);
+  QVTMask* main = Files().MaskAt(1);
   if (main == nullptr) return;
   main->clearbuf();
   if (main->IsOpenFile()) {
     main->Invalidate();
     main->UnLockApplication();
   }
-  for (std::int32_t place = kFirstFurtherMask; place <= PlaceCount(); ++place) {
-    QVTMask* mask = MaskAt(place);
+  for (std::int32_t place = kFirstFurtherMask; place <= Files().PlaceCount(); ++place) {
+    QVTMask* mask = Files().MaskAt(place);
     if (mask == nullptr || mask->GetFileType() <= 2) continue;
     mask->clearbuf();
     if (mask->IsOpenFile()) mask->Invalidate();
@@ -323,14 +323,14 @@ void QVTVerw::ResetRecords() {
 
 void QVTVerw::Reset() {
   ResetRecords();
-  record_.keyMask = MaskAt(1);
+  record_.keyMask = Files().MaskAt(1);
   record_.lockState = 0;
   record_.status = 0;
   record_.docFunction = 0;
   if (AppKind() == verwkind::kDocuments) documents_.ResetDocumentState();
   if (GetAppMode() != verwmode::kKeyEditor) {
     if (record_.hasPositions != 0) {
-      if (QVTMask* positions = MaskAt(2); positions != nullptr && positions->Lines().IsValid()) {
+      if (QVTMask* positions = Files().MaskAt(2); positions != nullptr && positions->Lines().IsValid()) {
         positions->Lines().Clear();
         lines_.ClearLineRows();
       }
@@ -351,7 +351,7 @@ void QVTVerw::RestartEntry(int kind, int function) {
   Reset();
   if (resultCode_ != 0 && callerKey_ != nullptr) {
     record_.keyNumber = 1;
-    if (QVTMask* main = MaskAt(1); main != nullptr && main->IsOpenFile() && main->KeyFields().KeyCount() > 0)
+    if (QVTMask* main = Files().MaskAt(1); main != nullptr && main->IsOpenFile() && main->KeyFields().KeyCount() > 0)
       callerKey_->Key2Fields(main->KeyFields().GetKeyField(*main, 1), kKeyFieldFlag);
     callerKey_.reset();
     Pages().UpdateControls(true);
@@ -391,7 +391,7 @@ void QVTVerw::ShowRecordState() {
     window->SetStatusText(status);
   }
   FkeyInit(record_.pageIndex);
-  if (QVTMask* main = MaskAt(1)) {
+  if (QVTMask* main = Files().MaskAt(1)) {
     Pages().EnableKeyEntryControls(*main);
     KeepFocusOnKey();
   }
@@ -441,7 +441,7 @@ void QVTVerw::CloseMaintenance() {
 }
 
 std::unique_ptr<std::int64_t> QVTVerw::ResultLink() const {
-  QVTMask* main = MaskAt(1);
+  QVTMask* main = Files().MaskAt(1);
   if (!handRecord_ || (record_.status != 2 && record_.status != 3)) return nullptr;
   if (main == nullptr || !main->IsOpenFile()) return nullptr;
   return std::make_unique<std::int64_t>(main->GetCurrent());

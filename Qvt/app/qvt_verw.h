@@ -211,7 +211,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   CString GetCaption() override;
   intptr_t Call(int code, void* first, void* second) override;
   // The function-key list of key entry (page 0 or 1), or the window's page keys.
-  int FkeyInit(int page) override;
+  virtual int FkeyInit(int page);
 
   // ---- start operations (GUI thread) ----
   void StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,

@@ -64,7 +64,7 @@ void QVTVerwBildschirm::StartScreenEntry() {
   SetAppMode(verwmode::kKeyEntry);
   record_.keyNumber = 0;
   record_.keyNumberInMask = 0;
-  record_.keyMask = MaskAt(1);
+  record_.keyMask = Files().MaskAt(1);
   StartKeyEntry();
   SetChanged(false);
 }
@@ -147,8 +147,8 @@ int QVTVerwBildschirm::FkeyInit(int page) {
 int QVTVerwBildschirm::OnKeyEntryCommand(int command) {
   assert(GetAppMode() == verwmode::kKeyEntry);  // reached only through Dispatch in key entry
   // A record read through another mask (a look-up) is not the run's record.
-  if (record_.status == 2 && record_.keyMask != nullptr && record_.keyMask != MaskAt(1)) record_.status = 0;
-  record_.keyMask = MaskAt(1);
+  if (record_.status == 2 && record_.keyMask != nullptr && record_.keyMask != Files().MaskAt(1)) record_.status = 0;
+  record_.keyMask = Files().MaskAt(1);
   record_.keyNumber = 0;
   record_.keyNumberInMask = 0;
   const int answer = OnRecordCommand(command);
@@ -159,7 +159,7 @@ int QVTVerwBildschirm::OnKeyEntryCommand(int command) {
 int QVTVerwBildschirm::OnRecordCommand(int command) {
   switch (command) {
     case verwcmd::kEnter: {
-      QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : MaskAt(1);
+      QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : Files().MaskAt(1);
       std::int64_t position = handedLink_.load();
       // The record of the link, then its place on key path 1, from which it can be locked.
       int read = mask != nullptr && mask->IsOpenFile() && position != 0 ? mask->DRead(&position, 0) : -1;
@@ -203,7 +203,7 @@ int QVTVerwBildschirm::OnRecordCommand(int command) {
 }
 
 void QVTVerwBildschirm::BrowseKey() {
-  QVTMask* main = MaskAt(1);
+  QVTMask* main = Files().MaskAt(1);
   InfoListRunner runner = GetInfoListRunner();
   ClearRecordLinks();
   if (runner == nullptr || main == nullptr || !main->IsOpenFile()) {
@@ -228,7 +228,7 @@ void QVTVerwBildschirm::BrowseKey() {
 // ---- saving ----
 
 QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& position) {
-  QVTMask* main = MaskAt(1);
+  QVTMask* main = Files().MaskAt(1);
   if (main == nullptr || !main->IsOpenFile()) {
     Refuse();
     return SaveResult::kFailed;
@@ -248,7 +248,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
                   ScreenTrim(KeyFieldOf(1) != nullptr ? KeyFieldOf(1)->GetData() : "").c_str());
     if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, BaseWindow()) != kIdYes) return SaveResult::kFailed;
     if (record_.hasPositions != 0)
-      if (QVTMask* positions = MaskAt(2)) positions->Lines().ClearLinks(0);
+      if (QVTMask* positions = Files().MaskAt(2)) positions->Lines().ClearLinks(0);
     main->UnLockCurrent();
     duplicate = true;
   }
@@ -259,14 +259,14 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
   // The copy is a new record: the table forgets the one it was copied from.
   if (record_.status == 1 || duplicate) main->File()->Invalidate();
   if (record_.fullAccess != 0 && record_.hasPositions != 0) {
-    QVTMask* positions = MaskAt(2);
+    QVTMask* positions = Files().MaskAt(2);
     const std::int32_t lines = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
     if (lines > 0 && (ScreenParameterNumber(*this, "panabere") & kScreenLinesHookFlag) != 0) {
       positions->Lines().Read(1);
       RunHook(kScreenHookLinesSaved);
     }
     try {
-      if (WriteX(lines) != 0) {
+      if (Positions().WriteX(lines) != 0) {
         QVTMessageBox(kScreenTextCannotSave, kMbIconExclamation, BaseWindow());
         return SaveResult::kFailed;
       }
@@ -275,7 +275,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
       return SaveResult::kFailed;
     }
   }
-  if (DField* saved = JobField(kScreenIdentitySaved)) saved->Copy("1");
+  if (DField* saved = JobFields().JobField(kScreenIdentitySaved)) saved->Copy("1");
   position = 0;
   if (main->Write(&position) != 0) {
     QVTMessageBox(kScreenTextCannotSave, kMbIconExclamation, BaseWindow());

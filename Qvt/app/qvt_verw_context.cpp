@@ -23,7 +23,7 @@ CallMeBack* VerwContext::MessageParent() const { return verw_.BaseWindow(); }
 
 void VerwContext::Refuse() { verw_.Refuse(); }
 
-QVTMask* VerwContext::MainMask() const { return verw_.MaskAt(1); }
+QVTMask* VerwContext::MainMask() const { return verw_.Files().MaskAt(1); }
 
 std::int32_t VerwContext::GetAppMode() const { return verw_.GetAppMode(); }
 
@@ -45,7 +45,7 @@ void VerwContext::ShowNumbered(int n, const CString& argument) { verw_.ShowNumbe
 
 QVTMask* VerwContext::CurrentMask() const { return verw_.CurrentFP(); }
 
-void VerwContext::Recalc(QVTMask* mask) { verw_.Recalc(mask, nullptr); }
+void VerwContext::Recalc(QVTMask* mask) { verw_.Positions().Recalc(mask, nullptr); }
 
 void VerwContext::ShowPage(int page) {
   if (AppWindowLink* link = verw_.GetAppWindow()) link->ShowPage(page);
@@ -125,7 +125,7 @@ void VerwContext::StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMa
 
 // ---- the record entry ----
 
-QVTMask* VerwContext::MaskAt(std::int32_t place) const { return verw_.MaskAt(place); }
+QVTMask* VerwContext::MaskAt(std::int32_t place) const { return verw_.Files().MaskAt(place); }
 
 void VerwContext::SetAppMode(std::int32_t mode) { verw_.SetAppMode(mode); }
 
@@ -145,15 +145,15 @@ void VerwContext::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMas
   verw_.SetCopy(mask, from, flagMask);
 }
 
-int VerwContext::ReadX(int start, int recalc) { return verw_.ReadX(start, recalc); }
+int VerwContext::ReadX(int start, int recalc) { return verw_.Positions().ReadX(start, recalc); }
 
-int VerwContext::WriteX(int count) { return verw_.WriteX(count); }
+int VerwContext::WriteX(int count) { return verw_.Positions().WriteX(count); }
 
-int VerwContext::DeleteX(const char* key, int flags) { return verw_.DeleteX(key, flags); }
+int VerwContext::DeleteX(const char* key, int flags) { return verw_.Positions().DeleteX(key, flags); }
 
-QVTMask* VerwContext::RoleMask(std::int32_t role) const { return verw_.RoleMask(role); }
+QVTMask* VerwContext::RoleMask(std::int32_t role) const { return verw_.Files().RoleMask(role); }
 
-DField* VerwContext::JobField(std::int32_t code) const { return verw_.JobField(code); }
+DField* VerwContext::JobField(std::int32_t code) const { return verw_.JobFields().JobField(code); }
 
 qvtdocs::DocumentOperations* VerwContext::DocumentOperations() { return qvtdocs::OperationsOf(verw_); }
 

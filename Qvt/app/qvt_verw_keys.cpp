@@ -5,7 +5,7 @@
 #include "Qvtappl/mask/qvt_mask.h"
 
 DField* QVTVerw::KeyFieldOf(std::int32_t n) {
-  QVTMask* main = MaskAt(1);
+  QVTMask* main = Files().MaskAt(1);
   if (main == nullptr || !main->IsOpenFile() || n < 1 || n > main->KeyFields().KeyCount()) return nullptr;
   return main->KeyFields().GetKeyField(*main, n);
 }

@@ -105,7 +105,7 @@ int QVTVerw::OnKeyEntryCommand(int command) {
   if (MaintenanceWindow* window = Window(); window != nullptr && window->KeyNumber() > 0)
     record_.keyNumber = window->KeyNumber();
   record_.keyField = KeyFieldOf(record_.keyNumber);
-  QVTMask* main = MaskAt(1);
+  QVTMask* main = Files().MaskAt(1);
   // In documents the key paths behind the main mask's own go on over the reference mask.
   QVTMask* reference = AppKind() == verwkind::kDocuments ? ReferenceMask() : nullptr;
   const std::int32_t own = main != nullptr ? main->GetMainKeys() : 0;

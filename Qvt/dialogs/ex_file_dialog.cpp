@@ -93,8 +93,8 @@ CExFileDlg::CExFileDlg(QWidget* ownerWindow, CallMeBack* owner, QVTBaseApp& app,
 }
 
 void CExFileDlg::OnInitDialog() {
-  for (std::int32_t place = 1; place <= app_.PlaceCount() && tables_.size() < kMaxTables; ++place) {
-    QVTMask* mask = app_.MaskAt(place);
+  for (std::int32_t place = 1; place <= app_.Files().PlaceCount() && tables_.size() < kMaxTables; ++place) {
+    QVTMask* mask = app_.Files().MaskAt(place);
     if (mask == nullptr) continue;
     tables_.push_back(mask);
     tableList_->addItem(qvtwin::ToQString(mask->GetTableName()));
@@ -124,7 +124,7 @@ void CExFileDlg::ShowTable(int index) {
     fields_.push_back(field);
     labels_->addItem(qvtwin::ToQString(field->GetBezeichnung()));
     symbols_->addItem(qvtwin::ToQString(field->Symbol().View()));
-    numbers_->addItem(FieldNumberText(app_.GetFieldsNumber(field)));
+    numbers_->addItem(FieldNumberText(app_.Files().GetFieldsNumber(field)));
   }
   for (QListWidget* list : {static_cast<QListWidget*>(labels_), static_cast<QListWidget*>(symbols_),
                             static_cast<QListWidget*>(numbers_)}) {

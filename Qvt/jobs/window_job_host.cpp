@@ -111,7 +111,7 @@ bool WindowJobHost::OpenPresets(const AppRecord& entry, const CString& mask) {
   if (application.empty()) {
     const QVTApp* shown = RunningAppOf(ActiveAppWindow());
     if (shown == nullptr) return false;
-    application = shown->SetName();
+    application = shown->Files().SetName();
   }
   if (application.empty()) return false;
   if (!openWindow) return NotAvailable("Die Vorgabenerfassung");

@@ -123,7 +123,7 @@ QVTApp* AppWindowKeyHost::Running() const { return App() != nullptr ? App()->Run
 
 QVTMask* AppWindowKeyHost::MainMask() const {
   QVTApp* running = Running();
-  return running != nullptr ? running->MaskAt(1) : nullptr;
+  return running != nullptr ? running->Files().MaskAt(1) : nullptr;
 }
 
 std::vector<std::string> AppWindowKeyHost::Keys() const {

@@ -89,7 +89,7 @@ std::unique_ptr<QVTBaseApp> OpenBrowseApp(QVTLoopControlWnd& run) {
   QVTBaseApp* runs = run.App();
   if (runs == nullptr) return nullptr;
   AppRecord entry;
-  entry.appName = runs->SetName();
+  entry.appName = runs->Files().SetName();
   QVTApp* running = nullptr;
   try {
     running = new QVTVerw(entry);

@@ -127,7 +127,7 @@ InfoBoxItem ShownInfoBox(QVTApp& owner, const CPrintInfoBox& box) {
   shown.firstLine = box.GetSecondText().c_str();
   shown.lastLine = box.GetFirstSetting();
   auto* bound = dynamic_cast<DField*>(box.GetLinkedField());
-  QVTMask* own = owner.MaskAt(1);
+  QVTMask* own = owner.Files().MaskAt(1);
   DField* lineField = bound != nullptr && own != nullptr ? FieldInFront(*own, bound) : nullptr;
   shown.currentLine = TextOf(lineField != nullptr ? lineField : bound);
   if (bound == nullptr) return shown;

@@ -72,14 +72,14 @@ int QVTDBLoop::SetSource(QVTBaseApp* app, QVTMask* mask, int keyPath) {
   app_ = app;
   mask_ = mask;
   keyPath_ = keyPath;
-  positions_ = app != nullptr ? app->RoleMask(kRolePositions) : nullptr;
+  positions_ = app != nullptr ? app->Files().RoleMask(kRolePositions) : nullptr;
   if (mask_ != nullptr) mask_->ClearFilter();
   if (positions_ != nullptr) positions_->ClearFilter();
   return 0;
 }
 
 int QVTDBLoop::Prepare(QVTBaseApp* app) {
-  QVTMask* main = app->MaskAt(1);
+  QVTMask* main = app->Files().MaskAt(1);
   SetSource(app, main, 1);
   const std::int32_t order = params_ != nullptr ? params_->orderField : 0;
   // The last key path whose first field is the order field reads in its order.
@@ -235,7 +235,7 @@ int QVTDBLoop::ReadSortLine() {
   newRecord_ = true;
   lastLink_ = wellFormed ? parsed.mainLink : 0;
   const int place = wellFormed ? parsed.place : 0;
-  QVTMask* target = place >= 1 && place <= QVTBaseApp::kMaxPlaces ? app_->MaskAt(place) : nullptr;
+  QVTMask* target = place >= 1 && place <= AppFiles::kMaxPlaces ? app_->Files().MaskAt(place) : nullptr;
   // A line of another layout is as faulty as one naming a mask that is not there.
   if (target == nullptr || !target->IsOpenFile()) {
     if (GetMaskUi() != nullptr) GetMaskUi()->ShowError(QVTError("Sortierindex fehlerhaft"));
@@ -247,10 +247,10 @@ int QVTDBLoop::ReadSortLine() {
 
 bool QVTDBLoop::SortsOnPositions(int sortField) const {
   if (sortField == 0 || app_ == nullptr || positions_ == nullptr) return false;
-  const QVTMask* sorted = app_->GetFieldsFile(sortField);
+  const QVTMask* sorted = app_->Files().GetFieldsFile(sortField);
   bool fromPositions = false;
-  for (std::int32_t place = 1; place <= QVTBaseApp::kMaxPlaces; ++place) {
-    const QVTMask* mask = app_->MaskAt(place);
+  for (std::int32_t place = 1; place <= AppFiles::kMaxPlaces; ++place) {
+    const QVTMask* mask = app_->Files().MaskAt(place);
     if (mask == positions_) fromPositions = true;
     if (mask != nullptr && mask == sorted) return fromPositions;
   }
@@ -272,18 +272,18 @@ bool QVTDBLoop::WalksPositions() const {
 
 int QVTDBLoop::ReadLinked() {
   if (app_ == nullptr) return 0;
-  if (mask_ == app_->MaskAt(1)) {
+  if (mask_ == app_->Files().MaskAt(1)) {
     if (const int linked = ReadLinkedOfMain(); linked != 0) return linked;
   }
   // The working record takes the referenced values and calculations of the record read,
   // as a record maintenance shows them: the run's work sees the same fields.
-  if (QVTMask* main = app_->MaskAt(1)) app_->SetCopy(*main, 1, kCopyFlagsOfRun);
+  if (QVTMask* main = app_->Files().MaskAt(1)) app_->SetCopy(*main, 1, kCopyFlagsOfRun);
   return 0;
 }
 
 int QVTDBLoop::ReadLinkedOfMain() {
   const bool walking = positionLine_ != 0;
-  if (!walking && app_->IsChained()) {
+  if (!walking && app_->Files().IsChained()) {
     if (const int linked = ReadLinkedMasks(); linked != 0) return linked;
   }
   if (positions_ == nullptr) return 0;
@@ -292,7 +292,7 @@ int QVTDBLoop::ReadLinkedOfMain() {
   if (positionLine_ == 0) {
     // Emptying the line buffer clears all its links: only when it holds lines.
     if (positions_->Lines().Count() > 0) positions_->Lines().Clear();
-    positionCount_ = app_->ReadX(0, 0);
+    positionCount_ = app_->Positions().ReadX(0, 0);
     if (positionCount_ < 0) positionCount_ = positions_->Lines().Count();
   }
   if (!WalksPositions()) return 0;
@@ -348,15 +348,15 @@ void CopyReferencedValues(QVTMask& to, const DField* keyField) {
 
 }  // namespace
 
-bool QVTDBLoop::ReadLinkedRecord(QVTMask& mask, const QVTBaseApp::ChainInfo& chain) {
+bool QVTDBLoop::ReadLinkedRecord(QVTMask& mask, const AppFiles::ChainInfo& chain) {
   if (chain.chainKeyField == nullptr || chain.keyNumber < 1) return false;
   switch (chain.kind) {
-    case QVTBaseApp::kChainComplete:
+    case AppFiles::kChainComplete:
       if (chain.linkedMask == nullptr || chain.linkField == nullptr) return false;
       mask.clearbuf();
       CopyLinkValues(*chain.linkedMask, chain.linkField, mask, chain.chainKeyField);
       return mask.Read(chain.keyNumber, chain.chainKeyField, 0) == 0;
-    case QVTBaseApp::kChainPartial: {
+    case AppFiles::kChainPartial: {
       // The first record that belongs to the reference, in key order.
       if (chain.linkedMask == nullptr || chain.linkField == nullptr) return false;
       mask.clearbuf();
@@ -373,7 +373,7 @@ bool QVTDBLoop::ReadLinkedRecord(QVTMask& mask, const QVTBaseApp::ChainInfo& cha
       }
       return true;
     }
-    case QVTBaseApp::kChainByKey1:
+    case AppFiles::kChainByKey1:
       mask.clearbuf();
       CopyReferencedValues(mask, chain.chainKeyField);
       return mask.Read(chain.keyNumber, chain.chainKeyField, 0) == 0;
@@ -386,14 +386,14 @@ int QVTDBLoop::ReadLinkedMasks() {
   // Every chained mask is read even after one failed: stopping there would leave the
   // masks after it holding the previous main record's records.
   int result = 0;
-  for (std::int32_t place = 2; place <= app_->PlaceCount(); ++place) {
-    QVTMask* mask = app_->MaskAt(place);
+  for (std::int32_t place = 2; place <= app_->Files().PlaceCount(); ++place) {
+    QVTMask* mask = app_->Files().MaskAt(place);
     if (mask == nullptr || mask == positions_ || !mask->IsOpenFile()) continue;
-    const QVTBaseApp::ChainInfo* chain = app_->Chain(mask);
-    if (chain == nullptr || chain->kind < QVTBaseApp::kChainComplete) continue;
+    const AppFiles::ChainInfo* chain = app_->Files().Chain(mask);
+    if (chain == nullptr || chain->kind < AppFiles::kChainComplete) continue;
     if (!ReadLinkedRecord(*mask, *chain)) {
       mask->clearbuf();
-      const bool belongs = chain->kind == QVTBaseApp::kChainPartial;
+      const bool belongs = chain->kind == AppFiles::kChainPartial;
       const int failure = belongs && params_ != nullptr && params_->writeMode == 2 ? 2 : 1;
       if (result == 0 || failure == 2) result = failure;
     }
@@ -508,8 +508,8 @@ LoopState QVTDBLoop::DeleteAndReadNext() {
   const int nextResult = sortField_ != 0 ? ReadSortLine() : mask_->ReadNextWithFilter();
   std::int64_t next = nextResult == 0 ? mask_->GetCurrent() : 0;
   if (current != 0 && mask_->ReadRecno(&current) == 0 && mask_->ReadKeyPath(1) == 0 && mask_->LoopLock(0) == 0) {
-    if (mask_ == app_->MaskAt(1) && positions_ != nullptr)
-      app_->DeleteX(nullptr, 2);
+    if (mask_ == app_->Files().MaskAt(1) && positions_ != nullptr)
+      app_->Positions().DeleteX(nullptr, 2);
     else
       mask_->Delete();
   }

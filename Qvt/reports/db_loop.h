@@ -113,7 +113,7 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   };
   void ServeRequests();
   void DropRequest(const Request& request);
-  bool ReadLinkedRecord(QVTMask& mask, const QVTBaseApp::ChainInfo& chain);
+  bool ReadLinkedRecord(QVTMask& mask, const AppFiles::ChainInfo& chain);
   void BuildLowKey();
   void BuildHighKey();
   // 0 when the read succeeded and the record lies within the high key, -1 otherwise.

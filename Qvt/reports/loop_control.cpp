@@ -64,7 +64,7 @@ int QVTLoopControlWnd::ReleaseRun() {
 
 int QVTLoopControlWnd::PrepareRun() {
   if (params_ && params_->orderField == 0 && app_ != nullptr) {
-    if (QVTMask* main = app_->MaskAt(1); main != nullptr) {
+    if (QVTMask* main = app_->Files().MaskAt(1); main != nullptr) {
       const MaskKeyTable& keys = main->KeyFieldTable();
       if (keys.KeyCount() > 0) {
         const DField* first = keys.GetKeyField(*main, 1);

@@ -29,7 +29,7 @@ void QVTReportSort::MakeJob() {
     dbLoop = dynamic_cast<QVTDBLoop*>(&loop);
     if (dbLoop != nullptr) mask = dbLoop->Mask();
   });
-  if (mask == nullptr) mask = App()->MaskAt(1);
+  if (mask == nullptr) mask = App()->Files().MaskAt(1);
   if (mask == nullptr) return;
   job_ = std::make_unique<SortJob>(*App(), *mask, dbLoop);
   job_->WriteDescriptor(fields_, count_, descending_ ? 1 : 0);
@@ -52,9 +52,9 @@ void QVTReportSort::OnLoopStart() {
 int QVTReportSort::AcceptRecord() {
   QVTBaseApp* app = App();
   const ReportParams* params = Params();
-  QVTMask* positions = app != nullptr ? app->RoleMask(kRolePositions) : nullptr;
+  QVTMask* positions = app != nullptr ? app->Files().RoleMask(kRolePositions) : nullptr;
   if (positions == nullptr || params == nullptr || params->readMode != 2) return 1;
-  if (app->IsText() || app->IsFree()) return 0;
+  if (app->Positions().IsText() || app->Positions().IsFree()) return 0;
   if (params->writeMode == 2 && positions->GetCurrent() <= 0) return 0;
   return 1;
 }

@@ -64,7 +64,7 @@ void SortJob::WriteDescriptor(const std::vector<OutputFieldEntry>& fields, int c
   descriptor->SetCRLF();
   if (count_ > 0) {
     const OutputFieldEntry& header = fields_[0];
-    const bool headerField = header.fieldNumber != 0 && app_.GetKp(header.fieldNumber) != nullptr;
+    const bool headerField = header.fieldNumber != 0 && app_.Files().GetKp(header.fieldNumber) != nullptr;
     const std::string table = mask_.TableName().c_str();
     const std::string output = BuildUserFilename(table.c_str()).c_str();
     userFolder_ = output.size() > table.size() ? output.substr(0, output.size() - table.size()) : "";
@@ -77,7 +77,7 @@ void SortJob::WriteDescriptor(const std::vector<OutputFieldEntry>& fields, int c
     }
     for (int i = 1; i <= count_; ++i) {
       const OutputFieldEntry& entry = fields_[static_cast<std::size_t>(i)];
-      const DField* field = app_.GetKp(entry.fieldNumber);
+      const DField* field = app_.Files().GetKp(entry.fieldNumber);
       const int width = field != nullptr ? field->GetLa() : 0;
       PutLine(*descriptor, std::to_string(width));
       PutLine(*descriptor, std::to_string((entry.joinFlag & 1) != 0 ? -entry.fieldNumber : entry.fieldNumber));
@@ -92,15 +92,15 @@ void SortJob::WriteDescriptor(const std::vector<OutputFieldEntry>& fields, int c
 
 void SortJob::WriteRecord() {
   int place = 0;
-  for (int p = 1; p <= QVTBaseApp::kMaxPlaces; ++p) {
-    if (app_.MaskAt(p) == &mask_) {
+  for (int p = 1; p <= AppFiles::kMaxPlaces; ++p) {
+    if (app_.Files().MaskAt(p) == &mask_) {
       place = p;
       break;
     }
   }
   // A position record walked from the line buffer has its line's link; otherwise the
   // position mask's current record counts.
-  const QVTMask* positions = app_.RoleMask(kRolePositions);
+  const QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   std::int64_t positionLink = 0;
   if (positions != nullptr) {
     const int line = loop_ != nullptr ? loop_->PositionLine() : 0;
@@ -109,7 +109,7 @@ void SortJob::WriteRecord() {
   positionLink = std::max<std::int64_t>(0, positionLink);
   record_ = SortRecordPrefix(place, std::max<std::int64_t>(0, mask_.GetCurrent()), positionLink);
   for (int i = 1; i <= count_; ++i) {
-    const DField* field = app_.GetKp(fields_[static_cast<std::size_t>(i)].fieldNumber);
+    const DField* field = app_.Files().GetKp(fields_[static_cast<std::size_t>(i)].fieldNumber);
     if (field != nullptr) AppendSortValue(record_, *field, field->GetLa());
   }
   record_ += "\r\n";

@@ -29,7 +29,7 @@ int TextLineSelectionsHold(QVTBaseApp& app, QVTMask& positions, const ReportPara
   // them.
   auto shared = [&app](const char* symbol) -> const DField* {
     for (const std::int32_t code : {101, 103}) {
-      const DField* field = app.JobField(code);
+      const DField* field = app.JobFields().JobField(code);
       if (field != nullptr && symbol != nullptr && std::strcmp(field->Symbol().GetData(), symbol) == 0) return field;
     }
     return nullptr;

@@ -147,8 +147,8 @@ void AppParameters::Create(bool design) {
     else if (b.kind == Kind::kInt) variable = &p.fileInts[i];
     p.fileList.push_back(std::make_unique<Parms>(variable, b.symbol, b.code));
   }
-  p.fileMask = std::make_unique<QVTMask>(QVTBaseApp::kPlaceFileParameters, nullptr);
-  app_.Slot(QVTBaseApp::kPlaceFileParameters) = p.fileMask.get();
+  p.fileMask = std::make_unique<QVTMask>(AppFiles::kPlaceFileParameters, nullptr);
+  app_.Files().SetOwnMask(AppFiles::kPlaceFileParameters, p.fileMask.get());
   p.fileMask->ParmsLink("DP", p.fileList, design);
 
   p.documentList.clear();
@@ -160,15 +160,15 @@ void AppParameters::Create(bool design) {
     else if (b.kind == Kind::kDouble) variable = &p.positionCount;
     p.documentList.push_back(std::make_unique<Parms>(variable, b.symbol, b.code));
   }
-  p.documentMask = std::make_unique<QVTMask>(QVTBaseApp::kPlaceDocumentParameters, &app_);
-  app_.Slot(QVTBaseApp::kPlaceDocumentParameters) = p.documentMask.get();
+  p.documentMask = std::make_unique<QVTMask>(AppFiles::kPlaceDocumentParameters, &app_);
+  app_.Files().SetOwnMask(AppFiles::kPlaceDocumentParameters, p.documentMask.get());
   p.documentMask->ParmsLink("PA", p.documentList, design);
 }
 
 void AppParameters::Destroy() {
   if (!records_) return;
-  app_.Slot(QVTBaseApp::kPlaceFileParameters) = nullptr;
-  app_.Slot(QVTBaseApp::kPlaceDocumentParameters) = nullptr;
+  app_.Files().SetOwnMask(AppFiles::kPlaceFileParameters, nullptr);
+  app_.Files().SetOwnMask(AppFiles::kPlaceDocumentParameters, nullptr);
   records_->fileList.clear();
   records_->fileMask.reset();
   records_->documentList.clear();
@@ -247,7 +247,7 @@ void AppParameters::dp_update(QVTMask* mask) {
 
 int AppParameters::pa_read(int number) {
   QVTMask* pa = records_ ? records_->documentMask.get() : nullptr;
-  QVTMask* main = app_.MaskAt(1);
+  QVTMask* main = app_.Files().MaskAt(1);
   if (pa == nullptr || !pa->IsOpenFile() || main == nullptr) return 0;
   DField* file = DocumentParameter("padatei");
   DField* function = DocumentParameter("panr");
@@ -270,8 +270,8 @@ int AppParameters::pa_read(int number) {
   documentNumber_ = ParameterText("pabelegnr");
   for (auto& parms : records_->documentList) parms->SetParm();
   for (const auto& [system, parameter] : kSystemCopies) {
-    for (std::int32_t i = 1; i <= QVTBaseApp::kSystemFieldCount; ++i) {
-      DField* field = app_.SystemField(i);
+    for (std::int32_t i = 1; i <= AppJobFields::kSystemFieldCount; ++i) {
+      DField* field = app_.JobFields().SystemField(i);
       if (std::strcmp(field->Symbol().GetData(), system) == 0) field->Copy(ParameterText(parameter));
     }
   }

@@ -53,14 +53,14 @@ QVTRivoFile* AppRivoInput::OpenInput(SString input, SString mainSymbols, SString
 
 QVTRivoFile* AppRivoInput::OpenInputEx(SString input, SString mainSymbols, SString positionSymbols,
                                       SString lastSymbols) {
-  QVTMask* main = app_.MaskAt(1);
-  const std::string mainName = main != nullptr ? main->GetTableName() : app_.PlaceName(1);
+  QVTMask* main = app_.Files().MaskAt(1);
+  const std::string mainName = main != nullptr ? main->GetTableName() : app_.Files().PlaceName(1);
   if (main == nullptr || !main->IsOpenFile()) {
     throw QVTError(("Kann Arbeitsdatei " + mainName + " nicht oeffnen - keine Tabelle").c_str());
   }
   QVTMask* positions = nullptr;
   if (main->IsExtendedFile()) {
-    positions = app_.RoleMask(kRolePositions);
+    positions = app_.Files().RoleMask(kRolePositions);
     if (positions == nullptr || !positions->IsOpenFile()) {
       const std::string name = RivoText(main->File()->Definition().ExFileName());
       throw QVTError(("Kann Arbeitsdatei " + name + " nicht oeffnen").c_str());

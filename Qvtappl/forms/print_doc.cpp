@@ -206,7 +206,7 @@ DBFieldBase* QVTPrintDoc::FindDBField(const char* name, std::int32_t flags) {
     return FindGlobalField(name);
   }
   if (QVTBaseApp* app = GetApp()) {
-    if (DBFieldBase* field = app->FindSymbol(name, flags, nullptr, nullptr)) return field;
+    if (DBFieldBase* field = app->Files().FindSymbol(name, flags, nullptr, nullptr)) return field;
   }
   return FindGlobalField(name);
 }

@@ -84,7 +84,7 @@ void QVTPrintDoc::BindFields(DocApplication* application) {
         DBFieldBase* field = nullptr;
         if (base == nullptr) {
           field = application->FindSymbol(reference, recordType).maskField;
-        } else if (QVTMask* mask = base->FindFile(reference.c_str())) {
+        } else if (QVTMask* mask = base->Files().FindFile(reference.c_str())) {
           std::int32_t index = 0;
           field = mask->FindSymbol(reference.c_str(), recordType, &index);
         }

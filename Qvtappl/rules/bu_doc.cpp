@@ -187,7 +187,7 @@ void QVTBUDoc::BindGroup(QVTBaseApp& application, CBUGroup& group) {
   const CString first(qvttext::Trim(tables.substr(0, comma), qvttext::kBlankOrTab));
   const CString rest(comma == std::string_view::npos ? std::string_view()
                                                      : qvttext::Trim(tables.substr(comma + 1), qvttext::kBlankOrTab));
-  group.SetMasks(application.FindFile(first.c_str()), rest.empty() ? nullptr : application.FindFile(rest.c_str()));
+  group.SetMasks(application.Files().FindFile(first.c_str()), rest.empty() ? nullptr : application.Files().FindFile(rest.c_str()));
 }
 
 void QVTBUDoc::BindKeyItems(CBUGroup& group) {
@@ -221,7 +221,7 @@ void QVTBUDoc::BindValueItem(QVTBaseApp& application, CBUValueItem& item, bool b
   }
   const CString& reference = item.GetVerweis();
   if (reference.empty()) return;
-  DBFieldBase* field = application.FindSymbol(reference.c_str(), 0, nullptr, nullptr);
+  DBFieldBase* field = application.Files().FindSymbol(reference.c_str(), 0, nullptr, nullptr);
   if (field == nullptr) throw QVTError((reference + " nicht gefunden").c_str());
   item.SetTargetField(field);
 }

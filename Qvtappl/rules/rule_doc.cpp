@@ -105,7 +105,7 @@ DBFieldBase* QVTRuleDoc<RuleItem>::LookupField(const char* name) const {
 
 template <typename RuleItem>
 DBFieldBase* QVTRuleDoc<RuleItem>::LookupApplicationField(const char* name) const {
-  if (application_ != nullptr) return application_->FindSymbol(name, 0, nullptr, nullptr);
+  if (application_ != nullptr) return application_->Files().FindSymbol(name, 0, nullptr, nullptr);
   // The designer compiles the rule against the application it opened for design.
   DocApplication* design = GetBoundApplication();
   return design != nullptr ? design->FindSymbol(name, 0).field : nullptr;

@@ -46,8 +46,8 @@ class BaseAppExternTest : public ::testing::TestWithParam<TableMode> {
     }
     app.Create(9, false);
     ASSERT_TRUE(app.OpenApp("EX", false));
-    orders = app.MaskAt(1);
-    customers = app.MaskAt(2);
+    orders = app.Files().MaskAt(1);
+    customers = app.Files().MaskAt(2);
     ASSERT_NE(customers, nullptr);
   }
   void TearDown() override {
@@ -73,7 +73,7 @@ TEST_P(BaseAppExternTest, TheReferencedRecordIsReadAndItsValueCopied) {
 
   orders->Invalidate();
   *orders->FieldLink("exkunde") = "K2";
-  app.GetExtern(orders, name);
+  app.Positions().GetExtern(orders, name);
   EXPECT_STREQ(customers->FieldLink("kdname")->GetData(), "Schulze");
   app.SetCopy(*orders, 1, 0);
   EXPECT_STREQ(name->GetData(), "Schulze");
@@ -84,14 +84,14 @@ TEST_P(BaseAppExternTest, TheReferencedRecordIsReadAndItsValueCopied) {
   app.SetCopy(*orders, 1, 0);
   EXPECT_STREQ(orders->FieldLink("exkunde")->GetData(), "K2");
   *orders->FieldLink("exkunde") = "K1";
-  app.GetExtern(orders, name);
+  app.Positions().GetExtern(orders, name);
   app.SetCopy(*orders, 1, 0);
   EXPECT_STREQ(name->GetData(), "Meier");
   EXPECT_STREQ(orders->FieldLink("exkunde")->GetData(), "K1");
 
   // A number no customer has leaves the customer mask empty and copies nothing.
   *orders->FieldLink("exkunde") = "K9";
-  app.GetExtern(orders, name);
+  app.Positions().GetExtern(orders, name);
   app.SetCopy(*orders, 1, 0);
   EXPECT_STREQ(orders->FieldLink("exkunde")->GetData(), "K9");
   EXPECT_FALSE(customers->IsValid());
@@ -99,7 +99,7 @@ TEST_P(BaseAppExternTest, TheReferencedRecordIsReadAndItsValueCopied) {
 
   // No number: the customer mask is emptied without a read.
   *orders->FieldLink("exkunde") = "";
-  app.GetExtern(orders, name);
+  app.Positions().GetExtern(orders, name);
   EXPECT_FALSE(customers->IsValid());
 }
 

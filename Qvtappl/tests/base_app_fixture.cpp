@@ -136,11 +136,11 @@ void WriteDocumentFunction(int number, const char* name, const char* counter,
 }
 
 void AppendLine(QVTBaseApp& app, const char* name, const char* amount) {
-  QVTMask* positions = app.RoleMask(kRolePositions);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
   const std::int32_t line = positions->Lines().Count() + 1;
   positions->Lines().Insert(line);
   if (amount == nullptr) {
-    app.TextLine(positions, name);
+    app.Positions().TextLine(positions, name);
   } else {
     positions->clearbuf();
     positions->SetRecType(0);
@@ -152,7 +152,7 @@ void AppendLine(QVTBaseApp& app, const char* name, const char* amount) {
 }
 
 std::vector<std::string> LineNames(QVTBaseApp& app) {
-  QVTMask* positions = app.RoleMask(kRolePositions);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
   std::vector<std::string> names;
   for (std::int32_t line = 1; line <= positions->Lines().Count(); ++line) {
     positions->Lines().Read(line);
@@ -167,23 +167,23 @@ std::vector<std::string> LineNames(QVTBaseApp& app) {
 }
 
 void WriteDocument(QVTBaseApp& app, const char* number, int positions) {
-  QVTMask* main = app.MaskAt(1);
-  QVTMask* lines = app.RoleMask(kRolePositions);
+  QVTMask* main = app.Files().MaskAt(1);
+  QVTMask* lines = app.Files().RoleMask(kRolePositions);
   main->Invalidate();
   lines->Lines().Clear();
   *main->FieldLink("bknr") = number;
   for (int i = 1; i <= positions; ++i)
     AppendLine(app, ("P" + std::to_string(i)).c_str(), std::to_string(i).c_str());
-  app.WriteX(positions);
+  app.Positions().WriteX(positions);
   main->Write();
 }
 
 int LoadDocument(QVTBaseApp& app, const char* number) {
-  QVTMask* main = app.MaskAt(1);
-  app.RoleMask(kRolePositions)->Lines().Clear();
+  QVTMask* main = app.Files().MaskAt(1);
+  app.Files().RoleMask(kRolePositions)->Lines().Clear();
   *main->FieldLink("bknr") = number;
   if (main->Read(1, main->FieldLink("bknr"), 0) != 0) return -2;
-  return app.ReadX(0, 0);
+  return app.Positions().ReadX(0, 0);
 }
 
 }  // namespace apptest

@@ -37,8 +37,9 @@ class Installation {
 
 // An application that logs its totals hooks (ids of the document script hooks they run)
 // and the job codes the base handed to its bind hook.
-class LoggingApp : public QVTBaseApp {
+class LoggingApp : public QVTBaseApp, public AppTotalsHooks {
  public:
+  LoggingApp() { Positions().SetTotalsHooks(this); }
   int OnBelegSummeBegin() override { return Log(30); }
   int OnBelegSummePos() override { return Log(31); }
   int OnBelegSummeFirstPos() override { return Log(32); }

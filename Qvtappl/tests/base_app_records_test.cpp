@@ -67,8 +67,8 @@ class BaseAppRecordsTest : public ::testing::TestWithParam<TableMode> {
     apptest::WriteDocumentFunction(1, "Rechnung", "0099");
     app = apptest::OpenDocumentApp();
     ASSERT_NE(app, nullptr);
-    main = app->MaskAt(1);
-    positions = app->RoleMask(kRolePositions);
+    main = app->Files().MaskAt(1);
+    positions = app->Files().RoleMask(kRolePositions);
     ASSERT_NE(positions, nullptr);
     ASSERT_TRUE(positions->Lines().IsValid());
   }
@@ -97,7 +97,7 @@ TEST_P(BaseAppRecordsTest, PositionChainsAreStoredRereadCutAndFreed) {
   // A head without positions: ReadX answers start.
   apptest::WriteDocument(*app, "B0", 0);
   EXPECT_EQ(apptest::LoadDocument(*app, "B0"), 0);
-  EXPECT_EQ(app->ReadX(2, 0), 2);
+  EXPECT_EQ(app->Positions().ReadX(2, 0), 2);
 
   apptest::WriteDocument(*app, "B1", 5);
   ASSERT_EQ(apptest::LoadDocument(*app, "B1"), 5);
@@ -108,12 +108,12 @@ TEST_P(BaseAppRecordsTest, PositionChainsAreStoredRereadCutAndFreed) {
   const std::vector<std::int64_t> stored = Recnos(5);
 
   // Cut to three: lines 4 and 5 give their records back, the next new line takes one.
-  app->WriteX(3);
+  app->Positions().WriteX(3);
   main->Write();
   ASSERT_EQ(apptest::LoadDocument(*app, "B1"), 3);
   EXPECT_EQ(positions->Lines().RecordLink(4), 0);
   apptest::AppendLine(*app, "Neu", "7");
-  app->WriteX(4);
+  app->Positions().WriteX(4);
   main->Write();
   const std::set<std::int64_t> freed{stored[3], stored[4]};
   EXPECT_EQ(freed.count(positions->Lines().RecordLink(4)), 1u);
@@ -121,7 +121,7 @@ TEST_P(BaseAppRecordsTest, PositionChainsAreStoredRereadCutAndFreed) {
   EXPECT_EQ(apptest::LineNames(*app), (std::vector<std::string>{"P1", "P2", "P3", "Neu"}));
 
   // WriteX(0) frees the whole chain and empties the head's link.
-  app->WriteX(0);
+  app->Positions().WriteX(0);
   main->Write();
   EXPECT_EQ(apptest::LoadDocument(*app, "B1"), 0);
   EXPECT_EQ(main->GetRecordLink(), 0);
@@ -129,18 +129,18 @@ TEST_P(BaseAppRecordsTest, PositionChainsAreStoredRereadCutAndFreed) {
   // DeleteX of a key no head has: the read's result and an empty line buffer.
   ASSERT_EQ(apptest::LoadDocument(*app, "B0"), 0);
   apptest::AppendLine(*app, "X", "1");
-  EXPECT_NE(app->DeleteX("FEHLT", 1), 0);
+  EXPECT_NE(app->Positions().DeleteX("FEHLT", 1), 0);
   EXPECT_EQ(positions->Lines().Count(), 0);
   // DeleteX of a head deletes it and frees its positions.
   apptest::WriteDocument(*app, "B2", 2);
-  EXPECT_EQ(app->DeleteX("B2", 3), 0);
+  EXPECT_EQ(app->Positions().DeleteX("B2", 3), 0);
   EXPECT_EQ(apptest::LoadDocument(*app, "B2"), -2);
   apptest::WriteDocument(*app, "B3", 1);
   ASSERT_EQ(apptest::LoadDocument(*app, "B3"), 1);
   EXPECT_EQ(apptest::LineNames(*app), std::vector<std::string>{"P1"});
   // Read for a copy: the lines count as new and get records of their own when stored.
   positions->Lines().Clear();
-  EXPECT_EQ(app->ReadX(0, 1), 1);
+  EXPECT_EQ(app->Positions().ReadX(0, 1), 1);
   EXPECT_EQ(positions->Lines().RecordLink(1), 0);
 }
 
@@ -155,7 +155,7 @@ TEST_P(BaseAppRecordsTest, PositionLinesPastTheMemoryBudgetAreKeptInTheTemporary
   EXPECT_EQ(apptest::LineNames(*app), (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5"}));
   positions->Lines().Read(4);
   EXPECT_STREQ(positions->FieldLink("bpzeile")->GetData(), "4");
-  app->WriteX(3);
+  app->Positions().WriteX(3);
   main->Write();
   ASSERT_EQ(apptest::LoadDocument(*app, "B1"), 3);
   EXPECT_EQ(apptest::LineNames(*app), (std::vector<std::string>{"P1", "P2", "P3"}));
@@ -169,10 +169,10 @@ TEST_P(BaseAppRecordsTest, AChainLongerThanTheLineBufferIsNotStoredCut) {
   app = apptest::OpenDocumentApp();
   maxcachepos = lines;
   ASSERT_NE(app, nullptr);
-  positions = app->RoleMask(kRolePositions);
+  positions = app->Files().RoleMask(kRolePositions);
   EXPECT_EQ(apptest::LoadDocument(*app, "B1"), -1);
   EXPECT_EQ(positions->Lines().Count(), 3);
-  EXPECT_THROW(app->WriteX(3), QVTError);
+  EXPECT_THROW(app->Positions().WriteX(3), QVTError);
   // Another document of the same application is stored as usual.
   apptest::WriteDocument(*app, "B2", 2);
   EXPECT_EQ(apptest::LoadDocument(*app, "B2"), 2);
@@ -199,13 +199,13 @@ TEST_P(BaseAppRecordsTest, DocumentParametersAndRights) {
   app = apptest::OpenDocumentApp(4);
   ASSERT_EQ(app->Parameters().pa_read(2), 0);
   EXPECT_EQ(app->Parameters().CurrentDocumentNumber(), "7");
-  EXPECT_EQ(app->MaskAt(1)->mayChange, 0);  // level 4 < 5
-  EXPECT_EQ(app->MaskAt(1)->mayDelete, 1);
+  EXPECT_EQ(app->Files().MaskAt(1)->mayChange, 0);  // level 4 < 5
+  EXPECT_EQ(app->Files().MaskAt(1)->mayDelete, 1);
   std::int32_t place = 0;
-  EXPECT_STREQ(app->FindAppSymbol("__pakusoko", 0, &place, nullptr)->GetData(), "3");
+  EXPECT_STREQ(app->Files().FindAppSymbol("__pakusoko", 0, &place, nullptr)->GetData(), "3");
   // A parameter set from a script reloads its variable.
   EXPECT_EQ(app->DVAppSetBelegParameter(app->Parameters().DocumentParameter("paaendern"), SString("1")), 1);
-  EXPECT_EQ(app->DVAppSetBelegParameter(app->SystemField(3), SString("x")), 0);
+  EXPECT_EQ(app->DVAppSetBelegParameter(app->JobFields().SystemField(3), SString("x")), 0);
 }
 
 TEST_P(BaseAppRecordsTest, FileParametersGiveTheMaskItsRightsByTheGroupLevel) {
@@ -233,7 +233,7 @@ TEST_P(BaseAppRecordsTest, FileParametersGiveTheMaskItsRightsByTheGroupLevel) {
     EXPECT_EQ(main->mayChange, c.mayChange);
   }
   std::copy(std::begin(saved), std::end(saved), g_levelgroup);
-  EXPECT_EQ(app->Parameters().dp_read(app->MaskAt(QVTBaseApp::kPlaceFileParameters)), 1);
+  EXPECT_EQ(app->Parameters().dp_read(app->Files().MaskAt(AppFiles::kPlaceFileParameters)), 1);
   // The table's counter counts up under the record's lock.
   app->Parameters().dp_update(main);
   app->Parameters().dp_update(main);
@@ -295,7 +295,7 @@ TEST_P(BaseAppRecordsTest, TotalsRunTheHooksInOrderAndSkipTextLines) {
   apptest::AppendLine(*app, "Erste", "10.5");
   apptest::AppendLine(*app, "Nur Text", nullptr);
   apptest::AppendLine(*app, "Dritte", "2.25");
-  EXPECT_EQ(app->beleg_summe(), 0);
+  EXPECT_EQ(app->Positions().beleg_summe(), 0);
   EXPECT_EQ(app->hooks, (std::vector<int>{44, 30, 34, 31, 32, 31, 33}));
   EXPECT_DOUBLE_EQ(qvtcom::ParseCDouble(main->FieldLink("bksumme")->GetData()), 12.75);
   EXPECT_STREQ(main->FieldLink("bkerste")->GetData(), "Erste");
@@ -307,24 +307,24 @@ TEST_P(BaseAppRecordsTest, TotalsRunTheHooksInOrderAndSkipTextLines) {
   app->hooks.clear();
   positions->Lines().Clear();
   *main->FieldLink("bksumme") = "3";
-  EXPECT_EQ(app->beleg_summe(), 0);
+  EXPECT_EQ(app->Positions().beleg_summe(), 0);
   EXPECT_EQ(app->hooks, (std::vector<int>{30, 34, 33}));
   EXPECT_DOUBLE_EQ(qvtcom::ParseCDouble(main->FieldLink("bksumme")->GetData()), 3);
   // With "paleersumme" the empty document's total is 0.
   apptest::WriteDocumentFunction(1, "Rechnung", "1", {{"paleersumme", "1"}});
   ASSERT_EQ(app->Parameters().pa_read(1), 0);
-  EXPECT_EQ(app->beleg_summe(), 0);
+  EXPECT_EQ(app->Positions().beleg_summe(), 0);
   EXPECT_DOUBLE_EQ(qvtcom::ParseCDouble(main->FieldLink("bksumme")->GetData()), 0);
 }
 
 TEST_P(BaseAppRecordsTest, TextLinesAndTheFreeArticleTest) {
   positions->Lines().Clear();
-  app->TextLine(positions, "Hallo");
-  EXPECT_TRUE(app->IsText());
-  EXPECT_FALSE(app->IsFree());
+  app->Positions().TextLine(positions, "Hallo");
+  EXPECT_TRUE(app->Positions().IsText());
+  EXPECT_FALSE(app->Positions().IsFree());
   EXPECT_STREQ(positions->FieldLink("bptext")->GetData(), "Hallo");
   positions->SetRecType(0);
-  EXPECT_FALSE(app->IsText());
+  EXPECT_FALSE(app->Positions().IsText());
 }
 
 // Storing numbers the lines (job 177), but a text line whose record type has no number
@@ -332,14 +332,14 @@ TEST_P(BaseAppRecordsTest, TextLinesAndTheFreeArticleTest) {
 TEST_P(BaseAppRecordsTest, AStoredTextLineKeepsItsTextBesideTheNumberedLines) {
   apptest::WriteDocument(*app, "B2", 1);
   ASSERT_EQ(apptest::LoadDocument(*app, "B2"), 1);
-  app->TextLine(positions, "Lieferung frei Haus");
+  app->Positions().TextLine(positions, "Lieferung frei Haus");
   positions->Lines().Write(2);
   positions->Lines().SetCount(2);
-  app->WriteX(2);
+  app->Positions().WriteX(2);
   main->Write();
   ASSERT_EQ(apptest::LoadDocument(*app, "B2"), 2);
   positions->Lines().Read(2);
-  ASSERT_TRUE(app->IsText());
+  ASSERT_TRUE(app->Positions().IsText());
   EXPECT_EQ(std::string(positions->FieldLink("bptext")->GetData()).rfind("Lieferung frei Haus", 0), 0u);
   positions->Lines().Read(1);
   EXPECT_STREQ(positions->FieldLink("bpzeile")->GetData(), "1");

@@ -76,7 +76,7 @@ class FormBinding : public ::testing::Test {
   }
 
   DBFieldBase* MaskField(const char* table, const char* symbol, std::int32_t recordType) {
-    QVTMask* mask = app->FindFile(table);
+    QVTMask* mask = app->Files().FindFile(table);
     EXPECT_NE(mask, nullptr) << table;
     std::int32_t index = 0;
     return mask->FindSymbol(symbol, recordType, &index);

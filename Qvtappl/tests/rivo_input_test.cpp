@@ -67,8 +67,8 @@ TEST_P(RivoInputTest, AHeadWithItsLinesIsReadIntoTheMainAndPositionMasks) {
       app->Rivo().OpenInputEx(SString((folder + "ein.txt").c_str()), SString((folder + "kopf.sym").c_str()),
                                  SString((folder + "pos.sym").c_str()), SString((folder + "text.sym").c_str()));
   ASSERT_NE(file, nullptr);
-  QVTMask* main = app->MaskAt(1);
-  QVTMask* positions = app->RoleMask(kRolePositions);
+  QVTMask* main = app->Files().MaskAt(1);
+  QVTMask* positions = app->Files().RoleMask(kRolePositions);
   EXPECT_EQ(file->WorkFile(1), main);
   EXPECT_EQ(file->WorkFile(2), positions);
   // The symbol the mask lacks has no field; key 1 of the head is its first symbol.
@@ -120,7 +120,7 @@ TEST_P(RivoInputTest, TheOemFlagConvertsEveryLineRead) {
   EXPECT_EQ(app->Rivo().SetOEMCharSet(file), 0);
   EXPECT_EQ(app->Rivo().ReadRecord(file, 0), RivoFile::kEndOfGroup);
   app->Rivo().CopyFields(file, 0);
-  EXPECT_STREQ(app->MaskAt(1)->FieldLink("bkname")->GetData(), appltest::Ansi("Müller").c_str());
+  EXPECT_STREQ(app->Files().MaskAt(1)->FieldLink("bkname")->GetData(), appltest::Ansi("Müller").c_str());
   // Without the Ex form both position kinds read the position symbols.
   EXPECT_EQ(file->SymbolCount(2), 3);
   app->Rivo().Close(file);

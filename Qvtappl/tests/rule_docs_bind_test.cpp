@@ -120,7 +120,7 @@ class RuleBindTest : public ::testing::TestWithParam<TableMode> {
   }
 
   void WriteHead(const char* number, const char* name) {
-    QVTMask* main = app->MaskAt(1);
+    QVTMask* main = app->Files().MaskAt(1);
     main->Invalidate();
     *main->FieldLink("bknr") = number;
     *main->FieldLink("bkname") = name;
@@ -161,13 +161,13 @@ TEST_P(RuleBindTest, EachTriggerTableBindsItsSlotsMasksAndKeyItems) {
       EXPECT_EQ(doc.GetIndex(5), 4);
     }
     EXPECT_EQ(doc.ConditionEntry(), program->FindFunction("QVTBU@CONDITION"));
-    EXPECT_EQ(group->TargetMask(), app->FindFile("bk"));
-    EXPECT_EQ(group->SubMask(), app->FindFile("bp"));
+    EXPECT_EQ(group->TargetMask(), app->Files().FindFile("bk"));
+    EXPECT_EQ(group->SubMask(), app->Files().FindFile("bp"));
     ASSERT_EQ(group->KeyItemCount(), 1);
     EXPECT_EQ(group->KeyItem(0), doc.FindSymbol("nr"));
     EXPECT_EQ(group->ItemList().size(), 1u);
     auto* nr = static_cast<CBUData*>(doc.FindSymbol("nr"));
-    EXPECT_EQ(nr->TargetField(), app->FindSymbol("bknr", 0, nullptr, nullptr));
+    EXPECT_EQ(nr->TargetField(), app->Files().FindSymbol("bknr", 0, nullptr, nullptr));
     EXPECT_FALSE(doc.EditsPositions());
   }
 }
@@ -192,8 +192,8 @@ TEST_P(RuleBindTest, TargetTablesWithBlanksAndTabsBindTheTablesTheGeneratorCheck
   static_cast<CBUGroup*>(doc.Item(0))->SetTargetTables(" bk ,\tbp\t");
   doc.Initialize(app.get());
   ASSERT_EQ(doc.Groups().size(), 1u);
-  EXPECT_EQ(doc.Groups()[0]->TargetMask(), app->FindFile("bk"));
-  EXPECT_EQ(doc.Groups()[0]->SubMask(), app->FindFile("bp"));
+  EXPECT_EQ(doc.Groups()[0]->TargetMask(), app->Files().FindFile("bk"));
+  EXPECT_EQ(doc.Groups()[0]->SubMask(), app->Files().FindFile("bp"));
 }
 
 TEST_P(RuleBindTest, ElevenKeyItemsKeepTenAndBindingErrorsNameTheirCause) {
@@ -385,7 +385,7 @@ TEST_P(RuleBindTest, TheScriptReachesItemValuesAndApplicationFieldsThroughTheDoc
   CBUData* name = AddRuleData(doc, "name", "bkname", 30);
   doc.Initialize(app.get());
   name->Calculate(doc.GetMac(), false);
-  EXPECT_STREQ(app->MaskAt(1)->FieldLink("bkname")->GetData(), "Neu");
+  EXPECT_STREQ(app->Files().MaskAt(1)->FieldLink("bkname")->GetData(), "Neu");
 }
 
 TEST_P(RuleBindTest, AnUpdateRuleBindsItsDataItemsAndRefusesLabels) {
@@ -411,11 +411,11 @@ TEST_P(RuleBindTest, AnUpdateRuleBindsItsDataItemsAndRefusesLabels) {
   auto* without = static_cast<CUPData*>(doc.FindSymbol("ohne"));
   EXPECT_NE(name->DataEntry(), 0u);
   EXPECT_EQ(without->DataEntry(), 0u);
-  *app->MaskAt(1)->FieldLink("bkname") = "Alt";
+  *app->Files().MaskAt(1)->FieldLink("bkname") = "Alt";
   without->Calculate(doc.GetMac(), 0);  // no entry: nothing happens
-  EXPECT_STREQ(app->MaskAt(1)->FieldLink("bkname")->GetData(), "Alt");
+  EXPECT_STREQ(app->Files().MaskAt(1)->FieldLink("bkname")->GetData(), "Alt");
   name->Calculate(doc.GetMac(), 0);
-  EXPECT_STREQ(app->MaskAt(1)->FieldLink("bkname")->GetData(), "Neu");
+  EXPECT_STREQ(app->Files().MaskAt(1)->FieldLink("bkname")->GetData(), "Neu");
   char bkname[] = "bkname";
   EXPECT_STREQ(reinterpret_cast<const char*>(doc.Call(hostcode::kTypeOfName, bkname, nullptr)), "DBFIELD");
 
@@ -437,7 +437,7 @@ TEST(RuleDemo, TheDemoBookingRuleLoadsBindsAndReadsTheHeadOfTheCurrentNumber) {
     app.Create(9, false);
     app.SetMode(QVTBaseApp::kModeDocument);
     ASSERT_TRUE(app.OpenApp("BK", false));
-    QVTMask* main = app.MaskAt(1);
+    QVTMask* main = app.Files().MaskAt(1);
     main->Invalidate();
     *main->FieldLink("bknr") = "B0001";
     *main->FieldLink("bkname") = "Meier";
@@ -450,7 +450,7 @@ TEST(RuleDemo, TheDemoBookingRuleLoadsBindsAndReadsTheHeadOfTheCurrentNumber) {
     rule.Initialize(&app);
     // The heads' group, then the stock group over the articles.
     ASSERT_EQ(rule.Groups().size(), 2u);
-    EXPECT_EQ(rule.Groups()[1]->TargetMask(), app.FindFile("ar"));
+    EXPECT_EQ(rule.Groups()[1]->TargetMask(), app.Files().FindFile("ar"));
     CBUGroup* group = rule.Groups()[0];
     EXPECT_EQ(group->TargetMask(), main);
     main->Invalidate();

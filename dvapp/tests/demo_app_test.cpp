@@ -41,10 +41,10 @@ class DvAppOnTheSet : public ::testing::Test {
 TEST_F(DvAppOnTheSet, MasksAreFoundByShortOrTableNameInAnyCase) {
   const std::int32_t kd = Handle("KD");
   ASSERT_NE(kd, 0);
-  EXPECT_EQ(dvapp::Resolve(kd, dvapp::Kind::kMask), app.MaskAt(3));
+  EXPECT_EQ(dvapp::Resolve(kd, dvapp::Kind::kMask), app.Files().MaskAt(3));
   EXPECT_EQ(Handle("kd"), kd);
-  EXPECT_EQ(dvapp::Resolve(Handle("Zz"), dvapp::Kind::kMask), app.MaskAt(5));
-  EXPECT_EQ(dvapp::Resolve(Handle("K2"), dvapp::Kind::kMask), app.MaskAt(7));
+  EXPECT_EQ(dvapp::Resolve(Handle("Zz"), dvapp::Kind::kMask), app.Files().MaskAt(5));
+  EXPECT_EQ(dvapp::Resolve(Handle("K2"), dvapp::Kind::kMask), app.Files().MaskAt(7));
   EXPECT_EQ(Handle("unbekannt"), 0);
   SString name;
   EXPECT_EQ(Call("DVAppGetDBTableName", {Id(kd), Address(&name)}), 0);
@@ -58,23 +58,23 @@ TEST_F(DvAppOnTheSet, FieldsAreCopiedOnlyBetweenMasksOfOneTable) {
   const std::int32_t kd = Handle("kd");
   const std::int32_t k2 = Handle("k2");
   const std::int32_t ar = Handle("ar");
-  *app.MaskAt(3)->FieldLink("kdnr") = "100";
-  *app.MaskAt(3)->FieldLink("kdname") = "Meier";
-  *app.MaskAt(5)->FieldLink("arnr") = "A1";
+  *app.Files().MaskAt(3)->FieldLink("kdnr") = "100";
+  *app.Files().MaskAt(3)->FieldLink("kdname") = "Meier";
+  *app.Files().MaskAt(5)->FieldLink("arnr") = "A1";
   EXPECT_EQ(Call("DVAppDBCopyFields", {Id(kd), Id(ar)}), -1);
-  EXPECT_EQ(std::string(app.MaskAt(3)->FieldLink("kdnr")->GetData(), 3), "100");
+  EXPECT_EQ(std::string(app.Files().MaskAt(3)->FieldLink("kdnr")->GetData(), 3), "100");
   EXPECT_EQ(Call("DVAppDBCopyFields", {Id(k2), Id(kd)}), 0);
-  EXPECT_EQ(std::string(app.MaskAt(7)->FieldLink("kdname")->GetData(), 5), "Meier");
+  EXPECT_EQ(std::string(app.Files().MaskAt(7)->FieldLink("kdname")->GetData(), 5), "Meier");
   // Beyond the last field nothing changes and the field count comes back.
-  EXPECT_EQ(Call("DVAppPlCopy", {0, Id(kd), 99, 0}), app.MaskAt(3)->FieldCount());
+  EXPECT_EQ(Call("DVAppPlCopy", {0, Id(kd), 99, 0}), app.Files().MaskAt(3)->FieldCount());
 }
 
 TEST_F(DvAppOnTheSet, KeysAreBuiltComparedAndBoundedByTheirLength) {
   EXPECT_EQ(Call("DVAppCreateKey", {Id(id), Text("gibtsnicht")}), 0);
-  *app.MaskAt(3)->FieldLink("kdnr") = "200";
+  *app.Files().MaskAt(3)->FieldLink("kdnr") = "200";
   const std::int32_t a = Call("DVAppCreateKey", {Id(id), Text("kdnr")});
   ASSERT_NE(a, 0);
-  *app.MaskAt(3)->FieldLink("kdnr") = "100";
+  *app.Files().MaskAt(3)->FieldLink("kdnr") = "100";
   const std::int32_t b = Call("DVAppCreateKey", {Id(id), Text("kdnr")});
   ASSERT_NE(b, 0);
   EXPECT_LT(Call("DVAppCompareKeys", {Id(a), Id(b)}), 0);  // b sorts before a
@@ -132,9 +132,9 @@ TEST(DvAppIsKst, NeedsTheMaskOfFileIdentityThirtyOne) {
     app.Create(9, false);
     ASSERT_TRUE(app.OpenApp("KS", false));
     const std::int32_t id = dvapp::AnnounceApplication(&app);
-    *app.JobField(132) = "K100";
+    *app.JobFields().JobField(132) = "K100";
     EXPECT_EQ(Call("IsKst", {Id(id)}), withMask ? 1 : 0);
-    *app.JobField(101) = "t";
+    *app.JobFields().JobField(101) = "t";
     EXPECT_EQ(Call("IsKst", {Id(id)}), 0);
     dvapp::WithdrawApplication(&app);
     app.CloseAll();

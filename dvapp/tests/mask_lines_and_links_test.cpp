@@ -40,7 +40,7 @@ class DvAppLinesAndLinks : public ::testing::Test {
     dvapp::WithdrawApplication(&app);
     app.CloseAll();
   }
-  QVTMask& KdMask() { return *app.MaskAt(3); }
+  QVTMask& KdMask() { return *app.Files().MaskAt(3); }
   // One line with the customer number into the buffer at line n.
   void WriteLine(std::int32_t lines, std::int32_t n, const char* number) {
     *KdMask().FieldLink("kdnr") = number;
@@ -96,7 +96,7 @@ TEST_F(DvAppLinesAndLinks, AScriptSwapsInACopyOfTheLineBufferAndGivesItBack) {
   const std::int32_t k2 = Call("DVAppGetDBHandle", {Id(id), Text("k2")});
   ASSERT_NE(k2, 0);
   EXPECT_EQ(Call("DVAppSetBBHandle", {Id(k2), Id(copy)}), -1);
-  EXPECT_EQ(app.MaskAt(7)->Lines().Current(), nullptr);
+  EXPECT_EQ(app.Files().MaskAt(7)->Lines().Current(), nullptr);
 
   // The mask's own buffer is not the script's to free; releasing the current copy gives
   // the mask its own buffer back.
@@ -153,7 +153,7 @@ TEST_F(DvAppLinesAndLinks, TheCalledApplicationsFieldsAreReadAndWrittenBySymbol)
   EXPECT_EQ(other.CalledApp(), nullptr);
   std::int32_t place = 0;
   std::int32_t index = 0;
-  DField* there = called->FieldLink("kdnr", &place, &index);
+  DField* there = called->Files().FieldLink("kdnr", &place, &index);
   ASSERT_NE(there, nullptr);
   ASSERT_NE(there, number);
   EXPECT_EQ(Call("DVCalledAppSetField", {Id(id), Address(number), Address(&value)}), 1);

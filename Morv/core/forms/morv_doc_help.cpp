@@ -62,7 +62,7 @@ bool CMorvDoc::GenerateHelpIDs(bool update) {
       return false;
     }
     if (QVTBaseApp* app = GetApp()) {
-      QVTMask* main = app->MaskAt(1);
+      QVTMask* main = app->Files().MaskAt(1);
       if (main != nullptr && !main->TableName().empty()) {
         LookUp(
             *program, functions, main->TableName(), [&](std::int32_t id) { SetHelpId(id); },

@@ -95,7 +95,7 @@ DBFieldBase* CMorvDoc::ApplicationField(const CString& name) {
   // Fields of text lines (record type 1) are the application's too: the run time binds
   // them in its "Textzeile" groups.
   for (std::int32_t recordType : {0, 1}) {
-    if (DBFieldBase* field = app->FindSymbol(name.c_str(), recordType, nullptr, nullptr)) return field;
+    if (DBFieldBase* field = app->Files().FindSymbol(name.c_str(), recordType, nullptr, nullptr)) return field;
   }
   return nullptr;
 }

@@ -89,7 +89,7 @@ int CMorvBUDoc::Generate() {
         }
         // The run reads the first table and its sub-table after the comma: each must be open.
         for (const CString& table : qvttext::SplitTrimmed(group.GetTargetTables(), ',', qvttext::kBlankOrTab)) {
-          if (application == nullptr || application->FindFile(table.c_str()) == nullptr)
+          if (application == nullptr || application->Files().FindFile(table.c_str()) == nullptr)
             ReportGeneratorError("Tabelle \"" + table + "\" nicht gefunden");
         }
       } else {

@@ -132,7 +132,7 @@ TEST_F(BatchConvertRunTest, AnOldInstallationConvertsInOneRunAndTheRunTimeWorksW
   dvrun::MacMacro* program = form->GetMac();
   ASSERT_NE(program, nullptr);
   std::int32_t index = 0;
-  *app.FindFile("bk")->FindSymbol("bkname", 0, &index) = "Meier";
+  *app.Files().FindFile("bk")->FindSymbol("bkname", 0, &index) = "Meier";
   CPrintGroup* head = form->FindGroup(kGroupFormHead);
   ASSERT_NE(head, nullptr);
   head->Init(program);

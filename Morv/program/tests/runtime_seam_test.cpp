@@ -48,7 +48,7 @@ TEST_F(RuntimeSeamTest, AFormSavedInTheDesignerPrintsItsNewTextInTheRunTime) {
   dvrun::MacMacro* program = form.GetMac();
   ASSERT_NE(program, nullptr);
   std::int32_t index = 0;
-  DBFieldBase* number = app.FindFile("bk")->FindSymbol("bknr", 0, &index);
+  DBFieldBase* number = app.Files().FindFile("bk")->FindSymbol("bknr", 0, &index);
   ASSERT_NE(number, nullptr);
   *number = "4711";
   CPrintGroup* head = form.FindGroup(kGroupFormHead);
@@ -94,7 +94,7 @@ TEST_F(RuntimeSeamTest, AFieldAddedToTheApplicationInTheDesignerIsATableFieldInT
   app.SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(app.OpenApp("BK", false));
   std::int32_t index = 0;
-  DBFieldBase* added = app.FindFile("bk")->FindSymbol("bkbemerk", 0, &index);
+  DBFieldBase* added = app.Files().FindFile("bk")->FindSymbol("bkbemerk", 0, &index);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->GetLa(), 30);
   *added = "geliefert";

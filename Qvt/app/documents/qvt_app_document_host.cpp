@@ -53,8 +53,8 @@ bool IsIntegerVariable(const char* name) {
 
 QVTAppDocumentHost::QVTAppDocumentHost(QVTApp& app) : app_(app) {}
 
-QVTMask* QVTAppDocumentHost::Head() const { return app_.MaskAt(1); }
-QVTMask* QVTAppDocumentHost::Positions() const { return app_.RoleMask(kRolePositions); }
+QVTMask* QVTAppDocumentHost::Head() const { return app_.Files().MaskAt(1); }
+QVTMask* QVTAppDocumentHost::Positions() const { return app_.Files().RoleMask(kRolePositions); }
 
 int QVTAppDocumentHost::AppKind() const { return app_.Mode(); }
 int QVTAppDocumentHost::Function() const { return app_.FunctionNumber(); }
@@ -83,15 +83,15 @@ CString QVTAppDocumentHost::LoadCounter() {
 }
 void QVTAppDocumentHost::StepCounter() { app_.Parameters().bn_put(); }
 
-bool QVTAppDocumentHost::HasIdentity(int id) const { return app_.JobField(id) != nullptr; }
-CString QVTAppDocumentHost::Identity(int id) const { return Value(app_.JobField(id)); }
+bool QVTAppDocumentHost::HasIdentity(int id) const { return app_.JobFields().JobField(id) != nullptr; }
+CString QVTAppDocumentHost::Identity(int id) const { return Value(app_.JobFields().JobField(id)); }
 void QVTAppDocumentHost::SetIdentity(int id, const CString& value) {
-  if (DField* field = app_.JobField(id)) field->Copy(value.c_str());
+  if (DField* field = app_.JobFields().JobField(id)) field->Copy(value.c_str());
 }
 
 DField* QVTAppDocumentHost::SystemFieldNamed(const char* symbol) const {
-  for (std::int32_t i = 1; i <= QVTBaseApp::kSystemFieldCount; ++i) {
-    DField* field = app_.SystemField(i);
+  for (std::int32_t i = 1; i <= AppJobFields::kSystemFieldCount; ++i) {
+    DField* field = app_.JobFields().SystemField(i);
     if (field != nullptr && std::strcmp(field->Symbol().GetData(), symbol) == 0) return field;
   }
   return nullptr;
@@ -214,7 +214,7 @@ void QVTAppDocumentHost::RestoreKeptDocument() {
   }
 }
 
-void QVTAppDocumentHost::DeleteDocument(const CString& number, int mode) { app_.DeleteX(number.c_str(), mode); }
+void QVTAppDocumentHost::DeleteDocument(const CString& number, int mode) { app_.Positions().DeleteX(number.c_str(), mode); }
 
 void QVTAppDocumentHost::RefreshControls() { app_.FlushControlRefresh(); }
 
@@ -226,9 +226,9 @@ void QVTAppDocumentHost::ClearLines() {
   if (QVTMask* lines = Positions(); lines != nullptr && lines->Lines().IsValid()) lines->Lines().Clear();
 }
 
-int QVTAppDocumentHost::ReadLines(bool asNew) { return app_.ReadX(0, asNew ? 1 : 0); }
+int QVTAppDocumentHost::ReadLines(bool asNew) { return app_.Positions().ReadX(0, asNew ? 1 : 0); }
 
-void QVTAppDocumentHost::WriteLines() { app_.WriteX(LineCount()); }
+void QVTAppDocumentHost::WriteLines() { app_.Positions().WriteX(LineCount()); }
 
 int QVTAppDocumentHost::LineCount() const {
   QVTMask* lines = Positions();
@@ -274,7 +274,7 @@ void QVTAppDocumentHost::WriteLineAt(std::int64_t link) {
   if (QVTMask* lines = Positions()) lines->DWrite(&position);
 }
 
-void QVTAppDocumentHost::ComputeTotals() { app_.beleg_summe(); }
+void QVTAppDocumentHost::ComputeTotals() { app_.Positions().beleg_summe(); }
 void QVTAppDocumentHost::RunDocumentBooking(int function) { app_.RunDocumentBooking(function); }
 int QVTAppDocumentHost::BookLines(int first, bool reversal) { return app_.BookLines(first, reversal); }
 
@@ -296,7 +296,7 @@ std::unique_ptr<DocumentForm> QVTAppDocumentHost::CreateForm(const FormRequest& 
 }
 
 void QVTAppDocumentHost::RecalcPrintCount() {
-  DField* count = app_.JobField(kIdentPrintCount);
+  DField* count = app_.JobFields().JobField(kIdentPrintCount);
   QVTMask* head = Head();
   if (count != nullptr && head != nullptr) count->Calculate(head);
 }

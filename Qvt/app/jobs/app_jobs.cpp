@@ -128,7 +128,7 @@ int AppJobs::ExecuteMenuJob(int group, int identifier) {
       }
       return 0;
     case kSubJobMaintenance:
-      if (RunningAppShell* shell = GetRunningAppShell()) shell->OpenVerw(*job, app_.SetName());
+      if (RunningAppShell* shell = GetRunningAppShell()) shell->OpenVerw(*job, app_.Files().SetName());
       return 0;
     default:
       if (RunningAppShell* shell = GetRunningAppShell()) shell->RunJob(*job);
@@ -144,7 +144,7 @@ void AppJobs::OnMenuJobMessage(int subJob, const AppRecord* job) {
       break;
     case kSubJobDefinitionFunction:
       app_.PostWork(kRequestRunAlways, [this, job] {
-        QVTMask* definition = app_.MaskAt(1);
+        QVTMask* definition = app_.Files().MaskAt(1);
         CallScriptFunction(definition != nullptr ? definition->GetMac() : nullptr, job->program);
       });
       break;
@@ -182,8 +182,8 @@ void AppJobs::RunScriptJob(const AppRecord& job) {
 void AppJobs::SelectDocumentFunction(int function) {
   app_.SetFunctionNumber(function);
   app_.Parameters().pa_read(function);
-  for (std::int32_t i = 1; i <= QVTBaseApp::kSystemFieldCount; ++i) {
-    DField* field = app_.SystemField(i);
+  for (std::int32_t i = 1; i <= AppJobFields::kSystemFieldCount; ++i) {
+    DField* field = app_.JobFields().SystemField(i);
     if (field != nullptr && std::strcmp(field->Symbol().GetData(), kDocumentFunctionField) == 0)
       field->Copy(std::to_string(function).c_str());
   }

@@ -94,8 +94,8 @@ std::vector<DField*> TextsAfter(const CPrintGroup& group, const DField* text, co
 PosLineLayout BuildPosLineLayout(const QVTApp& app, PosLineFields* fields) {
   PosLineLayout layout;
   PosLineFields found;
-  found.text = app.JobField(poslines::kPositionTextField);
-  DField* key = app.JobField(poslines::kLineKeyField);
+  found.text = app.JobFields().JobField(poslines::kPositionTextField);
+  DField* key = app.JobFields().JobField(poslines::kLineKeyField);
   const CPrintGroup* lineGroup = nullptr;
   const CPrintGroup* textGroup = nullptr;
   std::vector<const CPrintGroup*> titleGroups;
@@ -161,7 +161,7 @@ PosLineLayout BuildPosLineLayout(const QVTApp& app, PosLineFields* fields) {
       layout.text = {{}, s.left, s.width};
       break;
     }
-    if (found.text != nullptr) found.moreTexts = TextsAfter(*textGroup, found.text, app.RoleMask(kRolePositions), level);
+    if (found.text != nullptr) found.moreTexts = TextsAfter(*textGroup, found.text, app.Files().RoleMask(kRolePositions), level);
   }
   if (layout.text.width == 0) {
     // Without an item of its own the text runs from the first column after the key.

@@ -106,8 +106,8 @@ void MaintenanceLines::BuildKeyLists(const std::string& sortFields) {
   lineKeys.Add(verwcmd::kMaintainKeyFile);
   if (verw_.AppKind() != verwkind::kPlain) {
     for (int command : {poslines::kInsertKey, verwcmd::kDelete, poslines::kLineMenu, verwcmd::kOk}) lineKeys.Add(command);
-    if (verw_.JobField(verwlines::kTextKeyField) != nullptr) lineKeys.Add(verwlines::kMaintainTextFile);
-    QVTMask* articles = verw_.RoleMask(verwlines::kRoleArticles);
+    if (verw_.JobFields().JobField(verwlines::kTextKeyField) != nullptr) lineKeys.Add(verwlines::kMaintainTextFile);
+    QVTMask* articles = verw_.Files().RoleMask(verwlines::kRoleArticles);
     if (articles != nullptr && articles->IsOpenFile() && articles->KeyFields().KeyCount() > 1)
       lineKeys.Add(verwlines::kMaintainArticles);
   }
@@ -117,8 +117,8 @@ void MaintenanceLines::BuildKeyLists(const std::string& sortFields) {
   for (int command : {poslines::kSpecial1, poslines::kSpecial2, poslines::kSpecial3})
     if (!CommandLabel(command).empty()) menuKeys.Add(command);
   if (verw_.AppKind() == verwkind::kDocuments) {
-    QVTMask* articles = verw_.RoleMask(verwlines::kRoleArticles);
-    if (verw_.JobField(verwlines::kFieldReserved) != nullptr) {
+    QVTMask* articles = verw_.Files().RoleMask(verwlines::kRoleArticles);
+    if (verw_.JobFields().JobField(verwlines::kFieldReserved) != nullptr) {
       menuKeys.Add(poslines::kReservedFunction);
     } else if (articles == nullptr || !articles->Lines().IsValid()) {
       menuKeys.Add(poslines::kCompress);

@@ -31,15 +31,15 @@ bool OwnsField(QVTMask& mask, const DField* field) {
 }  // namespace
 
 std::unique_ptr<MaskLineBuffer> MaskLineBuffer::Of(QVTApp& app) {
-  QVTMask* positions = app.RoleMask(kRolePositions);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
   if (positions == nullptr || !positions->Lines().IsValid()) return nullptr;
   PosLineFields fields;
   BuildPosLineLayout(app, &fields);
-  if (fields.fields.empty()) fields.fields.push_back(app.JobField(poslines::kLineKeyField));
+  if (fields.fields.empty()) fields.fields.push_back(app.JobFields().JobField(poslines::kLineKeyField));
   // A line of the second line file is known by its second key: the line keeps it also
   // where no column shows it.
   std::vector<DField*> carried;
-  DField* secondKey = app.JobField(poslines::kSecondKeyField);
+  DField* secondKey = app.JobFields().JobField(poslines::kSecondKeyField);
   if (secondKey != nullptr && OwnsField(*positions, secondKey) &&
       std::find(fields.fields.begin(), fields.fields.end(), secondKey) == fields.fields.end())
     carried.push_back(secondKey);

@@ -107,7 +107,7 @@ struct VerwLines final : PosLineHost {
   bool ChooseArticle();
 
   bool IsFreeKey(const std::string& key) const override {
-    DField* field = verw.JobField(poslines::kLineKeyField);
+    DField* field = verw.JobFields().JobField(poslines::kLineKeyField);
     if (field == nullptr) return false;
     field->Copy(key.c_str());
     return field->IsFree() != 0;
@@ -163,7 +163,7 @@ struct VerwLines final : PosLineHost {
   void Set(const char* symbol, std::int32_t value) {
     std::int32_t place = 0;
     std::int32_t index = 0;
-    if (DField* field = verw.FindAppSymbol(symbol, 0, &place, &index); field != nullptr)
+    if (DField* field = verw.Files().FindAppSymbol(symbol, 0, &place, &index); field != nullptr)
       field->Copy(std::to_string(value).c_str());
   }
 

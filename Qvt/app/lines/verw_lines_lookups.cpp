@@ -25,8 +25,8 @@
 // into a cleared line, or, looked up again, into the line the position mask holds.
 // Without an open article mask a key is not found.
 std::optional<PosLine> VerwLines::LookUpArticle(const std::string& key, int copyFlags) {
-  QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
-  QVTMask* positions = verw.RoleMask(kRolePositions);
+  QVTMask* articles = verw.Files().RoleMask(verwlines::kRoleArticles);
+  QVTMask* positions = verw.Files().RoleMask(kRolePositions);
   if (articles == nullptr || positions == nullptr || !articles->IsOpenFile()) return std::nullopt;
   if (verw.RunHook(verwlines::kHookReadArticle) != 0) {
     DField* keyField = articles->KeyFields().KeyCount() > 0 ? articles->KeyFields().GetKeyField(*articles, 1) : nullptr;
@@ -37,17 +37,17 @@ std::optional<PosLine> VerwLines::LookUpArticle(const std::string& key, int copy
   // Looked up again, the line keeps what it holds; keyed, it starts empty.
   if (copyFlags != poslines::kCopyRechecked) positions->clearbuf();
   positions->SetRecType(poslines::kArticleLine);
-  if (DField* lineKey = verw.JobField(poslines::kLineKeyField)) lineKey->Copy(key.c_str());
+  if (DField* lineKey = verw.JobFields().JobField(poslines::kLineKeyField)) lineKey->Copy(key.c_str());
   verw.SetCopy(*positions, verwlines::kFirstCopiedField, copyFlags);
-  verw.Recalc(positions, nullptr);
+  verw.Positions().Recalc(positions, nullptr);
   return buffer->Current();
 }
 // The text record named by the text key field; its trailing text fields from the
 // first non-empty one on.
 std::vector<std::string> VerwLines::StandardTexts(const PosLine&) {
   std::vector<std::string> texts;
-  QVTMask* textMask = verw.RoleMask(verwlines::kRoleTexts);
-  DField* textKey = verw.JobField(verwlines::kTextKeyField);
+  QVTMask* textMask = verw.Files().RoleMask(verwlines::kRoleTexts);
+  DField* textKey = verw.JobFields().JobField(verwlines::kTextKeyField);
   if (textMask == nullptr || textKey == nullptr || !textMask->IsOpenFile() || textMask->KeyFields().KeyCount() == 0) return texts;
   const std::string key = Trimmed(textKey->GetData());
   if (key.empty()) return texts;
@@ -57,13 +57,13 @@ std::vector<std::string> VerwLines::StandardTexts(const PosLine&) {
   return TextsOf(*textMask, first);
 }
 void VerwLines::PrepareSetList(const PosLine&) {
-  QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
-  DField* quantity = verw.JobField(poslines::kQuantityField);
+  QVTMask* articles = verw.Files().RoleMask(verwlines::kRoleArticles);
+  DField* quantity = verw.JobFields().JobField(poslines::kQuantityField);
   SetTemp(articles != nullptr ? std::string(verw.GetMaskName(articles).c_str()) : std::string(),
           quantity != nullptr && quantity->GetData() != nullptr ? qvtcom::ParseCDouble(quantity->GetData()) : 0.0);
 }
 void VerwLines::PrepareUnchangedLine() {
-  QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
+  QVTMask* articles = verw.Files().RoleMask(verwlines::kRoleArticles);
   SetTemp(articles != nullptr ? std::string(verw.GetMaskName(articles).c_str()) : std::string(), 0.0);
 }
 void VerwLines::SetTemp(const std::string& text, double number) {
@@ -118,13 +118,13 @@ bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText,
 // The maintenance commands of line mode: false when refused.
 bool VerwLines::MaintainTable(int command) {
   const bool plain = verw.AppKind() == verwkind::kPlain;
-  QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
+  QVTMask* articles = verw.Files().RoleMask(verwlines::kRoleArticles);
   switch (command) {
     case verwcmd::kMaintainKeyFile:
       return StartTableMaintenance(articles, editor->Edit().Key(), 1, verwcmd::kEnter);
     case verwlines::kMaintainTextFile: {
-      DField* textKey = verw.JobField(verwlines::kTextKeyField);
-      QVTMask* texts = verw.RoleMask(verwlines::kRoleTexts);
+      DField* textKey = verw.JobFields().JobField(verwlines::kTextKeyField);
+      QVTMask* texts = verw.Files().RoleMask(verwlines::kRoleTexts);
       if (plain || textKey == nullptr || texts == nullptr || !texts->IsOpenFile()) return false;
       return StartTableMaintenance(texts, Trimmed(textKey->GetData()), verwlines::kMaintainTextFile, 0);
     }
@@ -140,7 +140,7 @@ bool VerwLines::MaintainTable(int command) {
 // A record chosen in the article table's maintenance: keyed as the line's key; one
 // that can no longer be read is ignored.
 void VerwLines::TakeChosenArticle(std::int64_t link) {
-  QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
+  QVTMask* articles = verw.Files().RoleMask(verwlines::kRoleArticles);
   if (articles == nullptr || !articles->IsOpenFile() || articles->KeyFields().KeyCount() == 0) return;
   if (!verwlinks::ReadByLink(*articles, link, 1)) return;
   const DField* key = articles->KeyFields().GetKeyField(*articles, 1);
@@ -149,7 +149,7 @@ void VerwLines::TakeChosenArticle(std::int64_t link) {
 // A record chosen in the text table's maintenance: its texts become text lines at the
 // current line, as far as there is room (message 26).
 void VerwLines::TakeChosenText(std::int64_t link) {
-  QVTMask* textMask = verw.RoleMask(verwlines::kRoleTexts);
+  QVTMask* textMask = verw.Files().RoleMask(verwlines::kRoleTexts);
   if (textMask == nullptr || !textMask->IsOpenFile() || !verwlinks::ReadByLink(*textMask, link, 1)) return;
   const DField* first = textMask->KeyFields().KeyCount() > 0 ? textMask->KeyFields().GetKeyField(*textMask, 1) : nullptr;
   std::string pasted;
@@ -173,7 +173,7 @@ std::vector<std::string> VerwLines::TextsOf(QVTMask& textMask, const DField* key
 // hook 55) is keyed as the line's key. False when nothing was chosen.
 bool VerwLines::ChooseArticle() {
   const int answer = verw.RunHook(verwlines::kHookArticleInfo);
-  QVTMask* articles = verw.RoleMask(verwlines::kRoleArticles);
+  QVTMask* articles = verw.Files().RoleMask(verwlines::kRoleArticles);
   if (articles == nullptr || !articles->IsOpenFile() || articles->KeyFields().KeyCount() == 0) return false;
   if (answer == 0) return false;
   if (answer < 0) {
@@ -181,7 +181,7 @@ bool VerwLines::ChooseArticle() {
     if (runner == nullptr) return false;
     verw.ClearRecordLinks();
     if (!runner(verw, InfoListLookup{.mask = articles, .from = nullptr, .keyNumber = 1,
-                                     .field = verw.JobField(poslines::kLineKeyField)}))
+                                     .field = verw.JobFields().JobField(poslines::kLineKeyField)}))
       return false;
     std::unique_ptr<std::int64_t> link = verw.PopRecordLink();
     if (link == nullptr || !verwlinks::ReadByLink(*articles, *link, 1)) return false;

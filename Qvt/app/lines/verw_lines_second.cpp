@@ -17,7 +17,7 @@
 namespace {
 
 QVTMask* OpenKeyedMask(QVTVerw& verw, std::int32_t role) {
-  QVTMask* mask = verw.RoleMask(role);
+  QVTMask* mask = verw.Files().RoleMask(role);
   if (mask == nullptr || !mask->IsOpenFile() || mask->KeyFields().KeyCount() == 0) return nullptr;
   return mask;
 }
@@ -29,9 +29,9 @@ void VerwLines::SetTempReal(double number) {
 }
 
 std::optional<std::string> VerwLines::SecondKey(const PosLine& line) {
-  DField* second = verw.JobField(poslines::kSecondKeyField);
-  QVTMask* file = verw.RoleMask(verwlines::kRoleSecondLines);
-  if (verw.JobField(poslines::kLineKeyField) == nullptr || second == nullptr || file == nullptr || !file->IsOpenFile())
+  DField* second = verw.JobFields().JobField(poslines::kSecondKeyField);
+  QVTMask* file = verw.Files().RoleMask(verwlines::kRoleSecondLines);
+  if (verw.JobFields().JobField(poslines::kLineKeyField) == nullptr || second == nullptr || file == nullptr || !file->IsOpenFile())
     return std::nullopt;
   const std::optional<std::size_t> index = buffer->IndexOf(second);
   if (!index) return std::nullopt;  // not a field of the lines
@@ -39,15 +39,15 @@ std::optional<std::string> VerwLines::SecondKey(const PosLine& line) {
 }
 
 bool VerwLines::MaintainSecondFile() {
-  QVTMask* file = verw.RoleMask(verwlines::kRoleSecondLines);
+  QVTMask* file = verw.Files().RoleMask(verwlines::kRoleSecondLines);
   if (file == nullptr || !file->IsOpenFile()) return false;
   return StartTableMaintenance(file, {}, verwlines::kMaintainSecondFile, 0);
 }
 
 std::optional<PosLine> VerwLines::LookUpSecond(const std::string& key, int pass) {
   QVTMask* file = OpenKeyedMask(verw, verwlines::kRoleSecondLines);
-  QVTMask* positions = verw.RoleMask(kRolePositions);
-  DField* second = verw.JobField(poslines::kSecondKeyField);
+  QVTMask* positions = verw.Files().RoleMask(kRolePositions);
+  DField* second = verw.JobFields().JobField(poslines::kSecondKeyField);
   if (file == nullptr || positions == nullptr || second == nullptr) return std::nullopt;
   if (verw.RunHook(verwlines::kHookReadArticle) != 0) {
     DField* keyField = file->KeyFields().GetKeyField(*file, 1);
@@ -64,13 +64,13 @@ std::optional<PosLine> VerwLines::LookUpSecond(const std::string& key, int pass)
   SetTempReal(pass);
   verw.RunHook(verwlines::kHookSecondLineCopy);
   verw.SetCopy(*positions, verwlines::kFirstCopiedField, verwlines::kCopySecondLine);
-  verw.Recalc(positions, nullptr);
+  verw.Positions().Recalc(positions, nullptr);
   return buffer->Current();
 }
 
 void VerwLines::TakeChosenSecondLine(std::optional<std::int64_t> link) {
   QVTMask* file = OpenKeyedMask(verw, verwlines::kRoleSecondLines);
-  QVTMask* positions = verw.RoleMask(kRolePositions);
+  QVTMask* positions = verw.Files().RoleMask(kRolePositions);
   // Nothing chosen, or the record is gone meanwhile: the line stays as it was.
   if (!link || file == nullptr || positions == nullptr || !verwlinks::ReadByLink(*file, *link, 1)) {
     editor->OnLineCommand(0);
@@ -79,9 +79,9 @@ void VerwLines::TakeChosenSecondLine(std::optional<std::int64_t> link) {
   // The position mask holds the line being keyed; a text line becomes an article line
   // without a line key, so that the second key decides.
   buffer->Hold(editor->CurrentLine(), editor->Edit());
-  if (verw.IsText()) {
+  if (verw.Positions().IsText()) {
     positions->SetRecType(poslines::kArticleLine);
-    if (DField* lineKey = verw.JobField(poslines::kLineKeyField); lineKey != nullptr) lineKey->Copy("");
+    if (DField* lineKey = verw.JobFields().JobField(poslines::kLineKeyField); lineKey != nullptr) lineKey->Copy("");
   }
   SetTempReal(poslines::kCopyKeyed);
   // The hook fills a line of the second line file, whatever the line was before.

@@ -41,7 +41,7 @@ void AppBooking::RunDocumentBooking(int number) {
 
 void AppBooking::BookAllLines(bool reversal) {
   QVTBaseApp& app = host_.BaseApp();
-  QVTMask* positions = app.RoleMask(kRolePositions);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
   if (positions == nullptr || !positions->Lines().IsValid()) return;
   const std::int32_t count = positions->Lines().Count();
   for (std::int32_t line = 1; line <= count; ++line) {
@@ -50,8 +50,8 @@ void AppBooking::BookAllLines(bool reversal) {
     if (positions->IsText()) {
       result = rule_->Run(QVTBU::kTriggerText, reversal);
     } else {
-      result = rule_->Run(app.IsFree() ? QVTBU::kTriggerFreeItem : QVTBU::kTriggerItem, reversal);
-      if ((result & QVTBU::kLineChanged) != 0) app.Recalc(positions, app.JobField(104));
+      result = rule_->Run(app.Positions().IsFree() ? QVTBU::kTriggerFreeItem : QVTBU::kTriggerItem, reversal);
+      if ((result & QVTBU::kLineChanged) != 0) app.Positions().Recalc(positions, app.JobFields().JobField(104));
     }
     if ((result & QVTBU::kLineChanged) != 0) positions->Lines().Write(line);
   }
@@ -63,14 +63,14 @@ int AppBooking::BookLine(int number, std::int32_t line, bool reversal) {
   LoadBookingRule(number, true);
   if (!HasGroups()) return 0;
   QVTBaseApp& app = host_.BaseApp();
-  QVTMask* positions = app.RoleMask(kRolePositions);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
   if (positions == nullptr || !positions->Lines().IsValid()) return 0;
   if (line < 1 || line > positions->Lines().Count()) return 0;
   positions->Lines().Read(line);
-  if (positions->IsText() || app.IsFree()) return 0;
+  if (positions->IsText() || app.Positions().IsFree()) return 0;
   const int result = rule_->Run(QVTBU::kTriggerEditedLine, reversal);
   if ((result & QVTBU::kLineChanged) != 0) {
-    app.Recalc(positions, app.JobField(104));
+    app.Positions().Recalc(positions, app.JobFields().JobField(104));
     positions->Lines().Write(line);
   }
   return result;
@@ -79,7 +79,7 @@ int AppBooking::BookLine(int number, std::int32_t line, bool reversal) {
 int AppBooking::BookLines(int number, std::int32_t first, bool reversal) {
   LoadBookingRule(number, true);
   if (!HasGroups()) return 0;
-  QVTMask* positions = host_.BaseApp().RoleMask(kRolePositions);
+  QVTMask* positions = host_.BaseApp().Files().RoleMask(kRolePositions);
   if (positions == nullptr || !positions->Lines().IsValid()) return 0;
   // The count is taken once: a line a run's script appends is not booked by this pass.
   const std::int32_t count = positions->Lines().Count();

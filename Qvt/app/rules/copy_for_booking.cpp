@@ -18,11 +18,11 @@ void CopyForBooking(QVTBaseApp& application, QVTMask& mask, std::int32_t first, 
     return;
   }
   try {
-    if (DBFieldBase* time = application.FindSymbol("__zeit", 0, nullptr, nullptr); time != nullptr) {
+    if (DBFieldBase* time = application.Files().FindSymbol("__zeit", 0, nullptr, nullptr); time != nullptr) {
       time->Copy(StringTime(GetSysTime(), "%H:%M").GetData());
     }
-    QVTMask* main = application.MaskAt(1);
-    QVTMask* third = application.MaskAt(3);
+    QVTMask* main = application.Files().MaskAt(1);
+    QVTMask* third = application.Files().MaskAt(3);
     for (std::int32_t i = std::max<std::int32_t>(first, 1); i <= mask.FieldCount(); ++i) {
       DField& field = mask.Field(i);
       if (flags != 0 && (field.GetFlags() & static_cast<std::uint32_t>(flags)) == 0) continue;

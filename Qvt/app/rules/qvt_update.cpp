@@ -48,13 +48,13 @@ void QVTUpdate::SelectFunctions(const CString& names, const ErrorSink& showError
 }
 
 int QVTUpdate::ApplyToRecord() {
-  QVTMask* main = application_->MaskAt(1);
+  QVTMask* main = application_->Files().MaskAt(1);
   const int locked = main->LoopLock(1);
   if (locked != 0) return locked;
   for (CUPData* data : selection_) {
     if (data->DataEntry() != 0 && GetMac() != nullptr) GetMac()->ExecAt(data->DataEntry());
   }
-  application_->Recalc(main, nullptr);
+  application_->Positions().Recalc(main, nullptr);
   main->Write();
   // The record is written: holding its lock through the rest of the run would shut out
   // every other station from every record the run has passed.

@@ -34,8 +34,8 @@ TEST_F(AppTest, TheDemosBookingRuleRunsThroughTheApplication) {
   EXPECT_TRUE(boxes_.shown().empty());
   // The heads' group and the stock group over the articles.
   ASSERT_EQ(rule->Groups().size(), 2u);
-  EXPECT_EQ(rule->Groups()[0]->TargetMask(), app->MaskAt(1));
-  EXPECT_EQ(rule->Groups()[1]->TargetMask(), app->RoleMask(5));
+  EXPECT_EQ(rule->Groups()[0]->TargetMask(), app->Files().MaskAt(1));
+  EXPECT_EQ(rule->Groups()[1]->TargetMask(), app->Files().RoleMask(5));
   // The edited-line bookings of the same function keep the rule; its group books no line.
   app->SetFunctionNumber(1);
   EXPECT_EQ(app->BookLines(1, false), 0);

@@ -140,12 +140,12 @@ TEST_F(AppTest, OpensTheMaskItsEntryNamesAndLeavesTheCurrentFolder) {
   }
 }
 
-TEST_F(AppTest, RunsHook58OnOpeningAnd59OnClosing) {
+TEST_F(AppTest, RunsHook58OnOpening59OnClosingAndItsDocumentsTotalsHooks) {
   WriteMask("HOOKS.ms",
             "STRING LOG;\r\n"
             "INT bk@AfterOpen() { LOG = LOG + \"58,\"; RETURN 0; }\r\n"
             "INT bk@BeforeClose() { LOG = LOG + \"59,\"; RETURN 0; }\r\n"
-            "INT bk@OnBelegSummeSpecialLoop() { RETURN 34; }\r\n"
+            "INT bk@OnBelegSummeSpecialLoop() { LOG = LOG + \"34,\"; RETURN 34; }\r\n"
             "STRING HookLog() { RETURN LOG; }\r\n",
             {{58, "bk@AfterOpen"}, {59, "bk@BeforeClose"}, {34, "bk@OnBelegSummeSpecialLoop"}});
   auto* app = new QVTApp(Entry("BK", "HOOKS.ms"));
@@ -160,13 +160,16 @@ TEST_F(AppTest, RunsHook58OnOpeningAnd59OnClosing) {
   ASSERT_NE(program, nullptr);
   const SAddr log = program->FindFunction("HookLog");
   EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,");
+  // The document's totals run the hooks its script has.
+  EXPECT_EQ(app->Positions().beleg_summe(), 0);
+  EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,34,");
   // A totals hook the mask has answers its result; one it lacks answers -1.
   EXPECT_EQ(app->OnBelegSummeInit(), 34);
   EXPECT_EQ(app->OnBelegSummeBegin(), -1);
 
   app->AddRef();  // to read the log after Close gave the opener's use back
   app->Close();
-  EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,59,");
+  EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,34,34,59,");
   EXPECT_EQ(shell_.calls, std::vector<std::string>{"remove"});
   EXPECT_EQ(app->UseCount(), 1);
   app->Release();
@@ -351,7 +354,7 @@ TEST_F(AppTest, TheSelectionDataBecomeFiltersOfTheTables) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
   app->ApplySelectionFilter();  // none: nothing
-  QVTFile* main = app->MaskAt(1)->File();
+  QVTFile* main = app->Files().MaskAt(1)->File();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->Selection().SelectList().GetCount(), 0);
   auto data = std::make_unique<CQVTMemFile>();

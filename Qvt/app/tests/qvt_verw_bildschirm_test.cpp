@@ -68,7 +68,7 @@ class ScreenMaintenance : public AppTest {
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
     verw_->BuildGroupTable();
-    main_ = verw_->MaskAt(1);
+    main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     for (int n = 1; n <= 5; ++n) {
       main_->clearbuf();

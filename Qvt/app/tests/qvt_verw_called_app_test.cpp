@@ -103,13 +103,13 @@ class CalledApplication : public AppTest {
 };
 
 TEST_F(CalledApplication, AScriptWorksOnTheFieldsOfTheMaintenanceItCreatedUntilItReleasesIt) {
-  DField* callersName = caller_->MaskAt(1)->FieldLink("bkname");
+  DField* callersName = caller_->Files().MaskAt(1)->FieldLink("bkname");
   ASSERT_NE(callersName, nullptr);
   callersName->Copy("eigen");
   // Before the create and after the release there is no called application.
   EXPECT_EQ(Run("Rufe"), "0[] 1 1[Meierhof] 0 0[]");
   EXPECT_EQ(frame_.codes, std::vector<int>{kCallOpenMaintenance});
-  EXPECT_EQ(Value(other_->MaskAt(1)->FieldLink("bkname")), "Meierhof");
+  EXPECT_EQ(Value(other_->Files().MaskAt(1)->FieldLink("bkname")), "Meierhof");
   EXPECT_EQ(Value(callersName), "eigen");
   EXPECT_EQ(caller_->CalledApp(), nullptr);
 }
@@ -123,7 +123,7 @@ TEST_F(CalledApplication, TheCallersEndLetsTheCalledApplicationGo) {
 
 // The button's field refers to the caller's own table "BK": its maintenance is opened.
 TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUntilItHandsItsResult) {
-  QVTMask* main = caller_->MaskAt(1);
+  QVTMask* main = caller_->Files().MaskAt(1);
   std::string value(static_cast<std::size_t>(main->FieldLink("bknr")->GetLa()) + 1, ' ');
   DField reference;
   reference.SetLaTy(static_cast<std::int32_t>(value.size()) - 1, kTypeFixedText);

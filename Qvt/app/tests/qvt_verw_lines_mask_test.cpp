@@ -67,8 +67,8 @@ TEST_F(AppTest, LinesGoIntoTheDemoDocumentsPositionMask) {
   EXPECT_FALSE(buffer->Write(9, PosLine{}));
   EXPECT_FALSE(buffer->Delete(0));
   EXPECT_EQ(buffer->Read(7), PosLine{});
-  app->RoleMask(kRolePositions)->Lines().Read(2);
-  EXPECT_EQ(app->RoleMask(kRolePositions)->RecType(), poslines::kTextLine);
+  app->Files().RoleMask(kRolePositions)->Lines().Read(2);
+  EXPECT_EQ(app->Files().RoleMask(kRolePositions)->RecType(), poslines::kTextLine);
 }
 
 // The demo's screen mask with a title group over the line group ("Artikel" over the name,
@@ -129,10 +129,10 @@ TEST_F(AppTest, TheLineWindowsColumnsComeFromTheLineGroupUnderTheirTitles) {
   // its own in front, the group's items after it by their left edges.
   ASSERT_EQ(layout.columns.size(), 6u);
   ASSERT_EQ(fields.fields.size(), 6u);
-  EXPECT_EQ(fields.fields[0], app->JobField(poslines::kLineKeyField));
+  EXPECT_EQ(fields.fields[0], app->JobFields().JobField(poslines::kLineKeyField));
   const char* const symbols[] = {"bpname", "bpmenge", "bppreis", "bpsteuer", "bpbetrag"};
   for (std::size_t i = 1; i < 6; ++i) EXPECT_EQ(std::string(fields.fields[i]->Symbol().View()), symbols[i - 1]);
-  EXPECT_EQ(fields.text, app->JobField(poslines::kPositionTextField));
+  EXPECT_EQ(fields.text, app->JobFields().JobField(poslines::kPositionTextField));
   const std::int32_t key = layout.columns[0].width;
   EXPECT_EQ(layout.columns[0].left, 0);
   EXPECT_EQ(layout.columns[1].left, 200 + key);
@@ -147,7 +147,7 @@ TEST_F(AppTest, TheLineWindowsColumnsComeFromTheLineGroupUnderTheirTitles) {
   EXPECT_GT(layout.headHeight, layout.boxHeight);  // the title band under the header's
   EXPECT_GT(layout.boxHeight, 0);
   // The header's texts: the fixed one and the total's value, where the mask puts them.
-  app->MaskAt(1)->FieldLink("bksumme")->Copy("12.50");
+  app->Files().MaskAt(1)->FieldLink("bksumme")->Copy("12.50");
   const std::vector<PosLineHeadItem> head = BuildPosLineHeadItems(*app);
   ASSERT_EQ(head.size(), 2u);
   EXPECT_EQ(head[0].text, "Summe");

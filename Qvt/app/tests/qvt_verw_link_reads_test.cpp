@@ -38,7 +38,7 @@ TEST_P(LinkReads, AChosenLinkThatNamesNoRecordIsIgnored) {
   std::unique_ptr<QVTVerw, Releaser> verw(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
   verw->Create(9, false);
   ASSERT_TRUE(verw->OpenApp("BK", false));
-  QVTMask* main = verw->MaskAt(1);
+  QVTMask* main = verw->Files().MaskAt(1);
   ASSERT_NE(main, nullptr);
   *main->FieldLink("bknr") = "B-0001";
   *main->FieldLink("bkname") = "Meierhof";

@@ -88,7 +88,7 @@ class FieldLookups : public AppTest {
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
     verw_->BuildGroupTable();
-    main_ = verw_->MaskAt(1);
+    main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     for (int n = 1; n <= 3; ++n) {
       main_->clearbuf();

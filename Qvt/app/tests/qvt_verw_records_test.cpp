@@ -55,7 +55,7 @@ class RecordEntry : public AppTest {
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
     verw_->BuildGroupTable();
-    main_ = verw_->MaskAt(1);
+    main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     for (int n = 1; n <= 10; ++n) {
       main_->clearbuf();
@@ -321,7 +321,7 @@ class AutomaticKey : public AppTest {
     ASSERT_TRUE(verw_->OpenApp("KD", false));
     verw_->BuildGroupTable();
     verw_->OnOpenWindow(nullptr, false);  // binds the mask's hooks
-    main_ = verw_->MaskAt(1);
+    main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     verw_->RestartEntry(1, 0);
   }
@@ -558,7 +558,7 @@ TEST_F(RecordEntry, TheKeyFilesMaintenanceStartsForThisOneWithTheKeyEntered) {
   EXPECT_EQ(picker->Record().callerApp, verw_.get());  // the record picked comes back here
   EXPECT_EQ(picker->ResultCode(), 1);
   EXPECT_EQ(picker->GetAppMode(), verwmode::kKeyEntry);
-  const std::string key = picker->MaskAt(1)->FieldLink("bknr")->GetData();
+  const std::string key = picker->Files().MaskAt(1)->FieldLink("bknr")->GetData();
   EXPECT_EQ(key.substr(0, key.find_last_not_of(' ') + 1), Number(4));  // the key to read there
   picker->CloseAll();
   verw_->SetMainFrame(nullptr);
@@ -598,7 +598,7 @@ class OrderNumbers : public AppTest {
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
     verw_->BuildGroupTable();
-    main_ = verw_->MaskAt(1);
+    main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     verw_->RestartEntry(1, 0);
     verw_->Parameters().pa_read(1);

@@ -72,13 +72,13 @@ TEST_F(ExFileDialogTest, ListsInStepReportChosenFieldsAndCloseDeletesTheChooser)
   EXPECT_EQ(chooser->CurrentTable(), 0);
   EXPECT_EQ(chooser->focusWidget(), labels);
 
-  QVTMask* head = app.MaskAt(1);
+  QVTMask* head = app.Files().MaskAt(1);
   ASSERT_EQ(symbols->count(), head->FieldCount());
   for (int i = 0; i < symbols->count(); ++i) {
     DField* field = head->FieldAt(i + 1);
     EXPECT_EQ(symbols->item(i)->text().toStdString(), std::string(field->Symbol().View()));
     EXPECT_EQ(qvtwin::FromQString(labels->item(i)->text()), field->GetBezeichnung().c_str());  // 1252
-    const std::string number = std::to_string(app.GetFieldsNumber(field));
+    const std::string number = std::to_string(app.Files().GetFieldsNumber(field));
     EXPECT_EQ(numbers->item(i)->text().toStdString(), std::string(4 - number.size(), ' ') + number);
   }
   ASSERT_GE(symbols->count(), 4);
@@ -97,7 +97,7 @@ TEST_F(ExFileDialogTest, ListsInStepReportChosenFieldsAndCloseDeletesTheChooser)
 
   // Another table and back: the line chosen in the first is still selected.
   tables->setCurrentRow(1);
-  EXPECT_EQ(symbols->count(), app.MaskAt(2)->FieldCount());
+  EXPECT_EQ(symbols->count(), app.Files().MaskAt(2)->FieldCount());
   EXPECT_EQ(labels->currentRow(), 0);
   tables->setCurrentRow(0);
   EXPECT_EQ(symbols->currentRow(), 3);

@@ -77,7 +77,7 @@ std::string Trimmed(const char* text) {
 struct Invoice : programtest::Invoice {
   QVTFieldEdit* customer = nullptr;
   // The lines in the position mask's buffer, read while the worker is idle.
-  std::int32_t LineCount() const { return verw->MaskAt(2)->Lines().Count(); }
+  std::int32_t LineCount() const { return verw->Files().MaskAt(2)->Lines().Count(); }
 };
 
 // A line of the article with the quantity; the other fields as the article gave them.
@@ -161,7 +161,7 @@ void LeaveByEscape(CMainFrame& frame, bool& dropped) {
   }
   EXPECT_EQ(verw->GetAppMode(), verwmode::kDocumentClose);
   EXPECT_EQ(invoice.LineCount(), 2) << "\"Nein\" keeps every line";
-  EXPECT_EQ(Trimmed(verw->MaskAt(1)->FieldLink("bkname")->GetData()), "Meier");
+  EXPECT_EQ(Trimmed(verw->Files().MaskAt(1)->FieldLink("bkname")->GetData()), "Meier");
   {
     QString question;
     const auto answer = Answer(QMessageBox::Yes, question);
@@ -332,7 +332,7 @@ void UseTheLineMenu(CMainFrame& frame, MenuRun& run) {
   ASSERT_EQ(programtest::ButtonOf(bar, "FUNK."), 8);
   // F6 among them, which the frame would take for moving between panes.
   const char* functions[] = {"VERD", "SAMM", "SORT", "SPEZ1", "SPEZ2", "SPEZ3", "VARIA"};
-  run.before = Trimmed(verw->MaskAt(1)->FieldLink("bkname")->GetData());
+  run.before = Trimmed(verw->Files().MaskAt(1)->FieldLink("bkname")->GetData());
   for (const char* label : functions) {
     SCOPED_TRACE(label);
     QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F8);
@@ -344,7 +344,7 @@ void UseTheLineMenu(CMainFrame& frame, MenuRun& run) {
     ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kLines && invoice.window->GetPendingCount() == 0; }))
         << "mode " << verw->GetAppMode();
     run.backInLines.push_back(programtest::ButtonOf(bar, "FUNK.") == 8);
-    run.notes.push_back(Trimmed(verw->MaskAt(1)->FieldLink("bkname")->GetData()));
+    run.notes.push_back(Trimmed(verw->Files().MaskAt(1)->FieldLink("bkname")->GetData()));
     ASSERT_TRUE(WaitFor([&] { return invoice.lines->InPlaceEditor() != nullptr; }));
   }
   // Escape in the menu goes back to the lines.

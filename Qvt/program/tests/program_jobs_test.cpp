@@ -60,8 +60,8 @@ bool AsksForAKey(MacroWnd* console) {
 }
 
 CString SystemFieldText(QVTApp& app, const char* symbol) {
-  for (std::int32_t i = 1; i <= QVTBaseApp::kSystemFieldCount; ++i) {
-    DField* field = app.SystemField(i);
+  for (std::int32_t i = 1; i <= AppJobFields::kSystemFieldCount; ++i) {
+    DField* field = app.JobFields().SystemField(i);
     if (field == nullptr || std::strcmp(field->Symbol().GetData(), symbol) != 0) continue;
     CString text = field->GetData() != nullptr ? field->GetData() : "";
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -291,7 +291,7 @@ TEST_F(ProgramJobsTest, PresetsOpenForTheMaskOfTheActiveApplicationWindow) {
     if (verw != nullptr && verw->GetAppMode() == verwmode::kPresets) entry = verw;
   }
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->SetName(), RunningAppOf(AppWindows()[0])->SetName());
+  EXPECT_EQ(entry->Files().SetName(), RunningAppOf(AppWindows()[0])->Files().SetName());
   EXPECT_TRUE(boxes.shown().empty());
 }
 

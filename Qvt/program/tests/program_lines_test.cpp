@@ -88,8 +88,8 @@ using programtest::StoredPosLine;
 void StoreDemoDocument(const char* number, const std::vector<std::string>& names) {
   LinesAppPtr app = OpenBelegeApp();
   ASSERT_NE(app, nullptr);
-  QVTMask* head = app->MaskAt(1);
-  QVTMask* positions = app->RoleMask(kRolePositions);
+  QVTMask* head = app->Files().MaskAt(1);
+  QVTMask* positions = app->Files().RoleMask(kRolePositions);
   head->clearbuf();
   head->Invalidate();
   *head->FieldLink("bknr") = number;
@@ -104,7 +104,7 @@ void StoreDemoDocument(const char* number, const std::vector<std::string>& names
     positions->Lines().Write(++n);
   }
   positions->Lines().SetCount(n);
-  app->WriteX(n);
+  app->Positions().WriteX(n);
   head->Write();
   head->UnLockCurrent();
 }
@@ -647,7 +647,7 @@ void AHookAsksTheKeyEditor(CMainFrame& frame) {
     return opened.verw->GetAppMode() == verwmode::kLineField && lines->Shown().field == 1 &&
            opened.window->GetPendingCount() == 0;
   }));
-  const DField* name = opened.verw->MaskAt(1)->FieldLink("bkname");
+  const DField* name = opened.verw->Files().MaskAt(1)->FieldLink("bkname");
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(std::string(name->GetData()).rfind("Gewaehlt 1", 0), 0u) << name->GetData();
   EXPECT_EQ(opened.verw->RecordLinkCount(), 1);

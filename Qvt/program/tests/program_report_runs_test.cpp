@@ -61,8 +61,8 @@ void WriteDocuments(const std::vector<Document>& documents) {
   app.Create(9, false);
   app.SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(app.OpenApp("BK", false));
-  QVTMask* main = app.MaskAt(1);
-  QVTMask* positions = app.RoleMask(kRolePositions);
+  QVTMask* main = app.Files().MaskAt(1);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
   ASSERT_NE(positions, nullptr);
   for (const Document& document : documents) {
     main->Invalidate();
@@ -77,7 +77,7 @@ void WriteDocuments(const std::vector<Document>& documents) {
       *positions->FieldLink("bpbetrag") = amount;
       positions->Lines().Write(line);
     }
-    app.WriteX(line);
+    app.Positions().WriteX(line);
     main->Write();
   }
   app.CloseAll();

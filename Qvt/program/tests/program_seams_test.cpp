@@ -139,7 +139,7 @@ TEST_F(ProgramSeamsTest, AFieldsInfoBoxRunsItsDialogAndHandsTheLineBack) {
 TEST_F(ProgramSeamsTest, ABoundInfoBoxSelectsTheCurrentLineAndShowsTheFieldsValue) {
   QVTApp* owner = OpenBelege();
   ASSERT_NE(owner, nullptr);
-  QVTMask* main = owner->MaskAt(1);
+  QVTMask* main = owner->Files().MaskAt(1);
   ASSERT_NE(main, nullptr);
   ASSERT_GE(main->FieldCount(), 2);
   DField* lineField = main->FieldAt(1);
@@ -176,8 +176,8 @@ TEST_F(ProgramSeamsTest, AFieldsInfoListRunsOverTheApplicationTheProgramOpens) {
   ASSERT_NE(runner, nullptr);
   QVTApp* owner = OpenBelege();
   ASSERT_NE(owner, nullptr);
-  ASSERT_NE(owner->MaskAt(1), nullptr);
-  const InfoListLookup lookup{.mask = owner->MaskAt(1), .from = nullptr, .keyNumber = 1, .field = nullptr};
+  ASSERT_NE(owner->Files().MaskAt(1), nullptr);
+  const InfoListLookup lookup{.mask = owner->Files().MaskAt(1), .from = nullptr, .keyNumber = 1, .field = nullptr};
   owner->ClearRecordLinks();
   bool listShown = false;
   const auto leave = programtest::AnswerWhenShown<CFinfoDlg>([&](CFinfoDlg* list) {
@@ -280,7 +280,7 @@ TEST_F(ProgramSeamsTest, AScriptsInfoListRunsThroughTheMainFrame) {
   auto* verw = dynamic_cast<QVTVerw*>(OpenBelege());
   ASSERT_NE(verw, nullptr);
   ASSERT_NE(verw->MainFrame(), nullptr);
-  QVTMask* mask = verw->MaskAt(1);
+  QVTMask* mask = verw->Files().MaskAt(1);
   QVTMaskKey from(*mask, 1);
   DVAppFinfoDlg* list =
       verw->ScriptServer()->DVAppFinfoCreate(mask, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("Belege"));

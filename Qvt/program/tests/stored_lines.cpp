@@ -24,13 +24,13 @@ std::vector<StoredPosLine> StoredDemoLines(const char* number) {
   std::vector<StoredPosLine> lines;
   LinesAppPtr app = OpenBelegeApp();
   if (app == nullptr) return lines;
-  QVTMask* head = app->MaskAt(1);
+  QVTMask* head = app->Files().MaskAt(1);
   head->clearbuf();
   *head->FieldLink("bknr") = number;
   if (head->Read(1, head->FieldLink("bknr"), 0) != 0) return lines;
-  QVTMask* positions = app->RoleMask(kRolePositions);
+  QVTMask* positions = app->Files().RoleMask(kRolePositions);
   positions->Lines().Clear();
-  const int count = app->ReadX(0, 0);
+  const int count = app->Positions().ReadX(0, 0);
   auto trimmed = [](const DField* field) {
     std::string value = field != nullptr && field->GetData() != nullptr ? field->GetData() : "";
     while (!value.empty() && value.back() == ' ') value.pop_back();
@@ -40,8 +40,8 @@ std::vector<StoredPosLine> StoredDemoLines(const char* number) {
     positions->Lines().Read(n);
     const bool text = positions->RecType() == 1;
     // The line key and text job fields (101, 301) serve both record types.
-    const DField* key = app->JobField(101);
-    const DField* name = text ? app->JobField(301) : positions->FieldLink("bpname");
+    const DField* key = app->JobFields().JobField(101);
+    const DField* name = text ? app->JobFields().JobField(301) : positions->FieldLink("bpname");
     if (key == nullptr || name == nullptr) return {};
     lines.push_back({trimmed(key), trimmed(name), text, text ? std::string() : trimmed(positions->FieldLink("bpks")),
                      text ? trimmed(positions->FieldLink("bptext2")) : std::string()});

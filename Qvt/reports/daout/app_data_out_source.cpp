@@ -24,8 +24,8 @@ const DataOutField* AppDataOutSource::Describe(const DField* field) {
   out.length = field->GetLa();
   out.notStored = field->Is(kFieldFlagNotStored);
   out.textLine = false;
-  if (field == app_.JobField(kPositionTextJobField)) {
-    const QVTMask* positions = app_.RoleMask(kRolePositions);
+  if (field == app_.JobFields().JobField(kPositionTextJobField)) {
+    const QVTMask* positions = app_.Files().RoleMask(kRolePositions);
     out.textLine = positions != nullptr && positions->IsText();
   }
   return &out;
@@ -33,19 +33,19 @@ const DataOutField* AppDataOutSource::Describe(const DField* field) {
 
 const DataOutField* AppDataOutSource::MaskField(int index) { return Describe(mask_.FieldAt(index)); }
 
-const DataOutField* AppDataOutSource::FieldByNumber(int number) { return Describe(app_.GetKp(number)); }
+const DataOutField* AppDataOutSource::FieldByNumber(int number) { return Describe(app_.Files().GetKp(number)); }
 
 std::vector<RivoPosition> AppDataOutSource::PositionRecords() {
   std::vector<RivoPosition> records;
-  QVTMask* positions = app_.RoleMask(kRolePositions);
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   if (positions == nullptr) return records;
-  const QVTBaseApp::ChainInfo* chain = app_.Chain(positions);
-  if (chain == nullptr || chain->kind == QVTBaseApp::kUnchained) return records;
+  const AppFiles::ChainInfo* chain = app_.Files().Chain(positions);
+  if (chain == nullptr || chain->kind == AppFiles::kUnchained) return records;
   std::int64_t link = mask_.GetRecordLink();
   // A damaged chain that runs in a circle ends after as many records as a document can
   // hold twice over.
   const int limit = 2 * maxcachepos;
-  const DField* textField = app_.JobField(kPositionTextJobField);
+  const DField* textField = app_.JobFields().JobField(kPositionTextJobField);
   for (int count = 1; link > 0 && count <= limit; ++count) {
     std::int64_t position = link;
     if (positions->ReadRecno(&position) != 0) break;

@@ -31,7 +31,7 @@ int QVTReportDaOut::CreateProgressWindow(void* placeOver) {
     WithLoop([&mask](CQVTLoop& loop) {
       if (auto* dbLoop = dynamic_cast<QVTDBLoop*>(&loop)) mask = dbLoop->Mask();
     });
-    if (mask == nullptr) mask = app->MaskAt(1);
+    if (mask == nullptr) mask = app->Files().MaskAt(1);
     if (mask != nullptr) {
       source_ = std::make_unique<AppDataOutSource>(*app, *mask);
       writer_ = std::make_unique<DataOutWriter>(*source_, kind_, params->outputFieldCount, &params->outputFields,

@@ -47,12 +47,12 @@ int QVTReportFib::CreateProgressWindow(void* placeOver) {
 void QVTReportFib::SwitchOnPositions() {
   QVTBaseApp& app = *App();
   ReportParams* params = Params();
-  QVTMask* positions = app.RoleMask(kRolePositions);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
   for (CBUGroup* group : rule_->Groups()) {
     if ((group->GetGroupFlags() & kFibPositionEvents) != 0) {
-      app.positionFlags[0] = app.positionFlags[1] = 2;
+      app.Positions().positionFlags[0] = app.Positions().positionFlags[1] = 2;
       if (params != nullptr) params->readMode = params->writeMode = 2;
-      if (QVTBaseApp::ChainInfo* chain = app.Chain(positions); chain != nullptr) {
+      if (AppFiles::ChainInfo* chain = app.Files().Chain(positions); chain != nullptr) {
         chain->inUse = 1;
         chain->changed = 1;
       }
@@ -63,9 +63,9 @@ void QVTReportFib::SwitchOnPositions() {
       // every record.
       const CString& reference = item->GetVerweis();
       if (reference.size() < 2) continue;
-      QVTMask* table = app.FindFile(reference.substr(0, 2).c_str());
-      QVTBaseApp::ChainInfo* chain = table != nullptr ? app.Chain(table) : nullptr;
-      if (chain != nullptr && chain->kind != QVTBaseApp::kUnchained) chain->inUse = 1;
+      QVTMask* table = app.Files().FindFile(reference.substr(0, 2).c_str());
+      AppFiles::ChainInfo* chain = table != nullptr ? app.Files().Chain(table) : nullptr;
+      if (chain != nullptr && chain->kind != AppFiles::kUnchained) chain->inUse = 1;
     }
   }
 }
@@ -90,11 +90,11 @@ int QVTReportFib::EventBits() {
   });
   const int writeMode = params != nullptr ? params->writeMode : 0;
   int bits = isNew ? kFibEventNewRecord : 0;
-  QVTMask* positions = app != nullptr ? app->RoleMask(kRolePositions) : nullptr;
+  QVTMask* positions = app != nullptr ? app->Files().RoleMask(kRolePositions) : nullptr;
   if (writeMode == 2 && positions != nullptr && positions->GetCurrent() > 0) {
     if (positions->IsText())
       bits |= kFibEventTextLine;
-    else if (app->IsFree())
+    else if (app->Positions().IsFree())
       bits |= kFibEventFreePosition;
     else
       bits |= kFibEventPosition;

@@ -45,12 +45,12 @@ LabelField QVTReportEtikett::FieldValue(int number) const {
   LabelField value;
   QVTBaseApp* app = App();
   if (app == nullptr) return value;
-  const DField* field = app->GetKp(number);
+  const DField* field = app->Files().GetKp(number);
   if (field == nullptr) return value;
   value.text = field->GetData() != nullptr ? field->GetData() : "";
   value.width = field->GetLa();
   // The text of a text position is written whole and ends the label.
-  value.wholeText = field == app->JobField(kJobSymbolField) && app->IsText();
+  value.wholeText = field == app->JobFields().JobField(kJobSymbolField) && app->Positions().IsText();
   return value;
 }
 
@@ -82,7 +82,7 @@ void QVTReportEtikett::OnRecord() {
         ShowError(e.what());
         printable = false;
       }
-      QVTMask* main = App() != nullptr ? App()->MaskAt(1) : nullptr;
+      QVTMask* main = App() != nullptr ? App()->Files().MaskAt(1) : nullptr;
       const std::string mask = main != nullptr ? std::string(main->GetFullName()) : std::string();
       if (printable && !port_->StartDocument(kTitlePrefix + mask)) {
         Fail();

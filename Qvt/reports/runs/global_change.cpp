@@ -35,14 +35,14 @@ bool MayRunJob(const std::optional<AppRecord>& job) {
 }
 
 bool MayChangeRecords(QVTBaseApp& app) {
-  QVTMask* main = app.MaskAt(1);
+  QVTMask* main = app.Files().MaskAt(1);
   if (main != nullptr && main->mayChange != 0) return true;
   ShowRunError(kMessageNoChangeRight);
   return false;
 }
 
 bool MayDeleteRecords(QVTBaseApp& app) {
-  QVTMask* main = app.MaskAt(1);
+  QVTMask* main = app.Files().MaskAt(1);
   if (main != nullptr && main->mayDelete != 0) return true;
   ShowRunError(kMessageNoDeleteRight);
   return false;
@@ -57,10 +57,10 @@ bool GlobAendLoop::Changes(int place) const {
   QVTBaseApp* app = App();
   const ReportParams* params = Params();
   if (app == nullptr || params == nullptr) return false;
-  QVTMask* mask = app->MaskAt(place);
+  QVTMask* mask = app->Files().MaskAt(place);
   if (mask == nullptr || !mask->IsOpenFile()) return false;
   for (const ReportParams::Change& change : params->changes)
-    if (change.field > 0 && app->GetFieldsFile(change.field) == mask && app->GetKp(change.field) != nullptr)
+    if (change.field > 0 && app->Files().GetFieldsFile(change.field) == mask && app->Files().GetKp(change.field) != nullptr)
       return true;
   return false;
 }
@@ -69,10 +69,10 @@ int GlobAendLoop::PrepareRun() {
   QVTBaseApp* app = App();
   if (app == nullptr || Params() == nullptr) return 0;
   // Position fields are changed on every position record: the run walks them.
-  QVTMask* positions = app->RoleMask(kRolePositions);
-  if (positions != nullptr && positions == app->MaskAt(2) && Changes(2)) {
+  QVTMask* positions = app->Files().RoleMask(kRolePositions);
+  if (positions != nullptr && positions == app->Files().MaskAt(2) && Changes(2)) {
     Params()->readMode = Params()->writeMode = 2;
-    app->positionFlags[0] = app->positionFlags[1] = 2;
+    app->Positions().positionFlags[0] = app->Positions().positionFlags[1] = 2;
   }
   return QVTLoopControlWnd::PrepareRun();
 }
@@ -95,9 +95,9 @@ int GlobAendLoop::RequestStart() {
 int GlobAendLoop::AcceptRecord() {
   QVTBaseApp* app = App();
   const ReportParams* params = Params();
-  QVTMask* positions = app->RoleMask(kRolePositions);
+  QVTMask* positions = app->Files().RoleMask(kRolePositions);
   if (positions != nullptr && params != nullptr && params->readMode == 2 && positions->IsValid() &&
-      (app->IsText() || app->IsFree()))
+      (app->Positions().IsText() || app->Positions().IsFree()))
     return 0;
   return 1;
 }
@@ -124,8 +124,8 @@ void GlobAendLoop::RefuseLock(QVTMask& mask) {
 bool GlobAendLoop::LockRecord() {
   QVTBaseApp& app = *App();
   int noted = 0;
-  for (int place = 1; place <= app.PlaceCount(); ++place) {
-    QVTMask* mask = app.MaskAt(place);
+  for (int place = 1; place <= app.Files().PlaceCount(); ++place) {
+    QVTMask* mask = app.Files().MaskAt(place);
     if (mask == nullptr || !Changes(place) || !mask->IsValid()) continue;
     if (place <= 2) {
       noted = place == 1 && noted == 0 ? 1 : 2;
@@ -138,7 +138,7 @@ bool GlobAendLoop::LockRecord() {
     linkedLocks_.emplace_back(mask, mask->GetCurrent());
   }
   if (noted != 0 && (noted == 1 || IsNewMainRecord())) {
-    QVTMask& main = *app.MaskAt(1);
+    QVTMask& main = *app.Files().MaskAt(1);
     if (lockedMainLink_ != 0) main.UnLock(lockedMainLink_);
     lockedMainLink_ = 0;
     if (main.IsValid()) {
@@ -156,11 +156,11 @@ bool GlobAendLoop::LockRecord() {
 void GlobAendLoop::ApplyChanges() {
   QVTBaseApp& app = *App();
   for (const ReportParams::Change& change : Params()->changes) {
-    DField* field = app.GetKp(change.field);
+    DField* field = app.Files().GetKp(change.field);
     if (field == nullptr) continue;
     std::string value = change.value;
     if (change.valueField > 0) {
-      DField* source = app.GetKp(change.valueField);
+      DField* source = app.Files().GetKp(change.valueField);
       value = source != nullptr && source->GetData() != nullptr ? source->GetData() : "";
     }
     std::vector<ChangeSearch> searches;
@@ -168,7 +168,7 @@ void GlobAendLoop::ApplyChanges() {
       for (const ReportParams::Condition& condition : Params()->selections) {
         if (condition.selection.kind != SingleSelection::kTextSearch) continue;
         std::int32_t place = 0, index = 0;
-        if (app.FieldLink(condition.selection.field_name.GetData(), &place, &index) != field) continue;
+        if (app.Files().FieldLink(condition.selection.field_name.GetData(), &place, &index) != field) continue;
         searches.push_back({condition.selection.value.GetData() != nullptr ? condition.selection.value.GetData() : "",
                             (condition.selection.flags & SingleSelection::kIgnoreCase) != 0});
       }
@@ -179,19 +179,19 @@ void GlobAendLoop::ApplyChanges() {
 
 void GlobAendLoop::WriteBack() {
   QVTBaseApp& app = *App();
-  for (int place = 2; place <= app.PlaceCount(); ++place) {
-    QVTMask* mask = app.MaskAt(place);
+  for (int place = 2; place <= app.Files().PlaceCount(); ++place) {
+    QVTMask* mask = app.Files().MaskAt(place);
     if (mask == nullptr || !Changes(place) || !mask->IsValid()) continue;
-    const QVTBaseApp::ChainInfo* chain = app.Chain(mask);
-    const int kind = chain != nullptr ? chain->kind : QVTBaseApp::kUnchained;
-    if (kind == QVTBaseApp::kPositionMask) {
+    const AppFiles::ChainInfo* chain = app.Files().Chain(mask);
+    const int kind = chain != nullptr ? chain->kind : AppFiles::kUnchained;
+    if (kind == AppFiles::kPositionMask) {
       std::int64_t link = positionLink_ != 0 ? positionLink_ : mask->GetCurrent();
       mask->Write(&link);
-    } else if (kind == QVTBaseApp::kChainComplete || kind == QVTBaseApp::kChainByKey1) {
+    } else if (kind == AppFiles::kChainComplete || kind == AppFiles::kChainByKey1) {
       mask->Write();
     }
   }
-  QVTMask* main = app.MaskAt(1);
+  QVTMask* main = app.Files().MaskAt(1);
   if (Changes(1) && main->IsValid()) main->Write();
 }
 
@@ -205,9 +205,9 @@ void GlobAendLoop::ReleaseLocks() {
 // chain: the line's record is read from its own link, so that the write keeps the chain.
 void GlobAendLoop::LoadPositionRecord() {
   positionLink_ = 0;
-  QVTMask* positions = App()->MaskAt(2);
-  const QVTBaseApp::ChainInfo* chain = positions != nullptr ? App()->Chain(positions) : nullptr;
-  if (chain == nullptr || chain->kind != QVTBaseApp::kPositionMask || !Changes(2) || !positions->IsValid() ||
+  QVTMask* positions = App()->Files().MaskAt(2);
+  const AppFiles::ChainInfo* chain = positions != nullptr ? App()->Files().Chain(positions) : nullptr;
+  if (chain == nullptr || chain->kind != AppFiles::kPositionMask || !Changes(2) || !positions->IsValid() ||
       !positions->Lines().IsValid())
     return;
   int line = 0;
@@ -228,7 +228,7 @@ void GlobAendLoop::OnRecord() {
   }
   LoadPositionRecord();
   ApplyChanges();
-  if (Changes(1)) App()->Recalc(App()->MaskAt(1), nullptr);
+  if (Changes(1)) App()->Positions().Recalc(App()->Files().MaskAt(1), nullptr);
   WriteBack();
   ReleaseLocks();
   ++written_;
@@ -236,13 +236,13 @@ void GlobAendLoop::OnRecord() {
 }
 
 void GlobAendLoop::OnAborted() {
-  if (lockedMainLink_ != 0) App()->MaskAt(1)->UnLock(lockedMainLink_);
+  if (lockedMainLink_ != 0) App()->Files().MaskAt(1)->UnLock(lockedMainLink_);
   lockedMainLink_ = 0;
   QVTLoopControlWnd::OnAborted();
 }
 
 void GlobAendLoop::OnFinished() {
-  if (lockedMainLink_ != 0) App()->MaskAt(1)->UnLock(lockedMainLink_);
+  if (lockedMainLink_ != 0) App()->Files().MaskAt(1)->UnLock(lockedMainLink_);
   lockedMainLink_ = 0;
   QVTLoopControlWnd::OnFinished();
 }

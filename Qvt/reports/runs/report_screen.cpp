@@ -44,7 +44,7 @@ void QVTReportBildschirm::DefaultStart() {
 }
 
 void QVTReportBildschirm::OnRecord() {
-  QVTMask* main = App() != nullptr ? App()->MaskAt(1) : nullptr;
+  QVTMask* main = App() != nullptr ? App()->Files().MaskAt(1) : nullptr;
   shownLink_ = main != nullptr ? main->GetCurrent() : 0;
   // The loop is set to wait before the window sees the record: a step the user takes
   // at once must not be overwritten by the pause.

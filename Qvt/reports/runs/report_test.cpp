@@ -30,7 +30,7 @@ void QVTReportTest::OnRecord() {
   WithLoop([&mask](CQVTLoop& loop) {
     if (auto* db = dynamic_cast<QVTDBLoop*>(&loop); db != nullptr) mask = db->Mask();
   });
-  if (mask == nullptr && App() != nullptr) mask = App()->MaskAt(1);
+  if (mask == nullptr && App() != nullptr) mask = App()->Files().MaskAt(1);
   if (mask != nullptr && mask->KeyFieldTable().KeyCount() >= 1) {
     DField* first = mask->KeyFieldTable().GetKeyField(*mask, 1);
     if (first != nullptr && first->GetData() != nullptr) key = first->GetData();
@@ -43,9 +43,9 @@ void QVTReportTest::OnRecord() {
 }
 
 int PositionCheck(QVTBaseApp& app, const ReportParams* params) {
-  QVTMask* positions = app.RoleMask(kRolePositions);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
   if (positions == nullptr || params == nullptr || params->readMode != 2) return 1;
-  if (app.IsText() || app.IsFree()) return 0;
+  if (app.Positions().IsText() || app.Positions().IsFree()) return 0;
   if (params->writeMode == 2 && positions->GetCurrent() <= 0) return 0;
   return 1;
 }

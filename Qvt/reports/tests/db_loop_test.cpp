@@ -102,7 +102,7 @@ TEST_P(RunTest, SelectionsOnTheKeyFieldBoundTheRun) {
 
 TEST_P(RunTest, SearchesAndComparisonsOnOtherFieldsTestEachRecord) {
   const char* const names[] = {"Meier", "Schulz", "Maier", "Huber", "Meyer"};
-  QVTMask* main = app->MaskAt(1);
+  QVTMask* main = app->Files().MaskAt(1);
   for (int i = 0; i < 5; ++i) {
     main->Invalidate();
     *main->FieldLink("bknr") = Numbers(i + 1, i + 1)[0].c_str();
@@ -160,7 +160,7 @@ TEST_P(RunTest, AReportDialogIsAskedToStartTheRun) {
 TEST_P(RunTest, AKeyRangeFromTextsBoundsARunOverAChosenMask) {
   WriteDocuments(1, 6);
   MakeRun();
-  ASSERT_EQ(loop->SetSource(app.get(), app->MaskAt(1), 1), 0);
+  ASSERT_EQ(loop->SetSource(app.get(), app->Files().MaskAt(1), 1), 0);
   ASSERT_EQ(loop->KeyRangeFromText("002", "004"), 0);
   struct Report : DVReportServer {
     int DVReportFinished() override { return ++finished; }
@@ -181,7 +181,7 @@ TEST_P(RunTest, AnOrderFieldOutsideTheKeysReadsTheSortIndex) {
   ASSERT_FALSE(loop->SortIndexName().empty());
   // The index lists 003, 001, 001 (one line per position), 002.
   std::vector<std::int64_t> links;
-  QVTMask* main = app->MaskAt(1);
+  QVTMask* main = app->Files().MaskAt(1);
   for (const char* number : {"003", "001", "001", "002"}) {
     *main->FieldLink("bknr") = number;
     ASSERT_EQ(main->Read(1, main->FieldLink("bknr"), 0), 0);
@@ -234,10 +234,10 @@ TEST_P(RunTest, TheChainedMasksHoldTheRecordsOfEachMainRecord) {
   app->Create(9, false);
   ASSERT_TRUE(app->OpenApp("CA", false));
   parent.app = app.get();
-  QVTMask* ca = app->MaskAt(1);
-  QVTMask* cb = app->MaskAt(4);
-  QVTMask* cd = app->MaskAt(5);
-  QVTMask* cc = app->MaskAt(6);
+  QVTMask* ca = app->Files().MaskAt(1);
+  QVTMask* cb = app->Files().MaskAt(4);
+  QVTMask* cd = app->Files().MaskAt(5);
+  QVTMask* cc = app->Files().MaskAt(6);
   auto write = [](QVTMask* mask, std::vector<std::pair<const char*, const char*>> values) {
     mask->Invalidate();
     for (const auto& [symbol, value] : values) *mask->FieldLink(symbol) = value;
@@ -274,7 +274,7 @@ TEST_P(RunTest, DeleteNextDeletesOnlyTheAcceptedRecords) {
   RunToEnd();
   EXPECT_EQ(log.Records(), (std::vector<std::string>{"002", "004"}));
   // Every record was read (4121 reached record 005) and only 002 and 004 are gone.
-  QVTMask* main = app->MaskAt(1);
+  QVTMask* main = app->Files().MaskAt(1);
   std::vector<std::string> left;
   for (const std::string& number : Numbers(1, 5)) {
     *main->FieldLink("bknr") = number.c_str();
@@ -351,7 +351,7 @@ TEST_P(RunTest, AbortBeforeTheStartDoesNothingAndTheWindowsCancelWaitsForIt) {
 
 TEST_P(RunTest, AWindowDrivesTheRunToARecordByItsLink) {
   WriteDocuments(1, 5);
-  QVTMask* main = app->MaskAt(1);
+  QVTMask* main = app->Files().MaskAt(1);
   *main->FieldLink("bknr") = "004";
   ASSERT_EQ(main->Read(1, main->FieldLink("bknr"), 0), 0);
   std::int64_t link = main->GetCurrent();
@@ -388,7 +388,7 @@ TEST_P(RunTest, QueuedRequestsAreServedOnTheLoopThread) {
     QVTBaseApp* app = nullptr;
   } target(log);
   target.app = app.get();
-  QVTMask* main = app->MaskAt(1);
+  QVTMask* main = app->Files().MaskAt(1);
   *main->FieldLink("bknr") = "002";
   ASSERT_EQ(main->Read(1, main->FieldLink("bknr"), 0), 0);
   const std::int64_t link = main->GetCurrent();
@@ -422,7 +422,7 @@ TEST_P(RunTest, QueuedRequestsAreServedOnTheLoopThread) {
 TEST_P(RunTest, EachRecordReadMakesTheWorkingRecord) {
   WriteDocuments(1, 2);
   // The working record's time field is set each time the record read is copied into it.
-  DField* time = app->SystemField(2);
+  DField* time = app->JobFields().SystemField(2);
   ASSERT_NE(time, nullptr);
   MakeRun();
   std::vector<std::string> times;
@@ -438,15 +438,15 @@ TEST_P(RunTest, EachRecordReadMakesTheWorkingRecord) {
 }
 
 TEST_P(RunTest, OnATextLineOnlyTheSharedJobFieldsAreTested) {
-  QVTMask* main = app->MaskAt(1);
-  QVTMask* positions = app->RoleMask(kRolePositions);
+  QVTMask* main = app->Files().MaskAt(1);
+  QVTMask* positions = app->Files().RoleMask(kRolePositions);
   main->Invalidate();
   positions->Lines().Clear();
   *main->FieldLink("bknr") = "001";
   apptest::AppendLine(*app, "P1", "1");
   apptest::AppendLine(*app, "Hinweis", nullptr);
   apptest::AppendLine(*app, "P2", "2");
-  app->WriteX(positions->Lines().Count());
+  app->Positions().WriteX(positions->Lines().Count());
   main->Write();
   struct Case {
     ReportParams::Condition condition;
@@ -479,8 +479,8 @@ TEST_P(RunTest, ASortIndexOnAPositionFieldReadsEachLinesPosition) {
   apptest::WriteDocument(*app, "001", 2);
   apptest::WriteDocument(*app, "002", 1);
   // The links of the documents and of their positions, as a sorted run writes them.
-  QVTMask* main = app->MaskAt(1);
-  QVTMask* positions = app->RoleMask(kRolePositions);
+  QVTMask* main = app->Files().MaskAt(1);
+  QVTMask* positions = app->Files().RoleMask(kRolePositions);
   auto links = [&](const char* number) {
     EXPECT_GE(apptest::LoadDocument(*app, number), 0);
     std::vector<std::int64_t> out{main->GetCurrent()};
@@ -494,7 +494,7 @@ TEST_P(RunTest, ASortIndexOnAPositionFieldReadsEachLinesPosition) {
   ASSERT_EQ(second.size(), 2u);
   auto params = std::make_unique<ReportParams>();
   params->writeMode = 2;
-  params->orderField = app->GetFieldsNumber(positions->FieldLink("bpname"));
+  params->orderField = app->Files().GetFieldsNumber(positions->FieldLink("bpname"));
   MakeRun(std::move(params));
   ASSERT_NE(loop->SortField(), 0);
   {

@@ -37,7 +37,7 @@ std::vector<std::string> EventLog::Records() const {
 }
 
 std::string CurrentNumber(QVTBaseApp& app) {
-  const char* text = app.MaskAt(1)->FieldAt(1)->GetData();
+  const char* text = app.Files().MaskAt(1)->FieldAt(1)->GetData();
   return text != nullptr ? text : "";
 }
 
@@ -51,7 +51,7 @@ std::intptr_t LoggingParent::Call(int code, void* first, void*) {
 
 void LoggingRun::OnRecord() {
   std::string entry = "rec:" + CurrentNumber(*App());
-  QVTMask* positions = App()->RoleMask(kRolePositions);
+  QVTMask* positions = App()->Files().RoleMask(kRolePositions);
   if (Params() != nullptr && Params()->writeMode == 2 && positions->IsValid()) {
     // A text line has no position name.
     entry += positions->IsText() ? std::string("/t") : std::string("/") + positions->FieldLink("bpname")->GetData();

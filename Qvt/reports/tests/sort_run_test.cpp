@@ -105,20 +105,20 @@ class RecordingMaskUi : public MaskUi {
 class SortRunTest : public RunTest {
  protected:
   void WriteNamed(const char* number, const char* name, int positions = 0) {
-    QVTMask* main = app->MaskAt(1);
-    QVTMask* lines = app->RoleMask(kRolePositions);
+    QVTMask* main = app->Files().MaskAt(1);
+    QVTMask* lines = app->Files().RoleMask(kRolePositions);
     main->Invalidate();
     lines->Lines().Clear();
     *main->FieldLink("bknr") = number;
     *main->FieldLink("bkname") = name;
     for (int i = 1; i <= positions; ++i)
       apptest::AppendLine(*app, ("P" + std::to_string(i)).c_str(), std::to_string(i).c_str());
-    app->WriteX(positions);
+    app->Positions().WriteX(positions);
     ASSERT_EQ(main->Write(), 0);
   }
 
   // The global number of a main-mask field.
-  int FieldNumber(const char* symbol) { return app->GetFieldsNumber(app->MaskAt(1)->FieldLink(symbol)); }
+  int FieldNumber(const char* symbol) { return app->Files().GetFieldsNumber(app->Files().MaskAt(1)->FieldLink(symbol)); }
 
   TestSortRun* RunSort(std::vector<OutputFieldEntry> fields, int count, bool descending = false,
                        std::unique_ptr<ReportParams> params = nullptr) {
@@ -148,7 +148,7 @@ TEST_P(SortRunTest, AListRunOrderedByTheSortedFieldReadsTheSortIndex) {
   WriteNamed("002", "Abel");
   WriteNamed("003", "Meier");
   const int bkname = FieldNumber("bkname");
-  const int width = app->MaskAt(1)->FieldLink("bkname")->GetLa();
+  const int width = app->Files().MaskAt(1)->FieldLink("bkname")->GetLa();
   TestSortRun* sort = RunSort({{}, {bkname, 0, 0, "", 0, 0}}, 1);
   const std::string base = sort->base;
   ASSERT_FALSE(base.empty());

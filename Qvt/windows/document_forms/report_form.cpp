@@ -62,7 +62,7 @@ class ReportForm final : public DocumentForm {
   void SetLineNumber(std::int32_t line) override { line_ = line; }
 
  private:
-  QVTMask* Positions() const { return app_.RoleMask(kRolePositions); }
+  QVTMask* Positions() const { return app_.Files().RoleMask(kRolePositions); }
 
   QVTApp& app_;
   std::unique_ptr<qvtprint::JobForm> job_;

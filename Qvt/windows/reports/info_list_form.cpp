@@ -78,9 +78,9 @@ std::string InfoListForm::Load(QVTBaseApp& app, QVTMask& mask, const std::string
     const std::string reference = field->GetReference();
     if (reference.size() >= 2) {
       // A column of a chained table: the chain reads that table's record with every record.
-      QVTMask* table = app.FindFile(reference.substr(0, 2).c_str());
-      QVTBaseApp::ChainInfo* chain = table != nullptr ? app.Chain(table) : nullptr;
-      if (chain != nullptr && chain->kind == QVTBaseApp::kChainComplete) chain->inUse = 1;
+      QVTMask* table = app.Files().FindFile(reference.substr(0, 2).c_str());
+      AppFiles::ChainInfo* chain = table != nullptr ? app.Files().Chain(table) : nullptr;
+      if (chain != nullptr && chain->kind == AppFiles::kChainComplete) chain->inUse = 1;
     }
     const DBFieldBase* bound = field->GetLinkedField() != nullptr ? field->GetLinkedField() : &field->GetValue();
     columns_.push_back({field->GetText(), field->GetWidth(), IsNumericType(bound->GetTy())});

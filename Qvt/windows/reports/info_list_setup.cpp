@@ -40,7 +40,7 @@ bool SetupInfoList(const InfoListRequest& request, CFinfoDlg::Source& source) {
   std::optional<InfoListApp> opened = opener(entry);
   if (!opened || opened->app == nullptr) return false;
   QVTBaseApp* app = opened->app;
-  QVTMask* mask = app->MaskAt(1);
+  QVTMask* mask = app->Files().MaskAt(1);
   if (mask == nullptr) {
     if (opened->release) opened->release();
     return false;

@@ -204,10 +204,10 @@ TEST_F(AppDocumentSeam, TheRunTimeOpensTheRebuiltDemoApplicationAndRunsItsScript
   app.Create(9, false);
   app.SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(app.OpenApp("BK", false));
-  QVTMask* heads = app.MaskAt(1);
+  QVTMask* heads = app.Files().MaskAt(1);
   ASSERT_NE(heads, nullptr);
-  EXPECT_EQ(app.RoleMask(kRolePositions), app.MaskAt(2));
-  EXPECT_NE(app.JobField(301), nullptr);
+  EXPECT_EQ(app.Files().RoleMask(kRolePositions), app.Files().MaskAt(2));
+  EXPECT_NE(app.JobFields().JobField(301), nullptr);
 
   DField* name = heads->FieldLink("bkname");
   DField* total = heads->FieldLink("bksumme");

@@ -122,7 +122,7 @@ TEST_F(BatchConvertTest, TheConvertedFormPrints) {
   ASSERT_NE(program, nullptr);
   auto field = [&](const char* symbol) -> DBFieldBase& {
     std::int32_t index = 0;
-    return *app_->FindFile("bk")->FindSymbol(symbol, 0, &index);
+    return *app_->Files().FindFile("bk")->FindSymbol(symbol, 0, &index);
   };
   field("bkname") = "Meier";
   CPrintGroup* head = form->FindGroup(kGroupFormHead);

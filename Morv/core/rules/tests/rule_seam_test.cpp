@@ -69,7 +69,7 @@ class RuleSeam : public rulestest::RulesTest {
   }
 
   void WriteHeads() {
-    QVTMask* main = application_->MaskAt(1);
+    QVTMask* main = application_->Files().MaskAt(1);
     for (int i = 0; i < 3; ++i) {
       main->Invalidate();
       *main->FieldLink("bknr") = kNumbers[i];
@@ -82,7 +82,7 @@ class RuleSeam : public rulestest::RulesTest {
 
   // The head of that number read into the main mask; the field's text, blanks trimmed.
   std::string Head(const char* number, const char* field) {
-    QVTMask* main = application_->MaskAt(1);
+    QVTMask* main = application_->Files().MaskAt(1);
     std::vector<char> key(129, '\0');
     std::snprintf(key.data(), key.size(), "%s", number);
     main->Invalidate();
@@ -163,7 +163,7 @@ TEST_F(RuleSeam, RulesMadeHereRunOverTheDemoApplication) {
   EXPECT_NE(group->TriggerEntry(CBUGroup::kSlotCalculate), 0u);
   EXPECT_NE(summe->DataEntry(), 0u);
   EXPECT_NE(summe->ReversalEntry(), 0u);
-  EXPECT_EQ(group->TargetMask(), application_->MaskAt(1));
+  EXPECT_EQ(group->TargetMask(), application_->Files().MaskAt(1));
   const auto book = [&](bool reversal) {
     for (const char* number : kNumbers) {
       static_cast<CBUData*>(rule.FindSymbol("nr"))->GetValue() = number;
@@ -194,7 +194,7 @@ TEST_F(RuleSeam, RulesMadeHereRunOverTheDemoApplication) {
   for (const char* number : kNumbers) {
     // Output groups have no key items: the run reads them at the record's position.
     ASSERT_NE(Head(number, "bknr"), "(none)");
-    ASSERT_EQ(out->Read(lines.GetMac(), application_->MaskAt(1)->GetCurrent()), kBUDone);
+    ASSERT_EQ(out->Read(lines.GetMac(), application_->Files().MaskAt(1)->GetCurrent()), kBUDone);
     ASSERT_EQ(out->LastReadResult(), 0) << number;
     out->CopyData();
     out->Calculate(lines.GetMac(), false);
@@ -218,7 +218,7 @@ TEST_F(RuleSeam, RulesMadeHereRunOverTheDemoApplication) {
   EXPECT_NE(change.ConditionEntry(), 0u);
   auto* name = static_cast<CUPData*>(change.FindSymbol("name"));
   ASSERT_NE(name->DataEntry(), 0u);
-  QVTMask* main = application_->MaskAt(1);
+  QVTMask* main = application_->Files().MaskAt(1);
   for (const char* number : kNumbers) {
     std::vector<char> key(129, '\0');
     std::snprintf(key.data(), key.size(), "%s", number);

@@ -49,8 +49,8 @@ bool HeadStored(const std::string& number) {
 
 void StoreDirect(QVTApp& app, const std::string& number, const std::string& kind,
                  const std::vector<std::string>& lines) {
-  QVTMask* head = app.MaskAt(1);
-  QVTMask* positions = app.RoleMask(kRolePositions);
+  QVTMask* head = app.Files().MaskAt(1);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
   head->clearbuf();
   head->Invalidate();
   *head->FieldLink("bknr") = number.c_str();
@@ -60,7 +60,7 @@ void StoreDirect(QVTApp& app, const std::string& number, const std::string& kind
   for (const std::string& line : lines) {
     ++n;
     if (line.front() == '#') {
-      app.TextLine(positions, line.c_str() + 1);
+      app.Positions().TextLine(positions, line.c_str() + 1);
     } else {
       positions->clearbuf();
       positions->SetRecType(0);
@@ -70,7 +70,7 @@ void StoreDirect(QVTApp& app, const std::string& number, const std::string& kind
     positions->SetRecType(0);
   }
   positions->Lines().SetCount(n);
-  app.WriteX(n);
+  app.Positions().WriteX(n);
   head->Write();
   head->UnLockCurrent();
 }

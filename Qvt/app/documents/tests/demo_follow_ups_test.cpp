@@ -53,7 +53,7 @@ class DemoFollowUps : public apptest::AppTest, public ::testing::WithParamInterf
     const int count = host_->ReadLines(false);
     for (int n = 1; n <= count; ++n) {
       host_->LoadLine(n);
-      articles += (n > 1 ? "," : "") + std::string(app_->RoleMask(kRolePositions)->FieldLink("bpname")->GetData());
+      articles += (n > 1 ? "," : "") + std::string(app_->Files().RoleMask(kRolePositions)->FieldLink("bpname")->GetData());
       while (!articles.empty() && articles.back() == ' ') articles.pop_back();
     }
     host_->UnlockHead();
@@ -64,7 +64,7 @@ class DemoFollowUps : public apptest::AppTest, public ::testing::WithParamInterf
   // Loads the order as the start of an invoice and stores the invoice.
   void InvoiceFromOrder() {
     ASSERT_EQ(host_->ReadHeadLocked("0007"), DocumentHost::HeadRead::kFound);
-    docs_->SetLockedDocument(app_->MaskAt(1)->GetCurrent());
+    docs_->SetLockedDocument(app_->Files().MaskAt(1)->GetCurrent());
     docs_->SetSourceNumber("0007");
     docs_->LoadDocumentLines();
     EXPECT_EQ(docs_->LoadedKind(), 3);

@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, DemoHeadLockProbe,
 TEST_P(DemoHeadLockProbe, SeesTheLoopLockOfTheHeadUntilItIsLetGo) {
   ASSERT_NE(app_, nullptr);
   doctest::StoreDirect(*app_, "0007", "3", {"A1"});
-  QVTMask* head = app_->MaskAt(1);
+  QVTMask* head = app_->Files().MaskAt(1);
   EXPECT_FALSE(rulestest::LockedForOthers(Folder(), "0007"));
   for (int loopMode : {0, 1}) {
     SCOPED_TRACE(loopMode);

@@ -139,7 +139,7 @@ TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
   Enter("2001");
   KeyQuantity("1");
 
-  QVTMask* positions = verw_->MaskAt(2);
+  QVTMask* positions = verw_->Files().MaskAt(2);
   ASSERT_EQ(positions->Lines().Count(), 3);
   struct Expected {
     const char* article;
@@ -170,7 +170,7 @@ TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
 
   ASSERT_TRUE(doctest::HeadStored(number));
   EXPECT_EQ(doctest::StoredCounter(), std::to_string(std::stoi(number) + 1));
-  QVTMask* head = verw_->MaskAt(1);
+  QVTMask* head = verw_->Files().MaskAt(1);
   head->clearbuf();
   *head->FieldLink("bknr") = number.c_str();
   ASSERT_EQ(head->Read(1, head->FieldLink("bknr"), 0), 0);
@@ -244,7 +244,7 @@ TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
       {"bpmenge", 1, "", "0", nullptr},              {"bpname", 0, "1,5", "1,5", nullptr},
       {"bpname", 0, "Schraube, lang", "Schraube, lang", nullptr},
   };
-  QVTMask* positions = verw_->MaskAt(2);
+  QVTMask* positions = verw_->Files().MaskAt(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " <- \"" + c.typed + "\"");
     const std::size_t boxes = boxes_.shown().size();

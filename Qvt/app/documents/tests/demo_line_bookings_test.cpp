@@ -47,7 +47,7 @@ TEST_P(DemoLineBookings, ASourcesItemLinesAreBookedAsItLoadsItsTextLinesAreNot) 
   doctest::RecordingUi ui;
   AppDocuments docs(host, ui);
   ASSERT_EQ(host.ReadHeadLocked("0007"), DocumentHost::HeadRead::kFound);
-  docs.SetLockedDocument(app_->MaskAt(1)->GetCurrent());
+  docs.SetLockedDocument(app_->Files().MaskAt(1)->GetCurrent());
   docs.SetSourceNumber("0007");
   docs.LoadDocumentLines();
   ASSERT_EQ(host.LineCount(), 3);
@@ -73,11 +73,11 @@ TEST_P(DemoLineBookings, ALineIsBookedByTheRuleOfItsHeadsKind) {
   doctest::StoreDirect(*app_, "0008", "3", {"A1"});
   QVTAppDocumentHost host(*app_);
   ASSERT_EQ(host.ReadHeadLocked("0008"), DocumentHost::HeadRead::kFound);
-  ASSERT_EQ(app_->MaskAt(1)->GetJobA(), 3);
+  ASSERT_EQ(app_->Files().MaskAt(1)->GetJobA(), 3);
   ASSERT_EQ(app_->FunctionNumber(), 1);
-  QVTMask* lines = app_->MaskAt(2);
+  QVTMask* lines = app_->Files().MaskAt(2);
   lines->Lines().Clear();
-  ASSERT_EQ(app_->ReadX(0, 0), 1);
+  ASSERT_EQ(app_->Positions().ReadX(0, 0), 1);
   lines->Lines().SetCount(1);
   app_->BookLine(1, false);
   QVTBU* used = app_->Booking().Rule();

@@ -61,7 +61,7 @@ TEST_F(DemoLockedSource, IsSkippedWithAMessageAndNotRewritten) {
   doctest::RecordingUi ui;
   AppDocuments docs(host, ui);
   ASSERT_EQ(host.ReadHeadLocked("0007"), DocumentHost::HeadRead::kFound);
-  docs.SetLockedDocument(app_->MaskAt(1)->GetCurrent());
+  docs.SetLockedDocument(app_->Files().MaskAt(1)->GetCurrent());
   docs.SetSourceNumber("0007");
   docs.LoadDocumentLines();
   host.UnlockHead();

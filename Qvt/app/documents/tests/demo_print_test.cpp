@@ -31,7 +31,7 @@ class DemoPrint : public apptest::AppTest {
     host_ = std::make_unique<QVTAppDocumentHost>(*app_);
     host_->SetFormMaker([this](QVTApp& app, const FormRequest& request) -> std::unique_ptr<DocumentForm> {
       log_.made.push_back(request);
-      QVTMask* lines = app.RoleMask(kRolePositions);
+      QVTMask* lines = app.Files().RoleMask(kRolePositions);
       return std::make_unique<doctest::FakeForm>(log_, [lines] {
         CString text(lines->FieldLink(lines->IsText() ? "bptext" : "bpname")->GetData());
         while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -44,11 +44,11 @@ class DemoPrint : public apptest::AppTest {
 
   // Appends an item announcing texts text lines, or a text line.
   void Append(const char* name, int texts, bool text = false) {
-    QVTMask* lines = app_->RoleMask(kRolePositions);
+    QVTMask* lines = app_->Files().RoleMask(kRolePositions);
     const std::int32_t n = lines->Lines().Count() + 1;
     lines->Lines().Insert(n);
     if (text) {
-      app_->TextLine(lines, name);
+      app_->Positions().TextLine(lines, name);
     } else {
       lines->clearbuf();
       lines->SetRecType(0);

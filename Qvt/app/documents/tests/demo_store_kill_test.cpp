@@ -263,8 +263,8 @@ bool CustomerOfInvoice(int number) {
 // The lines of the head now in the main mask read into the line buffer: "" when they are
 // the invoice's three, else what differs.
 std::string CheckLines(QVTApp& app, const std::string& what) {
-  QVTMask* positions = app.RoleMask(kRolePositions);
-  const int count = app.ReadX(0, 0);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
+  const int count = app.Positions().ReadX(0, 0);
   if (count != 3) return what + " has " + std::to_string(count) + " lines";
   for (int n = 1; n <= 3; ++n) {
     positions->Lines().Read(n);
@@ -282,7 +282,7 @@ std::string CheckStore(const std::string& folder, int first, Extra extra) {
   const bool order = extra == Extra::kOrder;
   doctest::AppPtr app = doctest::OpenInvoices();
   if (app == nullptr) return "the invoices do not open";
-  QVTMask* head = app->MaskAt(1);
+  QVTMask* head = app->Files().MaskAt(1);
   int stored = 0;
   int highest = first - 1;
   const int counter = std::stoi(doctest::StoredCounter());
@@ -338,8 +338,8 @@ std::string CheckStore(const std::string& folder, int first, Extra extra) {
 // The order of the invoice's lines, stored as it is, without booking.
 void StoreOrder() {
   doctest::AppPtr app = doctest::OpenInvoices();
-  QVTMask* head = app->MaskAt(1);
-  QVTMask* positions = app->RoleMask(kRolePositions);
+  QVTMask* head = app->Files().MaskAt(1);
+  QVTMask* positions = app->Files().RoleMask(kRolePositions);
   head->clearbuf();
   head->Invalidate();
   *head->FieldLink("bknr") = kOrder;
@@ -355,7 +355,7 @@ void StoreOrder() {
     positions->Lines().Write(++n);
   }
   positions->Lines().SetCount(n);
-  app->WriteX(n);
+  app->Positions().WriteX(n);
   head->Write();
   head->UnLockCurrent();
 }
@@ -416,7 +416,7 @@ QVT_TEST_CHILD(invoice_store_killed) {
     return std::unique_ptr<PosLineWindow>(new QuietLineWindow);
   });
   qvtdocs::SetDocumentFormMaker([folder](QVTApp& app, const qvtdocs::FormRequest&) {
-    const int number = std::stoi(Trimmed(app.MaskAt(1)->FieldLink("bknr")->GetData()));
+    const int number = std::stoi(Trimmed(app.Files().MaskAt(1)->FieldLink("bknr")->GetData()));
     return std::unique_ptr<qvtdocs::DocumentForm>(new PrintFile(PrintPath(folder, number)));
   });
   std::unique_ptr<QVTVerw, InvoiceVerwReleaser> verw(
@@ -435,11 +435,11 @@ QVT_TEST_CHILD(invoice_store_killed) {
   };
   if (order) {
     // The order called up by its number: its lines are the invoice's.
-    *verw->MaskAt(1)->FieldLink("bknr") = kOrder;
+    *verw->Files().MaskAt(1)->FieldLink("bknr") = kOrder;
     command(verwcmd::kEnter);
     command(verwcmd::kChange);
     command(verwcmd::kLines);
-    if (verw->GetAppMode() != verwmode::kLines || verw->MaskAt(1) == nullptr) return 4;
+    if (verw->GetAppMode() != verwmode::kLines || verw->Files().MaskAt(1) == nullptr) return 4;
   } else {
     command(verwcmd::kChange);
     command(verwcmd::kLines);

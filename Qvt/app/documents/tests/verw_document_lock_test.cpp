@@ -69,7 +69,7 @@ TEST_P(DemoDocumentLock, AChangeWaitsForTheHeadAndStartsOnlyUnderItsLock) {
   ASSERT_NO_FATAL_FAILURE(Open());
   doctest::StoreDirect(*verw_, "0007", "1", {"A1", "A2"});
   verw_->RestartEntry(verwkind::kDocuments, 1);
-  QVTMask* head = verw_->MaskAt(1);
+  QVTMask* head = verw_->Files().MaskAt(1);
   head->clearbuf();
   *head->FieldLink("bknr") = "0007";
   Command(verwcmd::kEnter);

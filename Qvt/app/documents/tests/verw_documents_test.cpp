@@ -88,7 +88,7 @@ class DocumentMaintenance : public apptest::AppTest {
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
     verw_->BuildGroupTable();
-    main_ = verw_->MaskAt(1);
+    main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
   }
   void TearDown() override {
@@ -100,9 +100,9 @@ class DocumentMaintenance : public apptest::AppTest {
     main_->clearbuf();
     *main_->FieldLink("bknr") = number.c_str();
     if (main_->Read(1, main_->FieldLink("bknr"), 0) != 0) return -1;
-    QVTMask* positions = verw_->MaskAt(2);
+    QVTMask* positions = verw_->Files().MaskAt(2);
     positions->Lines().Clear();
-    return verw_->ReadX(0, 0);
+    return verw_->Positions().ReadX(0, 0);
   }
 
   std::unique_ptr<FullAccessVerw, VerwReleaser> verw_;
@@ -181,7 +181,7 @@ TEST_F(DocumentMaintenance, Hook48RunsOnLine1WhenARecordWithLinesIsChanged) {
   verw->OnOpenWindow(nullptr, false);
   verw->RestartEntry(verwkind::kPlain, 0);
   verw->Parameters().pa_read(1);  // the parameters the record's lines are edited with
-  QVTMask* main = verw->MaskAt(1);
+  QVTMask* main = verw->Files().MaskAt(1);
   main->clearbuf();
   *main->FieldLink("bknr") = "500";
   verw->OnFunctionKey(0, verwcmd::kEnter);
@@ -390,7 +390,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   SString tooLong("123456789012");
   EXPECT_LT(verw_->ScriptServer()->DVAppBelegLoad(tooLong), 0);
   EXPECT_NE(verw_->ScriptServer()->DVAppBelegLoad(missing), 0);
-  QVTMask* positions = verw_->MaskAt(2);
+  QVTMask* positions = verw_->Files().MaskAt(2);
   positions->Lines().Clear();
   SString found("700");
   {
@@ -418,7 +418,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   source->Create(9, false);
   ASSERT_TRUE(source->OpenApp("BK", false));
   taker->SetSubMaintenance(source.get());
-  QVTMask* lines = taker->MaskAt(2);
+  QVTMask* lines = taker->Files().MaskAt(2);
   lines->Lines().Clear();
   SString first("500");
   EXPECT_EQ(taker->ScriptServer()->DVAppBelegLoad(first), 0);
@@ -451,10 +451,10 @@ TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) 
   EXPECT_EQ(lines->CurrentLine(), 2);
   std::int32_t place = 0;
   std::int32_t index = 0;
-  EXPECT_EQ(std::atoi(verw_->FindAppSymbol("__poszeile", 0, &place, &index)->GetData()), 2);
-  EXPECT_EQ(std::atoi(verw_->FindAppSymbol("__posnpos", 0, &place, &index)->GetData()), 2);
+  EXPECT_EQ(std::atoi(verw_->Files().FindAppSymbol("__poszeile", 0, &place, &index)->GetData()), 2);
+  EXPECT_EQ(std::atoi(verw_->Files().FindAppSymbol("__posnpos", 0, &place, &index)->GetData()), 2);
   EXPECT_TRUE(lines->PasteLines("Lieferung\r\nfrei Haus"));
-  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 4);
+  EXPECT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 4);
   const int beeps = shell_.beeps;
   Command(poslines::kLineMenu);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kLineMenu);
@@ -503,7 +503,7 @@ class TakeOver : public DocumentModes {
     DocumentsOf(*taker_);
     taker_->RestartEntry(verwkind::kDocuments, 1);
     taker_->reversal = kVerwResultDone;
-    QVTMask* main = taker_->MaskAt(1);
+    QVTMask* main = taker_->Files().MaskAt(1);
     main->clearbuf();
     *main->FieldLink("bknr") = "500";
     taker_->OnFunctionKey(0, verwcmd::kEnter);
@@ -519,7 +519,7 @@ class TakeOver : public DocumentModes {
     }
     DocumentModes::TearDown();
   }
-  int Lines() { return taker_->MaskAt(2)->Lines().Count(); }
+  int Lines() { return taker_->Files().MaskAt(2)->Lines().Count(); }
   // The key editor reports its end: the link of the document chosen, or none.
   void KeyEditorEnds(std::int64_t chosen) {
     taker_->Call(kVerwResultDone, chosen != 0 ? new std::int64_t(chosen) : nullptr, nullptr);
@@ -614,7 +614,7 @@ class EditChecks : public apptest::AppTest {
     verw_->BuildGroupTable();
     verw_->OnOpenWindow(nullptr, false);
     verw_->reference = customers_.get();
-    main_ = verw_->MaskAt(1);
+    main_ = verw_->Files().MaskAt(1);
     DocumentsOf(*verw_);
     verw_->RestartEntry(verwkind::kDocuments, 1);
   }

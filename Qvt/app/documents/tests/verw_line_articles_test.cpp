@@ -309,9 +309,9 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
   const std::string& price = Lines().Edit().fields.at(3);
   EXPECT_TRUE(price.find("1.50") != std::string::npos || price.find("1,50") != std::string::npos) << price;
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 1);
-  verw_->MaskAt(2)->Lines().Read(1);
-  EXPECT_EQ(std::string(verw_->MaskAt(2)->FieldLink("bpname")->GetData()).rfind("Schraube", 0), 0u);
+  ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);
+  verw_->Files().MaskAt(2)->Lines().Read(1);
+  EXPECT_EQ(std::string(verw_->Files().MaskAt(2)->FieldLink("bpname")->GetData()).rfind("Schraube", 0), 0u);
 
   // The info list's choice becomes the next line.
   const InfoListRunner previous = SetInfoListRunner(ChooseMutter);
@@ -322,7 +322,7 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Mutter", 0), 0u);
   Command(verwcmd::kEscape);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
-  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 1);  // Escape keeps nothing of the line
+  EXPECT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);  // Escape keeps nothing of the line
 
   // Leaving the lines gives the focus back to the mask window; the maintenance's end
   // closes the window.
@@ -351,7 +351,7 @@ TEST_F(CheckedLineArticles, TheCheckRunCopiesOnlyTheFlaggedFieldsAgain) {
   ASSERT_EQ(Lines().CurrentField(), 3u);
   Key("9.99");
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 1);
+  ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);
 
   Command(verwcmd::kOk);
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
@@ -363,9 +363,9 @@ TEST_F(CheckedLineArticles, TheCheckRunCopiesOnlyTheFlaggedFieldsAgain) {
   EXPECT_TRUE(isPrice(Lines().Edit().fields.at(3), "1.50", "1,50")) << Lines().Edit().fields.at(3);
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);  // the run has left the lines
-  verw_->MaskAt(2)->Lines().Read(1);
-  EXPECT_EQ(std::string(verw_->MaskAt(2)->FieldLink("bpname")->GetData()).rfind("Sonderschraube", 0), 0u);
-  const std::string price = verw_->MaskAt(2)->FieldLink("bppreis")->GetData();
+  verw_->Files().MaskAt(2)->Lines().Read(1);
+  EXPECT_EQ(std::string(verw_->Files().MaskAt(2)->FieldLink("bpname")->GetData()).rfind("Sonderschraube", 0), 0u);
+  const std::string price = verw_->Files().MaskAt(2)->FieldLink("bppreis")->GetData();
   EXPECT_TRUE(isPrice(price, "1.50", "1,50")) << price;
 }
 
@@ -391,7 +391,7 @@ TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   verw_->SetMainFrame(nullptr);
 
   // The article chosen there comes back (163) and is keyed as the line's key.
-  QVTMask* articles = verw_->RoleMask(5);
+  QVTMask* articles = verw_->Files().RoleMask(5);
   DField* key = articles->KeyFields().GetKeyField(*articles, 1);
   key->Copy("0815");
   ASSERT_EQ(articles->Read(1, key, 0), 0);
@@ -411,7 +411,7 @@ class SecondLineFile : public LineArticles {
   SecondLineFile() { secondFile_ = true; }
   // The link of cost centre number, the table's buffer left empty.
   std::int64_t CentreLink(const char* number) {
-    QVTMask* centres = verw_->RoleMask(31);
+    QVTMask* centres = verw_->Files().RoleMask(31);
     DField* key = centres->KeyFields().GetKeyField(*centres, 1);
     key->Copy(number);
     EXPECT_EQ(centres->Read(1, key, 0), 0) << number;
@@ -429,8 +429,8 @@ class SecondLineFile : public LineArticles {
     return value;
   }
   std::string StoredField(std::int32_t line, const char* symbol) {
-    verw_->MaskAt(2)->Lines().Read(line);
-    return Trim(verw_->MaskAt(2)->FieldLink(symbol)->GetData());
+    verw_->Files().MaskAt(2)->Lines().Read(line);
+    return Trim(verw_->Files().MaskAt(2)->FieldLink(symbol)->GetData());
   }
   // The cost centre chosen in the maintenance comes back with its result code.
   void Choose(const char* number, QVTVerw* from = nullptr) {
@@ -462,7 +462,7 @@ TEST_F(SecondLineFile, BothKeysEmptyChooseTheLineInTheCostCentresMaintenance) {
   EXPECT_EQ(Trim(Lines().Edit().Key().c_str()), "");
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Vertrieb", 0), 0u);
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 1);
+  ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);
   EXPECT_EQ(StoredField(1, "bpart"), "");
   EXPECT_EQ(StoredField(1, "bpks"), "K100");
   EXPECT_EQ(StoredField(1, "bpname"), "Vertrieb");
@@ -470,15 +470,15 @@ TEST_F(SecondLineFile, BothKeysEmptyChooseTheLineInTheCostCentresMaintenance) {
 
 TEST_F(SecondLineFile, AChosenCentreTurnsATextLineIntoALineWithoutLineKey) {
   Command(191);  // a text line inserted at the new line
-  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 1);
+  ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);
   ASSERT_TRUE(Lines().Edit().IsText());
   Choose("K200");
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
   EXPECT_FALSE(Lines().Edit().IsText());
   EXPECT_EQ(Trim(Lines().Edit().Key().c_str()), "");
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-  verw_->MaskAt(2)->Lines().Read(1);
-  EXPECT_EQ(verw_->MaskAt(2)->RecType(), 0);
+  verw_->Files().MaskAt(2)->Lines().Read(1);
+  EXPECT_EQ(verw_->Files().MaskAt(2)->RecType(), 0);
   EXPECT_EQ(StoredField(1, "bpks"), "K200");
   EXPECT_EQ(StoredField(1, "bpname"), "Lager");
 }
@@ -488,7 +488,7 @@ TEST_F(SecondLineFile, WithoutAChosenCentreTheLinesStayAsTheyWere) {
   EXPECT_EQ(verw_->Call(kCentreChosen, nullptr, nullptr), 1);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
   // A centre deleted meanwhile is ignored.
-  QVTMask* centres = verw_->RoleMask(31);
+  QVTMask* centres = verw_->Files().RoleMask(31);
   DField* key = centres->KeyFields().GetKeyField(*centres, 1);
   key->Copy("K200");
   ASSERT_EQ(centres->Read(1, key, 0), 0);
@@ -496,7 +496,7 @@ TEST_F(SecondLineFile, WithoutAChosenCentreTheLinesStayAsTheyWere) {
   ASSERT_EQ(centres->Delete(), 0);
   EXPECT_EQ(verw_->Call(kCentreChosen, new std::int64_t(gone), nullptr), 1);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
-  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 0);
+  EXPECT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 0);
   EXPECT_EQ(HookLog(), "");
   EXPECT_EQ(shell_.beeps, beeps);
 }
@@ -537,7 +537,7 @@ TEST_F(LineStateHooks, TheHooksSeeTheLineBeingEdited) {
     step.act();
     EXPECT_EQ(HookLog(), step.log) << step.what;
   }
-  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 3);
+  EXPECT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 3);
 }
 
 // A hook that sets AppCurrentPos moves the current line: hook 67 sends it to line 1
@@ -563,10 +563,10 @@ TEST_F(MovingHooks, AHookSettingAppCurrentPosMovesTheCurrentLine) {
     Key(key);
     while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
   }
-  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 3);
+  ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 3);
   Lines().GoToLine(3);
   Command(poslines::kRemove);
-  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 2);  // line 3 went
+  EXPECT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 2);  // line 3 went
   EXPECT_EQ(Lines().CurrentLine(), 1);
   EXPECT_EQ(Lines().CurrentRow(), 1);
 }
@@ -583,9 +583,9 @@ TEST_F(CheckedSecondLineFile, TheCheckRunLooksTheCentreUpAgainWithHook54) {
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
   Choose("K200");
   while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 2);
+  ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 2);
   // The second line's centre is renumbered to one the table does not have.
-  QVTMask* positions = verw_->MaskAt(2);
+  QVTMask* positions = verw_->Files().MaskAt(2);
   positions->Lines().Read(2);
   positions->FieldLink("bpks")->Copy("K999");
   positions->Lines().Write(2);
@@ -654,7 +654,7 @@ class ScriptLineOperations : public SecondLineFile {
     return program->LastCallFailed() ? "[error]" : std::string(result.View());
   }
   std::string StoredKey(std::int32_t line) {
-    QVTMask* positions = verw_->MaskAt(2);
+    QVTMask* positions = verw_->Files().MaskAt(2);
     positions->Lines().Read(line);
     return Trim(positions->FieldLink("bpart")->GetData());
   }
@@ -670,7 +670,7 @@ TEST_F(ScriptLineOperations, AScriptSavesMovesInsertsAndDeletesLines) {
   Key("0815");
   Finish();
   EXPECT_EQ(HookLog(), "S2 S3 ");
-  ASSERT_EQ(verw_->MaskAt(2)->Lines().Count(), 2);
+  ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 2);
   EXPECT_EQ(BookingLog(), "bearb0,bearb3,bearb0,bearb3,");  // each save booked its line
 
   struct Case {
@@ -689,7 +689,7 @@ TEST_F(ScriptLineOperations, AScriptSavesMovesInsertsAndDeletesLines) {
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.function), c.answer) << c.function;
     EXPECT_EQ(Lines().CurrentLine(), c.current) << c.function;
-    EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), c.stored) << c.function;
+    EXPECT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), c.stored) << c.function;
   }
   EXPECT_EQ(StoredKey(1), "4711");
   EXPECT_EQ(StoredKey(2), "0815");
@@ -703,7 +703,7 @@ TEST_F(ScriptLineOperations, RefreshesAnswerByModeAndLineOperationsNeedLines) {
   EXPECT_EQ(Run("Kopf"), "0");    // lines: not the head's editing
   EXPECT_EQ(Run("Zeilen"), "1");
   std::int32_t place = 0, index = 0;
-  DField* silent = verw_->FindAppSymbol("__silent", 0, &place, &index);
+  DField* silent = verw_->Files().FindAppSymbol("__silent", 0, &place, &index);
   ASSERT_NE(silent, nullptr);
   silent->Copy("1");
   EXPECT_EQ(Run("Zeilen"), "0");  // silent: nothing drawn
@@ -729,7 +729,7 @@ TEST_F(ScriptLineOperations, RefreshesAnswerByModeAndLineOperationsNeedLines) {
       {"Runter", "0"}, {"Bleiben", "0"}, {"Gehe1", "1"}, {"Alle", "0"},
   };
   for (const auto& [function, answer] : outside) EXPECT_EQ(Run(function), answer) << function;
-  EXPECT_EQ(verw_->MaskAt(2)->Lines().Count(), 2);
+  EXPECT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 2);
 }
 
 // The info list a script opens: the program's maker (here a fake that "chooses" the
@@ -806,7 +806,7 @@ class ScriptInfoListRuns : public LineArticles {
 };
 
 TEST_F(ScriptInfoListRuns, TheChosenRecordIsReadIntoTheMaskAndTheListGoesWithItsRelease) {
-  QVTMask* articles = verw_->RoleMask(5);
+  QVTMask* articles = verw_->Files().RoleMask(5);
   ASSERT_NE(articles, nullptr);
   *articles->FieldLink("arnr") = "4711";
   QVTMaskKey from(*articles, 1);
@@ -845,7 +845,7 @@ TEST_F(ScriptInfoListRuns, TheChosenRecordIsReadIntoTheMaskAndTheListGoesWithIts
 }
 
 TEST_F(ScriptInfoListRuns, AListThatFailsChoosesNothingAndWithoutAMakerThereIsNone) {
-  QVTMask* articles = verw_->RoleMask(5);
+  QVTMask* articles = verw_->Files().RoleMask(5);
   QVTMaskKey from(*articles, 1);
   DVAppFinfoDlg* list = verw_->ScriptServer()->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1,
                                                 const_cast<QVTDVKey*>(&from.Key()), SString(""));

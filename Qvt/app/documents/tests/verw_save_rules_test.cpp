@@ -126,7 +126,7 @@ class SaveRules : public apptest::AppTest, public ::testing::WithParamInterface<
     verw_->BuildGroupTable();
     verw_->OnOpenWindow(nullptr, false);  // binds the mask's program
     ASSERT_NE(verw_->GetMask()->GetMac(), nullptr);
-    main_ = verw_->MaskAt(1);
+    main_ = verw_->Files().MaskAt(1);
     for (int n = 1; n <= 5; ++n) {
       main_->clearbuf();
       main_->Invalidate();
@@ -342,7 +342,7 @@ TEST_P(SaveRules, AScriptsChangeEndsWithItsSave) {
 TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther) {
   rulestest::ModalWindow window;
   auto startChange = [&](SaveRulesVerw& station) {
-    QVTMask* main = station.MaskAt(1);
+    QVTMask* main = station.Files().MaskAt(1);
     main->clearbuf();
     main->FieldLink("bknr")->Copy(Key(5).c_str());
     station.OnFunctionKey(0, verwcmd::kEnter);
@@ -363,7 +363,7 @@ TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther)
   second->BuildGroupTable();
   second->OnOpenWindow(nullptr, false);
   second->RestartEntry(verwkind::kPlain, 0);
-  QVTMask* secondMain = second->MaskAt(1);
+  QVTMask* secondMain = second->Files().MaskAt(1);
   {
     rulestest::GiveUpMaskUi givesUp;
     ASSERT_NO_FATAL_FAILURE(startChange(*second));

@@ -81,7 +81,7 @@ void MaintenanceDocuments::ResetDocumentState() {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
   // No document is held any more: neither its link nor the counter's lock.
   if (documents != nullptr) documents->SetLockedDocument(0);
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   const bool open = main != nullptr && main->IsOpenFile();
   // The document number comes from the counter, so its field is marked as not typed into.
   if (DField* number = open ? verw_.KeyFieldOf(1) : nullptr) number->SetFlag(kFieldFlagNotEditable);
@@ -114,7 +114,7 @@ void MaintenanceDocuments::ResetDocumentState() {
 // ---- starting ----
 
 bool MaintenanceDocuments::ArticleMaskPresent() {
-  if (verw_.RoleMask(kFileArticles) != nullptr) return true;
+  if (verw_.Files().RoleMask(kFileArticles) != nullptr) return true;
   // Checked before the document is touched (no lock, no reversal): only this
   // application ends.
   QVTMessageBox(kTextNoArticleMask, kMbIconStop, verw_.BaseWindow());
@@ -125,7 +125,7 @@ bool MaintenanceDocuments::ArticleMaskPresent() {
 
 bool MaintenanceDocuments::StartDocumentChange(int command) {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (documents == nullptr || main == nullptr) return false;
   const bool locked = documents->LockedDocument() != 0;
   // The key as typed when the change was asked for: the lock below reads the document
@@ -138,7 +138,7 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
     return false;
   }
   if (locked && DocParameter("pasperrenachfibu") != 0 && record_.docFunction == verw_.FunctionNumber() &&
-      (NumberOf(verw_.JobField(kIdentityBooked)) == 2 || NumberOf(verw_.JobField(kIdentityTransfered)) != 0)) {
+      (NumberOf(verw_.JobFields().JobField(kIdentityBooked)) == 2 || NumberOf(verw_.JobFields().JobField(kIdentityTransfered)) != 0)) {
     const DField* name = verw_.Parameters().DocumentParameter("paname");
     verw_.ShowNumbered(kMessageBooked, name != nullptr && name->GetData() != nullptr ? name->GetData() : "");
     return false;
@@ -162,7 +162,7 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
   if (record_.keyMask == main) {
     verw_.SetCopy(*main, 1, kDocumentCopyRules);
     const long single = DocParameter("paeinzelbeleg");
-    if (single != 0 && NumberOf(verw_.JobField(kIdentityBooked)) != 0 && main->GetOldKey(1) != nullptr)
+    if (single != 0 && NumberOf(verw_.JobFields().JobField(kIdentityBooked)) != 0 && main->GetOldKey(1) != nullptr)
       documents->SetPendingKey(CString(main->GetOldKey(1), static_cast<std::size_t>(main->GetKeylen(1))));
   }
   verw_.Pages().EnableControls(false, nullptr);
@@ -196,7 +196,7 @@ QVTMask* MaintenanceDocuments::ConfirmedKeyMask(std::int32_t& path) {
   // The reference record's key when one was read through the reference key path, else
   // the document's own stored key of that path. A failed read leaves the reference table
   // without a current record.
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   const bool reference = record_.keyMask != nullptr && record_.keyMask != main && record_.keyMask->IsOpenFile() && record_.keyMask->GetCurrent() != 0;
   QVTMask* confirmed = reference ? record_.keyMask : main;
   path = reference ? record_.keyNumberInMask : record_.keyNumber;
@@ -214,7 +214,7 @@ std::string MaintenanceDocuments::TypedDocumentKey() {
   if (confirmed == nullptr) return std::string();
   // The very bytes a read by Enter would search with, with room for the longest key.
   std::string typed(static_cast<std::size_t>(kMaskKeyBufferSize + kMaxKeyLength + 4), '\0');
-  if (confirmed == verw_.MaskAt(1)) {
+  if (confirmed == verw_.Files().MaskAt(1)) {
     const QVTMaskKey key(*confirmed, path);
     if (key.GetKey() != nullptr)
       std::memcpy(typed.data(), key.GetKey(), static_cast<std::size_t>(std::clamp(key.GetLen(), 0, kMaskKeyBufferSize)));
@@ -249,7 +249,7 @@ void MaintenanceDocuments::StartDocumentEdit(int command, bool changeMode) {
     const long nabere = DocParameter("panabere");
     docLineHookPending_ = (nabere & kNabereExisting) != 0 ? 1 : 0;
     if (record_.docFunction == verw_.FunctionNumber() && (nabere & kNabereNotOwnFunction) != 0) docLineHookPending_ = 0;
-  } else if (verw_.JobField(kIdentityReference) != nullptr) {
+  } else if (verw_.JobFields().JobField(kIdentityReference) != nullptr) {
     docReferenceHookPending_ = 1;
   }
   EnterDocumentMode(nullptr, command);
@@ -282,7 +282,7 @@ void MaintenanceDocuments::EnterDocumentMode(DBFieldBase* focus, int command) {
 void MaintenanceDocuments::PrintDocumentIn(int command) {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
   if (documents == nullptr || documents->PrepareDocumentNumber() != kVerwResultDone) return;
-  QVTMask* positions = verw_.MaskAt(2);
+  QVTMask* positions = verw_.Files().MaskAt(2);
   documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true,
                         command == kSpool, command == verwcmd::kPrintPreview);
   verw_.Refuse();
@@ -300,7 +300,7 @@ int MaintenanceDocuments::OnDocumentCommand(int command) {
       return 0;
     case verwcmd::kLines:
     case verwcmd::kOk: {
-      if (QVTMask* main = verw_.MaskAt(1)) verw_.Recalc(main, nullptr);
+      if (QVTMask* main = verw_.Files().MaskAt(1)) verw_.Positions().Recalc(main, nullptr);
       // A new document's reference is checked by hook 50, which learns the reference
       // mask's name; a missing hook keeps the document in its head.
       if (docReferenceHookPending_ != 0) {
@@ -315,7 +315,7 @@ int MaintenanceDocuments::OnDocumentCommand(int command) {
       }
       docReferenceHookPending_ = 0;
       if (docLineHookPending_ != 0 || (DocParameter("panabere") & kNabereAlways) != 0) {
-        if (QVTMask* positions = verw_.MaskAt(2); positions != nullptr && positions->Lines().IsValid() && positions->Lines().Count() > 0)
+        if (QVTMask* positions = verw_.Files().MaskAt(2); positions != nullptr && positions->Lines().IsValid() && positions->Lines().Count() > 0)
           positions->Lines().Read(1);
         verw_.RunHook(kHookDocumentCurrent);
         docLineHookPending_ = 0;
@@ -340,7 +340,7 @@ int MaintenanceDocuments::OnDocumentCommand(int command) {
 }
 
 void MaintenanceDocuments::FinishDocument(int command) {
-  verw_.beleg_summe();
+  verw_.Positions().beleg_summe();
   const int page = command == verwcmd::kEscape ? 1 : 2;
   if (AppWindowLink* window = verw_.GetAppWindow()) window->ShowPage(page);
   record_.pageIndex = page <= verw_.Pages().Count() ? page : 1;
@@ -358,7 +358,7 @@ void MaintenanceDocuments::EnterDocumentClose(int command) {
     if (documents != nullptr) documents->ShowDocumentNumber();
     const int hook = command != verwcmd::kEscape ? verw_.RunHook(kHookCheckDocument) : 0;
     if (hook <= 1) {
-      if (QVTMask* main = verw_.MaskAt(1)) verw_.SetCopy(*main, 1, kDocumentCopyRules);
+      if (QVTMask* main = verw_.Files().MaskAt(1)) verw_.SetCopy(*main, 1, kDocumentCopyRules);
       verw_.Pages().UpdateControls(true);
     }
   }
@@ -466,7 +466,7 @@ void MaintenanceDocuments::UnlockDocumentKeys() {
 // ---- the reference record ----
 
 DField* MaintenanceDocuments::ReferenceKeyField() {
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (NoReferenceFlag() || main == nullptr || !main->IsOpenFile()) return nullptr;
   const std::int32_t own = main->GetMainKeys();
   return own > 0 ? verw_.KeyFieldOf(own + 1) : nullptr;
@@ -475,7 +475,7 @@ DField* MaintenanceDocuments::ReferenceKeyField() {
 QVTMask* MaintenanceDocuments::KeyedReferenceMask() {
   DField* key = ReferenceKeyField();
   auto* mask = key != nullptr ? dynamic_cast<QVTMask*>(key->GetFp()) : nullptr;
-  return mask != verw_.MaskAt(1) ? mask : nullptr;
+  return mask != verw_.Files().MaskAt(1) ? mask : nullptr;
 }
 
 void MaintenanceDocuments::ReadReference() {
@@ -490,13 +490,13 @@ void MaintenanceDocuments::ReadReference() {
 void MaintenanceDocuments::SetSystemValue(const char* symbol, const CString& value) {
   std::int32_t place = 0;
   std::int32_t index = 0;
-  if (DField* field = verw_.FindAppSymbol(symbol, 0, &place, &index)) field->Copy(value.c_str());
+  if (DField* field = verw_.Files().FindAppSymbol(symbol, 0, &place, &index)) field->Copy(value.c_str());
 }
 
 CString MaintenanceDocuments::SystemValue(const char* symbol) {
   std::int32_t place = 0;
   std::int32_t index = 0;
-  DField* field = verw_.FindAppSymbol(symbol, 0, &place, &index);
+  DField* field = verw_.Files().FindAppSymbol(symbol, 0, &place, &index);
   return field != nullptr && field->GetData() != nullptr ? CString(field->GetData()) : CString();
 }
 
@@ -505,14 +505,14 @@ CString MaintenanceDocuments::SystemValue(const char* symbol) {
 void MaintenanceDocuments::ClearHeadLineCount() {
   // The head's line count is its first field; a head whose first field is its number
   // keeps it, or the reversal would be booked under another number.
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (main == nullptr || main->FieldCount() < 1 || main->KeyFields().IsKeyField(main->FieldAt(1)) != 0) return;
   main->FieldAt(1)->Copy("0");
 }
 
 int MaintenanceDocuments::ReverseDocument() {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (documents == nullptr || main == nullptr) return 0;
   ClearHeadLineCount();
   SetReversal(true);
@@ -529,7 +529,7 @@ int MaintenanceDocuments::ReverseDocument() {
 
 int MaintenanceDocuments::DeleteDocument() {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (documents == nullptr || main == nullptr) return kVerwResultCancelled;
   const CString number = documents->DocumentNumber();
   ClearHeadLineCount();
@@ -552,7 +552,7 @@ int MaintenanceDocuments::DeleteDocument() {
     main->Delete();
   } else {
     verw_.BookLines(1, true);
-    verw_.DeleteX(number.c_str(), 2);
+    verw_.Positions().DeleteX(number.c_str(), 2);
   }
   SetSystemValue("__loeschen", "0");
   return 0;

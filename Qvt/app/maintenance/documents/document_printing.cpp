@@ -32,7 +32,7 @@ void MaintenanceDocuments::PrintRecord(int command) {
     if (documents->PrepareDocumentNumber() == kVerwResultDone) {
       const bool spool =
           !preview && QVTMessageBox(kTextSpoolQuestion, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) == kIdYes;
-      QVTMask* positions = verw_.MaskAt(2);
+      QVTMask* positions = verw_.Files().MaskAt(2);
       documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true, spool, preview);
       verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
       verw_.Refuse();
@@ -42,7 +42,7 @@ void MaintenanceDocuments::PrintRecord(int command) {
     return;
   }
   if (verw_.AppKind() == verwkind::kOther && record_.status != 0 && command != verwcmd::kFunctions && documents != nullptr) {
-    QVTMask* positions = verw_.MaskAt(2);
+    QVTMask* positions = verw_.Files().MaskAt(2);
     if (documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true, false, preview) != 0)
       printForm();
     verw_.Refuse();

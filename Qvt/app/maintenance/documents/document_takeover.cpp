@@ -50,14 +50,14 @@ class SystemValueKept {
 // ---- the take-over ----
 
 int MaintenanceDocuments::LoadOtherDocumentLines(QVTVerw& other, bool silent) {
-  QVTMask* otherMain = other.MaskAt(1);
+  QVTMask* otherMain = other.Files().MaskAt(1);
   if (otherMain == nullptr || !otherMain->IsOpenFile()) return -1;
   return TakeOverLines(otherMain->GetRecordLink(), otherMain->GetJobA(), silent);
 }
 
 int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, bool silent) {
-  QVTMask* main = verw_.MaskAt(1);
-  QVTMask* positions = verw_.MaskAt(2);
+  QVTMask* main = verw_.Files().MaskAt(1);
+  QVTMask* positions = verw_.Files().MaskAt(2);
   if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return -1;
   auto set = [this](const char* symbol, const CString& value) { SetSystemValue(symbol, value); };
   SystemValueKept silentKept("__silent", SystemValue("__silent"), set);
@@ -77,7 +77,7 @@ int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, b
   main->SetRecordLink(chain);
   if (verw_.RunHook(kHookTakeOverCheck) != 0) return kVerwResultCancelled;  // a missing hook refuses
   const int before = positions->Lines().Count();
-  const int last = verw_.ReadX(before, 1);
+  const int last = verw_.Positions().ReadX(before, 1);
   if (last < 0) {
     positions->Lines().SetCount(before);
     if (!silent) verw_.ShowNumbered(kMessageTakeOverFull);
@@ -101,8 +101,8 @@ int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, b
 // ---- mode 12 ----
 
 void MaintenanceDocuments::StartLoadDocument() {
-  QVTMask* main = verw_.MaskAt(1);
-  QVTMask* positions = verw_.MaskAt(2);
+  QVTMask* main = verw_.Files().MaskAt(1);
+  QVTMask* positions = verw_.Files().MaskAt(2);
   PosLineEditor* editor = verw_.Lines().LineEditor();
   const std::int32_t count = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
   const std::int32_t current = editor != nullptr ? editor->CurrentLine() : count + 1;
@@ -128,7 +128,7 @@ int MaintenanceDocuments::OnLoadCommand(int command) {
 
 void MaintenanceDocuments::OnTakeOverRequest(bool chosen, std::int64_t position) {
   if (verw_.GetAppMode() != verwmode::kLoadLines) return;  // given up meanwhile
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (!chosen || main == nullptr) {
     EndLoadMode(verwcmd::kEscape);
     return;
@@ -155,7 +155,7 @@ void MaintenanceDocuments::OnTakeOverRequest(bool chosen, std::int64_t position)
 
 void MaintenanceDocuments::EndLoadMode(int command) {
   if (command == verwcmd::kOk) {
-    QVTMask* positions = verw_.MaskAt(2);
+    QVTMask* positions = verw_.Files().MaskAt(2);
     const std::int32_t count = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
     if (PosLineEditor* editor = verw_.Lines().LineEditor()) editor->GoToLine(count + 1);
   }

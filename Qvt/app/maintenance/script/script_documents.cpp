@@ -25,7 +25,7 @@ int MaintenanceScript::DVAppBelegInit(int function) {
 
 int MaintenanceScript::DVAppBelegStart(SString& text) {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  QVTMask* main = verw_.MaskAt(1);
+  QVTMask* main = verw_.Files().MaskAt(1);
   if (documents == nullptr || main == nullptr) return kNoDocuments;
   return documents->StartForScript(CString(text.View()), main->GetCurrent());
 }
@@ -59,7 +59,7 @@ int MaintenanceScript::DVAppBelegNummerAnzeige() {
 int MaintenanceScript::DVAppBelegLoad(SString& text) {
   QVTVerw* other = verw_.SubMaintenance();
   if (other == nullptr) return 1;
-  QVTMask* otherMain = other->MaskAt(1);
+  QVTMask* otherMain = other->Files().MaskAt(1);
   if (otherMain == nullptr || !otherMain->IsOpenFile() || verw_.AppKind() != verwkind::kDocuments)
     return kErrorNotDocuments;
   DField* key = otherMain->KeyFields().KeyCount() > 0 ? otherMain->KeyFields().GetKeyField(*otherMain, 1) : nullptr;

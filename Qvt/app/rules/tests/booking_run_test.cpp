@@ -51,7 +51,7 @@ void SaveBookingRule(const std::vector<GroupSpec>& groups, const std::string& na
 
 // Appends an item line; free ones carry the free-article marker in the line kind.
 void AppendItem(QVTBaseApp& app, const char* name, bool free) {
-  QVTMask* positions = app.RoleMask(kRolePositions);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
   const std::int32_t line = positions->Lines().Count() + 1;
   positions->Lines().Insert(line);
   positions->clearbuf();
@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, BookingRunTest, ::testing::Values(TableMode::kLo
 
 TEST_P(BookingRunTest, ADocumentBooksTheHeadThenEachLineByItsKindThenTheEnd) {
   SaveBookingRule(kTriggerGroups, "bk01.bu");
-  app->MaskAt(1)->Invalidate();
-  app->RoleMask(kRolePositions)->Lines().Clear();
+  app->Files().MaskAt(1)->Invalidate();
+  app->Files().RoleMask(kRolePositions)->Lines().Clear();
   AppendItem(*app, "P1", false);
   AppendItem(*app, "F1", true);
   apptest::AppendLine(*app, "Hinweis", nullptr);
@@ -185,8 +185,8 @@ TEST_P(BookingRunTest, TheDemosBookingRuleLoadsAndBindsToItsApplication) {
   host = std::make_unique<TestHost>(*app);
   QVTBU rule("BK.BU", *app, host.get());
   ASSERT_EQ(rule.Groups().size(), 2u);
-  EXPECT_EQ(rule.Groups()[0]->TargetMask(), app->MaskAt(1));
-  EXPECT_EQ(rule.Groups()[1]->TargetMask(), app->FindFile("ar"));
+  EXPECT_EQ(rule.Groups()[0]->TargetMask(), app->Files().MaskAt(1));
+  EXPECT_EQ(rule.Groups()[1]->TargetMask(), app->Files().FindFile("ar"));
   // Its groups answer no trigger of the head or the end.
   EXPECT_EQ(rule.Run(QVTBU::kTriggerStart | QVTBU::kTriggerBase | QVTBU::kTriggerEnd, false), 0);
 }
@@ -194,7 +194,7 @@ TEST_P(BookingRunTest, TheDemosBookingRuleLoadsAndBindsToItsApplication) {
 // Head B0001 links to B0002 and B0002 back to B0001: following the links from B0001
 // would go round for ever.
 TEST_P(BookingRunTest, ARecursionOverACycleOfLinksEndsWithAnError) {
-  QVTMask* main = app->MaskAt(1);
+  QVTMask* main = app->Files().MaskAt(1);
   std::int64_t first = 0;
   std::int64_t second = 0;
   main->Invalidate();
@@ -231,13 +231,13 @@ TEST_P(BookingRunTest, ARecursionOverACycleOfLinksEndsWithAnError) {
 }
 
 TEST_P(BookingRunTest, BothCopiesOfAReadRecordStampTheTimeOfDay) {
-  QVTMask* positions = app->RoleMask(kRolePositions);
-  QVTMask* main = app->MaskAt(1);
+  QVTMask* positions = app->Files().RoleMask(kRolePositions);
+  QVTMask* main = app->Files().MaskAt(1);
   main->Invalidate();
   *main->FieldLink("bkname") = "Meier";
   positions->clearbuf();
   positions->SetRecType(0);
-  DBFieldBase* time = app->FindSymbol("__zeit", 0, nullptr, nullptr);
+  DBFieldBase* time = app->Files().FindSymbol("__zeit", 0, nullptr, nullptr);
   ASSERT_NE(time, nullptr);
   for (bool on : {false, true}) {
     SCOPED_TRACE(on);

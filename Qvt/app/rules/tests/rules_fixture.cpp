@@ -135,7 +135,7 @@ void RulesTest::TearDown() {
 }
 
 void RulesTest::WriteHead(const char* number, const char* name) {
-  QVTMask* main = app->MaskAt(1);
+  QVTMask* main = app->Files().MaskAt(1);
   main->Invalidate();
   *main->FieldLink("bknr") = number;
   *main->FieldLink("bkname") = name;

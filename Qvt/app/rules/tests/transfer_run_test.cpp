@@ -80,7 +80,7 @@ class TransferRunTest : public RulesTest {
   // Head B0001 "Meierhof" as the main mask's current record.
   void ReadHead() {
     WriteHead("B0001", "Meierhof");
-    QVTMask* main = app->MaskAt(1);
+    QVTMask* main = app->Files().MaskAt(1);
     *main->FieldLink("bknr") = "B0001";
     ASSERT_EQ(main->Read(1, main->FieldLink("bknr"), 0), 0);
   }

@@ -89,7 +89,7 @@ TEST_P(UpdateRunTest, TheUsersLevelInTheFunctionsGroupSelectsItAndUnknownNamesAr
 TEST_P(UpdateRunTest, EachRecordIsLockedChangedRecalculatedAndWritten) {
   SaveUpdateRule("bk");
   WriteHead("B0001", "Meier");
-  QVTMask* main = app->MaskAt(1);
+  QVTMask* main = app->Files().MaskAt(1);
   *main->FieldLink("bknr") = "B0001";
   ASSERT_EQ(main->Read(1, main->FieldLink("bknr"), 0), 0);
 

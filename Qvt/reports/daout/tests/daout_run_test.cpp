@@ -71,7 +71,7 @@ class ScriptedUi : public DataOutUi {
 
 class DaOutRunTest : public RunTest {
  protected:
-  int FieldNumber(const char* symbol) { return app->GetFieldsNumber(app->MaskAt(1)->FieldLink(symbol)); }
+  int FieldNumber(const char* symbol) { return app->Files().GetFieldsNumber(app->Files().MaskAt(1)->FieldLink(symbol)); }
 
   std::unique_ptr<ReportParams> Params(int kind, const std::string& file, std::vector<const char*> symbols = {}) {
     auto params = std::make_unique<ReportParams>();

@@ -206,20 +206,20 @@ TEST_P(FibRunTest, AnAbortedRunStartsNothingAndKeepsItsBookingFile) {
 }
 
 TEST_P(FibRunTest, AGroupForPositionsMakesEveryPositionLineARecordWithItsEvent) {
-  QVTMask* main = app->MaskAt(1);
+  QVTMask* main = app->Files().MaskAt(1);
   main->Invalidate();
-  app->RoleMask(kRolePositions)->Lines().Clear();
+  app->Files().RoleMask(kRolePositions)->Lines().Clear();
   *main->FieldLink("bknr") = "B0003";
   apptest::AppendLine(*app, "P1", "1");
   apptest::AppendLine(*app, "Ein Text", nullptr);
   apptest::AppendLine(*app, "P2", "2");
   // A free article: its article number is "f".
-  QVTMask* positions = app->RoleMask(kRolePositions);
+  QVTMask* positions = app->Files().RoleMask(kRolePositions);
   apptest::AppendLine(*app, "Frei", "3");
   positions->Lines().Read(4);
   *positions->FieldLink("bpart") = "f";
   positions->Lines().Write(4);
-  app->WriteX(4);
+  app->Positions().WriteX(4);
   ASSERT_EQ(main->Write(), 0);
   main->UnLockCurrent();
   main->Invalidate();

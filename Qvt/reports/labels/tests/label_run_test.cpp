@@ -102,16 +102,16 @@ class TestLabels : public QVTReportEtikett {
 class LabelRunTest : public RunTest {
  protected:
   void WriteNamed(const char* number, const char* name) {
-    QVTMask* main = app->MaskAt(1);
+    QVTMask* main = app->Files().MaskAt(1);
     main->Invalidate();
-    app->RoleMask(kRolePositions)->Lines().Clear();
+    app->Files().RoleMask(kRolePositions)->Lines().Clear();
     *main->FieldLink("bknr") = number;
     *main->FieldLink("bkname") = name;
-    app->WriteX(0);
+    app->Positions().WriteX(0);
     ASSERT_EQ(main->Write(), 0);
   }
-  int FieldNumber(const char* symbol) { return app->GetFieldsNumber(app->MaskAt(1)->FieldLink(symbol)); }
-  int Width(const char* symbol) { return app->MaskAt(1)->FieldLink(symbol)->GetLa(); }
+  int FieldNumber(const char* symbol) { return app->Files().GetFieldsNumber(app->Files().MaskAt(1)->FieldLink(symbol)); }
+  int Width(const char* symbol) { return app->Files().MaskAt(1)->FieldLink(symbol)->GetLa(); }
 
   // Leading number 5; the number joined to the name, the name again on a line of its own.
   std::unique_ptr<ReportParams> Params(int copies, bool formFeed, bool oem) {

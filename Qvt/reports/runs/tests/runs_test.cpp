@@ -126,12 +126,12 @@ class ReportRunsTest : public RunTest {
 
   int Global(const char* symbol) {
     std::int32_t place = 0, index = 0;
-    DField* field = app->FieldLink(symbol, &place, &index);
-    return field != nullptr ? app->GetFieldsNumber(field) : 0;
+    DField* field = app->Files().FieldLink(symbol, &place, &index);
+    return field != nullptr ? app->Files().GetFieldsNumber(field) : 0;
   }
 
   std::string NameOf(const char* number) {
-    QVTMask* main = app->MaskAt(1);
+    QVTMask* main = app->Files().MaskAt(1);
     *main->FieldLink("bknr") = number;
     if (main->Read(1, main->FieldLink("bknr"), 0) != 0) return "<none>";
     std::string name = main->FieldLink("bkname")->GetData();
@@ -140,7 +140,7 @@ class ReportRunsTest : public RunTest {
   }
 
   int CountDocuments() {
-    QVTMask* main = app->MaskAt(1);
+    QVTMask* main = app->Files().MaskAt(1);
     int count = 0;
     const std::string lowest(static_cast<std::size_t>(main->GetKeylen(1)), '\0');  // a whole key
     for (int r = main->Read(1, lowest.data(), 0, true); r == 0; r = main->ReadNext()) ++count;
@@ -187,7 +187,7 @@ TEST_P(ReportRunsTest, GlobalChangeRefusesBaseAndPositionTogetherAndRunsOnlyWith
   EXPECT_EQ(NameOf("001"), "");
   EXPECT_TRUE(log.Records().empty());
 
-  app->MaskAt(1)->mayChange = 0;
+  app->Files().MaskAt(1)->mayChange = 0;
   params = std::make_unique<ReportParams>();
   params->changes = {{"AB", kChangeSet, Global("bkname"), 0}};
   RunToEnd(new GlobAendLoop, std::move(params));
@@ -209,13 +209,13 @@ TEST_P(ReportRunsTest, GlobalDeleteRemovesTheSelectedRecordsAndFinishes) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "4119");
 
-  app->MaskAt(1)->mayDelete = 0;
+  app->Files().MaskAt(1)->mayDelete = 0;
   RunToEnd(new GlobDelPrepLoop);
   EXPECT_EQ(CountDocuments(), 5);
   EXPECT_EQ(messages.Shown().back(), kMessageNoDeleteRight);
 
   // The job's group asks a higher level than the user has there.
-  app->MaskAt(1)->mayDelete = 1;
+  app->Files().MaskAt(1)->mayDelete = 1;
   std::snprintf(g_levelgroup, sizeof g_levelgroup, "%s", "9994999999");
   AppRecord job;
   job.group = "3";
@@ -339,7 +339,7 @@ TEST_P(ReportRunsTest, AGlobalChangeStopsAtARecordItCannotLockAndWritesNothingOf
   ModalWindow window;
   app->SetBaseWindow(&window);
   std::unique_ptr<apptest::LoggingApp> other = apptest::OpenDocumentApp();
-  QVTMask* held = other->MaskAt(1);
+  QVTMask* held = other->Files().MaskAt(1);
   *held->FieldLink("bknr") = "002";
   ASSERT_EQ(held->Read(1, held->FieldLink("bknr"), 0), 0);
   ASSERT_EQ(held->LockCurrent(), 0);

@@ -103,7 +103,7 @@ class UpdateRunTest : public RulesTest {
   }
 
   std::string NameOf(const char* number) {
-    QVTMask* main = app->MaskAt(1);
+    QVTMask* main = app->Files().MaskAt(1);
     *main->FieldLink("bknr") = number;
     if (main->Read(1, main->FieldLink("bknr"), 0) != 0) return "<none>";
     std::string name = main->FieldLink("bkname")->GetData();
@@ -129,7 +129,7 @@ TEST_P(UpdateRunTest, ARecordThatCannotBeLockedAbortsTheRun) {
   Window window;
   app->SetBaseWindow(&window);
   std::unique_ptr<apptest::LoggingApp> other = apptest::OpenDocumentApp();
-  QVTMask* held = other->MaskAt(1);
+  QVTMask* held = other->Files().MaskAt(1);
   *held->FieldLink("bknr") = "B0002";
   ASSERT_EQ(held->Read(1, held->FieldLink("bknr"), 0), 0);
   ASSERT_EQ(held->LockCurrent(), 0);

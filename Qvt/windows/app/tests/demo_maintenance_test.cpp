@@ -262,7 +262,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
 
 
   // The name refers to a field of the positions' file: leaving the changed name fetches it.
-  QVTMask* positions = running->FindFile("BP");
+  QVTMask* positions = running->Files().FindFile("BP");
   ASSERT_NE(positions, nullptr);
   ASSERT_TRUE(positions->IsOpenFile());
   std::int32_t index = 0;

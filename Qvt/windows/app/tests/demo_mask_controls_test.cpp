@@ -173,7 +173,7 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
   ASSERT_NE(controls->ControlOf("zzknopf"), nullptr);
 
   // The fields the controls store into are the mask's record fields.
-  QVTMask* table = running->FindFile("BK");
+  QVTMask* table = running->Files().FindFile("BK");
   ASSERT_NE(table, nullptr);
   std::int32_t index = 0;
   DField* recordNumber = table->FindSymbol("bknr", 0, &index);
@@ -272,7 +272,7 @@ TEST_F(DemoControls, OpeningTheDemoWindowPutsEditControlsOnItsPage) {
   QTest::keyClicks(number, "17");
   QTest::keyClick(number, Qt::Key_Tab);
   QApplication::processEvents();
-  QVTMask* table = running->FindFile("BK");
+  QVTMask* table = running->Files().FindFile("BK");
   ASSERT_NE(table, nullptr);
   std::int32_t index = 0;
   DField* recordNumber = table->FindSymbol("bknr", 0, &index);

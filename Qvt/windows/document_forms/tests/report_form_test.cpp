@@ -60,7 +60,7 @@ class ReportFormTest : public apptest::AppTest {
   // An invoice of function 1 with two lines, its number prepared.
   void NewInvoice(AppDocuments& docs, QVTApp& app) {
     docs.LoadDocumentLines();
-    QVTMask* lines = app.RoleMask(kRolePositions);
+    QVTMask* lines = app.Files().RoleMask(kRolePositions);
     ASSERT_TRUE(lines != nullptr && lines->Lines().IsValid());
     const char* articles[] = {"Schrauben", "Muttern"};
     for (int n = 1; n <= 2; ++n) {

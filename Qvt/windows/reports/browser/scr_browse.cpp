@@ -65,7 +65,7 @@ int CScrBrowse::Init(const std::vector<BrowseColumn>& columns, QVTBaseApp* runAp
   NoCancelQuestion(app_.get());
   if (!app_) return 1;
   for (const BrowseColumn& source : columns) {
-    DField* field = source.field > 0 ? app_->GetKp(source.field) : nullptr;
+    DField* field = source.field > 0 ? app_->Files().GetKp(source.field) : nullptr;
     if (field == nullptr) continue;
     const int id = static_cast<int>(columns_.size());
     columns_.push_back({source, field});
@@ -119,7 +119,7 @@ const CScrBrowse::Column* CScrBrowse::ColumnOf(int columnId) const {
 
 int CScrBrowse::AddRow() {
   if (rows_.Full() || !app_ || runApp_ == nullptr) return readingAhead_ ? 1 : 0;
-  QVTMask* runMain = runApp_->MaskAt(1);
+  QVTMask* runMain = runApp_->Files().MaskAt(1);
   const std::int64_t link = runMain->GetCurrent();
   const char* runKey = runMain->GetAktKey(1);
   if (runKey == nullptr) return readingAhead_ ? 1 : 0;
@@ -145,7 +145,7 @@ bool CScrBrowse::ReadRecord(const std::string& key, std::int64_t link) {
   if (link == lastReadLink_) return true;
   // By the row's key at its link: the table then knows the record as its current one,
   // so that a write rewrites it.
-  QVTMask* main = app_->MaskAt(1);
+  QVTMask* main = app_->Files().MaskAt(1);
   if (main->Read(1, key.c_str(), link) != 0 || main->GetCurrent() != link) {
     main->clearbuf();
     lastReadLink_ = 0;
@@ -164,7 +164,7 @@ void CScrBrowse::FollowEditRow() {
 }
 
 void CScrBrowse::EnterRow(int row) {
-  QVTMask* main = app_->MaskAt(1);
+  QVTMask* main = app_->Files().MaskAt(1);
   enteredRow_ = row;
   enteredLink_ = rows_.Link(row);
   lockHeld_ = false;
@@ -185,7 +185,7 @@ void CScrBrowse::EnterRow(int row) {
 
 void CScrBrowse::LeaveRow() {
   if (enteredRow_ < 0 || !app_) return;
-  QVTMask* main = app_->MaskAt(1);
+  QVTMask* main = app_->Files().MaskAt(1);
   if (lockHeld_ && !pending_.empty()) {
     lastReadLink_ = 0;
     if (ReadRow(enteredRow_)) {
@@ -262,7 +262,7 @@ bool CScrBrowse::GetGridReadOnly(int columnId, int row) {
   const Column* column = ColumnOf(columnId);
   if (column == nullptr || !column->source.mayChange) return true;
   if ((column->field->GetFlags() & kReadOnlyFieldFlags) != 0) return true;
-  QVTMask* main = app_ ? app_->MaskAt(1) : nullptr;
+  QVTMask* main = app_ ? app_->Files().MaskAt(1) : nullptr;
   if (main != nullptr && main->KeyFieldTable().IsKeyField(column->field) != 0) return true;
   return row == enteredRow_ && lockRefused_;
 }

@@ -185,7 +185,7 @@ int QVTReportDlg::BuildPages(const AppRecord& job, QMdiArea& area) {
   QVTBaseApp& source = *Source();
   AppParamFields& fields = *fields_;
   const std::string slotBase = job.appName.c_str();
-  QVTMask* main = source.MaskAt(1);
+  QVTMask* main = source.Files().MaskAt(1);
   AddPane(1, new QVTSelectEntry(band, fields), "&1-Selektion");
   AddPane(2, new QVTSearchEntry(band, fields, main != nullptr ? main->FieldCount() : 0), "&2-Suchen");
   AddPane(3, new QVTSortFieldEntry(band, fields), "&3-Sortierfeld");
@@ -230,7 +230,7 @@ int QVTReportDlg::BuildPages(const AppRecord& job, QMdiArea& area) {
 DField* QVTReportDlg::FieldOfItem(CPrintData& data) const {
   if (auto* field = dynamic_cast<DField*>(data.GetLinkedField())) return field;
   std::int32_t place = 0, index = 0;
-  return Source()->FindAppSymbol(data.GetReference().c_str(), 0, &place, &index);
+  return Source()->Files().FindAppSymbol(data.GetReference().c_str(), 0, &place, &index);
 }
 
 void QVTReportDlg::ShowFieldNumbers() {
@@ -374,7 +374,7 @@ void QVTReportDlg::ShowPreviousPage() { TurnMaskPage(kCmdPreviousPage); }
 
 DField* QVTReportDlg::LookupSymbol(const std::string& name) {
   std::int32_t place = 0, index = 0;
-  DField* field = Source() != nullptr ? Source()->FindAppSymbol(name.c_str(), 0, &place, &index) : nullptr;
+  DField* field = Source() != nullptr ? Source()->Files().FindAppSymbol(name.c_str(), 0, &place, &index) : nullptr;
   if (field == nullptr) errmsg(0, ("Symbol nicht gefunden : " + name).c_str());
   return field;
 }

@@ -11,13 +11,13 @@ constexpr int kForReading = 0;
 constexpr int kForWriting = 1;
 
 bool IsExternal(QVTBaseApp& app, std::int32_t field, int flag) {
-  return field != 0 && app.CheckExtField(field, flag) != 0;
+  return field != 0 && app.Files().CheckExtField(field, flag) != 0;
 }
 
 std::int32_t NumberOf(QVTBaseApp& app, const SString& symbol) {
   if (symbol.GetData() == nullptr || symbol.Len() == 0) return 0;
   std::int32_t place = 0, index = 0;
-  DField* field = app.FindAppSymbol(symbol.GetData(), 0, &place, &index);
+  DField* field = app.Files().FindAppSymbol(symbol.GetData(), 0, &place, &index);
   return field != nullptr ? app.GetFieldsNumber(*field) : 0;
 }
 

@@ -50,7 +50,7 @@ int QVTReportBelegDruck::PrepareRun() {
 }
 
 int QVTReportBelegDruck::AcceptRecord() {
-  QVTMask* main = App()->MaskAt(1);
+  QVTMask* main = App()->Files().MaskAt(1);
   DField* first = main != nullptr && main->FieldCount() >= 1 ? main->FieldAt(1) : nullptr;
   if (first == nullptr || first->GetData() == nullptr) return 0;
   return subJob == 150 + std::atoi(first->GetData()) ? 1 : 0;
@@ -59,10 +59,10 @@ int QVTReportBelegDruck::AcceptRecord() {
 void QVTReportBelegDruck::OnRecord() {
   const MainWaitCursor waiting;  // reading the lines and printing take a while
   QVTBaseApp& app = *App();
-  app.SetCopy(*app.MaskAt(1), 1, kCopyFlagsOfRun);
-  const int read = app.ReadX(0, 0);
+  app.SetCopy(*app.Files().MaskAt(1), 1, kCopyFlagsOfRun);
+  const int read = app.Positions().ReadX(0, 0);
   const int lines = read > 0 ? read : 0;
-  if (QVTMask* positions = app.RoleMask(kRolePositions); positions != nullptr && positions->Lines().IsValid())
+  if (QVTMask* positions = app.Files().RoleMask(kRolePositions); positions != nullptr && positions->Lines().IsValid())
     positions->Lines().SetCount(lines);
   if (RecordPrinter* printer = GetRecordPrinter(); printer != nullptr) printer->PrintDocument(app, lines);
   QVTLoopControlWnd::OnRecord();

@@ -83,20 +83,20 @@ int QVTReportList::PrepareRun() {
 // lines, a chained mask reads its record.
 void QVTReportList::MarkLinkedMasks() {
   QVTBaseApp& app = *App();
-  QVTMask* positions = app.RoleMask(kRolePositions);
+  QVTMask* positions = app.Files().RoleMask(kRolePositions);
   for (const auto& group : form_->Document().Document().GetGroups()) {
     for (const auto& item : group->GetItemList()) {
       CPrintData* data = item->IsCPrintData();
       if (data == nullptr || data->GetReference().empty()) continue;
       std::int32_t place = 0, index = 0;
-      if (app.FieldLink(data->GetReference().c_str(), &place, &index) == nullptr || place < 1) continue;
-      QVTMask* mask = app.MaskAt(place);
+      if (app.Files().FieldLink(data->GetReference().c_str(), &place, &index) == nullptr || place < 1) continue;
+      QVTMask* mask = app.Files().MaskAt(place);
       if (mask == nullptr) continue;
       if (mask == positions) {
-        app.positionFlags[0] = app.positionFlags[1] = 2;
+        app.Positions().positionFlags[0] = app.Positions().positionFlags[1] = 2;
         if (Params() != nullptr) Params()->readMode = Params()->writeMode = 2;
       }
-      if (QVTBaseApp::ChainInfo* chain = app.Chain(mask); chain != nullptr && chain->kind != QVTBaseApp::kUnchained)
+      if (AppFiles::ChainInfo* chain = app.Files().Chain(mask); chain != nullptr && chain->kind != AppFiles::kUnchained)
         chain->inUse = 1;
     }
   }
@@ -123,7 +123,7 @@ bool QVTReportList::PrepareDocumentKind() {
 }
 
 int QVTReportList::DefaultOrderField() {
-  QVTMask* main = App()->MaskAt(1);
+  QVTMask* main = App()->Files().MaskAt(1);
   if (main == nullptr || main->KeyFieldTable().KeyCount() < 1) return 0;
   DField* first = main->KeyFieldTable().GetKeyField(*main, 1);
   for (std::int32_t i = 1; i <= main->FieldCount(); ++i)
@@ -147,7 +147,7 @@ int QVTReportList::RequestStart() {
 
 int QVTReportList::AcceptRecord() {
   QVTBaseApp& app = *App();
-  app.SetCopy(*app.MaskAt(1), 1, kCopyFlagsOfRun);
+  app.SetCopy(*app.Files().MaskAt(1), 1, kCopyFlagsOfRun);
   try {
     const int selection = RunHook(kHookReportSelection);
     if (selection < -1) {
@@ -172,7 +172,7 @@ void QVTReportList::OnRecord() {
       return;
     }
     if (toDo != 0) {
-      QVTMask* positions = App()->RoleMask(kRolePositions);
+      QVTMask* positions = App()->Files().RoleMask(kRolePositions);
       const bool textLine = Params() != nullptr && Params()->writeMode == 2 && positions != nullptr &&
                             positions->IsValid() && positions->IsText();
       form_->Form().OnOutput(textLine ? qvtprint::kOutputText : qvtprint::kOutputData);

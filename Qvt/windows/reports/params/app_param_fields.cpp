@@ -8,26 +8,26 @@
 
 void AppParamFields::TranslateSymbols(std::string& text) { TranslateSymbolString(app_, text); }
 
-bool AppParamFields::Allowed(std::int32_t n) { return app_.Allowed(n) != nullptr; }
+bool AppParamFields::Allowed(std::int32_t n) { return app_.Files().Allowed(n) != nullptr; }
 
 fieldtype AppParamFields::TypeClass(std::int32_t n) {
-  const DField* field = app_.Allowed(n);
+  const DField* field = app_.Files().Allowed(n);
   return field != nullptr ? field->GetType() : kFieldText;
 }
 
 std::int32_t AppParamFields::Width(std::int32_t n) {
-  const DField* field = app_.Allowed(n);
+  const DField* field = app_.Files().Allowed(n);
   return field != nullptr ? field->GetLa() : 0;
 }
 
 result_compare AppParamFields::Compare(std::int32_t n, const std::string& first, const std::string& second) {
-  const DField* field = app_.Allowed(n);
+  const DField* field = app_.Files().Allowed(n);
   if (field == nullptr) return kResultEqual;
   return field->TypeCompare(first.c_str(), second.c_str());
 }
 
 bool AppParamFields::PlausibilityCheck(std::int32_t n, const std::string& value) {
-  DField* field = app_.Allowed(n);
+  DField* field = app_.Files().Allowed(n);
   if (field == nullptr) return false;
   char* data = field->GetData();
   if (data == nullptr || field->GetLa() < 0) return true;
@@ -39,19 +39,19 @@ bool AppParamFields::PlausibilityCheck(std::int32_t n, const std::string& value)
 }
 
 std::string AppParamFields::Description(std::int32_t n) {
-  const DField* field = app_.Allowed(n);
+  const DField* field = app_.Files().Allowed(n);
   return field != nullptr ? std::string(field->GetBezeichnung().c_str()) : std::string();
 }
 
 std::string AppParamFields::Symbol(std::int32_t n) {
-  const DField* field = app_.GetKp(n);
+  const DField* field = app_.Files().GetKp(n);
   return field != nullptr ? std::string(field->Symbol().GetData()) : std::string();
 }
 
 void AppParamFields::SetSystemField(const char* symbol, const std::string& value) {
   std::int32_t place = 0;
   std::int32_t index = 0;
-  DField* field = app_.FindAppSymbol(symbol, 0, &place, &index);
+  DField* field = app_.Files().FindAppSymbol(symbol, 0, &place, &index);
   // Copy keeps to the field's length.
   if (field != nullptr && field->GetData() != nullptr) field->Copy(value.c_str());
 }

@@ -111,7 +111,7 @@ void WriteInfoDocument(QVTBaseApp& app, const std::string& name, const std::vect
     std::int32_t place = 0;
     std::int32_t index = 0;
     // The designer gives a column its field's length and type.
-    if (const DBFieldBase* bound = app.FindSymbol(columns[i].reference, 0, &place, &index)) {
+    if (const DBFieldBase* bound = app.Files().FindSymbol(columns[i].reference, 0, &place, &index)) {
       field->GetValue().SetLaTy(bound->GetLa(), bound->GetTy());
     }
     field->SetText(columns[i].title);

@@ -60,8 +60,8 @@ class BrowseTest : public RunTest {
 
   int Global(const char* symbol) {
     std::int32_t place = 0, index = 0;
-    DField* field = app->FieldLink(symbol, &place, &index);
-    return field != nullptr ? app->GetFieldsNumber(field) : 0;
+    DField* field = app->Files().FieldLink(symbol, &place, &index);
+    return field != nullptr ? app->Files().GetFieldsNumber(field) : 0;
   }
 
   // Starts the change run with the columns bkname, bksumme and bknr; true once the
@@ -91,7 +91,7 @@ class BrowseTest : public RunTest {
   // What the table holds for a document, read through an application of its own.
   std::string Stored(const char* number, const char* symbol) {
     std::unique_ptr<apptest::LoggingApp> reader = apptest::OpenDocumentApp();
-    QVTMask* main = reader->MaskAt(1);
+    QVTMask* main = reader->Files().MaskAt(1);
     *main->FieldLink("bknr") = number;
     if (main->Read(1, main->FieldLink("bknr"), 0) != 0) return "<none>";
     std::string text = main->FieldLink(symbol)->GetData();
@@ -186,7 +186,7 @@ TEST_P(BrowseTest, AValueThatFailsItsCheckIsNeverWritten) {
   WriteDocuments(1, 3);
   ASSERT_TRUE(Open(3));
   // The own application's field gets bounds the value breaks.
-  DField* sum = browse->OwnApp()->MaskAt(1)->FieldLink("bksumme");
+  DField* sum = browse->OwnApp()->Files().MaskAt(1)->FieldLink("bksumme");
   ASSERT_NE(sum, nullptr);
   sum->SetPl("0\\100");
   TypeAndGoDown(1, 0, "500");
@@ -201,12 +201,12 @@ TEST_P(BrowseTest, ARowLockedElsewhereStaysReadOnlyAndTheUserIsTold) {
   ASSERT_TRUE(Open(3));
   // Another user holds document 002.
   std::unique_ptr<apptest::LoggingApp> other = apptest::OpenDocumentApp();
-  QVTMask* otherMain = other->MaskAt(1);
+  QVTMask* otherMain = other->Files().MaskAt(1);
   *otherMain->FieldLink("bknr") = "002";
   ASSERT_EQ(otherMain->Read(1, otherMain->FieldLink("bknr"), 0), 0);
   ASSERT_EQ(otherMain->LockCurrent(), 0);
-  if (browse->OwnApp()->MaskAt(1)->Lock(browse->Rows().Link(1)) == 0) {
-    browse->OwnApp()->MaskAt(1)->UnLock(browse->Rows().Link(1));
+  if (browse->OwnApp()->Files().MaskAt(1)->Lock(browse->Rows().Link(1)) == 0) {
+    browse->OwnApp()->Files().MaskAt(1)->UnLock(browse->Rows().Link(1));
     GTEST_SKIP() << "locks of one process do not exclude each other in this mode";
   }
   TypeAndGoDown(0, 0, "Meierhof");  // enters row 1

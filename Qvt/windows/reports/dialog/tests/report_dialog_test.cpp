@@ -262,7 +262,7 @@ TEST_F(ReportDialogTest, F8OpensAndClosesTheFieldChooser) {
   EXPECT_FALSE(checked);
 
   // A field chosen in the chooser goes into the pane shown; "Eingabe" applies it.
-  DField* first = dialog->Source()->GetKp(1);
+  DField* first = dialog->Source()->Files().GetKp(1);
   ASSERT_NE(first, nullptr);
   dialog->Pane(1)->SetText("");
   dialog->Call(kCallFieldChosen, first, nullptr);
@@ -357,7 +357,7 @@ TEST_F(ReportDialogTest, FieldsOutsideTheMainMaskMakeTheLinkedRecordsTakePart) {
   QVTBaseApp& app = *dialog->Source();
   auto number = [&app](const char* symbol) {
     std::int32_t place = 0, index = 0;
-    DField* field = app.FindAppSymbol(symbol, 0, &place, &index);
+    DField* field = app.Files().FindAppSymbol(symbol, 0, &place, &index);
     return field != nullptr ? app.GetFieldsNumber(*field) : 0;
   };
   const std::int32_t head = number("bkname");

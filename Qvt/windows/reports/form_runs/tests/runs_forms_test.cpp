@@ -334,7 +334,7 @@ TEST_P(FormRunsTest, ANextLinkReadsThatLineOfTheSameDocumentAgain) {
   if (Shell("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
   WriteDocuments(1, 2, 2);
   ASSERT_EQ(apptest::LoadDocument(*app, "001"), 2);
-  const std::int64_t firstLine = app->RoleMask(kRolePositions)->Lines().RecordLink(1);
+  const std::int64_t firstLine = app->Files().RoleMask(kRolePositions)->Lines().RecordLink(1);
   ASSERT_NE(firstLine, 0);
   StoreListForm(
       "EXTERN DBFIELD bpname;\r\nEXTERN STRING TempString;\r\nINT Zurueck;\r\n"

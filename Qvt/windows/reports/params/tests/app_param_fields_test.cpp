@@ -23,7 +23,7 @@ TEST(AppParamFieldsTest, SelectionByFieldSymbolOfTheDocumentApplication) {
   auto app = apptest::OpenDocumentApp();
   ASSERT_NE(app, nullptr);
   AppParamFields fields(*app);
-  DField* first = app->GetKp(1);
+  DField* first = app->Files().GetKp(1);
   ASSERT_NE(first, nullptr);
   const std::string symbol = first->Symbol().GetData();
   std::string text = symbol + ":";
@@ -46,7 +46,7 @@ TEST(AppParamFieldsTest, SelectionByFieldSymbolOfTheDocumentApplication) {
   ASSERT_TRUE(pane.AddSelection(fields, "1:1/9").ok());
   pane.WriteParams(fields, params);
   std::int32_t place = 0, index = 0;
-  DField* upper = app->FindAppSymbol("__selectbis", 0, &place, &index);
+  DField* upper = app->Files().FindAppSymbol("__selectbis", 0, &place, &index);
   ASSERT_NE(upper, nullptr);
   EXPECT_STREQ(upper->GetData(), "9") << "forms print the first selection's bounds";
 }

@@ -1,7 +1,7 @@
-// QVTBaseApp: how the masks of a set chain by references. A mask is chained when fields
+// How the masks of a set chain by references. A mask is chained when fields
 // of another mask of the set refer to its key (kinds 2 and 3) or when its key 1 is made
 // of references to the main or position mask (kind 4); the position mask is kind 1.
-#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/app_files.h"
 #include "Qvtappl/app/base_app_flags.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key_table.h"
@@ -22,7 +22,7 @@ DField* KeyFieldOf(QVTMask* mask, std::int32_t n) {
 
 }  // namespace
 
-int QVTBaseApp::AnalyseChaines() {
+int AppFiles::AnalyseChaines() {
   chained_ = 0;
   for (std::int32_t place = 1; place <= placeCount_; ++place) chains_[static_cast<std::size_t>(place)] = ChainInfo{};
   QVTMask* main = MaskAt(1);
@@ -78,7 +78,7 @@ int QVTBaseApp::AnalyseChaines() {
   return 0;
 }
 
-std::int32_t QVTBaseApp::BuildChaine(QVTMask* from, QVTMask* to, DField* field, DField* target) {
+std::int32_t AppFiles::BuildChaine(QVTMask* from, QVTMask* to, DField* field, DField* target) {
   ChainInfo* chain = Chain(to);
   if (from == nullptr || chain == nullptr || field == nullptr) return 0;
   std::int32_t keyNumber = 0;
@@ -129,7 +129,7 @@ std::int32_t QVTBaseApp::BuildChaine(QVTMask* from, QVTMask* to, DField* field, 
   return keyNumber;
 }
 
-int QVTBaseApp::InitChainesUseflags() {
+int AppFiles::InitChainesUseflags() {
   for (std::int32_t place = 1; place <= kMaxPlaces; ++place) {
     ChainInfo& chain = chains_[static_cast<std::size_t>(place)];
     chain.changed = place == 1 ? 1 : 0;

@@ -1,6 +1,8 @@
-// QVTBaseApp: the position lines of a document (a chain of position records behind the
-// head record), copying referenced values into a record, recalculation, fetching the
-// records external fields refer to, and the document totals.
+// The position lines of a document (a chain of position records behind the head record),
+// copying referenced values into a record, recalculation, fetching the records external
+// fields refer to, text lines and the document totals.
+#include "Qvtappl/app/app_positions.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -42,8 +44,8 @@ std::int32_t PositionIndexIn(QVTMask& mask, const DField* field) {
 
 }  // namespace
 
-void QVTBaseApp::SetTimeField() {
-  DField* time = SystemField(2);
+void AppPositions::SetTimeField() {
+  DField* time = app_.JobFields().SystemField(2);
   if (time == nullptr) return;
   // Runs set the field with every record they read, and the local time costs a time zone
   // conversion: the text is made again only when the clock has gone on to another minute
@@ -58,9 +60,9 @@ void QVTBaseApp::SetTimeField() {
   time->Copy(text.data());
 }
 
-int QVTBaseApp::ReadX(int start, int recalc) {
-  QVTMask* main = MaskAt(1);
-  QVTMask* positions = RoleMask(kRolePositions);
+int AppPositions::ReadX(int start, int recalc) {
+  QVTMask* main = app_.Files().MaskAt(1);
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return -1;
   std::int64_t link = main->GetRecordLink();
   int line = start;
@@ -68,8 +70,8 @@ int QVTBaseApp::ReadX(int start, int recalc) {
   // The field behind the position number takes its value on every line. Where that is
   // depends on the line's record type (a text line has other fields), so it is looked up
   // once per type rather than once per line.
-  DField* const number = JobField(177);
-  DField* const recalcFrom = JobField(104);
+  DField* const number = app_.JobFields().JobField(177);
+  DField* const recalcFrom = app_.JobFields().JobField(104);
   std::array<DField*, QVTDBDoc::kRecordTypes> numberCopies{};
   std::array<bool, QVTDBDoc::kRecordTypes> numberCopyKnown{};
   while (link != 0) {
@@ -103,9 +105,9 @@ int QVTBaseApp::ReadX(int start, int recalc) {
   return line;
 }
 
-int QVTBaseApp::WriteX(int count) {
-  QVTMask* main = MaskAt(1);
-  QVTMask* positions = RoleMask(kRolePositions);
+int AppPositions::WriteX(int count) {
+  QVTMask* main = app_.Files().MaskAt(1);
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return -1;
   if (cutHead_ != 0 && main->GetCurrent() == cutHead_)
     throw QVTError("Beleg hat mehr Positionen als geladen werden konnten: Speichern abgelehnt");
@@ -127,7 +129,7 @@ int QVTBaseApp::WriteX(int count) {
     positions->SetRecordLink(c < count ? positions->Lines().RecordLink(c + 1) : 0);
     // Only a record type that has the number field takes it: in a text line whose record
     // has none the same bytes are its text, which the number would overwrite.
-    if (DField* number = JobField(177); number != nullptr && PositionIndexIn(*positions, number) != 0)
+    if (DField* number = app_.JobFields().JobField(177); number != nullptr && PositionIndexIn(*positions, number) != 0)
       number->Copy(std::to_string(c).c_str());
     std::int64_t position = positions->Lines().RecordLink(c);
     positions->Write(&position);
@@ -136,7 +138,7 @@ int QVTBaseApp::WriteX(int count) {
   return 0;
 }
 
-void QVTBaseApp::FreeChain(QVTMask& positions, std::int64_t link) {
+void AppPositions::FreeChain(QVTMask& positions, std::int64_t link) {
   while (link != 0) {
     std::int64_t position = link;
     positions.ReadRecno(&position);
@@ -146,9 +148,9 @@ void QVTBaseApp::FreeChain(QVTMask& positions, std::int64_t link) {
   }
 }
 
-int QVTBaseApp::DeleteX(const char* key, int flags) {
-  QVTMask* main = MaskAt(1);
-  QVTMask* positions = RoleMask(kRolePositions);
+int AppPositions::DeleteX(const char* key, int flags) {
+  QVTMask* main = app_.Files().MaskAt(1);
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   if (main == nullptr) return -1;
   auto emptyLines = [&] {
     if (positions != nullptr && positions->Lines().IsValid()) positions->Lines().Clear();
@@ -182,7 +184,7 @@ int QVTBaseApp::DeleteX(const char* key, int flags) {
   return result;
 }
 
-void QVTBaseApp::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) {
+void AppPositions::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) {
   try {
     SetTimeField();
     if (from < 1) from = 1;
@@ -201,7 +203,7 @@ void QVTBaseApp::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask
           GetExtern(&mask, &field);
           next = nullptr;
         }
-        if (reference == MaskAt(1) || reference->IsValid()) {
+        if (reference == app_.Files().MaskAt(1) || reference->IsValid()) {
           if (DField* source = field.GetVerweis(); source != nullptr) field.Copy(*source);
         }
       }
@@ -215,7 +217,7 @@ void QVTBaseApp::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask
   }
 }
 
-void QVTBaseApp::Recalc(QVTMask* mask, DField* field) {
+void AppPositions::Recalc(QVTMask* mask, DField* field) {
   if (mask == nullptr) return;
   SetTimeField();
   std::int32_t from = 1;
@@ -230,15 +232,15 @@ void QVTBaseApp::Recalc(QVTMask* mask, DField* field) {
   }
 }
 
-void QVTBaseApp::GetExtern(QVTMask* mask, DField* field, int) {
+void AppPositions::GetExtern(QVTMask* mask, DField* field, int) {
   SetTimeField();
   if (mask == nullptr || field == nullptr) return;
   auto* reference = dynamic_cast<QVTMask*>(field->GetFp());
   if (reference == nullptr || reference == mask || !reference->IsOpenFile() || reference->GetFileType() == 0 ||
-      reference == MaskAt(1))
+      reference == app_.Files().MaskAt(1))
     return;
-  const bool withPositions = RoleMask(kRolePositions) != nullptr || positionFlags[0] != 0 || positionFlags[1] != 0;
-  if (mode_ == kModeDocument && withPositions && !field->Is(kFlagExternalRead) && !field->Is(kFlagExternalNet))
+  const bool withPositions = app_.Files().RoleMask(kRolePositions) != nullptr || positionFlags[0] != 0 || positionFlags[1] != 0;
+  if (app_.Mode() == QVTBaseApp::kModeDocument && withPositions && !field->Is(kFlagExternalRead) && !field->Is(kFlagExternalNet))
     return;
   try {
     std::int32_t index = PositionIndexIn(*mask, field) - 1;
@@ -260,15 +262,19 @@ void QVTBaseApp::GetExtern(QVTMask* mask, DField* field, int) {
   }
 }
 
-int QVTBaseApp::beleg_summe() {
-  QVTMask* main = MaskAt(1);
-  QVTMask* positions = RoleMask(kRolePositions);
+int AppPositions::beleg_summe() {
+  QVTMask* main = app_.Files().MaskAt(1);
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return 0;
   positions->SetRecType(0);
   const bool autosort =
-      parameters_.DocumentInt("paautosort") != 0 && parameters_.DocumentText("pasortfields").Len() > 0;
+      app_.Parameters().DocumentInt("paautosort") != 0 && app_.Parameters().DocumentText("pasortfields").Len() > 0;
+  // The hooks run only for an application that gave them.
+  auto hook = [this](int (AppTotalsHooks::*run)()) {
+    if (hooks_ != nullptr) (hooks_->*run)();
+  };
   if (autosort) {
-    OnBelegSummePrepare();
+    hook(&AppTotalsHooks::OnBelegSummePrepare);
     positions->SetRecType(0);
   }
   struct Total {
@@ -283,25 +289,25 @@ int QVTBaseApp::beleg_summe() {
     if (field.Is(kFlagTotal)) totals.push_back({&field, field.GetVerweis(), 0.0});
     if (field.Is(kFlagFirstPosition)) firstPosition.push_back(&field);
   }
-  OnBelegSummeBegin();
-  OnBelegSummeInit();
+  hook(&AppTotalsHooks::OnBelegSummeBegin);
+  hook(&AppTotalsHooks::OnBelegSummeInit);
   const int lines = positions->Lines().Count();
   bool first = true;
   for (int k = 1; k <= lines; ++k) {
     positions->Lines().Read(k);
     if (positions->RecType() == kTextLineType) continue;
-    OnBelegSummePos();
+    hook(&AppTotalsHooks::OnBelegSummePos);
     for (Total& total : totals)
       if (total.source != nullptr) total.sum += qvtcom::ParseCDouble(total.source->GetData());
     if (first) {
       first = false;
-      OnBelegSummeFirstPos();
+      hook(&AppTotalsHooks::OnBelegSummeFirstPos);
       for (DField* field : firstPosition)
         if (DField* source = field->GetVerweis(); source != nullptr) field->Copy(*source);
     }
   }
-  OnBelegSummeEnd();
-  const bool store = lines > 0 || parameters_.DocumentInt("paleersumme") != 0;
+  hook(&AppTotalsHooks::OnBelegSummeEnd);
+  const bool store = lines > 0 || app_.Parameters().DocumentInt("paleersumme") != 0;
   for (std::int32_t i = 1; i <= main->FieldCount(); ++i) {
     DField& field = main->Field(i);
     if (store) {
@@ -315,4 +321,23 @@ int QVTBaseApp::beleg_summe() {
   }
   Recalc(main, nullptr);
   return 0;
+}
+
+bool AppPositions::IsText() {
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
+  return positions != nullptr && positions->RecType() == 1;
+}
+
+bool AppPositions::IsFree() {
+  QVTMask* positions = app_.Files().RoleMask(kRolePositions);
+  DField* kind = app_.JobFields().JobField(101);
+  return positions != nullptr && positions->RecType() != 1 && kind != nullptr && kind->IsFree() != 0;
+}
+
+void AppPositions::TextLine(QVTMask* mask, const char* text) {
+  if (mask == nullptr) return;
+  mask->clearbuf();
+  mask->SetRecType(1);
+  if (DField* kind = app_.JobFields().JobField(101); kind != nullptr) kind->Copy("t");
+  if (DField* field = app_.JobFields().JobField(301); field != nullptr) field->Copy(text != nullptr ? text : "");
 }

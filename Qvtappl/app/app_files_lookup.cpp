@@ -1,10 +1,9 @@
-// QVTBaseApp: finding masks and fields of the set by name and symbol, previous-generation
+// Finding masks and fields of the set by name and symbol, previous-generation
 // reference indexes, and the global field numbers over all masks of the set.
-#include <cctype>
-#include <cstring>
 #include <string>
 
-#include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/app_files.h"
+#include "Qvtappl/app/app_text.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -16,17 +15,12 @@ bool SamePrefix(const std::string& a, const std::string& b) {
   return a.size() >= 2 && b.size() >= 2 && a.compare(0, 2, b, 0, 2) == 0;
 }
 
-std::string LowerText(const char* text) {
-  std::string out = text != nullptr ? text : "";
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-
 }  // namespace
 
-QVTMask* QVTBaseApp::FindFile(const char* name) {
-  const std::string key = LowerText(name);
+using baseapp::Lower;
+
+QVTMask* AppFiles::FindFile(const char* name) {
+  const std::string key = Lower(name != nullptr ? name : "");
   auto matches = [&](std::int32_t place) {
     QVTMask* mask = MaskAt(place);
     return mask != nullptr &&
@@ -39,8 +33,8 @@ QVTMask* QVTBaseApp::FindFile(const char* name) {
   return nullptr;
 }
 
-DField* QVTBaseApp::FindAppSymbol(const char* name, std::int32_t recordType, std::int32_t* place,
-                                  std::int32_t* fieldIndex) {
+DField* AppFiles::FindAppSymbol(const char* name, std::int32_t recordType, std::int32_t* place,
+                                std::int32_t* fieldIndex) {
   const std::string original = name != nullptr ? name : "";
   // Each pass ends at the first place whose table the symbol names, found or not; the
   // parameter and system masks are searched only when the set had nothing.
@@ -62,19 +56,19 @@ DField* QVTBaseApp::FindAppSymbol(const char* name, std::int32_t recordType, std
   return pass(kPlaceFileParameters, 0);
 }
 
-DBFieldBase* QVTBaseApp::FindSymbol(const char* name, std::int32_t recordType, std::int32_t* place,
-                                    std::int32_t* fieldIndex) {
+DBFieldBase* AppFiles::FindSymbol(const char* name, std::int32_t recordType, std::int32_t* place,
+                                  std::int32_t* fieldIndex) {
   if (DField* field = FindAppSymbol(name, recordType, place, fieldIndex); field != nullptr) return field;
   return ProgramGlobals::FindDBField(name);
 }
 
-const char* QVTBaseApp::FindVarType(const char* name) {
+const char* AppFiles::FindVarType(const char* name) {
   if (FindAppSymbol(name, 0, nullptr, nullptr) != nullptr) return "DBFIELD";
   return ProgramGlobals::FindGlobalType(name);
 }
 
-DField* QVTBaseApp::FieldLink(const char* name, std::int32_t* place, std::int32_t* fieldIndex) {
-  const std::string prefix = LowerText(name).substr(0, 2);
+DField* AppFiles::FieldLink(const char* name, std::int32_t* place, std::int32_t* fieldIndex) {
+  const std::string prefix = Lower(name != nullptr ? name : "").substr(0, 2);
   QVTMask* main = MaskAt(1);
   const std::int32_t count = main != nullptr ? main->GetFileCount() : 0;
   for (std::int32_t at = 1; at <= count && at <= kMaxPlaces; ++at) {
@@ -88,12 +82,12 @@ DField* QVTBaseApp::FieldLink(const char* name, std::int32_t* place, std::int32_
   return nullptr;
 }
 
-QVTMask* QVTBaseApp::ParseVerweis(std::int32_t index, const QVTMask* mask) {
+QVTMask* AppFiles::ParseVerweis(std::int32_t index, const QVTMask* mask) {
   if (index == 0) return nullptr;
   const std::int32_t at = mask != nullptr ? mask->TableNumber() : 0;
   if (at < 3) return index >= 1 && index <= kMaxPlaces ? MaskAt(index) : nullptr;
   if (index < 1 || index > kMaxPlaces) return nullptr;
-  const std::string wanted = LowerText(PlaceName(index).c_str());
+  const std::string wanted = Lower(PlaceName(index));
   for (std::int32_t place = 1; place <= kMaxPlaces; ++place) {
     QVTMask* candidate = MaskAt(place);
     if (candidate != nullptr && !wanted.empty() && candidate->GetTableName() == wanted) return candidate;
@@ -101,7 +95,7 @@ QVTMask* QVTBaseApp::ParseVerweis(std::int32_t index, const QVTMask* mask) {
   return nullptr;
 }
 
-QVTMask* QVTBaseApp::GetFieldsFile(std::int32_t n) {
+QVTMask* AppFiles::GetFieldsFile(std::int32_t n) {
   for (std::int32_t place = 1; place <= placeCount_; ++place) {
     QVTMask* mask = MaskAt(place);
     if (mask != nullptr && mask->IsOpenFile() && GlobalOffset(place) + mask->FieldCount() >= n) return mask;
@@ -109,7 +103,7 @@ QVTMask* QVTBaseApp::GetFieldsFile(std::int32_t n) {
   return nullptr;
 }
 
-std::int32_t QVTBaseApp::GetFieldsNumber(const DField* field) {
+std::int32_t AppFiles::GetFieldsNumber(const DField* field) {
   for (std::int32_t place = 1; place <= placeCount_; ++place) {
     QVTMask* mask = MaskAt(place);
     if (mask == nullptr || !mask->IsOpenFile()) continue;
@@ -119,12 +113,7 @@ std::int32_t QVTBaseApp::GetFieldsNumber(const DField* field) {
   return placeCount_ + 1;
 }
 
-std::int32_t QVTBaseApp::GetFieldsNumber(const DField& field) {
-  const std::int32_t n = GetFieldsNumber(&field);
-  return GetKp(n) == &field ? n : -1;
-}
-
-DField* QVTBaseApp::GetKp(std::int32_t n) {
+DField* AppFiles::GetKp(std::int32_t n) {
   if (n == 0) return nullptr;
   if (n < 0) n = -n;
   QVTMask* mask = GetFieldsFile(n);
@@ -133,9 +122,9 @@ DField* QVTBaseApp::GetKp(std::int32_t n) {
   return index >= 1 && index <= mask->FieldCount() ? &mask->Field(index) : nullptr;
 }
 
-DField* QVTBaseApp::Allowed(std::int32_t n) { return n != 0 ? GetKp(n) : nullptr; }
+DField* AppFiles::Allowed(std::int32_t n) { return n != 0 ? GetKp(n) : nullptr; }
 
-int QVTBaseApp::CheckExtField(std::int32_t n, int flag) {
+int AppFiles::CheckExtField(std::int32_t n, int flag) {
   QVTMask* mask = GetFieldsFile(n < 0 ? -n : n);
   ChainInfo* chain = Chain(mask);
   if (chain == nullptr || chain->kind == kUnchained) return 0;
@@ -146,7 +135,7 @@ int QVTBaseApp::CheckExtField(std::int32_t n, int flag) {
   return 1;
 }
 
-int QVTBaseApp::GetExFileList(std::vector<QVTMask*>& out) {
+int AppFiles::GetExFileList(std::vector<QVTMask*>& out) {
   out.clear();
   for (std::int32_t place = 1; place <= placeCount_; ++place) {
     if (place == 3) continue;
@@ -157,45 +146,7 @@ int QVTBaseApp::GetExFileList(std::vector<QVTMask*>& out) {
   return static_cast<int>(out.size());
 }
 
-QVTBaseApp::ChainInfo* QVTBaseApp::Chain(const QVTMask* mask) {
+AppFiles::ChainInfo* AppFiles::Chain(const QVTMask* mask) {
   const std::int32_t place = PlaceOf(mask);
   return place > 0 ? &chains_[static_cast<std::size_t>(place)] : nullptr;
 }
-
-bool QVTBaseApp::IsText() {
-  QVTMask* positions = RoleMask(kRolePositions);
-  return positions != nullptr && positions->RecType() == 1;
-}
-
-bool QVTBaseApp::IsFree() {
-  QVTMask* positions = RoleMask(kRolePositions);
-  DField* kind = JobField(101);
-  return positions != nullptr && positions->RecType() != 1 && kind != nullptr && kind->IsFree() != 0;
-}
-
-void QVTBaseApp::TextLine(QVTMask* mask, const char* text) {
-  if (mask == nullptr) return;
-  mask->clearbuf();
-  mask->SetRecType(1);
-  if (DField* kind = JobField(101); kind != nullptr) kind->Copy("t");
-  if (DField* field = JobField(301); field != nullptr) field->Copy(text != nullptr ? text : "");
-}
-
-DVDBServer* QVTBaseApp::FindFileServer(const CString& name) { return FindFile(name.c_str()); }
-
-AppSymbol QVTBaseApp::FindSymbol(const CString& name, std::int32_t recordType) {
-  AppSymbol result;
-  std::int32_t place = -1;
-  std::int32_t index = -1;
-  if (DField* field = FindAppSymbol(name.c_str(), recordType, &place, &index); field != nullptr) {
-    result.field = field;
-    result.maskField = field;
-    result.place = place;
-    result.fieldIndex = index;
-    return result;
-  }
-  result.field = ProgramGlobals::FindDBField(name.c_str());
-  return result;
-}
-
-FieldMask* QVTBaseApp::MaskAtPlace(std::int32_t place) { return MaskAt(place); }
