@@ -12,7 +12,6 @@
 #include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app_page_site.h"
-#include "Qvt/app/rules/app_booking.h"
 #include "Qvt/tools/qvt_tools.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/fields/dfield.h"
@@ -69,6 +68,7 @@ CString MaskFileName(const AppRecord& job) {
 QVTApp::QVTApp()
     : pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
+      ruleRuns_(std::make_unique<AppRuleRuns>(*this)),
       jobs_(std::make_unique<AppJobs>(*this)) {}
 
 QVTApp::QVTApp(const AppRecord& job)
@@ -77,6 +77,7 @@ QVTApp::QVTApp(const AppRecord& job)
       displayName_(job.name),
       pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
+      ruleRuns_(std::make_unique<AppRuleRuns>(*this)),
       jobs_(std::make_unique<AppJobs>(*this)) {
   LoadMask();
 }
@@ -106,6 +107,8 @@ int QVTApp::Create(int level, bool design) {
   changed_ = false;
   return QVTBaseApp::Create(level, design);
 }
+
+CString QVTApp::ScreenMaskShortName() const { return mask_ != nullptr ? mask_->GetShortName() : CString(); }
 
 void QVTApp::SetWindow(AppWindowLink* window) {
   window_ = window;
@@ -140,6 +143,8 @@ void QVTApp::Close() {
 }
 
 CallMeBack* QVTApp::BoxOwner() { return BaseWindow(); }
+
+void QVTApp::ShowError(const CString& text) { QVTMessageBox(text.c_str(), kMbIconExclamation, BoxOwner()); }
 
 int QVTApp::CanClose(int quiet) {
   if (documentChange_) {

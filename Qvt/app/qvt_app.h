@@ -23,9 +23,9 @@
 #include <mutex>
 #include <vector>
 
+#include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/export.h"
-#include "Qvt/app/rules/rule_host.h"
 #include "Qvt/auto_destruct.h"
 #include "Qvt/close_all.h"
 #include "Qvt/worker/qvt_thread.h"
@@ -35,7 +35,6 @@
 #include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtcom/base/callmeback.h"
 
-class AppBooking;
 class AppJobs;
 class AppPages;
 class PageSite;
@@ -88,8 +87,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
                            public AutoDestruct,
                            public CallMeBack,
                            public ClosingApplication,
-                           public ThreadRequestTarget,
-                           public RuleRunHost {
+                           public ThreadRequestTarget {
  public:
   // For the entry: mode 21, mask file name and display name, then loads the mask
   // from the form folder. Throws QVTError "Fehler beim Laden des Formulars <mask file>".
@@ -180,22 +178,14 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   CQVTMemFile* SelectionData() const { return selection_.get(); }
   void ApplySelectionFilter();
 
-  // ---- bookings (the rule of a function is loaded once and kept) ----
-  // Makes the rule "<mask short name><number>.bu" the application's run (see AppBooking).
-  void LoadBookingRule(int number, bool quiet);
-  // Books the whole current document by the rule of number.
-  void RunDocumentBooking(int number);
-  // Books one edited line, or the lines from first on, by the rule of the head's kind
-  // (HeadKind).
-  int BookLine(std::int32_t line, bool reversal);
-  int BookLines(std::int32_t first, bool reversal);
-  // The kind of the document head (field 4 of the main mask) in a document application
-  // when it has one; otherwise the function.
-  int HeadKind();
-  AppBooking& Booking();
-  // The document is being reversed while the count is not 0.
-  void SetReversalCount(std::int32_t count) { reversals_ = count; }
-  std::int32_t ReversalCount() const { return reversals_; }
+  // ---- bookings (the rule of a function is loaded once and kept; AppRuleRuns) ----
+  AppRuleRuns& RuleRuns() { return *ruleRuns_; }
+  // The short name of the screen mask document: the front of its booking rules' names.
+  CString ScreenMaskShortName() const;
+  // The document has no position lines (document mode with the no-lines option).
+  bool NoLines() const { return Mode() == kModeDocument && NoLinesOption(); }
+  // An exclamation box over the application's window; the caller goes on after it.
+  void ShowError(const CString& text);
 
   // ---- documents (the documents library, which builds on this one, attaches them) ----
   class Attachment {
@@ -204,15 +194,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   };
   Attachment* DocumentsAttachment() const { return documents_.get(); }
   void AttachDocuments(std::unique_ptr<Attachment> documents) { documents_ = std::move(documents); }
-
-  // ---- RuleRunHost ----
-  QVTBaseApp& BaseApp() override { return *this; }
-  CString ScreenMaskShortName() override;
-  bool CopyForBookingOn() override;
-  bool IsReversal() override { return reversals_ != 0; }
-  bool NoLines() override { return Mode() == kModeDocument && NoLinesOption(); }
-  // An exclamation box through the UI service; the run goes on after it.
-  void ShowError(const CString& text) override;
 
   // ---- record-link stack ----
   void PushRecordLink(std::int64_t link);
@@ -283,8 +264,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   CQVTThread* worker_ = nullptr;
   std::int32_t appMode_ = kAppModeInitial;
   std::int32_t function_ = 0;
-  std::int32_t reversals_ = 0;
-  std::unique_ptr<AppBooking> booking_;  // made on the first booking
+  std::unique_ptr<AppRuleRuns> ruleRuns_;
   std::unique_ptr<Attachment> documents_;
   bool changed_ = false;
   bool documentChange_ = false;

@@ -647,7 +647,7 @@ class ScriptLineOperations : public SecondLineFile {
     script_ = kLineOperationsScript;
     lineRule_ = true;
   }
-  std::string BookingLog() { return rulestest::TakeLog(*verw_->Booking().Rule()); }
+  std::string BookingLog() { return rulestest::TakeLog(*verw_->RuleRuns().Booking().Rule()); }
   std::string Run(const char* function) {
     dvrun::MacMacro* program = verw_->GetMask()->GetMac();
     const SString result = program->ExecAtS(program->FindFunction(function));
@@ -713,7 +713,7 @@ TEST_F(ScriptLineOperations, RefreshesAnswerByModeAndLineOperationsNeedLines) {
   Key("0815");
   Finish();
   EXPECT_EQ(BookingLog(), "bearb0,bearb3,bearb0,bearb3,");
-  const std::string run = std::to_string(verw_->BookLine(1, false));
+  const std::string run = std::to_string(verw_->RuleRuns().BookLine(1, false));
   EXPECT_EQ(BookingLog(), "bearb0,bearb3,");
   const std::pair<const char*, const char*> bookings[] = {
       {"Buchen", "bearb0,bearb3,"}, {"Storno", "bearb0,bearb3,"}, {"AlleBuchen", "bearb0,bearb3,bearb0,bearb3,"}};

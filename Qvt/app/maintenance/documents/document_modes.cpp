@@ -421,7 +421,7 @@ void MaintenanceDocuments::AfterBooking(int result) {
 }
 
 void MaintenanceDocuments::EndDocumentEdit(int command) {
-  if (!verw_.NoLines() && command == verwcmd::kEscape) verw_.BookLines(1, true);
+  if (!verw_.NoLines() && command == verwcmd::kEscape) verw_.RuleRuns().BookLines(1, true);
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
   verw_.Reset();  // also gives the document's lock and the counter free
   verw_.SetChanged(false);
@@ -551,7 +551,7 @@ int MaintenanceDocuments::DeleteDocument() {
   if (verw_.NoLines()) {
     main->Delete();
   } else {
-    verw_.BookLines(1, true);
+    verw_.RuleRuns().BookLines(1, true);
     verw_.DeleteX(number.c_str(), 2);
   }
   SetSystemValue("__loeschen", "0");
