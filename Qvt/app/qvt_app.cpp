@@ -82,7 +82,7 @@ QVTApp::QVTApp(const AppRecord& job)
   LoadMask();
 }
 
-QVTApp::~QVTApp() { ClearRecordLinks(); }
+QVTApp::~QVTApp() = default;
 
 void QVTApp::LoadMask() {
   try {
@@ -240,27 +240,4 @@ SString QVTApp::FindUserFormular(SString& name) {
   if (user.empty() || user.find_first_of("\\/:.") != std::string::npos) return shared;
   const std::string own = Text(QVTDataPath()) + user + "\\" + Text(name);
   return FileExists(own.c_str()) != 0 ? SString(own.c_str()) : shared;
-}
-
-void QVTApp::PushRecordLink(std::int64_t link) {
-  std::lock_guard lock(linksMutex_);
-  links_.push_back(link);
-}
-
-std::unique_ptr<std::int64_t> QVTApp::PopRecordLink() {
-  std::lock_guard lock(linksMutex_);
-  if (links_.empty()) return nullptr;
-  auto link = std::make_unique<std::int64_t>(links_.back());
-  links_.pop_back();
-  return link;
-}
-
-void QVTApp::ClearRecordLinks() {
-  std::lock_guard lock(linksMutex_);
-  links_.clear();
-}
-
-int QVTApp::RecordLinkCount() const {
-  std::lock_guard lock(linksMutex_);
-  return static_cast<int>(links_.size());
 }

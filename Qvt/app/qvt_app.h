@@ -20,12 +20,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/export.h"
+#include "Qvt/app/record_link_stack.h"
 #include "Qvt/auto_destruct.h"
 #include "Qvt/close_all.h"
 #include "Qvt/worker/qvt_thread.h"
@@ -195,12 +195,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   Attachment* DocumentsAttachment() const { return documents_.get(); }
   void AttachDocuments(std::unique_ptr<Attachment> documents) { documents_ = std::move(documents); }
 
-  // ---- record-link stack ----
-  void PushRecordLink(std::int64_t link);
-  // The most recent link, or none when the stack is empty.
-  std::unique_ptr<std::int64_t> PopRecordLink();
-  void ClearRecordLinks();
-  int RecordLinkCount() const;
+  // ---- the links of the records chosen for the application (RecordLinkStack) ----
+  RecordLinkStack& RecordLinks() { return links_; }
 
   // ---- state ----
   QVTPrintDoc* GetMask() const { return mask_.get(); }
@@ -271,6 +267,5 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   bool closeConfirmed_ = false;
   std::unique_ptr<AppJobs> jobs_;
   std::unique_ptr<CQVTMemFile> selection_;
-  mutable std::mutex linksMutex_;
-  std::vector<std::int64_t> links_;  // guarded by linksMutex_; the front is the back
+  RecordLinkStack links_;
 };

@@ -53,9 +53,9 @@ int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool w
 }
 
 int QVTVerw::ReadChosenRecord(QVTMask* mask) {
-  if (RecordLinkCount() == 0) return 1;  // nothing chosen
+  if (RecordLinks().Count() == 0) return 1;  // nothing chosen
   if (mask == nullptr) return -1;
-  std::unique_ptr<std::int64_t> link = PopRecordLink();
+  std::unique_ptr<std::int64_t> link = RecordLinks().Pop();
   std::int64_t position = *link;
   const int result = mask->DRead(&position, 0);
   if (result == 0) mask->ReadKeyPath(1);

@@ -175,14 +175,14 @@ TEST_F(AppTest, RunsHook58OnOpeningAnd59OnClosing) {
 
 TEST_F(AppTest, AnApplicationWithoutWindowFreesWhatItHas) {
   auto* app = new QVTApp(Entry("BK", ""));
-  app->PushRecordLink(7);
-  app->PushRecordLink(9);
-  EXPECT_EQ(app->RecordLinkCount(), 2);
-  EXPECT_EQ(*app->PopRecordLink(), 9);
+  app->RecordLinks().Push(7);
+  app->RecordLinks().Push(9);
+  EXPECT_EQ(app->RecordLinks().Count(), 2);
+  EXPECT_EQ(*app->RecordLinks().Pop(), 9);
   app->Release();
 
   AppPtr empty(new QVTApp(Entry("BK", "")));
-  EXPECT_EQ(empty->PopRecordLink(), nullptr);
+  EXPECT_EQ(empty->RecordLinks().Pop(), nullptr);
   EXPECT_EQ(empty->Pages().Count(), 0);  // no group table before opening
 }
 

@@ -29,7 +29,7 @@ inline constexpr int kCallSecondLineChosen = 195;
 std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* second) {
   if (code == kCallRecordHandedOver) {
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
-    if (link != nullptr) verw_.PushRecordLink(*link);
+    if (link != nullptr) verw_.RecordLinks().Push(*link);
     return 1;
   }
   if (code == kCallTextRecordChosen || code == kCallSecondLineChosen) {
@@ -89,7 +89,7 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
     } else if (verw_.IsEditMode()) {
       TakeSelectedRecord(*link);
     } else {
-      verw_.PushRecordLink(*link);  // a waiting script finds it (DVAppVerwGet)
+      verw_.RecordLinks().Push(*link);  // a waiting script finds it (DVAppVerwGet)
     }
   }
   if (verw_.HasWaiter()) verw_.Waiting().Release(kVerwResultDone);

@@ -70,21 +70,21 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
     } catch (const QVTError&) {
       return;  // no list over a key that cannot be built
     }
-    verw_.ClearRecordLinks();
+    verw_.RecordLinks().Clear();
     if (!runner(verw_, InfoListLookup{.mask = file, .from = lookupKey_.get(), .keyNumber = 1, .field = field})) return;
-    std::unique_ptr<std::int64_t> link = verw_.PopRecordLink();
+    std::unique_ptr<std::int64_t> link = verw_.RecordLinks().Pop();
     if (link == nullptr || !verwlinks::ReadByLink(*file, *link, 1)) return;  // none chosen, or gone meanwhile
     // The table's key of the record read, written into the field.
     verwlinks::WriteCurrentKey(*file, field, lookupKey_);
   } else {
     InfoBoxRunner runner = GetInfoBoxRunner();
     if (runner == nullptr) return;
-    verw_.ClearRecordLinks();
+    verw_.RecordLinks().Clear();
     if (runner(verw_, *item) == InfoBoxRun::kNoRange) {
       QVTMessageBox(kTextNoBoxSize, kMbIconExclamation, verw_.BaseWindow());
       return;
     }
-    std::unique_ptr<std::int64_t> line = verw_.PopRecordLink();
+    std::unique_ptr<std::int64_t> line = verw_.RecordLinks().Pop();
     if (line == nullptr) return;
     // The box counts its lines from 1; the field keeps the index from 0.
     const std::string value = std::to_string(*line - 1);

@@ -32,7 +32,7 @@ void MaintenanceLookups::BrowseKey() {
   QVTMask* main = verw_.MaskAt(1);
   QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : main;
   const InfoListRunner runner = GetInfoListRunner();
-  verw_.ClearRecordLinks();
+  verw_.RecordLinks().Clear();
   if (runner == nullptr || main == nullptr || mask == nullptr || !mask->IsOpenFile() ||
       verw_.KeyFieldOf(record_.keyNumber) == nullptr) {
     verw_.StartKeyEntry();
@@ -48,7 +48,7 @@ void MaintenanceLookups::BrowseKey() {
   const std::int32_t path = record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1;
   const bool ran =
       runner(verw_, InfoListLookup{.mask = mask, .from = from.get(), .keyNumber = path, .field = record_.keyField});
-  std::unique_ptr<std::int64_t> link = ran ? verw_.PopRecordLink() : nullptr;
+  std::unique_ptr<std::int64_t> link = ran ? verw_.RecordLinks().Pop() : nullptr;
   if (link == nullptr) {
     verw_.StartKeyEntry();
     return;
