@@ -146,39 +146,7 @@ CallMeBack* QVTApp::BoxOwner() { return BaseWindow(); }
 
 void QVTApp::ShowError(const CString& text) { QVTMessageBox(text.c_str(), kMbIconExclamation, BoxOwner()); }
 
-int QVTApp::CanClose(int quiet) {
-  if (documentChange_) {
-    if (quiet == 0) {
-      if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
-      QVTMessageBox(kTextNoCancelInChange, kMbIconExclamation, BoxOwner());
-    }
-    return 0;
-  }
-  if (appMode_ == 0 || appMode_ == 1 || closeConfirmed_) return 1;
-  return AskDiscard(quiet != 0) == kIdYes ? 1 : 0;
-}
-
-namespace {
-
-bool endsWithoutQuestions = false;  // GUI thread only
-
-}  // namespace
-
-void QVTApp::EndWithoutQuestions(bool on) { endsWithoutQuestions = on; }
-
-bool QVTApp::EndsWithoutQuestions() { return endsWithoutQuestions; }
-
-int QVTApp::AskDiscard(bool quiet) {
-  const DField* cancelEdit = Parameters().FileParameter("dpcanceledit");
-  const bool asks = cancelEdit != nullptr && cancelEdit->GetData() != nullptr && std::atoi(cancelEdit->GetData()) != 0;
-  if (!asks || !IsChanged() || endsWithoutQuestions) return kIdYes;
-  if (quiet) return kIdNo;
-  if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
-  const int answer = QVTMessageBox(kTextDiscardQuestion, kMbYesNo | kMbIconInformation, BoxOwner());
-  // The end of the session cancelled the question: its cancel is no "Nein" that keeps
-  // the program.
-  return endsWithoutQuestions ? kIdYes : answer;
-}
+int QVTApp::CanClose(int quiet) { return closing_.Answer(quiet); }
 
 void QVTApp::FlushControlRefresh() {
   if (window_ != nullptr) window_->RefreshDeferredNow();

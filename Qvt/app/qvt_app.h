@@ -22,12 +22,12 @@
 #include <memory>
 #include <vector>
 
+#include "Qvt/app/app_closing.h"
 #include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/export.h"
 #include "Qvt/app/record_link_stack.h"
 #include "Qvt/auto_destruct.h"
-#include "Qvt/close_all.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/app/base_app.h"
@@ -86,7 +86,6 @@ QVT_APP_API CString MaskFileName(const AppRecord& job);
 class QVT_APP_API QVTApp : public QVTBaseApp,
                            public AutoDestruct,
                            public CallMeBack,
-                           public ClosingApplication,
                            public ThreadRequestTarget {
  public:
   // For the entry: mode 21, mask file name and display name, then loads the mask
@@ -115,19 +114,15 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // Hook 59, the window leaves the shell's list, the file set closes, the opener's use
   // is given back (which may delete the application).
   virtual void Close();
-  // 1 (yes) or 0 (no); see AskDiscard.
-  int CanClose(int quiet) override;
-  // 6 (discard) or 7 (keep). Once the program ends without questions, 6 unasked.
-  virtual int AskDiscard(bool quiet);
-  // The session ends the program (SIGTERM): nobody is there to answer, so from now on
-  // every unsaved document is dropped instead of asked about (and the question that shows
-  // counts as answered "Ja" once it is cancelled). Off again as a program run starts.
-  static void EndWithoutQuestions(bool on);
-  static bool EndsWithoutQuestions();
-  void KeepCloseAnswer(int answer) override { closeConfirmed_ = answer == 1; }
-  bool HasBaseWindow() const override { return window_ != nullptr; }
-  bool ClosesOnRequest() const override { return window_ != nullptr; }
-  void SendClose() override;
+  // 1 (yes) or 0 (no): the closing part's answer (AppClosing::Answer).
+  virtual int CanClose(int quiet);
+  // Whether closing everything closes the application now: while it has a window.
+  virtual bool ClosesOnRequest() const { return window_ != nullptr; }
+  // Asks the window to close.
+  void SendClose();
+  // The closing question, the kept answer and the face closing everything asks.
+  AppClosing& Closing() { return closing_; }
+  ClosingApplication* ClosingFace() override { return &closing_; }
   virtual bool OnFunctionKey(int x, int command);
 
   // ---- what the window asks (the record maintenance answers more) ----
@@ -223,9 +218,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   virtual void SetChanged(bool changed) { changed_ = changed; }
   bool IsEditMode() const { return appMode_ >= 1 && appMode_ <= 7; }
   bool IsEnterMode() const { return appMode_ == 1; }
-  void SetDocumentChangeMode(bool on) { documentChange_ = on; }
-  void SetCloseConfirmed(bool on) { closeConfirmed_ = on; }
-  bool IsCloseConfirmed() const { return closeConfirmed_; }
   std::int32_t FunctionNumber() const { return function_; }
   // The document function the application works in (its rules and parameters).
   void SetFunctionNumber(std::int32_t number) { function_ = number; }
@@ -263,8 +255,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   std::unique_ptr<AppRuleRuns> ruleRuns_;
   std::unique_ptr<Attachment> documents_;
   bool changed_ = false;
-  bool documentChange_ = false;
-  bool closeConfirmed_ = false;
+  AppClosing closing_{*this};
   std::unique_ptr<AppJobs> jobs_;
   std::unique_ptr<CQVTMemFile> selection_;
   RecordLinkStack links_;

@@ -19,6 +19,7 @@
 #include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvt/close_all.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtcom/base/thread_name.h"
 #include "Qvtappl/fields/dfield.h"
@@ -396,13 +397,13 @@ TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
   app->SetChanged(true);
-  app->SetDocumentChangeMode(true);
+  app->Closing().SetDocumentChangeMode(true);
   EXPECT_EQ(app->CanClose(1), 0);
   EXPECT_TRUE(boxes_.shown().empty());
   EXPECT_EQ(app->CanClose(0), 0);
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].text, kTextNoCancelInChange);
-  app->SetDocumentChangeMode(false);
+  app->Closing().SetDocumentChangeMode(false);
   app->SetAppMode(1);
   EXPECT_EQ(app->CanClose(0), 1);  // key entry: nothing to lose
   app->SetAppMode(2);
@@ -422,10 +423,37 @@ TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   ASSERT_EQ(answers.shown().size(), 2u);
   EXPECT_EQ(answers.shown()[0].text, kTextDiscardQuestion);
   EXPECT_EQ(answers.shown()[0].style, kMbYesNo | kMbIconInformation);
-  app->SetCloseConfirmed(true);  // the program's shut-down asked already
+  app->Closing().SetConfirmed(true);  // the program's shut-down asked already
   EXPECT_EQ(app->CanClose(0), 1);
   EXPECT_EQ(answers.shown().size(), 2u);
   EXPECT_EQ(shell_.beeps, 3);
+}
+
+// Closing everything finds a running application by its closing part: "Nein" keeps it;
+// after "Ja" its window gets the close, and the window's own close that follows asks
+// nobody again.
+TEST_F(AppTest, ClosingEverythingAsksTheApplicationThroughItsClosingPart) {
+  AppPtr app(new QVTApp(Entry("BK", "")));
+  OpenWithoutWindow(*app);
+  FakeWindow window;
+  app->SetWindow(&window);
+  app->SetAppMode(2);
+  app->SetChanged(true);
+  app->Parameters().FileParameter("dpcanceledit")->Copy("1");
+  {
+    ScriptedMessageBoxes answers({kIdNo});
+    EXPECT_EQ(CloseAllWindows(), kCloseRefused);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].text, kTextDiscardQuestion);
+    EXPECT_EQ(window.closes, 0);
+  }
+  ScriptedMessageBoxes answers({kIdYes});
+  EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
+  EXPECT_EQ(answers.shown().size(), 1u);
+  EXPECT_EQ(window.closes, 1);
+  EXPECT_EQ(app->CanClose(0), 1);
+  EXPECT_EQ(answers.shown().size(), 1u);
+  app->SetWindow(nullptr);
 }
 
 }  // namespace

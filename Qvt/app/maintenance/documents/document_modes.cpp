@@ -241,7 +241,7 @@ bool MaintenanceDocuments::DocumentKeyConfirmed(const std::string& typed) {
 void MaintenanceDocuments::StartDocumentEdit(int command, bool changeMode) {
   if (MaintenanceWindow* window = verw_.Window()) window->EnableTabs(false);
   LockDocumentKeys();
-  verw_.SetDocumentChangeMode(changeMode);
+  verw_.Closing().SetDocumentChangeMode(changeMode);
   docLineHookPending_ = 0;
   docReferenceHookPending_ = 0;
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
@@ -428,7 +428,7 @@ void MaintenanceDocuments::EndDocumentEdit(int command) {
   if (documents != nullptr && !documents->PendingKey().empty() && command == verwcmd::kEscape &&
       QVTMessageBox(kTextContinue, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) != kIdYes)
     documents->SetPendingKey(CString());
-  verw_.SetDocumentChangeMode(false);
+  verw_.Closing().SetDocumentChangeMode(false);
   docLineHookPending_ = 0;
   docReferenceHookPending_ = 0;
   UnlockDocumentKeys();

@@ -120,7 +120,7 @@ int RecordEntry::OnEditCommand(int command) {
   }
   switch (command) {
     case verwcmd::kEscape:
-      if (verw_.AskDiscard(false) == 6) verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
+      if (verw_.Closing().AskDiscard(false) == 6) verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
       return 1;
     case verwcmd::kStore:
       // The maintenance's save: the screen report's maintenance saves its own way.
