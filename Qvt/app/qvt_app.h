@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Qvt/app/app_closing.h"
+#include "Qvt/app/app_field_change.h"
 #include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/export.h"
@@ -209,8 +210,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   const AppPages& Pages() const { return *pages_; }
   // The main mask's "dplevel" text: one level digit per screen page in stored order.
   virtual CString PageLevelText() const;
-  // Calculation, external fetch and reference copy after field changed.
-  virtual void OnFieldChanged(DBFieldBase* field, bool enterKey);
+  // What follows a changed field: calculation, external fetch, reference copy.
+  AppFieldChange& FieldChange() { return fieldChange_; }
 
   std::int32_t GetAppMode() const { return appMode_; }
   void SetAppMode(std::int32_t mode) { appMode_ = mode; }
@@ -224,27 +225,17 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
 
  protected:
   ~QVTApp() override;
-
- private:
-  void LoadMask();
-  // The reference copy of OnFieldChanged for one field.
-  void CopyReference(DField& field, const DField* preceding, FieldMask* target, bool enterKey, bool fetched);
-
- protected:
-  // What OnFieldChanged needs of the file set; tests without tables replace them.
-  virtual FieldMask* CurrentFile() const;
-  virtual bool IsMainFile(const FieldMask* mask) const;
-  virtual bool HoldsRecord(FieldMask* mask) const;
-  virtual void FetchExternal(FieldMask* current, DField& field);
   int RunHook(std::int32_t id);
 
  private:
+  void LoadMask();
   CallMeBack* BoxOwner();
 
   std::unique_ptr<QVTPrintDoc> mask_;
   std::unique_ptr<AppRecord> job_;
   CString maskFile_;
   CString displayName_;
+  AppFieldChange fieldChange_{*this};
   std::unique_ptr<PageSite> pageSite_;  // what pages_ asks of the application
   std::unique_ptr<AppPages> pages_;
   CallMeBack* mainFrame_ = nullptr;

@@ -108,7 +108,7 @@ void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
   if (file == nullptr || !verwlinks::ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored
   verwlinks::WriteCurrentKey(*file, field, lookupKey_);
   verw_.Pages().ControlCall(control, fieldcode::kRefresh);
-  verw_.OnFieldChanged(field, true);
+  verw_.FieldChange().OnFieldChanged(field, true);
   verw_.Pages().ControlCall(control, fieldcode::kSaveValue);
   verw_.Pages().UpdateControls(false);
 }

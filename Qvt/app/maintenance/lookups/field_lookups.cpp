@@ -97,7 +97,7 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
     if (front != nullptr && front != boxField) front->Copy(value.c_str());
   }
   verw_.Pages().ControlCall(box->GetBoundControl(), fieldcode::kRefresh);
-  verw_.OnFieldChanged(field, true);
+  verw_.FieldChange().OnFieldChanged(field, true);
   verw_.Pages().ControlCall(box->GetBoundControl(), fieldcode::kSaveValue);
   verw_.Pages().UpdateControls(false);
 }
