@@ -101,8 +101,6 @@ void QVTApp::LoadMask() {
   }
 }
 
-const std::vector<std::unique_ptr<AppRecord>>& QVTApp::Jobs(int number) const { return jobs_->Of(number); }
-
 int QVTApp::Create(int level, bool design) {
   changed_ = false;
   return QVTBaseApp::Create(level, design);

@@ -26,6 +26,7 @@
 #include "Qvt/app/app_field_change.h"
 #include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_seams.h"
+#include "Qvt/app/chain_selection.h"
 #include "Qvt/app/export.h"
 #include "Qvt/app/record_link_stack.h"
 #include "Qvt/auto_destruct.h"
@@ -167,12 +168,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // ---- jobs and menus (AppJobs, loaded while the application opens) ----
   AppJobs& MenuJobs() { return *jobs_; }
   const AppJobs& MenuJobs() const { return *jobs_; }
-  // The job array of number (empty outside 0 to 10).
-  const std::vector<std::unique_ptr<AppRecord>>& Jobs(int number) const;
   int ChainApplication(int job, int subJob, SString application, SString program, SString keyText) override;
-  void SetSelectionData(std::unique_ptr<CQVTMemFile> data);
-  CQVTMemFile* SelectionData() const { return selection_.get(); }
-  void ApplySelectionFilter();
+  // The selection data taken over from the chaining application, handed on by a chain.
+  ChainSelection& Selection() { return selection_; }
 
   // ---- bookings (the rule of a function is loaded once and kept; AppRuleRuns) ----
   AppRuleRuns& RuleRuns() { return *ruleRuns_; }
@@ -248,6 +246,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   bool changed_ = false;
   AppClosing closing_{*this};
   std::unique_ptr<AppJobs> jobs_;
-  std::unique_ptr<CQVTMemFile> selection_;
+  ChainSelection selection_;
   RecordLinkStack links_;
 };

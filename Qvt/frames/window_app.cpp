@@ -20,7 +20,7 @@ WindowApp::WindowApp(QVTApp* running) : title_(running->DisplayName()), running_
   userLevel = running->UserLevel();
   for (int number = 0; number < AppJobs::kArrays; ++number) {
     AppRecordList& list = JobList(number);
-    for (const auto& job : running->Jobs(number)) list.push_back(*job);
+    for (const auto& job : running->MenuJobs().Of(number)) list.push_back(*job);
   }
   // The tabs: the application's jobs of array 1, and of array 3 as extra tabs.
   tabJobs = JobList(1);

@@ -263,8 +263,8 @@ TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
 TEST_F(AppTest, MenuJobsActBySubJob) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
-  ASSERT_FALSE(app->Jobs(1).empty());
-  EXPECT_EQ(app->Jobs(1)[0]->name, "Belege");  // the demo's entry of the application
+  ASSERT_FALSE(app->MenuJobs().Of(1).empty());
+  EXPECT_EQ(app->MenuJobs().Of(1)[0]->name, "Belege");  // the demo's entry of the application
   app->MenuJobs().Add({.job = 2, .subJob = 0, .name = "Nichts"});
   app->MenuJobs().Add({.job = 2, .subJob = 5, .name = "Fenster"});
   app->MenuJobs().Add({.job = 2, .subJob = 19, .name = "Pflege"});
@@ -279,7 +279,7 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
   EXPECT_EQ(app->MenuJobs().FindBySubJob(77)->name, "Drei");
 
   // The demo's own job 3 (its tab "1-Rechnung") comes first.
-  const int drei = static_cast<int>(app->Jobs(3).size()) - 1;
+  const int drei = static_cast<int>(app->MenuJobs().Of(3).size()) - 1;
   // Without a window sub-job 5 does nothing.
   app->MenuJobs().ExecuteMenuJob(2, 501);
   FakeWindow window;
@@ -307,7 +307,7 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
   }
   EXPECT_EQ(window.messages[0].ask, FakeWindow::Ask::kMenuJob);
   EXPECT_EQ(window.messages[0].value, 5);
-  EXPECT_EQ(window.messages[0].job, app->Jobs(2)[1].get());
+  EXPECT_EQ(window.messages[0].job, app->MenuJobs().Of(2)[1].get());
   for (auto [group, command] : {std::pair{2, 499}, {2, 503}, {6, 801}, {11, 0}, {-2, 0}})
     EXPECT_THROW(app->MenuJobs().ExecuteMenuJob(group, command), std::invalid_argument) << group << " " << command;
   app->SetWindow(nullptr);
@@ -333,9 +333,9 @@ TEST_F(AppTest, AChainTakesTheSelectionDataAlong) {
   app->SetMainFrame(&frame_);
   auto selection = std::make_unique<CQVTMemFile>();
   CQVTMemFile* handedOn = selection.get();
-  app->SetSelectionData(std::move(selection));
+  app->Selection().Set(std::move(selection));
   EXPECT_EQ(app->ChainApplication(1, 1, "BK", "", "4711"), 1);
-  EXPECT_EQ(app->SelectionData(), nullptr);
+  EXPECT_EQ(app->Selection().Data(), nullptr);
   EXPECT_EQ(app->ChainApplication(1, 1, "BK", "", "4712"), 1);
   EXPECT_EQ(app->ChainApplication(1, 1, "NIX", "", "1"), -1);
   EXPECT_EQ(frame_.codes, (std::vector<int>{kCallOpenEntry, kCallOpenEntry}));
@@ -350,7 +350,7 @@ TEST_F(AppTest, AChainTakesTheSelectionDataAlong) {
 TEST_F(AppTest, TheSelectionDataBecomeFiltersOfTheTables) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
-  app->ApplySelectionFilter();  // none: nothing
+  app->Selection().ApplyFilters(*app);  // none: nothing
   QVTFile* main = app->MaskAt(1)->File();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->Selection().SelectList().GetCount(), 0);
@@ -365,12 +365,12 @@ TEST_F(AppTest, TheSelectionDataBecomeFiltersOfTheTables) {
     persistent_CQVTMemFile store(*data);
     list.serialize(store, persistent::storing);
   }
-  app->SetSelectionData(std::move(data));
-  app->ApplySelectionFilter();
+  app->Selection().Set(std::move(data));
+  app->Selection().ApplyFilters(*app);
   ASSERT_EQ(main->Selection().SelectList().GetCount(), 1);
-  app->ApplySelectionFilter();  // the data stay with the application
+  app->Selection().ApplyFilters(*app);  // the data stay with the application
   EXPECT_EQ(main->Selection().SelectList().GetCount(), 2);
-  EXPECT_NE(app->SelectionData(), nullptr);
+  EXPECT_NE(app->Selection().Data(), nullptr);
 }
 
 TEST_F(AppTest, AUsersOwnFormComesFirst) {
