@@ -1,9 +1,11 @@
 // QVTApp: one running application of the runtime program: its file set and document
 // parameters (QVTBaseApp), its screen mask document (the ".ms" file, a QVTPrintDoc it
-// owns), its jobs from the application list in eleven arrays by job number, its window,
-// its worker thread, the record-link stack and the selection data it takes over from the
-// application that chained to it. The record maintenance derives from it; info lists and
-// report runs use it without a window.
+// owns), its window and its worker thread. Its parts are members it hands out: the pages
+// (Pages()), the jobs from the application list (MenuJobs()), the booking rule runs
+// (RuleRuns()), what follows a changed field (FieldChange()), the closing question
+// (Closing()), the links of records chosen for it (RecordLinks()) and the selection data
+// it takes over from the application that chained to it (Selection()). The record
+// maintenance derives from it; info lists and report runs use it without a window.
 //
 // Opening, by the shell (GUI thread): the constructor (loads the mask), Create, OpenApp,
 // BuildGroupTable, MenuJobs().Load, then with a window SetWorker, SetWindow and OnOpenWindow
