@@ -7,6 +7,7 @@
 
 #include <cassert>
 
+#include "Qvt/close_all.h"
 #include "Qvtcom/base/callmeback.h"
 
 AutoDestruct::AutoDestruct() { ObjectRegistry::Instance().Enter(*this); }
@@ -34,6 +35,8 @@ void AutoDestruct::Release() {
   }
   if (left == 0) delete this;
 }
+
+ClosingApplication* AutoDestruct::ClosingFace() { return dynamic_cast<ClosingApplication*>(this); }
 
 int AutoDestruct::UseCount() const {
   std::lock_guard<std::mutex> guard(mutex_);

@@ -18,6 +18,8 @@
 #include "Qvt/export.h"
 #include "Qvtcom/base/dlist.h"
 
+class ClosingApplication;
+
 class QVT_SHELL_API AutoDestruct {
  public:
   // Count 1; listed in the registry.
@@ -33,6 +35,11 @@ class QVT_SHELL_API AutoDestruct {
   virtual void Release();
 
   int UseCount() const;
+
+  // The face closing everything asks (Qvt/close_all.h): the object itself when it is a
+  // ClosingApplication, else none. An object whose closing is a part of it answers that
+  // part.
+  virtual ClosingApplication* ClosingFace();
 
  protected:
   // Leaves the registry. Protected: objects go through Release.

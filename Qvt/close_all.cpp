@@ -13,7 +13,7 @@ int CloseAllWindows() {
   // once, however many of its objects are registered.
   std::map<const void*, int> answers;
   ObjectRegistry::Instance().ForEachLiving([&](AutoDestruct& object) {
-    if (auto* application = dynamic_cast<ClosingApplication*>(&object)) {
+    if (ClosingApplication* application = object.ClosingFace()) {
       // Its window refused the close sent in an earlier pass.
       if (application->CloseRefused()) {
         ++refusals;
@@ -39,7 +39,7 @@ int CloseAllWindows() {
   if (refusals > 0) {
     // Closing everything ends here: a later one sends its closes afresh.
     ObjectRegistry::Instance().ForEachLiving([](AutoDestruct& object) {
-      if (auto* application = dynamic_cast<ClosingApplication*>(&object)) application->ForgetClose();
+      if (ClosingApplication* application = object.ClosingFace()) application->ForgetClose();
     });
     return kCloseRefused;
   }

@@ -12,7 +12,6 @@
 #include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app_page_site.h"
-#include "Qvt/app/rules/app_booking.h"
 #include "Qvt/tools/qvt_tools.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/fields/dfield.h"
@@ -70,6 +69,7 @@ CString MaskFileName(const AppRecord& job) {
 QVTApp::QVTApp()
     : pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
+      ruleRuns_(std::make_unique<AppRuleRuns>(*this)),
       jobs_(std::make_unique<AppJobs>(*this)) {
   Positions().SetTotalsHooks(this);
 }
@@ -80,12 +80,13 @@ QVTApp::QVTApp(const AppRecord& job)
       displayName_(job.name),
       pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
+      ruleRuns_(std::make_unique<AppRuleRuns>(*this)),
       jobs_(std::make_unique<AppJobs>(*this)) {
   Positions().SetTotalsHooks(this);
   LoadMask();
 }
 
-QVTApp::~QVTApp() { ClearRecordLinks(); }
+QVTApp::~QVTApp() = default;
 
 void QVTApp::LoadMask() {
   try {
@@ -104,12 +105,12 @@ void QVTApp::LoadMask() {
   }
 }
 
-const std::vector<std::unique_ptr<AppRecord>>& QVTApp::Jobs(int number) const { return jobs_->Of(number); }
-
 int QVTApp::Create(int level, bool design) {
   changed_ = false;
   return QVTBaseApp::Create(level, design);
 }
+
+CString QVTApp::ScreenMaskShortName() const { return mask_ != nullptr ? mask_->GetShortName() : CString(); }
 
 void QVTApp::SetWindow(AppWindowLink* window) {
   window_ = window;
@@ -145,39 +146,9 @@ void QVTApp::Close() {
 
 CallMeBack* QVTApp::BoxOwner() { return BaseWindow(); }
 
-int QVTApp::CanClose(int quiet) {
-  if (documentChange_) {
-    if (quiet == 0) {
-      if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
-      QVTMessageBox(kTextNoCancelInChange, kMbIconExclamation, BoxOwner());
-    }
-    return 0;
-  }
-  if (appMode_ == 0 || appMode_ == 1 || closeConfirmed_) return 1;
-  return AskDiscard(quiet != 0) == kIdYes ? 1 : 0;
-}
+void QVTApp::ShowError(const CString& text) { QVTMessageBox(text.c_str(), kMbIconExclamation, BoxOwner()); }
 
-namespace {
-
-bool endsWithoutQuestions = false;  // GUI thread only
-
-}  // namespace
-
-void QVTApp::EndWithoutQuestions(bool on) { endsWithoutQuestions = on; }
-
-bool QVTApp::EndsWithoutQuestions() { return endsWithoutQuestions; }
-
-int QVTApp::AskDiscard(bool quiet) {
-  const DField* cancelEdit = Parameters().FileParameter("dpcanceledit");
-  const bool asks = cancelEdit != nullptr && cancelEdit->GetData() != nullptr && std::atoi(cancelEdit->GetData()) != 0;
-  if (!asks || !IsChanged() || endsWithoutQuestions) return kIdYes;
-  if (quiet) return kIdNo;
-  if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
-  const int answer = QVTMessageBox(kTextDiscardQuestion, kMbYesNo | kMbIconInformation, BoxOwner());
-  // The end of the session cancelled the question: its cancel is no "Nein" that keeps
-  // the program.
-  return endsWithoutQuestions ? kIdYes : answer;
-}
+int QVTApp::CanClose(int quiet) { return closing_.Answer(quiet); }
 
 void QVTApp::FlushControlRefresh() {
   if (window_ != nullptr) window_->RefreshDeferredNow();
@@ -239,27 +210,4 @@ SString QVTApp::FindUserFormular(SString& name) {
   if (user.empty() || user.find_first_of("\\/:.") != std::string::npos) return shared;
   const std::string own = Text(QVTDataPath()) + user + "\\" + Text(name);
   return FileExists(own.c_str()) != 0 ? SString(own.c_str()) : shared;
-}
-
-void QVTApp::PushRecordLink(std::int64_t link) {
-  std::lock_guard lock(linksMutex_);
-  links_.push_back(link);
-}
-
-std::unique_ptr<std::int64_t> QVTApp::PopRecordLink() {
-  std::lock_guard lock(linksMutex_);
-  if (links_.empty()) return nullptr;
-  auto link = std::make_unique<std::int64_t>(links_.back());
-  links_.pop_back();
-  return link;
-}
-
-void QVTApp::ClearRecordLinks() {
-  std::lock_guard lock(linksMutex_);
-  links_.clear();
-}
-
-int QVTApp::RecordLinkCount() const {
-  std::lock_guard lock(linksMutex_);
-  return static_cast<int>(links_.size());
 }

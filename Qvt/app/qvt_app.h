@@ -1,9 +1,11 @@
 // QVTApp: one running application of the runtime program: its file set and document
 // parameters (QVTBaseApp), its screen mask document (the ".ms" file, a QVTPrintDoc it
-// owns), its jobs from the application list in eleven arrays by job number, its window,
-// its worker thread, the record-link stack and the selection data it takes over from the
-// application that chained to it. The record maintenance derives from it; info lists and
-// report runs use it without a window.
+// owns), its window and its worker thread. Its parts are members it hands out: the pages
+// (Pages()), the jobs from the application list (MenuJobs()), the booking rule runs
+// (RuleRuns()), what follows a changed field (FieldChange()), the closing question
+// (Closing()), the links of records chosen for it (RecordLinks()) and the selection data
+// it takes over from the application that chained to it (Selection()). The record
+// maintenance derives from it; info lists and report runs use it without a window.
 //
 // Opening, by the shell (GUI thread): the constructor (loads the mask), Create, OpenApp,
 // BuildGroupTable, MenuJobs().Load, then with a window SetWorker, SetWindow and OnOpenWindow
@@ -20,14 +22,16 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "Qvt/app/app_closing.h"
+#include "Qvt/app/app_field_change.h"
+#include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_seams.h"
+#include "Qvt/app/chain_selection.h"
 #include "Qvt/app/export.h"
-#include "Qvt/app/rules/rule_host.h"
+#include "Qvt/app/record_link_stack.h"
 #include "Qvt/auto_destruct.h"
-#include "Qvt/close_all.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/app/base_app.h"
@@ -35,7 +39,6 @@
 #include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtcom/base/callmeback.h"
 
-class AppBooking;
 class AppJobs;
 class AppPages;
 class PageSite;
@@ -82,9 +85,7 @@ QVT_APP_API CString MaskFileName(const AppRecord& job);
 class QVT_APP_API QVTApp : public QVTBaseApp,
                            public AutoDestruct,
                            public CallMeBack,
-                           public ClosingApplication,
                            public ThreadRequestTarget,
-                           public RuleRunHost,
                            public AppTotalsHooks {
  public:
   // For the entry: mode 21, mask file name and display name, then loads the mask
@@ -113,19 +114,15 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // Hook 59, the window leaves the shell's list, the file set closes, the opener's use
   // is given back (which may delete the application).
   virtual void Close();
-  // 1 (yes) or 0 (no); see AskDiscard.
-  int CanClose(int quiet) override;
-  // 6 (discard) or 7 (keep). Once the program ends without questions, 6 unasked.
-  virtual int AskDiscard(bool quiet);
-  // The session ends the program (SIGTERM): nobody is there to answer, so from now on
-  // every unsaved document is dropped instead of asked about (and the question that shows
-  // counts as answered "Ja" once it is cancelled). Off again as a program run starts.
-  static void EndWithoutQuestions(bool on);
-  static bool EndsWithoutQuestions();
-  void KeepCloseAnswer(int answer) override { closeConfirmed_ = answer == 1; }
-  bool HasBaseWindow() const override { return window_ != nullptr; }
-  bool ClosesOnRequest() const override { return window_ != nullptr; }
-  void SendClose() override;
+  // 1 (yes) or 0 (no): the closing part's answer (AppClosing::Answer).
+  virtual int CanClose(int quiet);
+  // Whether closing everything closes the application now: while it has a window.
+  virtual bool ClosesOnRequest() const { return window_ != nullptr; }
+  // Asks the window to close.
+  void SendClose();
+  // The closing question, the kept answer and the face closing everything asks.
+  AppClosing& Closing() { return closing_; }
+  ClosingApplication* ClosingFace() override { return &closing_; }
   virtual bool OnFunctionKey(int x, int command);
 
   // ---- what the window asks (the record maintenance answers more) ----
@@ -170,29 +167,18 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // ---- jobs and menus (AppJobs, loaded while the application opens) ----
   AppJobs& MenuJobs() { return *jobs_; }
   const AppJobs& MenuJobs() const { return *jobs_; }
-  // The job array of number (empty outside 0 to 10).
-  const std::vector<std::unique_ptr<AppRecord>>& Jobs(int number) const;
   int ChainApplication(int job, int subJob, SString application, SString program, SString keyText) override;
-  void SetSelectionData(std::unique_ptr<CQVTMemFile> data);
-  CQVTMemFile* SelectionData() const { return selection_.get(); }
-  void ApplySelectionFilter();
+  // The selection data taken over from the chaining application, handed on by a chain.
+  ChainSelection& Selection() { return selection_; }
 
-  // ---- bookings (the rule of a function is loaded once and kept) ----
-  // Makes the rule "<mask short name><number>.bu" the application's run (see AppBooking).
-  void LoadBookingRule(int number, bool quiet);
-  // Books the whole current document by the rule of number.
-  void RunDocumentBooking(int number);
-  // Books one edited line, or the lines from first on, by the rule of the head's kind
-  // (HeadKind).
-  int BookLine(std::int32_t line, bool reversal);
-  int BookLines(std::int32_t first, bool reversal);
-  // The kind of the document head (field 4 of the main mask) in a document application
-  // when it has one; otherwise the function.
-  int HeadKind();
-  AppBooking& Booking();
-  // The document is being reversed while the count is not 0.
-  void SetReversalCount(std::int32_t count) { reversals_ = count; }
-  std::int32_t ReversalCount() const { return reversals_; }
+  // ---- bookings (the rule of a function is loaded once and kept; AppRuleRuns) ----
+  AppRuleRuns& RuleRuns() { return *ruleRuns_; }
+  // The short name of the screen mask document: the front of its booking rules' names.
+  CString ScreenMaskShortName() const;
+  // The document has no position lines (document mode with the no-lines option).
+  bool NoLines() const { return Mode() == kModeDocument && NoLinesOption(); }
+  // An exclamation box over the application's window; the caller goes on after it.
+  void ShowError(const CString& text);
 
   // ---- documents (the documents library, which builds on this one, attaches them) ----
   class Attachment {
@@ -202,21 +188,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   Attachment* DocumentsAttachment() const { return documents_.get(); }
   void AttachDocuments(std::unique_ptr<Attachment> documents) { documents_ = std::move(documents); }
 
-  // ---- RuleRunHost ----
-  QVTBaseApp& BaseApp() override { return *this; }
-  CString ScreenMaskShortName() override;
-  bool CopyForBookingOn() override;
-  bool IsReversal() override { return reversals_ != 0; }
-  bool NoLines() override { return Mode() == kModeDocument && NoLinesOption(); }
-  // An exclamation box through the UI service; the run goes on after it.
-  void ShowError(const CString& text) override;
-
-  // ---- record-link stack ----
-  void PushRecordLink(std::int64_t link);
-  // The most recent link, or none when the stack is empty.
-  std::unique_ptr<std::int64_t> PopRecordLink();
-  void ClearRecordLinks();
-  int RecordLinkCount() const;
+  // ---- the links of the records chosen for the application (RecordLinkStack) ----
+  RecordLinkStack& RecordLinks() { return links_; }
 
   // ---- state ----
   QVTPrintDoc* GetMask() const { return mask_.get(); }
@@ -234,8 +207,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   const AppPages& Pages() const { return *pages_; }
   // The main mask's "dplevel" text: one level digit per screen page in stored order.
   virtual CString PageLevelText() const;
-  // Calculation, external fetch and reference copy after field changed.
-  virtual void OnFieldChanged(DBFieldBase* field, bool enterKey);
+  // What follows a changed field: calculation, external fetch, reference copy.
+  AppFieldChange& FieldChange() { return fieldChange_; }
 
   std::int32_t GetAppMode() const { return appMode_; }
   void SetAppMode(std::int32_t mode) { appMode_ = mode; }
@@ -243,36 +216,23 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   virtual void SetChanged(bool changed) { changed_ = changed; }
   bool IsEditMode() const { return appMode_ >= 1 && appMode_ <= 7; }
   bool IsEnterMode() const { return appMode_ == 1; }
-  void SetDocumentChangeMode(bool on) { documentChange_ = on; }
-  void SetCloseConfirmed(bool on) { closeConfirmed_ = on; }
-  bool IsCloseConfirmed() const { return closeConfirmed_; }
   std::int32_t FunctionNumber() const { return function_; }
   // The document function the application works in (its rules and parameters).
   void SetFunctionNumber(std::int32_t number) { function_ = number; }
 
  protected:
   ~QVTApp() override;
-
- private:
-  void LoadMask();
-  // The reference copy of OnFieldChanged for one field.
-  void CopyReference(DField& field, const DField* preceding, FieldMask* target, bool enterKey, bool fetched);
-
- protected:
-  // What OnFieldChanged needs of the file set; tests without tables replace them.
-  virtual FieldMask* CurrentFile() const;
-  virtual bool IsMainFile(const FieldMask* mask) const;
-  virtual bool HoldsRecord(FieldMask* mask) const;
-  virtual void FetchExternal(FieldMask* current, DField& field);
   int RunHook(std::int32_t id);
 
  private:
+  void LoadMask();
   CallMeBack* BoxOwner();
 
   std::unique_ptr<QVTPrintDoc> mask_;
   std::unique_ptr<AppRecord> job_;
   CString maskFile_;
   CString displayName_;
+  AppFieldChange fieldChange_{*this};
   std::unique_ptr<PageSite> pageSite_;  // what pages_ asks of the application
   std::unique_ptr<AppPages> pages_;
   CallMeBack* mainFrame_ = nullptr;
@@ -280,14 +240,11 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   CQVTThread* worker_ = nullptr;
   std::int32_t appMode_ = kAppModeInitial;
   std::int32_t function_ = 0;
-  std::int32_t reversals_ = 0;
-  std::unique_ptr<AppBooking> booking_;  // made on the first booking
+  std::unique_ptr<AppRuleRuns> ruleRuns_;
   std::unique_ptr<Attachment> documents_;
   bool changed_ = false;
-  bool documentChange_ = false;
-  bool closeConfirmed_ = false;
+  AppClosing closing_{*this};
   std::unique_ptr<AppJobs> jobs_;
-  std::unique_ptr<CQVTMemFile> selection_;
-  mutable std::mutex linksMutex_;
-  std::vector<std::int64_t> links_;  // guarded by linksMutex_; the front is the back
+  ChainSelection selection_;
+  RecordLinkStack links_;
 };

@@ -19,7 +19,7 @@ class AppPageSite final : public PageSite {
   bool InKeyEditor() const override { return app_.GetAppMode() == kModeKeyEditor; }
   AppWindowLink* Window() const override { return app_.GetWindow(); }
   CString PageLevelText() const override { return app_.PageLevelText(); }
-  void OnFieldChanged(DBFieldBase* field, bool enterKey) override { app_.OnFieldChanged(field, enterKey); }
+  void OnFieldChanged(DBFieldBase* field, bool enterKey) override { app_.FieldChange().OnFieldChanged(field, enterKey); }
   void RedrawPainted() override { app_.InvalidateRect(app_.GetWindow(), nullptr, true); }
 
  private:

@@ -1,5 +1,5 @@
-// Requests on the application's worker, chains to other applications and the selection
-// data they carry.
+// Requests on the application's worker and chains to other applications with the
+// selection data they carry.
 #include <memory>
 #include <string>
 
@@ -10,8 +10,6 @@
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtcom/store/qvterror.h"
-#include "Qvtdb/tables/qvtfile.h"
-#include "Qvtdb/tables/selection.h"
 
 namespace {
 
@@ -42,24 +40,7 @@ int QVTApp::ChainApplication(int job, int subJob, SString application, SString p
   auto request = std::make_unique<ChainRequest>();
   request->job = entry;
   request->keyText = ChainText(keyText);
-  request->selection = std::move(selection_);
+  request->selection = selection_.Take();
   if (mainFrame_ != nullptr) mainFrame_->Call(kCallOpenEntry, request.release(), nullptr);
   return 1;
-}
-
-void QVTApp::SetSelectionData(std::unique_ptr<CQVTMemFile> data) { selection_ = std::move(data); }
-
-void QVTApp::ApplySelectionFilter() {
-  if (selection_ == nullptr) return;
-  selection_->Rewind();
-  QVTSingleSelectionList list;
-  {
-    persistent_CQVTMemFile store(*selection_);
-    list.serialize(store, persistent::loading);
-  }
-  for (std::int32_t place = 1; place <= Files().PlaceCount(); ++place) {
-    QVTMask* mask = Files().MaskAt(place);
-    if (mask == nullptr || mask->File() == nullptr) continue;
-    for (int i = 0; i < list.Count(); ++i) mask->File()->AddFilter(list.At(i));
-  }
 }

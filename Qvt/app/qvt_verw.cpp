@@ -274,8 +274,8 @@ bool RunMaintenanceStart(int code, QVTVerw* target, const std::intptr_t values[5
 void QVTVerw::SelectFunction(int kind, int function) {
   ++selectRuns_;
   if (function == 0) {
-    const auto& menu = !Jobs(1).empty() ? Jobs(1) : Jobs(3);
-    const int group = !Jobs(1).empty() ? 1 : 3;
+    const auto& menu = !MenuJobs().Of(1).empty() ? MenuJobs().Of(1) : MenuJobs().Of(3);
+    const int group = !MenuJobs().Of(1).empty() ? 1 : 3;
     if (!menu.empty()) {
       const int subJob = menu.front()->SubJob();
       if (subJob != 1) {

@@ -205,7 +205,7 @@ int QVTVerwBildschirm::OnRecordCommand(int command) {
 void QVTVerwBildschirm::BrowseKey() {
   QVTMask* main = Files().MaskAt(1);
   InfoListRunner runner = GetInfoListRunner();
-  ClearRecordLinks();
+  RecordLinks().Clear();
   if (runner == nullptr || main == nullptr || !main->IsOpenFile()) {
     StartKeyEntry();
     return;
@@ -218,8 +218,8 @@ void QVTVerwBildschirm::BrowseKey() {
     return;
   }
   const bool ran = runner(*this, InfoListLookup{.mask = main, .from = from.get(), .keyNumber = 1, .field = KeyFieldOf(1)});
-  if (ran && RecordLinkCount() > 0) {
-    ContinueFrom(*PopRecordLink());
+  if (ran && RecordLinks().Count() > 0) {
+    ContinueFrom(*RecordLinks().Pop());
     return;
   }
   StartKeyEntry();

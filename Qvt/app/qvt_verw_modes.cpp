@@ -358,7 +358,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
         if (GetAppMode() == verwmode::kKeyEntry) PostRequest(kRequestRunAlways, verwreq::kStoreCommitted, 0, 0);
       }
       // The idle offer carries out the refreshes the worker deferred while it was busy.
-      if (!IsCloseConfirmed()) {
+      if (!Closing().IsConfirmed()) {
         AppWindowLink* window = GetWindow();
         if (window != nullptr && window->IsMaskWindow() && window->FlushDeferredRefreshes()) return 1;
       }

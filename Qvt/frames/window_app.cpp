@@ -20,7 +20,7 @@ WindowApp::WindowApp(QVTApp* running) : title_(running->DisplayName()), running_
   userLevel = running->UserLevel();
   for (int number = 0; number < AppJobs::kArrays; ++number) {
     AppRecordList& list = JobList(number);
-    for (const auto& job : running->Jobs(number)) list.push_back(*job);
+    for (const auto& job : running->MenuJobs().Of(number)) list.push_back(*job);
   }
   // The tabs: the application's jobs of array 1, and of array 3 as extra tabs.
   tabJobs = JobList(1);
@@ -60,17 +60,17 @@ int WindowApp::CanClose(int flag) {
   const int answer = running_->CanClose(flag);
   // Closing everything asks the running application too: it answers from this answer
   // without asking the user a second time.
-  running_->SetCloseConfirmed(answer == 1);
+  running_->Closing().SetConfirmed(answer == 1);
   return answer;
 }
 
 const void* WindowApp::ClosingIdentity() const {
   if (running_ == nullptr) return ClosingApplication::ClosingIdentity();
-  return static_cast<const ClosingApplication*>(running_)->ClosingIdentity();
+  return running_->Closing().ClosingIdentity();
 }
 
 void WindowApp::KeepCloseAnswer(int answer) {
-  if (running_ != nullptr) running_->KeepCloseAnswer(answer);
+  if (running_ != nullptr) running_->Closing().KeepCloseAnswer(answer);
 }
 
 void WindowApp::SendClose() {

@@ -76,8 +76,8 @@ bool WindowJobHost::OpenAppForRecord(const AppRecord& entry, const CString& keyT
   QVTApp* app = RunningAppOf(window);
   if (app == nullptr) return false;
   if (QVTPrintDoc* mask = app->GetMask()) mask->SetStringVariable(kVarTempString, keyText);
-  app->SetSelectionData(std::move(selection));
-  app->ApplySelectionFilter();
+  app->Selection().Set(std::move(selection));
+  app->Selection().ApplyFilters(*app);
   const int function = DocumentFunctionOfSubJob(entry.subJob);
   if (function >= 0) {
     try {

@@ -524,11 +524,11 @@ void QvtProgram::BuildSettingsMenu() {
 }
 
 void QvtProgram::InstallSigtermHandler() {
-  QVTApp::EndWithoutQuestions(false);  // a run in a process that ended one before
+  AppClosing::EndWithoutQuestions(false);  // a run in a process that ended one before
   parts_->sigterm = std::make_unique<SigtermClose>([this] {
     // The session will not wait: an unsaved document is dropped unasked, and a question
     // open now counts as answered for the end.
-    QVTApp::EndWithoutQuestions(true);
+    AppClosing::EndWithoutQuestions(true);
     // A modal dialog (the logon, a box) would hold the end back: each is cancelled,
     // innermost first, then the frame closes.
     for (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr;) {

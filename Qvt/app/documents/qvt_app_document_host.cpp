@@ -71,8 +71,8 @@ CString QVTAppDocumentHost::FunctionName(int function) const {
   return function >= 1 && function <= 9 ? app_.Parameters().DocumentFunctionName(function) : CString();
 }
 bool QVTAppDocumentHost::NoLines() const { return app_.NoLines(); }
-int QVTAppDocumentHost::ReversalCount() const { return app_.ReversalCount(); }
-void QVTAppDocumentHost::SetReversalCount(int count) { app_.SetReversalCount(count); }
+int QVTAppDocumentHost::ReversalCount() const { return app_.RuleRuns().ReversalCount(); }
+void QVTAppDocumentHost::SetReversalCount(int count) { app_.RuleRuns().SetReversalCount(count); }
 
 bool QVTAppDocumentHost::TryLockCounter() { return app_.Parameters().bn_lock() == 0; }
 CString QVTAppDocumentHost::CounterHolder() { return CString(app_.Parameters().bn_QueryLockOwner().View()); }
@@ -275,8 +275,8 @@ void QVTAppDocumentHost::WriteLineAt(std::int64_t link) {
 }
 
 void QVTAppDocumentHost::ComputeTotals() { app_.Positions().beleg_summe(); }
-void QVTAppDocumentHost::RunDocumentBooking(int function) { app_.RunDocumentBooking(function); }
-int QVTAppDocumentHost::BookLines(int first, bool reversal) { return app_.BookLines(first, reversal); }
+void QVTAppDocumentHost::RunDocumentBooking(int function) { app_.RuleRuns().RunDocumentBooking(function); }
+int QVTAppDocumentHost::BookLines(int first, bool reversal) { return app_.RuleRuns().BookLines(first, reversal); }
 
 bool QVTAppDocumentHost::FormFileExists(const CString& path) const {
   return FileExists(path.c_str()) != 0;

@@ -112,7 +112,7 @@ struct VerwLines final : PosLineHost {
     field->Copy(key.c_str());
     return field->IsFree() != 0;
   }
-  void BookLine(std::int32_t line, bool reverse) override { verw.BookLine(line, reverse); }
+  void BookLine(std::int32_t line, bool reverse) override { verw.RuleRuns().BookLine(line, reverse); }
   void MarkChanged() override { verw.SetChanged(true); }
   // ---- typed input (verw_lines_input.cpp) ----
   bool TakeTyped(std::size_t field, PosLine& line) override;

@@ -179,11 +179,11 @@ bool VerwLines::ChooseArticle() {
   if (answer < 0) {
     InfoListRunner runner = GetInfoListRunner();
     if (runner == nullptr) return false;
-    verw.ClearRecordLinks();
+    verw.RecordLinks().Clear();
     if (!runner(verw, InfoListLookup{.mask = articles, .from = nullptr, .keyNumber = 1,
                                      .field = verw.JobFields().JobField(poslines::kLineKeyField)}))
       return false;
-    std::unique_ptr<std::int64_t> link = verw.PopRecordLink();
+    std::unique_ptr<std::int64_t> link = verw.RecordLinks().Pop();
     if (link == nullptr || !verwlinks::ReadByLink(*articles, *link, 1)) return false;
   }
   const DField* key = articles->KeyFields().GetKeyField(*articles, 1);

@@ -13,6 +13,7 @@
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/pages/pages_internal.h"
+#include "Qvt/app/qvt_app.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/mask/mask_key_text.h"

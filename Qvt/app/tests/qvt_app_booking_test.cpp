@@ -28,8 +28,8 @@ TEST_F(AppTest, TheDemosBookingRuleRunsThroughTheApplication) {
   OpenWithoutWindow(*app);
   ASSERT_EQ(app->ScreenMaskShortName(), "bk");
 
-  app->RunDocumentBooking(1);
-  QVTBU* rule = app->Booking().Rule();
+  app->RuleRuns().RunDocumentBooking(1);
+  QVTBU* rule = app->RuleRuns().Booking().Rule();
   ASSERT_NE(rule, nullptr);
   EXPECT_TRUE(boxes_.shown().empty());
   // The heads' group and the stock group over the articles.
@@ -38,20 +38,20 @@ TEST_F(AppTest, TheDemosBookingRuleRunsThroughTheApplication) {
   EXPECT_EQ(rule->Groups()[1]->TargetMask(), app->Files().RoleMask(5));
   // The edited-line bookings of the same function keep the rule; its group books no line.
   app->SetFunctionNumber(1);
-  EXPECT_EQ(app->BookLines(1, false), 0);
-  EXPECT_EQ(app->BookLine(1, false), 0);
-  EXPECT_EQ(app->Booking().Rule(), rule);
-  EXPECT_EQ(app->Booking().LoadCount(), 1);
+  EXPECT_EQ(app->RuleRuns().BookLines(1, false), 0);
+  EXPECT_EQ(app->RuleRuns().BookLine(1, false), 0);
+  EXPECT_EQ(app->RuleRuns().Booking().Rule(), rule);
+  EXPECT_EQ(app->RuleRuns().Booking().LoadCount(), 1);
 
   // Function 2 has no rule: one error box, the document books nothing, the failed rule
   // is not read again.
-  app->RunDocumentBooking(2);
-  app->RunDocumentBooking(2);
-  EXPECT_EQ(app->Booking().Rule(), nullptr);
+  app->RuleRuns().RunDocumentBooking(2);
+  app->RuleRuns().RunDocumentBooking(2);
+  EXPECT_EQ(app->RuleRuns().Booking().Rule(), nullptr);
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].text.rfind("Kann Buchungsdatei bk02.bu nicht laden\n", 0), 0u) << boxes_.shown()[0].text;
   EXPECT_EQ(boxes_.shown()[0].style, kMbIconExclamation);
-  EXPECT_EQ(app->Booking().LoadCount(), 2);
+  EXPECT_EQ(app->RuleRuns().Booking().LoadCount(), 2);
 }
 
 }  // namespace

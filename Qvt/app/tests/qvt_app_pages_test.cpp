@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvt/app/app_field_change.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/tests/page_fixture.h"
@@ -220,12 +221,12 @@ class TableMask : public FieldMask {
   std::deque<DField> fields_;
 };
 
-class ChangedFieldApp : public PageApp {
+// A file set of one current file that is not the main file.
+class ChangedFieldFiles : public AppFieldChange::Files {
  public:
-  ChangedFieldApp(TableMask& current, bool valid) : PageApp({}), current_(current), valid_(valid) {}
+  ChangedFieldFiles(TableMask& current, bool valid) : current_(current), valid_(valid) {}
   int fetches = 0;
 
- protected:
   FieldMask* CurrentFile() const override { return &current_; }
   bool IsMainFile(const FieldMask*) const override { return false; }
   bool HoldsRecord(FieldMask*) const override { return valid_; }
@@ -262,11 +263,12 @@ TEST(ChangedField, ReferenceCopyByFlags) {
   for (const Case& c : cases) {
     TableMask target({"Meier"});
     TableMask current({"1", ""});  // the indexed reference (0x4) adds field 1's value - 1
-    ChangedFieldApp app(current, c.valid);
+    ChangedFieldFiles files(current, c.valid);
+    AppFieldChange change(files);
     DField& field = current.Field(2);
     field.SetFlag(c.flags);
     field.SetVerweisExtension(&target, 2, 1);
-    app.OnFieldChanged(&field, c.enter);
+    change.OnFieldChanged(&field, c.enter);
     EXPECT_EQ(Value(field), c.copies ? "Meier" : "") << std::hex << c.flags << " enter " << c.enter;
   }
 }
@@ -274,7 +276,8 @@ TEST(ChangedField, ReferenceCopyByFlags) {
 TEST(ChangedField, ExternalFieldFillsTheFollowingRunUpToARunEnd) {
   TableMask target({"K100", "Meier", "Bonn", "Rhein"});
   TableMask current({"", "", "", "", ""});
-  ChangedFieldApp app(current, true);
+  ChangedFieldFiles files(current, true);
+  AppFieldChange change(files);
   current.Field(1).SetFlag(0x4000 | 0x100);
   current.Field(1).SetVerweisExtension(&target, 2, 1);
   current.Field(2).SetFlag(0x100);
@@ -284,8 +287,8 @@ TEST(ChangedField, ExternalFieldFillsTheFollowingRunUpToARunEnd) {
   current.Field(4).SetVerweisExtension(&target, 2, 3);
   current.Field(5).SetFlag(0x100);
   current.Field(5).SetVerweisExtension(&target, 2, 4);
-  app.OnFieldChanged(&current.Field(1), false);
-  EXPECT_EQ(app.fetches, 1);
+  change.OnFieldChanged(&current.Field(1), false);
+  EXPECT_EQ(files.fetches, 1);
   EXPECT_EQ(Value(current.Field(1)), "K100");
   EXPECT_EQ(Value(current.Field(2)), "Meier");
   EXPECT_EQ(Value(current.Field(4)), "");  // 0x2000 ends the run

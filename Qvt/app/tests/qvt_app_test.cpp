@@ -18,6 +18,7 @@
 #include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvt/close_all.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtcom/base/thread_name.h"
 #include "Qvtappl/fields/dfield.h"
@@ -177,14 +178,14 @@ TEST_F(AppTest, RunsHook58OnOpening59OnClosingAndItsDocumentsTotalsHooks) {
 
 TEST_F(AppTest, AnApplicationWithoutWindowFreesWhatItHas) {
   auto* app = new QVTApp(Entry("BK", ""));
-  app->PushRecordLink(7);
-  app->PushRecordLink(9);
-  EXPECT_EQ(app->RecordLinkCount(), 2);
-  EXPECT_EQ(*app->PopRecordLink(), 9);
+  app->RecordLinks().Push(7);
+  app->RecordLinks().Push(9);
+  EXPECT_EQ(app->RecordLinks().Count(), 2);
+  EXPECT_EQ(*app->RecordLinks().Pop(), 9);
   app->Release();
 
   AppPtr empty(new QVTApp(Entry("BK", "")));
-  EXPECT_EQ(empty->PopRecordLink(), nullptr);
+  EXPECT_EQ(empty->RecordLinks().Pop(), nullptr);
   EXPECT_EQ(empty->Pages().Count(), 0);  // no group table before opening
 }
 
@@ -266,8 +267,8 @@ TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
 TEST_F(AppTest, MenuJobsActBySubJob) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
-  ASSERT_FALSE(app->Jobs(1).empty());
-  EXPECT_EQ(app->Jobs(1)[0]->name, "Belege");  // the demo's entry of the application
+  ASSERT_FALSE(app->MenuJobs().Of(1).empty());
+  EXPECT_EQ(app->MenuJobs().Of(1)[0]->name, "Belege");  // the demo's entry of the application
   app->MenuJobs().Add({.job = 2, .subJob = 0, .name = "Nichts"});
   app->MenuJobs().Add({.job = 2, .subJob = 5, .name = "Fenster"});
   app->MenuJobs().Add({.job = 2, .subJob = 19, .name = "Pflege"});
@@ -282,7 +283,7 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
   EXPECT_EQ(app->MenuJobs().FindBySubJob(77)->name, "Drei");
 
   // The demo's own job 3 (its tab "1-Rechnung") comes first.
-  const int drei = static_cast<int>(app->Jobs(3).size()) - 1;
+  const int drei = static_cast<int>(app->MenuJobs().Of(3).size()) - 1;
   // Without a window sub-job 5 does nothing.
   app->MenuJobs().ExecuteMenuJob(2, 501);
   FakeWindow window;
@@ -310,7 +311,7 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
   }
   EXPECT_EQ(window.messages[0].ask, FakeWindow::Ask::kMenuJob);
   EXPECT_EQ(window.messages[0].value, 5);
-  EXPECT_EQ(window.messages[0].job, app->Jobs(2)[1].get());
+  EXPECT_EQ(window.messages[0].job, app->MenuJobs().Of(2)[1].get());
   for (auto [group, command] : {std::pair{2, 499}, {2, 503}, {6, 801}, {11, 0}, {-2, 0}})
     EXPECT_THROW(app->MenuJobs().ExecuteMenuJob(group, command), std::invalid_argument) << group << " " << command;
   app->SetWindow(nullptr);
@@ -336,9 +337,9 @@ TEST_F(AppTest, AChainTakesTheSelectionDataAlong) {
   app->SetMainFrame(&frame_);
   auto selection = std::make_unique<CQVTMemFile>();
   CQVTMemFile* handedOn = selection.get();
-  app->SetSelectionData(std::move(selection));
+  app->Selection().Set(std::move(selection));
   EXPECT_EQ(app->ChainApplication(1, 1, "BK", "", "4711"), 1);
-  EXPECT_EQ(app->SelectionData(), nullptr);
+  EXPECT_EQ(app->Selection().Data(), nullptr);
   EXPECT_EQ(app->ChainApplication(1, 1, "BK", "", "4712"), 1);
   EXPECT_EQ(app->ChainApplication(1, 1, "NIX", "", "1"), -1);
   EXPECT_EQ(frame_.codes, (std::vector<int>{kCallOpenEntry, kCallOpenEntry}));
@@ -353,7 +354,7 @@ TEST_F(AppTest, AChainTakesTheSelectionDataAlong) {
 TEST_F(AppTest, TheSelectionDataBecomeFiltersOfTheTables) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
-  app->ApplySelectionFilter();  // none: nothing
+  app->Selection().ApplyFilters(*app);  // none: nothing
   QVTFile* main = app->Files().MaskAt(1)->File();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->Selection().SelectList().GetCount(), 0);
@@ -368,12 +369,12 @@ TEST_F(AppTest, TheSelectionDataBecomeFiltersOfTheTables) {
     persistent_CQVTMemFile store(*data);
     list.serialize(store, persistent::storing);
   }
-  app->SetSelectionData(std::move(data));
-  app->ApplySelectionFilter();
+  app->Selection().Set(std::move(data));
+  app->Selection().ApplyFilters(*app);
   ASSERT_EQ(main->Selection().SelectList().GetCount(), 1);
-  app->ApplySelectionFilter();  // the data stay with the application
+  app->Selection().ApplyFilters(*app);  // the data stay with the application
   EXPECT_EQ(main->Selection().SelectList().GetCount(), 2);
-  EXPECT_NE(app->SelectionData(), nullptr);
+  EXPECT_NE(app->Selection().Data(), nullptr);
 }
 
 TEST_F(AppTest, AUsersOwnFormComesFirst) {
@@ -400,13 +401,13 @@ TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
   app->SetChanged(true);
-  app->SetDocumentChangeMode(true);
+  app->Closing().SetDocumentChangeMode(true);
   EXPECT_EQ(app->CanClose(1), 0);
   EXPECT_TRUE(boxes_.shown().empty());
   EXPECT_EQ(app->CanClose(0), 0);
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].text, kTextNoCancelInChange);
-  app->SetDocumentChangeMode(false);
+  app->Closing().SetDocumentChangeMode(false);
   app->SetAppMode(1);
   EXPECT_EQ(app->CanClose(0), 1);  // key entry: nothing to lose
   app->SetAppMode(2);
@@ -426,10 +427,37 @@ TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   ASSERT_EQ(answers.shown().size(), 2u);
   EXPECT_EQ(answers.shown()[0].text, kTextDiscardQuestion);
   EXPECT_EQ(answers.shown()[0].style, kMbYesNo | kMbIconInformation);
-  app->SetCloseConfirmed(true);  // the program's shut-down asked already
+  app->Closing().SetConfirmed(true);  // the program's shut-down asked already
   EXPECT_EQ(app->CanClose(0), 1);
   EXPECT_EQ(answers.shown().size(), 2u);
   EXPECT_EQ(shell_.beeps, 3);
+}
+
+// Closing everything finds a running application by its closing part: "Nein" keeps it;
+// after "Ja" its window gets the close, and the window's own close that follows asks
+// nobody again.
+TEST_F(AppTest, ClosingEverythingAsksTheApplicationThroughItsClosingPart) {
+  AppPtr app(new QVTApp(Entry("BK", "")));
+  OpenWithoutWindow(*app);
+  FakeWindow window;
+  app->SetWindow(&window);
+  app->SetAppMode(2);
+  app->SetChanged(true);
+  app->Parameters().FileParameter("dpcanceledit")->Copy("1");
+  {
+    ScriptedMessageBoxes answers({kIdNo});
+    EXPECT_EQ(CloseAllWindows(), kCloseRefused);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].text, kTextDiscardQuestion);
+    EXPECT_EQ(window.closes, 0);
+  }
+  ScriptedMessageBoxes answers({kIdYes});
+  EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
+  EXPECT_EQ(answers.shown().size(), 1u);
+  EXPECT_EQ(window.closes, 1);
+  EXPECT_EQ(app->CanClose(0), 1);
+  EXPECT_EQ(answers.shown().size(), 1u);
+  app->SetWindow(nullptr);
 }
 
 }  // namespace

@@ -182,10 +182,10 @@ TEST_F(CalledApplication, TheIdleOfferCarriesOutTheDeferredRefreshesOfAMaskWindo
   window.mask = false;  // a report dialog's window
   EXPECT_EQ(caller_->Call(kIdle, nullptr, nullptr), 0);
   window.mask = true;
-  caller_->SetCloseConfirmed(true);  // closing: nothing is refreshed any more
+  caller_->Closing().SetConfirmed(true);  // closing: nothing is refreshed any more
   EXPECT_EQ(caller_->Call(kIdle, nullptr, nullptr), 0);
   EXPECT_EQ(window.flushes, 2);
-  caller_->SetCloseConfirmed(false);
+  caller_->Closing().SetConfirmed(false);
   caller_->SetWindow(nullptr);
 }
 

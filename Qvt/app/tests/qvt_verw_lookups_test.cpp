@@ -40,14 +40,14 @@ bool FakeList(QVTApp& owner, const InfoListLookup& lookup) {
   ++g_lookups->runs;
   g_lookups->lastLookup = lookup;
   g_lookups->lastFrom = lookup.from != nullptr && lookup.from->GetKey() != nullptr ? lookup.from->GetKey() : "";
-  for (std::int64_t link : g_lookups->choose) owner.PushRecordLink(link);
+  for (std::int64_t link : g_lookups->choose) owner.RecordLinks().Push(link);
   return true;
 }
 
 InfoBoxRun FakeBox(QVTApp& owner, CPrintItem&) {
   ++g_lookups->runs;
   if (g_lookups->box == InfoBoxRun::kRan)
-    for (std::int64_t line : g_lookups->choose) owner.PushRecordLink(line);
+    for (std::int64_t line : g_lookups->choose) owner.RecordLinks().Push(line);
   return g_lookups->box;
 }
 
@@ -160,7 +160,7 @@ TEST_F(FieldLookups, TheInfoListPutsTheChosenRecordsKeyIntoTheField) {
   EXPECT_EQ(script_.lastLookup.field, &ref_);
   EXPECT_EQ(script_.lastFrom.rfind("B-00", 0), 0u);  // the list starts at the typed text
   EXPECT_EQ(Ref(), Number(3));
-  EXPECT_EQ(verw_->RecordLinkCount(), 0);
+  EXPECT_EQ(verw_->RecordLinks().Count(), 0);
 }
 
 TEST_F(FieldLookups, NothingChosenOrAChosenRecordGoneChangesNothing) {

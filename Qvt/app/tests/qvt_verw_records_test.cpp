@@ -225,14 +225,14 @@ TEST_F(RecordEntry, EntryForAScriptWritesANewRecordForTheCaller) {
     Command(verwcmd::kStore);
     ASSERT_EQ(boxes.shown().size(), 1u);
   }
-  EXPECT_EQ(caller->RecordLinkCount(), 0);
+  EXPECT_EQ(caller->RecordLinks().Count(), 0);
   Set("bknr", "B-0100");
   Set("bkname", "Vom Skript");
   Command(verwcmd::kStore);
   EXPECT_EQ(verw_->Waiting().Wait(), kVerwResultDone);
-  ASSERT_EQ(caller->RecordLinkCount(), 1);
+  ASSERT_EQ(caller->RecordLinks().Count(), 1);
   main_->clearbuf();
-  std::int64_t link = *caller->PopRecordLink();
+  std::int64_t link = *caller->RecordLinks().Pop();
   ASSERT_EQ(main_->DRead(&link, 0), 0);
   EXPECT_EQ(Get("bkname"), "Vom Skript");
 }
@@ -487,7 +487,7 @@ std::int64_t chosenLink = 0;
 InfoListLookup lastLookup;
 bool ChoosingList(QVTApp& owner, const InfoListLookup& lookup) {
   lastLookup = lookup;
-  if (chosenLink != 0) owner.PushRecordLink(chosenLink);
+  if (chosenLink != 0) owner.RecordLinks().Push(chosenLink);
   return true;
 }
 

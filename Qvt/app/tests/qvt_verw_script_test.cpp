@@ -181,8 +181,8 @@ TEST_F(VerwScriptTest, TheChosenRecordComesBackToTheWaitingScript) {
   CloseSubWindow();
   EXPECT_EQ(script.get(), 0);
   EXPECT_NE(caller_->GetAppMode(), verwmode::kWaitMaintenance);
-  ASSERT_EQ(caller_->RecordLinkCount(), 1);
-  EXPECT_EQ(*caller_->PopRecordLink(), 4711);
+  ASSERT_EQ(caller_->RecordLinks().Count(), 1);
+  EXPECT_EQ(*caller_->RecordLinks().Pop(), 4711);
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(sub), 0);
 }
 
@@ -195,7 +195,7 @@ TEST_F(VerwScriptTest, EscapeLeavesNoRecordAndGetAnswersNothingChosen) {
   sub_->OnFunctionKey(0, verwcmd::kEscape);
   CloseSubWindow();
   EXPECT_EQ(script.get(), 0);
-  EXPECT_EQ(caller_->RecordLinkCount(), 0);
+  EXPECT_EQ(caller_->RecordLinks().Count(), 0);
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwGet(sub, nullptr), 1);
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(sub), 0);
 }
@@ -208,7 +208,7 @@ TEST_F(VerwScriptTest, AWaitEndsCancelledWhenTheSubWindowGoesOrTheCallerCloses) 
     started.wait();
     CloseSubWindow();  // the GUI side closes it while the script waits
     EXPECT_EQ(script.get(), 0);
-    EXPECT_EQ(caller_->RecordLinkCount(), 0);
+    EXPECT_EQ(caller_->RecordLinks().Count(), 0);
   }
   // The sub-maintenance closed on its own: the caller still holds it, so the script's
   // later calls reach live memory.
@@ -253,7 +253,7 @@ TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty)
     editor->shown.focus = &focus;
     frame_.opens = editor.get();
     frame_.started = std::promise<void>();
-    caller_->ClearRecordLinks();
+    caller_->RecordLinks().Clear();
     caller_->SetAppMode(verwmode::kLines);
     auto started = frame_.started.get_future();
     auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer()->DVAppKeyEditor(Script("KUNDEN"), 0); });
@@ -268,9 +268,9 @@ TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty)
     EXPECT_EQ(caller_->GetAppMode(), verwmode::kLines);
     EXPECT_TRUE(caller_->shown.enabled);
     EXPECT_EQ(editor->shown.closes, 1) << c.command;  // closed itself; the release adds none
-    ASSERT_EQ(caller_->RecordLinkCount(), c.links) << c.command;
+    ASSERT_EQ(caller_->RecordLinks().Count(), c.links) << c.command;
     if (c.links == 1) {
-      EXPECT_EQ(*caller_->PopRecordLink(), 4711);
+      EXPECT_EQ(*caller_->RecordLinks().Pop(), 4711);
     }
   }
   frame_.opens = nullptr;
@@ -328,8 +328,8 @@ TEST(VerwCallbacks, AHandedOverRecordIsPushed) {
   VerwPtr verw(new ScriptVerw());
   EXPECT_EQ(verw->Call(4122, new std::int64_t(99), nullptr), 1);
   EXPECT_EQ(verw->Call(4122, nullptr, nullptr), 1);
-  ASSERT_EQ(verw->RecordLinkCount(), 1);
-  EXPECT_EQ(*verw->PopRecordLink(), 99);
+  ASSERT_EQ(verw->RecordLinks().Count(), 1);
+  EXPECT_EQ(*verw->RecordLinks().Pop(), 99);
 }
 
 TEST(VerwCallbacks, AChosenRecordThatCannotBeReadIsIgnoredInEveryModeAndTheScriptGoesOn) {
@@ -343,7 +343,7 @@ TEST(VerwCallbacks, AChosenRecordThatCannotBeReadIsIgnoredInEveryModeAndTheScrip
     auto waited = std::async(std::launch::async, [&] { return verw->Waiting().Wait(); });
     EXPECT_EQ(verw->Call(verwcmd::kOk, new std::int64_t(5), nullptr), 1);
     EXPECT_EQ(waited.get(), kVerwResultDone) << mode;
-    EXPECT_EQ(verw->RecordLinkCount(), 0) << mode;
+    EXPECT_EQ(verw->RecordLinks().Count(), 0) << mode;
     EXPECT_EQ(focus.refreshes, 0) << mode;
   }
 }
@@ -456,9 +456,9 @@ TEST(VerwScriptState, EditorStateAndInfoListShortcut) {
   int handle = 0;
   auto* list = reinterpret_cast<DVAppFinfoDlg*>(&handle);
   EXPECT_EQ(verw->ScriptServer()->DVAppFinfoDoModal(nullptr), 0);
-  verw->PushRecordLink(12);
+  verw->RecordLinks().Push(12);
   EXPECT_EQ(verw->ScriptServer()->DVAppFinfoDoModal(list), 0);
-  EXPECT_EQ(verw->RecordLinkCount(), 1);
+  EXPECT_EQ(verw->RecordLinks().Count(), 1);
 }
 
 }  // namespace verwscript

@@ -308,8 +308,8 @@ TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
   verw_->Close();   // the window has gone
   EXPECT_EQ(waited.get(), kVerwResultDone);
   EXPECT_TRUE(callerWindow.enabled);
-  ASSERT_EQ(caller->RecordLinkCount(), 1);
-  EXPECT_EQ(*caller->PopRecordLink(), 4711);
+  ASSERT_EQ(caller->RecordLinks().Count(), 1);
+  EXPECT_EQ(*caller->RecordLinks().Pop(), 4711);
 }
 
 TEST_F(VerwTest, EscapeHandsTheCallerNoRecord) {
@@ -321,7 +321,7 @@ TEST_F(VerwTest, EscapeHandsTheCallerNoRecord) {
   EXPECT_EQ(window_.closes, 1);
   verw_->AddRef();
   verw_->Close();
-  EXPECT_EQ(caller->RecordLinkCount(), 0);
+  EXPECT_EQ(caller->RecordLinks().Count(), 0);
 }
 
 TEST_F(VerwTest, ControlButtonsFocusTheirFieldAndPostTheirRequest) {

@@ -182,7 +182,7 @@ TEST_F(ProgramJobsTest, AScriptsChainOpensTheEntrysApplicationWithItsKeyTextAndT
     persistent_CQVTMemFile store(*selection);
     list.serialize(store, persistent::storing);
   }
-  caller->SetSelectionData(std::move(selection));
+  caller->Selection().Set(std::move(selection));
 
   // The chain comes from the script's thread, as a script's DVAppChain does.
   int answer = 0;
@@ -191,14 +191,14 @@ TEST_F(ProgramJobsTest, AScriptsChainOpensTheEntrysApplicationWithItsKeyTextAndT
   ASSERT_TRUE(Waits([&] { return AppWindows().size() == 2 && Consoles().size() == 1 && AsksForAKey(Consoles()[0]); }));
   script.join();
   EXPECT_EQ(answer, 1);
-  EXPECT_EQ(caller->SelectionData(), nullptr) << "the selection went with the chain";
+  EXPECT_EQ(caller->Selection().Data(), nullptr) << "the selection went with the chain";
   QVTApp* chained = nullptr;
   for (AppWindow* window : AppWindows())
     if (RunningAppOf(window) != caller) chained = RunningAppOf(window);
   ASSERT_NE(chained, nullptr);
   ASSERT_NE(chained->GetMask(), nullptr);
   EXPECT_EQ(chained->GetMask()->GV_TempString(), "K-4711");
-  EXPECT_NE(chained->SelectionData(), nullptr);
+  EXPECT_NE(chained->Selection().Data(), nullptr);
   EXPECT_EQ(chained->FunctionNumber(), 1);
   EXPECT_EQ(caller->ChainApplication(4, 253, SString("BK"), SString("DEMO.DX"), SString("")), -1);
 

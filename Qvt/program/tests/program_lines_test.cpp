@@ -650,7 +650,7 @@ void AHookAsksTheKeyEditor(CMainFrame& frame) {
   const DField* name = opened.verw->Files().MaskAt(1)->FieldLink("bkname");
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(std::string(name->GetData()).rfind("Gewaehlt 1", 0), 0u) << name->GetData();
-  EXPECT_EQ(opened.verw->RecordLinkCount(), 1);
+  EXPECT_EQ(opened.verw->RecordLinks().Count(), 1);
   // The person goes on with the line in the line window.
   ASSERT_TRUE(WaitForLines([&] {
     frame.activateWindow();

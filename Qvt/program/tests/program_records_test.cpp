@@ -63,7 +63,7 @@ struct CloseAtEnd {
   ~CloseAtEnd() {
     if (verw != nullptr) {
       verw->SetChanged(false);
-      verw->SetCloseConfirmed(true);
+      verw->Closing().SetConfirmed(true);
     }
     frame.close();
   }

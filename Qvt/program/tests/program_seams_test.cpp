@@ -122,11 +122,11 @@ TEST_F(ProgramSeamsTest, AFieldsInfoBoxRunsItsDialogAndHandsTheLineBack) {
     dialog->List()->setCurrentItem(dialog->List()->topLevelItem(1));
     dialog->accept();
   });
-  owner->ClearRecordLinks();
+  owner->RecordLinks().Clear();
   EXPECT_EQ(runner(*owner, box), InfoBoxRun::kRan);
   EXPECT_EQ(title, QStringLiteral("Zahlart"));
   EXPECT_EQ(rows, 3);
-  std::unique_ptr<std::int64_t> line = owner->PopRecordLink();
+  std::unique_ptr<std::int64_t> line = owner->RecordLinks().Pop();
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(*line, 3);
 
@@ -178,7 +178,7 @@ TEST_F(ProgramSeamsTest, AFieldsInfoListRunsOverTheApplicationTheProgramOpens) {
   ASSERT_NE(owner, nullptr);
   ASSERT_NE(owner->Files().MaskAt(1), nullptr);
   const InfoListLookup lookup{.mask = owner->Files().MaskAt(1), .from = nullptr, .keyNumber = 1, .field = nullptr};
-  owner->ClearRecordLinks();
+  owner->RecordLinks().Clear();
   bool listShown = false;
   const auto leave = programtest::AnswerWhenShown<CFinfoDlg>([&](CFinfoDlg* list) {
     listShown = true;
@@ -186,7 +186,7 @@ TEST_F(ProgramSeamsTest, AFieldsInfoListRunsOverTheApplicationTheProgramOpens) {
   });
   EXPECT_TRUE(runner(*owner, lookup));
   EXPECT_TRUE(listShown);
-  EXPECT_EQ(owner->RecordLinkCount(), 0);
+  EXPECT_EQ(owner->RecordLinks().Count(), 0);
   SetInfoListAppOpener(nullptr);
   EXPECT_FALSE(runner(*owner, lookup));
 }

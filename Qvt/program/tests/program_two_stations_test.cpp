@@ -53,7 +53,7 @@ class CustomerStation {
   ~CustomerStation() {
     if (verw_ != nullptr) {
       verw_->SetChanged(false);
-      verw_->SetCloseConfirmed(true);
+      verw_->Closing().SetConfirmed(true);
     }
   }
 

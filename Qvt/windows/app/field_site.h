@@ -43,7 +43,7 @@ class QVT_APPUI_API FieldSite {
   virtual QRect DeviceRect(const CRect& logical) const = 0;
   // The application's data changed (QVTApp::SetChanged(true)).
   virtual void SetChanged() {}
-  // A field whose text changed was stored (QVTApp::OnFieldChanged); enter: by Enter.
+  // A field whose text changed was stored (AppFieldChange::OnFieldChanged); enter: by Enter.
   virtual void OnFieldChanged(DBFieldBase* /*field*/, bool /*enter*/) {}
   // Repaints the part of the window under an item's rectangle (mask units).
   virtual void InvalidateItem(const CRect& /*logical*/) {}

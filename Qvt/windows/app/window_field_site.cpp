@@ -67,7 +67,7 @@ void AppWindowFieldSite::InvalidateItem(const CRect& logical) {
 std::intptr_t AppWindowFieldSite::KeyCommand(int key, int command) { return window_.OnKeyCommand(key, command); }
 
 void AppWindowFieldSite::OnFieldChanged(DBFieldBase* field, bool enter) {
-  if (running_ != nullptr) running_->OnFieldChanged(field, enter);
+  if (running_ != nullptr) running_->FieldChange().OnFieldChanged(field, enter);
 }
 
 intptr_t AppWindowFieldSite::Call(int code, void* first, void* second) {

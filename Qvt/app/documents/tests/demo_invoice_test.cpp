@@ -47,7 +47,7 @@ bool ChooseTheNut(QVTApp& owner, const InfoListLookup& lookup) {
   DField* key = lookup.mask->KeyFields().GetKeyField(*lookup.mask, 1);
   key->Copy("1002");
   if (lookup.mask->Read(1, key, 0) != 0) return false;
-  owner.PushRecordLink(lookup.mask->GetCurrent());
+  owner.RecordLinks().Push(lookup.mask->GetCurrent());
   return true;
 }
 

@@ -51,14 +51,14 @@ TEST_P(DemoLineBookings, ASourcesItemLinesAreBookedAsItLoadsItsTextLinesAreNot) 
   docs.SetSourceNumber("0007");
   docs.LoadDocumentLines();
   ASSERT_EQ(host.LineCount(), 3);
-  QVTBU* rule = app_->Booking().Rule();
+  QVTBU* rule = app_->RuleRuns().Booking().Rule();
   ASSERT_NE(rule, nullptr);
   EXPECT_EQ(rulestest::TakeLog(*rule), "bearb0,bearb3,bearb0,bearb3,");
 
   // One edited line: an item runs the group, the text line nothing.
-  app_->BookLine(1, false);
+  app_->RuleRuns().BookLine(1, false);
   EXPECT_EQ(rulestest::TakeLog(*rule), "bearb0,bearb3,");
-  EXPECT_EQ(app_->BookLine(2, false), 0);
+  EXPECT_EQ(app_->RuleRuns().BookLine(2, false), 0);
   EXPECT_EQ(rulestest::TakeLog(*rule), "");
   host.UnlockHead();
 }
@@ -79,8 +79,8 @@ TEST_P(DemoLineBookings, ALineIsBookedByTheRuleOfItsHeadsKind) {
   lines->Lines().Clear();
   ASSERT_EQ(app_->Positions().ReadX(0, 0), 1);
   lines->Lines().SetCount(1);
-  app_->BookLine(1, false);
-  QVTBU* used = app_->Booking().Rule();
+  app_->RuleRuns().BookLine(1, false);
+  QVTBU* used = app_->RuleRuns().Booking().Rule();
   ASSERT_NE(used, nullptr);
   EXPECT_EQ(rulestest::TakeLog(*used), "art30,");
   host.UnlockHead();

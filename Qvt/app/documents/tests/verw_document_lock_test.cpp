@@ -36,7 +36,7 @@ class DemoDocumentLock : public apptest::AppTest, public ::testing::WithParamInt
   ~DemoDocumentLock() override {
     if (verw_ != nullptr) {
       verw_->SetBaseWindow(nullptr);
-      verw_->SetDocumentChangeMode(false);
+      verw_->Closing().SetDocumentChangeMode(false);
       verw_->CloseAll();
       verw_.reset();
     }
@@ -92,7 +92,7 @@ TEST_P(DemoDocumentLock, AChangeWaitsForTheHeadAndStartsOnlyUnderItsLock) {
   Command(verwcmd::kChange);
   ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
   EXPECT_TRUE(rulestest::LockedForOthers(Folder(), "0007"));
-  verw_->SetDocumentChangeMode(false);
+  verw_->Closing().SetDocumentChangeMode(false);
   Command(verwcmd::kEscape);
   EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
   EXPECT_FALSE(rulestest::LockedForOthers(Folder(), "0007"));  // let go on the way out

@@ -513,7 +513,7 @@ class TakeOver : public DocumentModes {
   }
   void TearDown() override {
     if (taker_ != nullptr) {
-      taker_->SetDocumentChangeMode(false);
+      taker_->Closing().SetDocumentChangeMode(false);
       taker_->CloseAll();
       taker_.reset();
     }
@@ -620,7 +620,7 @@ class EditChecks : public apptest::AppTest {
   }
   void TearDown() override {
     if (verw_ != nullptr) {
-      verw_->SetDocumentChangeMode(false);
+      verw_->Closing().SetDocumentChangeMode(false);
       verw_->CloseAll();
       verw_.reset();
     }
@@ -653,7 +653,7 @@ class EditChecks : public apptest::AppTest {
   }
   // Leaves a document edit that started.
   void Leave() {
-    verw_->SetDocumentChangeMode(false);
+    verw_->Closing().SetDocumentChangeMode(false);
     Command(verwcmd::kEscape);
     ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
   }

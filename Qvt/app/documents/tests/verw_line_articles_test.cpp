@@ -140,7 +140,7 @@ bool ChooseMutter(QVTApp& owner, const InfoListLookup& lookup) {
   DField* key = lookup.mask->KeyFields().GetKeyField(*lookup.mask, 1);
   key->Copy("0815");
   if (lookup.mask->Read(1, key, 0) != 0) return false;
-  owner.PushRecordLink(lookup.mask->GetCurrent());
+  owner.RecordLinks().Push(lookup.mask->GetCurrent());
   return true;
 }
 
@@ -647,7 +647,7 @@ class ScriptLineOperations : public SecondLineFile {
     script_ = kLineOperationsScript;
     lineRule_ = true;
   }
-  std::string BookingLog() { return rulestest::TakeLog(*verw_->Booking().Rule()); }
+  std::string BookingLog() { return rulestest::TakeLog(*verw_->RuleRuns().Booking().Rule()); }
   std::string Run(const char* function) {
     dvrun::MacMacro* program = verw_->GetMask()->GetMac();
     const SString result = program->ExecAtS(program->FindFunction(function));
@@ -713,7 +713,7 @@ TEST_F(ScriptLineOperations, RefreshesAnswerByModeAndLineOperationsNeedLines) {
   Key("0815");
   Finish();
   EXPECT_EQ(BookingLog(), "bearb0,bearb3,bearb0,bearb3,");
-  const std::string run = std::to_string(verw_->BookLine(1, false));
+  const std::string run = std::to_string(verw_->RuleRuns().BookLine(1, false));
   EXPECT_EQ(BookingLog(), "bearb0,bearb3,");
   const std::pair<const char*, const char*> bookings[] = {
       {"Buchen", "bearb0,bearb3,"}, {"Storno", "bearb0,bearb3,"}, {"AlleBuchen", "bearb0,bearb3,bearb0,bearb3,"}};
@@ -810,11 +810,11 @@ TEST_F(ScriptInfoListRuns, TheChosenRecordIsReadIntoTheMaskAndTheListGoesWithIts
   ASSERT_NE(articles, nullptr);
   *articles->FieldLink("arnr") = "4711";
   QVTMaskKey from(*articles, 1);
-  verw_->PushRecordLink(99);  // a link of an earlier list goes with the new one
+  verw_->RecordLinks().Push(99);  // a link of an earlier list goes with the new one
   DVAppFinfoDlg* list = verw_->ScriptServer()->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr,
                                                 SString("Artikel"));
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(verw_->RecordLinkCount(), 0);
+  EXPECT_EQ(verw_->RecordLinks().Count(), 0);
   EXPECT_EQ(log.params.mask, articles);
   ASSERT_TRUE(log.params.startKey.has_value());
   EXPECT_EQ(log.params.startKey->rfind("4711", 0), 0u);

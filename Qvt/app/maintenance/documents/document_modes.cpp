@@ -241,7 +241,7 @@ bool MaintenanceDocuments::DocumentKeyConfirmed(const std::string& typed) {
 void MaintenanceDocuments::StartDocumentEdit(int command, bool changeMode) {
   if (MaintenanceWindow* window = verw_.Window()) window->EnableTabs(false);
   LockDocumentKeys();
-  verw_.SetDocumentChangeMode(changeMode);
+  verw_.Closing().SetDocumentChangeMode(changeMode);
   docLineHookPending_ = 0;
   docReferenceHookPending_ = 0;
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
@@ -421,14 +421,14 @@ void MaintenanceDocuments::AfterBooking(int result) {
 }
 
 void MaintenanceDocuments::EndDocumentEdit(int command) {
-  if (!verw_.NoLines() && command == verwcmd::kEscape) verw_.BookLines(1, true);
+  if (!verw_.NoLines() && command == verwcmd::kEscape) verw_.RuleRuns().BookLines(1, true);
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
   verw_.Reset();  // also gives the document's lock and the counter free
   verw_.SetChanged(false);
   if (documents != nullptr && !documents->PendingKey().empty() && command == verwcmd::kEscape &&
       QVTMessageBox(kTextContinue, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) != kIdYes)
     documents->SetPendingKey(CString());
-  verw_.SetDocumentChangeMode(false);
+  verw_.Closing().SetDocumentChangeMode(false);
   docLineHookPending_ = 0;
   docReferenceHookPending_ = 0;
   UnlockDocumentKeys();
@@ -551,7 +551,7 @@ int MaintenanceDocuments::DeleteDocument() {
   if (verw_.NoLines()) {
     main->Delete();
   } else {
-    verw_.BookLines(1, true);
+    verw_.RuleRuns().BookLines(1, true);
     verw_.Positions().DeleteX(number.c_str(), 2);
   }
   SetSystemValue("__loeschen", "0");

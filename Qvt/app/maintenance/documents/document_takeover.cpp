@@ -84,7 +84,7 @@ int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, b
     return -1;
   }
   positions->Lines().SetCount(last);
-  if (!silent) verw_.BookLines(before + 1, false);
+  if (!silent) verw_.RuleRuns().BookLines(before + 1, false);
   if (verw_.AppKind() == verwkind::kOther) otherFunction = 1;
   {
     SystemValueKept nameKept("__qbelegname", SystemValue("__qbelegname"), set);

@@ -84,7 +84,7 @@ int RecordEntry::OnScriptEntryCommand(int command) {
         return 1;
       }
       if (record_.callerApp != nullptr) {
-        record_.callerApp->PushRecordLink(position != 0 ? position : main->GetCurrent());
+        record_.callerApp->RecordLinks().Push(position != 0 ? position : main->GetCurrent());
         record_.callerApp->Release();
         record_.callerApp = nullptr;
       }

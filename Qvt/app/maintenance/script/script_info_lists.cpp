@@ -60,7 +60,7 @@ bool MaintenanceScript::IsLiveList(DVAppFinfoDlg* list) {
 }
 
 DVAppFinfoDlg* MaintenanceScript::DVAppFinfoCreate(QVTMask* mask, QVTDVKey* from, int keyNumber, QVTDVKey* to, SString text) {
-  verw_.ClearRecordLinks();
+  verw_.RecordLinks().Clear();
   const ScriptInfoLists lists = InstalledLists();
   if (mask == nullptr || !Complete(lists)) return nullptr;
   ScriptInfoListParams params;
@@ -85,7 +85,7 @@ SString MaintenanceScript::DVAppFinfoSetBrowseName(DVAppFinfoDlg* list, SString 
 int MaintenanceScript::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
   if (!IsLiveList(list)) return 0;
   // Links chosen before (a sub-maintenance, an earlier run) are taken without the list.
-  if (verw_.RecordLinkCount() > 0) return 1;
+  if (verw_.RecordLinks().Count() > 0) return 1;
   const ScriptInfoLists lists = InstalledLists();
   CallMeBack* frame = verw_.MainFrame();
   if (frame == nullptr || !Complete(lists)) return 0;
@@ -97,7 +97,7 @@ int MaintenanceScript::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
     // A list that cannot run leaves nothing chosen; the script goes on.
   }
   frame->Call(kListCallEnd, target, nullptr);
-  return verw_.RecordLinkCount() > 0 ? 1 : 0;
+  return verw_.RecordLinks().Count() > 0 ? 1 : 0;
 }
 
 int MaintenanceScript::DVAppFinfoGet(DVAppFinfoDlg* list, QVTMask* mask) {
@@ -117,7 +117,7 @@ int MaintenanceScript::DVAppFinfoRelease(DVAppFinfoDlg* list) {
     if (CallMeBack* frame = verw_.MainFrame()) frame->Call(kListCallEnd, lists.callTarget(*list), nullptr);
     lists.destroy(list);
   }
-  verw_.ClearRecordLinks();
+  verw_.RecordLinks().Clear();
   return 0;
 }
 

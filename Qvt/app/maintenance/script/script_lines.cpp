@@ -16,10 +16,10 @@ int MaintenanceScript::DVAppPosSave(int line) { return verw_.Lines().GotoPosLine
 
 int MaintenanceScript::DVAppPosInsert() { return verw_.Lines().InsertPosLine(); }
 
-int MaintenanceScript::DVAppPosBuchen(int line, int reverse) { return verw_.BookLine(line, reverse != 0); }
+int MaintenanceScript::DVAppPosBuchen(int line, int reverse) { return verw_.RuleRuns().BookLine(line, reverse != 0); }
 
 int MaintenanceScript::DVAppBelegPosBuchen(int line, int reverse) {
-  verw_.BookLines(line, reverse != 0);
+  verw_.RuleRuns().BookLines(line, reverse != 0);
   return 0;
 }
 

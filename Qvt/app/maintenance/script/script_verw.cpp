@@ -105,9 +105,9 @@ int MaintenanceScript::DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) {
 
 int MaintenanceScript::DVAppVerwErfassen(QVTVerw* maintenance) {
   if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
-  verw_.ClearRecordLinks();
+  verw_.RecordLinks().Clear();
   verw_.RunSubMaintenance(kCallStartErfassen, nullptr);
-  return verw_.RecordLinkCount() > 0 ? 1 : 0;
+  return verw_.RecordLinks().Count() > 0 ? 1 : 0;
 }
 
 int MaintenanceScript::DVAppVerwGet(QVTVerw* maintenance, QVTMask* mask) {

@@ -281,7 +281,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
 
   QPointer<AppWindow> watched(window);
   running->SetChanged(false);
-  running->SetCloseConfirmed(true);
+  running->Closing().SetConfirmed(true);
   window->close();
   EXPECT_TRUE(WaitFor([&] { return watched.isNull(); }));
 }
@@ -358,7 +358,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
 
   QPointer<AppWindow> watched(window);
   running->SetChanged(false);
-  running->SetCloseConfirmed(true);
+  running->Closing().SetConfirmed(true);
   window->close();
   EXPECT_TRUE(WaitFor([&] { return watched.isNull(); }));
 }
@@ -404,7 +404,7 @@ TEST_F(DemoMaintenance, ADocumentsHeadAndCloseAreShown) {
 
   QPointer<AppWindow> watched(window);
   running->SetChanged(false);
-  running->SetCloseConfirmed(true);
+  running->Closing().SetConfirmed(true);
   window->close();
   EXPECT_TRUE(WaitFor([&] { return watched.isNull(); }));
 }

@@ -1,6 +1,8 @@
 // A field the user changed, or passed over as changed: its calculation, the external
 // fetch of the fields after it and the copy of the referenced record's values.
-#include "Qvt/app/qvt_app.h"
+#include "Qvt/app/app_field_change.h"
+
+#include "Qvtappl/app/base_app.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
@@ -16,28 +18,42 @@ constexpr std::uint32_t kFieldKeepOwn = 0x200;
 constexpr std::uint32_t kFieldRunEnd = 0x2000;
 constexpr std::uint32_t kFieldExternal = 0x4000;
 
+// The application's file set: the current file, the main mask at place 1.
+class BaseAppFiles final : public AppFieldChange::Files {
+ public:
+  explicit BaseAppFiles(QVTBaseApp& app) : app_(app) {}
+  FieldMask* CurrentFile() const override { return app_.CurrentFP(); }
+  bool IsMainFile(const FieldMask* mask) const override {
+    return mask != nullptr && mask == static_cast<const FieldMask*>(app_.Files().MaskAt(1));
+  }
+  bool HoldsRecord(FieldMask* mask) const override {
+    auto* table = dynamic_cast<QVTMask*>(mask);
+    return table != nullptr && table->IsValid();
+  }
+  void FetchExternal(FieldMask* current, DField& field) override {
+    app_.Positions().GetExtern(dynamic_cast<QVTMask*>(current), &field, 0);
+  }
+
+ private:
+  QVTBaseApp& app_;
+};
+
 }  // namespace
 
-FieldMask* QVTApp::CurrentFile() const { return CurrentFP(); }
-bool QVTApp::IsMainFile(const FieldMask* mask) const {
-  return mask != nullptr && mask == static_cast<const FieldMask*>(Files().MaskAt(1));
-}
-bool QVTApp::HoldsRecord(FieldMask* mask) const {
-  auto* table = dynamic_cast<QVTMask*>(mask);
-  return table != nullptr && table->IsValid();
-}
-void QVTApp::FetchExternal(FieldMask* current, DField& field) {
-  Positions().GetExtern(dynamic_cast<QVTMask*>(current), &field, 0);
-}
+AppFieldChange::AppFieldChange(QVTBaseApp& app) : own_(std::make_unique<BaseAppFiles>(app)), files_(*own_) {}
 
-void QVTApp::CopyReference(DField& field, const DField* preceding, FieldMask* target, bool enterKey, bool fetched) {
+AppFieldChange::AppFieldChange(Files& files) : files_(files) {}
+
+AppFieldChange::~AppFieldChange() = default;
+
+void AppFieldChange::CopyReference(DField& field, const DField* preceding, FieldMask* target, bool enterKey, bool fetched) {
   if (field.Is(kFieldKeepOwn) || field.Is(kFieldNoCopy)) return;
   const bool wanted = field.Is(kFieldExternal) || field.Is(kFieldCopyOpen) || field.Is(kFieldCopyHidden) ||
                       field.Is(kFieldIndexOffset) || (enterKey && (fetched || field.Is(kFieldIndexOffset)));
   if (!wanted) return;
-  bool copies = IsMainFile(target);
+  bool copies = files_.IsMainFile(target);
   if (!copies && target->IsTableOpen()) {
-    const bool valid = HoldsRecord(target);
+    const bool valid = files_.HoldsRecord(target);
     copies = (field.Is(kFieldCopyOpen) || field.Is(kFieldCopyHidden) || (enterKey && valid)) &&
              (field.Is(kFieldCopyHidden) || valid);
   }
@@ -45,16 +61,16 @@ void QVTApp::CopyReference(DField& field, const DField* preceding, FieldMask* ta
   if (DField* source = field.GetVerweis(preceding)) field.Copy(*source);
 }
 
-void QVTApp::OnFieldChanged(DBFieldBase* changed, bool enterKey) {
+void AppFieldChange::OnFieldChanged(DBFieldBase* changed, bool enterKey) {
   auto* field = dynamic_cast<DField*>(changed);
   if (field == nullptr) return;
-  FieldMask* current = CurrentFile();
+  FieldMask* current = files_.CurrentFile();
   if (field->Is(kFieldCalculated)) field->Calculate(current);
   FieldMask* target = field->GetFp();
   if (target == nullptr) return;
   bool fetched = false;
   if (field->Is(kFieldExternal)) {
-    FetchExternal(current, *field);
+    files_.FetchExternal(current, *field);
     fetched = true;
   }
   // The field's place in the current file's field table: its predecessor gives the
