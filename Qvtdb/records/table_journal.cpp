@@ -312,6 +312,7 @@ bool TableJournal::Leave(LFile& /*file*/) {
 }
 
 int TableJournal::Begin(int which) {
+  assert(depth_ == 0 && !hold_);  // a new change starts outside every level and every store's hold
   if (const int result = LockFile(which); result != 0) return result;
   try {
     if (IsHot()) {
