@@ -107,6 +107,7 @@ int FileHandle::FUnlock(std::int64_t position, const LockOwner* owner) {
 
 int FileHandle::ReleaseLock(LockEntry* entry) {
   assert(lockCount_ > 0 && entry->useCount > 0);  // only a listed lock is released
+  assert(!entry->heldBySystem || osLockCount_ > 0);  // each byte the system holds was counted
   int result = 0;
   if (entry->named) qvtdb::lock_names::Released(file_.Id(), entry->position, this);
   if (entry->heldBySystem) {

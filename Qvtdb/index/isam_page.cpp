@@ -27,6 +27,7 @@ void InsertAt(const ifmt::IndexLayout& layout, unsigned char* page, int offset,
               const unsigned char* entry, int size) {
   const int end = layout.page_head_size + ifmt::PageUsed(layout, page);
   assert(offset >= layout.page_head_size && offset <= end);
+  assert(size >= layout.entry_head_size);  // a whole entry goes in, its head at least
   std::memmove(page + offset + size, page + offset, static_cast<std::size_t>(end - offset));
   std::memcpy(page + offset, entry, static_cast<std::size_t>(size));
   ifmt::SetPageCount(layout, page, ifmt::PageCount(layout, page) + 1);
@@ -37,6 +38,7 @@ void RemoveAt(const ifmt::IndexLayout& layout, unsigned char* page, int offset) 
   const int end = layout.page_head_size + ifmt::PageUsed(layout, page);
   const int size = ifmt::EntrySize(layout, page + offset);
   assert(offset >= layout.page_head_size && offset + size <= end);
+  assert(ifmt::PageCount(layout, page) > 0);  // the offset stands on one of the page's entries
   std::memmove(page + offset, page + offset + size, static_cast<std::size_t>(end - offset - size));
   std::memset(page + end - size, 0, static_cast<std::size_t>(size));
   ifmt::SetPageCount(layout, page, ifmt::PageCount(layout, page) - 1);

@@ -240,6 +240,7 @@ void IsamFile::AllocBuffers(int recordLength, int cacheBuffers) {
 void IsamFile::FillSlot(const unsigned char* bytes, int n) {
   // Head and tail zeroed around the bytes, not the whole slot first: a page is most of it.
   unsigned char* slot = RecordBuffer();
+  assert(n >= 0 && DataOffset() + n <= slot_size_);  // a page or the directory is one record long
   std::memset(slot, 0, static_cast<std::size_t>(DataOffset()));
   SetMarker(slot, record_length_);
   std::memcpy(slot + DataOffset(), bytes, static_cast<std::size_t>(n));

@@ -118,6 +118,8 @@ void KeyPath::SetRoot(std::int64_t root) {
 }
 
 void KeyPath::Touch() {
+  // Every change of a path runs inside Locked, under the directory lock LockPath took.
+  assert(file_->DirectoryLocked());
   if (touched_) return;
   // Raised before the first page changes: should the operation fail half-way, other
   // processes still learn that the path changed.
@@ -251,12 +253,16 @@ void KeyPath::CopyCurrentPage() {
   view_ = page_.data();
 }
 
-void KeyPath::RemoveFromPage() { qvtdb::isam_page::RemoveAt(Layout(), page_.data(), entry_offset_); }
+void KeyPath::RemoveFromPage() {
+  assert(view_ == page_.data());  // the entry offset was measured on the copy being edited
+  qvtdb::isam_page::RemoveAt(Layout(), page_.data(), entry_offset_);
+}
 
 void KeyPath::InsertIntoPage() {
   // Pages hold at most P - 16 bytes of entries, merged pages at most one and a half of
   // that: one more entry always fits into the two pages of the buffer.
   assert(Layout().page_head_size + Used() + WorkSize() <= static_cast<int>(page_.size()));
+  assert(view_ == page_.data());  // the entry offset was measured on the copy being edited
   qvtdb::isam_page::InsertAt(Layout(), page_.data(), entry_offset_, work_.data(), WorkSize());
 }
 

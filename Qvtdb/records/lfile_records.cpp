@@ -135,6 +135,7 @@ int LFile::WriteDyn(std::int64_t position, const void* source, int length,
         old_next = 0;
       }
       unsigned char* slot = RecordBuffer();
+      assert(take >= 0 && DataOffset() + take <= slot_size_);  // a part never exceeds one record
       SetMarker(slot, remaining | flag);
       SetNext(slot, next);
       std::memcpy(slot + DataOffset(), in + offset, static_cast<std::size_t>(take));
@@ -176,6 +177,7 @@ int LFile::DeleteDyn(std::int64_t position, const LockOwner* /*owner*/) {
 
 void LFile::FreeContinuations(std::int64_t position, int operation,
                               std::unordered_set<std::int64_t>& seen) {
+  assert(trans_depth_ > 0);  // the header's counts change only under its lock (WriteDyn, DeleteDyn)
   while (position != 0) {
     if (!fmt::IsDataSlot(header_, slot_size_, position) || !seen.insert(position).second)
       RaiseError(operation, qvtdb::kMsgRecordMarkDestroyed);

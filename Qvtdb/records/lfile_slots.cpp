@@ -294,6 +294,8 @@ void LFile::WriteSlot(std::int64_t position) {
   // Callers check positions against the header: a slot write never lands on slot 0 (the
   // header) or across two slots.
   assert(position >= slot_size_ && position % slot_size_ == 0);
+  // The record buffer holds a whole slot: the copies below take slot_size_ bytes from it.
+  assert(record_buffer_->size() >= static_cast<std::size_t>(slot_size_));
   // Every slot written lies inside the file or at its end (a damaged link, index page
   // position or client's position must not lengthen the file to wherever it points).
   CheckNotBeyondEnd(position, qvtdb::kOpLdLWrite);
@@ -316,6 +318,7 @@ void LFile::WriteSlot(std::int64_t position) {
     }
   }
   if (target != nullptr && cache_mode_ >= kWriteBack) {
+    assert(target->block.size() == static_cast<std::size_t>(slot_size_));  // a cache buffer holds one slot
     std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
     target->position = position;
     target->state = LFileCacheBuffer::kNotWritten;
@@ -409,6 +412,7 @@ void LFile::WriteSlotLater(std::int64_t position) {
   }
   if (target->state == LFileCacheBuffer::kValid && target->position == position)
     NoteEarlierBytes(*target, position);
+  assert(target->block.size() == static_cast<std::size_t>(slot_size_));  // a cache buffer holds one slot
   std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
   if (target->state != LFileCacheBuffer::kNotWritten || target->position != position)
     NoteWaitingWrite(*target, position);

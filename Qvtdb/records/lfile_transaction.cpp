@@ -19,6 +19,7 @@
 // physical end, so that the slot's write lands inside the file (a copy); that extension is
 // committed at the transaction's end as well.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -232,6 +233,7 @@ void LFile::ForgetHeaderView() {
 }
 
 void LFile::WriteHeader() {
+  assert(trans_depth_ == 0);  // only the outermost level's end writes the header and unlocks it
   if (header_changed_ != 0) {
     unsigned char bytes[fmt::kHeaderSize];
     fmt::EncodeHeader(*layout_, header_, bytes);

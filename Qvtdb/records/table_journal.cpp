@@ -296,6 +296,7 @@ int TableJournal::Enter(LFile& file) {
       return result;
     }
   }
+  assert(held_[which]);  // every level holds the lock of the file it entered by
   ++depth_;
   return 0;
 }
@@ -311,6 +312,7 @@ bool TableJournal::Leave(LFile& /*file*/) {
 }
 
 int TableJournal::Begin(int which) {
+  assert(depth_ == 0 && !hold_);  // a new change starts outside every level and every store's hold
   if (const int result = LockFile(which); result != 0) return result;
   try {
     if (IsHot()) {
@@ -362,6 +364,7 @@ void TableJournal::EndHold() {
 }
 
 bool TableJournal::FinishHeld() {
+  assert(hold_);  // only a journal its store holds is finished by the store
   if (depth_ > 0) return false;  // the tables' own transaction has not ended
   const bool finished = !started_ || MarkFinished();
   EndHold();
@@ -369,6 +372,7 @@ bool TableJournal::FinishHeld() {
 }
 
 void TableJournal::RollBackHeld() {
+  assert(hold_);  // only a journal its store holds is taken back by the store
   if (depth_ > 0) return;
   try {
     if (started_) RollBack(true);
@@ -663,6 +667,9 @@ void TableJournal::Journal(Region& region, int low, int high) {
 }
 
 void TableJournal::AppendRecord(const Region& region, int low, int high) {
+  // The record's bytes lie in the region's earlier copy, fetched before it is journaled.
+  assert(region.fetched && region.earlier.size() == static_cast<std::size_t>(region.n) &&
+         0 <= low && low <= high && high <= region.n);
   const int n = high - low;
   const std::size_t at = record_.size();
   record_.resize(at + kJournalRecordHeadSize + static_cast<std::size_t>(n), 0);

@@ -18,6 +18,7 @@
 // the marker covers killed writers too: for ISAM tables it is checked and set at
 // d_trans_on and cleared, still under the header lock (an extra count of it), at
 // d_trans_off; a transaction that found it set leaves it set.
+#include <cassert>
 #include <exception>
 
 #include "Qvtcom/store/qvterror.h"
@@ -100,6 +101,7 @@ void LocalTableFiles::AbandonTransaction(QVTFile& table) {
 
 void LocalTableFiles::EndTransaction(QVTFile& table) {
   TableFiles& files = table.Files();
+  assert(files.TransactionNesting() == 0);  // only the outermost level's end touches the files
   if (files.RecordFile() == nullptr) return;
   LFile& file = *files.RecordFile();
   std::exception_ptr failure;
@@ -222,6 +224,7 @@ void LocalTableFiles::ClearFreeRecs(QVTFile& table) {
   LFile* records = table.Files().RecordFile();
   IsamFile* index = table.Files().IndexFile();
   if (table.Files().Journal() != nullptr) {
+    assert(records != nullptr);  // a journal is opened with its table's record file
     // One transaction over both files: the journal is written under the record file's
     // lock, which an index change alone would not hold.
     table.Locks().InTransactionLevel([&] {

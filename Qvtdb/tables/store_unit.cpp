@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstdio>
 #include <exception>
 #include <random>
@@ -75,6 +76,7 @@ StoreUnit::StoreUnit() : outer_(CurrentUnit()) {
 
 StoreUnit::~StoreUnit() {
   if (outer_ != nullptr || ended_) return;
+  assert(open_unit == this);  // an outermost unit ends on the thread that opened it
   open_unit = nullptr;
   TakeBack();
 }
@@ -94,6 +96,7 @@ void StoreUnit::Leaving(QVTFile& table) {
 }
 
 void StoreUnit::Drop(QVTFile& table) {
+  assert(outer_ == nullptr && !ended_);  // the current unit: outermost and not yet ended
   const auto member = std::find(tables_.begin(), tables_.end(), &table);
   if (member == tables_.end()) return;
   tables_.erase(member);
@@ -175,6 +178,7 @@ bool StoreUnit::TakeOverHeld(QVTFile& table) {
 }
 
 void StoreUnit::Join(QVTFile& table) {
+  assert(outer_ == nullptr && !ended_);  // the current unit: outermost and not yet ended
   if (std::find(tables_.begin(), tables_.end(), &table) != tables_.end()) return;
   // A second table object of the same files would wait for the first one's locks, held
   // by this very thread until the commit: the change is refused instead.
@@ -213,6 +217,7 @@ void StoreUnit::Join(QVTFile& table) {
 
 void StoreUnit::Commit() {
   if (outer_ != nullptr || ended_) return;
+  assert(open_unit == this);  // an outermost unit ends on the thread that opened it
   open_unit = nullptr;
   if (broken_) {
     TakeBack();
