@@ -24,7 +24,11 @@
 #                                    run each once over every seed and regression input
 #                                    (-runs=0: no random search, the same result each
 #                                    time); non-zero exit when an input fails
-#   scripts/fuzz.sh --configure      only configure build-asan/
+#   scripts/fuzz.sh --configure [coverage]
+#                                    only configure build-asan/: for replays and tests
+#                                    (the libraries without the fuzzer's coverage, which
+#                                    a replay does not read), or with "coverage" for
+#                                    campaigns; switching rebuilds the libraries
 # A campaign of every target: scripts/fuzz_campaign.sh.
 #
 # Every run has a file-size limit (QVT_FUZZ_FILE_MB, default 256: a write past it is a
@@ -38,12 +42,21 @@ file_mb=${QVT_FUZZ_FILE_MB:-256}
 rss_mb=${QVT_FUZZ_RSS_MB:-2048}
 jobs=${QVT_FUZZ_BUILD_JOBS:-$(nproc)}
 
+# configure [coverage|replay]: "coverage" instruments the libraries for a campaign's
+# search, "replay" builds them without the fuzzer's counters, which a replay of seeds and
+# regressions does not read (scripts/setup.sh's tests and replay); without a word the
+# folder keeps what it has (coverage in a new one). Switching rebuilds the libraries.
 configure() {
+  local -a coverage=()
+  case "${1:-}" in
+    coverage) coverage=(-DQVT_FUZZ_COVERAGE=ON) ;;
+    replay) coverage=(-DQVT_FUZZ_COVERAGE=OFF) ;;
+  esac
   # A folder configured with another compiler cannot switch to clang in place.
   if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$dir/CMakeCache.txt"; then
     rm -rf "$dir"
   fi
-  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQVT_FUZZ=ON -DQVT_ASAN=ON \
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQVT_FUZZ=ON "${coverage[@]}" -DQVT_ASAN=ON \
     -DQVT_WERROR=OFF -DQVT_BUILD_BENCHMARKS=OFF >/dev/null
 }
 
@@ -130,7 +143,7 @@ fi
 
 case "$1" in
   --configure)
-    configure
+    if [ "${2:-}" = coverage ]; then configure coverage; else configure replay; fi
     ;;
   --replay)
     shift
@@ -142,14 +155,14 @@ case "$1" in
     exit "$failed"
     ;;
   -*)
-    echo "usage: $0 [TARGET SECONDS | --replay [TARGET...] | --configure]" >&2
+    echo "usage: $0 [TARGET SECONDS | --replay [TARGET...] | --configure [coverage]]" >&2
     exit 2
     ;;
   *)
     target=$1
     seconds=${2:?usage: $0 TARGET SECONDS}
     # QVT_FUZZ_PREBUILT=1: the target is built already (scripts/fuzz_campaign.sh).
-    [ -n "${QVT_FUZZ_PREBUILT:-}" ] || configure
+    [ -n "${QVT_FUZZ_PREBUILT:-}" ] || configure coverage
     folders "$target" >/dev/null || exit 2
     [ -n "${QVT_FUZZ_PREBUILT:-}" ] || cmake --build "$dir" -j "$jobs" --target "$target"
     campaign_one "$target" "$seconds"

@@ -19,7 +19,7 @@ else
   mapfile -t targets < <(scripts/fuzz.sh)
 fi
 jobs=${QVT_FUZZ_BUILD_JOBS:-$(nproc)}
-scripts/fuzz.sh --configure
+scripts/fuzz.sh --configure coverage
 cmake --build build-asan -j "$jobs" --target "${targets[@]}" >/dev/null
 mkdir -p "$out/logs"
 

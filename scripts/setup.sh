@@ -155,7 +155,9 @@ case "$mode" in
     # window tests run in the normal and the ThreadSanitizer builds, and the windows'
     # loaders, in the Qt-free cores of their libraries, are fuzzed here), then every fuzz target once over its seeds and its
     # regression inputs (no random search: the same result every time; campaigns are
-    # scripts/fuzz.sh and scripts/fuzz_campaign.sh).
+    # scripts/fuzz.sh and scripts/fuzz_campaign.sh). A replay reads no coverage, so the
+    # libraries of this build go without the fuzzer's counters and comparison hooks: they
+    # compile in about two thirds of the time, and the tests over them run faster.
     scripts/fuzz.sh --configure
     phase "build asan" build build-asan
     ASAN_OPTIONS=detect_leaks=1 phase "tests asan" run_tests build-asan --timeout 1800

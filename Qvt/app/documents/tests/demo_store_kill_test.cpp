@@ -51,6 +51,7 @@
 #include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 #include "testsupport/table_server_process.h"
+#include "testsupport/test_size.h"
 
 namespace storekill {
 
@@ -548,7 +549,17 @@ void DemoStoreKill::KillAtEachChange() {
   EXPECT_FALSE(died);
 }
 
-TEST_P(DemoStoreKill, AKilledStoreLeavesTheInvoiceWholeOrAbsentAndTheStockAndCounterTrue) { KillAtEachChange(); }
+// Under a sanitizer every killed child costs seconds, and this case's changes are all
+// killed in the two below as well: each of them keys and stores the same invoice with
+// the same head, lines, counter, stock bookings and print (the closing case with held
+// tables in its commit record, the order case without), only with a table of the script
+// beside it. So the sanitizer run keeps those two and leaves this one to the other builds.
+TEST_P(DemoStoreKill, AKilledStoreLeavesTheInvoiceWholeOrAbsentAndTheStockAndCounterTrue) {
+  if (testsupport::kUnderSanitizer) {
+    GTEST_SKIP() << "under a sanitizer the order and closing cases kill at each of these changes";
+  }
+  KillAtEachChange();
+}
 
 // The order's follow-up and the script's table join the invoice's store.
 TEST_P(DemoStoreKill, AKilledStoreFromAnOrderLeavesTheOrderAndTheScriptsTableToMatch) {
