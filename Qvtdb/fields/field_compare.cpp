@@ -82,15 +82,38 @@ constexpr std::size_t kExactDigits = 15;
 // checked and compared eight bytes at a time, as words whose highest byte is the first.
 constexpr std::uint64_t kByteOnes = 0x0101010101010101u;
 
+// The first n bytes (1 to 7) at p as a number whose highest byte is the first, read by two
+// overlapping loads of the wider part instead of byte by byte. Reads no byte behind p + n.
+inline std::uint64_t ShortBigEndian(const char* p, std::int32_t n) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+  if (n >= 4) {
+    const std::uint64_t high = qvtcom::SwapBytes(qvtcom::GetU32(bytes));
+    const std::uint64_t low = qvtcom::SwapBytes(qvtcom::GetU32(bytes + n - 4));
+    const int restBits = 8 * (n - 4);  // the low bytes behind the first four
+    return high << restBits | (low & ((std::uint64_t{1} << restBits) - 1));
+  }
+  if (n >= 2) {
+    const std::uint64_t high = qvtcom::SwapBytes(qvtcom::GetU16(bytes));
+    const std::uint64_t low = qvtcom::SwapBytes(qvtcom::GetU16(bytes + n - 2));
+    const int restBits = 8 * (n - 2);
+    return high << restBits | (low & ((std::uint64_t{1} << restBits) - 1));
+  }
+  return bytes[0];
+}
+
+// A rest of n bytes (0 to 7) as NumberWord takes it. Kept out of line, so that the usual
+// comparison of whole words saves no registers for it.
+[[gnu::noinline]] std::uint64_t ShortNumberWord(const char* p, std::int32_t n) {
+  constexpr std::uint64_t kZeros = '0' * kByteOnes;
+  if (n <= 0) return kZeros;
+  return ShortBigEndian(p, n) << (8 * (8 - n)) | kZeros >> (8 * n);
+}
+
 // The next eight bytes of a value as such a word; a shorter rest (n < 8) is filled up
 // behind with digits "0", which the same fill of the other value cancels.
 inline std::uint64_t NumberWord(const char* p, std::int32_t n) {
   if (n >= 8) return qvtcom::SwapBytes(qvtcom::GetU64(reinterpret_cast<const unsigned char*>(p)));
-  std::uint64_t word = 0;
-  for (std::int32_t i = 0; i < 8; ++i) {
-    word = word << 8 | (i < n ? static_cast<unsigned char>(p[i]) : std::uint64_t{'0'});
-  }
-  return word;
+  return ShortNumberWord(p, n);
 }
 
 // A word of a right-aligned number with its blanks turned into digits "0", or 0 (no word of
@@ -114,23 +137,32 @@ inline std::uint64_t DigitsOfWord(std::uint64_t word, bool* blanksEnded) {
 }
 
 // The order of two right-aligned whole numbers of this length; false when either value has
-// another form (a sign, a point, a zero byte, a blank behind a digit) or the length has more
-// than kExactDigits bytes.
-bool CompareRightAligned(const char* a, const char* b, std::int32_t length, int* order) {
+// another form (a sign, a point, a zero byte, a blank behind a digit). Fields of up to
+// eight bytes: each value is one word.
+inline bool CompareRightAlignedWord(const char* a, const char* b, std::int32_t length,
+                                    int* order) {
+  bool blanksEndedA = false, blanksEndedB = false;
+  const std::uint64_t wordA = DigitsOfWord(NumberWord(a, length), &blanksEndedA);
+  const std::uint64_t wordB = DigitsOfWord(NumberWord(b, length), &blanksEndedB);
+  if (wordA == 0 || wordB == 0) return false;
+  *order = wordA == wordB ? 0 : (wordA < wordB ? -1 : 1);
+  return true;
+}
+
+// The same for longer fields, also false when the length has more than kExactDigits bytes.
+bool CompareRightAlignedWords(const char* a, const char* b, std::int32_t length, int* order) {
   if (length > static_cast<std::int32_t>(kExactDigits)) return false;
   bool blanksEndedA = false, blanksEndedB = false;
-  const std::int32_t first = length < 8 ? length : 8;
-  std::uint64_t wordA = DigitsOfWord(NumberWord(a, first), &blanksEndedA);
-  std::uint64_t wordB = DigitsOfWord(NumberWord(b, first), &blanksEndedB);
+  std::uint64_t wordA = DigitsOfWord(NumberWord(a, 8), &blanksEndedA);
+  std::uint64_t wordB = DigitsOfWord(NumberWord(b, 8), &blanksEndedB);
   if (wordA == 0 || wordB == 0) return false;
-  if (length > 8) {  // the rest, shorter than eight bytes
-    const std::uint64_t restA = DigitsOfWord(NumberWord(a + 8, length - 8), &blanksEndedA);
-    const std::uint64_t restB = DigitsOfWord(NumberWord(b + 8, length - 8), &blanksEndedB);
-    if (restA == 0 || restB == 0) return false;
-    if (wordA == wordB) {
-      wordA = restA;
-      wordB = restB;
-    }
+  // the rest, shorter than eight bytes
+  const std::uint64_t restA = DigitsOfWord(NumberWord(a + 8, length - 8), &blanksEndedA);
+  const std::uint64_t restB = DigitsOfWord(NumberWord(b + 8, length - 8), &blanksEndedB);
+  if (restA == 0 || restB == 0) return false;
+  if (wordA == wordB) {
+    wordA = restA;
+    wordB = restB;
   }
   *order = wordA == wordB ? 0 : (wordA < wordB ? -1 : 1);
   return true;
@@ -209,6 +241,13 @@ tval DateOf(const char* value, std::int32_t length) {
   return ReadText(Bytes(value, length), [](const char* text) { return scandate(text); });
 }
 
+// KeyDoubleCompare for fields longer than eight bytes. Kept out of line, so that the usual
+// comparison of one word each saves no registers for it.
+[[gnu::noinline]] int KeyDoubleCompareLong(const char* a, const char* b, std::int32_t length) {
+  if (int order = 0; CompareRightAlignedWords(a, b, length, &order)) return order;
+  return CompareNumbersRead(a, b, length);
+}
+
 }  // namespace
 
 bool IsHighestValue(const char* value, std::int32_t length) {
@@ -250,7 +289,8 @@ int DoubleCompare(const char* a, const char* b, std::int32_t length) {
 }
 
 int KeyDoubleCompare(const char* a, const char* b, std::int32_t length) {
-  if (int order = 0; CompareRightAligned(a, b, length, &order)) return order;
+  if (length > 8) return KeyDoubleCompareLong(a, b, length);
+  if (int order = 0; CompareRightAlignedWord(a, b, length, &order)) return order;
   return CompareNumbersRead(a, b, length);
 }
 

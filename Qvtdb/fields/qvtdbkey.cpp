@@ -60,6 +60,32 @@ DBField* const* KeyFieldsOf(const QVTKey& definition) {
   return fields;
 }
 
+// Whether a key with this definition compares by its fields.
+bool IsTyped(const QVTKey* definition) {
+  return definition != nullptr && !definition->IsByteOrdered();
+}
+
+// The key part of the typed comparison, here in this file so that Compare takes it in
+// line rather than through the library's exported entry.
+int CompareTypedFields(const QVTKey& definition, std::int32_t keyLength, const char* entryKey,
+                       const char* mine) {
+  const std::uint32_t textFlags = definition.IgnoresCase() ? kAlphaIgnoreCase : kAlphaStringSort;
+  DBField* const* field = KeyFieldsOf(definition);
+  DBField* const* const end = field + definition.FieldCount();
+  std::int32_t rest = keyLength;  // bytes of the key behind the fields compared so far
+  int result = 0;
+  for (; field != end; ++field) {
+    const std::int32_t length = (*field)->GetLa();
+    if (length > rest) break;
+    result = CompareField((*field)->GetType(), entryKey, mine, length, textFlags);
+    if (result != 0) break;
+    entryKey += length;
+    mine += length;
+    rest -= length;
+  }
+  return definition.IsDescending() ? -result : result;
+}
+
 // A field's value within the key: its bytes up to the first zero, at most length.
 SString FieldText(const char* bytes, std::int32_t length) {
   const void* zero = std::memchr(bytes, 0, static_cast<std::size_t>(length));
@@ -109,34 +135,17 @@ void QVTDBKey::CopyDefinition(const QVTDBKey& other) {
 }
 
 int QVTDBKey::Compare(const char* entryKey, std::int64_t entryPosition) const {
-  if (!ComparesTyped()) return DBKeyRequest::Compare(entryKey, entryPosition);
+  if (!IsTyped(definition_)) return DBKeyRequest::Compare(entryKey, entryPosition);
   if (entryKey == nullptr) return CompareNoEntry(entryPosition);
-  const int result = CompareTypedKeys(entryKey, KeyBytes());
+  const int result = CompareTypedFields(*definition_, KeyLength(), entryKey, KeyBytes());
   if (result != 0) return result;
   return ComparePositions(entryPosition);
 }
 
-bool QVTDBKey::ComparesTyped() const {
-  return definition_ != nullptr && !definition_->IsByteOrdered();
-}
+bool QVTDBKey::ComparesTyped() const { return IsTyped(definition_); }
 
 int QVTDBKey::CompareTypedKeys(const char* entryKey, const char* mine) const {
-  const QVTKey& definition = *definition_;
-  const std::uint32_t textFlags = definition.IgnoresCase() ? kAlphaIgnoreCase : kAlphaStringSort;
-  DBField* const* field = KeyFieldsOf(definition);
-  DBField* const* const end = field + definition.FieldCount();
-  std::int32_t rest = KeyLength();  // bytes of the key behind the fields compared so far
-  int result = 0;
-  for (; field != end; ++field) {
-    const std::int32_t length = (*field)->GetLa();
-    if (length > rest) break;
-    result = CompareField((*field)->GetType(), entryKey, mine, length, textFlags);
-    if (result != 0) break;
-    entryKey += length;
-    mine += length;
-    rest -= length;
-  }
-  return definition.IsDescending() ? -result : result;
+  return CompareTypedFields(*definition_, KeyLength(), entryKey, mine);
 }
 
 int QVTDBKey::CompareNoEntry(std::int64_t entryPosition) const {
