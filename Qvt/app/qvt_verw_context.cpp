@@ -3,9 +3,12 @@
 
 #include <utility>
 
+#include "Qvt/app/app_closing.h"
+#include "Qvt/app/app_field_change.h"
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/record_link_stack.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -76,11 +79,11 @@ void VerwContext::PostKeyCommand(int command) {
   if (AppWindowLink* window = verw_.GetWindow()) window->PostKeyCommand(command);
 }
 
-void VerwContext::ClearRecordLinks() { verw_.ClearRecordLinks(); }
+void VerwContext::ClearRecordLinks() { verw_.RecordLinks().Clear(); }
 
-std::unique_ptr<std::int64_t> VerwContext::PopRecordLink() { return verw_.PopRecordLink(); }
+std::unique_ptr<std::int64_t> VerwContext::PopRecordLink() { return verw_.RecordLinks().Pop(); }
 
-void VerwContext::PushRecordLink(std::int64_t link) { verw_.PushRecordLink(link); }
+void VerwContext::PushRecordLink(std::int64_t link) { verw_.RecordLinks().Push(link); }
 
 void VerwContext::RunClickScript(CPrintButton& button) {
   if (verw_.GetMask() != nullptr) button.OnClicked(verw_.GetMask()->GetMac());
@@ -96,7 +99,7 @@ InfoBoxRun VerwContext::RunInfoBox(CPrintItem& item) {
   return runner != nullptr ? runner(verw_, item) : InfoBoxRun::kNoRange;
 }
 
-void VerwContext::OnFieldChanged(DBFieldBase* field, bool enterKey) { verw_.OnFieldChanged(field, enterKey); }
+void VerwContext::OnFieldChanged(DBFieldBase* field, bool enterKey) { verw_.FieldChange().OnFieldChanged(field, enterKey); }
 
 void VerwContext::StartKeyEntry() { verw_.StartKeyEntry(); }
 
@@ -139,7 +142,7 @@ void VerwContext::ShowPageKeys(int page) {
 
 void VerwContext::FlushControlRefresh() { verw_.FlushControlRefresh(); }
 
-int VerwContext::AskDiscard(bool quiet) { return verw_.AskDiscard(quiet); }
+int VerwContext::AskDiscard(bool quiet) { return verw_.Closing().AskDiscard(quiet); }
 
 void VerwContext::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) {
   verw_.SetCopy(mask, from, flagMask);

@@ -9,6 +9,7 @@
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
 
 int MaintenanceLookups::OnKeyEditorCommand(int command) {

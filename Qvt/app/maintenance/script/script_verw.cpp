@@ -10,6 +10,7 @@
 
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/record_link_stack.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -130,9 +131,9 @@ int MaintenanceScript::DVAppVerwRelease(QVTVerw* maintenance) {
 }
 
 int MaintenanceScript::ReadChosenRecord(QVTMask* mask) {
-  if (verw_.RecordLinkCount() == 0) return 1;  // nothing chosen
+  if (verw_.RecordLinks().Count() == 0) return 1;  // nothing chosen
   if (mask == nullptr) return -1;
-  std::unique_ptr<std::int64_t> link = verw_.PopRecordLink();
+  std::unique_ptr<std::int64_t> link = verw_.RecordLinks().Pop();
   std::int64_t position = *link;
   const int result = mask->DRead(&position, 0);
   if (result == 0) mask->ReadKeyPath(1);
