@@ -121,7 +121,7 @@ phase "install packages" install_packages
 
 case "$mode" in
   demo)
-    configure build -DQVT_BUILD_TESTS=OFF -DQVT_BUILD_BENCHMARKS=OFF
+    configure build -DQVT_BUILD_TESTS=OFF -DQVT_BUILD_BENCHMARKS=OFF -DQVT_QUICK_LIBRARIES=OFF
     phase "build demo" build build dvc dvr qvt_demo customer_definition demo_installation qvt morv service
     ./build/bin/dvc /NS /O:build examples/demo.dv
     ./build/bin/dvr build/demo eins zwei
@@ -143,9 +143,10 @@ case "$mode" in
     # per target instead of once per batch of 16 (about a third less CPU for a library
     # of 76 sources), and colliding file-local names fail here (scripts/check_unity.sh).
     # The benchmarks are only built, to show that they compile and link (none runs here),
-    # so they are compiled as the test code is (bench/CMakeLists.txt).
+    # so they are compiled as the test code is (bench/CMakeLists.txt). The libraries and
+    # programs this build only tests are compiled at -O1 without debug information.
     configure build -DQVT_BUILD_TESTS=ON -DQVT_BUILD_BENCHMARKS=ON -DQVT_UNITY_BATCH=0 \
-      -DQVT_BENCHMARKS_CHECK_ONLY=ON
+      -DQVT_BENCHMARKS_CHECK_ONLY=ON -DQVT_QUICK_LIBRARIES=ON
     phase "build normal" build build
     ./build/bin/qvt_demo >/dev/null
     phase "tests normal" run_tests build
