@@ -54,22 +54,17 @@ QVTPrintPreViewTool::QVTPrintPreViewTool(QVTPrintView& view, QWidget* parent)
   });
   connect(Button(kClose), &QPushButton::clicked, this, [this] { view_.ClosePreview(); });
   // A page turned by a button gives the pages the keyboard again.
-  connect(Button(kNext), &QPushButton::clicked, this, [this] {
-    view_.NextPage();
-    view_.FocusPages();
-  });
-  connect(Button(kPrevious), &QPushButton::clicked, this, [this] {
-    view_.PreviousPage();
-    view_.FocusPages();
-  });
-  connect(Button(kFirst), &QPushButton::clicked, this, [this] {
-    view_.FirstPage();
-    view_.FocusPages();
-  });
-  connect(Button(kLast), &QPushButton::clicked, this, [this] {
-    view_.LastPage();
-    view_.FocusPages();
-  });
+  struct PageTurn {
+    int button;
+    void (QVTPrintView::*turn)();
+  };
+  for (const PageTurn t : {PageTurn{kNext, &QVTPrintView::NextPage}, PageTurn{kPrevious, &QVTPrintView::PreviousPage},
+                           PageTurn{kFirst, &QVTPrintView::FirstPage}, PageTurn{kLast, &QVTPrintView::LastPage}}) {
+    connect(Button(t.button), &QPushButton::clicked, this, [this, turn = t.turn] {
+      (view_.*turn)();
+      view_.FocusPages();
+    });
+  }
   connect(Button(kZoomIn), &QPushButton::clicked, this, [this] { Zoom(true); });
   connect(Button(kZoomOut), &QPushButton::clicked, this, [this] { Zoom(false); });
   connect(Button(kOptions), &QPushButton::clicked, this, [this] { RunOptions(); });
