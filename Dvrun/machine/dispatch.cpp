@@ -296,7 +296,12 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[kFusedElementCompareIndex] = &&fused_element_compare;
     labels[kFusedElementStoreIndex] = &&fused_element_store;
     labels[kFusedElementCopyIndex] = &&fused_element_copy;
-    labels[kFusedOperatorIndex] = &&fused_operator;
+    labels[FusedOperatorIndex(kFusedMultiply)] = &&fused_multiply;
+    labels[FusedOperatorIndex(kFusedDivide)] = &&fused_divide;
+    labels[FusedOperatorIndex(kFusedRemainder)] = &&fused_remainder;
+    labels[FusedOperatorIndex(kFusedBitAnd)] = &&fused_bit_and;
+    labels[FusedOperatorIndex(kFusedBitOr)] = &&fused_bit_or;
+    labels[FusedOperatorIndex(kFusedBitXor)] = &&fused_bit_xor;
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -312,6 +317,8 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   std::uint64_t data_end = ArenaDataEnd();
   std::uint32_t word = 0;
   Handler handler = nullptr;
+  // An operator run's result, from the operator's own label to the run's shared rest.
+  std::int32_t operator_result = 0;
 
   auto cell = [arena](std::int64_t at) -> StackVal& { return *reinterpret_cast<StackVal*>(arena + at); };
   auto operand = [arena, &ip](int i) {
@@ -351,6 +358,16 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   do {                                 \
     ip += 4;                           \
     goto* labels[word & kDispatchMask]; \
+  } while (0)
+
+// Takes the jump whose target is the second word after IP (a conditional jump after a
+// comparison fused with it): each site dispatches the target itself, since one shared
+// dispatch after every taken jump of the program is the one the processor foresees worst.
+#define DVRUN_TAKE_JUMP_AT_1()                  \
+  do {                                          \
+    ip = static_cast<SAddr>(operand(1));        \
+    if (switch_wanted()) goto leave;            \
+    DVRUN_NEXT();                               \
   } while (0)
 
 // Runs the handler CALL with the registers written back first, then goes on as after any
@@ -593,7 +610,7 @@ op_storeintbp: {
     ip += (words);                                    \
     std::memcpy(&word, arena + ip, sizeof word);      \
     if ((word & kDispatchMask) == kJumpIfZeroIndex) { \
-      if (truth == 0) goto take_jump_at_1;            \
+      if (truth == 0) DVRUN_TAKE_JUMP_AT_1();         \
       ip += 8;                                        \
       goto jump_not_taken;                            \
     }                                                 \
@@ -626,12 +643,12 @@ op_storeintbp: {
     }                                                                               \
     cell(sp).integer = truth;                                                       \
     if ((word & kDispatchMask) == kJumpIfNotZeroIndex) {                            \
-      if (truth != 0) goto take_jump_at_1;                                          \
+      if (truth != 0) DVRUN_TAKE_JUMP_AT_1();                                       \
       ip += 8;                                                                      \
       goto jump_not_taken;                                                          \
     }                                                                               \
     if ((word & kDispatchMask) == kJumpIfZeroIndex) {                               \
-      if (truth == 0) goto take_jump_at_1;                                          \
+      if (truth == 0) DVRUN_TAKE_JUMP_AT_1();                                       \
       ip += 8;                                                                      \
       goto jump_not_taken;                                                          \
     }                                                                               \
@@ -855,33 +872,38 @@ fused_arithmetic: {
   if (switch_wanted()) goto leave;
   DVRUN_NEXT();
 }
-fused_operator: {
-  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; [STOREINTBP d]. A quotient or
-  // remainder by 0 or -1 is left to the plain instructions (the error, the wrap).
-  DVRUN_FUSED_OPERANDS(a, l, r)
-  std::int32_t result;
-  switch ((word >> kFusedOperatorShift) & kFusedOperatorMask) {
-    case kFusedMultiply:
-      result = static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r));
-      break;
-    case kFusedDivide:
-      if (r == 0 || r == -1) goto slow;
-      result = l / r;
-      break;
-    case kFusedRemainder:
-      if (r == 0 || r == -1) goto slow;
-      result = l % r;
-      break;
-    case kFusedBitAnd:
-      result = l & r;
-      break;
-    case kFusedBitOr:
-      result = l | r;
-      break;
-    default:
-      result = l ^ r;
-      break;
+// LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; [STOREINTBP d]: each operator
+// under a dispatch index of its own, so that no second indirect jump picks it. A quotient
+// or remainder by 0 or -1 is left to the plain instructions (the error, the wrap).
+#define DVRUN_FUSED_OPERATOR(expression)  \
+  {                                       \
+    DVRUN_FUSED_OPERANDS(a, l, r)         \
+    operator_result = (expression);       \
+    goto fused_operator;                  \
   }
+#define DVRUN_FUSED_DIVISION(expression)  \
+  {                                       \
+    DVRUN_FUSED_OPERANDS(a, l, r)         \
+    if (r == 0 || r == -1) goto slow;     \
+    operator_result = (expression);       \
+    goto fused_operator;                  \
+  }
+fused_multiply:
+  DVRUN_FUSED_OPERATOR(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r)))
+fused_divide:
+  DVRUN_FUSED_DIVISION(l / r)
+fused_remainder:
+  DVRUN_FUSED_DIVISION(l % r)
+fused_bit_and:
+  DVRUN_FUSED_OPERATOR(l & r)
+fused_bit_or:
+  DVRUN_FUSED_OPERATOR(l | r)
+fused_bit_xor:
+  DVRUN_FUSED_OPERATOR(l ^ r)
+#undef DVRUN_FUSED_OPERATOR
+#undef DVRUN_FUSED_DIVISION
+fused_operator: {
+  const std::int32_t result = operator_result;
   cell(sp).integer = result;
   ip += 20;  // at the word after the operator
   if ((word & kFusedOperatorCompare) != 0) {
@@ -904,7 +926,7 @@ fused_operator: {
       ip += 4;
       goto op_push;
     }
-    if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
+    if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
     ip += 8;
     goto jump_not_taken;
   }
@@ -1000,7 +1022,7 @@ fused_loop_step_same_cell: {
   cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
   if (((outcome >> kFusedJumpShift) & 1) != 0) [[unlikely]] {
     ip += 20 + ((word & kFusedNegated) >> 9);
-    goto take_jump_at_1;
+    DVRUN_TAKE_JUMP_AT_1();
   }
   // The run state was checked above, once for the whole round.
   if ((word_of_step & kFusedLoopTestThenJump) == 0) {
@@ -1068,7 +1090,7 @@ fused_loop_step: {
     cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
     if (((outcome >> kFusedJumpShift) & 1) != 0) {
       ip += to_jump;
-      goto take_jump_at_1;
+      DVRUN_TAKE_JUMP_AT_1();
     }
     // The run state was checked at the step's JUMP back, once for the whole round.
     const bool then_jump = (word_of_step & kFusedLoopTestThenJump) != 0;
@@ -1163,7 +1185,7 @@ fused_compare_jump: {
   cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
   ip += 20 + ((word & kFusedNegated) >> 9);  // at the conditional jump's word, past a NOT
   static_assert(kFusedNegated >> 9 == 4);
-  if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
+  if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
   ip += 8;
   goto jump_not_taken;
 }
@@ -1175,7 +1197,7 @@ fused_sum_compare: {
   const std::uint32_t outcome = word >> static_cast<std::uint32_t>((l > r) - (l < r) + 1);
   cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
   ip += DVRUN_SUM_JUMP_OFFSET(word);
-  if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
+  if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
   ip += 8;
   goto jump_not_taken;
 }
@@ -1236,7 +1258,7 @@ fused_element_compare: {
   cell(sp + kCellSize).integer = r;
   if ((word & kFusedRightOffset) != 0) cell(sp + 2 * kCellSize).integer = right_second;
   ip += 4 * ((word >> kFusedJumpWordShift) & kFusedJumpWordMask) - 4;  // at the conditional jump's word
-  if (((outcome >> kFusedJumpShift) & 1) != 0) goto take_jump_at_1;
+  if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
   ip += 8;
   goto jump_not_taken;
 }
@@ -1390,7 +1412,7 @@ loop_kernel: {
     DVRUN_NEXT();
   }
   ip = test + 4 + 20 + ((test_word & kFusedNegated) >> 9);
-  goto take_jump_at_1;
+  DVRUN_TAKE_JUMP_AT_1();
 }
 
 #undef DVRUN_FUSED_OPERANDS
@@ -1400,11 +1422,6 @@ loop_kernel: {
 #undef DVRUN_SUM_OPERANDS
 #undef DVRUN_SUM_JUMP_OFFSET
 
-// A conditional jump whose word sits one word past IP: taken from a fused comparison.
-take_jump_at_1:
-  ip = static_cast<SAddr>(operand(1));
-  if (switch_wanted()) goto leave;
-  DVRUN_NEXT();
 // A conditional jump not taken is mostly followed by a JUMP around the code it skipped
 // (a FOR's test jumps to the body, an IF's THEN part to the end of its ELSE): taken here.
 // Only the JUMP looks at the run state: going on past a jump not taken cannot loop.
@@ -1619,6 +1636,7 @@ leave:
   m.stack_limit = static_cast<SAddr>(limit);
 #undef DVRUN_NEXT
 #undef DVRUN_DISPATCH_FETCHED
+#undef DVRUN_TAKE_JUMP_AT_1
 #undef DVRUN_RUN_HANDLER
 #undef DVRUN_STRING_TRUTH
 }

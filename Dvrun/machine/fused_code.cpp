@@ -434,13 +434,13 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
     flags |= kind << kFusedOperatorShift;
     if (IndexAt(starts[4]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 5, 2)) {
       *covered = 5;
-      return kFusedOperatorIndex | kFusedStored | flags;
+      return FusedOperatorIndex(kind) | kFusedStored | flags;
     }
     if (const std::uint32_t compare = OperatorCompare(starts, covered); compare != 0) {
-      return kFusedOperatorIndex | compare | flags;
+      return FusedOperatorIndex(kind) | compare | flags;
     }
     *covered = 4;
-    return LaidOut(starts, 4, 1) ? kFusedOperatorIndex | flags : 0;
+    return LaidOut(starts, 4, 1) ? FusedOperatorIndex(kind) | flags : 0;
   }
   std::uint32_t compare = 0;
   if (!CompareFlags(operation, &compare)) return 0;
@@ -541,7 +541,7 @@ void UnfuseRunAt(SAddr at) {
   if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex || index == kFusedElementIndex ||
       index == kFusedOffsetElementIndex || index == kFusedStepIndex || index == kFusedSumCompareIndex ||
       index == kFusedElementCompareIndex || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
-      index == kFusedOperatorIndex) {
+      IsFusedOperatorIndex(index)) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

@@ -59,8 +59,11 @@ inline constexpr std::uint32_t kFusedSumCompareIndex = kStepTrapIndex + 6;
 inline constexpr std::uint32_t kFusedElementCompareIndex = kStepTrapIndex + 7;
 inline constexpr std::uint32_t kFusedElementStoreIndex = kStepTrapIndex + 8;
 inline constexpr std::uint32_t kFusedElementCopyIndex = kStepTrapIndex + 9;
+// The operator runs, one index per operator (FusedOperator, in its order), so that the
+// dispatch itself picks the operator.
 inline constexpr std::uint32_t kFusedOperatorIndex = kStepTrapIndex + 10;
-static_assert(kFusedOperatorIndex < kDispatchTableSize);
+inline constexpr std::uint32_t kFusedOperatorCount = 6;
+static_assert(kFusedOperatorIndex + kFusedOperatorCount <= kDispatchTableSize);
 
 // What a fused word says of its run.
 inline constexpr std::uint32_t kFusedSecondInFrame = 1u << 9;  // LOADINTBP b, not LOAD c
@@ -159,6 +162,10 @@ enum FusedOperator : std::uint32_t {
   kFusedBitXor,
 };
 static_assert((kFusedOperatorMask << kFusedOperatorShift & (kFusedSecondInFrame | kFusedStored)) == 0);
+static_assert(kFusedBitXor + 1 == kFusedOperatorCount);
+// The dispatch index of an operator run of `kind`, and whether `index` is one.
+constexpr std::uint32_t FusedOperatorIndex(std::uint32_t kind) { return kFusedOperatorIndex + kind; }
+constexpr bool IsFusedOperatorIndex(std::uint32_t index) { return index - kFusedOperatorIndex < kFusedOperatorCount; }
 // An operator run whose result is compared (and mostly jumped on): the comparison's
 // outcome bits as a compare-jump's, whether its right operand is a frame cell, whether a
 // NOT follows it and whether no conditional jump ends the run (the truth goes on as an

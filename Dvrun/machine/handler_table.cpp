@@ -39,7 +39,9 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   table[kFusedElementCompareIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementStoreIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementCopyIndex] = &Run<Opcode::kLOADINTBP>;
-  table[kFusedOperatorIndex] = &Run<Opcode::kLOADINTBP>;
+  for (std::uint32_t kind = 0; kind < kFusedOperatorCount; ++kind) {
+    table[FusedOperatorIndex(kind)] = &Run<Opcode::kLOADINTBP>;
+  }
   return table;
 }
 

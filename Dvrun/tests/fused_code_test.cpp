@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Dvrun/host/debug_interface.h"
@@ -55,6 +56,19 @@ void ExpectFusedRunAsPlain(const std::string& program, std::uint32_t fused_index
     EXPECT_EQ(fused.DataInt(offset), plain_data[offset / 4]) << offset;
   }
   EXPECT_EQ(fused.io.output, plain_output);
+}
+
+// The dispatch index of an operator run of the INT operator `op`: each has its own.
+std::uint32_t OperatorRunIndex(const std::string& op) {
+  const std::pair<const char*, FusedOperator> kinds[] = {
+      {"MULINT", kFusedMultiply}, {"DIVINT", kFusedDivide}, {"MODINT", kFusedRemainder},
+      {"AND", kFusedBitAnd},      {"OR", kFusedBitOr},      {"XOR", kFusedBitXor},
+  };
+  for (const auto& [name, kind] : kinds) {
+    if (op == name) return FusedOperatorIndex(kind);
+  }
+  ADD_FAILURE() << "no operator run for " << op;
+  return 0;
 }
 
 TEST(FusedCode, ArithmeticRunsStoreWhatThePlainInstructionsStore) {
@@ -118,7 +132,7 @@ TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
       ExpectFusedRunAsPlain(FrameProgram(c.left, c.right,
                                          std::string(use.before) + "run: LOADINTBP 1\nmid: PUSH\n " + c.second +
                                              "\n " + c.op + use.after),
-                            kFusedOperatorIndex);
+                            OperatorRunIndex(c.op));
     }
   }
 }
@@ -152,7 +166,7 @@ TEST(FusedCode, OperatorCompareRunsJumpAsThePlainInstructionsJump) {
                              std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + "\n PUSH\n " +
                                  c.compared + "\n " + compare + (negated ? "\n NOT\n " : "\n ") + after +
                                  "there: STOREINT result");
-            ExpectFusedRunAsPlain(program, kFusedOperatorIndex);
+            ExpectFusedRunAsPlain(program, OperatorRunIndex(c.op));
             ScriptFixture f(program);
             EXPECT_NE(test::WordAt(LabelAt(f, "RUN")) & kFusedOperatorCompare, 0u) << "the comparison joins the run";
           }
