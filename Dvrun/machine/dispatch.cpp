@@ -904,21 +904,26 @@ fused_bit_xor:
 #undef DVRUN_FUSED_DIVISION
 fused_operator: {
   const std::int32_t result = operator_result;
-  cell(sp).integer = result;
   ip += 20;  // at the word after the operator
   if ((word & kFusedOperatorCompare) != 0) {
     // PUSH; LOAD k | LOADINTBP k; compare; [NOT]; [JUMPIFZERO | JUMPIFNOTZERO t], with the
-    // cells written as the plain instructions write them.
+    // cells written as the plain instructions leave them (the operator's result in the
+    // comparison's cell is overwritten by the truth, so only a refusal writes it).
     std::int32_t k = operand(2);
     if ((word & kFusedOperatorCompareInFrame) != 0) {
       const std::int64_t at = std::int64_t{bp} + std::int64_t{k} * kCellSize;
-      if (!frame_ok(at)) DVRUN_NEXT();  // the load refuses it itself
+      if (!frame_ok(at)) {
+        cell(sp).integer = result;
+        DVRUN_NEXT();  // the load refuses it itself
+      }
       k = cell(at).integer;
     }
     cell(sp + kCellSize).integer = k;
     const std::uint32_t outcome = word >> static_cast<std::uint32_t>((result > k) - (result < k) + 1);
     cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
-    ip += (word & kFusedOperatorCompareNegated) != 0 ? 20 : 16;  // past the comparison and its NOT
+    // Past the comparison and its NOT: 16 bytes, 20 with the NOT.
+    static_assert(kFusedOperatorCompareNegated >> 11 == 4);
+    ip += 16 + ((word & kFusedOperatorCompareNegated) >> 11);
     if ((word & kFusedOperatorCompareNoJump) != 0) {
       // "I MOD 2 == 0 && I MOD 3 != 0": the truth is mostly pushed as an operand.
       std::memcpy(&word, arena + ip, sizeof word);
@@ -930,6 +935,7 @@ fused_operator: {
     ip += 8;
     goto jump_not_taken;
   }
+  cell(sp).integer = result;
   if ((word & kFusedStored) == 0) {
     // The result is mostly the right term of a sum stored straight away, "S = S + I MOD 10":
     // the addition and the store go on here, without a dispatch of their own.
