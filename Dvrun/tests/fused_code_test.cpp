@@ -921,10 +921,12 @@ TEST(FusedCode, AJumpIntoARunRunsItsPlainWords) {
 }
 
 // A break on a run's first word or inside it turns the run back into plain code, so the
-// break is met and the word it saved is the plain instruction's (an arithmetic run and an
-// element store and an element copy, whose result is 6 either way).
+// break is met and the word it saved is the plain instruction's (an arithmetic run, an
+// operator run of the last operator's index, an element store and an element copy, whose
+// result is 6 either way).
 TEST(FusedCode, ABreakInsideARunIsMet) {
   const char* bodies[] = {"run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
+                          "run: LOADINTBP 1\nmid: PUSH\n LOAD 3\n XOR\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
                           "run: LOADINTBP 2\nmid: PUSH\n LOAD 6\n STOREINTIDX result",
                           (" LOAD 6\n STOREINT other\nrun: LOADINTBP 2\n PUSH\n LOADINTBP 2\n PUSH\n LOADINTIDX other\n"
                            "mid: STOREINTIDX result")};
