@@ -100,8 +100,9 @@ TEST(FusedCode, ArithmeticRunsStoreWhatThePlainInstructionsStore) {
 }
 
 // Every other INT operator with operands from the frame and constants, stored, left in
-// the accumulator or added to or subtracted from a pushed value and stored ("S = S + I MOD
-// 10"); a quotient or remainder by 0 raises the plain error, one by -1 wraps.
+// the accumulator, added to or subtracted from a pushed value and stored ("S = S + I MOD
+// 10") or pushed as the left operand of a sum ("I * N - K"); a quotient or remainder by 0
+// raises the plain error, one by -1 wraps.
 TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
   struct Case {
     const char* second;
@@ -124,6 +125,7 @@ TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
       {"", "\n STOREINT other\n STOREINT result"},
       {" LOAD 1000\n PUSH\n", "\n SUBINT\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"},
       {" LOADINTBP 2\n PUSH\n", "\n ADDINT\n STOREINT other\n STOREINT result"},
+      {"", "\n PUSH\n LOADINTBP 2\n SUBINT\n STOREINT other\n STOREINT result"},
   };
   for (const Case& c : cases) {
     for (const auto& use : uses) {
