@@ -546,16 +546,11 @@ op_loadintidx: {
   std::memcpy(&cell(sp).integer, arena + at, 4);
   ip += 4;
   // An element of an array of records is mostly a record whose field is wanted next,
-  // "LISTE[I].MENGE"; an INT element the left operand of an operator, "A[I] * B[J]",
-  // "A[I] + 1": it is pushed.
+  // "LISTE[I].MENGE".
   std::memcpy(&word, arena + ip, sizeof word);
-  if ((word & kDispatchMask) == kAddOffIndex) {
-    ip += 4;
-    goto op_addoff;
-  }
-  if ((word & kDispatchMask) != kPushIndex) DVRUN_DISPATCH_FETCHED();
+  if ((word & kDispatchMask) != kAddOffIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
-  goto op_push;
+  goto op_addoff;
 }
 op_storeintidx: {
   if (std::int64_t{sp} - kCellSize < floor) goto slow;
@@ -943,14 +938,9 @@ fused_operator: {
   cell(sp).integer = result;
   if ((word & kFusedStored) == 0) {
     // The result is mostly the right term of a sum stored straight away, "S = S + I MOD 10":
-    // the addition and the store go on here, without a dispatch of their own; or the left
-    // operand of one, "I * N + K", an index into a row of a flat array: it is pushed.
+    // the addition and the store go on here, without a dispatch of their own.
     std::memcpy(&word, arena + ip, sizeof word);
     const std::uint32_t next = word & kDispatchMask;
-    if (next == kPushIndex) {
-      ip += 4;
-      goto op_push;
-    }
     if ((next != kAddIntIndex && next != kSubIntIndex) || std::int64_t{sp} - kCellSize < floor) {
       DVRUN_DISPATCH_FETCHED();
     }
