@@ -308,7 +308,7 @@ void IsamFile::IsamUnlock(const LockOwner* owner) {
       WriteDirectory();
       // Pages that waited in the cache may lie behind the file's end (a new index grows
       // by its pages): the file grows to the header's end first, in one step, so that
-      // their writes are copies into its mapping, and TransOff commits the new length.
+      // their writes are copies into its mapping.
       if (!waiting_writes_.empty() && GrowAheadOfEnd()) extended_ = true;
       Flush(1);
     } else if (!waiting_writes_.empty()) {

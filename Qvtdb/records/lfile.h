@@ -99,11 +99,10 @@ class QVTDB_API LFile : public FileHandle {
                        int userBlockLength);
 
   // The header transaction. The outermost TransOn takes the header lock (waiting as
-  // Lock does) and reads the header; the outermost TransOff writes it when it changed,
-  // releases the lock, and commits a file that grew. Nested pairs do neither. The file
-  // grows in large steps (zeros behind the header's end), so a commit is rare; with the
-  // durable-writes setting (qvtdb::DurableWrites) every transaction that changed the
-  // header commits.
+  // Lock does) and reads the header; the outermost TransOff writes it when it changed and
+  // releases the lock. Nested pairs do neither. The file grows in large steps (zeros
+  // behind the header's end). Only with the durable-writes setting (qvtdb::DurableWrites)
+  // does a transaction that changed the header or grew the file commit (sync) it.
   virtual void TransOn();
   virtual void TransOff();
 
@@ -369,7 +368,7 @@ class QVTDB_API LFile : public FileHandle {
   std::atomic<int> use_count_{0};  // UseFile users; shared between threads in the server
   std::int64_t trans_start_end_ = 0;
   std::int64_t physical_end_ = 0;  // the file's length as last seen or made
-  bool extended_ = false;  // GetFree extended the file in this transaction: commit at its end
+  bool extended_ = false;  // the file was extended in this transaction
   // The header (and what ReadHeader reads behind it) in a shared view of the file; the
   // view lives from the first ReadHeader after LOpen or LCreate to the next of those.
   // Record files only ever grow, so the viewed head never lies behind the file's end.

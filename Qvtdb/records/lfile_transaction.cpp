@@ -3,21 +3,28 @@
 //
 //   depth 0 --TransOn: Lock(0), ReadHeader--> depth 1 --TransOn--> depth 2 ...
 //   depth 1 --TransOff: grow ahead, WriteHeader (write when changed, unlock),
-//                       Commit when the file was extended (or durable writes)--> 0
+//                       with durable writes Commit when anything changed --> 0
 //   depth 1 --AbandonTransaction (an operation's own level raised)--> 0, lock released
 //
 // The header is read from the file at every outermost TransOn (through a shared view of
 // the file head once one is made): other processes change it between our transactions,
 // so the copy kept in between is only a hint.
 //
-// Growth: a file that grew by one slot per transaction and synced each time spent most of
-// an insert in the sync. So the file is extended ahead of the header's end in steps of an
-// eighth of its size (at least kMinGrowth), under the header lock, and only an extension
-// is committed. The bytes behind the end are zeros, free slots that nobody reads: scans
-// and the free list stop at the header's end. Where writes go through the file's mapping,
-// GetFree extends a file longer than one step as soon as it hands out a slot behind the
-// physical end, so that the slot's write lands inside the file (a copy); that extension is
-// committed at the transaction's end as well.
+// Growth: the file is extended ahead of the header's end in steps of an eighth of its size
+// (at least kMinGrowth), under the header lock. The bytes behind the end are zeros, free
+// slots that nobody reads: scans and the free list stop at the header's end. Where writes
+// go through the file's mapping, GetFree extends a file longer than one step as soon as it
+// hands out a slot behind the physical end, so that the slot's write lands inside the file
+// (a copy).
+//
+// Commit (a sync) only with durable writes. Every process sees a new length and the bytes
+// behind it at once through the kernel, and without durable writes no change is made
+// durable anyway (a killed writer loses nothing either way), so a sync of an extension
+// alone bought nothing; it cost the whole file's write-back, once per growth step, and
+// the kernel then took the right to write from every page of the file's mapping, so that
+// the next store into each written page faulted (half the faults of a run of inserts).
+// An end that lies behind the file after a crash of the machine is allowed for
+// (EndFitsFile): the slots behind read as zeros.
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -50,19 +57,20 @@ void LFile::TransOff() {
   if (trans_depth_ == 0) return;
   if (--trans_depth_ > 0) return;
   const bool wrote = header_changed_ != 0;
-  bool extended = std::exchange(extended_, false);
+  const bool extended = std::exchange(extended_, false);
+  bool grew = false;
   if (header_.end != trans_start_end_) {
     try {
-      extended = GrowAheadOfEnd() || extended;
+      grew = GrowAheadOfEnd();
     } catch (const QVTFileError&) {
       WriteHeader();
       throw;
     }
   }
   WriteHeader();  // releases the header lock, also when it raises
-  if (extended || (wrote && qvtdb::DurableWrites())) {
-    // Make the new length (and with durable writes the data) durable. 4 only means that
-    // record locks are held on this handle, which is no failure of the transaction.
+  if ((wrote || extended || grew) && qvtdb::DurableWrites()) {
+    // Makes length and data durable. 4 only means that record locks are held on this
+    // handle, which is no failure of the transaction.
     [[maybe_unused]] const int committed = Commit();
   }
 }

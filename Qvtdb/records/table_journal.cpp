@@ -343,7 +343,7 @@ int TableJournal::Begin(int which) {
   }
   ++transaction_;
   region_count_ = 0;
-  region_index_.clear();
+  if (!region_index_.empty()) region_index_.clear();
   likely_pending_.clear();
   begin_end_[kRecords] = begin_end_[kIndex] = -1;
   write_offset_ = kJournalHeaderSize;
@@ -523,6 +523,13 @@ void TableJournal::SetLikely(Region& region, int low, int high) {
 }
 
 TableJournal::Region* TableJournal::FindRegion(int which, std::int64_t offset, int n) {
+  if (region_count_ <= kWalkedRegions) {
+    for (std::size_t i = 0; i < region_count_; ++i) {
+      Region& region = regions_[i];
+      if (region.offset == offset && region.file == which && region.n == n) return &region;
+    }
+    return nullptr;
+  }
   const auto found = region_index_.find(RegionKey{which, offset, n});
   return found != region_index_.end() ? &regions_[found->second] : nullptr;
 }
@@ -534,8 +541,16 @@ TableJournal::Region& TableJournal::AddRegion(int which, std::int64_t offset,
       n == file.Layout().header_size)
     begin_end_[which] = fmt::DecodeHeader(file.Layout(), bytes).end;
   if (region_count_ == regions_.size()) regions_.emplace_back();
-  region_index_.emplace(RegionKey{which, offset, n}, region_count_);
-  Region& region = regions_[region_count_++];
+  const std::size_t index = region_count_++;
+  if (region_count_ > kWalkedRegions) {
+    if (region_index_.empty()) {
+      // The walk ends here: the map takes the regions so far.
+      for (std::size_t i = 0; i < index; ++i)
+        region_index_.emplace(RegionKey{regions_[i].file, regions_[i].offset, regions_[i].n}, i);
+    }
+    region_index_.emplace(RegionKey{which, offset, n}, index);
+  }
+  Region& region = regions_[index];
   region.file = which;
   region.offset = offset;
   region.n = n;
@@ -592,7 +607,10 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
 }
 
 void TableJournal::ReleaseEarlier(Region& region) {
-  std::vector<unsigned char>().swap(region.earlier);
+  if (static_cast<std::size_t>(&region - regions_.data()) < kWalkedRegions)
+    region.earlier.clear();  // its buffer serves the next transactions
+  else
+    std::vector<unsigned char>().swap(region.earlier);
   region.fetched = false;
 }
 

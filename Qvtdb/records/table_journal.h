@@ -159,7 +159,12 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   std::size_t region_count_ = 0;  // others keep their buffers for later ones
   // This transaction's regions by (file, offset, size), and those whose likely part is
   // not wholly in the journal yet (ascending): a long transaction meets thousands of
-  // regions, and neither finding one nor journaling may walk them all.
+  // regions, and neither finding one nor journaling may walk them all. The first
+  // kWalkedRegions are found by a walk (a transaction of one record meets about five, and
+  // their map nodes cost more than the walk); the map holds all of them once there are
+  // more. Those first regions also keep their copies' buffers from one transaction to the
+  // next, so that a short transaction allocates nothing for its regions.
+  static constexpr std::size_t kWalkedRegions = 16;
   struct RegionKey {
     int file;
     std::int64_t offset;

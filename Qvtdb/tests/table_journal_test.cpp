@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -523,6 +524,41 @@ TEST(JournalSync, OnlyDurableWritesSyncTheJournal) {
     }
     qvtdb::SetDurableWrites(was);
     EXPECT_EQ(counter.SyncsOf(journal) != 0, durable);
+  }
+}
+
+// Growing files are not synced either: the record and index files grow ahead of their ends
+// step by step, with writes through calls and through mappings, and without durable writes
+// no file is synced (a sync per growth step wrote the whole file back and cost the next
+// store into every page a fault). The records are all there afterwards.
+TEST(JournalSync, WithoutDurableWritesGrowingFilesAreNotSynced) {
+  constexpr int kRecords = 3000;
+  for (const bool mapped : {false, true}) {
+    SCOPED_TRACE(mapped);
+    tabletest::Installation inst;
+    const bool was = qvtdb::DurableWrites();
+    qvtdb::SetDurableWrites(false);
+    {
+      QVTFile created;  // a new table's files are made durable: not counted here
+      ASSERT_EQ(created.Open("AA"), 0);
+      created.Close();
+    }
+    qvtdb_test::SyncCounter counter(mapped);
+    platform::ScopedFileSystemCalls installed(&counter);
+    QVTFile table;
+    ASSERT_EQ(table.Open("AA"), 0);
+    for (int nr = 0; nr < kRecords; ++nr)
+      tabletest::Insert(table, nr, tabletest::NameFor(nr), JournalOrt(nr));
+    EXPECT_EQ(tabletest::ScanNrs(table, 1), JournalRange(0, kRecords));
+    EXPECT_EQ(tabletest::ScanNrs(table, 2).size(), static_cast<std::size_t>(kRecords));
+    table.Close();
+    qvtdb::SetDurableWrites(was);
+    // Several growth steps of at least 64 KiB each.
+    EXPECT_GT(std::filesystem::file_size(inst.File("QVT1AA00.REL")), 256u * 1024u);
+    EXPECT_GT(std::filesystem::file_size(inst.File("QVT1AA00.IDX")), 256u * 1024u);
+    EXPECT_EQ(counter.SyncsOf("REL"), 0);
+    EXPECT_EQ(counter.SyncsOf("IDX"), 0);
+    EXPECT_EQ(counter.SyncsOf("JNL"), 0);
   }
 }
 
