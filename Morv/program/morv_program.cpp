@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/about_dialog.h"
@@ -132,6 +133,7 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
     // The globals' table always has "__datum"; nothing to report.
   }
 
+  if (beforeFirstWindow) std::exchange(beforeFirstWindow, nullptr)();
   frame_ = std::make_unique<CMorvMainFrame>(scripts_);
   frame_->setWindowTitle(FromText(TemplateOf(DocTemplate::kForm).docStrings).section('\n', 0, 0));
   frame_->resize(1000, 700);
@@ -716,8 +718,9 @@ void CMorvProgram::BuildMenus() {
 }
 
 int RunDesigner(const std::vector<std::string>& args, ProgramSurface& surface,
-                const std::function<int(CMorvProgram&)>& run) {
+                const std::function<int(CMorvProgram&)>& run, std::function<void()> beforeFirstWindow) {
   CMorvProgram program(surface);
+  program.beforeFirstWindow = std::move(beforeFirstWindow);
   int code = 1;
   if (program.InitInstance(args)) code = run(program);
   program.DestroyFrame();

@@ -102,6 +102,9 @@ class CMorvProgram : public MorvUserInterface {
   std::string serviceProgram;
   // The help file the help commands read ("MORV.HLP" in the program folder).
   std::string helpFile;
+  // Runs once in InitInstance before the main frame lays out its first text (main waits
+  // there for the font configuration it loads beside the start).
+  std::function<void()> beforeFirstWindow;
 
   // ---- documents ----
   // Opens the file in the template of its extension; null (the reason shown, other
@@ -200,10 +203,10 @@ class CMorvProgram : public MorvUserInterface {
   std::string projectFile_;
 };
 
-// The designer's run, shared by main and the tests: InitInstance with args, run (main
-// runs the event loop), the frame closed, ExitInstance. The exit code of run, or 1 when
-// the start failed.
+// The designer's run, shared by main and the tests: InitInstance with args (and
+// beforeFirstWindow as the program's), run (main runs the event loop), the frame closed,
+// ExitInstance. The exit code of run, or 1 when the start failed.
 int RunDesigner(const std::vector<std::string>& args, ProgramSurface& surface,
-                const std::function<int(CMorvProgram&)>& run);
+                const std::function<int(CMorvProgram&)>& run, std::function<void()> beforeFirstWindow = {});
 
 }  // namespace morvprog
