@@ -49,14 +49,24 @@ function(_qvt_project_shared item result)
 endfunction()
 
 # Appends to the list `result` the imported shared libraries `item` is, or names for its
-# users, in the order a linker needs them (Qt6::Widgets before Qt6::Gui before Qt6::Core).
+# users, in the order a linker needs them (Qt6::Widgets before Qt6::Gui before Qt6::Core);
+# through a static library of ours to those it names (Qt6::DBus of the session bus's).
 function(_qvt_imported_shared item result)
   set(found ${${result}})
+  string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
   if(TARGET ${item})
     get_target_property(imported ${item} IMPORTED)
     get_target_property(type ${item} TYPE)
+    set(walk FALSE)
     if(imported AND type STREQUAL "SHARED_LIBRARY" AND NOT item IN_LIST found)
       list(APPEND found ${item})
+      set(walk TRUE)
+    elseif(NOT imported AND type STREQUAL "STATIC_LIBRARY" AND NOT "static:${item}" IN_LIST found)
+      # Marked as seen, and dropped again by the caller.
+      list(APPEND found "static:${item}")
+      set(walk TRUE)
+    endif()
+    if(walk)
       get_target_property(uses ${item} INTERFACE_LINK_LIBRARIES)
       foreach(use IN LISTS uses)
         if(use)
@@ -132,6 +142,7 @@ function(_qvt_merged_program_link program library keep label)
     _qvt_imported_shared("${item}" system)
   endforeach()
   list(REMOVE_DUPLICATES system)
+  list(FILTER system EXCLUDE REGEX "^static:")
   set(files "")
   foreach(lib IN LISTS system)
     list(APPEND files "$<TARGET_LINKER_FILE:${lib}>")

@@ -87,7 +87,7 @@ std::vector<std::string> ProgramSearchHost::ChooseFiles() {
 // ---- DesignerTools ----
 
 DesignerTools::DesignerTools(CMorvProgram& program)
-    : program_(program), host_(program), search_(host_, program.Frame()) {
+    : program_(program), host_(program) {
   CMorvMainFrame& frame = *program.Frame();
   formatBar_ = new morvui::CFormatBar(&frame, [] { return false; });
   frame.addToolBar(formatBar_);
@@ -114,9 +114,15 @@ DesignerTools::~DesignerTools() {
   formatBar_->notify = nullptr;
 }
 
+morvui::CGlobalSearchDlg& DesignerTools::GlobalSearch() {
+  if (search_ == nullptr) search_ = std::make_unique<morvui::CGlobalSearchDlg>(host_, program_.Frame());
+  return *search_;
+}
+
 void DesignerTools::OnSearchFiles() {
-  search_.Prepare();
-  program_.Surface().RunDialog(search_);
+  morvui::CGlobalSearchDlg& search = GlobalSearch();
+  search.Prepare();
+  program_.Surface().RunDialog(search);
 }
 
 void DesignerTools::OnSearchDocument() {

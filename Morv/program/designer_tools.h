@@ -47,7 +47,8 @@ class DesignerTools {
   ~DesignerTools();
 
   morvui::CFormatBar& FormatBar() const { return *formatBar_; }
-  morvui::CGlobalSearchDlg& GlobalSearch() { return search_; }
+  // The search in files' dialog, made at its first use (no part of the first window).
+  morvui::CGlobalSearchDlg& GlobalSearch();
   // After the printer setup: the bar lists the fonts again.
   void OnPrinterChanged();
 
@@ -69,7 +70,7 @@ class DesignerTools {
  private:
   CMorvProgram& program_;
   ProgramSearchHost host_;
-  morvui::CGlobalSearchDlg search_;
+  std::unique_ptr<morvui::CGlobalSearchDlg> search_;
   morvui::CFormatBar* formatBar_;
   // The bar shows the active view's format while the user works elsewhere.
   QTimer idle_;

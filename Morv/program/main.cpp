@@ -12,6 +12,7 @@
 #include "platform/processes/stop_signal.h"
 #include "platform/window/bus/session_bus.h"
 #include "platform/window/first_shown.h"
+#include "platform/window/font_config_preload.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/program_start.h"
 #include "platform/window/stop_signals.h"
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
   }
   // Before any thread starts, so that the stop signals reach only the waiting thread.
   platform::BlockStopSignals();
+  // The font configuration loads beside Qt's connection to the display and the
+  // installation's set-up; the main frame waits for it before it lays out its first text.
+  qvtwin::FontConfigPreload fonts;
   QApplication qt(argc, argv);
   const qvtwin::SessionBusWarmUp bus;
   qvtwin::StartWindowProgram({"M", 0x2f7f3f});
@@ -54,5 +58,5 @@ int main(int argc, char** argv) {
     // A stop that came while the start showed a box ends the program here.
     if (qvtwin::StopSignalsReceived() > 0) return 0;
     return QApplication::exec();
-  });
+  }, [&fonts] { fonts.Wait(); });
 }

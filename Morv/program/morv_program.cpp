@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/about_dialog.h"
@@ -59,6 +60,7 @@
 #include "platform/files/profile.h"
 #include "platform/processes/program_file.h"
 #include "platform/text/codepage.h"
+#include "platform/window/first_shown.h"
 #include "script_editor/dv_frame.h"
 #include "script_editor/recent_files.h"
 
@@ -132,6 +134,7 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
     // The globals' table always has "__datum"; nothing to report.
   }
 
+  if (beforeFirstWindow) std::exchange(beforeFirstWindow, nullptr)();
   frame_ = std::make_unique<CMorvMainFrame>(scripts_);
   frame_->setWindowTitle(FromText(TemplateOf(DocTemplate::kForm).docStrings).section('\n', 0, 0));
   frame_->resize(1000, 700);
@@ -157,9 +160,11 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   sources_ = std::make_unique<ScriptWiring>(*this);
   sources_->Attach();
   grids_ = std::make_unique<GridWiring>(*this);
-  grids_->Attach();
   layouts_ = std::make_unique<LayoutWiring>(*this);
-  layouts_->Attach();
+  // The grid and layout windows' menus and the design tool bar stay hidden until such a
+  // window is active: they are made once the frame is on the screen, or before, when a
+  // document opens or their commands are asked for.
+  qvtwin::AfterFirstShown(*frame_, [this] { AttachDocumentWirings(); });
   SetQVTMainWnd(frame_.get());
   if (auto* qt = dynamic_cast<QtSurface*>(&surface_); qt != nullptr) qt->SetParent(frame_.get());
 
@@ -179,6 +184,23 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   CPrintLabel::CommentOn();
   UpdateCommandUI();
   return true;
+}
+
+void CMorvProgram::AttachDocumentWirings() const {
+  if (documentWiringsAttached_ || frame_ == nullptr) return;
+  documentWiringsAttached_ = true;
+  grids_->Attach();
+  layouts_->Attach();
+}
+
+GridWiring& CMorvProgram::Grids() const {
+  AttachDocumentWirings();
+  return *grids_;
+}
+
+LayoutWiring& CMorvProgram::Layouts() const {
+  AttachDocumentWirings();
+  return *layouts_;
 }
 
 void CMorvProgram::DestroyFrame() {
@@ -259,6 +281,7 @@ DocWindow* CMorvProgram::NewDocument(DocTemplate kind) { return Show(DocWindow::
 
 DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
   if (window == nullptr) return nullptr;
+  AttachDocumentWirings();
   DocWindow* shown = window.get();
   if (auto* layout = dynamic_cast<LayoutWindow*>(shown); layout != nullptr && layout->Canvas() != nullptr && printer_)
     layout->Canvas()->SetPrinter(*printer_);
@@ -486,7 +509,7 @@ void CMorvProgram::WinHelp(unsigned data, int command) {
 
 bool CMorvProgram::OnCommand(int id) {
   if (!IsEnabled(id)) return false;
-  if (GridWiring::IsGridCommand(id)) return grids_->Run(id);
+  if (GridWiring::IsGridCommand(id)) return Grids().Run(id);
   if (const std::optional<BatchImport> import = BatchImportOf(id)) {
     OnBatchImport(*import);
     return true;
@@ -634,7 +657,7 @@ void CMorvProgram::UpdateCommandUI() {
 }
 
 QAction* CMorvProgram::Action(int id) const {
-  if (GridWiring::IsGridCommand(id)) return grids_ == nullptr || frame_ == nullptr ? nullptr : grids_->Action(id);
+  if (GridWiring::IsGridCommand(id)) return grids_ == nullptr || frame_ == nullptr ? nullptr : Grids().Action(id);
   const auto found = actions_.find(id);
   return found == actions_.end() ? nullptr : found->second;
 }
@@ -716,8 +739,9 @@ void CMorvProgram::BuildMenus() {
 }
 
 int RunDesigner(const std::vector<std::string>& args, ProgramSurface& surface,
-                const std::function<int(CMorvProgram&)>& run) {
+                const std::function<int(CMorvProgram&)>& run, std::function<void()> beforeFirstWindow) {
   CMorvProgram program(surface);
+  program.beforeFirstWindow = std::move(beforeFirstWindow);
   int code = 1;
   if (program.InitInstance(args)) code = run(program);
   program.DestroyFrame();

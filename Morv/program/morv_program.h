@@ -89,10 +89,12 @@ class CMorvProgram : public MorvUserInterface {
   RunningScripts& Scripts() { return scripts_; }
   // Script sources and the script list (made with the frame).
   ScriptWiring& Sources() const { return *sources_; }
-  // The grid windows' commands and hooks (made with the frame).
-  GridWiring& Grids() const { return *grids_; }
-  // The layout windows' commands (made with the frame).
-  LayoutWiring& Layouts() const { return *layouts_; }
+  // The grid windows' commands and hooks (made with the frame; their menus once the frame
+  // is on the screen, or at the first call).
+  GridWiring& Grids() const;
+  // The layout windows' commands (made with the frame; their menus and tool bar once the
+  // frame is on the screen, or at the first call).
+  LayoutWiring& Layouts() const;
   const std::vector<DocTemplate>& Templates() const { return templates_; }
   const std::string& ProgramFolder() const { return programFolder_; }
   const std::string& ProjectFileName() const { return projectFile_; }
@@ -102,6 +104,9 @@ class CMorvProgram : public MorvUserInterface {
   std::string serviceProgram;
   // The help file the help commands read ("MORV.HLP" in the program folder).
   std::string helpFile;
+  // Runs once in InitInstance before the main frame lays out its first text (main waits
+  // there for the font configuration it loads beside the start).
+  std::function<void()> beforeFirstWindow;
 
   // ---- documents ----
   // Opens the file in the template of its extension; null (the reason shown, other
@@ -162,6 +167,8 @@ class CMorvProgram : public MorvUserInterface {
  private:
   void BuildMenus();
   QAction* AddCommand(QMenu* menu, int id, const QString& text, bool checkable = false);
+  // Makes the grid and layout windows' menus and the design tool bar, once.
+  void AttachDocumentWirings() const;
   void UpdateProjectPane();
   // Remembers a document in the recent-file list and its menu.
   void Remember(const std::string& path);
@@ -179,6 +186,8 @@ class CMorvProgram : public MorvUserInterface {
   // Outlives the frame, whose window activations reach its menu.
   std::unique_ptr<GridWiring> grids_;
   std::unique_ptr<LayoutWiring> layouts_;
+  // The grid and layout wirings' menus are made (AttachDocumentWirings).
+  mutable bool documentWiringsAttached_ = false;
   std::unique_ptr<CMorvMainFrame> frame_;
   // Goes before the frame: its dialog and format bar live in the frame.
   std::unique_ptr<DesignerTools> tools_;
@@ -200,10 +209,10 @@ class CMorvProgram : public MorvUserInterface {
   std::string projectFile_;
 };
 
-// The designer's run, shared by main and the tests: InitInstance with args, run (main
-// runs the event loop), the frame closed, ExitInstance. The exit code of run, or 1 when
-// the start failed.
+// The designer's run, shared by main and the tests: InitInstance with args (and
+// beforeFirstWindow as the program's), run (main runs the event loop), the frame closed,
+// ExitInstance. The exit code of run, or 1 when the start failed.
 int RunDesigner(const std::vector<std::string>& args, ProgramSurface& surface,
-                const std::function<int(CMorvProgram&)>& run);
+                const std::function<int(CMorvProgram&)>& run, std::function<void()> beforeFirstWindow = {});
 
 }  // namespace morvprog

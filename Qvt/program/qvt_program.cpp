@@ -67,7 +67,6 @@
 #include "Qvt/windows/reports/dialog/report_dialog_opening.h"
 #include "Qvt/windows/reports/dialog/report_dialog.h"
 #include "Qvt/program/command_line.h"
-#include "Qvt/program/font_config_preload.h"
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/program_line_windows.h"
 #include "Qvt/program/program_seams.h"
@@ -92,6 +91,7 @@
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "platform/files/native_path.h"
+#include "platform/window/font_config_preload.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/text.h"
 #include "platform/window/program_start.h"
@@ -616,7 +616,7 @@ int QvtMain(int argc, char** argv) {
     }
   }
   // Made before the application and ended after it.
-  std::optional<FontConfigPreload> fonts;
+  std::optional<qvtwin::FontConfigPreload> fonts;
   std::unique_ptr<QApplication> qt;
   if (QApplication::instance() == nullptr) {
     fonts.emplace();

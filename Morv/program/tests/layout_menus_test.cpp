@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -256,6 +257,43 @@ TEST_F(LayoutMenusTest, ANewFormIsGivenItsApplicationThroughTheDefinitionChooser
     EXPECT_EQ(form->Document().GetShortName(), CString("bk"));
     EXPECT_NE(form->Document().GetApplication(), nullptr);
     program.CloseDocument(*form, false);
+    return 0;
+  });
+}
+
+// The document menus and the design tool bar are no part of the first window: they come
+// once the frame is on the screen, hidden, in their places before "Fenster" and "?". A
+// form named on the command line has its menus at once.
+TEST_F(LayoutMenusTest, TheDocumentMenusFollowTheFirstWindowOrComeWithAFormOpenedAtStart) {
+  const auto topMenus = [](morvprog::CMorvProgram& program) {
+    QStringList names;
+    for (QAction* top : program.Frame()->menuBar()->actions())
+      if (top->menu() != nullptr) names << top->menu()->objectName() + ":" + top->text();
+    return names;
+  };
+  morvprog::RunDesigner({"morv"}, surface_, [&](morvprog::CMorvProgram& program) {
+    EXPECT_EQ(program.Frame()->findChild<QMenu*>("GridMenu"), nullptr);
+    EXPECT_EQ(program.Frame()->findChild<QToolBar*>("DesignToolBar"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.Frame()->findChild<QToolBar*>("DesignToolBar") != nullptr; }));
+    auto* design = program.Frame()->findChild<QToolBar*>("DesignToolBar");
+    EXPECT_TRUE(design != nullptr && !design->isVisibleTo(program.Frame()));
+    const QStringList names = topMenus(program);
+    EXPECT_GE(names.size(), 4);
+    if (names.size() < 4) return 0;
+    EXPECT_TRUE(names.indexOf("GridMenu:&Dokument") > names.indexOf("MacroMenu:&Makro")) << names.join("|").toStdString();
+    const auto firstLayoutMenu = std::find_if(names.begin(), names.end(), [](const QString& name) {
+      return name.startsWith("LayoutMenu");
+    });
+    EXPECT_TRUE(firstLayoutMenu - names.begin() > names.indexOf("GridMenu:&Dokument")) << names.join("|").toStdString();
+    EXPECT_EQ(names.mid(names.size() - 2), QStringList({"WindowMenu:&Fenster", ":&?"})) << names.join("|").toStdString();
+    return 0;
+  });
+  morvprog::RunDesigner({"morv", Form("BK.FR")}, surface_, [&](morvprog::CMorvProgram& program) {
+    // Made with the form's window, and shown while it is active.
+    auto* design = program.Frame()->findChild<QToolBar*>("DesignToolBar");
+    EXPECT_NE(design, nullptr);
+    if (design == nullptr) return 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return design->isVisibleTo(program.Frame()); }));
     return 0;
   });
 }

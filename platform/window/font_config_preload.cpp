@@ -1,8 +1,9 @@
 // Qt's font database loads the configuration (FcInit) the first time a window lays out
 // text, and takes the one made current here: fontconfig keeps one configuration for the
-// process. Parsing its files is the largest single piece of work before the logon can be
-// laid out, about as large as the display connection, the platform plugin and the
-// installation's set-up together, so it runs beside them. Two threads loading at once
+// process. Parsing its files is the largest single piece of work before a first window
+// (qvt's logon, morv's main frame) can be laid out, about as large as the display
+// connection, the platform plugin and the program's own set-up together, so it runs
+// beside them. Two threads loading at once
 // would both do the whole work (fontconfig keeps one result and frees the other), so the
 // program waits for this thread before its first window.
 //
@@ -12,7 +13,7 @@
 // descriptions for the tools that list them and is nearly half of FcInit's work. Where
 // FcInit would warn or fall back (no configuration, no cache folder), it is left to
 // FcInit itself.
-#include "Qvt/program/font_config_preload.h"
+#include "platform/window/font_config_preload.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -39,6 +40,8 @@ void LoadFontConfiguration() {
 
 }  // namespace
 
+namespace qvtwin {
+
 FontConfigPreload::FontConfigPreload() : loader_(LoadFontConfiguration) {}
 
 FontConfigPreload::~FontConfigPreload() { Wait(); }
@@ -46,3 +49,5 @@ FontConfigPreload::~FontConfigPreload() { Wait(); }
 void FontConfigPreload::Wait() {
   if (loader_.joinable()) loader_.join();
 }
+
+}  // namespace qvtwin

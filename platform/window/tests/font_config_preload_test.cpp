@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/program/font_config_preload.h"
+#include "platform/window/font_config_preload.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string MatchedFile(FcConfig* config, const char* request) {
 
 TEST(FontConfigPreload, LoadsWhatFontconfigsOwnStartLoads) {
   {
-    FontConfigPreload preload;
+    qvtwin::FontConfigPreload preload;
     preload.Wait();
   }
   FcConfig* loaded = FcConfigGetCurrent();

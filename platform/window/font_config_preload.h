@@ -1,6 +1,7 @@
 // FontConfigPreload: loads the desktop's font configuration (fontconfig's configuration
 // files and font caches) on a thread of its own, started before the display connection,
-// so that the first window with text finds it loaded instead of loading it then.
+// so that a window program's first window with text finds it loaded instead of loading it
+// then (qvt, morv). Qt-free header.
 //
 // Threads: the load runs on its own thread; Wait and the destructor belong to the thread
 // that made the object.
@@ -8,9 +9,11 @@
 
 #include <thread>
 
-#include "Qvt/program/export.h"
+#include "platform/window/export.h"
 
-class QVT_PROGRAM_API FontConfigPreload {
+namespace qvtwin {
+
+class QVTWINDOW_API FontConfigPreload {
  public:
   FontConfigPreload();
   // Waits for the load.
@@ -24,3 +27,5 @@ class QVT_PROGRAM_API FontConfigPreload {
  private:
   std::thread loader_;
 };
+
+}  // namespace qvtwin
