@@ -252,8 +252,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The maintenance this one started for a script or a take-over (DVAppVerwCreate).
   void SetSubMaintenance(QVTVerw* other) { subMaintenance_ = other; }
   QVTVerw* SubMaintenance() const { return subMaintenance_; }
-  // The document function of the document read (its job field), 0 without one.
-  std::int32_t DocumentFunction() const { return record_.docFunction; }
   // ---- the line items (lines/) ----
   // The line modes, the line window and the line operations of scripts are the lines'.
   MaintenanceLines& Lines() { return lines_; }
@@ -402,7 +400,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   EntryFields fields_{context_, Pages(), record_.pageIndex};
   MaintenanceLookups lookups_{context_, Pages(), record_, records_};
   MaintenancePresets presets_{context_, Pages(), fields_};
-  MaintenanceDocuments documents_{*this, record_, keys_};
+  MaintenanceDocuments documents_{context_, Pages(), Parameters(), record_, keys_};
   MaintenanceLines lines_{*this};
 };
 

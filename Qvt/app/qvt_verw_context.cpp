@@ -3,7 +3,9 @@
 
 #include <utility>
 
+#include "Dvrun/host/cell.h"
 #include "Qvt/app/app_closing.h"
+#include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_field_change.h"
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/maintenance_window.h"
@@ -40,7 +42,7 @@ void VerwContext::SetChanged(bool changed) { verw_.SetChanged(changed); }
 
 void VerwContext::SendClose() { verw_.SendClose(); }
 
-void VerwContext::PrintWithDefaultForm(bool preview) { verw_.Documents().PrintWithDefaultForm(preview); }
+void VerwContext::PrintWithDefaultForm(bool preview) { PrintRecordForm(preview); }
 
 // ---- the field commands ----
 
@@ -175,3 +177,59 @@ void VerwContext::EndForCaller(int answer) { verw_.EndForCaller(answer); }
 void VerwContext::ClearLineRows() { verw_.Lines().ClearLineRows(); }
 
 void VerwContext::FillEntryKeys(bool mayStore) { verw_.FillEntryKeys(mayStore); }
+
+// ---- the documents ----
+
+DField* VerwContext::SystemField(const char* symbol) {
+  std::int32_t place = 0;
+  std::int32_t index = 0;
+  return verw_.Files().FindAppSymbol(symbol, 0, &place, &index);
+}
+
+bool VerwContext::NoLines() const { return verw_.NoLines(); }
+
+bool VerwContext::NoReferenceOption() const { return verw_.NoReferenceOption(); }
+
+QVTMask* VerwContext::ReferenceMask() { return verw_.ReferenceMask(); }
+
+void VerwContext::SumDocument() { verw_.Positions().beleg_summe(); }
+
+void VerwContext::BookLines(int from, bool reverse) { verw_.RuleRuns().BookLines(from, reverse); }
+
+void VerwContext::TellReferenceMask(const CString& name) {
+  if (QVTPrintDoc* document = verw_.GetMask()) {
+    document->SetStringVariable(kVarTempString, name);
+    document->Variable(kVarTempReal).real = 0;
+  }
+}
+
+int VerwContext::FieldCommand(int command) { return verw_.Fields().OnCommand(command); }
+
+int VerwContext::CanClose(int quiet) { return verw_.CanClose(quiet); }
+
+void VerwContext::SetDocumentChangeMode(bool on) { verw_.Closing().SetDocumentChangeMode(on); }
+
+int VerwContext::StornoDocument() { return verw_.StornoDocument(); }
+
+void VerwContext::CloseMaintenance() { verw_.CloseMaintenance(); }
+
+void VerwContext::PrintRecordForm(bool preview) {
+  // Without a job the print takes the job of sub-job 33 itself and outputs the record as a
+  // screen page; handing that job over would print it as a job of its own, which outputs
+  // none of the form's record groups.
+  if (RunningAppShell* shell = GetRunningAppShell()) shell->PrintRecordForm(verw_, nullptr, preview);
+}
+
+int VerwContext::StartKeyEditorFor(const CString& application, bool wait) {
+  return verw_.StartKeyEditorFor(application, wait);
+}
+
+void VerwContext::ReleaseKeyEditor() {
+  if (QVTVerw* keyEditor = verw_.SubMaintenance()) verw_.ScriptServer()->DVAppVerwRelease(keyEditor);
+}
+
+PosLineEditor* VerwContext::LineEditor() { return verw_.Lines().LineEditor(); }
+
+void VerwContext::EnterLineItems() { verw_.Lines().EnterLineItems(); }
+
+void VerwContext::ReturnToLines() { verw_.Lines().OnLineCommand(0); }

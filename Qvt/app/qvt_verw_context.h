@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Qvt/app/maintenance/documents/maintenance_documents.h"
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
@@ -19,7 +20,7 @@
 class QVTVerw;
 
 class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext,
-                          public RecordEntryContext {
+                          public RecordEntryContext, public DocumentsContext {
  public:
   explicit VerwContext(QVTVerw& verw) : verw_(verw) {}
   VerwContext(const VerwContext&) = delete;
@@ -95,6 +96,26 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   void RestartFunction() override;
   void EndForCaller(int answer) override;
   void ClearLineRows() override;
+
+  // ---- the documents ----
+  DField* SystemField(const char* symbol) override;
+  bool NoLines() const override;
+  bool NoReferenceOption() const override;
+  QVTMask* ReferenceMask() override;
+  void SumDocument() override;
+  void BookLines(int from, bool reverse) override;
+  void TellReferenceMask(const CString& name) override;
+  int FieldCommand(int command) override;
+  int CanClose(int quiet) override;
+  void SetDocumentChangeMode(bool on) override;
+  int StornoDocument() override;
+  void CloseMaintenance() override;
+  void PrintRecordForm(bool preview) override;
+  int StartKeyEditorFor(const CString& application, bool wait) override;
+  void ReleaseKeyEditor() override;
+  PosLineEditor* LineEditor() override;
+  void EnterLineItems() override;
+  void ReturnToLines() override;
 
  private:
   QVTVerw& verw_;

@@ -255,7 +255,7 @@ class DocumentModes : public DocumentMaintenance {
 TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
   Read("500");
   ASSERT_EQ(verw_->Record().status, 2);
-  ASSERT_EQ(verw_->DocumentFunction(), 1);
+  ASSERT_EQ(verw_->Record().docFunction, 1);
   ASSERT_NE(OperationsOf(*verw_)->LockedDocument(), 0);
   for (const int answer : {0, kVerwResultCancelled}) {
     SCOPED_TRACE(answer);

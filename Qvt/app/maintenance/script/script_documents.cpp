@@ -68,5 +68,5 @@ int MaintenanceScript::DVAppBelegLoad(SString& text) {
   if (key == nullptr || wanted.size() > static_cast<std::size_t>(key->GetLa())) return kErrorKeyTooLong;
   key->DBFieldBase::Copy(std::string(wanted).c_str());
   if (const int read = otherMain->Read(1, key, 0); read != 0) return read;
-  return verw_.Documents().LoadOtherDocumentLines(*other, true);
+  return verw_.Documents().LoadOtherDocumentLines(*otherMain, true);
 }
