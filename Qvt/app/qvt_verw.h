@@ -36,6 +36,7 @@
 #include "Qvt/app/maintenance/records/record_state.h"
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw_called.h"
 #include "Qvt/app/qvt_verw_context.h"
 
 class MaintenanceWindow;
@@ -233,10 +234,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void CloseMaintenance();
 
   // ---- the record work of the modes (the collaborators of maintenance/) ----
-  // Opens the key editor of the application list entry application (main frame 2223)
-  // and starts it (2224) as this one's sub-maintenance; with wait, waits for the user's
-  // choice (its link lands on the record-link stack) and releases it. False when there
-  // is no such entry or no key editor was made.
+  // The key editor of application started as the sub-maintenance
+  // (CalledMaintenances::StartKeyEditorFor); tests replace it.
   virtual int StartKeyEditorFor(const CString& application, bool wait);
   virtual int OnKeyEntryCommand(int command);
   // The field commands and the page check of the entry modes; the look-ups and the key
@@ -249,9 +248,12 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The reversal of the stored document before it changes: 117 when cancelled, 0 when
   // it failed (the change must stop), else the store's answer (163).
   virtual int StornoDocument();
-  // The maintenance this one started for a script or a take-over (DVAppVerwCreate).
-  void SetSubMaintenance(QVTVerw* other) { subMaintenance_ = other; }
-  QVTVerw* SubMaintenance() const { return subMaintenance_; }
+  // The maintenances this one started and holds: the sub-maintenance of a script, a
+  // take-over or a key editor, and the one a button, a look-up or a line opened.
+  CalledMaintenances& Called() { return called_; }
+  // Closes the maintenance without asking, unless its window has gone already: the one
+  // that held it as its sub-maintenance has let it go.
+  void CloseReleased();
   // ---- the line items (lines/) ----
   // The line modes, the line window and the line operations of scripts are the lines'.
   MaintenanceLines& Lines() { return lines_; }
@@ -307,18 +309,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual MainMaskRights MainRights() const;
   // The application list entry of name; false when there is none.
   virtual bool FindAppEntry(const CString& name, AppRecord& entry);
-  // Starts the sub-maintenance through the main frame (code 2221 or 2222) and waits for
-  // it: 163 when it ended with a record, 117 when it was cancelled or went away.
-  int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait = true);
-  // Holds other as the sub-maintenance (counted), giving up the one held before.
-  void HoldSubMaintenance(QVTVerw* other);
-  // The maintenance of entry, opened through the main frame (2220); null without a main
-  // frame or when none was made.
-  QVTVerw* OpenMaintenanceOf(const AppRecord& entry);
-  // Starts created (opened by OpenMaintenanceOf) for this one (2221) with result as its
-  // result code, held as the called application until it has handed its result; key is
-  // given away to it, command (0: none) posted to it after the start.
-  void StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result, int command);
   // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
   // first, so that closing is not held by it; the caller gets resultCode when the
   // window has closed (Close), with the record link when a record was chosen.
@@ -345,13 +335,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void ResetRecords();
   // The maintenance ended with a chosen record for its caller.
   bool HandsRecord() const { return handRecord_; }
-  // Gives up the hold on the sub-maintenance (release, close, destruction).
-  void DropSubMaintenance();
-  // The maintenance a mask button, a key look-up or a line opened, held as the called
-  // application until it has handed its result (ended: that maintenance; null gives it
-  // up whatever it is).
-  void HoldButtonMaintenance(QVTVerw* other);
-  void DropButtonMaintenance(const void* ended);
   // The record link handed to the caller when this maintenance ends; none without a
   // record or when the maintenance was cancelled.
   virtual std::unique_ptr<std::int64_t> ResultLink() const;
@@ -379,9 +362,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::unique_ptr<QVTMaskKey> callerKey_;
   CommandKeys keys_;
   bool closeWithoutAsking_ = false;
-  QVTVerw* subMaintenance_ = nullptr;
-  bool subHeld_ = false;  // DVAppVerwCreate holds a reference on subMaintenance_
-  QVTVerw* buttonMaintenance_ = nullptr;  // held; the worker's
   // Close marks the window gone before it tells the caller, so that the caller's release
   // of this one (another thread) never posts to a window that is going.
   std::mutex closingMutex_;
@@ -402,6 +382,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenancePresets presets_{context_, Pages(), fields_};
   MaintenanceDocuments documents_{context_, Pages(), Parameters(), record_, keys_};
   MaintenanceLines lines_{*this};
+  CalledMaintenances called_{context_, record_};
 };
 
 // Runs a start of the main frame's call-back on the GUI thread: code 2221, 2222 or 2224

@@ -121,11 +121,11 @@ bool VerwContext::FindAppEntry(const CString& name, AppRecord& entry) { return v
 
 bool VerwContext::HasMainFrame() const { return verw_.MainFrame() != nullptr; }
 
-QVTVerw* VerwContext::OpenMaintenanceOf(const AppRecord& entry) { return verw_.OpenMaintenanceOf(entry); }
+QVTVerw* VerwContext::OpenMaintenanceOf(const AppRecord& entry) { return verw_.Called().OpenMaintenanceOf(entry); }
 
 void VerwContext::StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result,
                                          int command) {
-  verw_.StartCalledMaintenance(created, std::move(key), result, command);
+  verw_.Called().StartCalledMaintenance(created, std::move(key), result, command);
 }
 
 // ---- the record entry ----
@@ -225,7 +225,7 @@ int VerwContext::StartKeyEditorFor(const CString& application, bool wait) {
 }
 
 void VerwContext::ReleaseKeyEditor() {
-  if (QVTVerw* keyEditor = verw_.SubMaintenance()) verw_.ScriptServer()->DVAppVerwRelease(keyEditor);
+  verw_.Called().ReleaseSubMaintenance(verw_.Called().SubMaintenance());
 }
 
 PosLineEditor* VerwContext::LineEditor() { return verw_.Lines().LineEditor(); }
@@ -233,3 +233,17 @@ PosLineEditor* VerwContext::LineEditor() { return verw_.Lines().LineEditor(); }
 void VerwContext::EnterLineItems() { verw_.Lines().EnterLineItems(); }
 
 void VerwContext::ReturnToLines() { verw_.Lines().OnLineCommand(0); }
+
+// ---- the called maintenances ----
+
+CallMeBack* VerwContext::MainFrame() const { return verw_.MainFrame(); }
+
+AppWindowLink* VerwContext::OwnWindow() const { return verw_.GetWindow(); }
+
+QVTApp& VerwContext::CallerApp() { return verw_; }
+
+QVTBaseApp* VerwContext::CalledApp() const { return verw_.CalledApp(); }
+
+void VerwContext::SetCalledApp(QVTBaseApp* called) { verw_.SetCalledApp(called); }
+
+MaintenanceWait& VerwContext::Waiting() { return verw_.Waiting(); }

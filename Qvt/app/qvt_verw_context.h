@@ -16,11 +16,13 @@
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
 #include "Qvt/app/maintenance/records/record_entry.h"
+#include "Qvt/app/qvt_verw_called.h"
 
 class QVTVerw;
 
 class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext,
-                          public RecordEntryContext, public DocumentsContext {
+                          public RecordEntryContext, public DocumentsContext,
+                          public CalledMaintenancesContext {
  public:
   explicit VerwContext(QVTVerw& verw) : verw_(verw) {}
   VerwContext(const VerwContext&) = delete;
@@ -116,6 +118,14 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   PosLineEditor* LineEditor() override;
   void EnterLineItems() override;
   void ReturnToLines() override;
+
+  // ---- the called maintenances ----
+  CallMeBack* MainFrame() const override;
+  AppWindowLink* OwnWindow() const override;
+  QVTApp& CallerApp() override;
+  QVTBaseApp* CalledApp() const override;
+  void SetCalledApp(QVTBaseApp* called) override;
+  MaintenanceWait& Waiting() override;
 
  private:
   QVTVerw& verw_;

@@ -302,7 +302,7 @@ void QVTVerw::ServeRequest(int type, int a, std::intptr_t data) {
       lines_.OnLineRequest(type, a, data);
       break;
     case verwreq::kCalledEnded:
-      DropButtonMaintenance(reinterpret_cast<const void*>(data));
+      called_.DropButtonMaintenance(reinterpret_cast<const QVTApp*>(data));
       // The area gave the activation to the mask window the called maintenance ran over;
       // lines being edited take the keyboard back (the article table's maintenance from
       // the lines).

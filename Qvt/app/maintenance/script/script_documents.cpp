@@ -57,7 +57,7 @@ int MaintenanceScript::DVAppBelegNummerAnzeige() {
 }
 
 int MaintenanceScript::DVAppBelegLoad(SString& text) {
-  QVTVerw* other = verw_.SubMaintenance();
+  QVTVerw* other = verw_.Called().SubMaintenance();
   if (other == nullptr) return 1;
   QVTMask* otherMain = other->Files().MaskAt(1);
   if (otherMain == nullptr || !otherMain->IsOpenFile() || verw_.AppKind() != verwkind::kDocuments)

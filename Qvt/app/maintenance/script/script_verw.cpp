@@ -88,46 +88,37 @@ int MaintenanceScript::DVAppKeyEditor(SString application, int /*number*/) {
 QVTVerw* MaintenanceScript::DVAppVerwCreate(SString name) {
   AppRecord entry;
   if (!verw_.FindAppEntry(CString(ScriptText(name)), entry)) return nullptr;
-  QVTVerw* created = verw_.OpenMaintenanceOf(entry);
+  QVTVerw* created = verw_.Called().OpenMaintenanceOf(entry);
   if (created == nullptr) return nullptr;
-  verw_.HoldSubMaintenance(created);
+  verw_.Called().HoldSubMaintenance(created);
   if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(false);
   return created;
 }
 
 int MaintenanceScript::DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) {
-  if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
+  if (maintenance == nullptr || maintenance != verw_.Called().SubMaintenance()) return -1;
   const std::int32_t saved = verw_.GetAppMode();
   verw_.SetAppMode(verwmode::kWaitMaintenance);
-  verw_.RunSubMaintenance(kCallStartVerwalten, key != nullptr ? std::make_unique<QVTMaskKey>(*key) : nullptr);
+  verw_.Called().RunSubMaintenance(kCallStartVerwalten, key != nullptr ? std::make_unique<QVTMaskKey>(*key) : nullptr);
   verw_.SetAppMode(saved);
   return 0;
 }
 
 int MaintenanceScript::DVAppVerwErfassen(QVTVerw* maintenance) {
-  if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
+  if (maintenance == nullptr || maintenance != verw_.Called().SubMaintenance()) return -1;
   verw_.RecordLinks().Clear();
-  verw_.RunSubMaintenance(kCallStartErfassen, nullptr);
+  verw_.Called().RunSubMaintenance(kCallStartErfassen, nullptr);
   return verw_.RecordLinks().Count() > 0 ? 1 : 0;
 }
 
 int MaintenanceScript::DVAppVerwGet(QVTVerw* maintenance, QVTMask* mask) {
-  if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
+  if (maintenance == nullptr || maintenance != verw_.Called().SubMaintenance()) return -1;
   return ReadChosenRecord(mask);
 }
 
 int MaintenanceScript::DVAppVerwRelease(QVTVerw* maintenance) {
-  if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
-  {
-    std::lock_guard hold(maintenance->closingMutex_);
-    if (!maintenance->windowGone_) {
-      maintenance->SetChanged(false);  // it closes without asking
-      if (AppWindowLink* window = maintenance->GetWindow()) window->PostClose();
-    }
-  }
-  verw_.DropSubMaintenance();
-  if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(true);
-  return 0;
+  if (maintenance == nullptr || maintenance != verw_.Called().SubMaintenance()) return -1;
+  return verw_.Called().ReleaseSubMaintenance(maintenance) ? 0 : -1;
 }
 
 int MaintenanceScript::ReadChosenRecord(QVTMask* mask) {
