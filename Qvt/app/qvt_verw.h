@@ -342,9 +342,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
  private:
   // The screen report's maintenance varies key entry and saving over the same state.
   friend class QVTVerwBildschirm;
-  // The script face works the sub-maintenance, the lines and the system fields.
-  friend class MaintenanceScript;
-  MaintenanceScript script_{*this};
   void StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
                   void* shellApp);
   int Dispatch(int command);
@@ -383,6 +380,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenanceDocuments documents_{context_, Pages(), Parameters(), record_, keys_};
   MaintenanceLines lines_{*this};
   CalledMaintenances called_{context_, record_};
+  MaintenanceScript script_{context_, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
 };
 
 // Runs a start of the main frame's call-back on the GUI thread: code 2221, 2222 or 2224

@@ -247,3 +247,17 @@ QVTBaseApp* VerwContext::CalledApp() const { return verw_.CalledApp(); }
 void VerwContext::SetCalledApp(QVTBaseApp* called) { verw_.SetCalledApp(called); }
 
 MaintenanceWait& VerwContext::Waiting() { return verw_.Waiting(); }
+
+// ---- the script face ----
+
+QVTApp& VerwContext::Application() { return verw_; }
+
+AppWindowLink* VerwContext::AppWindow() const { return verw_.GetAppWindow(); }
+
+bool VerwContext::IsEnterMode() const { return verw_.IsEnterMode(); }
+
+int VerwContext::ChainApplication(int job, int subJob, SString application, SString program, SString keyText) {
+  return verw_.ChainApplication(job, subJob, std::move(application), std::move(program), std::move(keyText));
+}
+
+int VerwContext::BookLine(int line, bool reverse) { return verw_.RuleRuns().BookLine(line, reverse); }

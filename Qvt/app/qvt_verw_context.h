@@ -16,13 +16,14 @@
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
 #include "Qvt/app/maintenance/records/record_entry.h"
+#include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_verw_called.h"
 
 class QVTVerw;
 
 class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext,
                           public RecordEntryContext, public DocumentsContext,
-                          public CalledMaintenancesContext {
+                          public CalledMaintenancesContext, public ScriptContext {
  public:
   explicit VerwContext(QVTVerw& verw) : verw_(verw) {}
   VerwContext(const VerwContext&) = delete;
@@ -126,6 +127,13 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   QVTBaseApp* CalledApp() const override;
   void SetCalledApp(QVTBaseApp* called) override;
   MaintenanceWait& Waiting() override;
+
+  // ---- the script face ----
+  QVTApp& Application() override;
+  AppWindowLink* AppWindow() const override;
+  bool IsEnterMode() const override;
+  int ChainApplication(int job, int subJob, SString application, SString program, SString keyText) override;
+  int BookLine(int line, bool reverse) override;
 
  private:
   QVTVerw& verw_;
