@@ -104,8 +104,6 @@ inline constexpr int kLineFunction2 = 4;
 inline constexpr int kLineFunction3 = 5;
 inline constexpr int kWindowCommand = 6;
 inline constexpr int kTextLines = 7;  // data: a text the request owns (TakeOwnedText)
-inline constexpr int kInfoBox = 14;
-inline constexpr int kButton = 15;
 inline constexpr int kCommand = 16;
 inline constexpr int kEditLineField = 21;
 inline constexpr int kLineFieldChanged = 22;
@@ -116,8 +114,6 @@ inline constexpr int kLineFunction5 = 27;
 inline constexpr int kLineFunction6 = 28;
 // The record of a change for a script is read again before the user edits it.
 inline constexpr int kRereadForChange = 29;
-// A maintenance this one started has handed its result (data: that maintenance).
-inline constexpr int kCalledEnded = 30;
 // The key editor of a take-over of lines has ended: a = 1 with the chosen document's
 // position in data, 0 without a choice.
 inline constexpr int kTakeOverLines = 31;
@@ -195,7 +191,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Opens the file set; the application has line items when it has a position mask.
   bool OpenApp(const CString& name, bool design) override;
   void Close() override;
-  AppWindowLink* GetAppWindow() const override;
   bool IsChanged() const override;
   int CanClose(int quiet) override;
   // Closing everything closes the maintenance only while its window takes input: a

@@ -111,6 +111,16 @@ void VerwContext::PostRequest(int type, int a, std::intptr_t data) {
   verw_.PostRequest(kRequestRunAlways, type, a, data);
 }
 
+void VerwContext::CalledEnded(const QVTApp* ended) {
+  verw_.PostWork(kRequestRunAlways, [&verw = verw_, ended] {
+    verw.Called().DropButtonMaintenance(ended);
+    // The area gave the activation to the mask window the called maintenance ran over;
+    // lines being edited take the keyboard back (the article table's maintenance from the
+    // lines).
+    verw.Lines().ActivateLineWindow();
+  });
+}
+
 void VerwContext::PostChosenLineRecord(int type, std::int64_t link) { verw_.Lines().PostChosenLineRecord(type, link); }
 
 void VerwContext::ReleaseWaiter(int answer) {

@@ -70,6 +70,7 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   void OnFieldChanged(DBFieldBase* field, bool enterKey) override;
   int OnRecordCommand(int command) override;
   void PostRequest(int type, int a, std::intptr_t data) override;
+  void CalledEnded(const QVTApp* ended) override;
   void PostChosenLineRecord(int type, std::int64_t link) override;
   bool FindAppEntry(const CString& name, AppRecord& entry) override;
   bool HasMainFrame() const override;
