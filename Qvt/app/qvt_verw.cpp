@@ -95,8 +95,7 @@ QVTVerw::QVTVerw() : storesSeen_(qvtdb::StoreUnit::CommittedStores()) {
 
 QVTVerw::~QVTVerw() {
   script_.DropInfoLists();
-  DropSubMaintenance();
-  DropButtonMaintenance(nullptr);
+  called_.DropAll();
   if (wait_ != nullptr) wait_->CancelAll();
   if (record_.callerApp != nullptr) record_.callerApp->Release();
 }
@@ -470,8 +469,7 @@ void QVTVerw::Close() {
   if (callerWindow_ != nullptr) callerWindow_->EnableWindow(true);
   callerWindow_ = nullptr;
   if (wait_ != nullptr) wait_->CancelAll();  // a waiting script is told, never left waiting
-  DropSubMaintenance();
-  DropButtonMaintenance(nullptr);
+  called_.DropAll();
   if (GetAppMode() == verwmode::kChange && record_.lockState == 0) records_.EndChangeLock();
   {
     std::lock_guard hold(ownedMutex_);

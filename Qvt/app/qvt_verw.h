@@ -36,6 +36,7 @@
 #include "Qvt/app/maintenance/records/record_state.h"
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_app.h"
+#include "Qvt/app/qvt_verw_called.h"
 #include "Qvt/app/qvt_verw_context.h"
 
 class MaintenanceWindow;
@@ -103,8 +104,6 @@ inline constexpr int kLineFunction2 = 4;
 inline constexpr int kLineFunction3 = 5;
 inline constexpr int kWindowCommand = 6;
 inline constexpr int kTextLines = 7;  // data: a text the request owns (TakeOwnedText)
-inline constexpr int kInfoBox = 14;
-inline constexpr int kButton = 15;
 inline constexpr int kCommand = 16;
 inline constexpr int kEditLineField = 21;
 inline constexpr int kLineFieldChanged = 22;
@@ -115,8 +114,6 @@ inline constexpr int kLineFunction5 = 27;
 inline constexpr int kLineFunction6 = 28;
 // The record of a change for a script is read again before the user edits it.
 inline constexpr int kRereadForChange = 29;
-// A maintenance this one started has handed its result (data: that maintenance).
-inline constexpr int kCalledEnded = 30;
 // The key editor of a take-over of lines has ended: a = 1 with the chosen document's
 // position in data, 0 without a choice.
 inline constexpr int kTakeOverLines = 31;
@@ -194,7 +191,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Opens the file set; the application has line items when it has a position mask.
   bool OpenApp(const CString& name, bool design) override;
   void Close() override;
-  AppWindowLink* GetAppWindow() const override;
   bool IsChanged() const override;
   int CanClose(int quiet) override;
   // Closing everything closes the maintenance only while its window takes input: a
@@ -233,10 +229,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void CloseMaintenance();
 
   // ---- the record work of the modes (the collaborators of maintenance/) ----
-  // Opens the key editor of the application list entry application (main frame 2223)
-  // and starts it (2224) as this one's sub-maintenance; with wait, waits for the user's
-  // choice (its link lands on the record-link stack) and releases it. False when there
-  // is no such entry or no key editor was made.
+  // The key editor of application started as the sub-maintenance
+  // (CalledMaintenances::StartKeyEditorFor); tests replace it.
   virtual int StartKeyEditorFor(const CString& application, bool wait);
   virtual int OnKeyEntryCommand(int command);
   // The field commands and the page check of the entry modes; the look-ups and the key
@@ -249,11 +243,12 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The reversal of the stored document before it changes: 117 when cancelled, 0 when
   // it failed (the change must stop), else the store's answer (163).
   virtual int StornoDocument();
-  // The maintenance this one started for a script or a take-over (DVAppVerwCreate).
-  void SetSubMaintenance(QVTVerw* other) { subMaintenance_ = other; }
-  QVTVerw* SubMaintenance() const { return subMaintenance_; }
-  // The document function of the document read (its job field), 0 without one.
-  std::int32_t DocumentFunction() const { return record_.docFunction; }
+  // The maintenances this one started and holds: the sub-maintenance of a script, a
+  // take-over or a key editor, and the one a button, a look-up or a line opened.
+  CalledMaintenances& Called() { return called_; }
+  // Closes the maintenance without asking, unless its window has gone already: the one
+  // that held it as its sub-maintenance has let it go.
+  void CloseReleased();
   // ---- the line items (lines/) ----
   // The line modes, the line window and the line operations of scripts are the lines'.
   MaintenanceLines& Lines() { return lines_; }
@@ -309,18 +304,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual MainMaskRights MainRights() const;
   // The application list entry of name; false when there is none.
   virtual bool FindAppEntry(const CString& name, AppRecord& entry);
-  // Starts the sub-maintenance through the main frame (code 2221 or 2222) and waits for
-  // it: 163 when it ended with a record, 117 when it was cancelled or went away.
-  int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait = true);
-  // Holds other as the sub-maintenance (counted), giving up the one held before.
-  void HoldSubMaintenance(QVTVerw* other);
-  // The maintenance of entry, opened through the main frame (2220); null without a main
-  // frame or when none was made.
-  QVTVerw* OpenMaintenanceOf(const AppRecord& entry);
-  // Starts created (opened by OpenMaintenanceOf) for this one (2221) with result as its
-  // result code, held as the called application until it has handed its result; key is
-  // given away to it, command (0: none) posted to it after the start.
-  void StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result, int command);
   // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
   // first, so that closing is not held by it; the caller gets resultCode when the
   // window has closed (Close), with the record link when a record was chosen.
@@ -347,13 +330,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual void ResetRecords();
   // The maintenance ended with a chosen record for its caller.
   bool HandsRecord() const { return handRecord_; }
-  // Gives up the hold on the sub-maintenance (release, close, destruction).
-  void DropSubMaintenance();
-  // The maintenance a mask button, a key look-up or a line opened, held as the called
-  // application until it has handed its result (ended: that maintenance; null gives it
-  // up whatever it is).
-  void HoldButtonMaintenance(QVTVerw* other);
-  void DropButtonMaintenance(const void* ended);
   // The record link handed to the caller when this maintenance ends; none without a
   // record or when the maintenance was cancelled.
   virtual std::unique_ptr<std::int64_t> ResultLink() const;
@@ -361,9 +337,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
  private:
   // The screen report's maintenance varies key entry and saving over the same state.
   friend class QVTVerwBildschirm;
-  // The script face works the sub-maintenance, the lines and the system fields.
-  friend class MaintenanceScript;
-  MaintenanceScript script_{*this};
   void StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
                   void* shellApp);
   int Dispatch(int command);
@@ -381,9 +354,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   std::unique_ptr<QVTMaskKey> callerKey_;
   CommandKeys keys_;
   bool closeWithoutAsking_ = false;
-  QVTVerw* subMaintenance_ = nullptr;
-  bool subHeld_ = false;  // DVAppVerwCreate holds a reference on subMaintenance_
-  QVTVerw* buttonMaintenance_ = nullptr;  // held; the worker's
   // Close marks the window gone before it tells the caller, so that the caller's release
   // of this one (another thread) never posts to a window that is going.
   std::mutex closingMutex_;
@@ -402,8 +372,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   EntryFields fields_{context_, Pages(), record_.pageIndex};
   MaintenanceLookups lookups_{context_, Pages(), record_, records_};
   MaintenancePresets presets_{context_, Pages(), fields_};
-  MaintenanceDocuments documents_{*this, record_, keys_};
+  MaintenanceDocuments documents_{context_, Pages(), Parameters(), record_, keys_};
   MaintenanceLines lines_{*this};
+  CalledMaintenances called_{context_, record_};
+  MaintenanceScript script_{context_, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
 };
 
 // Runs a start of the main frame's call-back on the GUI thread: code 2221, 2222 or 2224

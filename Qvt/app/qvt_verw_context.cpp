@@ -3,7 +3,9 @@
 
 #include <utility>
 
+#include "Dvrun/host/cell.h"
 #include "Qvt/app/app_closing.h"
+#include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_field_change.h"
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/maintenance_window.h"
@@ -40,7 +42,7 @@ void VerwContext::SetChanged(bool changed) { verw_.SetChanged(changed); }
 
 void VerwContext::SendClose() { verw_.SendClose(); }
 
-void VerwContext::PrintWithDefaultForm(bool preview) { verw_.Documents().PrintWithDefaultForm(preview); }
+void VerwContext::PrintWithDefaultForm(bool preview) { PrintRecordForm(preview); }
 
 // ---- the field commands ----
 
@@ -109,6 +111,16 @@ void VerwContext::PostRequest(int type, int a, std::intptr_t data) {
   verw_.PostRequest(kRequestRunAlways, type, a, data);
 }
 
+void VerwContext::CalledEnded(const QVTApp* ended) {
+  verw_.PostWork(kRequestRunAlways, [&verw = verw_, ended] {
+    verw.Called().DropButtonMaintenance(ended);
+    // The area gave the activation to the mask window the called maintenance ran over;
+    // lines being edited take the keyboard back (the article table's maintenance from the
+    // lines).
+    verw.Lines().ActivateLineWindow();
+  });
+}
+
 void VerwContext::PostChosenLineRecord(int type, std::int64_t link) { verw_.Lines().PostChosenLineRecord(type, link); }
 
 void VerwContext::ReleaseWaiter(int answer) {
@@ -119,11 +131,11 @@ bool VerwContext::FindAppEntry(const CString& name, AppRecord& entry) { return v
 
 bool VerwContext::HasMainFrame() const { return verw_.MainFrame() != nullptr; }
 
-QVTVerw* VerwContext::OpenMaintenanceOf(const AppRecord& entry) { return verw_.OpenMaintenanceOf(entry); }
+QVTVerw* VerwContext::OpenMaintenanceOf(const AppRecord& entry) { return verw_.Called().OpenMaintenanceOf(entry); }
 
 void VerwContext::StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result,
                                          int command) {
-  verw_.StartCalledMaintenance(created, std::move(key), result, command);
+  verw_.Called().StartCalledMaintenance(created, std::move(key), result, command);
 }
 
 // ---- the record entry ----
@@ -175,3 +187,87 @@ void VerwContext::EndForCaller(int answer) { verw_.EndForCaller(answer); }
 void VerwContext::ClearLineRows() { verw_.Lines().ClearLineRows(); }
 
 void VerwContext::FillEntryKeys(bool mayStore) { verw_.FillEntryKeys(mayStore); }
+
+// ---- the documents ----
+
+DField* VerwContext::SystemField(const char* symbol) {
+  std::int32_t place = 0;
+  std::int32_t index = 0;
+  return verw_.Files().FindAppSymbol(symbol, 0, &place, &index);
+}
+
+bool VerwContext::NoLines() const { return verw_.NoLines(); }
+
+bool VerwContext::NoReferenceOption() const { return verw_.NoReferenceOption(); }
+
+QVTMask* VerwContext::ReferenceMask() { return verw_.ReferenceMask(); }
+
+void VerwContext::SumDocument() { verw_.Positions().beleg_summe(); }
+
+void VerwContext::BookLines(int from, bool reverse) { verw_.RuleRuns().BookLines(from, reverse); }
+
+void VerwContext::TellReferenceMask(const CString& name) {
+  if (QVTPrintDoc* document = verw_.GetMask()) {
+    document->SetStringVariable(kVarTempString, name);
+    document->Variable(kVarTempReal).real = 0;
+  }
+}
+
+int VerwContext::FieldCommand(int command) { return verw_.Fields().OnCommand(command); }
+
+int VerwContext::CanClose(int quiet) { return verw_.CanClose(quiet); }
+
+void VerwContext::SetDocumentChangeMode(bool on) { verw_.Closing().SetDocumentChangeMode(on); }
+
+int VerwContext::StornoDocument() { return verw_.StornoDocument(); }
+
+void VerwContext::CloseMaintenance() { verw_.CloseMaintenance(); }
+
+void VerwContext::PrintRecordForm(bool preview) {
+  // Without a job the print takes the job of sub-job 33 itself and outputs the record as a
+  // screen page; handing that job over would print it as a job of its own, which outputs
+  // none of the form's record groups.
+  if (RunningAppShell* shell = GetRunningAppShell()) shell->PrintRecordForm(verw_, nullptr, preview);
+}
+
+int VerwContext::StartKeyEditorFor(const CString& application, bool wait) {
+  return verw_.StartKeyEditorFor(application, wait);
+}
+
+void VerwContext::ReleaseKeyEditor() {
+  verw_.Called().ReleaseSubMaintenance(verw_.Called().SubMaintenance());
+}
+
+PosLineEditor* VerwContext::LineEditor() { return verw_.Lines().LineEditor(); }
+
+void VerwContext::EnterLineItems() { verw_.Lines().EnterLineItems(); }
+
+void VerwContext::ReturnToLines() { verw_.Lines().OnLineCommand(0); }
+
+// ---- the called maintenances ----
+
+CallMeBack* VerwContext::MainFrame() const { return verw_.MainFrame(); }
+
+AppWindowLink* VerwContext::OwnWindow() const { return verw_.GetWindow(); }
+
+QVTApp& VerwContext::CallerApp() { return verw_; }
+
+QVTBaseApp* VerwContext::CalledApp() const { return verw_.CalledApp(); }
+
+void VerwContext::SetCalledApp(QVTBaseApp* called) { verw_.SetCalledApp(called); }
+
+MaintenanceWait& VerwContext::Waiting() { return verw_.Waiting(); }
+
+// ---- the script face ----
+
+QVTApp& VerwContext::Application() { return verw_; }
+
+AppWindowLink* VerwContext::AppWindow() const { return verw_.GetAppWindow(); }
+
+bool VerwContext::IsEnterMode() const { return verw_.IsEnterMode(); }
+
+int VerwContext::ChainApplication(int job, int subJob, SString application, SString program, SString keyText) {
+  return verw_.ChainApplication(job, subJob, std::move(application), std::move(program), std::move(keyText));
+}
+
+int VerwContext::BookLine(int line, bool reverse) { return verw_.RuleRuns().BookLine(line, reverse); }

@@ -11,15 +11,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "Qvt/app/maintenance/documents/maintenance_documents.h"
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
 #include "Qvt/app/maintenance/records/record_entry.h"
+#include "Qvt/app/maintenance/script/maintenance_script.h"
+#include "Qvt/app/qvt_verw_called.h"
 
 class QVTVerw;
 
 class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext,
-                          public RecordEntryContext {
+                          public RecordEntryContext, public DocumentsContext,
+                          public CalledMaintenancesContext, public ScriptContext {
  public:
   explicit VerwContext(QVTVerw& verw) : verw_(verw) {}
   VerwContext(const VerwContext&) = delete;
@@ -66,6 +70,7 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   void OnFieldChanged(DBFieldBase* field, bool enterKey) override;
   int OnRecordCommand(int command) override;
   void PostRequest(int type, int a, std::intptr_t data) override;
+  void CalledEnded(const QVTApp* ended) override;
   void PostChosenLineRecord(int type, std::int64_t link) override;
   bool FindAppEntry(const CString& name, AppRecord& entry) override;
   bool HasMainFrame() const override;
@@ -95,6 +100,41 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   void RestartFunction() override;
   void EndForCaller(int answer) override;
   void ClearLineRows() override;
+
+  // ---- the documents ----
+  DField* SystemField(const char* symbol) override;
+  bool NoLines() const override;
+  bool NoReferenceOption() const override;
+  QVTMask* ReferenceMask() override;
+  void SumDocument() override;
+  void BookLines(int from, bool reverse) override;
+  void TellReferenceMask(const CString& name) override;
+  int FieldCommand(int command) override;
+  int CanClose(int quiet) override;
+  void SetDocumentChangeMode(bool on) override;
+  int StornoDocument() override;
+  void CloseMaintenance() override;
+  void PrintRecordForm(bool preview) override;
+  int StartKeyEditorFor(const CString& application, bool wait) override;
+  void ReleaseKeyEditor() override;
+  PosLineEditor* LineEditor() override;
+  void EnterLineItems() override;
+  void ReturnToLines() override;
+
+  // ---- the called maintenances ----
+  CallMeBack* MainFrame() const override;
+  AppWindowLink* OwnWindow() const override;
+  QVTApp& CallerApp() override;
+  QVTBaseApp* CalledApp() const override;
+  void SetCalledApp(QVTBaseApp* called) override;
+  MaintenanceWait& Waiting() override;
+
+  // ---- the script face ----
+  QVTApp& Application() override;
+  AppWindowLink* AppWindow() const override;
+  bool IsEnterMode() const override;
+  int ChainApplication(int job, int subJob, SString application, SString program, SString keyText) override;
+  int BookLine(int line, bool reverse) override;
 
  private:
   QVTVerw& verw_;

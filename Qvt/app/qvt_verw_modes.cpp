@@ -200,8 +200,6 @@ bool QVTVerw::OnWindowCommand(int command, int /*data*/) {
 
 // ---- the window's questions ----
 
-AppWindowLink* QVTVerw::GetAppWindow() const { return QVTApp::GetAppWindow(); }
-
 CString QVTVerw::GetCaption() {
   MaintenanceWindow* window = Window();
   return window != nullptr ? window->BaseTitle() : CString();
@@ -280,12 +278,6 @@ void QVTVerw::ServeRequest(int type, int a, std::intptr_t data) {
       if (text != nullptr && type == verwreq::kLineText) lines_.TakeLineText(*text);
       break;
     }
-    case verwreq::kInfoBox:
-      lookups_.OnInfoBox(reinterpret_cast<CPrintItem*>(data));
-      break;
-    case verwreq::kButton:
-      lookups_.OnButton(reinterpret_cast<CPrintItem*>(data));
-      break;
     case verwreq::kCommand:
       OnFunctionKey(a, static_cast<int>(data));
       break;
@@ -300,13 +292,6 @@ void QVTVerw::ServeRequest(int type, int a, std::intptr_t data) {
     case verwreq::kLineTextChosen:
     case verwreq::kLineSecondChosen:
       lines_.OnLineRequest(type, a, data);
-      break;
-    case verwreq::kCalledEnded:
-      DropButtonMaintenance(reinterpret_cast<const void*>(data));
-      // The area gave the activation to the mask window the called maintenance ran over;
-      // lines being edited take the keyboard back (the article table's maintenance from
-      // the lines).
-      lines_.ActivateLineWindow();
       break;
     case verwreq::kRereadForChange:
       records_.ReadAgainForChange();
@@ -346,8 +331,11 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
       CPrintData* served = data != nullptr && data->GetCoField() != nullptr ? data->GetCoField() : data;
       if (served != nullptr && served->GetLinkedField() != nullptr) Pages().FocusField(served->GetLinkedField());
-      PostRequest(kRequestRunAlways, code == fieldcode::kPushButton ? verwreq::kButton : verwreq::kInfoBox, 0,
-                  reinterpret_cast<std::intptr_t>(item));
+      // The button's script or the box's list runs on the worker.
+      if (code == fieldcode::kPushButton)
+        PostWork(kRequestRunAlways, [this, item] { lookups_.OnButton(item); });
+      else
+        PostWork(kRequestRunAlways, [this, item] { lookups_.OnInfoBox(item); });
       return QVTApp::Call(code, first, second);
     }
     case ObjectRegistry::kIdleCode:
@@ -365,12 +353,12 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       return QVTApp::Call(code, first, second);
     case kVerwResultDone: {
       // A maintenance this one started has ended; the record link is this one's now.
-      if (second != nullptr) PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
+      if (second != nullptr) context_.CalledEnded(static_cast<const QVTApp*>(second));
       lookups_.TakeChosenRecord(std::unique_ptr<std::int64_t>(static_cast<std::int64_t*>(first)));
       return 1;
     }
     case kVerwResultCancelled:
-      if (second != nullptr) PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
+      if (second != nullptr) context_.CalledEnded(static_cast<const QVTApp*>(second));
       if (HasWaiter()) {
         wait_->Release(kVerwResultCancelled);
         return 1;

@@ -97,7 +97,7 @@ std::string VerwLines::Trimmed(const char* text) {
 bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText, int resultCode, int command) {
   AppRecord entry;
   if (file == nullptr || verw.MainFrame() == nullptr || !verw.FindAppEntry(file->TableName(), entry)) return false;
-  QVTVerw* created = verw.OpenMaintenanceOf(entry);
+  QVTVerw* created = verw.Called().OpenMaintenanceOf(entry);
   if (created == nullptr) return false;
   std::unique_ptr<QVTMaskKey> key;
   if (!Trimmed(keyText.c_str()).empty() && file->IsOpenFile() && file->KeyFields().KeyCount() > 0) {
@@ -112,7 +112,7 @@ bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText,
   }
   // Held as the called application until it hands its result, as a key look-up's
   // maintenance: its window may close it meanwhile.
-  verw.StartCalledMaintenance(*created, std::move(key), resultCode, command);
+  verw.Called().StartCalledMaintenance(*created, std::move(key), resultCode, command);
   return true;
 }
 // The maintenance commands of line mode: false when refused.

@@ -255,7 +255,7 @@ class DocumentModes : public DocumentMaintenance {
 TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
   Read("500");
   ASSERT_EQ(verw_->Record().status, 2);
-  ASSERT_EQ(verw_->DocumentFunction(), 1);
+  ASSERT_EQ(verw_->Record().docFunction, 1);
   ASSERT_NE(OperationsOf(*verw_)->LockedDocument(), 0);
   for (const int answer : {0, kVerwResultCancelled}) {
     SCOPED_TRACE(answer);
@@ -386,7 +386,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   ASSERT_TRUE(other->OpenApp("BK", false));
   SString missing("404");
   EXPECT_EQ(verw_->ScriptServer()->DVAppBelegLoad(missing), 1);  // no maintenance created for it
-  verw_->SetSubMaintenance(other.get());
+  verw_->Called().HoldSubMaintenance(other.get());
   SString tooLong("123456789012");
   EXPECT_LT(verw_->ScriptServer()->DVAppBelegLoad(tooLong), 0);
   EXPECT_NE(verw_->ScriptServer()->DVAppBelegLoad(missing), 0);
@@ -400,7 +400,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
     EXPECT_TRUE(shell_.messages.empty());
   }
   EXPECT_EQ(positions->Lines().Count(), 0);
-  verw_->SetSubMaintenance(nullptr);
+  verw_->Called().DropSubMaintenance();
   other->CloseAll();
 
   // With hook 7 agreeing, the lines are appended behind the lines there are.
@@ -417,7 +417,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
       new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
   source->Create(9, false);
   ASSERT_TRUE(source->OpenApp("BK", false));
-  taker->SetSubMaintenance(source.get());
+  taker->Called().HoldSubMaintenance(source.get());
   QVTMask* lines = taker->Files().MaskAt(2);
   lines->Lines().Clear();
   SString first("500");
@@ -425,7 +425,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   EXPECT_EQ(lines->Lines().Count(), 2);
   EXPECT_EQ(taker->ScriptServer()->DVAppBelegLoad(found), 0);
   EXPECT_EQ(lines->Lines().Count(), 3);
-  taker->SetSubMaintenance(nullptr);
+  taker->Called().DropSubMaintenance();
   source->CloseAll();
   taker->CloseAll();
 }

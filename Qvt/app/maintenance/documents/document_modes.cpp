@@ -9,15 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "Dvrun/host/cell.h"
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/maintenance/documents/maintenance_documents.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvtappl/app/app_parameters.h"
 #include "Qvtappl/fields/dfield.h"
-#include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/mask_key_chain.h"
 #include "Qvtappl/mask/mask_line_store.h"
@@ -62,43 +61,43 @@ long NumberOf(const DField* field) {
 
 }  // namespace
 
-long MaintenanceDocuments::DocParameter(const char* symbol) const { return NumberOf(verw_.Parameters().DocumentParameter(symbol)); }
+long MaintenanceDocuments::DocParameter(const char* symbol) const { return NumberOf(parameters_.DocumentParameter(symbol)); }
 
 bool MaintenanceDocuments::DocumentLockedForFunction() const {
-  const qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  return documents != nullptr && documents->LockedDocument() != 0 && record_.docFunction == verw_.FunctionNumber();
+  const qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
+  return documents != nullptr && documents->LockedDocument() != 0 && record_.docFunction == context_.FunctionNumber();
 }
 
-bool MaintenanceDocuments::NoReferenceFlag() const { return verw_.NoReferenceOption(); }
+bool MaintenanceDocuments::NoReferenceFlag() const { return context_.NoReferenceOption(); }
 
 void MaintenanceDocuments::SetReversal(bool on) {
-  if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_)) documents->SetReversal(on);
+  if (qvtdocs::DocumentOperations* documents = context_.DocumentOperations()) documents->SetReversal(on);
 }
 
 // ---- the state of key entry ----
 
 void MaintenanceDocuments::ResetDocumentState() {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   // No document is held any more: neither its link nor the counter's lock.
   if (documents != nullptr) documents->SetLockedDocument(0);
-  QVTMask* main = verw_.Files().MaskAt(1);
+  QVTMask* main = context_.MaskAt(1);
   const bool open = main != nullptr && main->IsOpenFile();
   // The document number comes from the counter, so its field is marked as not typed into.
-  if (DField* number = open ? verw_.KeyFieldOf(1) : nullptr) number->SetFlag(kFieldFlagNotEditable);
+  if (DField* number = open ? context_.KeyFieldOf(1) : nullptr) number->SetFlag(kFieldFlagNotEditable);
   // The number field shows the number the next new document gets; the counter is read
   // without being held. Function 0 has no counter to read.
-  if (open && verw_.FunctionNumber() > 0) {
-    verw_.Parameters().bn_get();
-    verw_.Parameters().bn_unlock();
-    const CString next = verw_.Parameters().CurrentDocumentNumber();
+  if (open && context_.FunctionNumber() > 0) {
+    parameters_.bn_get();
+    parameters_.bn_unlock();
+    const CString next = parameters_.CurrentDocumentNumber();
     if (documents != nullptr) documents->TakeNextNumber(next);
-    if (DField* number = verw_.KeyFieldOf(1)) number->Copy(next.c_str());
+    if (DField* number = context_.KeyFieldOf(1)) number->Copy(next.c_str());
   } else {
-    verw_.Parameters().bn_unlock();
+    parameters_.bn_unlock();
   }
   // Key entry starts in the function's key path ("pafeld", counted from 0); a path the
   // mask does not have is stored back as its last one.
-  if (DField* path = verw_.Parameters().DocumentParameter("pafeld"); path != nullptr && open) {
+  if (DField* path = parameters_.DocumentParameter("pafeld"); path != nullptr && open) {
     const std::int32_t keys = main->KeyFields().KeyCount();
     std::int32_t first = path->GetData() != nullptr ? std::atoi(path->GetData()) : 0;
     if (keys > 0 && first >= keys) {
@@ -108,39 +107,39 @@ void MaintenanceDocuments::ResetDocumentState() {
     if (keys > 0) record_.keyNumber = std::max(first, 0) + 1;
   }
   // A new document is one of the current function (the head's job field).
-  if (open) main->SetJobA(verw_.FunctionNumber());
+  if (open) main->SetJobA(context_.FunctionNumber());
 }
 
 // ---- starting ----
 
 bool MaintenanceDocuments::ArticleMaskPresent() {
-  if (verw_.Files().RoleMask(kFileArticles) != nullptr) return true;
+  if (context_.RoleMask(kFileArticles) != nullptr) return true;
   // Checked before the document is touched (no lock, no reversal): only this
   // application ends.
-  QVTMessageBox(kTextNoArticleMask, kMbIconStop, verw_.BaseWindow());
-  verw_.Reset();
-  verw_.CloseMaintenance();
+  QVTMessageBox(kTextNoArticleMask, kMbIconStop, context_.MessageParent());
+  context_.Reset();
+  context_.CloseMaintenance();
   return false;
 }
 
 bool MaintenanceDocuments::StartDocumentChange(int command) {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  QVTMask* main = verw_.Files().MaskAt(1);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
+  QVTMask* main = context_.MaskAt(1);
   if (documents == nullptr || main == nullptr) return false;
   const bool locked = documents->LockedDocument() != 0;
   // The key as typed when the change was asked for: the lock below reads the document
   // again, which puts its stored key back into the fields.
   const std::string typed = TypedDocumentKey();
   const long kind = DocParameter("pabelegart");
-  if (kind != 0 && locked && (record_.keyField != verw_.KeyFieldOf(1) || (kind & kKindRestricted) != 0) &&
-      record_.docFunction != (kind & 0x0F) && record_.docFunction != verw_.FunctionNumber()) {
-    verw_.ShowNumbered(kMessageWrongFunction);
+  if (kind != 0 && locked && (record_.keyField != context_.KeyFieldOf(1) || (kind & kKindRestricted) != 0) &&
+      record_.docFunction != (kind & 0x0F) && record_.docFunction != context_.FunctionNumber()) {
+    context_.ShowNumbered(kMessageWrongFunction, CString());
     return false;
   }
-  if (locked && DocParameter("pasperrenachfibu") != 0 && record_.docFunction == verw_.FunctionNumber() &&
-      (NumberOf(verw_.JobFields().JobField(kIdentityBooked)) == 2 || NumberOf(verw_.JobFields().JobField(kIdentityTransfered)) != 0)) {
-    const DField* name = verw_.Parameters().DocumentParameter("paname");
-    verw_.ShowNumbered(kMessageBooked, name != nullptr && name->GetData() != nullptr ? name->GetData() : "");
+  if (locked && DocParameter("pasperrenachfibu") != 0 && record_.docFunction == context_.FunctionNumber() &&
+      (NumberOf(context_.JobField(kIdentityBooked)) == 2 || NumberOf(context_.JobField(kIdentityTransfered)) != 0)) {
+    const DField* name = parameters_.DocumentParameter("paname");
+    context_.ShowNumbered(kMessageBooked, name != nullptr && name->GetData() != nullptr ? name->GetData() : "");
     return false;
   }
   if (locked) {
@@ -150,40 +149,40 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
       // Another reference chosen for the stored document: "pakdwechsel" 1 allows it for
       // documents of another function, 2 and more also for the function's own.
       const long change = DocParameter("pakdwechsel");
-      const bool own = record_.docFunction == verw_.FunctionNumber();
+      const bool own = record_.docFunction == context_.FunctionNumber();
       if (!((change != 0 && !own) || (change > 1 && own))) {
-        verw_.ShowNumbered(kMessageReferenceChange, verw_.GetMaskName(record_.keyMask));
+        context_.ShowNumbered(kMessageReferenceChange, context_.GetMaskName(record_.keyMask));
         main->UnLockCurrent();
         return false;
       }
-      verw_.SetCopy(*main, 1, 0);
+      context_.SetCopy(*main, 1, 0);
     }
   }
   if (record_.keyMask == main) {
-    verw_.SetCopy(*main, 1, kDocumentCopyRules);
+    context_.SetCopy(*main, 1, kDocumentCopyRules);
     const long single = DocParameter("paeinzelbeleg");
-    if (single != 0 && NumberOf(verw_.JobFields().JobField(kIdentityBooked)) != 0 && main->GetOldKey(1) != nullptr)
+    if (single != 0 && NumberOf(context_.JobField(kIdentityBooked)) != 0 && main->GetOldKey(1) != nullptr)
       documents->SetPendingKey(CString(main->GetOldKey(1), static_cast<std::size_t>(main->GetKeylen(1))));
   }
-  verw_.Pages().EnableControls(false, nullptr);
+  pages_.EnableControls(false, nullptr);
   if (!NoReferenceFlag() && !DocumentKeyConfirmed(typed)) {
     // The document would start under a key the user typed but never read: its record,
     // its reference and its reversal would not be the ones shown.
-    QVTMessageBox(kTextKeyNotConfirmed, kMbIconExclamation, verw_.BaseWindow());
-    verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
+    QVTMessageBox(kTextKeyNotConfirmed, kMbIconExclamation, context_.MessageParent());
+    context_.RestartFunction();
     return true;
   }
   if (record_.keyNumber <= main->GetMainKeys() || main->GetMainKeys() == 0) ReadReference();
   documents->LoadDocumentLines();
   if (DocParameter("paeinzelbeleg") != record_.docFunction) documents->SetPendingKey(CString());
   bool changeMode = false;
-  if (locked && record_.docFunction == verw_.FunctionNumber()) {
+  if (locked && record_.docFunction == context_.FunctionNumber()) {
     // A change of a stored document is its reversal and a new booking: the change starts
     // only when the reversal was booked.
-    const int reversal = verw_.StornoDocument();
+    const int reversal = context_.StornoDocument();
     if (reversal != kVerwResultDone) {
-      if (reversal != kVerwResultCancelled) QVTMessageBox(kTextReversalFailed, kMbIconExclamation, verw_.BaseWindow());
-      verw_.StartKeyEntry();  // the document stays read and locked
+      if (reversal != kVerwResultCancelled) QVTMessageBox(kTextReversalFailed, kMbIconExclamation, context_.MessageParent());
+      context_.StartKeyEntry();  // the document stays read and locked
       return true;
     }
     changeMode = true;
@@ -196,11 +195,11 @@ QVTMask* MaintenanceDocuments::ConfirmedKeyMask(std::int32_t& path) {
   // The reference record's key when one was read through the reference key path, else
   // the document's own stored key of that path. A failed read leaves the reference table
   // without a current record.
-  QVTMask* main = verw_.Files().MaskAt(1);
+  QVTMask* main = context_.MaskAt(1);
   const bool reference = record_.keyMask != nullptr && record_.keyMask != main && record_.keyMask->IsOpenFile() && record_.keyMask->GetCurrent() != 0;
   QVTMask* confirmed = reference ? record_.keyMask : main;
   path = reference ? record_.keyNumberInMask : record_.keyNumber;
-  if (confirmed == nullptr || !confirmed->IsOpenFile() || verw_.KeyFieldOf(record_.keyNumber) == nullptr || path < 1 ||
+  if (confirmed == nullptr || !confirmed->IsOpenFile() || context_.KeyFieldOf(record_.keyNumber) == nullptr || path < 1 ||
       path > confirmed->KeyFields().KeyCount())
     return nullptr;
   return confirmed;
@@ -208,25 +207,25 @@ QVTMask* MaintenanceDocuments::ConfirmedKeyMask(std::int32_t& path) {
 
 std::string MaintenanceDocuments::TypedDocumentKey() {
   // What is still in the focused field counts as typed.
-  if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().ControlCall(window->FocusControl(), fieldcode::kStore);
+  if (MaintenanceWindow* window = context_.Window()) pages_.ControlCall(window->FocusControl(), fieldcode::kStore);
   std::int32_t path = 0;
   QVTMask* confirmed = ConfirmedKeyMask(path);
   if (confirmed == nullptr) return std::string();
   // The very bytes a read by Enter would search with, with room for the longest key.
   std::string typed(static_cast<std::size_t>(kMaskKeyBufferSize + kMaxKeyLength + 4), '\0');
-  if (confirmed == verw_.Files().MaskAt(1)) {
+  if (confirmed == context_.MaskAt(1)) {
     const QVTMaskKey key(*confirmed, path);
     if (key.GetKey() != nullptr)
       std::memcpy(typed.data(), key.GetKey(), static_cast<std::size_t>(std::clamp(key.GetLen(), 0, kMaskKeyBufferSize)));
   } else {
-    mountkey(*confirmed, verw_.KeyFieldOf(record_.keyNumber), typed.data());
+    mountkey(*confirmed, context_.KeyFieldOf(record_.keyNumber), typed.data());
   }
   return typed;
 }
 
 bool MaintenanceDocuments::DocumentKeyConfirmed(const std::string& typed) {
   // The focused field's text goes into its field again, over the document read anew.
-  if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().ControlCall(window->FocusControl(), fieldcode::kStore);
+  if (MaintenanceWindow* window = context_.Window()) pages_.ControlCall(window->FocusControl(), fieldcode::kStore);
   std::int32_t path = 0;
   QVTMask* confirmed = ConfirmedKeyMask(path);
   if (confirmed == nullptr || typed.empty()) return true;
@@ -239,89 +238,86 @@ bool MaintenanceDocuments::DocumentKeyConfirmed(const std::string& typed) {
 }
 
 void MaintenanceDocuments::StartDocumentEdit(int command, bool changeMode) {
-  if (MaintenanceWindow* window = verw_.Window()) window->EnableTabs(false);
+  if (MaintenanceWindow* window = context_.Window()) window->EnableTabs(false);
   LockDocumentKeys();
-  verw_.Closing().SetDocumentChangeMode(changeMode);
+  context_.SetDocumentChangeMode(changeMode);
   docLineHookPending_ = 0;
   docReferenceHookPending_ = 0;
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   if (documents != nullptr && documents->LockedDocument() != 0) {
     const long nabere = DocParameter("panabere");
     docLineHookPending_ = (nabere & kNabereExisting) != 0 ? 1 : 0;
-    if (record_.docFunction == verw_.FunctionNumber() && (nabere & kNabereNotOwnFunction) != 0) docLineHookPending_ = 0;
-  } else if (verw_.JobFields().JobField(kIdentityReference) != nullptr) {
+    if (record_.docFunction == context_.FunctionNumber() && (nabere & kNabereNotOwnFunction) != 0) docLineHookPending_ = 0;
+  } else if (context_.JobField(kIdentityReference) != nullptr) {
     docReferenceHookPending_ = 1;
   }
   EnterDocumentMode(nullptr, command);
 }
 
 void MaintenanceDocuments::EnterDocumentMode(DBFieldBase* focus, int command) {
-  if (verw_.GetAppMode() != verwmode::kDocument) {
-    if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_)) documents->ShowDocumentNumber();
-    verw_.SetAppMode(verwmode::kDocument);
+  if (context_.GetAppMode() != verwmode::kDocument) {
+    if (qvtdocs::DocumentOperations* documents = context_.DocumentOperations()) documents->ShowDocumentNumber();
+    context_.SetAppMode(verwmode::kDocument);
   }
   if (command == verwcmd::kOk) {
     OnDocumentCommand(verwcmd::kOk);
     return;
   }
-  MaintenanceWindow* window = verw_.Window();
+  MaintenanceWindow* window = context_.Window();
   if (window != nullptr) window->SetStatusText(kTextStatusChange);
   // The head's keys are those the head answers: on to the lines (or, without lines, to
   // the close) and OK; a store key would only beep here.
-  verw_.FillEntryKeys(false);
-  if (!verw_.NoLines()) keys_.Add(verwcmd::kLines);
+  context_.FillEntryKeys(false);
+  if (!context_.NoLines()) keys_.Add(verwcmd::kLines);
   keys_.Add(verwcmd::kOk);
-  if (window != nullptr) window->ShowPageKeys(1, verw_.Keys().Commands());
-  if (verw_.Pages().Current() != 1) verw_.Pages().Show(1);
+  if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
+  if (pages_.Current() != 1) pages_.Show(1);
   record_.pageIndex = 1;
-  if (focus == nullptr || verw_.Pages().FocusField(focus) == nullptr) verw_.Pages().FirstEditField(1);
+  if (focus == nullptr || pages_.FocusField(focus) == nullptr) pages_.FirstEditField(1);
 }
 
 // ---- mode 4 ----
 
 void MaintenanceDocuments::PrintDocumentIn(int command) {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   if (documents == nullptr || documents->PrepareDocumentNumber() != kVerwResultDone) return;
-  QVTMask* positions = verw_.Files().MaskAt(2);
+  QVTMask* positions = context_.MaskAt(2);
   documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true,
                         command == kSpool, command == verwcmd::kPrintPreview);
-  verw_.Refuse();
+  context_.Refuse();
   if (DocParameter("paautook") != 0) OnDocumentCloseCommand(verwcmd::kOk);
 }
 
 int MaintenanceDocuments::OnDocumentCommand(int command) {
-  if (const int taken = verw_.Fields().OnCommand(command); taken != 0) return taken;
+  if (const int taken = context_.FieldCommand(command); taken != 0) return taken;
   switch (command) {
     case verwcmd::kEscape:
-      if (verw_.CanClose(0) != 0)
+      if (context_.CanClose(0) != 0)
         EndDocumentEdit(verwcmd::kEscape);
       else
         EnterDocumentMode(nullptr, verwcmd::kChange);
       return 0;
     case verwcmd::kLines:
     case verwcmd::kOk: {
-      if (QVTMask* main = verw_.Files().MaskAt(1)) verw_.Positions().Recalc(main, nullptr);
+      if (QVTMask* main = context_.MaskAt(1)) context_.Recalc(main);
       // A new document's reference is checked by hook 50, which learns the reference
       // mask's name; a missing hook keeps the document in its head.
       if (docReferenceHookPending_ != 0) {
-        if (QVTPrintDoc* document = verw_.GetMask()) {
-          document->SetStringVariable(kVarTempString, verw_.GetMaskName(verw_.ReferenceMask()));
-          document->Variable(kVarTempReal).real = 0;
-        }
-        if (verw_.RunHook(kHookReferenceList) != 0) {
+        context_.TellReferenceMask(context_.GetMaskName(context_.ReferenceMask()));
+        if (context_.RunHook(kHookReferenceList) != 0) {
           EnterDocumentMode(nullptr, verwcmd::kChange);
           return 0;
         }
       }
       docReferenceHookPending_ = 0;
       if (docLineHookPending_ != 0 || (DocParameter("panabere") & kNabereAlways) != 0) {
-        if (QVTMask* positions = verw_.Files().MaskAt(2); positions != nullptr && positions->Lines().IsValid() && positions->Lines().Count() > 0)
+        if (QVTMask* positions = context_.MaskAt(2); positions != nullptr && positions->Lines().IsValid() && positions->Lines().Count() > 0)
           positions->Lines().Read(1);
-        verw_.RunHook(kHookDocumentCurrent);
+        context_.RunHook(kHookDocumentCurrent);
         docLineHookPending_ = 0;
       }
       if (command == verwcmd::kLines) {
-        verw_.Lines().EnterLineItems();
+        context_.EnterLineItems();
         return 0;
       }
       FinishDocument(verwcmd::kOk);
@@ -333,53 +329,53 @@ int MaintenanceDocuments::OnDocumentCommand(int command) {
       PrintDocumentIn(command);
       return 0;
     default:
-      verw_.Refuse();
+      context_.Refuse();
       EnterDocumentMode(nullptr, verwcmd::kChange);
       return 0;
   }
 }
 
 void MaintenanceDocuments::FinishDocument(int command) {
-  verw_.Positions().beleg_summe();
+  context_.SumDocument();
   const int page = command == verwcmd::kEscape ? 1 : 2;
-  if (AppWindowLink* window = verw_.GetAppWindow()) window->ShowPage(page);
-  record_.pageIndex = page <= verw_.Pages().Count() ? page : 1;
+  context_.ShowPage(page);
+  record_.pageIndex = page <= pages_.Count() ? page : 1;
   EnterDocumentClose(command);
 }
 
 // ---- mode 5 ----
 
 void MaintenanceDocuments::EnterDocumentClose(int command) {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  if (verw_.GetAppMode() != verwmode::kDocumentClose) {
-    verw_.Pages().EnableControls(false, nullptr);
-    verw_.SetAppMode(verwmode::kDocumentClose);
-    if (MaintenanceWindow* window = verw_.Window()) window->SetStatusText(kTextStatusDocumentClose);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
+  if (context_.GetAppMode() != verwmode::kDocumentClose) {
+    pages_.EnableControls(false, nullptr);
+    context_.SetAppMode(verwmode::kDocumentClose);
+    if (MaintenanceWindow* window = context_.Window()) window->SetStatusText(kTextStatusDocumentClose);
     if (documents != nullptr) documents->ShowDocumentNumber();
-    const int hook = command != verwcmd::kEscape ? verw_.RunHook(kHookCheckDocument) : 0;
+    const int hook = command != verwcmd::kEscape ? context_.RunHook(kHookCheckDocument) : 0;
     if (hook <= 1) {
-      if (QVTMask* main = verw_.Files().MaskAt(1)) verw_.SetCopy(*main, 1, kDocumentCopyRules);
-      verw_.Pages().UpdateControls(true);
+      if (QVTMask* main = context_.MaskAt(1)) context_.SetCopy(*main, 1, kDocumentCopyRules);
+      pages_.UpdateControls(true);
     }
   }
   if (documents != nullptr) documents->BelegNummer();
-  if (MaintenanceWindow* window = verw_.Window()) window->ShowPageKeys(record_.pageIndex, verw_.Keys().Commands());
-  if (verw_.Pages().Current() != record_.pageIndex) verw_.Pages().Show(record_.pageIndex);
+  if (MaintenanceWindow* window = context_.Window()) window->ShowPageKeys(record_.pageIndex, keys_.Commands());
+  if (pages_.Current() != record_.pageIndex) pages_.Show(record_.pageIndex);
 }
 
 int MaintenanceDocuments::OnDocumentCloseCommand(int command) {
-  if (const int taken = verw_.Fields().OnCommand(command); taken != 0) return taken;
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  if (const int taken = context_.FieldCommand(command); taken != 0) return taken;
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   switch (command) {
     case verwcmd::kEscape:
-      if (verw_.CanClose(0) != 0) EndDocumentEdit(verwcmd::kEscape);
+      if (context_.CanClose(0) != 0) EndDocumentEdit(verwcmd::kEscape);
       return 0;
     case verwcmd::kLines:
       // Back to the lines; a document without lines shows its close again.
-      if (verw_.NoLines())
+      if (context_.NoLines())
         EnterDocumentClose(verwcmd::kLines);
       else
-        verw_.Lines().EnterLineItems();
+        context_.EnterLineItems();
       return 0;
     case kSpool:
     case verwcmd::kPrint:
@@ -400,14 +396,14 @@ int MaintenanceDocuments::OnDocumentCloseCommand(int command) {
     case kNothing:
       return 0;
     default:
-      verw_.Refuse();
+      context_.Refuse();
       return 0;
   }
 }
 
 void MaintenanceDocuments::BookDocument() {
-  verw_.RunHook(kHookDocumentSave);
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  context_.RunHook(kHookDocumentSave);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   // A store that failed was shown by the documents; the document stays in its close.
   const int stored = documents != nullptr ? documents->StoreDocument() : 0;
   AfterBooking(stored == kVerwResultDone ? stored : kVerwResultCancelled);
@@ -421,32 +417,32 @@ void MaintenanceDocuments::AfterBooking(int result) {
 }
 
 void MaintenanceDocuments::EndDocumentEdit(int command) {
-  if (!verw_.NoLines() && command == verwcmd::kEscape) verw_.RuleRuns().BookLines(1, true);
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  verw_.Reset();  // also gives the document's lock and the counter free
-  verw_.SetChanged(false);
+  if (!context_.NoLines() && command == verwcmd::kEscape) context_.BookLines(1, true);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
+  context_.Reset();  // also gives the document's lock and the counter free
+  context_.SetChanged(false);
   if (documents != nullptr && !documents->PendingKey().empty() && command == verwcmd::kEscape &&
-      QVTMessageBox(kTextContinue, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) != kIdYes)
+      QVTMessageBox(kTextContinue, kMbYesNo | kMbIconInformation, context_.MessageParent()) != kIdYes)
     documents->SetPendingKey(CString());
-  verw_.Closing().SetDocumentChangeMode(false);
+  context_.SetDocumentChangeMode(false);
   docLineHookPending_ = 0;
   docReferenceHookPending_ = 0;
   UnlockDocumentKeys();
-  if (MaintenanceWindow* window = verw_.Window()) window->EnableTabs(true);
-  verw_.StartKeyEntry();
+  if (MaintenanceWindow* window = context_.Window()) window->EnableTabs(true);
+  context_.StartKeyEntry();
 }
 
 // ---- the document's key while it is edited ----
 
 void MaintenanceDocuments::LockDocumentKeys() {
   auto lock = [this](DField* field, std::uint8_t& locked) {
-    CPrintControl* item = field != nullptr ? verw_.Pages().FindControlItem(field) : nullptr;
-    if (item == nullptr || verw_.Pages().AsEditItem(item) == nullptr) return;
+    CPrintControl* item = field != nullptr ? pages_.FindControlItem(field) : nullptr;
+    if (item == nullptr || pages_.AsEditItem(item) == nullptr) return;
     item->ResetFlag(kItemEditable);
-    verw_.Pages().ControlCall(item->GetBoundControl(), fieldcode::kLock);
+    pages_.ControlCall(item->GetBoundControl(), fieldcode::kLock);
     locked = 1;
   };
-  lock(verw_.KeyFieldOf(1), docNumberFieldLocked_);
+  lock(context_.KeyFieldOf(1), docNumberFieldLocked_);
   lock(ReferenceKeyField(), referenceFieldLocked_);
 }
 
@@ -454,32 +450,32 @@ void MaintenanceDocuments::UnlockDocumentKeys() {
   auto unlock = [this](DField* field, std::uint8_t& locked) {
     if (locked == 0) return;
     locked = 0;
-    CPrintControl* item = field != nullptr ? verw_.Pages().FindControlItem(field) : nullptr;
+    CPrintControl* item = field != nullptr ? pages_.FindControlItem(field) : nullptr;
     if (item == nullptr) return;
     item->SetFlag(kItemEditable);
-    verw_.Pages().ControlCall(item->GetBoundControl(), fieldcode::kUnlock);
+    pages_.ControlCall(item->GetBoundControl(), fieldcode::kUnlock);
   };
-  unlock(verw_.KeyFieldOf(1), docNumberFieldLocked_);
+  unlock(context_.KeyFieldOf(1), docNumberFieldLocked_);
   unlock(ReferenceKeyField(), referenceFieldLocked_);
 }
 
 // ---- the reference record ----
 
 DField* MaintenanceDocuments::ReferenceKeyField() {
-  QVTMask* main = verw_.Files().MaskAt(1);
+  QVTMask* main = context_.MaskAt(1);
   if (NoReferenceFlag() || main == nullptr || !main->IsOpenFile()) return nullptr;
   const std::int32_t own = main->GetMainKeys();
-  return own > 0 ? verw_.KeyFieldOf(own + 1) : nullptr;
+  return own > 0 ? context_.KeyFieldOf(own + 1) : nullptr;
 }
 
 QVTMask* MaintenanceDocuments::KeyedReferenceMask() {
   DField* key = ReferenceKeyField();
   auto* mask = key != nullptr ? dynamic_cast<QVTMask*>(key->GetFp()) : nullptr;
-  return mask != verw_.Files().MaskAt(1) ? mask : nullptr;
+  return mask != context_.MaskAt(1) ? mask : nullptr;
 }
 
 void MaintenanceDocuments::ReadReference() {
-  QVTMask* reference = verw_.ReferenceMask();
+  QVTMask* reference = context_.ReferenceMask();
   DField* key = ReferenceKeyField();
   if (reference == nullptr || key == nullptr || !reference->IsOpenFile()) return;
   if (reference->Read(1, key, 0) != 0) reference->clearbuf();
@@ -488,15 +484,11 @@ void MaintenanceDocuments::ReadReference() {
 // ---- system fields ----
 
 void MaintenanceDocuments::SetSystemValue(const char* symbol, const CString& value) {
-  std::int32_t place = 0;
-  std::int32_t index = 0;
-  if (DField* field = verw_.Files().FindAppSymbol(symbol, 0, &place, &index)) field->Copy(value.c_str());
+  if (DField* field = context_.SystemField(symbol)) field->Copy(value.c_str());
 }
 
 CString MaintenanceDocuments::SystemValue(const char* symbol) {
-  std::int32_t place = 0;
-  std::int32_t index = 0;
-  DField* field = verw_.Files().FindAppSymbol(symbol, 0, &place, &index);
+  DField* field = context_.SystemField(symbol);
   return field != nullptr && field->GetData() != nullptr ? CString(field->GetData()) : CString();
 }
 
@@ -505,54 +497,54 @@ CString MaintenanceDocuments::SystemValue(const char* symbol) {
 void MaintenanceDocuments::ClearHeadLineCount() {
   // The head's line count is its first field; a head whose first field is its number
   // keeps it, or the reversal would be booked under another number.
-  QVTMask* main = verw_.Files().MaskAt(1);
+  QVTMask* main = context_.MaskAt(1);
   if (main == nullptr || main->FieldCount() < 1 || main->KeyFields().IsKeyField(main->FieldAt(1)) != 0) return;
   main->FieldAt(1)->Copy("0");
 }
 
 int MaintenanceDocuments::ReverseDocument() {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  QVTMask* main = verw_.Files().MaskAt(1);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
+  QVTMask* main = context_.MaskAt(1);
   if (documents == nullptr || main == nullptr) return 0;
   ClearHeadLineCount();
   SetReversal(true);
   if (documents->PrepareDocumentNumber() != kVerwResultDone) {
-    verw_.Parameters().bn_unlock();
+    parameters_.bn_unlock();
     SetReversal(false);
     return kVerwResultCancelled;
   }
   const int stored = documents->StoreDocument();
-  verw_.Parameters().bn_unlock();
+  parameters_.bn_unlock();
   SetReversal(false);
   return stored;
 }
 
 int MaintenanceDocuments::DeleteDocument() {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  QVTMask* main = verw_.Files().MaskAt(1);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
+  QVTMask* main = context_.MaskAt(1);
   if (documents == nullptr || main == nullptr) return kVerwResultCancelled;
   const CString number = documents->DocumentNumber();
   ClearHeadLineCount();
-  const bool reverse = QVTMessageBox(kTextReverseFirst, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) == kIdYes;
+  const bool reverse = QVTMessageBox(kTextReverseFirst, kMbYesNo | kMbIconInformation, context_.MessageParent()) == kIdYes;
   SetSystemValue("__loeschen", "1");
   if (reverse) {
     SetReversal(true);
     // A cancelled number or a failed reversal deletes nothing: a deleted document whose
     // booking stays would leave the books wrong.
     const bool booked = documents->PrepareDocumentNumber() == kVerwResultDone && documents->StoreDocument() == kVerwResultDone;
-    verw_.Parameters().bn_unlock();
+    parameters_.bn_unlock();
     SetReversal(false);
     if (!booked) {
       SetSystemValue("__loeschen", "0");
-      QVTMessageBox(kTextReversalFailed, kMbIconExclamation, verw_.BaseWindow());
+      QVTMessageBox(kTextReversalFailed, kMbIconExclamation, context_.MessageParent());
       return kVerwResultCancelled;
     }
   }
-  if (verw_.NoLines()) {
+  if (context_.NoLines()) {
     main->Delete();
   } else {
-    verw_.RuleRuns().BookLines(1, true);
-    verw_.Positions().DeleteX(number.c_str(), 2);
+    context_.BookLines(1, true);
+    context_.DeleteX(number.c_str(), 2);
   }
   SetSystemValue("__loeschen", "0");
   return 0;

@@ -15,43 +15,37 @@ constexpr const char* kTextSpoolQuestion = "Beleg spoolen ?";
 
 void MaintenanceDocuments::PrintRecord(int command) {
   const bool preview = command == verwcmd::kPrintPreview;
-  RunningAppShell* shell = GetRunningAppShell();
-  // Without a job the print takes the job of sub-job 33 itself and outputs the record as
-  // a screen page; handing that job over would print it as a job of its own, which
-  // outputs none of the form's record groups.
-  auto printForm = [&] {
-    if (shell != nullptr) shell->PrintRecordForm(verw_, nullptr, preview);
-  };
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  if (verw_.AppKind() == verwkind::kDocuments) {
+  auto printForm = [&] { context_.PrintRecordForm(preview); };
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
+  if (context_.AppKind() == verwkind::kDocuments) {
     if (record_.status != 2 || documents == nullptr) {
-      verw_.Refuse();
+      context_.Refuse();
       return;
     }
     documents->LoadDocumentLines();
     if (documents->PrepareDocumentNumber() == kVerwResultDone) {
       const bool spool =
-          !preview && QVTMessageBox(kTextSpoolQuestion, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) == kIdYes;
-      QVTMask* positions = verw_.Files().MaskAt(2);
+          !preview && QVTMessageBox(kTextSpoolQuestion, kMbYesNo | kMbIconInformation, context_.MessageParent()) == kIdYes;
+      QVTMask* positions = context_.MaskAt(2);
       documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true, spool, preview);
-      verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
-      verw_.Refuse();
+      context_.RestartFunction();
+      context_.Refuse();
     }
     // Every way out gives the counter free again.
-    verw_.Parameters().bn_unlock();
+    parameters_.bn_unlock();
     return;
   }
-  if (verw_.AppKind() == verwkind::kOther && record_.status != 0 && command != verwcmd::kFunctions && documents != nullptr) {
-    QVTMask* positions = verw_.Files().MaskAt(2);
+  if (context_.AppKind() == verwkind::kOther && record_.status != 0 && command != verwcmd::kFunctions && documents != nullptr) {
+    QVTMask* positions = context_.MaskAt(2);
     if (documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true, false, preview) != 0)
       printForm();
-    verw_.Refuse();
+    context_.Refuse();
     return;
   }
   printForm();
-  verw_.Refuse();
+  context_.Refuse();
 }
 
 void MaintenanceDocuments::PrintWithDefaultForm(bool preview) {
-  if (RunningAppShell* shell = GetRunningAppShell()) shell->PrintRecordForm(verw_, nullptr, preview);
+  context_.PrintRecordForm(preview);
 }

@@ -13,6 +13,7 @@
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/maintenance/documents/maintenance_documents.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvtappl/app/app_parameters.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_line_store.h"
@@ -49,22 +50,21 @@ class SystemValueKept {
 
 // ---- the take-over ----
 
-int MaintenanceDocuments::LoadOtherDocumentLines(QVTVerw& other, bool silent) {
-  QVTMask* otherMain = other.Files().MaskAt(1);
-  if (otherMain == nullptr || !otherMain->IsOpenFile()) return -1;
-  return TakeOverLines(otherMain->GetRecordLink(), otherMain->GetJobA(), silent);
+int MaintenanceDocuments::LoadOtherDocumentLines(QVTMask& otherHead, bool silent) {
+  if (!otherHead.IsOpenFile()) return -1;
+  return TakeOverLines(otherHead.GetRecordLink(), otherHead.GetJobA(), silent);
 }
 
 int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, bool silent) {
-  QVTMask* main = verw_.Files().MaskAt(1);
-  QVTMask* positions = verw_.Files().MaskAt(2);
+  QVTMask* main = context_.MaskAt(1);
+  QVTMask* positions = context_.MaskAt(2);
   if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return -1;
   auto set = [this](const char* symbol, const CString& value) { SetSystemValue(symbol, value); };
   SystemValueKept silentKept("__silent", SystemValue("__silent"), set);
   SetSystemValue("__silent", silent ? "1" : "0");
   const long kind = DocParameter("pabelegart");
-  if ((kind & kKindOfOneFunction) != 0 && otherFunction != (kind & 0x0F) && otherFunction != verw_.FunctionNumber()) {
-    if (!silent) verw_.ShowNumbered(kMessageOtherFunction);
+  if ((kind & kKindOfOneFunction) != 0 && otherFunction != (kind & 0x0F) && otherFunction != context_.FunctionNumber()) {
+    if (!silent) context_.ShowNumbered(kMessageOtherFunction, CString());
     return -1;
   }
   // The other document's chain is read through this document's head, put back after.
@@ -75,60 +75,60 @@ int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, b
     ~LinkKept() { mask.SetRecordLink(link); }
   } linkKept{*main, ownLink};
   main->SetRecordLink(chain);
-  if (verw_.RunHook(kHookTakeOverCheck) != 0) return kVerwResultCancelled;  // a missing hook refuses
+  if (context_.RunHook(kHookTakeOverCheck) != 0) return kVerwResultCancelled;  // a missing hook refuses
   const int before = positions->Lines().Count();
-  const int last = verw_.Positions().ReadX(before, 1);
+  const int last = context_.ReadX(before, 1);
   if (last < 0) {
     positions->Lines().SetCount(before);
-    if (!silent) verw_.ShowNumbered(kMessageTakeOverFull);
+    if (!silent) context_.ShowNumbered(kMessageTakeOverFull, CString());
     return -1;
   }
   positions->Lines().SetCount(last);
-  if (!silent) verw_.RuleRuns().BookLines(before + 1, false);
-  if (verw_.AppKind() == verwkind::kOther) otherFunction = 1;
+  if (!silent) context_.BookLines(before + 1, false);
+  if (context_.AppKind() == verwkind::kOther) otherFunction = 1;
   {
     SystemValueKept nameKept("__qbelegname", SystemValue("__qbelegname"), set);
-    SetSystemValue("__qbelegname", verw_.Parameters().DocumentFunctionName(otherFunction));
-    verw_.RunHook(kHookTakeOverWrite);
+    SetSystemValue("__qbelegname", parameters_.DocumentFunctionName(otherFunction));
+    context_.RunHook(kHookTakeOverWrite);
   }
   main->SetRecordLink(ownLink);
-  verw_.RunHook(kHookTakeOverFinish);
+  context_.RunHook(kHookTakeOverFinish);
   if (positions->Lines().Count() > before) positions->Lines().Read(before + 1);
-  if (DocParameter("paposcount") != 0 && otherFunction != verw_.FunctionNumber()) verw_.RunHook(kHookAutoPositions);
+  if (DocParameter("paposcount") != 0 && otherFunction != context_.FunctionNumber()) context_.RunHook(kHookAutoPositions);
   return 0;
 }
 
 // ---- mode 12 ----
 
 void MaintenanceDocuments::StartLoadDocument() {
-  QVTMask* main = verw_.Files().MaskAt(1);
-  QVTMask* positions = verw_.Files().MaskAt(2);
-  PosLineEditor* editor = verw_.Lines().LineEditor();
+  QVTMask* main = context_.MaskAt(1);
+  QVTMask* positions = context_.MaskAt(2);
+  PosLineEditor* editor = context_.LineEditor();
   const std::int32_t count = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
   const std::int32_t current = editor != nullptr ? editor->CurrentLine() : count + 1;
   const bool onNewLine = current > count;
-  if (!onNewLine) verw_.ShowNumbered(kMessageNotOnNewLine);
-  if (!onNewLine || main == nullptr || verw_.StartKeyEditorFor(main->TableName(), false) == 0) {
-    if (onNewLine) verw_.Refuse();
+  if (!onNewLine) context_.ShowNumbered(kMessageNotOnNewLine, CString());
+  if (!onNewLine || main == nullptr || context_.StartKeyEditorFor(main->TableName(), false) == 0) {
+    if (onNewLine) context_.Refuse();
     if (editor != nullptr) editor->EnterLineMode();
-    verw_.SetAppMode(verwmode::kLines);
+    context_.SetAppMode(verwmode::kLines);
     return;
   }
   EnterLoadMode();
 }
 
-void MaintenanceDocuments::EnterLoadMode() { verw_.SetAppMode(verwmode::kLoadLines); }
+void MaintenanceDocuments::EnterLoadMode() { context_.SetAppMode(verwmode::kLoadLines); }
 
 int MaintenanceDocuments::OnLoadCommand(int command) {
   // The choice is the key editor's; here every key only beeps, Escape gives up.
-  verw_.Refuse();
+  context_.Refuse();
   if (command == verwcmd::kEscape) EndLoadMode(verwcmd::kEscape);
   return 1;
 }
 
 void MaintenanceDocuments::OnTakeOverRequest(bool chosen, std::int64_t position) {
-  if (verw_.GetAppMode() != verwmode::kLoadLines) return;  // given up meanwhile
-  QVTMask* main = verw_.Files().MaskAt(1);
+  if (context_.GetAppMode() != verwmode::kLoadLines) return;  // given up meanwhile
+  QVTMask* main = context_.MaskAt(1);
   if (!chosen || main == nullptr) {
     EndLoadMode(verwcmd::kEscape);
     return;
@@ -155,16 +155,16 @@ void MaintenanceDocuments::OnTakeOverRequest(bool chosen, std::int64_t position)
 
 void MaintenanceDocuments::EndLoadMode(int command) {
   if (command == verwcmd::kOk) {
-    QVTMask* positions = verw_.Files().MaskAt(2);
+    QVTMask* positions = context_.MaskAt(2);
     const std::int32_t count = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
-    if (PosLineEditor* editor = verw_.Lines().LineEditor()) editor->GoToLine(count + 1);
+    if (PosLineEditor* editor = context_.LineEditor()) editor->GoToLine(count + 1);
   }
   // The key editor goes, when it has not gone already.
-  if (QVTVerw* keyEditor = verw_.SubMaintenance()) verw_.ScriptServer()->DVAppVerwRelease(keyEditor);
-  if (verw_.Lines().LineEditor() != nullptr) {
-    verw_.SetAppMode(verwmode::kLines);
-    verw_.Lines().OnLineCommand(0);  // back in line mode with the lines shown again
+  context_.ReleaseKeyEditor();
+  if (context_.LineEditor() != nullptr) {
+    context_.SetAppMode(verwmode::kLines);
+    context_.ReturnToLines();  // back in line mode with the lines shown again
     return;
   }
-  verw_.SetAppMode(verwmode::kLines);
+  context_.SetAppMode(verwmode::kLines);
 }

@@ -7,8 +7,10 @@
 // them a document command beeps.
 //
 // The maintenance owns one and keeps the mode machine: its dispatch calls the handlers
-// of modes 4, 5 and 12 here. The reversal and the reference mask are asked of the
-// maintenance (StornoDocument, ReferenceMask), whose answers are these by default.
+// of modes 4, 5 and 12 here. What the documents need of the maintenance beyond its pages,
+// parameters, record state and function keys they ask of their context; the reversal and
+// the reference mask among it (the maintenance answers with ReverseDocument and
+// KeyedReferenceMask by default).
 //
 // Threads: the worker of the maintenance, as every command and request.
 #pragma once
@@ -19,18 +21,122 @@
 #include "Qvt/app/export.h"
 #include "Qvtappl/tools/tools_string.h"
 
+class AppPages;
+class AppParameters;
+class CallMeBack;
 class CommandKeys;
 class DBFieldBase;
 class DField;
+class MaintenanceWindow;
+class PosLineEditor;
 class QVTMask;
-class QVTVerw;
 struct RecordState;
+namespace qvtdocs {
+class DocumentOperations;
+}
+
+// What the documents need of the maintenance beyond its pages, parameters, record state
+// and function keys. Operations of the same name and form as in the other collaborators'
+// contexts mean the same.
+class DocumentsContext {
+ public:
+  // ---- the maintenance's state ----
+  // The mask at place (1 the head, 2 the positions), null without one.
+  virtual QVTMask* MaskAt(std::int32_t place) const = 0;
+  // The mask of file identity role, null without one.
+  virtual QVTMask* RoleMask(std::int32_t role) const = 0;
+  // The head's field bound to job code, null without one.
+  virtual DField* JobField(std::int32_t code) const = 0;
+  // The first field of the main mask's key path n; null without an open table.
+  virtual DField* KeyFieldOf(std::int32_t n) = 0;
+  // A system field ("__silent", ...) of the application, null without one.
+  virtual DField* SystemField(const char* symbol) = 0;
+  virtual std::int32_t GetAppMode() const = 0;
+  virtual void SetAppMode(std::int32_t mode) = 0;
+  // The kind of application (verwkind) and its function.
+  virtual std::int32_t AppKind() const = 0;
+  virtual std::int32_t FunctionNumber() const = 0;
+  // The application's documents have no lines, or are bound to no reference record (the
+  // main mask's definition says so).
+  virtual bool NoLines() const = 0;
+  virtual bool NoReferenceOption() const = 0;
+  virtual void SetChanged(bool changed) = 0;
+  // The mask's name in the file set.
+  virtual CString GetMaskName(QVTMask* mask) = 0;
+  // The mask of the document's reference record; null when there is none.
+  virtual QVTMask* ReferenceMask() = 0;
+  // The document operations of a document application, null for others.
+  virtual qvtdocs::DocumentOperations* DocumentOperations() = 0;
+
+  // ---- the window and messages ----
+  // The maintenance's window, null without one.
+  virtual MaintenanceWindow* Window() const = 0;
+  // The application's window follows to page (nothing without one).
+  virtual void ShowPage(int page) = 0;
+  // The window messages are shown over, null without one.
+  virtual CallMeBack* MessageParent() const = 0;
+  virtual void Refuse() = 0;
+  virtual void ShowNumbered(int n, const CString& argument) = 0;
+
+  // ---- the file set ----
+  virtual void SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) = 0;
+  virtual void Recalc(QVTMask* mask) = 0;
+  virtual int ReadX(int start, int recalc) = 0;
+  virtual int DeleteX(const char* key, int flags) = 0;
+  // The document's totals over its lines.
+  virtual void SumDocument() = 0;
+  // The bookings of the lines from line on by the document's rule (reverse: taken back).
+  virtual void BookLines(int from, bool reverse) = 0;
+
+  // ---- the maintenance's steps ----
+  // The mask document's hook id; its answer (-1 without one).
+  virtual int RunHook(std::int32_t id) = 0;
+  // The reference mask's name for hook 50 (the document's TempString, TempReal 0).
+  virtual void TellReferenceMask(const CString& name) = 0;
+  // The field commands of the entry modes; nonzero when the command was theirs.
+  virtual int FieldCommand(int command) = 0;
+  // Nonzero when the maintenance may leave what it edits (the closing question).
+  virtual int CanClose(int quiet) = 0;
+  // The closing question knows a stored document is being changed.
+  virtual void SetDocumentChangeMode(bool on) = 0;
+  // The reversal of the stored document before it changes: 117 when cancelled, 0 when it
+  // failed, else the store's answer (163).
+  virtual int StornoDocument() = 0;
+  virtual void Reset() = 0;
+  // Starts the application's function again (its kind and function as they are).
+  virtual void RestartFunction() = 0;
+  virtual void StartKeyEntry() = 0;
+  // The keys of a start into entry or change.
+  virtual void FillEntryKeys(bool mayStore) = 0;
+  // Ends this application alone.
+  virtual void CloseMaintenance() = 0;
+  // The record printed with the application's default form (preview: on screen).
+  virtual void PrintRecordForm(bool preview) = 0;
+
+  // ---- the key editor and the lines ----
+  // Opens and starts the key editor of application (nonzero when it started); with wait,
+  // waits for the user's choice.
+  virtual int StartKeyEditorFor(const CString& application, bool wait) = 0;
+  // The key editor this maintenance started goes, when it has not gone already.
+  virtual void ReleaseKeyEditor() = 0;
+  // The editor of the line window, null without one.
+  virtual PosLineEditor* LineEditor() = 0;
+  // On to the line items (mode 9).
+  virtual void EnterLineItems() = 0;
+  // Back in line mode with the lines shown again.
+  virtual void ReturnToLines() = 0;
+
+ protected:
+  ~DocumentsContext() = default;
+};
 
 class QVT_APP_API MaintenanceDocuments {
  public:
-  // The documents work on the maintenance's record state and its function keys.
-  MaintenanceDocuments(QVTVerw& verw, RecordState& record, CommandKeys& keys)
-      : verw_(verw), record_(record), keys_(keys) {}
+  // The documents work on the maintenance's pages, parameters, record state and function
+  // keys.
+  MaintenanceDocuments(DocumentsContext& context, AppPages& pages, AppParameters& parameters, RecordState& record,
+                       CommandKeys& keys)
+      : context_(context), pages_(pages), parameters_(parameters), record_(record), keys_(keys) {}
   MaintenanceDocuments(const MaintenanceDocuments&) = delete;
   MaintenanceDocuments& operator=(const MaintenanceDocuments&) = delete;
 
@@ -95,11 +201,11 @@ class QVT_APP_API MaintenanceDocuments {
   CString SystemValue(const char* symbol);
 
   // ---- the take-over of lines (document_takeover.cpp) ----
-  // Appends the lines of the document other shows as new lines (hook 7 decides, hooks 8,
+  // Appends the lines of the document otherHead holds as new lines (hook 7 decides, hooks 8,
   // 9 and 37 follow); silent: no message and no booking. 0 when taken over, -1 when no
   // line was (message 54 for a refused function, 26 for a full line buffer), 117 when
   // hook 7 refused (a missing hook refuses).
-  int LoadOtherDocumentLines(QVTVerw& other, bool silent);
+  int LoadOtherDocumentLines(QVTMask& otherHead, bool silent);
   // Mode 12: "L" on the new line opens the key editor of the document table; the
   // document chosen there gives its lines, then the line items go on behind them. On an
   // existing line message 25.
@@ -140,7 +246,9 @@ class QVT_APP_API MaintenanceDocuments {
   // known.
   int TakeOverLines(std::int64_t chain, int otherFunction, bool silent);
 
-  QVTVerw& verw_;
+  DocumentsContext& context_;
+  AppPages& pages_;
+  AppParameters& parameters_;
   RecordState& record_;
   CommandKeys& keys_;
   std::uint8_t docNumberFieldLocked_ = 0;

@@ -37,8 +37,7 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
     // the text table's record becomes text lines, the second line file's the line being
     // keyed; without a record the line mode is shown again.
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
-    if (second != nullptr)
-      context_.PostRequest(verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
+    if (second != nullptr) context_.CalledEnded(static_cast<const QVTApp*>(second));
     if (context_.GetAppMode() != verwmode::kLines) return 1;
     if (code == kCallTextRecordChosen) {
       if (link != nullptr) context_.PostChosenLineRecord(verwreq::kLineTextChosen, *link);

@@ -23,6 +23,7 @@ class CallMeBack;
 class CPrintButton;
 class CPrintItem;
 class DBFieldBase;
+class QVTApp;
 class QVTMaskKey;
 class QVTVerw;
 class RecordEntry;
@@ -75,6 +76,9 @@ class LookupsContext {
   virtual int OnRecordCommand(int command) = 0;
   // Queues a request of type for the maintenance's worker (run always).
   virtual void PostRequest(int type, int a, std::intptr_t data) = 0;
+  // A maintenance started for this one has handed its result (ended: it): on the worker
+  // the hold on it ends and lines being edited take the keyboard back.
+  virtual void CalledEnded(const QVTApp* ended) = 0;
   // The lines' request of type for a record chosen in a maintenance they started.
   virtual void PostChosenLineRecord(int type, std::int64_t link) = 0;
   // A script waiting on the maintenance goes on with answer; nothing without one.

@@ -2,12 +2,14 @@
 // application it holds (DVAppServer), answered for a maintenance. The maintenance owns one
 // and hands it out as its script server; the face keeps what only scripts make (the forms
 // and info lists they opened, so that a stale handle answers an error instead of being
-// called through) and works everything else through its maintenance.
+// called through) and works everything else through the maintenance's parts and
+// collaborators it is handed and the narrow context below.
 //
 // Threads: every operation runs on the worker that runs the script; what needs a window
 // goes to the main frame as a call-back.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -15,12 +17,72 @@
 #include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/tools/tools_string.h"
 
+class AppPages;
+class AppParameters;
+class AppWindowLink;
+class CalledMaintenances;
+class CallMeBack;
+class MaintenanceDocuments;
+class MaintenanceLines;
+class QVTApp;
 class QVTVerw;
+class RecordLinkStack;
+struct AppRecord;
 struct ScriptFormArgs;
+namespace qvtdocs {
+class DocumentOperations;
+}
+
+// What the script face needs of the maintenance beyond its pages, parameters, record-link
+// stack and the collaborators it is handed. Operations of the same name and form as in
+// the other collaborators' contexts mean the same.
+class ScriptContext {
+ public:
+  // The application the program's form runner and info-list maker work for.
+  virtual QVTApp& Application() = 0;
+  // The main frame, null without one.
+  virtual CallMeBack* MainFrame() const = 0;
+  // The maintenance's window (the one the line items redraw in), null without one.
+  virtual AppWindowLink* AppWindow() const = 0;
+  // The maintenance's own window (disabled while a sub-maintenance runs), null without one.
+  virtual AppWindowLink* OwnWindow() const = 0;
+  // The mask at place (1 the main mask, 2 the positions), null without one.
+  virtual QVTMask* MaskAt(std::int32_t place) const = 0;
+  // The document operations of a document application, null for others.
+  virtual qvtdocs::DocumentOperations* DocumentOperations() = 0;
+  virtual std::int32_t GetAppMode() const = 0;
+  virtual void SetAppMode(std::int32_t mode) = 0;
+  // The kind of application (verwkind).
+  virtual std::int32_t AppKind() const = 0;
+  // Modes 1 to 7 (the head is edited), and mode 1 (key entry).
+  virtual bool IsEditMode() const = 0;
+  virtual bool IsEnterMode() const = 0;
+  // The application base's chain to another application.
+  virtual int ChainApplication(int job, int subJob, SString application, SString program, SString keyText) = 0;
+  // The booking of one line, or of the lines from line on, by the document's rule.
+  virtual int BookLine(int line, bool reverse) = 0;
+  virtual void BookLines(int from, bool reverse) = 0;
+  // The application list entry of name; false when there is none.
+  virtual bool FindAppEntry(const CString& name, AppRecord& entry) = 0;
+  // Opens and starts the key editor of application (nonzero when it started); with wait,
+  // waits for the user's choice.
+  virtual int StartKeyEditorFor(const CString& application, bool wait) = 0;
+
+ protected:
+  ~ScriptContext() = default;
+};
 
 class QVT_APP_API MaintenanceScript final : public DVAppServer {
  public:
-  explicit MaintenanceScript(QVTVerw& verw) : verw_(verw) {}
+  MaintenanceScript(ScriptContext& context, AppPages& pages, AppParameters& parameters, RecordLinkStack& links,
+                    CalledMaintenances& called, MaintenanceDocuments& documents, MaintenanceLines& lines)
+      : context_(context),
+        pages_(pages),
+        parameters_(parameters),
+        links_(links),
+        called_(called),
+        documents_(documents),
+        lines_(lines) {}
   MaintenanceScript(const MaintenanceScript&) = delete;
   MaintenanceScript& operator=(const MaintenanceScript&) = delete;
   ~MaintenanceScript() = default;
@@ -113,7 +175,13 @@ class QVT_APP_API MaintenanceScript final : public DVAppServer {
   // into mask with its key path 1; 1 when nothing was chosen.
   int ReadChosenRecord(QVTMask* mask);
 
-  QVTVerw& verw_;
+  ScriptContext& context_;
+  AppPages& pages_;
+  AppParameters& parameters_;
+  RecordLinkStack& links_;
+  CalledMaintenances& called_;
+  MaintenanceDocuments& documents_;
+  MaintenanceLines& lines_;
   std::mutex formsMutex_;
   std::vector<QVTForm*> liveForms_;  // guarded by formsMutex_: forms the scripts opened
   std::mutex listsMutex_;

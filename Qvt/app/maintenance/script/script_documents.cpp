@@ -19,48 +19,48 @@ constexpr int kErrorKeyTooLong = -3;
 }  // namespace
 
 int MaintenanceScript::DVAppBelegInit(int function) {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   return documents != nullptr ? documents->InitForScript(function) : kNoDocuments;
 }
 
 int MaintenanceScript::DVAppBelegStart(SString& text) {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  QVTMask* main = verw_.Files().MaskAt(1);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
+  QVTMask* main = context_.MaskAt(1);
   if (documents == nullptr || main == nullptr) return kNoDocuments;
   return documents->StartForScript(CString(text.View()), main->GetCurrent());
 }
 
 int MaintenanceScript::DVAppBelegSpeichern() {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   return documents != nullptr ? documents->StoreForScript() : kNoDocuments;
 }
 
 int MaintenanceScript::DVAppBelegDrucken() {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   if (documents == nullptr) return kNoDocuments;
   documents->PrintDocument();
   return 0;
 }
 
 int MaintenanceScript::DVAppBelegNummer() {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   if (documents == nullptr) return kNoDocuments;
   documents->BelegNummer();
   return 0;
 }
 
 int MaintenanceScript::DVAppBelegNummerAnzeige() {
-  qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
+  qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   if (documents == nullptr) return kNoDocuments;
   documents->ShowDocumentNumber();
   return 0;
 }
 
 int MaintenanceScript::DVAppBelegLoad(SString& text) {
-  QVTVerw* other = verw_.SubMaintenance();
+  QVTVerw* other = called_.SubMaintenance();
   if (other == nullptr) return 1;
   QVTMask* otherMain = other->Files().MaskAt(1);
-  if (otherMain == nullptr || !otherMain->IsOpenFile() || verw_.AppKind() != verwkind::kDocuments)
+  if (otherMain == nullptr || !otherMain->IsOpenFile() || context_.AppKind() != verwkind::kDocuments)
     return kErrorNotDocuments;
   DField* key = otherMain->KeyFields().KeyCount() > 0 ? otherMain->KeyFields().GetKeyField(*otherMain, 1) : nullptr;
   const std::string_view wanted = text.View();
@@ -68,5 +68,5 @@ int MaintenanceScript::DVAppBelegLoad(SString& text) {
   if (key == nullptr || wanted.size() > static_cast<std::size_t>(key->GetLa())) return kErrorKeyTooLong;
   key->DBFieldBase::Copy(std::string(wanted).c_str());
   if (const int read = otherMain->Read(1, key, 0); read != 0) return read;
-  return verw_.Documents().LoadOtherDocumentLines(*other, true);
+  return documents_.LoadOtherDocumentLines(*otherMain, true);
 }

@@ -43,7 +43,7 @@ QVTForm* MaintenanceScript::DVAppOpenForm(SString formName, SString title, SStri
                       .parameterName = FormText(parameterName),
                       .outputFile = FormText(outputFile),
                       .preview = preview};
-  runner(verw_, kCallOpenForm, args);
+  runner(context_.Application(), kCallOpenForm, args);
   auto* form = static_cast<QVTForm*>(args.form);
   if (form != nullptr) {
     std::lock_guard hold(formsMutex_);
@@ -62,7 +62,7 @@ int MaintenanceScript::RunFormOperation(QVTForm* form, int code, ScriptFormArgs&
     if (code == kCallCloseForm) liveForms_.erase(found);
   }
   args.form = form;
-  return static_cast<int>(runner(verw_, code, args));
+  return static_cast<int>(runner(context_.Application(), code, args));
 }
 
 int MaintenanceScript::DVAppPrepareSpool(QVTForm* form, SString spoolName, int number) {

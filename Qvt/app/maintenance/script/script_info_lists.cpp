@@ -60,7 +60,7 @@ bool MaintenanceScript::IsLiveList(DVAppFinfoDlg* list) {
 }
 
 DVAppFinfoDlg* MaintenanceScript::DVAppFinfoCreate(QVTMask* mask, QVTDVKey* from, int keyNumber, QVTDVKey* to, SString text) {
-  verw_.RecordLinks().Clear();
+  links_.Clear();
   const ScriptInfoLists lists = InstalledLists();
   if (mask == nullptr || !Complete(lists)) return nullptr;
   ScriptInfoListParams params;
@@ -69,7 +69,7 @@ DVAppFinfoDlg* MaintenanceScript::DVAppFinfoCreate(QVTMask* mask, QVTDVKey* from
   params.keyNumber = keyNumber;
   params.endKey = KeyText(to);
   params.text = ListText(text);
-  DVAppFinfoDlg* list = lists.create(verw_, params);
+  DVAppFinfoDlg* list = lists.create(context_.Application(), params);
   if (list == nullptr) return nullptr;
   std::lock_guard hold(listsMutex_);
   liveLists_.push_back(list);
@@ -79,15 +79,15 @@ DVAppFinfoDlg* MaintenanceScript::DVAppFinfoCreate(QVTMask* mask, QVTDVKey* from
 SString MaintenanceScript::DVAppFinfoSetBrowseName(DVAppFinfoDlg* list, SString name) {
   const ScriptInfoLists lists = InstalledLists();
   if (!IsLiveList(list) || !Complete(lists)) return SString("");
-  return SString(lists.setBrowseName(verw_, *list, ListText(name)).c_str());
+  return SString(lists.setBrowseName(context_.Application(), *list, ListText(name)).c_str());
 }
 
 int MaintenanceScript::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
   if (!IsLiveList(list)) return 0;
   // Links chosen before (a sub-maintenance, an earlier run) are taken without the list.
-  if (verw_.RecordLinks().Count() > 0) return 1;
+  if (links_.Count() > 0) return 1;
   const ScriptInfoLists lists = InstalledLists();
-  CallMeBack* frame = verw_.MainFrame();
+  CallMeBack* frame = context_.MainFrame();
   if (frame == nullptr || !Complete(lists)) return 0;
   CallMeBack* target = lists.callTarget(*list);
   frame->Call(kListCallPrepare, target, nullptr);
@@ -97,7 +97,7 @@ int MaintenanceScript::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
     // A list that cannot run leaves nothing chosen; the script goes on.
   }
   frame->Call(kListCallEnd, target, nullptr);
-  return verw_.RecordLinks().Count() > 0 ? 1 : 0;
+  return links_.Count() > 0 ? 1 : 0;
 }
 
 int MaintenanceScript::DVAppFinfoGet(DVAppFinfoDlg* list, QVTMask* mask) {
@@ -114,10 +114,10 @@ int MaintenanceScript::DVAppFinfoRelease(DVAppFinfoDlg* list) {
   }
   const ScriptInfoLists lists = InstalledLists();
   if (Complete(lists)) {
-    if (CallMeBack* frame = verw_.MainFrame()) frame->Call(kListCallEnd, lists.callTarget(*list), nullptr);
+    if (CallMeBack* frame = context_.MainFrame()) frame->Call(kListCallEnd, lists.callTarget(*list), nullptr);
     lists.destroy(list);
   }
-  verw_.RecordLinks().Clear();
+  links_.Clear();
   return 0;
 }
 

@@ -12,44 +12,44 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 
-int MaintenanceScript::DVAppPosSave(int line) { return verw_.Lines().GotoPosLine(line); }
+int MaintenanceScript::DVAppPosSave(int line) { return lines_.GotoPosLine(line); }
 
-int MaintenanceScript::DVAppPosInsert() { return verw_.Lines().InsertPosLine(); }
+int MaintenanceScript::DVAppPosInsert() { return lines_.InsertPosLine(); }
 
-int MaintenanceScript::DVAppPosBuchen(int line, int reverse) { return verw_.RuleRuns().BookLine(line, reverse != 0); }
+int MaintenanceScript::DVAppPosBuchen(int line, int reverse) { return context_.BookLine(line, reverse != 0); }
 
 int MaintenanceScript::DVAppBelegPosBuchen(int line, int reverse) {
-  verw_.RuleRuns().BookLines(line, reverse != 0);
+  context_.BookLines(line, reverse != 0);
   return 0;
 }
 
-int MaintenanceScript::DVAppPosDelete() { return verw_.Lines().DeletePosLine(); }
+int MaintenanceScript::DVAppPosDelete() { return lines_.DeletePosLine(); }
 
-int MaintenanceScript::DVAppPosCsrDown() { return verw_.Lines().PosLineDown(); }
+int MaintenanceScript::DVAppPosCsrDown() { return lines_.PosLineDown(); }
 
-int MaintenanceScript::DVAppPosCsrUp() { return verw_.Lines().PosLineUp(); }
+int MaintenanceScript::DVAppPosCsrUp() { return lines_.PosLineUp(); }
 
 int MaintenanceScript::DVAppPosGoto(int line) {
   // As request 23, but at once: the script reads the line it asked for right after.
-  verw_.Lines().GoToLine(line);
+  lines_.GoToLine(line);
   return line;
 }
 
 int MaintenanceScript::DVAppPosAll() {
-  if (PosLineEditor* editor = verw_.Lines().LineEditor()) editor->ShowAll();
+  if (PosLineEditor* editor = lines_.LineEditor()) editor->ShowAll();
   return 0;
 }
 
 int MaintenanceScript::DVAppRefreshBaseControls() {
-  if (!verw_.IsEditMode()) return 0;
-  verw_.Pages().UpdateControls(true);
+  if (!context_.IsEditMode()) return 0;
+  pages_.UpdateControls(true);
   return 1;
 }
 
 int MaintenanceScript::DVAppRefreshPosControls() {
-  if (verw_.IsEditMode() || std::atoi(verw_.Documents().SystemValue("__silent").c_str()) != 0) return 0;
-  if (PosLineEditor* editor = verw_.Lines().LineEditor()) editor->ShowAll();
+  if (context_.IsEditMode() || std::atoi(documents_.SystemValue("__silent").c_str()) != 0) return 0;
+  if (PosLineEditor* editor = lines_.LineEditor()) editor->ShowAll();
   // The line-item window redraws its rows with the new state.
-  if (AppWindowLink* window = verw_.GetAppWindow()) window->PostRedraw();
+  if (AppWindowLink* window = context_.AppWindow()) window->PostRedraw();
   return 1;
 }

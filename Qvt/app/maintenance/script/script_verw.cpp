@@ -5,7 +5,6 @@
 // A wait ends with "cancelled" (117) when the sub-maintenance goes, this maintenance
 // closes or the program ends (MaintenanceWait).
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "Qvt/app/maintenance/script/maintenance_script.h"
@@ -55,19 +54,19 @@ CString CommandLabel(int command) {
 
 // The application base's answers: the maintenance adds nothing to them.
 int MaintenanceScript::DVAppChain(int job, int subJob, SString application, SString program, SString keyText) {
-  return verw_.ChainApplication(job, subJob, application, program, keyText);
+  return context_.ChainApplication(job, subJob, application, program, keyText);
 }
 
-int MaintenanceScript::DVAppBNLock() { return verw_.Parameters().bn_lock(); }
+int MaintenanceScript::DVAppBNLock() { return parameters_.bn_lock(); }
 
 int MaintenanceScript::DVAppBNUnlock() {
-  verw_.Parameters().bn_unlock();
+  parameters_.bn_unlock();
   return 0;
 }
 
-int MaintenanceScript::DVAppIsBaseEditor() { return verw_.IsEditMode() ? 1 : 0; }
+int MaintenanceScript::DVAppIsBaseEditor() { return context_.IsEditMode() ? 1 : 0; }
 
-int MaintenanceScript::DVAppIsBaseKeyRequest() { return verw_.IsEnterMode() ? 1 : 0; }
+int MaintenanceScript::DVAppIsBaseKeyRequest() { return context_.IsEnterMode() ? 1 : 0; }
 
 int MaintenanceScript::DVAppSetFunctionkey(int key, SString label) {
   if (key < kFirstLabelCommand || key > kLastLabelCommand) return 0;
@@ -78,62 +77,52 @@ int MaintenanceScript::DVAppSetFunctionkey(int key, SString label) {
 }
 
 int MaintenanceScript::DVAppKeyEditor(SString application, int /*number*/) {
-  if (verw_.GetAppMode() != verwmode::kLines) return 0;
-  verw_.SetAppMode(verwmode::kWaitKeyEditor);
-  const int result = verw_.StartKeyEditorFor(CString(ScriptText(application)), true);
-  verw_.SetAppMode(verwmode::kLines);
+  if (context_.GetAppMode() != verwmode::kLines) return 0;
+  context_.SetAppMode(verwmode::kWaitKeyEditor);
+  const int result = context_.StartKeyEditorFor(CString(ScriptText(application)), true);
+  context_.SetAppMode(verwmode::kLines);
   return result;
 }
 
 QVTVerw* MaintenanceScript::DVAppVerwCreate(SString name) {
   AppRecord entry;
-  if (!verw_.FindAppEntry(CString(ScriptText(name)), entry)) return nullptr;
-  QVTVerw* created = verw_.OpenMaintenanceOf(entry);
+  if (!context_.FindAppEntry(CString(ScriptText(name)), entry)) return nullptr;
+  QVTVerw* created = called_.OpenMaintenanceOf(entry);
   if (created == nullptr) return nullptr;
-  verw_.HoldSubMaintenance(created);
-  if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(false);
+  called_.HoldSubMaintenance(created);
+  if (AppWindowLink* window = context_.OwnWindow()) window->EnableWindow(false);
   return created;
 }
 
 int MaintenanceScript::DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) {
-  if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
-  const std::int32_t saved = verw_.GetAppMode();
-  verw_.SetAppMode(verwmode::kWaitMaintenance);
-  verw_.RunSubMaintenance(kCallStartVerwalten, key != nullptr ? std::make_unique<QVTMaskKey>(*key) : nullptr);
-  verw_.SetAppMode(saved);
+  if (maintenance == nullptr || maintenance != called_.SubMaintenance()) return -1;
+  const std::int32_t saved = context_.GetAppMode();
+  context_.SetAppMode(verwmode::kWaitMaintenance);
+  called_.RunSubMaintenance(kCallStartVerwalten, key != nullptr ? std::make_unique<QVTMaskKey>(*key) : nullptr);
+  context_.SetAppMode(saved);
   return 0;
 }
 
 int MaintenanceScript::DVAppVerwErfassen(QVTVerw* maintenance) {
-  if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
-  verw_.RecordLinks().Clear();
-  verw_.RunSubMaintenance(kCallStartErfassen, nullptr);
-  return verw_.RecordLinks().Count() > 0 ? 1 : 0;
+  if (maintenance == nullptr || maintenance != called_.SubMaintenance()) return -1;
+  links_.Clear();
+  called_.RunSubMaintenance(kCallStartErfassen, nullptr);
+  return links_.Count() > 0 ? 1 : 0;
 }
 
 int MaintenanceScript::DVAppVerwGet(QVTVerw* maintenance, QVTMask* mask) {
-  if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
+  if (maintenance == nullptr || maintenance != called_.SubMaintenance()) return -1;
   return ReadChosenRecord(mask);
 }
 
 int MaintenanceScript::DVAppVerwRelease(QVTVerw* maintenance) {
-  if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
-  {
-    std::lock_guard hold(maintenance->closingMutex_);
-    if (!maintenance->windowGone_) {
-      maintenance->SetChanged(false);  // it closes without asking
-      if (AppWindowLink* window = maintenance->GetWindow()) window->PostClose();
-    }
-  }
-  verw_.DropSubMaintenance();
-  if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(true);
-  return 0;
+  return called_.ReleaseSubMaintenance(maintenance) ? 0 : -1;
 }
 
 int MaintenanceScript::ReadChosenRecord(QVTMask* mask) {
-  if (verw_.RecordLinks().Count() == 0) return 1;  // nothing chosen
+  if (links_.Count() == 0) return 1;  // nothing chosen
   if (mask == nullptr) return -1;
-  std::unique_ptr<std::int64_t> link = verw_.RecordLinks().Pop();
+  std::unique_ptr<std::int64_t> link = links_.Pop();
   std::int64_t position = *link;
   const int result = mask->DRead(&position, 0);
   if (result == 0) mask->ReadKeyPath(1);
