@@ -175,3 +175,20 @@ void VerwContext::EndForCaller(int answer) { verw_.EndForCaller(answer); }
 void VerwContext::ClearLineRows() { verw_.Lines().ClearLineRows(); }
 
 void VerwContext::FillEntryKeys(bool mayStore) { verw_.FillEntryKeys(mayStore); }
+
+// ---- the line window ----
+
+AppWindowLink* VerwContext::MaskWindow() const { return verw_.GetAppWindow(); }
+
+// A key of the line window runs as the same key in the mask window would.
+void VerwContext::PostLineCommand(int command) { verw_.PostRequest(kRequestRunAlways, verwreq::kCommand, 1, command); }
+
+void VerwContext::PostLineText(const CString& text) { verw_.PostLineText(text); }
+
+void VerwContext::PostTextLines(const CString& text) { verw_.PostTextLines(text); }
+
+void VerwContext::PostLineField(int field) {
+  verw_.PostRequest(kRequestRunAlways, verwreq::kEditLineField, verwcmd::kBackTab, field);
+}
+
+void VerwContext::PostCurrentLine(int line) { verw_.PostRequest(kRequestRunAlways, verwreq::kCurrentLine, line, 0); }

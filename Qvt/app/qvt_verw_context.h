@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Qvt/app/lines/line_window.h"
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
@@ -19,7 +20,7 @@
 class QVTVerw;
 
 class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext,
-                          public RecordEntryContext {
+                          public RecordEntryContext, public LineWindowContext {
  public:
   explicit VerwContext(QVTVerw& verw) : verw_(verw) {}
   VerwContext(const VerwContext&) = delete;
@@ -95,6 +96,14 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   void RestartFunction() override;
   void EndForCaller(int answer) override;
   void ClearLineRows() override;
+
+  // ---- the line window ----
+  AppWindowLink* MaskWindow() const override;
+  void PostLineCommand(int command) override;
+  void PostLineText(const CString& text) override;
+  void PostTextLines(const CString& text) override;
+  void PostLineField(int field) override;
+  void PostCurrentLine(int line) override;
 
  private:
   QVTVerw& verw_;

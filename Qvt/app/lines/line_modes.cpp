@@ -79,7 +79,7 @@ void MaintenanceLines::EnterLineItems() {
     positionsWindow_ = std::make_shared<VerwLineWindow>();
     if (PosLineWindowOpener opener = CurrentOpener()) {
       layout.groups = CopyPosLineGroups(verw_, layout, shownFields);
-      positionsWindow_->window = opener(verw_, layout, positionsWindow_->view);
+      positionsWindow_->window = opener(windowContext_, layout, positionsWindow_->view);
     }
   }
   lines->editor->UseView(positionsWindow_->view);

@@ -21,6 +21,7 @@
 #include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtappl/tools/tools_string.h"
 
+class LineWindowContext;
 class PosLineEditor;
 class QVTPrintDoc;
 class QVTVerw;
@@ -29,7 +30,8 @@ struct VerwLineWindow;
 
 class QVT_APP_API MaintenanceLines {
  public:
-  explicit MaintenanceLines(QVTVerw& verw) : verw_(verw) {}
+  // window: what the line window, once opened, does to the maintenance.
+  MaintenanceLines(QVTVerw& verw, LineWindowContext& window) : verw_(verw), windowContext_(window) {}
   MaintenanceLines(const MaintenanceLines&) = delete;
   MaintenanceLines& operator=(const MaintenanceLines&) = delete;
 
@@ -96,6 +98,7 @@ class QVT_APP_API MaintenanceLines {
   void BuildKeyLists(const std::string& sortFields);
 
   QVTVerw& verw_;
+  LineWindowContext& windowContext_;
   std::vector<int> lineKeys_;
   std::vector<int> lineMenuKeys_;
   std::int32_t keysMode_ = 0;  // the mode whose keys the bar shows
