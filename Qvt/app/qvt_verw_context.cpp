@@ -5,7 +5,11 @@
 
 #include "Qvt/app/app_closing.h"
 #include "Qvt/app/app_field_change.h"
+#include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/document_operations.h"
+#include "Qvt/app/lines/line_groups.h"
+#include "Qvt/app/lines/line_layout.h"
+#include "Qvt/app/lines/mask_line_buffer.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/record_link_stack.h"
@@ -175,6 +179,42 @@ void VerwContext::EndForCaller(int answer) { verw_.EndForCaller(answer); }
 void VerwContext::ClearLineRows() { verw_.Lines().ClearLineRows(); }
 
 void VerwContext::FillEntryKeys(bool mayStore) { verw_.FillEntryKeys(mayStore); }
+
+// ---- the lines ----
+
+std::int32_t VerwContext::UserLevel() const { return verw_.UserLevel(); }
+
+void VerwContext::ShowError(const CString& text) { verw_.ShowError(text); }
+
+QVTPrintDoc* VerwContext::GetMask() const { return verw_.GetMask(); }
+
+DField* VerwContext::AppSymbol(const char* symbol) {
+  std::int32_t place = 0;
+  std::int32_t index = 0;
+  return verw_.Files().FindAppSymbol(symbol, 0, &place, &index);
+}
+
+bool VerwContext::PositionIsText() { return verw_.Positions().IsText(); }
+
+void VerwContext::BookLine(std::int32_t line, bool reversal) { verw_.RuleRuns().BookLine(line, reversal); }
+
+std::unique_ptr<MaskLineBuffer> VerwContext::MakeLineBuffer() { return MaskLineBuffer::Of(verw_); }
+
+PosLineLayout VerwContext::LineLayout(PosLineFields* fields) const { return BuildPosLineLayout(verw_, fields); }
+
+std::shared_ptr<PosLineGroups> VerwContext::LineGroups(const PosLineLayout& layout, const PosLineFields& fields) const {
+  return CopyPosLineGroups(verw_, layout, fields);
+}
+
+std::vector<PosLineHeadItem> VerwContext::LineHeadItems() const { return BuildPosLineHeadItems(verw_); }
+
+long VerwContext::DocParameter(const char* symbol) const { return verw_.Documents().DocParameter(symbol); }
+
+DField* VerwContext::DocumentParameter(const char* symbol) const { return verw_.Parameters().DocumentParameter(symbol); }
+
+void VerwContext::FinishDocument(int command) { verw_.Documents().FinishDocument(command); }
+
+void VerwContext::StartLoadDocument() { verw_.Documents().StartLoadDocument(); }
 
 // ---- the line window ----
 

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Qvt/app/lines/line_window.h"
+#include "Qvt/app/lines/maintenance_lines.h"
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
@@ -20,7 +22,7 @@
 class QVTVerw;
 
 class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext,
-                          public RecordEntryContext, public LineWindowContext {
+                          public RecordEntryContext, public LinesContext, public LineWindowContext {
  public:
   explicit VerwContext(QVTVerw& verw) : verw_(verw) {}
   VerwContext(const VerwContext&) = delete;
@@ -96,6 +98,22 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   void RestartFunction() override;
   void EndForCaller(int answer) override;
   void ClearLineRows() override;
+
+  // ---- the lines ----
+  std::int32_t UserLevel() const override;
+  void ShowError(const CString& text) override;
+  QVTPrintDoc* GetMask() const override;
+  DField* AppSymbol(const char* symbol) override;
+  bool PositionIsText() override;
+  void BookLine(std::int32_t line, bool reversal) override;
+  std::unique_ptr<MaskLineBuffer> MakeLineBuffer() override;
+  PosLineLayout LineLayout(PosLineFields* fields) const override;
+  std::shared_ptr<PosLineGroups> LineGroups(const PosLineLayout& layout, const PosLineFields& fields) const override;
+  std::vector<PosLineHeadItem> LineHeadItems() const override;
+  long DocParameter(const char* symbol) const override;
+  DField* DocumentParameter(const char* symbol) const override;
+  void FinishDocument(int command) override;
+  void StartLoadDocument() override;
 
   // ---- the line window ----
   AppWindowLink* MaskWindow() const override;

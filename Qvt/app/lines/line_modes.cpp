@@ -15,6 +15,7 @@
 #include "Qvt/app/lines/line_layout.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/script_seams.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "platform/base/hook_registry.h"
 
@@ -42,7 +43,7 @@ void MaintenanceLines::ClearLineRows() {
   empty.looks.resize(poslines::kRowCount);
   empty.mode = verw_.GetAppMode();
   // The header groups show the cleared head (its totals are gone with the lines).
-  VerwLines host(verw_);
+  VerwLines host(context_, *this);
   empty.head = host.HeadItems();
   empty.headLooks = host.HeadLooks();
   positionsWindow_->view->Publish(std::move(empty));
@@ -51,7 +52,7 @@ void MaintenanceLines::ClearLineRows() {
 PosLineEditor* MaintenanceLines::LineEditor() const { return lines_ != nullptr ? lines_->editor.get() : nullptr; }
 
 void MaintenanceLines::EnterLineItems() {
-  auto lines = std::make_shared<VerwLines>(verw_);
+  auto lines = std::make_shared<VerwLines>(context_, *this);
   lines->buffer = MaskLineBuffer::Of(verw_);
   if (lines->buffer == nullptr) {
     verw_.Documents().FinishDocument(verwcmd::kOk);
