@@ -403,7 +403,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenanceLookups lookups_{context_, Pages(), record_, records_};
   MaintenancePresets presets_{context_, Pages(), fields_};
   MaintenanceDocuments documents_{*this, record_, keys_};
-  MaintenanceLines lines_{*this, context_, context_};
+  MaintenanceLines lines_{context_, context_, Pages()};
 };
 
 // Runs a start of the main frame's call-back on the GUI thread: code 2221, 2222 or 2224

@@ -117,9 +117,10 @@ class LinesContext {
 
 class QVT_APP_API MaintenanceLines {
  public:
-  // window: what the line window, once opened, does to the maintenance.
-  MaintenanceLines(QVTVerw& verw, LinesContext& context, LineWindowContext& window)
-      : verw_(verw), context_(context), windowContext_(window) {}
+  // window: what the line window, once opened, does to the maintenance; pages: the
+  // maintenance's pages, whose head stays enabled while the lines are edited.
+  MaintenanceLines(LinesContext& context, LineWindowContext& window, AppPages& pages)
+      : context_(context), windowContext_(window), pages_(pages) {}
   MaintenanceLines(const MaintenanceLines&) = delete;
   MaintenanceLines& operator=(const MaintenanceLines&) = delete;
 
@@ -185,9 +186,9 @@ class QVT_APP_API MaintenanceLines {
   friend struct VerwLines;
   void BuildKeyLists(const std::string& sortFields);
 
-  QVTVerw& verw_;
   LinesContext& context_;
   LineWindowContext& windowContext_;
+  AppPages& pages_;
   std::vector<int> lineKeys_;
   std::vector<int> lineMenuKeys_;
   std::int32_t keysMode_ = 0;  // the mode whose keys the bar shows
