@@ -473,10 +473,7 @@ void QVTVerw::Close() {
   DropSubMaintenance();
   DropButtonMaintenance(nullptr);
   if (GetAppMode() == verwmode::kChange && record_.lockState == 0) records_.EndChangeLock();
-  {
-    std::lock_guard hold(ownedMutex_);
-    owned_.clear();
-  }
+  lines_.DropTexts();
   lines_.CloseWindow();  // the line window closes with the mask window
   QVTApp::Close();
 }

@@ -223,9 +223,9 @@ AppWindowLink* VerwContext::MaskWindow() const { return verw_.GetAppWindow(); }
 // A key of the line window runs as the same key in the mask window would.
 void VerwContext::PostLineCommand(int command) { verw_.PostRequest(kRequestRunAlways, verwreq::kCommand, 1, command); }
 
-void VerwContext::PostLineText(const CString& text) { verw_.PostLineText(text); }
+void VerwContext::PostLineText(const CString& text) { verw_.Lines().PostLineText(text); }
 
-void VerwContext::PostTextLines(const CString& text) { verw_.PostTextLines(text); }
+void VerwContext::PostTextLines(const CString& text) { verw_.Lines().PostTextLines(text); }
 
 void VerwContext::PostLineField(int field) {
   verw_.PostRequest(kRequestRunAlways, verwreq::kEditLineField, verwcmd::kBackTab, field);

@@ -185,6 +185,36 @@ void MaintenanceLines::PostChosenLineRecord(int type, std::int64_t link) {
   context_.PostRequest(type, 0, static_cast<std::intptr_t>(link));
 }
 
+void MaintenanceLines::PostTextLines(const CString& text) { context_.PostRequest(verwreq::kTextLines, 0, KeepText(text)); }
+
+void MaintenanceLines::PostLineText(const CString& text) { context_.PostRequest(verwreq::kLineText, 0, KeepText(text)); }
+
+std::intptr_t MaintenanceLines::KeepText(const CString& text) {
+  std::lock_guard hold(ownedMutex_);
+  const std::intptr_t key = ++lastTextKey_;
+  owned_.emplace(key, std::make_unique<CString>(text));
+  return key;
+}
+
+std::unique_ptr<CString> MaintenanceLines::TakeText(std::intptr_t key) {
+  std::lock_guard hold(ownedMutex_);
+  auto found = owned_.find(key);
+  if (found == owned_.end()) return nullptr;
+  std::unique_ptr<CString> text = std::move(found->second);
+  owned_.erase(found);
+  return text;
+}
+
+void MaintenanceLines::DropTexts() {
+  std::lock_guard hold(ownedMutex_);
+  owned_.clear();
+}
+
+int MaintenanceLines::OwnedTextCount() {
+  std::lock_guard hold(ownedMutex_);
+  return static_cast<int>(owned_.size());
+}
+
 void MaintenanceLines::OnLineRequest(int type, int a, std::intptr_t data) {
   if (lines_ == nullptr) return;
   std::shared_ptr<VerwLines> lines = lines_;

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,6 +166,16 @@ class QVT_APP_API MaintenanceLines {
   // A record chosen for the lines (163 in line mode, 193) reaches the worker as request
   // 33 or 34; from any thread.
   void PostChosenLineRecord(int type, std::int64_t link);
+  // The line window's texts, from any thread: request 7 (PostTextLines) or kLineText
+  // (PostLineText) queued with a copy of text, which the request owns. TakeText hands the
+  // copy to the request served (null once dropped); DropTexts frees the copies of requests
+  // still queued when the maintenance closes.
+  void PostTextLines(const CString& text);
+  void PostLineText(const CString& text);
+  std::unique_ptr<CString> TakeText(std::intptr_t key);
+  void DropTexts();
+  // Texts of requests not served yet.
+  int OwnedTextCount();
 
   // ---- the rows of the line window (line_rows.cpp) ----
   // Whether each row of the line-item window, from the first, shows a line and whether it
@@ -185,6 +197,8 @@ class QVT_APP_API MaintenanceLines {
   // The editing's host leaves the lines (its Follow) and asks for the window.
   friend struct VerwLines;
   void BuildKeyLists(const std::string& sortFields);
+  // Keeps a copy of text for a request; answers the request's key to it.
+  std::intptr_t KeepText(const CString& text);
 
   LinesContext& context_;
   LineWindowContext& windowContext_;
@@ -194,6 +208,9 @@ class QVT_APP_API MaintenanceLines {
   std::int32_t keysMode_ = 0;  // the mode whose keys the bar shows
   std::shared_ptr<VerwLineWindow> positionsWindow_;  // once the lines were entered
   std::shared_ptr<VerwLines> lines_;                 // while the lines are edited
+  std::mutex ownedMutex_;
+  std::map<std::intptr_t, std::unique_ptr<CString>> owned_;  // guarded by ownedMutex_
+  std::intptr_t lastTextKey_ = 0;                            // guarded by ownedMutex_
 };
 
 // Row 1 and below of the line-item window over mask: the first row, under the line system
