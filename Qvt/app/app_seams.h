@@ -33,6 +33,12 @@ inline constexpr int kCallOpenForm = 2301;
 inline constexpr int kCallCloseForm = 2302;
 inline constexpr int kCallPrepareSpool = 2303;
 inline constexpr int kCallEndSpool = 2304;
+
+// Call-back codes an application's window sends it when a function tab is selected
+// (first: the function number); the function's kind is the code minus 4136.
+inline constexpr int kTabFirst = 4137;  // tab 0
+inline constexpr int kTabExtra = 4138;  // a tab while extra tabs are shown
+inline constexpr int kTabJob = 4139;
 inline constexpr int kCallOutputForm = 2305;
 
 // What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text

@@ -471,10 +471,7 @@ void QVTVerw::Close() {
   if (wait_ != nullptr) wait_->CancelAll();  // a waiting script is told, never left waiting
   called_.DropAll();
   if (GetAppMode() == verwmode::kChange && record_.lockState == 0) records_.EndChangeLock();
-  {
-    std::lock_guard hold(ownedMutex_);
-    owned_.clear();
-  }
+  lines_.DropTexts();
   lines_.CloseWindow();  // the line window closes with the mask window
   QVTApp::Close();
 }

@@ -19,7 +19,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -103,7 +102,7 @@ inline constexpr int kLineFunction1 = 3;
 inline constexpr int kLineFunction2 = 4;
 inline constexpr int kLineFunction3 = 5;
 inline constexpr int kWindowCommand = 6;
-inline constexpr int kTextLines = 7;  // data: a text the request owns (TakeOwnedText)
+inline constexpr int kTextLines = 7;  // data: the key of a text the lines keep (TakeText)
 inline constexpr int kCommand = 16;
 inline constexpr int kEditLineField = 21;
 inline constexpr int kLineFieldChanged = 22;
@@ -117,8 +116,8 @@ inline constexpr int kRereadForChange = 29;
 // The key editor of a take-over of lines has ended: a = 1 with the chosen document's
 // position in data, 0 without a choice.
 inline constexpr int kTakeOverLines = 31;
-// The text the line window's editor holds for the field being keyed (data: an owned
-// text, as for kTextLines).
+// The text the line window's editor holds for the field being keyed (data: the key of a
+// text the lines keep, as for kTextLines).
 inline constexpr int kLineText = 32;
 // A record chosen in the article table's (33) or the text table's (34) maintenance the
 // lines started (data: its link).
@@ -273,15 +272,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // What scripts call on this maintenance (DVAppServer) is answered by its script face.
   DVAppServer* ScriptServer() override { return &script_; }
 
-  // ---- requests with owned data ----
-  // Queues request 7 with a copy of text; the copy is freed when served or, still
-  // queued, when the maintenance goes.
-  void PostTextLines(const CString& text);
-  // The same for request kLineText.
-  void PostLineText(const CString& text);
-  // Texts of requests 7 not served yet.
-  int OwnedTextCount();
-
   // ---- what the collaborators share ----
   // The mask document's hooks, which the documents run at their steps.
   using QVTApp::RunHook;
@@ -362,8 +352,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int selectRuns_ = 0;
   // The process's committed stores as the idle offer last saw them (GUI thread).
   std::uint64_t storesSeen_ = 0;
-  std::mutex ownedMutex_;
-  std::map<std::intptr_t, std::unique_ptr<CString>> owned_;  // guarded by ownedMutex_
   // The record worked on, and the collaborators behind it.
   RecordState record_;
   // What the collaborators ask of the maintenance, each through its own context.
@@ -373,7 +361,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenanceLookups lookups_{context_, Pages(), record_, records_};
   MaintenancePresets presets_{context_, Pages(), fields_};
   MaintenanceDocuments documents_{context_, Pages(), Parameters(), record_, keys_};
-  MaintenanceLines lines_{*this};
+  MaintenanceLines lines_{context_, context_, Pages()};
   CalledMaintenances called_{context_, record_};
   MaintenanceScript script_{context_, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
 };

@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "Qvt/app/field_codes.h"
@@ -31,11 +30,6 @@ CString ScreenTrim(const char* text) {
   CString value = text != nullptr ? text : "";
   while (!value.empty() && value.back() == ' ') value.pop_back();
   return value;
-}
-
-long ScreenParameterNumber(const QVTVerw& app, const char* symbol) {
-  const DField* field = app.Parameters().DocumentParameter(symbol);
-  return field != nullptr && field->GetData() != nullptr ? std::atol(field->GetData()) : 0;
 }
 
 }  // namespace
@@ -261,7 +255,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
   if (record_.fullAccess != 0 && record_.hasPositions != 0) {
     QVTMask* positions = Files().MaskAt(2);
     const std::int32_t lines = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
-    if (lines > 0 && (ScreenParameterNumber(*this, "panabere") & kScreenLinesHookFlag) != 0) {
+    if (lines > 0 && (documents_.DocParameter("panabere") & kScreenLinesHookFlag) != 0) {
       positions->Lines().Read(1);
       RunHook(kScreenHookLinesSaved);
     }

@@ -5,9 +5,12 @@
 
 #include "Dvrun/host/cell.h"
 #include "Qvt/app/app_closing.h"
-#include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_field_change.h"
+#include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/document_operations.h"
+#include "Qvt/app/lines/line_groups.h"
+#include "Qvt/app/lines/line_layout.h"
+#include "Qvt/app/lines/mask_line_buffer.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/record_link_stack.h"
@@ -191,6 +194,15 @@ void VerwContext::FillEntryKeys(bool mayStore) { verw_.FillEntryKeys(mayStore); 
 // ---- the documents ----
 
 DField* VerwContext::SystemField(const char* symbol) {
+// ---- the lines ----
+
+std::int32_t VerwContext::UserLevel() const { return verw_.UserLevel(); }
+
+void VerwContext::ShowError(const CString& text) { verw_.ShowError(text); }
+
+QVTPrintDoc* VerwContext::GetMask() const { return verw_.GetMask(); }
+
+DField* VerwContext::AppSymbol(const char* symbol) {
   std::int32_t place = 0;
   std::int32_t index = 0;
   return verw_.Files().FindAppSymbol(symbol, 0, &place, &index);
@@ -271,3 +283,39 @@ int VerwContext::ChainApplication(int job, int subJob, SString application, SStr
 }
 
 int VerwContext::BookLine(int line, bool reverse) { return verw_.RuleRuns().BookLine(line, reverse); }
+bool VerwContext::PositionIsText() { return verw_.Positions().IsText(); }
+
+std::unique_ptr<MaskLineBuffer> VerwContext::MakeLineBuffer() { return MaskLineBuffer::Of(verw_); }
+
+PosLineLayout VerwContext::LineLayout(PosLineFields* fields) const { return BuildPosLineLayout(verw_, fields); }
+
+std::shared_ptr<PosLineGroups> VerwContext::LineGroups(const PosLineLayout& layout, const PosLineFields& fields) const {
+  return CopyPosLineGroups(verw_, layout, fields);
+}
+
+std::vector<PosLineHeadItem> VerwContext::LineHeadItems() const { return BuildPosLineHeadItems(verw_); }
+
+long VerwContext::DocParameter(const char* symbol) const { return verw_.Documents().DocParameter(symbol); }
+
+DField* VerwContext::DocumentParameter(const char* symbol) const { return verw_.Parameters().DocumentParameter(symbol); }
+
+void VerwContext::FinishDocument(int command) { verw_.Documents().FinishDocument(command); }
+
+void VerwContext::StartLoadDocument() { verw_.Documents().StartLoadDocument(); }
+
+// ---- the line window ----
+
+AppWindowLink* VerwContext::MaskWindow() const { return verw_.GetAppWindow(); }
+
+// A key of the line window runs as the same key in the mask window would.
+void VerwContext::PostLineCommand(int command) { verw_.PostRequest(kRequestRunAlways, verwreq::kCommand, 1, command); }
+
+void VerwContext::PostLineText(const CString& text) { verw_.Lines().PostLineText(text); }
+
+void VerwContext::PostTextLines(const CString& text) { verw_.Lines().PostTextLines(text); }
+
+void VerwContext::PostLineField(int field) {
+  verw_.PostRequest(kRequestRunAlways, verwreq::kEditLineField, verwcmd::kBackTab, field);
+}
+
+void VerwContext::PostCurrentLine(int line) { verw_.PostRequest(kRequestRunAlways, verwreq::kCurrentLine, line, 0); }

@@ -10,8 +10,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Qvt/app/maintenance/documents/maintenance_documents.h"
+#include "Qvt/app/lines/line_window.h"
+#include "Qvt/app/lines/maintenance_lines.h"
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
@@ -23,7 +26,8 @@ class QVTVerw;
 
 class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext,
                           public RecordEntryContext, public DocumentsContext,
-                          public CalledMaintenancesContext, public ScriptContext {
+                          public CalledMaintenancesContext, public ScriptContext,
+                          public LinesContext, public LineWindowContext {
  public:
   explicit VerwContext(QVTVerw& verw) : verw_(verw) {}
   VerwContext(const VerwContext&) = delete;
@@ -135,6 +139,28 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   bool IsEnterMode() const override;
   int ChainApplication(int job, int subJob, SString application, SString program, SString keyText) override;
   int BookLine(int line, bool reverse) override;
+  // ---- the lines ----
+  std::int32_t UserLevel() const override;
+  void ShowError(const CString& text) override;
+  QVTPrintDoc* GetMask() const override;
+  DField* AppSymbol(const char* symbol) override;
+  bool PositionIsText() override;
+  std::unique_ptr<MaskLineBuffer> MakeLineBuffer() override;
+  PosLineLayout LineLayout(PosLineFields* fields) const override;
+  std::shared_ptr<PosLineGroups> LineGroups(const PosLineLayout& layout, const PosLineFields& fields) const override;
+  std::vector<PosLineHeadItem> LineHeadItems() const override;
+  long DocParameter(const char* symbol) const override;
+  DField* DocumentParameter(const char* symbol) const override;
+  void FinishDocument(int command) override;
+  void StartLoadDocument() override;
+
+  // ---- the line window ----
+  AppWindowLink* MaskWindow() const override;
+  void PostLineCommand(int command) override;
+  void PostLineText(const CString& text) override;
+  void PostTextLines(const CString& text) override;
+  void PostLineField(int field) override;
+  void PostCurrentLine(int line) override;
 
  private:
   QVTVerw& verw_;

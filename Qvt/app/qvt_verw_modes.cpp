@@ -226,31 +226,6 @@ void QVTVerw::PrintCurrent(bool preview) {
 
 // ---- requests ----
 
-void QVTVerw::PostTextLines(const CString& text) {
-  auto owned = std::make_unique<CString>(text);
-  const auto key = reinterpret_cast<std::intptr_t>(owned.get());
-  {
-    std::lock_guard hold(ownedMutex_);
-    owned_.emplace(key, std::move(owned));
-  }
-  PostRequest(kRequestRunAlways, verwreq::kTextLines, 0, key);
-}
-
-void QVTVerw::PostLineText(const CString& text) {
-  auto owned = std::make_unique<CString>(text);
-  const auto key = reinterpret_cast<std::intptr_t>(owned.get());
-  {
-    std::lock_guard hold(ownedMutex_);
-    owned_.emplace(key, std::move(owned));
-  }
-  PostRequest(kRequestRunAlways, verwreq::kLineText, 0, key);
-}
-
-int QVTVerw::OwnedTextCount() {
-  std::lock_guard hold(ownedMutex_);
-  return static_cast<int>(owned_.size());
-}
-
 void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
   RunWorkerJob([this, type, a, data] { ServeRequest(type, a, data); });
 }
@@ -266,14 +241,7 @@ void QVTVerw::ServeRequest(int type, int a, std::intptr_t data) {
       break;
     case verwreq::kTextLines:
     case verwreq::kLineText: {
-      std::unique_ptr<CString> text;
-      {
-        std::lock_guard hold(ownedMutex_);
-        if (auto found = owned_.find(data); found != owned_.end()) {
-          text = std::move(found->second);
-          owned_.erase(found);
-        }
-      }
+      const std::unique_ptr<CString> text = lines_.TakeText(data);
       if (text != nullptr && type == verwreq::kTextLines) InsertTextLines(*text);
       if (text != nullptr && type == verwreq::kLineText) lines_.TakeLineText(*text);
       break;

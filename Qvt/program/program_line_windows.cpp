@@ -14,18 +14,16 @@
 #include <mutex>
 #include <string>
 
-#include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/app_seams.h"
 #include "Qvt/app/lines/line_window.h"
 #include "Qvt/windows/app/pos_wnd.h"
-#include "Qvt/frames/key_seams.h"
-#include "Qvt/worker/qvt_thread.h"
 #include "platform/window/gui_thread.h"
 
 namespace {
 
 struct Link {
   std::mutex mutex;
-  QVTVerw* verw = nullptr;     // guarded by mutex; null once the maintenance ended
+  LineWindowContext* maintenance = nullptr;  // guarded by mutex; null once it ended
   QPointer<QVTPosWnd> window;  // GUI thread
   QPointer<QMdiSubWindow> mask;  // GUI thread
   PosLineLayout layout;        // set before the link is shared
@@ -33,9 +31,9 @@ struct Link {
 
   // Runs work with the maintenance while it is there.
   template <typename Work>
-  void WithVerw(Work work) {
+  void WithMaintenance(Work work) {
     std::lock_guard hold(mutex);
-    if (verw != nullptr) work(*verw);
+    if (maintenance != nullptr) work(*maintenance);
   }
 };
 
@@ -44,28 +42,26 @@ struct Link {
 void OpenOnGuiThread(const std::shared_ptr<Link>& link) {
   {
     std::lock_guard hold(link->mutex);
-    if (link->verw == nullptr) return;  // ended before the window could open
+    if (link->maintenance == nullptr) return;  // ended before the window could open
   }
   QMdiSubWindow* mask = link->mask;
   if (link->window != nullptr || mask == nullptr || mask->mdiArea() == nullptr) return;
   QVTPosWnd* window = QVTPosWnd::CreatePosWindow(*mask->mdiArea(), *mask, link->view, link->layout);
   link->window = window;
   window->SetCommandSink([link](int command) {
-    link->WithVerw([command](QVTVerw& verw) { verw.PostRequest(kRequestRunAlways, kRequestKeyCommand, 1, command); });
+    link->WithMaintenance([command](LineWindowContext& maintenance) { maintenance.PostLineCommand(command); });
   });
   window->SetTextSink([link](const std::string& text) {
-    link->WithVerw([&text](QVTVerw& verw) { verw.PostLineText(CString(text)); });
+    link->WithMaintenance([&text](LineWindowContext& maintenance) { maintenance.PostLineText(CString(text)); });
   });
   window->SetPasteSink([link](const std::string& text) {
-    link->WithVerw([&text](QVTVerw& verw) { verw.PostTextLines(CString(text)); });
+    link->WithMaintenance([&text](LineWindowContext& maintenance) { maintenance.PostTextLines(CString(text)); });
   });
   window->SetFieldSink([link](int field) {
-    link->WithVerw([field](QVTVerw& verw) {
-      verw.PostRequest(kRequestRunAlways, verwreq::kEditLineField, verwcmd::kBackTab, field);
-    });
+    link->WithMaintenance([field](LineWindowContext& maintenance) { maintenance.PostLineField(field); });
   });
   window->SetGotoSink([link](int line) {
-    link->WithVerw([line](QVTVerw& verw) { verw.PostRequest(kRequestRunAlways, verwreq::kCurrentLine, line, 0); });
+    link->WithMaintenance([line](LineWindowContext& maintenance) { maintenance.PostCurrentLine(line); });
   });
   // The mask window's end ends the line window, whatever the maintenance does.
   QObject::connect(mask, &QObject::destroyed, window, [window] { window->CloseForGood(); });
@@ -77,7 +73,7 @@ class ProgramLineWindow final : public PosLineWindow {
   ~ProgramLineWindow() override {
     {
       std::lock_guard hold(link_->mutex);
-      link_->verw = nullptr;
+      link_->maintenance = nullptr;
     }
     qvtwin::PostToGuiThread([link = link_] {
       if (link->window != nullptr) link->window->CloseForGood();
@@ -104,12 +100,12 @@ class ProgramLineWindow final : public PosLineWindow {
   std::shared_ptr<Link> link_;
 };
 
-std::unique_ptr<PosLineWindow> OpenLineWindow(QVTVerw& verw, const PosLineLayout& layout,
+std::unique_ptr<PosLineWindow> OpenLineWindow(LineWindowContext& maintenance, const PosLineLayout& layout,
                                               std::shared_ptr<PosLineView> view) {
-  auto* mask = dynamic_cast<QMdiSubWindow*>(verw.GetAppWindow());
+  auto* mask = dynamic_cast<QMdiSubWindow*>(maintenance.MaskWindow());
   if (mask == nullptr) return nullptr;
   auto link = std::make_shared<Link>();
-  link->verw = &verw;
+  link->maintenance = &maintenance;
   // The pointer is only made here; it is used on the GUI thread, where the mask window
   // lives, and finds it gone when it closed meanwhile.
   link->mask = mask;

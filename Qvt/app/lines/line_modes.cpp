@@ -15,6 +15,7 @@
 #include "Qvt/app/lines/line_layout.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/script_seams.h"
+#include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "platform/base/hook_registry.h"
 
@@ -40,9 +41,9 @@ void MaintenanceLines::ClearLineRows() {
   PosLineSnapshot empty;
   empty.rows.resize(poslines::kRowCount);
   empty.looks.resize(poslines::kRowCount);
-  empty.mode = verw_.GetAppMode();
+  empty.mode = context_.GetAppMode();
   // The header groups show the cleared head (its totals are gone with the lines).
-  VerwLines host(verw_);
+  VerwLines host(context_, *this);
   empty.head = host.HeadItems();
   empty.headLooks = host.HeadLooks();
   positionsWindow_->view->Publish(std::move(empty));
@@ -51,46 +52,46 @@ void MaintenanceLines::ClearLineRows() {
 PosLineEditor* MaintenanceLines::LineEditor() const { return lines_ != nullptr ? lines_->editor.get() : nullptr; }
 
 void MaintenanceLines::EnterLineItems() {
-  auto lines = std::make_shared<VerwLines>(verw_);
-  lines->buffer = MaskLineBuffer::Of(verw_);
+  auto lines = std::make_shared<VerwLines>(context_, *this);
+  lines->buffer = context_.MakeLineBuffer();
   if (lines->buffer == nullptr) {
-    verw_.Documents().FinishDocument(verwcmd::kOk);
+    context_.FinishDocument(verwcmd::kOk);
     return;
   }
   PosLineFields shownFields;
-  PosLineLayout layout = BuildPosLineLayout(verw_, &shownFields);
+  PosLineLayout layout = context_.LineLayout(&shownFields);
   PosLineParameters parameters;
   parameters.lineFields = lines->buffer->LineFields();
   parameters.hasTextGroup = layout.hasTextGroup;
   if (std::vector<bool> multiLine = lines->buffer->MultiLineText(); !multiLine.empty())
     parameters.multiLineText = std::move(multiLine);
-  parameters.textCount = verw_.Documents().DocParameter("pantextanz");
-  parameters.nabere = verw_.Documents().DocParameter("panabere");
-  parameters.setLoad = verw_.Documents().DocParameter("pasetload") != 0;
-  parameters.posCount = verw_.Documents().DocParameter("paposcount") != 0;
-  parameters.refuseFree = verw_.Documents().DocParameter("pafasperren") != 0;
-  parameters.firstPage = verw_.Documents().DocParameter("palcfirst");
-  parameters.furtherPages = verw_.Documents().DocParameter("palcsecond");
-  parameters.checkLines = verw_.Documents().DocParameter("papruefen") != 0;
-  if (DField* sort = verw_.Parameters().DocumentParameter("pasortfields"); sort != nullptr) parameters.sortFields = sort->GetData();
+  parameters.textCount = context_.DocParameter("pantextanz");
+  parameters.nabere = context_.DocParameter("panabere");
+  parameters.setLoad = context_.DocParameter("pasetload") != 0;
+  parameters.posCount = context_.DocParameter("paposcount") != 0;
+  parameters.refuseFree = context_.DocParameter("pafasperren") != 0;
+  parameters.firstPage = context_.DocParameter("palcfirst");
+  parameters.furtherPages = context_.DocParameter("palcsecond");
+  parameters.checkLines = context_.DocParameter("papruefen") != 0;
+  if (DField* sort = context_.DocumentParameter("pasortfields"); sort != nullptr) parameters.sortFields = sort->GetData();
   lines->editor = std::make_unique<PosLineEditor>(*lines->buffer, *lines, parameters);
   lines_ = lines;
   if (positionsWindow_ == nullptr) {
     positionsWindow_ = std::make_shared<VerwLineWindow>();
     if (PosLineWindowOpener opener = CurrentOpener()) {
-      layout.groups = CopyPosLineGroups(verw_, layout, shownFields);
-      positionsWindow_->window = opener(verw_, layout, positionsWindow_->view);
+      layout.groups = context_.LineGroups(layout, shownFields);
+      positionsWindow_->window = opener(windowContext_, layout, positionsWindow_->view);
     }
   }
   lines->editor->UseView(positionsWindow_->view);
   BuildKeyLists(parameters.sortFields);
   keysMode_ = verwmode::kLines;
-  if (MaintenanceWindow* window = verw_.Window()) window->SetFKeys(lineKeys_);
+  if (MaintenanceWindow* window = context_.Window()) window->SetFKeys(lineKeys_);
   // The head stays as it was keyed while its lines are edited; closing the document
   // unlocks it again.
-  verw_.Pages().EnableControls(true, nullptr);
+  pages_.EnableControls(true, nullptr);
   lines->editor->EnterLineItems();
-  verw_.SetAppMode(verwmode::kLines);
+  context_.SetAppMode(verwmode::kLines);
   lines->ShowVariables();
   if (positionsWindow_->window != nullptr) positionsWindow_->window->Activate();
 }
@@ -100,14 +101,14 @@ void MaintenanceLines::BuildKeyLists(const std::string& sortFields) {
   lineMenuKeys_.clear();
   // The script may label the special functions (and change others) before the lists are
   // made from the labels.
-  verw_.RunHook(verwlines::kHookSetFunctionKeys);
+  context_.RunHook(verwlines::kHookSetFunctionKeys);
   CommandKeys lineKeys;
   lineKeys.Add(verwcmd::kInfoList);
   lineKeys.Add(verwcmd::kMaintainKeyFile);
-  if (verw_.AppKind() != verwkind::kPlain) {
+  if (context_.AppKind() != verwkind::kPlain) {
     for (int command : {poslines::kInsertKey, verwcmd::kDelete, poslines::kLineMenu, verwcmd::kOk}) lineKeys.Add(command);
-    if (verw_.JobFields().JobField(verwlines::kTextKeyField) != nullptr) lineKeys.Add(verwlines::kMaintainTextFile);
-    QVTMask* articles = verw_.Files().RoleMask(verwlines::kRoleArticles);
+    if (context_.JobField(verwlines::kTextKeyField) != nullptr) lineKeys.Add(verwlines::kMaintainTextFile);
+    QVTMask* articles = context_.RoleMask(verwlines::kRoleArticles);
     if (articles != nullptr && articles->IsOpenFile() && articles->KeyFields().KeyCount() > 1)
       lineKeys.Add(verwlines::kMaintainArticles);
   }
@@ -116,9 +117,9 @@ void MaintenanceLines::BuildKeyLists(const std::string& sortFields) {
   menuKeys.Add(poslines::kPlaceholderSearch);
   for (int command : {poslines::kSpecial1, poslines::kSpecial2, poslines::kSpecial3})
     if (!CommandLabel(command).empty()) menuKeys.Add(command);
-  if (verw_.AppKind() == verwkind::kDocuments) {
-    QVTMask* articles = verw_.Files().RoleMask(verwlines::kRoleArticles);
-    if (verw_.JobFields().JobField(verwlines::kFieldReserved) != nullptr) {
+  if (context_.AppKind() == verwkind::kDocuments) {
+    QVTMask* articles = context_.RoleMask(verwlines::kRoleArticles);
+    if (context_.JobField(verwlines::kFieldReserved) != nullptr) {
       menuKeys.Add(poslines::kReservedFunction);
     } else if (articles == nullptr || !articles->Lines().IsValid()) {
       menuKeys.Add(poslines::kCompress);
@@ -133,7 +134,7 @@ void MaintenanceLines::ShowModeKeys(std::int32_t mode) {
   if (mode == keysMode_) return;
   const std::int32_t before = keysMode_;
   keysMode_ = mode;
-  MaintenanceWindow* window = verw_.Window();
+  MaintenanceWindow* window = context_.Window();
   if (window == nullptr) return;
   // The bar shows what the mode takes: a line's fields only OK, a text line no
   // function key (F11 takes its text back).
@@ -181,7 +182,37 @@ void MaintenanceLines::TakeLineText(const CString& text) {
 }
 
 void MaintenanceLines::PostChosenLineRecord(int type, std::int64_t link) {
-  verw_.PostRequest(kRequestRunAlways, type, 0, static_cast<std::intptr_t>(link));
+  context_.PostRequest(type, 0, static_cast<std::intptr_t>(link));
+}
+
+void MaintenanceLines::PostTextLines(const CString& text) { context_.PostRequest(verwreq::kTextLines, 0, KeepText(text)); }
+
+void MaintenanceLines::PostLineText(const CString& text) { context_.PostRequest(verwreq::kLineText, 0, KeepText(text)); }
+
+std::intptr_t MaintenanceLines::KeepText(const CString& text) {
+  std::lock_guard hold(ownedMutex_);
+  const std::intptr_t key = ++lastTextKey_;
+  owned_.emplace(key, std::make_unique<CString>(text));
+  return key;
+}
+
+std::unique_ptr<CString> MaintenanceLines::TakeText(std::intptr_t key) {
+  std::lock_guard hold(ownedMutex_);
+  auto found = owned_.find(key);
+  if (found == owned_.end()) return nullptr;
+  std::unique_ptr<CString> text = std::move(found->second);
+  owned_.erase(found);
+  return text;
+}
+
+void MaintenanceLines::DropTexts() {
+  std::lock_guard hold(ownedMutex_);
+  owned_.clear();
+}
+
+int MaintenanceLines::OwnedTextCount() {
+  std::lock_guard hold(ownedMutex_);
+  return static_cast<int>(owned_.size());
 }
 
 void MaintenanceLines::OnLineRequest(int type, int a, std::intptr_t data) {
@@ -205,9 +236,9 @@ void MaintenanceLines::OnLineRequest(int type, int a, std::intptr_t data) {
 namespace {
 
 // Commands of the line modes that reach the maintenance without an editor (none opened).
-int WithoutLines(QVTVerw& verw, int command) {
+int WithoutLines(LinesContext& context, int command) {
   if (command == verwcmd::kEscape) {
-    verw.RestartEntry(verw.AppKind(), verw.FunctionNumber());
+    context.RestartFunction();
     return 1;
   }
   return -1;
@@ -217,11 +248,11 @@ int WithoutLines(QVTVerw& verw, int command) {
 
 int MaintenanceLines::OnLineCommand(int command) {
   if (lines_ == nullptr) {
-    if (const int answer = WithoutLines(verw_, command); answer >= 0) return answer;
-    verw_.Refuse();
+    if (const int answer = WithoutLines(context_, command); answer >= 0) return answer;
+    context_.Refuse();
     return 1;
   }
-  if (command == verwcmd::kInfoList && verw_.GetAppMode() == verwmode::kLines && verw_.AppKind() != verwkind::kPlain) {
+  if (command == verwcmd::kInfoList && context_.GetAppMode() == verwmode::kLines && context_.AppKind() != verwkind::kPlain) {
     std::shared_ptr<VerwLines> lines = lines_;
     if (!lines->ChooseArticle()) lines->editor->EnterLineMode();
     // The list gave the activation back to the mask window it ran over; the typing goes
@@ -231,12 +262,12 @@ int MaintenanceLines::OnLineCommand(int command) {
   }
   if (command == verwlines::kMaintainTextFile || command == verwlines::kMaintainArticles || command == verwcmd::kMaintainKeyFile) {
     std::shared_ptr<VerwLines> lines = lines_;
-    if (verw_.GetAppMode() != verwmode::kLines || !lines->MaintainTable(command)) verw_.Refuse();
+    if (context_.GetAppMode() != verwmode::kLines || !lines->MaintainTable(command)) context_.Refuse();
     lines->editor->EnterLineMode();
     return lines->Follow(1);
   }
   if (command == verwcmd::kInfoList) {
-    verw_.Refuse();
+    context_.Refuse();
     return 1;
   }
   std::shared_ptr<VerwLines> lines = lines_;
@@ -245,8 +276,8 @@ int MaintenanceLines::OnLineCommand(int command) {
 
 int MaintenanceLines::OnLineFieldCommand(int command) {
   if (lines_ == nullptr) {
-    if (const int answer = WithoutLines(verw_, command); answer >= 0) return answer;
-    verw_.Refuse();
+    if (const int answer = WithoutLines(context_, command); answer >= 0) return answer;
+    context_.Refuse();
     return 1;
   }
   std::shared_ptr<VerwLines> lines = lines_;
@@ -255,8 +286,8 @@ int MaintenanceLines::OnLineFieldCommand(int command) {
 
 int MaintenanceLines::OnTextLineCommand(int command) {
   if (lines_ == nullptr) {
-    if (const int answer = WithoutLines(verw_, command); answer >= 0) return answer;
-    verw_.Refuse();
+    if (const int answer = WithoutLines(context_, command); answer >= 0) return answer;
+    context_.Refuse();
     return 1;
   }
   std::shared_ptr<VerwLines> lines = lines_;
@@ -265,8 +296,8 @@ int MaintenanceLines::OnTextLineCommand(int command) {
 
 int MaintenanceLines::OnLineMenuCommand(int command) {
   if (lines_ == nullptr) {
-    if (const int answer = WithoutLines(verw_, command); answer >= 0) return answer;
-    verw_.Refuse();
+    if (const int answer = WithoutLines(context_, command); answer >= 0) return answer;
+    context_.Refuse();
     return 1;
   }
   std::shared_ptr<VerwLines> lines = lines_;
@@ -275,8 +306,8 @@ int MaintenanceLines::OnLineMenuCommand(int command) {
 
 int MaintenanceLines::OnPlaceholderCommand(int command) {
   if (lines_ == nullptr) {
-    if (const int answer = WithoutLines(verw_, command); answer >= 0) return answer;
-    verw_.Refuse();
+    if (const int answer = WithoutLines(context_, command); answer >= 0) return answer;
+    context_.Refuse();
     return 1;
   }
   std::shared_ptr<VerwLines> lines = lines_;
@@ -284,7 +315,7 @@ int MaintenanceLines::OnPlaceholderCommand(int command) {
 }
 
 void MaintenanceLines::EndLineMenu(int /*command*/) {
-  if (verw_.GetAppMode() == verwmode::kLineMenu) verw_.SetAppMode(verwmode::kLines);
+  if (context_.GetAppMode() == verwmode::kLineMenu) context_.SetAppMode(verwmode::kLines);
 }
 
 void MaintenanceLines::InsertTextLines(const CString& text) {

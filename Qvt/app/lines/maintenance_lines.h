@@ -12,24 +12,118 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Qvt/app/export.h"
+#include "Qvt/app/lines/line_layout.h"
+#include "Qvt/app/lookup_seams.h"
 #include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtappl/tools/tools_string.h"
 
+class AppPages;
+class DField;
+class LineWindowContext;
+class MaintenanceWindow;
+class MaskLineBuffer;
 class PosLineEditor;
+class QVTMask;
+class QVTMaskKey;
 class QVTPrintDoc;
 class QVTVerw;
+struct AppRecord;
+struct PosLineGroups;
 struct VerwLines;
 struct VerwLineWindow;
 
+// What the lines need of the maintenance beyond its pages: its state and window, the
+// mask document and the file set the lines are kept in, the document around the lines,
+// and the maintenances of the tables a line refers to. Another maintenance appears only
+// as a handle the lines pass back.
+class LinesContext {
+ public:
+  // ---- the maintenance's state ----
+  virtual std::int32_t GetAppMode() const = 0;
+  virtual void SetAppMode(std::int32_t mode) = 0;
+  virtual std::int32_t AppKind() const = 0;
+  virtual void SetChanged(bool changed) = 0;
+  // The function runs again from its start (Escape while no lines are edited).
+  virtual void RestartFunction() = 0;
+  // The user level the mask's items are shown for.
+  virtual std::int32_t UserLevel() const = 0;
+
+  // ---- the window and its messages ----
+  // The maintenance's window, null without one.
+  virtual MaintenanceWindow* Window() const = 0;
+  virtual void Refuse() = 0;
+  virtual void ShowNumbered(int n, const CString& argument) = 0;
+  virtual void ShowError(const CString& text) = 0;
+
+  // ---- the mask document and the file set ----
+  // The mask document, whose variables and groups the lines use; null without one.
+  virtual QVTPrintDoc* GetMask() const = 0;
+  virtual int RunHook(std::int32_t id) = 0;
+  virtual QVTMask* RoleMask(std::int32_t role) const = 0;
+  virtual DField* JobField(std::int32_t code) const = 0;
+  // The field of a symbol of the application ("__poszeile"), null without one.
+  virtual DField* AppSymbol(const char* symbol) = 0;
+  // The copy rules of mask from field from on, of the fields flagged flagMask.
+  virtual void SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMask) = 0;
+  virtual void Recalc(QVTMask* mask) = 0;
+  // The mask's name in the file set (its alias, else its own name).
+  virtual CString GetMaskName(QVTMask* mask) = 0;
+  // Whether the position mask holds a text line.
+  virtual bool PositionIsText() = 0;
+  // The booking rules of line (reversal: the line's booking taken back); the rules' answer,
+  // which the lines do not need.
+  virtual int BookLine(int line, bool reversal) = 0;
+
+  // ---- what the line editing and its window are built from ----
+  // The position mask's line buffer; null without a position mask.
+  virtual std::unique_ptr<MaskLineBuffer> MakeLineBuffer() = 0;
+  virtual PosLineLayout LineLayout(PosLineFields* fields) const = 0;
+  virtual std::shared_ptr<PosLineGroups> LineGroups(const PosLineLayout& layout, const PosLineFields& fields) const = 0;
+  virtual std::vector<PosLineHeadItem> LineHeadItems() const = 0;
+
+  // ---- the document around the lines ----
+  // A numeric document parameter, 0 without it; the parameter's field, null without it.
+  virtual long DocParameter(const char* symbol) const = 0;
+  virtual DField* DocumentParameter(const char* symbol) const = 0;
+  // Leaving the lines with command closes the document.
+  virtual void FinishDocument(int command) = 0;
+  // The take-over of another document's lines starts.
+  virtual void StartLoadDocument() = 0;
+
+  // ---- look-ups and other maintenances ----
+  // Queues a request of type for the maintenance's worker (run always).
+  virtual void PostRequest(int type, int a, std::intptr_t data) = 0;
+  virtual void ClearRecordLinks() = 0;
+  virtual std::unique_ptr<std::int64_t> PopRecordLink() = 0;
+  // The program's info list; false without a runner or nothing chosen.
+  virtual bool RunInfoList(const InfoListLookup& lookup) = 0;
+  virtual bool FindAppEntry(const CString& name, AppRecord& entry) = 0;
+  virtual bool HasMainFrame() const = 0;
+  // The maintenance of entry, opened through the main frame; null when none was made.
+  virtual QVTVerw* OpenMaintenanceOf(const AppRecord& entry) = 0;
+  // Starts created for the maintenance, held as its called application until it hands
+  // its result; key given away to it, command (0: none) posted to it after the start.
+  virtual void StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result,
+                                      int command) = 0;
+
+ protected:
+  ~LinesContext() = default;
+};
+
 class QVT_APP_API MaintenanceLines {
  public:
-  explicit MaintenanceLines(QVTVerw& verw) : verw_(verw) {}
+  // window: what the line window, once opened, does to the maintenance; pages: the
+  // maintenance's pages, whose head stays enabled while the lines are edited.
+  MaintenanceLines(LinesContext& context, LineWindowContext& window, AppPages& pages)
+      : context_(context), windowContext_(window), pages_(pages) {}
   MaintenanceLines(const MaintenanceLines&) = delete;
   MaintenanceLines& operator=(const MaintenanceLines&) = delete;
 
@@ -73,6 +167,16 @@ class QVT_APP_API MaintenanceLines {
   // A record chosen for the lines (163 in line mode, 193) reaches the worker as request
   // 33 or 34; from any thread.
   void PostChosenLineRecord(int type, std::int64_t link);
+  // The line window's texts, from any thread: request 7 (PostTextLines) or kLineText
+  // (PostLineText) queued with a copy of text, which the request owns. TakeText hands the
+  // copy to the request served (null once dropped); DropTexts frees the copies of requests
+  // still queued when the maintenance closes.
+  void PostTextLines(const CString& text);
+  void PostLineText(const CString& text);
+  std::unique_ptr<CString> TakeText(std::intptr_t key);
+  void DropTexts();
+  // Texts of requests not served yet.
+  int OwnedTextCount();
 
   // ---- the rows of the line window (line_rows.cpp) ----
   // Whether each row of the line-item window, from the first, shows a line and whether it
@@ -94,13 +198,20 @@ class QVT_APP_API MaintenanceLines {
   // The editing's host leaves the lines (its Follow) and asks for the window.
   friend struct VerwLines;
   void BuildKeyLists(const std::string& sortFields);
+  // Keeps a copy of text for a request; answers the request's key to it.
+  std::intptr_t KeepText(const CString& text);
 
-  QVTVerw& verw_;
+  LinesContext& context_;
+  LineWindowContext& windowContext_;
+  AppPages& pages_;
   std::vector<int> lineKeys_;
   std::vector<int> lineMenuKeys_;
   std::int32_t keysMode_ = 0;  // the mode whose keys the bar shows
   std::shared_ptr<VerwLineWindow> positionsWindow_;  // once the lines were entered
   std::shared_ptr<VerwLines> lines_;                 // while the lines are edited
+  std::mutex ownedMutex_;
+  std::map<std::intptr_t, std::unique_ptr<CString>> owned_;  // guarded by ownedMutex_
+  std::intptr_t lastTextKey_ = 0;                            // guarded by ownedMutex_
 };
 
 // Row 1 and below of the line-item window over mask: the first row, under the line system

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/lines/maintenance_lines.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvt/app/lines/line_layout.h"
 #include "Qvt/app/lines/mask_line_buffer.h"
@@ -53,13 +54,14 @@ struct VerwLineWindow {
   std::unique_ptr<PosLineWindow> window;
 };
 
-// The maintenance as the line editing's host, and the editing's state.
+// The maintenance as the line editing's host, and the editing's state. owner: the lines
+// whose window the editing publishes into and whose editing this is.
 struct VerwLines final : PosLineHost {
-  explicit VerwLines(QVTVerw& owner) : verw(owner) {}
+  VerwLines(LinesContext& maintenance, MaintenanceLines& lines) : context(maintenance), owner(lines) {}
 
-  int RunHook(int id) override { return verw.RunHook(id); }
-  void Beep() override { verw.Refuse(); }
-  void Message(int number, const std::string& argument) override { verw.ShowNumbered(number, CString(argument)); }
+  int RunHook(int id) override { return context.RunHook(id); }
+  void Beep() override { context.Refuse(); }
+  void Message(int number, const std::string& argument) override { context.ShowNumbered(number, CString(argument)); }
   // ---- look-ups (verw_lines_lookups.cpp) ----
   // TempString and TempReal of the mask document.
   void SetTemp(const std::string& text, double number);
@@ -107,13 +109,13 @@ struct VerwLines final : PosLineHost {
   bool ChooseArticle();
 
   bool IsFreeKey(const std::string& key) const override {
-    DField* field = verw.JobFields().JobField(poslines::kLineKeyField);
+    DField* field = context.JobField(poslines::kLineKeyField);
     if (field == nullptr) return false;
     field->Copy(key.c_str());
     return field->IsFree() != 0;
   }
-  void BookLine(std::int32_t line, bool reverse) override { verw.RuleRuns().BookLine(line, reverse); }
-  void MarkChanged() override { verw.SetChanged(true); }
+  void BookLine(std::int32_t line, bool reverse) override { context.BookLine(line, reverse); }
+  void MarkChanged() override { context.SetChanged(true); }
   // ---- typed input (verw_lines_input.cpp) ----
   bool TakeTyped(std::size_t field, PosLine& line) override;
   PosLine Shown(const PosLine& line) override;
@@ -121,8 +123,8 @@ struct VerwLines final : PosLineHost {
   // typed; its range as the message's text.
   bool Plausible(std::size_t field, const PosLine& line) override;
   std::string PlausibilityText(std::size_t field) override;
-  void StartTakeOver() override { verw.Documents().StartLoadDocument(); }
-  std::vector<PosLineHeadItem> HeadItems() override { return BuildPosLineHeadItems(verw); }
+  void StartTakeOver() override { context.StartLoadDocument(); }
+  std::vector<PosLineHeadItem> HeadItems() override { return context.LineHeadItems(); }
   // ---- the looks of the window's groups (verw_lines_looks.cpp) ----
   // Formatted over line n held in the position mask's buffer; nothing while no window
   // shows them.
@@ -136,17 +138,17 @@ struct VerwLines final : PosLineHost {
     if (leaving != 0) {
       const int command = leaving;
       leaving = 0;
-      verw.SetAppMode(verwmode::kDocument);
-      if (verw.Lines().positionsWindow_ != nullptr && verw.Lines().positionsWindow_->window != nullptr)
-        verw.Lines().positionsWindow_->window->Deactivate();
+      context.SetAppMode(verwmode::kDocument);
+      if (owner.positionsWindow_ != nullptr && owner.positionsWindow_->window != nullptr)
+        owner.positionsWindow_->window->Deactivate();
       // The maintenance may drop this object while the document closes.
-      std::shared_ptr<VerwLines> keep = verw.Lines().lines_;
-      verw.Lines().lines_.reset();
-      verw.Documents().FinishDocument(command);
+      std::shared_ptr<VerwLines> keep = owner.lines_;
+      owner.lines_.reset();
+      context.FinishDocument(command);
       return answer;
     }
-    verw.SetAppMode(editor->Mode());
-    verw.Lines().ShowModeKeys(editor->Mode());
+    context.SetAppMode(editor->Mode());
+    owner.ShowModeKeys(editor->Mode());
     ShowVariables();
     return answer;
   }
@@ -161,13 +163,11 @@ struct VerwLines final : PosLineHost {
     if (editor->Parameters().firstPage > 0) Set("__posseite", variables.page);
   }
   void Set(const char* symbol, std::int32_t value) {
-    std::int32_t place = 0;
-    std::int32_t index = 0;
-    if (DField* field = verw.Files().FindAppSymbol(symbol, 0, &place, &index); field != nullptr)
-      field->Copy(std::to_string(value).c_str());
+    if (DField* field = context.AppSymbol(symbol); field != nullptr) field->Copy(std::to_string(value).c_str());
   }
 
-  QVTVerw& verw;
+  LinesContext& context;
+  MaintenanceLines& owner;
   std::unique_ptr<MaskLineBuffer> buffer;
   std::unique_ptr<PosLineEditor> editor;
   int leaving = 0;

@@ -15,8 +15,7 @@
 namespace {
 
 // The line group's first data item that shows field; null without one.
-CPrintData* ItemShowing(const QVTApp& app, const DField* field) {
-  const QVTPrintDoc* mask = app.GetMask();
+CPrintData* ItemShowing(const QVTPrintDoc* mask, const DField* field) {
   if (mask == nullptr || field == nullptr) return nullptr;
   for (const auto& group : mask->GetGroups()) {
     if (group->ID() != kGroupPositions) continue;
@@ -51,12 +50,12 @@ bool VerwLines::TakeTyped(std::size_t index, PosLine& line) {
     return true;
   }
   if (field->GetType() != kFieldNumeric) return true;
-  CPrintData* item = ItemShowing(verw, field);
+  CPrintData* item = ItemShowing(context.GetMask(), field);
   const std::int32_t flags = item != nullptr ? item->GetFormatFlags() : 0;
   const CString refusal = typednumber::TypedNumberRefusal(line.fields[index], flags, field->GetTy(), field->GetLa(),
                                                           item != nullptr && typednumber::Signless(*item));
   if (!refusal.empty()) {
-    verw.ShowError(refusal);
+    context.ShowError(refusal);
     return false;
   }
   // The field's own form of the number, as the line is written into the buffer.
@@ -73,7 +72,7 @@ PosLine VerwLines::Shown(const PosLine& line) {
     if (field == nullptr || field->GetType() != kFieldNumeric) continue;
     const std::optional<double> value = StoredNumber(shown.fields[i]);
     if (!value) continue;
-    CPrintData* item = ItemShowing(verw, field);
+    CPrintData* item = ItemShowing(context.GetMask(), field);
     shown.fields[i] = typednumber::TypedText(*value, field->GetTy(), item != nullptr ? item->GetFormatFlags() : 0);
   }
   return shown;
@@ -81,7 +80,7 @@ PosLine VerwLines::Shown(const PosLine& line) {
 
 bool VerwLines::Plausible(std::size_t index, const PosLine& line) {
   if (line.IsText() || buffer == nullptr || editor == nullptr) return true;
-  auto* item = dynamic_cast<CPrintControl*>(ItemShowing(verw, buffer->FieldAt(index)));
+  auto* item = dynamic_cast<CPrintControl*>(ItemShowing(context.GetMask(), buffer->FieldAt(index)));
   if (item == nullptr) return true;
   // The item checks its field: the field holds the line as typed.
   buffer->Hold(editor->CurrentLine(), line);
@@ -89,6 +88,6 @@ bool VerwLines::Plausible(std::size_t index, const PosLine& line) {
 }
 
 std::string VerwLines::PlausibilityText(std::size_t index) {
-  auto* item = buffer != nullptr ? dynamic_cast<CPrintControl*>(ItemShowing(verw, buffer->FieldAt(index))) : nullptr;
+  auto* item = buffer != nullptr ? dynamic_cast<CPrintControl*>(ItemShowing(context.GetMask(), buffer->FieldAt(index))) : nullptr;
   return item != nullptr ? std::string(item->GetPlText()) : std::string();
 }

@@ -8,8 +8,7 @@
 
 namespace {
 
-CPrintGroup* MaskGroup(const QVTApp& app, PrintGroupID kind) {
-  const QVTPrintDoc* mask = app.GetMask();
+CPrintGroup* MaskGroup(const QVTPrintDoc* mask, PrintGroupID kind) {
   if (mask == nullptr) return nullptr;
   for (const auto& group : mask->GetGroups())
     if (group->ID() == kind) return group.get();
@@ -17,28 +16,28 @@ CPrintGroup* MaskGroup(const QVTApp& app, PrintGroupID kind) {
 }
 
 // The mask's script program, which formats the items.
-dvrun::MacMacro* MaskProgram(const QVTApp& app) { return app.GetMask() != nullptr ? app.GetMask()->GetMac() : nullptr; }
+dvrun::MacMacro* MaskProgram(const QVTPrintDoc* mask) { return mask != nullptr ? mask->GetMac() : nullptr; }
 
 }  // namespace
 
 bool VerwLines::HasWindow() const {
-  return verw.Lines().positionsWindow_ != nullptr && verw.Lines().positionsWindow_->window != nullptr;
+  return owner.positionsWindow_ != nullptr && owner.positionsWindow_->window != nullptr;
 }
 
 PosGroupLook VerwLines::RowLook(std::int32_t n, const PosLine& row) {
   if (!HasWindow() || buffer == nullptr) return {};
-  CPrintGroup* group = MaskGroup(verw, row.IsText() ? kGroupTextLine : kGroupPositions);
+  CPrintGroup* group = MaskGroup(context.GetMask(), row.IsText() ? kGroupTextLine : kGroupPositions);
   if (group == nullptr) return {};
   buffer->Hold(n, row);
-  return LookOf(*group, MaskProgram(verw), verw.UserLevel());
+  return LookOf(*group, MaskProgram(context.GetMask()), context.UserLevel());
 }
 
 std::vector<PosGroupLook> VerwLines::HeadLooks() {
   std::vector<PosGroupLook> looks;
   if (!HasWindow()) return looks;
   for (const PrintGroupID kind : {kGroupPositionSystem, kGroupPositionHead, kGroupTitle}) {
-    CPrintGroup* group = MaskGroup(verw, kind);
-    looks.push_back(group != nullptr ? LookOf(*group, MaskProgram(verw), verw.UserLevel()) : PosGroupLook{});
+    CPrintGroup* group = MaskGroup(context.GetMask(), kind);
+    looks.push_back(group != nullptr ? LookOf(*group, MaskProgram(context.GetMask()), context.UserLevel()) : PosGroupLook{});
   }
   return looks;
 }

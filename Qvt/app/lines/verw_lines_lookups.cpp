@@ -25,10 +25,10 @@
 // into a cleared line, or, looked up again, into the line the position mask holds.
 // Without an open article mask a key is not found.
 std::optional<PosLine> VerwLines::LookUpArticle(const std::string& key, int copyFlags) {
-  QVTMask* articles = verw.Files().RoleMask(verwlines::kRoleArticles);
-  QVTMask* positions = verw.Files().RoleMask(kRolePositions);
+  QVTMask* articles = context.RoleMask(verwlines::kRoleArticles);
+  QVTMask* positions = context.RoleMask(kRolePositions);
   if (articles == nullptr || positions == nullptr || !articles->IsOpenFile()) return std::nullopt;
-  if (verw.RunHook(verwlines::kHookReadArticle) != 0) {
+  if (context.RunHook(verwlines::kHookReadArticle) != 0) {
     DField* keyField = articles->KeyFields().KeyCount() > 0 ? articles->KeyFields().GetKeyField(*articles, 1) : nullptr;
     if (keyField == nullptr) return std::nullopt;
     keyField->Copy(key.c_str());
@@ -37,17 +37,17 @@ std::optional<PosLine> VerwLines::LookUpArticle(const std::string& key, int copy
   // Looked up again, the line keeps what it holds; keyed, it starts empty.
   if (copyFlags != poslines::kCopyRechecked) positions->clearbuf();
   positions->SetRecType(poslines::kArticleLine);
-  if (DField* lineKey = verw.JobFields().JobField(poslines::kLineKeyField)) lineKey->Copy(key.c_str());
-  verw.SetCopy(*positions, verwlines::kFirstCopiedField, copyFlags);
-  verw.Positions().Recalc(positions, nullptr);
+  if (DField* lineKey = context.JobField(poslines::kLineKeyField)) lineKey->Copy(key.c_str());
+  context.SetCopy(*positions, verwlines::kFirstCopiedField, copyFlags);
+  context.Recalc(positions);
   return buffer->Current();
 }
 // The text record named by the text key field; its trailing text fields from the
 // first non-empty one on.
 std::vector<std::string> VerwLines::StandardTexts(const PosLine&) {
   std::vector<std::string> texts;
-  QVTMask* textMask = verw.Files().RoleMask(verwlines::kRoleTexts);
-  DField* textKey = verw.JobFields().JobField(verwlines::kTextKeyField);
+  QVTMask* textMask = context.RoleMask(verwlines::kRoleTexts);
+  DField* textKey = context.JobField(verwlines::kTextKeyField);
   if (textMask == nullptr || textKey == nullptr || !textMask->IsOpenFile() || textMask->KeyFields().KeyCount() == 0) return texts;
   const std::string key = Trimmed(textKey->GetData());
   if (key.empty()) return texts;
@@ -57,30 +57,30 @@ std::vector<std::string> VerwLines::StandardTexts(const PosLine&) {
   return TextsOf(*textMask, first);
 }
 void VerwLines::PrepareSetList(const PosLine&) {
-  QVTMask* articles = verw.Files().RoleMask(verwlines::kRoleArticles);
-  DField* quantity = verw.JobFields().JobField(poslines::kQuantityField);
-  SetTemp(articles != nullptr ? std::string(verw.GetMaskName(articles).c_str()) : std::string(),
+  QVTMask* articles = context.RoleMask(verwlines::kRoleArticles);
+  DField* quantity = context.JobField(poslines::kQuantityField);
+  SetTemp(articles != nullptr ? std::string(context.GetMaskName(articles).c_str()) : std::string(),
           quantity != nullptr && quantity->GetData() != nullptr ? qvtcom::ParseCDouble(quantity->GetData()) : 0.0);
 }
 void VerwLines::PrepareUnchangedLine() {
-  QVTMask* articles = verw.Files().RoleMask(verwlines::kRoleArticles);
-  SetTemp(articles != nullptr ? std::string(verw.GetMaskName(articles).c_str()) : std::string(), 0.0);
+  QVTMask* articles = context.RoleMask(verwlines::kRoleArticles);
+  SetTemp(articles != nullptr ? std::string(context.GetMaskName(articles).c_str()) : std::string(), 0.0);
 }
 void VerwLines::SetTemp(const std::string& text, double number) {
-  QVTPrintDoc* mask = verw.GetMask();
+  QVTPrintDoc* mask = context.GetMask();
   if (mask == nullptr) return;
   mask->Variable(kVarTempString).string() = SString(text.c_str());
   mask->Variable(kVarTempReal).real = number;
 }
 void VerwLines::ShareLineState(const PosLineState& state) {
-  QVTPrintDoc* mask = verw.GetMask();
+  QVTPrintDoc* mask = context.GetMask();
   if (mask == nullptr) return;
   mask->Variable(kVarAppCurrentPos).integer = state.currentLine;
   mask->Variable(kVarPosEditInsert).integer = state.editInsert;
   mask->Variable(kVarPosEditType).integer = state.editType;
 }
 std::optional<PosLineState> VerwLines::ScriptLineState() {
-  const QVTPrintDoc* mask = verw.GetMask();
+  const QVTPrintDoc* mask = context.GetMask();
   if (mask == nullptr) return std::nullopt;
   return PosLineState{mask->Variable(kVarAppCurrentPos).integer, mask->Variable(kVarPosEditInsert).integer,
                       mask->Variable(kVarPosEditType).integer};
@@ -96,8 +96,8 @@ std::string VerwLines::Trimmed(const char* text) {
 // False when there is no such maintenance.
 bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText, int resultCode, int command) {
   AppRecord entry;
-  if (file == nullptr || verw.MainFrame() == nullptr || !verw.FindAppEntry(file->TableName(), entry)) return false;
-  QVTVerw* created = verw.Called().OpenMaintenanceOf(entry);
+  if (file == nullptr || !context.HasMainFrame() || !context.FindAppEntry(file->TableName(), entry)) return false;
+  QVTVerw* created = context.OpenMaintenanceOf(entry);
   if (created == nullptr) return false;
   std::unique_ptr<QVTMaskKey> key;
   if (!Trimmed(keyText.c_str()).empty() && file->IsOpenFile() && file->KeyFields().KeyCount() > 0) {
@@ -112,19 +112,19 @@ bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText,
   }
   // Held as the called application until it hands its result, as a key look-up's
   // maintenance: its window may close it meanwhile.
-  verw.Called().StartCalledMaintenance(*created, std::move(key), resultCode, command);
+  context.StartCalledMaintenance(*created, std::move(key), resultCode, command);
   return true;
 }
 // The maintenance commands of line mode: false when refused.
 bool VerwLines::MaintainTable(int command) {
-  const bool plain = verw.AppKind() == verwkind::kPlain;
-  QVTMask* articles = verw.Files().RoleMask(verwlines::kRoleArticles);
+  const bool plain = context.AppKind() == verwkind::kPlain;
+  QVTMask* articles = context.RoleMask(verwlines::kRoleArticles);
   switch (command) {
     case verwcmd::kMaintainKeyFile:
       return StartTableMaintenance(articles, editor->Edit().Key(), 1, verwcmd::kEnter);
     case verwlines::kMaintainTextFile: {
-      DField* textKey = verw.JobFields().JobField(verwlines::kTextKeyField);
-      QVTMask* texts = verw.Files().RoleMask(verwlines::kRoleTexts);
+      DField* textKey = context.JobField(verwlines::kTextKeyField);
+      QVTMask* texts = context.RoleMask(verwlines::kRoleTexts);
       if (plain || textKey == nullptr || texts == nullptr || !texts->IsOpenFile()) return false;
       return StartTableMaintenance(texts, Trimmed(textKey->GetData()), verwlines::kMaintainTextFile, 0);
     }
@@ -140,7 +140,7 @@ bool VerwLines::MaintainTable(int command) {
 // A record chosen in the article table's maintenance: keyed as the line's key; one
 // that can no longer be read is ignored.
 void VerwLines::TakeChosenArticle(std::int64_t link) {
-  QVTMask* articles = verw.Files().RoleMask(verwlines::kRoleArticles);
+  QVTMask* articles = context.RoleMask(verwlines::kRoleArticles);
   if (articles == nullptr || !articles->IsOpenFile() || articles->KeyFields().KeyCount() == 0) return;
   if (!verwlinks::ReadByLink(*articles, link, 1)) return;
   const DField* key = articles->KeyFields().GetKeyField(*articles, 1);
@@ -149,7 +149,7 @@ void VerwLines::TakeChosenArticle(std::int64_t link) {
 // A record chosen in the text table's maintenance: its texts become text lines at the
 // current line, as far as there is room (message 26).
 void VerwLines::TakeChosenText(std::int64_t link) {
-  QVTMask* textMask = verw.Files().RoleMask(verwlines::kRoleTexts);
+  QVTMask* textMask = context.RoleMask(verwlines::kRoleTexts);
   if (textMask == nullptr || !textMask->IsOpenFile() || !verwlinks::ReadByLink(*textMask, link, 1)) return;
   const DField* first = textMask->KeyFields().KeyCount() > 0 ? textMask->KeyFields().GetKeyField(*textMask, 1) : nullptr;
   std::string pasted;
@@ -172,18 +172,16 @@ std::vector<std::string> VerwLines::TextsOf(QVTMask& textMask, const DField* key
 // Command 146: the article chosen in the info list over the article file (or filled by
 // hook 55) is keyed as the line's key. False when nothing was chosen.
 bool VerwLines::ChooseArticle() {
-  const int answer = verw.RunHook(verwlines::kHookArticleInfo);
-  QVTMask* articles = verw.Files().RoleMask(verwlines::kRoleArticles);
+  const int answer = context.RunHook(verwlines::kHookArticleInfo);
+  QVTMask* articles = context.RoleMask(verwlines::kRoleArticles);
   if (articles == nullptr || !articles->IsOpenFile() || articles->KeyFields().KeyCount() == 0) return false;
   if (answer == 0) return false;
   if (answer < 0) {
-    InfoListRunner runner = GetInfoListRunner();
-    if (runner == nullptr) return false;
-    verw.RecordLinks().Clear();
-    if (!runner(verw, InfoListLookup{.mask = articles, .from = nullptr, .keyNumber = 1,
-                                     .field = verw.JobFields().JobField(poslines::kLineKeyField)}))
+    context.ClearRecordLinks();
+    if (!context.RunInfoList(InfoListLookup{.mask = articles, .from = nullptr, .keyNumber = 1,
+                                     .field = context.JobField(poslines::kLineKeyField)}))
       return false;
-    std::unique_ptr<std::int64_t> link = verw.RecordLinks().Pop();
+    std::unique_ptr<std::int64_t> link = context.PopRecordLink();
     if (link == nullptr || !verwlinks::ReadByLink(*articles, *link, 1)) return false;
   }
   const DField* key = articles->KeyFields().GetKeyField(*articles, 1);

@@ -16,8 +16,8 @@
 
 namespace {
 
-QVTMask* OpenKeyedMask(QVTVerw& verw, std::int32_t role) {
-  QVTMask* mask = verw.Files().RoleMask(role);
+QVTMask* OpenKeyedMask(LinesContext& context, std::int32_t role) {
+  QVTMask* mask = context.RoleMask(role);
   if (mask == nullptr || !mask->IsOpenFile() || mask->KeyFields().KeyCount() == 0) return nullptr;
   return mask;
 }
@@ -25,13 +25,13 @@ QVTMask* OpenKeyedMask(QVTVerw& verw, std::int32_t role) {
 }  // namespace
 
 void VerwLines::SetTempReal(double number) {
-  if (QVTPrintDoc* mask = verw.GetMask(); mask != nullptr) mask->Variable(kVarTempReal).real = number;
+  if (QVTPrintDoc* mask = context.GetMask(); mask != nullptr) mask->Variable(kVarTempReal).real = number;
 }
 
 std::optional<std::string> VerwLines::SecondKey(const PosLine& line) {
-  DField* second = verw.JobFields().JobField(poslines::kSecondKeyField);
-  QVTMask* file = verw.Files().RoleMask(verwlines::kRoleSecondLines);
-  if (verw.JobFields().JobField(poslines::kLineKeyField) == nullptr || second == nullptr || file == nullptr || !file->IsOpenFile())
+  DField* second = context.JobField(poslines::kSecondKeyField);
+  QVTMask* file = context.RoleMask(verwlines::kRoleSecondLines);
+  if (context.JobField(poslines::kLineKeyField) == nullptr || second == nullptr || file == nullptr || !file->IsOpenFile())
     return std::nullopt;
   const std::optional<std::size_t> index = buffer->IndexOf(second);
   if (!index) return std::nullopt;  // not a field of the lines
@@ -39,17 +39,17 @@ std::optional<std::string> VerwLines::SecondKey(const PosLine& line) {
 }
 
 bool VerwLines::MaintainSecondFile() {
-  QVTMask* file = verw.Files().RoleMask(verwlines::kRoleSecondLines);
+  QVTMask* file = context.RoleMask(verwlines::kRoleSecondLines);
   if (file == nullptr || !file->IsOpenFile()) return false;
   return StartTableMaintenance(file, {}, verwlines::kMaintainSecondFile, 0);
 }
 
 std::optional<PosLine> VerwLines::LookUpSecond(const std::string& key, int pass) {
-  QVTMask* file = OpenKeyedMask(verw, verwlines::kRoleSecondLines);
-  QVTMask* positions = verw.Files().RoleMask(kRolePositions);
-  DField* second = verw.JobFields().JobField(poslines::kSecondKeyField);
+  QVTMask* file = OpenKeyedMask(context, verwlines::kRoleSecondLines);
+  QVTMask* positions = context.RoleMask(kRolePositions);
+  DField* second = context.JobField(poslines::kSecondKeyField);
   if (file == nullptr || positions == nullptr || second == nullptr) return std::nullopt;
-  if (verw.RunHook(verwlines::kHookReadArticle) != 0) {
+  if (context.RunHook(verwlines::kHookReadArticle) != 0) {
     DField* keyField = file->KeyFields().GetKeyField(*file, 1);
     if (keyField == nullptr) return std::nullopt;
     keyField->Copy(key.c_str());
@@ -62,15 +62,15 @@ std::optional<PosLine> VerwLines::LookUpSecond(const std::string& key, int pass)
     second->Copy(key.c_str());
   }
   SetTempReal(pass);
-  verw.RunHook(verwlines::kHookSecondLineCopy);
-  verw.SetCopy(*positions, verwlines::kFirstCopiedField, verwlines::kCopySecondLine);
-  verw.Positions().Recalc(positions, nullptr);
+  context.RunHook(verwlines::kHookSecondLineCopy);
+  context.SetCopy(*positions, verwlines::kFirstCopiedField, verwlines::kCopySecondLine);
+  context.Recalc(positions);
   return buffer->Current();
 }
 
 void VerwLines::TakeChosenSecondLine(std::optional<std::int64_t> link) {
-  QVTMask* file = OpenKeyedMask(verw, verwlines::kRoleSecondLines);
-  QVTMask* positions = verw.Files().RoleMask(kRolePositions);
+  QVTMask* file = OpenKeyedMask(context, verwlines::kRoleSecondLines);
+  QVTMask* positions = context.RoleMask(kRolePositions);
   // Nothing chosen, or the record is gone meanwhile: the line stays as it was.
   if (!link || file == nullptr || positions == nullptr || !verwlinks::ReadByLink(*file, *link, 1)) {
     editor->OnLineCommand(0);
@@ -79,17 +79,17 @@ void VerwLines::TakeChosenSecondLine(std::optional<std::int64_t> link) {
   // The position mask holds the line being keyed; a text line becomes an article line
   // without a line key, so that the second key decides.
   buffer->Hold(editor->CurrentLine(), editor->Edit());
-  if (verw.Positions().IsText()) {
+  if (context.PositionIsText()) {
     positions->SetRecType(poslines::kArticleLine);
-    if (DField* lineKey = verw.JobFields().JobField(poslines::kLineKeyField); lineKey != nullptr) lineKey->Copy("");
+    if (DField* lineKey = context.JobField(poslines::kLineKeyField); lineKey != nullptr) lineKey->Copy("");
   }
   SetTempReal(poslines::kCopyKeyed);
   // The hook fills a line of the second line file, whatever the line was before.
   PosLineState state = editor->LineState();
   state.editType = poslines::kEditSecondLine;
   ShareLineState(state);
-  verw.RunHook(verwlines::kHookSecondLineCopy);
-  verw.SetCopy(*positions, verwlines::kFirstCopiedField, verwlines::kCopySecondLine);
+  context.RunHook(verwlines::kHookSecondLineCopy);
+  context.SetCopy(*positions, verwlines::kFirstCopiedField, verwlines::kCopySecondLine);
   editor->SetEditLine(buffer->Current());
   editor->OnLineCommand(verwcmd::kEnter);
 }

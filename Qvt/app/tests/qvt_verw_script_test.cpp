@@ -320,7 +320,7 @@ TEST(VerwCallbacks, FunctionTabsRestartOnlyForAnotherFunction) {
   EXPECT_EQ(verw->SelectFunctionRuns(), runs);
   EXPECT_EQ(verw->FunctionNumber(), function);
   // Another function of kind 3 restarts there.
-  EXPECT_EQ(verw->Call(4139, reinterpret_cast<void*>(std::intptr_t{3}), nullptr), 1);
+  EXPECT_EQ(verw->Call(kTabJob, reinterpret_cast<void*>(std::intptr_t{3}), nullptr), 1);
   EXPECT_EQ(verw->AppKind(), 3);
 }
 

@@ -378,18 +378,18 @@ class IdleWorker : public CQVTThread {
 };
 
 TEST_F(VerwTest, TextLinesAreServedOnceAndFreedWhenTheMaintenanceCloses) {
-  verw_->PostTextLines("Zeile 1\r\nZeile 2");  // no worker: served at once
+  verw_->Lines().PostTextLines("Zeile 1\r\nZeile 2");  // no worker: served at once
   ASSERT_EQ(verw_->inserted.size(), 1u);
   EXPECT_EQ(verw_->inserted.front(), "Zeile 1\r\nZeile 2");
-  EXPECT_EQ(verw_->OwnedTextCount(), 0);
+  EXPECT_EQ(verw_->Lines().OwnedTextCount(), 0);
 
   IdleWorker worker;
   verw_->SetWorker(&worker);
-  verw_->PostTextLines("noch offen");
-  EXPECT_EQ(verw_->OwnedTextCount(), 1);
+  verw_->Lines().PostTextLines("noch offen");
+  EXPECT_EQ(verw_->Lines().OwnedTextCount(), 1);
   verw_->AddRef();  // the window's use
   verw_->Close();   // the request is still queued: its text goes with the maintenance
-  EXPECT_EQ(verw_->OwnedTextCount(), 0);
+  EXPECT_EQ(verw_->Lines().OwnedTextCount(), 0);
   // Served late, it finds nothing to use.
   verw_->OnThreadRequest(verwreq::kTextLines, 0, 1);
   EXPECT_EQ(verw_->inserted.size(), 1u);

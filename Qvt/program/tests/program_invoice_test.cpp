@@ -70,8 +70,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int kInvoiceFunctionTab = 4138;  // the call-back of a document function's tab
-
 using programtest::WaitForInvoice;
 
 std::string Trimmed(const char* text) {

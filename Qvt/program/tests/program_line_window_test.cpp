@@ -51,7 +51,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kDocumentFunctionTab = 4138;  // the call-back of a document function's tab
 constexpr int kFromKeyboard = 1;
 constexpr const char* kDraftNumber = "4712";
 
@@ -112,7 +111,7 @@ void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open, QSize frameSize = {1
   QVTVerw* verw = open.verw;
   ASSERT_TRUE(WaitForWindow([&] { return open.window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(open.Idle());
-  verw->Call(kDocumentFunctionTab, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
+  verw->Call(kTabExtra, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
   ASSERT_TRUE(WaitForWindow([&] { return verw->AppKind() == verwkind::kDocuments && open.window->GetPendingCount() == 0; }));
   EnterTheDraftsLines(frame, open);
 }

@@ -71,7 +71,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kFunctionTab = 4138;  // the call-back of a document function's tab
 constexpr int kCommandSource = 1;   // a key command from the keyboard
 
 
@@ -140,7 +139,7 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   // The program has attached the documents library to the maintenance it opened.
   EXPECT_NE(qvtdocs::OperationsOf(*verw), nullptr);
   // The document function's tab, then the stored document by its number.
-  verw->Call(kFunctionTab, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
+  verw->Call(kTabExtra, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
   ASSERT_TRUE(WaitForLines([&] { return verw->AppKind() == verwkind::kDocuments && window->GetPendingCount() == 0; }));
   auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
   ASSERT_NE(controls, nullptr);

@@ -64,7 +64,7 @@ class DemoInvoice : public apptest::AppTest, public ::testing::WithParamInterfac
     doctest::StartTableMode(mode_, GetParam(), Folder());
     demo::WriteDemoRecords(Folder());
     previousUi_ = qvtdocs::SetDocumentUi(&ui_);
-    previousOpener_ = SetPosLineWindowOpener([](QVTVerw&, const PosLineLayout&, std::shared_ptr<PosLineView>) {
+    previousOpener_ = SetPosLineWindowOpener([](LineWindowContext&, const PosLineLayout&, std::shared_ptr<PosLineView>) {
       return std::unique_ptr<PosLineWindow>(new QuietLineWindow);
     });
     // The demo's definition gives its documents no reference record: a new one starts

@@ -413,7 +413,7 @@ QVT_TEST_CHILD(invoice_store_killed) {
 
   doctest::RecordingUi ui;
   qvtdocs::SetDocumentUi(&ui);
-  SetPosLineWindowOpener([](QVTVerw&, const PosLineLayout&, std::shared_ptr<PosLineView>) {
+  SetPosLineWindowOpener([](LineWindowContext&, const PosLineLayout&, std::shared_ptr<PosLineView>) {
     return std::unique_ptr<PosLineWindow>(new QuietLineWindow);
   });
   qvtdocs::SetDocumentFormMaker([folder](QVTApp& app, const qvtdocs::FormRequest&) {

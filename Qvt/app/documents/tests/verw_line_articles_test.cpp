@@ -186,7 +186,7 @@ class LineArticles : public apptest::AppTest {
 
     previousUi_ = qvtdocs::SetDocumentUi(&ui_);
     windowLog = &log_;
-    previousOpener_ = SetPosLineWindowOpener([](QVTVerw&, const PosLineLayout& layout, std::shared_ptr<PosLineView>) {
+    previousOpener_ = SetPosLineWindowOpener([](LineWindowContext&, const PosLineLayout& layout, std::shared_ptr<PosLineView>) {
       ++windowLog->opened;
       windowLog->layout = layout;
       return std::unique_ptr<PosLineWindow>(new LoggedLineWindow(*windowLog));

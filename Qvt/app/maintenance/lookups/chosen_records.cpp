@@ -18,9 +18,6 @@
 namespace {
 
 inline constexpr int kCallRecordHandedOver = 4122;  // first: a new 64-bit link, freed here
-// The function tabs: kind 1, 2 or 3 (code minus 4136); first: the function number.
-inline constexpr int kCallFirstFunctionTab = 4137;
-inline constexpr int kCallLastFunctionTab = 4139;
 inline constexpr int kCallTextRecordChosen = 193;
 inline constexpr int kCallSecondLineChosen = 195;
 
@@ -47,8 +44,9 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
     }
     return 1;
   }
-  if (code >= kCallFirstFunctionTab && code <= kCallLastFunctionTab) {
-    const int kind = code - (kCallFirstFunctionTab - 1);
+  // The function tabs: kind 1, 2 or 3.
+  if (code >= kTabFirst && code <= kTabJob) {
+    const int kind = code - (kTabFirst - 1);
     const auto function = static_cast<int>(reinterpret_cast<std::intptr_t>(first));
     // The tab already shown restarts nothing.
     if (kind != context_.AppKind() || function != context_.FunctionNumber())
