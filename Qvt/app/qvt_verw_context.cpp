@@ -193,20 +193,8 @@ void VerwContext::FillEntryKeys(bool mayStore) { verw_.FillEntryKeys(mayStore); 
 
 // ---- the documents ----
 
-DField* VerwContext::SystemField(const char* symbol) {
-// ---- the lines ----
-
-std::int32_t VerwContext::UserLevel() const { return verw_.UserLevel(); }
-
-void VerwContext::ShowError(const CString& text) { verw_.ShowError(text); }
-
-QVTPrintDoc* VerwContext::GetMask() const { return verw_.GetMask(); }
-
-DField* VerwContext::AppSymbol(const char* symbol) {
-  std::int32_t place = 0;
-  std::int32_t index = 0;
-  return verw_.Files().FindAppSymbol(symbol, 0, &place, &index);
-}
+// The documents' system fields are the application's symbols.
+DField* VerwContext::SystemField(const char* symbol) { return AppSymbol(symbol); }
 
 bool VerwContext::NoLines() const { return verw_.NoLines(); }
 
@@ -283,6 +271,21 @@ int VerwContext::ChainApplication(int job, int subJob, SString application, SStr
 }
 
 int VerwContext::BookLine(int line, bool reverse) { return verw_.RuleRuns().BookLine(line, reverse); }
+
+// ---- the lines ----
+
+std::int32_t VerwContext::UserLevel() const { return verw_.UserLevel(); }
+
+void VerwContext::ShowError(const CString& text) { verw_.ShowError(text); }
+
+QVTPrintDoc* VerwContext::GetMask() const { return verw_.GetMask(); }
+
+DField* VerwContext::AppSymbol(const char* symbol) {
+  std::int32_t place = 0;
+  std::int32_t index = 0;
+  return verw_.Files().FindAppSymbol(symbol, 0, &place, &index);
+}
+
 bool VerwContext::PositionIsText() { return verw_.Positions().IsText(); }
 
 std::unique_ptr<MaskLineBuffer> VerwContext::MakeLineBuffer() { return MaskLineBuffer::Of(verw_); }
