@@ -57,6 +57,20 @@ constexpr int kCallEscape = 117;
 
 }  // namespace
 
+class QVTApp::TotalsHooks final : public AppTotalsHooks {
+ public:
+  explicit TotalsHooks(QVTApp& app) : app_(app) {}
+  int OnBelegSummeBegin() override { return app_.RunHook(kHookTotalsBegin); }
+  int OnBelegSummePos() override { return app_.RunHook(kHookTotalsPosition); }
+  int OnBelegSummeFirstPos() override { return app_.RunHook(kHookTotalsFirstPosition); }
+  int OnBelegSummeEnd() override { return app_.RunHook(kHookTotalsEnd); }
+  int OnBelegSummeInit() override { return app_.RunHook(kHookTotalsInit); }
+  int OnBelegSummePrepare() override { return app_.RunHook(kHookPositionSort); }
+
+ private:
+  QVTApp& app_;
+};
+
 CString NamedMaskFile(const AppRecord& job) {
   return EndsInMaskExtension(job.program) ? job.program : job.appName + ".ms";
 }
@@ -70,8 +84,9 @@ QVTApp::QVTApp()
     : pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
       ruleRuns_(std::make_unique<AppRuleRuns>(*this)),
-      jobs_(std::make_unique<AppJobs>(*this)) {
-  Positions().SetTotalsHooks(this);
+      jobs_(std::make_unique<AppJobs>(*this)),
+      totalsHooks_(std::make_unique<TotalsHooks>(*this)) {
+  Positions().SetTotalsHooks(totalsHooks_.get());
 }
 
 QVTApp::QVTApp(const AppRecord& job)
@@ -81,8 +96,9 @@ QVTApp::QVTApp(const AppRecord& job)
       pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
       ruleRuns_(std::make_unique<AppRuleRuns>(*this)),
-      jobs_(std::make_unique<AppJobs>(*this)) {
-  Positions().SetTotalsHooks(this);
+      jobs_(std::make_unique<AppJobs>(*this)),
+      totalsHooks_(std::make_unique<TotalsHooks>(*this)) {
+  Positions().SetTotalsHooks(totalsHooks_.get());
   LoadMask();
 }
 
@@ -197,12 +213,6 @@ intptr_t QVTApp::Call(int code, void* first, void* second) {
   }
 }
 
-int QVTApp::OnBelegSummeBegin() { return RunHook(kHookTotalsBegin); }
-int QVTApp::OnBelegSummePos() { return RunHook(kHookTotalsPosition); }
-int QVTApp::OnBelegSummeFirstPos() { return RunHook(kHookTotalsFirstPosition); }
-int QVTApp::OnBelegSummeEnd() { return RunHook(kHookTotalsEnd); }
-int QVTApp::OnBelegSummeInit() { return RunHook(kHookTotalsInit); }
-int QVTApp::OnBelegSummePrepare() { return RunHook(kHookPositionSort); }
 
 SString QVTApp::FindUserFormular(SString& name) {
   SString shared = QVTBaseApp::FindUserFormular(name);  // refuses names that leave the folder

@@ -85,8 +85,7 @@ QVT_APP_API CString MaskFileName(const AppRecord& job);
 class QVT_APP_API QVTApp : public QVTBaseApp,
                            public AutoDestruct,
                            public CallMeBack,
-                           public ThreadRequestTarget,
-                           public AppTotalsHooks {
+                           public ThreadRequestTarget {
  public:
   // For the entry: mode 21, mask file name and display name, then loads the mask
   // from the form folder. Throws QVTError "Fehler beim Laden des Formulars <mask file>".
@@ -154,13 +153,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // ---- call-back ----
   intptr_t Call(int code, void* first, void* second) override;
 
-  // ---- the totals hooks (AppTotalsHooks) and overrides of the base ----
-  int OnBelegSummeBegin() override;
-  int OnBelegSummePos() override;
-  int OnBelegSummeFirstPos() override;
-  int OnBelegSummeEnd() override;
-  int OnBelegSummeInit() override;
-  int OnBelegSummePrepare() override;
+  // ---- overrides of the base ----
   // The user's own copy (data folder, user id) when it exists, else the base's answer.
   SString FindUserFormular(SString& name) override;
 
@@ -225,6 +218,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   int RunHook(std::int32_t id);
 
  private:
+  // The document totals' hooks as the screen mask's script runs them (Positions()).
+  class TotalsHooks;
+
   void LoadMask();
   CallMeBack* BoxOwner();
 
@@ -247,4 +243,5 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   std::unique_ptr<AppJobs> jobs_;
   ChainSelection selection_;
   RecordLinkStack links_;
+  std::unique_ptr<TotalsHooks> totalsHooks_;
 };

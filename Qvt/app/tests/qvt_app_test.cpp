@@ -165,8 +165,10 @@ TEST_F(AppTest, RunsHook58OnOpening59OnClosingAndItsDocumentsTotalsHooks) {
   EXPECT_EQ(app->Positions().beleg_summe(), 0);
   EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,34,");
   // A totals hook the mask has answers its result; one it lacks answers -1.
-  EXPECT_EQ(app->OnBelegSummeInit(), 34);
-  EXPECT_EQ(app->OnBelegSummeBegin(), -1);
+  AppTotalsHooks* hooks = app->Positions().TotalsHooks();
+  ASSERT_NE(hooks, nullptr);
+  EXPECT_EQ(hooks->OnBelegSummeInit(), 34);
+  EXPECT_EQ(hooks->OnBelegSummeBegin(), -1);
 
   app->AddRef();  // to read the log after Close gave the opener's use back
   app->Close();
