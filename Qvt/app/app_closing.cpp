@@ -29,7 +29,7 @@ int AppClosing::Answer(int quiet) {
     }
     return 0;
   }
-  const std::int32_t mode = app_.GetAppMode();
+  const std::int32_t mode = app_.State().Mode();
   if (mode == 0 || mode == 1 || confirmed_) return 1;
   return AskDiscard(quiet != 0) == kIdYes ? 1 : 0;
 }

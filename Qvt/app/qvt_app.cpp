@@ -122,7 +122,7 @@ void QVTApp::LoadMask() {
 }
 
 int QVTApp::Create(int level, bool design) {
-  changed_ = false;
+  state_.SetChanged(false);
   return QVTBaseApp::Create(level, design);
 }
 

@@ -26,6 +26,7 @@
 
 #include "Qvt/app/app_closing.h"
 #include "Qvt/app/app_field_change.h"
+#include "Qvt/app/app_mode.h"
 #include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/chain_selection.h"
@@ -64,9 +65,6 @@ inline constexpr int kCommandBackTab = 121;
 inline constexpr int kMenuGroupShortcut = -1;
 // The command base of job number group, -1 for a group without a menu.
 QVT_APP_API int MenuCommandBase(int group);
-
-// The mode of an application that no record maintenance has set yet.
-inline constexpr std::int32_t kAppModeInitial = 21;
 
 // Texts.
 inline constexpr const char* kTextMaskLoadError = "Fehler beim Laden des Formulars ";
@@ -203,15 +201,12 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // What follows a changed field: calculation, external fetch, reference copy.
   AppFieldChange& FieldChange() { return fieldChange_; }
 
-  std::int32_t GetAppMode() const { return appMode_; }
-  void SetAppMode(std::int32_t mode) { appMode_ = mode; }
-  virtual bool IsChanged() const { return changed_; }
-  virtual void SetChanged(bool changed) { changed_ = changed; }
-  bool IsEditMode() const { return appMode_ >= 1 && appMode_ <= 7; }
-  bool IsEnterMode() const { return appMode_ == 1; }
-  std::int32_t FunctionNumber() const { return function_; }
-  // The document function the application works in (its rules and parameters).
-  void SetFunctionNumber(std::int32_t number) { function_ = number; }
+  // The mode, the document function and the changed flag (AppMode).
+  AppMode& State() { return state_; }
+  const AppMode& State() const { return state_; }
+  // Whether the data shown are changed and not stored (what closing asks); the record
+  // maintenance first takes the pending edit of the focused control.
+  virtual bool IsChanged() const { return state_.IsChanged(); }
 
  protected:
   ~QVTApp() override;
@@ -234,11 +229,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   CallMeBack* mainFrame_ = nullptr;
   AppWindowLink* window_ = nullptr;
   CQVTThread* worker_ = nullptr;
-  std::int32_t appMode_ = kAppModeInitial;
-  std::int32_t function_ = 0;
   std::unique_ptr<AppRuleRuns> ruleRuns_;
   std::unique_ptr<Attachment> documents_;
-  bool changed_ = false;
+  AppMode state_;
   AppClosing closing_{*this};
   std::unique_ptr<AppJobs> jobs_;
   ChainSelection selection_;

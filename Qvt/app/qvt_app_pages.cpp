@@ -16,7 +16,7 @@ class AppPageSite final : public PageSite {
   explicit AppPageSite(QVTApp& app) : app_(app) {}
   QVTPrintDoc* Mask() const override { return app_.GetMask(); }
   std::int32_t UserLevel() const override { return app_.UserLevel(); }
-  bool InKeyEditor() const override { return app_.GetAppMode() == kModeKeyEditor; }
+  bool InKeyEditor() const override { return app_.State().Mode() == kModeKeyEditor; }
   AppWindowLink* Window() const override { return app_.GetWindow(); }
   CString PageLevelText() const override { return app_.PageLevelText(); }
   void OnFieldChanged(DBFieldBase* field, bool enterKey) override { app_.FieldChange().OnFieldChanged(field, enterKey); }

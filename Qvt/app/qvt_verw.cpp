@@ -85,12 +85,12 @@ bool MaintenanceWait::IsHeld() const {
 
 QVTVerw::QVTVerw(const AppRecord& job) : QVTApp(job), storesSeen_(qvtdb::StoreUnit::CommittedStores()) {
   SetMode(verwkind::kPlain);
-  SetFunctionNumber(-1);
+  State().SetFunction(-1);
 }
 
 QVTVerw::QVTVerw() : storesSeen_(qvtdb::StoreUnit::CommittedStores()) {
   SetMode(verwkind::kPlain);
-  SetFunctionNumber(-1);
+  State().SetFunction(-1);
 }
 
 QVTVerw::~QVTVerw() {
@@ -177,12 +177,12 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
   PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
   FillEntryKeys(MainRights().mayChange);
   if (window != nullptr) window->SetFKeys(keys_.Commands());
-  SetChanged(false);
+  State().SetChanged(false);
   if (window != nullptr) {
     window->EnableTabs(false);
     window->SetStatusText(kTextStatusChange);
   }
-  SetAppMode(verwmode::kChange);
+  State().SetMode(verwmode::kChange);
   Pages().EnableControls(false, nullptr);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
@@ -198,7 +198,7 @@ void QVTVerw::StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, 
     window->SetStatusText(kTextStatusEntry);
   }
   Pages().EnableControls(false, nullptr);
-  SetAppMode(verwmode::kScriptEntry);
+  State().SetMode(verwmode::kScriptEntry);
   Pages().UpdateControls(true);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
@@ -207,7 +207,7 @@ void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
                              void* shellApp) {
   StoreStart(resultCode, key, callerApp, callerWindow, shellApp);
   SetMode(verwkind::kPlain);
-  SetAppMode(verwmode::kKeyEditor);
+  State().SetMode(verwmode::kKeyEditor);
   if (QVTPrintDoc* mask = GetMask()) {
     for (const auto& group : mask->GetGroups()) {
       if (group->ID() != kGroupKeyEditor) continue;
@@ -217,7 +217,7 @@ void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
       }
     }
   }
-  RestartEntry(verwkind::kPlain, FunctionNumber());
+  RestartEntry(verwkind::kPlain, State().Function());
 }
 
 void QVTVerw::StartPresetEntry(void* shellApp) {
@@ -235,7 +235,7 @@ void QVTVerw::StartPresetEntry(void* shellApp) {
     for (const auto& group : mask->GetGroups())
       if (group->ID() == kGroupScreenPage) Pages().RefreshGroupControls(*group);
   Pages().EnableControls(false, nullptr);
-  SetAppMode(verwmode::kPresets);
+  State().SetMode(verwmode::kPresets);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
 
@@ -285,7 +285,7 @@ void QVTVerw::SelectFunction(int kind, int function) {
     }
   }
   SetMode(kind);
-  SetFunctionNumber(function);
+  State().SetFunction(function);
   const MainMaskRights rights = MainRights();
   record_.fullAccess = (record_.hasPositions == 0 || kind == verwkind::kDocuments || kind == verwkind::kOther ||
                  rights.fullAccess)
@@ -328,7 +328,7 @@ void QVTVerw::Reset() {
   record_.status = 0;
   record_.docFunction = 0;
   if (AppKind() == verwkind::kDocuments) documents_.ResetDocumentState();
-  if (GetAppMode() != verwmode::kKeyEditor) {
+  if (State().Mode() != verwmode::kKeyEditor) {
     if (record_.hasPositions != 0) {
       if (QVTMask* positions = Files().MaskAt(2); positions != nullptr && positions->Lines().IsValid()) {
         positions->Lines().Clear();
@@ -347,7 +347,7 @@ int QVTVerw::StornoDocument() { return documents_.ReverseDocument(); }
 QVTMask* QVTVerw::ReferenceMask() { return documents_.KeyedReferenceMask(); }
 
 void QVTVerw::RestartEntry(int kind, int function) {
-  if (kind != AppKind() || function != FunctionNumber()) SelectFunction(kind, function);
+  if (kind != AppKind() || function != State().Function()) SelectFunction(kind, function);
   Reset();
   if (resultCode_ != 0 && callerKey_ != nullptr) {
     record_.keyNumber = 1;
@@ -358,13 +358,13 @@ void QVTVerw::RestartEntry(int kind, int function) {
   }
   record_.keyNumberInMask = record_.keyNumber;
   StartKeyEntry();
-  SetChanged(false);
+  State().SetChanged(false);
 }
 
 void QVTVerw::StartKeyEntry() {
   FlushControlRefresh();
-  if (GetAppMode() != verwmode::kKeyEditor) {
-    SetAppMode(verwmode::kKeyEntry);
+  if (State().Mode() != verwmode::kKeyEditor) {
+    State().SetMode(verwmode::kKeyEntry);
     ShowRecordState();
     return;
   }
@@ -472,7 +472,7 @@ void QVTVerw::Close() {
   if (wait_ != nullptr) wait_->CancelAll();  // a waiting script is told, never left waiting
   DropSubMaintenance();
   DropButtonMaintenance(nullptr);
-  if (GetAppMode() == verwmode::kChange && record_.lockState == 0) records_.EndChangeLock();
+  if (State().Mode() == verwmode::kChange && record_.lockState == 0) records_.EndChangeLock();
   {
     std::lock_guard hold(ownedMutex_);
     owned_.clear();

@@ -28,7 +28,7 @@ void VerwContext::Refuse() { verw_.Refuse(); }
 
 QVTMask* VerwContext::MainMask() const { return verw_.Files().MaskAt(1); }
 
-std::int32_t VerwContext::GetAppMode() const { return verw_.GetAppMode(); }
+std::int32_t VerwContext::GetAppMode() const { return verw_.State().Mode(); }
 
 std::int32_t VerwContext::AppKind() const { return verw_.AppKind(); }
 
@@ -36,7 +36,7 @@ std::int32_t VerwContext::AppKind() const { return verw_.AppKind(); }
 
 CString VerwContext::GetMaskName(QVTMask* mask) { return verw_.GetMaskName(mask); }
 
-void VerwContext::SetChanged(bool changed) { verw_.SetChanged(changed); }
+void VerwContext::SetChanged(bool changed) { verw_.State().SetChanged(changed); }
 
 void VerwContext::SendClose() { verw_.SendClose(); }
 
@@ -58,9 +58,9 @@ int VerwContext::FkeyInit(int page) { return verw_.FkeyInit(page); }
 
 // ---- the look-ups ----
 
-std::int32_t VerwContext::FunctionNumber() const { return verw_.FunctionNumber(); }
+std::int32_t VerwContext::FunctionNumber() const { return verw_.State().Function(); }
 
-bool VerwContext::IsEditMode() const { return verw_.IsEditMode(); }
+bool VerwContext::IsEditMode() const { return verw_.State().IsEditMode(); }
 
 DField* VerwContext::KeyFieldOf(std::int32_t n) { return verw_.KeyFieldOf(n); }
 
@@ -130,7 +130,7 @@ void VerwContext::StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMa
 
 QVTMask* VerwContext::MaskAt(std::int32_t place) const { return verw_.Files().MaskAt(place); }
 
-void VerwContext::SetAppMode(std::int32_t mode) { verw_.SetAppMode(mode); }
+void VerwContext::SetAppMode(std::int32_t mode) { verw_.State().SetMode(mode); }
 
 MainMaskRights VerwContext::MainRights() const { return verw_.MainRights(); }
 
@@ -168,7 +168,7 @@ int VerwContext::SaveRecord() { return verw_.SaveRecord(); }
 
 void VerwContext::Reset() { verw_.Reset(); }
 
-void VerwContext::RestartFunction() { verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber()); }
+void VerwContext::RestartFunction() { verw_.RestartEntry(verw_.AppKind(), verw_.State().Function()); }
 
 void VerwContext::EndForCaller(int answer) { verw_.EndForCaller(answer); }
 

@@ -235,7 +235,7 @@ void WindowApp::Print(int flag) {
 
 int WindowApp::Kind() const { return 1; }
 
-bool WindowApp::IsEditMode() const { return running_ != nullptr && running_->IsEditMode(); }
+bool WindowApp::IsEditMode() const { return running_ != nullptr && running_->State().IsEditMode(); }
 
 int WindowApp::GetPrintState() const { return running_ != nullptr ? running_->CanPrint() : 7; }
 

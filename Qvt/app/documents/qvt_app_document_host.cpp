@@ -57,8 +57,8 @@ QVTMask* QVTAppDocumentHost::Head() const { return app_.Files().MaskAt(1); }
 QVTMask* QVTAppDocumentHost::Positions() const { return app_.Files().RoleMask(kRolePositions); }
 
 int QVTAppDocumentHost::AppKind() const { return app_.Mode(); }
-int QVTAppDocumentHost::Function() const { return app_.FunctionNumber(); }
-void QVTAppDocumentHost::SetFunction(int function) { app_.SetFunctionNumber(function); }
+int QVTAppDocumentHost::Function() const { return app_.State().Function(); }
+void QVTAppDocumentHost::SetFunction(int function) { app_.State().SetFunction(function); }
 
 void QVTAppDocumentHost::ReadParameters(int function) {
   app_.Parameters().pa_read(function);

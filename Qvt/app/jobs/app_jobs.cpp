@@ -180,7 +180,7 @@ void AppJobs::RunScriptJob(const AppRecord& job) {
 }
 
 void AppJobs::SelectDocumentFunction(int function) {
-  app_.SetFunctionNumber(function);
+  app_.State().SetFunction(function);
   app_.Parameters().pa_read(function);
   for (std::int32_t i = 1; i <= AppJobFields::kSystemFieldCount; ++i) {
     DField* field = app_.JobFields().SystemField(i);

@@ -40,7 +40,7 @@ void MaintenanceLines::ClearLineRows() {
   PosLineSnapshot empty;
   empty.rows.resize(poslines::kRowCount);
   empty.looks.resize(poslines::kRowCount);
-  empty.mode = verw_.GetAppMode();
+  empty.mode = verw_.State().Mode();
   // The header groups show the cleared head (its totals are gone with the lines).
   VerwLines host(verw_);
   empty.head = host.HeadItems();
@@ -90,7 +90,7 @@ void MaintenanceLines::EnterLineItems() {
   // unlocks it again.
   verw_.Pages().EnableControls(true, nullptr);
   lines->editor->EnterLineItems();
-  verw_.SetAppMode(verwmode::kLines);
+  verw_.State().SetMode(verwmode::kLines);
   lines->ShowVariables();
   if (positionsWindow_->window != nullptr) positionsWindow_->window->Activate();
 }
@@ -207,7 +207,7 @@ namespace {
 // Commands of the line modes that reach the maintenance without an editor (none opened).
 int WithoutLines(QVTVerw& verw, int command) {
   if (command == verwcmd::kEscape) {
-    verw.RestartEntry(verw.AppKind(), verw.FunctionNumber());
+    verw.RestartEntry(verw.AppKind(), verw.State().Function());
     return 1;
   }
   return -1;
@@ -221,7 +221,7 @@ int MaintenanceLines::OnLineCommand(int command) {
     verw_.Refuse();
     return 1;
   }
-  if (command == verwcmd::kInfoList && verw_.GetAppMode() == verwmode::kLines && verw_.AppKind() != verwkind::kPlain) {
+  if (command == verwcmd::kInfoList && verw_.State().Mode() == verwmode::kLines && verw_.AppKind() != verwkind::kPlain) {
     std::shared_ptr<VerwLines> lines = lines_;
     if (!lines->ChooseArticle()) lines->editor->EnterLineMode();
     // The list gave the activation back to the mask window it ran over; the typing goes
@@ -231,7 +231,7 @@ int MaintenanceLines::OnLineCommand(int command) {
   }
   if (command == verwlines::kMaintainTextFile || command == verwlines::kMaintainArticles || command == verwcmd::kMaintainKeyFile) {
     std::shared_ptr<VerwLines> lines = lines_;
-    if (verw_.GetAppMode() != verwmode::kLines || !lines->MaintainTable(command)) verw_.Refuse();
+    if (verw_.State().Mode() != verwmode::kLines || !lines->MaintainTable(command)) verw_.Refuse();
     lines->editor->EnterLineMode();
     return lines->Follow(1);
   }
@@ -284,7 +284,7 @@ int MaintenanceLines::OnPlaceholderCommand(int command) {
 }
 
 void MaintenanceLines::EndLineMenu(int /*command*/) {
-  if (verw_.GetAppMode() == verwmode::kLineMenu) verw_.SetAppMode(verwmode::kLines);
+  if (verw_.State().Mode() == verwmode::kLineMenu) verw_.State().SetMode(verwmode::kLines);
 }
 
 void MaintenanceLines::InsertTextLines(const CString& text) {

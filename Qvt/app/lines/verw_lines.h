@@ -113,7 +113,7 @@ struct VerwLines final : PosLineHost {
     return field->IsFree() != 0;
   }
   void BookLine(std::int32_t line, bool reverse) override { verw.RuleRuns().BookLine(line, reverse); }
-  void MarkChanged() override { verw.SetChanged(true); }
+  void MarkChanged() override { verw.State().SetChanged(true); }
   // ---- typed input (verw_lines_input.cpp) ----
   bool TakeTyped(std::size_t field, PosLine& line) override;
   PosLine Shown(const PosLine& line) override;
@@ -136,7 +136,7 @@ struct VerwLines final : PosLineHost {
     if (leaving != 0) {
       const int command = leaving;
       leaving = 0;
-      verw.SetAppMode(verwmode::kDocument);
+      verw.State().SetMode(verwmode::kDocument);
       if (verw.Lines().positionsWindow_ != nullptr && verw.Lines().positionsWindow_->window != nullptr)
         verw.Lines().positionsWindow_->window->Deactivate();
       // The maintenance may drop this object while the document closes.
@@ -145,7 +145,7 @@ struct VerwLines final : PosLineHost {
       verw.Documents().FinishDocument(command);
       return answer;
     }
-    verw.SetAppMode(editor->Mode());
+    verw.State().SetMode(editor->Mode());
     verw.Lines().ShowModeKeys(editor->Mode());
     ShowVariables();
     return answer;

@@ -131,7 +131,7 @@ TEST_F(AppTest, OpensTheMaskItsEntryNamesAndLeavesTheCurrentFolder) {
       EXPECT_EQ(c.error, nullptr);
       ASSERT_NE(app->GetMask(), nullptr);
       EXPECT_EQ(app->MaskFile(), c.program[0] == 'X' ? "ART.ms" : c.program);
-      EXPECT_EQ(app->GetAppMode(), kAppModeInitial);
+      EXPECT_EQ(app->State().Mode(), kAppModeInitial);
       EXPECT_EQ(app->DisplayName(), "Belege");
     } catch (const QVTError& error) {
       ASSERT_NE(c.error, nullptr) << error.ErrorText().GetData();
@@ -323,9 +323,9 @@ TEST_F(AppTest, ScriptWindowJobsSelectTheFunctionTheirSubJobCarries) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
   app->MenuJobs().StartMacroJob({.job = 4, .subJob = 250, .program = "P250", .form = "A B"}, nullptr);
-  EXPECT_EQ(app->FunctionNumber(), 0);
+  EXPECT_EQ(app->State().Function(), 0);
   app->MenuJobs().StartMacroJob({.job = 4, .subJob = 351, .program = "P351"}, app.get());
-  EXPECT_EQ(app->FunctionNumber(), 1);
+  EXPECT_EQ(app->State().Function(), 1);
   EXPECT_EQ(app->Parameters().DocumentFunctionName(1), "Rechnung");
   app->MenuJobs().StartMacroJob({.job = 4, .subJob = 499, .program = "P499"}, nullptr);  // no function 49
   EXPECT_EQ(shell_.calls, (std::vector<std::string>{"script P250|P250 A B|none", "script P351|P351 |owner"}));
@@ -402,7 +402,7 @@ TEST_F(AppTest, AUsersOwnFormComesFirst) {
 TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
-  app->SetChanged(true);
+  app->State().SetChanged(true);
   app->Closing().SetDocumentChangeMode(true);
   EXPECT_EQ(app->CanClose(1), 0);
   EXPECT_TRUE(boxes_.shown().empty());
@@ -410,10 +410,10 @@ TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].text, kTextNoCancelInChange);
   app->Closing().SetDocumentChangeMode(false);
-  app->SetAppMode(1);
+  app->State().SetMode(1);
   EXPECT_EQ(app->CanClose(0), 1);  // key entry: nothing to lose
-  app->SetAppMode(2);
-  app->SetChanged(false);
+  app->State().SetMode(2);
+  app->State().SetChanged(false);
   EXPECT_EQ(app->CanClose(0), 1);
   EXPECT_EQ(boxes_.shown().size(), 1u);
 
@@ -421,7 +421,7 @@ TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   DField* cancelEdit = app->Parameters().FileParameter("dpcanceledit");
   ASSERT_NE(cancelEdit, nullptr);
   cancelEdit->Copy("1");
-  app->SetChanged(true);
+  app->State().SetChanged(true);
   EXPECT_EQ(app->CanClose(1), 0);  // quiet: kept
   ScriptedMessageBoxes answers({kIdNo, kIdYes});
   EXPECT_EQ(app->CanClose(0), 0);
@@ -443,8 +443,8 @@ TEST_F(AppTest, ClosingEverythingAsksTheApplicationThroughItsClosingPart) {
   OpenWithoutWindow(*app);
   FakeWindow window;
   app->SetWindow(&window);
-  app->SetAppMode(2);
-  app->SetChanged(true);
+  app->State().SetMode(2);
+  app->State().SetChanged(true);
   app->Parameters().FileParameter("dpcanceledit")->Copy("1");
   {
     ScriptedMessageBoxes answers({kIdNo});

@@ -87,7 +87,7 @@ class ScreenMaintenance : public AppTest {
     verw_->RestartEntry(1, 0);
     run_ = std::make_shared<StandInRun>(window_);
     verw_->StartScreenReport(run_, nullptr);
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   }
   void TearDown() override {
     if (verw_ != nullptr) {
@@ -139,10 +139,10 @@ TEST_F(ScreenMaintenance, ASaveGoesOnInTheDirectionOfTheLastStep) {
   EXPECT_EQ(run_->Codes(), std::vector<int>{screencode::kPrevious});
   Show(2);
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Set("bkname", "Rueckwaerts");
   Command(verwcmd::kStore);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   // The window is told 155 again, which comes back and steps the run backward.
   ASSERT_EQ(TakePostedCommands(), std::vector<int>{verwcmd::kPrevious});
   Command(verwcmd::kPrevious);

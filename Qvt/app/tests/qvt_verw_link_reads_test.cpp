@@ -48,7 +48,7 @@ TEST_P(LinkReads, AChosenLinkThatNamesNoRecordIsIgnored) {
   main->UnLockCurrent();
   apptest::FakeWindow window;
   verw->SetWindow(&window);
-  verw->SetAppMode(verwmode::kKeyEntry);
+  verw->State().SetMode(verwmode::kKeyEntry);
 
   // Behind the table's end (a link from before the table was rebuilt), off a slot and
   // before the first (another table's link).

@@ -256,7 +256,7 @@ TEST_F(FieldLookups, AChosenRecordsKeyGoesIntoTheFocusedField) {
   ChoosingWindow window;
   window.focus = &control;
   verw_->SetWindow(&window);
-  verw_->SetAppMode(verwmode::kChange);
+  verw_->State().SetMode(verwmode::kChange);
   SetRef("B-77");
   EXPECT_EQ(verw_->Call(verwcmd::kOk, new std::int64_t(links_[1]), nullptr), 1);
   EXPECT_EQ(Ref(), Number(2));

@@ -90,7 +90,7 @@ class ProgramSeamsTest : public ::testing::Test {
     // The maintenance's worker starts it in key entry, which clears its masks; a test
     // that fills fields before that would see them emptied under its hands.
     if (auto* verw = dynamic_cast<QVTVerw*>(app); verw != nullptr) {
-      EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }, 20s));
+      EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return verw->State().Mode() == verwmode::kKeyEntry; }, 20s));
       EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->GetPendingCount() == 0; }, 20s));
     }
     return app;

@@ -24,7 +24,7 @@ AppPtr OpenInvoices() {
   app->SetMode(QVTBaseApp::kModeDocument);
   if (!app->OpenApp(app->JobRecord()->appName, false)) return nullptr;
   app->BuildGroupTable();
-  app->SetFunctionNumber(1);
+  app->State().SetFunction(1);
   app->Parameters().pa_read(1);
   return app;
 }

@@ -440,7 +440,7 @@ QVT_TEST_CHILD(invoice_store_killed) {
     command(verwcmd::kEnter);
     command(verwcmd::kChange);
     command(verwcmd::kLines);
-    if (verw->GetAppMode() != verwmode::kLines || verw->Files().MaskAt(1) == nullptr) return 4;
+    if (verw->State().Mode() != verwmode::kLines || verw->Files().MaskAt(1) == nullptr) return 4;
   } else {
     command(verwcmd::kChange);
     command(verwcmd::kLines);
@@ -452,14 +452,14 @@ QVT_TEST_CHILD(invoice_store_killed) {
     command(verwcmd::kEnter);  // the price
     command(verwcmd::kEnter);  // the tax key
     command(verwcmd::kEnter);  // the amount
-    if (verw->GetAppMode() != verwmode::kLines) return 4;
+    if (verw->State().Mode() != verwmode::kLines) return 4;
   }
   command(verwcmd::kOk);  // the lines are done
-  if (verw->GetAppMode() != verwmode::kDocumentClose) return 4;
+  if (verw->State().Mode() != verwmode::kDocumentClose) return 4;
   g_armed = true;
   command(verwcmd::kOk);  // stored, booked and printed
   g_armed = false;
-  if (verw->GetAppMode() != verwmode::kKeyEntry || !ui.warnings.empty()) return 4;
+  if (verw->State().Mode() != verwmode::kKeyEntry || !ui.warnings.empty()) return 4;
   std::cout << "stored after " << g_changes << " changes" << std::endl;
   return 0;
 }

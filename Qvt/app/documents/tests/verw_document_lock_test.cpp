@@ -82,7 +82,7 @@ TEST_P(DemoDocumentLock, AChangeWaitsForTheHeadAndStartsOnlyUnderItsLock) {
     Command(verwcmd::kChange);
     EXPECT_EQ(waits.dialogs, 1);  // the wait was shown, and given up
     EXPECT_GT(shell_.beeps, beeps);
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
     EXPECT_EQ(verw_->Record().status, 2);  // the document stays read
     EXPECT_NE(OperationsOf(*verw_)->LockedDocument(), 0);
     EXPECT_EQ(doctest::StoredCounter(), counter);  // no reversal booked
@@ -90,11 +90,11 @@ TEST_P(DemoDocumentLock, AChangeWaitsForTheHeadAndStartsOnlyUnderItsLock) {
   }
   // The other process has let go: the change starts, the head locked for the others.
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
   EXPECT_TRUE(rulestest::LockedForOthers(Folder(), "0007"));
   verw_->Closing().SetDocumentChangeMode(false);
   Command(verwcmd::kEscape);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_FALSE(rulestest::LockedForOthers(Folder(), "0007"));  // let go on the way out
   EXPECT_TRUE(doctest::HeadStored("0007"));
 }

@@ -66,7 +66,7 @@ long MaintenanceDocuments::DocParameter(const char* symbol) const { return Numbe
 
 bool MaintenanceDocuments::DocumentLockedForFunction() const {
   const qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  return documents != nullptr && documents->LockedDocument() != 0 && record_.docFunction == verw_.FunctionNumber();
+  return documents != nullptr && documents->LockedDocument() != 0 && record_.docFunction == verw_.State().Function();
 }
 
 bool MaintenanceDocuments::NoReferenceFlag() const { return verw_.NoReferenceOption(); }
@@ -87,7 +87,7 @@ void MaintenanceDocuments::ResetDocumentState() {
   if (DField* number = open ? verw_.KeyFieldOf(1) : nullptr) number->SetFlag(kFieldFlagNotEditable);
   // The number field shows the number the next new document gets; the counter is read
   // without being held. Function 0 has no counter to read.
-  if (open && verw_.FunctionNumber() > 0) {
+  if (open && verw_.State().Function() > 0) {
     verw_.Parameters().bn_get();
     verw_.Parameters().bn_unlock();
     const CString next = verw_.Parameters().CurrentDocumentNumber();
@@ -108,7 +108,7 @@ void MaintenanceDocuments::ResetDocumentState() {
     if (keys > 0) record_.keyNumber = std::max(first, 0) + 1;
   }
   // A new document is one of the current function (the head's job field).
-  if (open) main->SetJobA(verw_.FunctionNumber());
+  if (open) main->SetJobA(verw_.State().Function());
 }
 
 // ---- starting ----
@@ -133,11 +133,11 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
   const std::string typed = TypedDocumentKey();
   const long kind = DocParameter("pabelegart");
   if (kind != 0 && locked && (record_.keyField != verw_.KeyFieldOf(1) || (kind & kKindRestricted) != 0) &&
-      record_.docFunction != (kind & 0x0F) && record_.docFunction != verw_.FunctionNumber()) {
+      record_.docFunction != (kind & 0x0F) && record_.docFunction != verw_.State().Function()) {
     verw_.ShowNumbered(kMessageWrongFunction);
     return false;
   }
-  if (locked && DocParameter("pasperrenachfibu") != 0 && record_.docFunction == verw_.FunctionNumber() &&
+  if (locked && DocParameter("pasperrenachfibu") != 0 && record_.docFunction == verw_.State().Function() &&
       (NumberOf(verw_.JobFields().JobField(kIdentityBooked)) == 2 || NumberOf(verw_.JobFields().JobField(kIdentityTransfered)) != 0)) {
     const DField* name = verw_.Parameters().DocumentParameter("paname");
     verw_.ShowNumbered(kMessageBooked, name != nullptr && name->GetData() != nullptr ? name->GetData() : "");
@@ -150,7 +150,7 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
       // Another reference chosen for the stored document: "pakdwechsel" 1 allows it for
       // documents of another function, 2 and more also for the function's own.
       const long change = DocParameter("pakdwechsel");
-      const bool own = record_.docFunction == verw_.FunctionNumber();
+      const bool own = record_.docFunction == verw_.State().Function();
       if (!((change != 0 && !own) || (change > 1 && own))) {
         verw_.ShowNumbered(kMessageReferenceChange, verw_.GetMaskName(record_.keyMask));
         main->UnLockCurrent();
@@ -170,14 +170,14 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
     // The document would start under a key the user typed but never read: its record,
     // its reference and its reversal would not be the ones shown.
     QVTMessageBox(kTextKeyNotConfirmed, kMbIconExclamation, verw_.BaseWindow());
-    verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
+    verw_.RestartEntry(verw_.AppKind(), verw_.State().Function());
     return true;
   }
   if (record_.keyNumber <= main->GetMainKeys() || main->GetMainKeys() == 0) ReadReference();
   documents->LoadDocumentLines();
   if (DocParameter("paeinzelbeleg") != record_.docFunction) documents->SetPendingKey(CString());
   bool changeMode = false;
-  if (locked && record_.docFunction == verw_.FunctionNumber()) {
+  if (locked && record_.docFunction == verw_.State().Function()) {
     // A change of a stored document is its reversal and a new booking: the change starts
     // only when the reversal was booked.
     const int reversal = verw_.StornoDocument();
@@ -248,7 +248,7 @@ void MaintenanceDocuments::StartDocumentEdit(int command, bool changeMode) {
   if (documents != nullptr && documents->LockedDocument() != 0) {
     const long nabere = DocParameter("panabere");
     docLineHookPending_ = (nabere & kNabereExisting) != 0 ? 1 : 0;
-    if (record_.docFunction == verw_.FunctionNumber() && (nabere & kNabereNotOwnFunction) != 0) docLineHookPending_ = 0;
+    if (record_.docFunction == verw_.State().Function() && (nabere & kNabereNotOwnFunction) != 0) docLineHookPending_ = 0;
   } else if (verw_.JobFields().JobField(kIdentityReference) != nullptr) {
     docReferenceHookPending_ = 1;
   }
@@ -256,9 +256,9 @@ void MaintenanceDocuments::StartDocumentEdit(int command, bool changeMode) {
 }
 
 void MaintenanceDocuments::EnterDocumentMode(DBFieldBase* focus, int command) {
-  if (verw_.GetAppMode() != verwmode::kDocument) {
+  if (verw_.State().Mode() != verwmode::kDocument) {
     if (qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_)) documents->ShowDocumentNumber();
-    verw_.SetAppMode(verwmode::kDocument);
+    verw_.State().SetMode(verwmode::kDocument);
   }
   if (command == verwcmd::kOk) {
     OnDocumentCommand(verwcmd::kOk);
@@ -351,9 +351,9 @@ void MaintenanceDocuments::FinishDocument(int command) {
 
 void MaintenanceDocuments::EnterDocumentClose(int command) {
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
-  if (verw_.GetAppMode() != verwmode::kDocumentClose) {
+  if (verw_.State().Mode() != verwmode::kDocumentClose) {
     verw_.Pages().EnableControls(false, nullptr);
-    verw_.SetAppMode(verwmode::kDocumentClose);
+    verw_.State().SetMode(verwmode::kDocumentClose);
     if (MaintenanceWindow* window = verw_.Window()) window->SetStatusText(kTextStatusDocumentClose);
     if (documents != nullptr) documents->ShowDocumentNumber();
     const int hook = command != verwcmd::kEscape ? verw_.RunHook(kHookCheckDocument) : 0;
@@ -424,7 +424,7 @@ void MaintenanceDocuments::EndDocumentEdit(int command) {
   if (!verw_.NoLines() && command == verwcmd::kEscape) verw_.RuleRuns().BookLines(1, true);
   qvtdocs::DocumentOperations* documents = qvtdocs::OperationsOf(verw_);
   verw_.Reset();  // also gives the document's lock and the counter free
-  verw_.SetChanged(false);
+  verw_.State().SetChanged(false);
   if (documents != nullptr && !documents->PendingKey().empty() && command == verwcmd::kEscape &&
       QVTMessageBox(kTextContinue, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) != kIdYes)
     documents->SetPendingKey(CString());

@@ -34,7 +34,7 @@ void MaintenanceDocuments::PrintRecord(int command) {
           !preview && QVTMessageBox(kTextSpoolQuestion, kMbYesNo | kMbIconInformation, verw_.BaseWindow()) == kIdYes;
       QVTMask* positions = verw_.Files().MaskAt(2);
       documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true, spool, preview);
-      verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber());
+      verw_.RestartEntry(verw_.AppKind(), verw_.State().Function());
       verw_.Refuse();
     }
     // Every way out gives the counter free again.

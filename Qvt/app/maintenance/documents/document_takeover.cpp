@@ -63,7 +63,7 @@ int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, b
   SystemValueKept silentKept("__silent", SystemValue("__silent"), set);
   SetSystemValue("__silent", silent ? "1" : "0");
   const long kind = DocParameter("pabelegart");
-  if ((kind & kKindOfOneFunction) != 0 && otherFunction != (kind & 0x0F) && otherFunction != verw_.FunctionNumber()) {
+  if ((kind & kKindOfOneFunction) != 0 && otherFunction != (kind & 0x0F) && otherFunction != verw_.State().Function()) {
     if (!silent) verw_.ShowNumbered(kMessageOtherFunction);
     return -1;
   }
@@ -94,7 +94,7 @@ int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, b
   main->SetRecordLink(ownLink);
   verw_.RunHook(kHookTakeOverFinish);
   if (positions->Lines().Count() > before) positions->Lines().Read(before + 1);
-  if (DocParameter("paposcount") != 0 && otherFunction != verw_.FunctionNumber()) verw_.RunHook(kHookAutoPositions);
+  if (DocParameter("paposcount") != 0 && otherFunction != verw_.State().Function()) verw_.RunHook(kHookAutoPositions);
   return 0;
 }
 
@@ -111,13 +111,13 @@ void MaintenanceDocuments::StartLoadDocument() {
   if (!onNewLine || main == nullptr || verw_.StartKeyEditorFor(main->TableName(), false) == 0) {
     if (onNewLine) verw_.Refuse();
     if (editor != nullptr) editor->EnterLineMode();
-    verw_.SetAppMode(verwmode::kLines);
+    verw_.State().SetMode(verwmode::kLines);
     return;
   }
   EnterLoadMode();
 }
 
-void MaintenanceDocuments::EnterLoadMode() { verw_.SetAppMode(verwmode::kLoadLines); }
+void MaintenanceDocuments::EnterLoadMode() { verw_.State().SetMode(verwmode::kLoadLines); }
 
 int MaintenanceDocuments::OnLoadCommand(int command) {
   // The choice is the key editor's; here every key only beeps, Escape gives up.
@@ -127,7 +127,7 @@ int MaintenanceDocuments::OnLoadCommand(int command) {
 }
 
 void MaintenanceDocuments::OnTakeOverRequest(bool chosen, std::int64_t position) {
-  if (verw_.GetAppMode() != verwmode::kLoadLines) return;  // given up meanwhile
+  if (verw_.State().Mode() != verwmode::kLoadLines) return;  // given up meanwhile
   QVTMask* main = verw_.Files().MaskAt(1);
   if (!chosen || main == nullptr) {
     EndLoadMode(verwcmd::kEscape);
@@ -162,9 +162,9 @@ void MaintenanceDocuments::EndLoadMode(int command) {
   // The key editor goes, when it has not gone already.
   if (QVTVerw* keyEditor = verw_.SubMaintenance()) verw_.ScriptServer()->DVAppVerwRelease(keyEditor);
   if (verw_.Lines().LineEditor() != nullptr) {
-    verw_.SetAppMode(verwmode::kLines);
+    verw_.State().SetMode(verwmode::kLines);
     verw_.Lines().OnLineCommand(0);  // back in line mode with the lines shown again
     return;
   }
-  verw_.SetAppMode(verwmode::kLines);
+  verw_.State().SetMode(verwmode::kLines);
 }

@@ -41,13 +41,13 @@ int MaintenanceScript::DVAppPosAll() {
 }
 
 int MaintenanceScript::DVAppRefreshBaseControls() {
-  if (!verw_.IsEditMode()) return 0;
+  if (!verw_.State().IsEditMode()) return 0;
   verw_.Pages().UpdateControls(true);
   return 1;
 }
 
 int MaintenanceScript::DVAppRefreshPosControls() {
-  if (verw_.IsEditMode() || std::atoi(verw_.Documents().SystemValue("__silent").c_str()) != 0) return 0;
+  if (verw_.State().IsEditMode() || std::atoi(verw_.Documents().SystemValue("__silent").c_str()) != 0) return 0;
   if (PosLineEditor* editor = verw_.Lines().LineEditor()) editor->ShowAll();
   // The line-item window redraws its rows with the new state.
   if (AppWindowLink* window = verw_.GetAppWindow()) window->PostRedraw();

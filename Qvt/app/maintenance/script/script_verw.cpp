@@ -65,9 +65,9 @@ int MaintenanceScript::DVAppBNUnlock() {
   return 0;
 }
 
-int MaintenanceScript::DVAppIsBaseEditor() { return verw_.IsEditMode() ? 1 : 0; }
+int MaintenanceScript::DVAppIsBaseEditor() { return verw_.State().IsEditMode() ? 1 : 0; }
 
-int MaintenanceScript::DVAppIsBaseKeyRequest() { return verw_.IsEnterMode() ? 1 : 0; }
+int MaintenanceScript::DVAppIsBaseKeyRequest() { return verw_.State().IsEnterMode() ? 1 : 0; }
 
 int MaintenanceScript::DVAppSetFunctionkey(int key, SString label) {
   if (key < kFirstLabelCommand || key > kLastLabelCommand) return 0;
@@ -78,10 +78,10 @@ int MaintenanceScript::DVAppSetFunctionkey(int key, SString label) {
 }
 
 int MaintenanceScript::DVAppKeyEditor(SString application, int /*number*/) {
-  if (verw_.GetAppMode() != verwmode::kLines) return 0;
-  verw_.SetAppMode(verwmode::kWaitKeyEditor);
+  if (verw_.State().Mode() != verwmode::kLines) return 0;
+  verw_.State().SetMode(verwmode::kWaitKeyEditor);
   const int result = verw_.StartKeyEditorFor(CString(ScriptText(application)), true);
-  verw_.SetAppMode(verwmode::kLines);
+  verw_.State().SetMode(verwmode::kLines);
   return result;
 }
 
@@ -97,10 +97,10 @@ QVTVerw* MaintenanceScript::DVAppVerwCreate(SString name) {
 
 int MaintenanceScript::DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) {
   if (maintenance == nullptr || maintenance != verw_.subMaintenance_) return -1;
-  const std::int32_t saved = verw_.GetAppMode();
-  verw_.SetAppMode(verwmode::kWaitMaintenance);
+  const std::int32_t saved = verw_.State().Mode();
+  verw_.State().SetMode(verwmode::kWaitMaintenance);
   verw_.RunSubMaintenance(kCallStartVerwalten, key != nullptr ? std::make_unique<QVTMaskKey>(*key) : nullptr);
-  verw_.SetAppMode(saved);
+  verw_.State().SetMode(saved);
   return 0;
 }
 
@@ -121,7 +121,7 @@ int MaintenanceScript::DVAppVerwRelease(QVTVerw* maintenance) {
   {
     std::lock_guard hold(maintenance->closingMutex_);
     if (!maintenance->windowGone_) {
-      maintenance->SetChanged(false);  // it closes without asking
+      maintenance->State().SetChanged(false);  // it closes without asking
       if (AppWindowLink* window = maintenance->GetWindow()) window->PostClose();
     }
   }

@@ -44,7 +44,7 @@ TEST_F(ScreenBridge, TheRunsRecordsReachTheMaintenance) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(run_->UseCount(), 2);  // the bridge's use
   window->StartScreenReport(*run_);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   std::int64_t link = 640;
   EXPECT_EQ(window->CallMeBack(kScreenShowRecord, &link, nullptr), 1);
   EXPECT_EQ(verw_->HandedLink(), 640);

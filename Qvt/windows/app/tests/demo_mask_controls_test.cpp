@@ -231,7 +231,7 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
   controls.reset();
   site.reset();
   QPointer<AppWindow> watched(window);
-  running->SetChanged(false);
+  running->State().SetChanged(false);
   window->close();
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return watched.isNull(); }, std::chrono::seconds(20)));
 }
@@ -289,7 +289,7 @@ TEST_F(DemoControls, OpeningTheDemoWindowPutsEditControlsOnItsPage) {
   EXPECT_FALSE(window->FlushDeferredRefreshes());  // nothing waits any more
 
   QPointer<AppWindow> watched(window);
-  running->SetChanged(false);
+  running->State().SetChanged(false);
   window->close();
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return watched.isNull(); }, std::chrono::seconds(20)));
 }
