@@ -15,11 +15,11 @@ bool endsWithoutQuestions = false;  // GUI thread only
 
 int AppClosing::CanClose(int flag) { return app_.CanClose(flag); }
 
-bool AppClosing::HasBaseWindow() const { return app_.GetWindow() != nullptr; }
+bool AppClosing::HasBaseWindow() const { return app_.Links().Window() != nullptr; }
 
 bool AppClosing::ClosesOnRequest() const { return app_.ClosesOnRequest(); }
 
-void AppClosing::SendClose() { app_.SendClose(); }
+void AppClosing::SendClose() { app_.Links().SendClose(); }
 
 int AppClosing::Answer(int quiet) {
   if (documentChange_) {

@@ -44,4 +44,4 @@ bool AppRuleRuns::CopyForBookingOn() { return GetCopyBuchen() != 0; }
 
 bool AppRuleRuns::NoLines() { return app_.NoLines(); }
 
-void AppRuleRuns::ShowError(const CString& text) { app_.ShowError(text); }
+void AppRuleRuns::ShowError(const CString& text) { app_.Links().ShowError(text); }

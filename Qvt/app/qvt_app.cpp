@@ -19,7 +19,6 @@
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/forms/symbol_not_found.h"
 #include "Qvtappl/program/main_window.h"
-#include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvtcom/text/exported_text.h"
@@ -128,13 +127,9 @@ int QVTApp::Create(int level, bool design) {
 
 CString QVTApp::ScreenMaskShortName() const { return mask_ != nullptr ? mask_->GetShortName() : CString(); }
 
-void QVTApp::SetWindow(AppWindowLink* window) {
-  window_ = window;
-  SetBaseWindow(window != nullptr ? window->AsCallMeBack() : nullptr);
-}
-
 AppWindowLink* QVTApp::GetAppWindow() const {
-  return window_ != nullptr && window_->IsMaskWindow() ? window_ : nullptr;
+  AppWindowLink* window = appLinks_.Window();
+  return window != nullptr && window->IsMaskWindow() ? window : nullptr;
 }
 
 void QVTApp::OnOpenWindow(AppWindowLink* window, bool flag) {
@@ -153,37 +148,19 @@ int QVTApp::RunHook(std::int32_t id) { return mask_ != nullptr ? mask_->RunHook(
 
 void QVTApp::Close() {
   RunHook(kHookBeforeClose);
-  if (RunningAppShell* shell = GetRunningAppShell(); shell != nullptr && window_ != nullptr)
-    shell->RemoveWindow(*window_);
-  SetWindow(nullptr);  // the window is going: nothing may reach it through the application
+  if (RunningAppShell* shell = GetRunningAppShell(); shell != nullptr && appLinks_.Window() != nullptr)
+    shell->RemoveWindow(*appLinks_.Window());
+  appLinks_.SetWindow(nullptr);  // the window is going: nothing may reach it through the application
   CloseAll();
   Release();
 }
 
-CallMeBack* QVTApp::BoxOwner() { return BaseWindow(); }
-
-void QVTApp::ShowError(const CString& text) { QVTMessageBox(text.c_str(), kMbIconExclamation, BoxOwner()); }
-
 int QVTApp::CanClose(int quiet) { return closing_.Answer(quiet); }
-
-void QVTApp::FlushControlRefresh() {
-  if (window_ != nullptr) window_->RefreshDeferredNow();
-}
-
-void QVTApp::InvalidateRect(AppWindowLink* window, const CRect* rect, bool erase) {
-  if (mainFrame_ == nullptr || window == nullptr) return;
-  WindowInvalidation request{window, rect, erase};
-  mainFrame_->Call(kCallInvalidate, &request, nullptr);
-}
-
-void QVTApp::SendClose() {
-  if (window_ != nullptr) window_->PostClose();
-}
 
 bool QVTApp::OnFunctionKey(int /*x*/, int command) {
   if (command == kCallEnter) return true;
   if (command == kCallEscape) {
-    SendClose();
+    appLinks_.SendClose();
     return true;
   }
   return false;
@@ -194,20 +171,22 @@ intptr_t QVTApp::Call(int code, void* first, void* second) {
     case kCallEnter:
       return 1;
     case kCallEscape:
-      SendClose();
+      appLinks_.SendClose();
       return 1;
     case ObjectRegistry::kIdleCode:
       return 0;
     case kAppCallDialogEnded:
-    case kAppCallParentWindow:
-      if (window_ != nullptr) window_->EnableWindow(code == kAppCallDialogEnded);
-      return reinterpret_cast<intptr_t>(window_);
+    case kAppCallParentWindow: {
+      AppWindowLink* window = appLinks_.Window();
+      if (window != nullptr) window->EnableWindow(code == kAppCallDialogEnded);
+      return reinterpret_cast<intptr_t>(window);
+    }
     case fieldcode::kAsEditItem:
       return reinterpret_cast<intptr_t>(pages_->AsEditItem(static_cast<CPrintItem*>(first)));
     case hostcode::kApplication:  // DBGETAPP of the application's scripts, also before its mask is bound
       return reinterpret_cast<intptr_t>(static_cast<QVTBaseApp*>(this));
     case kCallRunModal:
-      return mainFrame_ != nullptr ? mainFrame_->Call(kCallRunModal, first, nullptr) : 0;
+      return appLinks_.MainFrame() != nullptr ? appLinks_.MainFrame()->Call(kCallRunModal, first, nullptr) : 0;
     default:
       return mask_ != nullptr ? mask_->Call(code, first, second) : 0;
   }

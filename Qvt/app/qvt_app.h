@@ -26,6 +26,7 @@
 
 #include "Qvt/app/app_closing.h"
 #include "Qvt/app/app_field_change.h"
+#include "Qvt/app/app_links.h"
 #include "Qvt/app/app_mode.h"
 #include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_seams.h"
@@ -97,12 +98,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // The page table: the mask's screen pages in document order that the user's level
   // may see (AppPages::Build).
   void BuildGroupTable();
-  // Records the window (and makes it the base window's parent link); null: none.
-  virtual void SetWindow(AppWindowLink* window);
-  void SetWorker(CQVTThread* worker) { worker_ = worker; }
-  CQVTThread* Worker() const { return worker_; }
-  void SetMainFrame(CallMeBack* frame) { mainFrame_ = frame; }
-  CallMeBack* MainFrame() const { return mainFrame_; }
+  // The window, the worker and the main frame the application is linked to (AppLinks).
+  AppLinks& Links() { return appLinks_; }
+  const AppLinks& Links() const { return appLinks_; }
   // Binds the mask's program to the application (a SymbolNotFound becomes QVTError with
   // its text), asks the window to create its controls (4161 with flag) and runs hook 58.
   virtual void OnOpenWindow(AppWindowLink* window, bool flag);
@@ -114,9 +112,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // 1 (yes) or 0 (no): the closing part's answer (AppClosing::Answer).
   virtual int CanClose(int quiet);
   // Whether closing everything closes the application now: while it has a window.
-  virtual bool ClosesOnRequest() const { return window_ != nullptr; }
-  // Asks the window to close.
-  void SendClose();
+  virtual bool ClosesOnRequest() const { return appLinks_.Window() != nullptr; }
   // The closing question, the kept answer and the face closing everything asks.
   AppClosing& Closing() { return closing_; }
   ClosingApplication* ClosingFace() override { return &closing_; }
@@ -130,21 +126,12 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   virtual void PrintCurrent(bool /*variant*/) {}
   virtual bool OnWindowCommand(int /*command*/, int /*x*/) { return true; }
   virtual CString GetCaption() { return CString(); }
-  // Asks the window (message 4148) to refresh the controls whose refresh it deferred.
-  virtual void FlushControlRefresh();
   // The logical origin of a row of the line-item window (y up, from the window's page
   // origin), where a line's group is placed to draw or edit it. An application without
   // line rows leaves point as it is; the record maintenance answers it.
   virtual void GetLineOrigin(int /*row*/, CPoint& /*point*/) const {}
-  // Asks the main frame (2218) to invalidate rect (logical units; null: the whole
-  // window) of window; nothing without a main frame.
-  virtual void InvalidateRect(AppWindowLink* window, const CRect* rect, bool erase);
 
-  // ---- requests ----
-  // Queues on the worker; without one runs kind 4197 at once and drops any other kind.
-  virtual void PostRequest(int kind, int a, int b, std::intptr_t data);
-  // Queues work on the worker as PostRequest queues a request.
-  void PostWork(int kind, WorkerJob work);
+  // ---- requests (posted through Links()) ----
   // The application's own work comes typed (PostWork): it has no numbered requests.
   void OnThreadRequest(int /*a*/, int /*b*/, std::intptr_t /*data*/) override {}
 
@@ -168,8 +155,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   CString ScreenMaskShortName() const;
   // The document has no position lines (document mode with the no-lines option).
   bool NoLines() const { return Mode() == kModeDocument && NoLinesOption(); }
-  // An exclamation box over the application's window; the caller goes on after it.
-  void ShowError(const CString& text);
 
   // ---- documents (the documents library, which builds on this one, attaches them) ----
   class Attachment {
@@ -189,7 +174,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   const CString& MaskFile() const { return maskFile_; }
   const CString& DisplayName() const { return displayName_; }
   const AppRecord* JobRecord() const { return job_.get(); }
-  AppWindowLink* GetWindow() const { return window_; }
   // The window when it is a mask window, else none.
   virtual AppWindowLink* GetAppWindow() const;
 
@@ -217,7 +201,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   class TotalsHooks;
 
   void LoadMask();
-  CallMeBack* BoxOwner();
 
   std::unique_ptr<QVTPrintDoc> mask_;
   std::unique_ptr<AppRecord> job_;
@@ -226,9 +209,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   AppFieldChange fieldChange_{*this};
   std::unique_ptr<PageSite> pageSite_;  // what pages_ asks of the application
   std::unique_ptr<AppPages> pages_;
-  CallMeBack* mainFrame_ = nullptr;
-  AppWindowLink* window_ = nullptr;
-  CQVTThread* worker_ = nullptr;
   std::unique_ptr<AppRuleRuns> ruleRuns_;
   std::unique_ptr<Attachment> documents_;
   AppMode state_;
@@ -237,4 +217,5 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   ChainSelection selection_;
   RecordLinkStack links_;
   std::unique_ptr<TotalsHooks> totalsHooks_;
+  AppLinks appLinks_{*this, *this};
 };

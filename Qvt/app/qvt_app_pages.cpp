@@ -17,10 +17,10 @@ class AppPageSite final : public PageSite {
   QVTPrintDoc* Mask() const override { return app_.GetMask(); }
   std::int32_t UserLevel() const override { return app_.UserLevel(); }
   bool InKeyEditor() const override { return app_.State().Mode() == kModeKeyEditor; }
-  AppWindowLink* Window() const override { return app_.GetWindow(); }
+  AppWindowLink* Window() const override { return app_.Links().Window(); }
   CString PageLevelText() const override { return app_.PageLevelText(); }
   void OnFieldChanged(DBFieldBase* field, bool enterKey) override { app_.FieldChange().OnFieldChanged(field, enterKey); }
-  void RedrawPainted() override { app_.InvalidateRect(app_.GetWindow(), nullptr, true); }
+  void RedrawPainted() override { app_.Links().InvalidateRect(app_.Links().Window(), nullptr, true); }
 
  private:
   QVTApp& app_;

@@ -167,14 +167,14 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
   const std::int32_t kind = MainRights().kind;
   if (kind != 1 && kind != 2) {
     if (window != nullptr) window->SetFKeys(keys_.Commands());
-    PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kPlain, 0);
+    Links().PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kPlain, 0);
     return;
   }
   // The record is read again and locked on the worker; no table transaction stays open
   // while the user edits (it would hold every other user's writes to the whole table, and
   // a table server ends a client that keeps one open idle): the record's lock keeps other
   // stations from writing over the change, and its store runs in the table's transaction.
-  PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
+  Links().PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
   FillEntryKeys(MainRights().mayChange);
   if (window != nullptr) window->SetFKeys(keys_.Commands());
   State().SetChanged(false);
@@ -362,7 +362,7 @@ void QVTVerw::RestartEntry(int kind, int function) {
 }
 
 void QVTVerw::StartKeyEntry() {
-  FlushControlRefresh();
+  Links().FlushControlRefresh();
   if (State().Mode() != verwmode::kKeyEditor) {
     State().SetMode(verwmode::kKeyEntry);
     ShowRecordState();
@@ -380,7 +380,7 @@ void QVTVerw::StartKeyEntry() {
   if (record_.status == 2 && resultCode_ != 0) keys_.Add(verwcmd::kOk);
   Pages().EnableControls(false, nullptr);
   if (MaintenanceWindow* window = Window()) window->ShowKeyEntry(record_.keyNumber, keys_.Commands());
-  FlushControlRefresh();
+  Links().FlushControlRefresh();
 }
 
 void QVTVerw::ShowRecordState() {
@@ -399,7 +399,7 @@ void QVTVerw::ShowRecordState() {
     window->ShowKeyEntry(record_.keyNumber, keys_.Commands());
     window->EnableTabs(true);
   }
-  FlushControlRefresh();
+  Links().FlushControlRefresh();
 }
 
 void QVTVerw::KeepFocusOnKey() {
@@ -417,14 +417,14 @@ void QVTVerw::KeepFocusOnKey() {
 
 int QVTVerw::CanClose(int quiet) {
   if (HasWaiter()) {
-    if (record_.callerApp != nullptr) PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
+    if (record_.callerApp != nullptr) Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
     return 0;
   }
   return QVTApp::CanClose(quiet);
 }
 
 bool QVTVerw::ClosesOnRequest() const {
-  return QVTApp::ClosesOnRequest() && GetWindow()->IsWindowEnabled();
+  return QVTApp::ClosesOnRequest() && Links().Window()->IsWindowEnabled();
 }
 
 void QVTVerw::EndForCaller(int answer) {
@@ -437,7 +437,7 @@ void QVTVerw::EndForCaller(int answer) {
 void QVTVerw::CloseMaintenance() {
   if (CanClose(0) == 0) return;
   if (callerWindow_ != nullptr) callerWindow_->EnableWindow(true);
-  SendClose();
+  Links().SendClose();
 }
 
 std::unique_ptr<std::int64_t> QVTVerw::ResultLink() const {

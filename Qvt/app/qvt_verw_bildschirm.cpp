@@ -123,7 +123,7 @@ void QVTVerwBildschirm::ShowRecordState() {
     window->ShowKeyEntry(0, keys_.Commands());
     window->EnableTabs(false);  // the run, not a function tab, chooses what is shown
   }
-  FlushControlRefresh();
+  Links().FlushControlRefresh();
 }
 
 int QVTVerwBildschirm::FkeyInit(int page) {
@@ -316,7 +316,7 @@ intptr_t QVTVerwBildschirm::Call(int code, void* first, void* second) {
       return 1;
     case screencode::kClose:
       ForgetRun();  // the run ended first: it is not told again
-      SendClose();
+      Links().SendClose();
       return 1;
     case screencode::kChosen: {
       std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));

@@ -38,7 +38,7 @@ CString VerwContext::GetMaskName(QVTMask* mask) { return verw_.GetMaskName(mask)
 
 void VerwContext::SetChanged(bool changed) { verw_.State().SetChanged(changed); }
 
-void VerwContext::SendClose() { verw_.SendClose(); }
+void VerwContext::SendClose() { verw_.Links().SendClose(); }
 
 void VerwContext::PrintWithDefaultForm(bool preview) { verw_.Documents().PrintWithDefaultForm(preview); }
 
@@ -76,7 +76,7 @@ void VerwContext::ShowKeyEntry(std::int32_t n) {
 }
 
 void VerwContext::PostKeyCommand(int command) {
-  if (AppWindowLink* window = verw_.GetWindow()) window->PostKeyCommand(command);
+  if (AppWindowLink* window = verw_.Links().Window()) window->PostKeyCommand(command);
 }
 
 void VerwContext::ClearRecordLinks() { verw_.RecordLinks().Clear(); }
@@ -106,7 +106,7 @@ void VerwContext::StartKeyEntry() { verw_.StartKeyEntry(); }
 int VerwContext::OnRecordCommand(int command) { return verw_.OnRecordCommand(command); }
 
 void VerwContext::PostRequest(int type, int a, std::intptr_t data) {
-  verw_.PostRequest(kRequestRunAlways, type, a, data);
+  verw_.Links().PostRequest(kRequestRunAlways, type, a, data);
 }
 
 void VerwContext::PostChosenLineRecord(int type, std::int64_t link) { verw_.Lines().PostChosenLineRecord(type, link); }
@@ -117,7 +117,7 @@ void VerwContext::ReleaseWaiter(int answer) {
 
 bool VerwContext::FindAppEntry(const CString& name, AppRecord& entry) { return verw_.FindAppEntry(name, entry); }
 
-bool VerwContext::HasMainFrame() const { return verw_.MainFrame() != nullptr; }
+bool VerwContext::HasMainFrame() const { return verw_.Links().MainFrame() != nullptr; }
 
 QVTVerw* VerwContext::OpenMaintenanceOf(const AppRecord& entry) { return verw_.OpenMaintenanceOf(entry); }
 
@@ -140,7 +140,7 @@ void VerwContext::ShowPageKeys(int page) {
   if (MaintenanceWindow* window = verw_.Window()) window->ShowPageKeys(page, verw_.Keys().Commands());
 }
 
-void VerwContext::FlushControlRefresh() { verw_.FlushControlRefresh(); }
+void VerwContext::FlushControlRefresh() { verw_.Links().FlushControlRefresh(); }
 
 int VerwContext::AskDiscard(bool quiet) { return verw_.Closing().AskDiscard(quiet); }
 

@@ -223,7 +223,7 @@ int QVTVerw::CanPrint() {
 }
 
 void QVTVerw::PrintCurrent(bool preview) {
-  PostRequest(kRequestRunAlways, verwreq::kCommand, 0, preview ? verwcmd::kPrintPreview : verwcmd::kPrint);
+  Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, preview ? verwcmd::kPrintPreview : verwcmd::kPrint);
 }
 
 // ---- requests ----
@@ -235,7 +235,7 @@ void QVTVerw::PostTextLines(const CString& text) {
     std::lock_guard hold(ownedMutex_);
     owned_.emplace(key, std::move(owned));
   }
-  PostRequest(kRequestRunAlways, verwreq::kTextLines, 0, key);
+  Links().PostRequest(kRequestRunAlways, verwreq::kTextLines, 0, key);
 }
 
 void QVTVerw::PostLineText(const CString& text) {
@@ -245,7 +245,7 @@ void QVTVerw::PostLineText(const CString& text) {
     std::lock_guard hold(ownedMutex_);
     owned_.emplace(key, std::move(owned));
   }
-  PostRequest(kRequestRunAlways, verwreq::kLineText, 0, key);
+  Links().PostRequest(kRequestRunAlways, verwreq::kLineText, 0, key);
 }
 
 int QVTVerw::OwnedTextCount() {
@@ -329,7 +329,7 @@ void QVTVerw::RunWorkerJob(const WorkerJob& job) {
   if (window != nullptr) window->BeginRequest();
   job();
   if (window != nullptr) window->EndRequest();
-  if (GetAppWindow() != nullptr) FlushControlRefresh();
+  if (GetAppWindow() != nullptr) Links().FlushControlRefresh();
 }
 
 // ---- call-back ----
@@ -346,7 +346,7 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
       CPrintData* served = data != nullptr && data->GetCoField() != nullptr ? data->GetCoField() : data;
       if (served != nullptr && served->GetLinkedField() != nullptr) Pages().FocusField(served->GetLinkedField());
-      PostRequest(kRequestRunAlways, code == fieldcode::kPushButton ? verwreq::kButton : verwreq::kInfoBox, 0,
+      Links().PostRequest(kRequestRunAlways, code == fieldcode::kPushButton ? verwreq::kButton : verwreq::kInfoBox, 0,
                   reinterpret_cast<std::intptr_t>(item));
       return QVTApp::Call(code, first, second);
     }
@@ -355,22 +355,22 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       // entry: the worker reads it again (and checks the mode again).
       if (const std::uint64_t stores = qvtdb::StoreUnit::CommittedStores(); stores != storesSeen_) {
         storesSeen_ = stores;
-        if (State().Mode() == verwmode::kKeyEntry) PostRequest(kRequestRunAlways, verwreq::kStoreCommitted, 0, 0);
+        if (State().Mode() == verwmode::kKeyEntry) Links().PostRequest(kRequestRunAlways, verwreq::kStoreCommitted, 0, 0);
       }
       // The idle offer carries out the refreshes the worker deferred while it was busy.
       if (!Closing().IsConfirmed()) {
-        AppWindowLink* window = GetWindow();
+        AppWindowLink* window = Links().Window();
         if (window != nullptr && window->IsMaskWindow() && window->FlushDeferredRefreshes()) return 1;
       }
       return QVTApp::Call(code, first, second);
     case kVerwResultDone: {
       // A maintenance this one started has ended; the record link is this one's now.
-      if (second != nullptr) PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
+      if (second != nullptr) Links().PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
       lookups_.TakeChosenRecord(std::unique_ptr<std::int64_t>(static_cast<std::int64_t*>(first)));
       return 1;
     }
     case kVerwResultCancelled:
-      if (second != nullptr) PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
+      if (second != nullptr) Links().PostRequest(kRequestRunAlways, verwreq::kCalledEnded, 0, reinterpret_cast<std::intptr_t>(second));
       if (HasWaiter()) {
         wait_->Release(kVerwResultCancelled);
         return 1;

@@ -50,18 +50,18 @@ VerwStartBlock StartBlockFor(QVTVerw* target, std::intptr_t result, std::unique_
 }  // namespace
 
 int QVTVerw::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait) {
-  if (MainFrame() == nullptr) return kVerwResultCancelled;
+  if (Links().MainFrame() == nullptr) return kVerwResultCancelled;
   // Each Enter takes one key field: the sub-maintenance reads the key handed over.
   const std::int32_t enters = key != nullptr ? key->Key().FieldCount() : 0;
-  VerwStartBlock block = StartBlockFor(subMaintenance_, 1, std::move(key), *this, GetWindow(), record_.shellApp);
+  VerwStartBlock block = StartBlockFor(subMaintenance_, 1, std::move(key), *this, Links().Window(), record_.shellApp);
   if (!wait) {
-    MainFrame()->Call(code, &block, nullptr);
+    Links().MainFrame()->Call(code, &block, nullptr);
     return kVerwResultDone;
   }
   Waiting().Expect();  // before the start: a quick answer is kept for the wait
-  MainFrame()->Call(code, &block, nullptr);
+  Links().MainFrame()->Call(code, &block, nullptr);
   for (std::int32_t i = 0; i < enters && subMaintenance_ != nullptr; ++i)
-    subMaintenance_->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
+    subMaintenance_->Links().PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
   return Waiting().Wait();
 }
 
@@ -86,28 +86,28 @@ void QVTVerw::DropSubMaintenance() {
 }
 
 QVTVerw* QVTVerw::OpenMaintenanceOf(const AppRecord& entry) {
-  if (MainFrame() == nullptr) return nullptr;
+  if (Links().MainFrame() == nullptr) return nullptr;
   AppRecord asked = entry;  // the frame's call takes it as its untyped argument
-  return reinterpret_cast<QVTVerw*>(MainFrame()->Call(kCallOpenMaintenance, &asked, nullptr));
+  return reinterpret_cast<QVTVerw*>(Links().MainFrame()->Call(kCallOpenMaintenance, &asked, nullptr));
 }
 
 void QVTVerw::StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result,
                                      int command) {
   HoldButtonMaintenance(&created);
-  if (MainFrame() == nullptr) return;  // nothing can start it; the key goes with this call
-  VerwStartBlock block = StartBlockFor(&created, result, std::move(key), *this, GetWindow(), record_.shellApp);
-  MainFrame()->Call(kCallStartVerwalten, &block, nullptr);
-  if (command != 0) created.PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
+  if (Links().MainFrame() == nullptr) return;  // nothing can start it; the key goes with this call
+  VerwStartBlock block = StartBlockFor(&created, result, std::move(key), *this, Links().Window(), record_.shellApp);
+  Links().MainFrame()->Call(kCallStartVerwalten, &block, nullptr);
+  if (command != 0) created.Links().PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
 }
 
 int QVTVerw::StartKeyEditorFor(const CString& application, bool wait) {
   AppRecord entry;
-  if (!FindAppEntry(application, entry) || MainFrame() == nullptr) return 0;
-  auto* editor = reinterpret_cast<QVTVerw*>(MainFrame()->Call(kCallOpenKeyEditor, &entry, nullptr));
+  if (!FindAppEntry(application, entry) || Links().MainFrame() == nullptr) return 0;
+  auto* editor = reinterpret_cast<QVTVerw*>(Links().MainFrame()->Call(kCallOpenKeyEditor, &entry, nullptr));
   if (editor == nullptr) return 0;
   HoldSubMaintenance(editor);
   if (wait)
-    if (AppWindowLink* window = GetWindow()) window->EnableWindow(false);
+    if (AppWindowLink* window = Links().Window()) window->EnableWindow(false);
   RunSubMaintenance(kCallStartKeyEditor, nullptr, wait);
   // The choice is on the record-link stack (or nothing on Escape); the editor goes.
   if (wait) ScriptServer()->DVAppVerwRelease(editor);

@@ -35,7 +35,7 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
     running = new QVTVerw(entry);  // every application in a window of its own maintains records
     // Its chains (2216), the dialogs its worker runs on the GUI thread (2217) and its
     // redraws (2218) go through the program's main window.
-    running->SetMainFrame(GetQVTMainWnd());
+    running->Links().SetMainFrame(GetQVTMainWnd());
     running->Create(level, false);
     if (!running->OpenApp(entry.appName, false))
       throw QVTError(("Anwendung " + entry.appName + " kann nicht ge\xF6" "ffnet werden").c_str());

@@ -51,7 +51,7 @@ void OpenOnGuiThread(const std::shared_ptr<Link>& link) {
   QVTPosWnd* window = QVTPosWnd::CreatePosWindow(*mask->mdiArea(), *mask, link->view, link->layout);
   link->window = window;
   window->SetCommandSink([link](int command) {
-    link->WithVerw([command](QVTVerw& verw) { verw.PostRequest(kRequestRunAlways, kRequestKeyCommand, 1, command); });
+    link->WithVerw([command](QVTVerw& verw) { verw.Links().PostRequest(kRequestRunAlways, kRequestKeyCommand, 1, command); });
   });
   window->SetTextSink([link](const std::string& text) {
     link->WithVerw([&text](QVTVerw& verw) { verw.PostLineText(CString(text)); });
@@ -61,11 +61,11 @@ void OpenOnGuiThread(const std::shared_ptr<Link>& link) {
   });
   window->SetFieldSink([link](int field) {
     link->WithVerw([field](QVTVerw& verw) {
-      verw.PostRequest(kRequestRunAlways, verwreq::kEditLineField, verwcmd::kBackTab, field);
+      verw.Links().PostRequest(kRequestRunAlways, verwreq::kEditLineField, verwcmd::kBackTab, field);
     });
   });
   window->SetGotoSink([link](int line) {
-    link->WithVerw([line](QVTVerw& verw) { verw.PostRequest(kRequestRunAlways, verwreq::kCurrentLine, line, 0); });
+    link->WithVerw([line](QVTVerw& verw) { verw.Links().PostRequest(kRequestRunAlways, verwreq::kCurrentLine, line, 0); });
   });
   // The mask window's end ends the line window, whatever the maintenance does.
   QObject::connect(mask, &QObject::destroyed, window, [window] { window->CloseForGood(); });

@@ -87,7 +87,7 @@ bool RunFieldInfoList(QVTApp& owner, const InfoListLookup& lookup) {
     request.startKey = std::string(lookup.from->GetKey(), static_cast<std::size_t>(lookup.from->GetLen()));
   request.keyPath = lookup.keyNumber;
   GuiModal run([&] {
-    QPointer<AppWindow> window(dynamic_cast<AppWindow*>(owner.GetWindow()));
+    QPointer<AppWindow> window(dynamic_cast<AppWindow*>(owner.Links().Window()));
     const auto chosen = static_cast<std::intptr_t>(RunInfoList(request, &owner, DialogParent()));
     // The frame's area would otherwise activate whichever window it likes (the pane): the
     // person goes on in the window the list was asked from.
@@ -268,7 +268,7 @@ std::intptr_t RunScriptForm(QVTApp& app, int code, ScriptFormArgs& args) {
 // The owner's window, none when it has none in the frame (the list is then a window of
 // its own). Only the pointer is read: the script's thread makes the list.
 QWidget* OwnerWindow(QVTApp& owner) {
-  auto* window = dynamic_cast<AppWindow*>(owner.GetWindow());
+  auto* window = dynamic_cast<AppWindow*>(owner.Links().Window());
   return window != nullptr ? window->Widget() : nullptr;
 }
 

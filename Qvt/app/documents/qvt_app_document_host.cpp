@@ -216,7 +216,7 @@ void QVTAppDocumentHost::RestoreKeptDocument() {
 
 void QVTAppDocumentHost::DeleteDocument(const CString& number, int mode) { app_.Positions().DeleteX(number.c_str(), mode); }
 
-void QVTAppDocumentHost::RefreshControls() { app_.FlushControlRefresh(); }
+void QVTAppDocumentHost::RefreshControls() { app_.Links().FlushControlRefresh(); }
 
 void QVTAppDocumentHost::UseFirstKeyPath() {
   if (QVTMask* head = Head()) head->keyNumber = 1;

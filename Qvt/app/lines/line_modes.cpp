@@ -181,7 +181,7 @@ void MaintenanceLines::TakeLineText(const CString& text) {
 }
 
 void MaintenanceLines::PostChosenLineRecord(int type, std::int64_t link) {
-  verw_.PostRequest(kRequestRunAlways, type, 0, static_cast<std::intptr_t>(link));
+  verw_.Links().PostRequest(kRequestRunAlways, type, 0, static_cast<std::intptr_t>(link));
 }
 
 void MaintenanceLines::OnLineRequest(int type, int a, std::intptr_t data) {

@@ -56,7 +56,7 @@ bool VerwLines::TakeTyped(std::size_t index, PosLine& line) {
   const CString refusal = typednumber::TypedNumberRefusal(line.fields[index], flags, field->GetTy(), field->GetLa(),
                                                           item != nullptr && typednumber::Signless(*item));
   if (!refusal.empty()) {
-    verw.ShowError(refusal);
+    verw.Links().ShowError(refusal);
     return false;
   }
   // The field's own form of the number, as the line is written into the buffer.

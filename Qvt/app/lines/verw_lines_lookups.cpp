@@ -96,7 +96,7 @@ std::string VerwLines::Trimmed(const char* text) {
 // False when there is no such maintenance.
 bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText, int resultCode, int command) {
   AppRecord entry;
-  if (file == nullptr || verw.MainFrame() == nullptr || !verw.FindAppEntry(file->TableName(), entry)) return false;
+  if (file == nullptr || verw.Links().MainFrame() == nullptr || !verw.FindAppEntry(file->TableName(), entry)) return false;
   QVTVerw* created = verw.OpenMaintenanceOf(entry);
   if (created == nullptr) return false;
   std::unique_ptr<QVTMaskKey> key;

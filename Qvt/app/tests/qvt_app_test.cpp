@@ -152,7 +152,7 @@ TEST_F(AppTest, RunsHook58OnOpening59OnClosingAndItsDocumentsTotalsHooks) {
   auto* app = new QVTApp(Entry("BK", "HOOKS.ms"));
   OpenWithoutWindow(*app);
   FakeWindow window;
-  app->SetWindow(&window);
+  app->Links().SetWindow(&window);
   app->OnOpenWindow(&window, true);
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].ask, FakeWindow::Ask::kCreateControls);
@@ -217,7 +217,7 @@ TEST_F(AppTest, RequestsWithoutWorkerRunAtOnceOrNotAtAll) {
   EXPECT_EQ(boxes_.shown()[0].text, "Makrofunktion \"Fehlt\" nicht gefunden");
 
   bool ran = false;
-  app->PostWork(kRequestWorkerOnly, [&ran] { ran = true; });
+  app->Links().PostWork(kRequestWorkerOnly, [&ran] { ran = true; });
   EXPECT_FALSE(ran);  // dropped: no worker
   EXPECT_EQ(recording.served.size(), 1u);
   AppRecord count{.job = 4, .appName = "BK", .subJob = kMaskFunctionJob, .program = "Zaehle"};
@@ -245,7 +245,7 @@ TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
   EndedWorker owner;
   worker->Link(&owner, app.get(), nullptr);
   worker->Start();
-  app->SetWorker(worker);
+  app->Links().SetWorker(worker);
   for (int command : {600, 601, 602}) {
     std::promise<void> done;
     {
@@ -256,7 +256,7 @@ TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
     done.get_future().wait();
   }
   worker->Post(kStopRequest, 0, 0, 0);
-  app->SetWorker(nullptr);
+  app->Links().SetWorker(nullptr);
   owner.ended.get_future().wait();
   ASSERT_EQ(recording.served.size(), 3u);
   for (const auto& served : recording.served) EXPECT_EQ(served.thread, "QVTAPPTEST");
@@ -289,7 +289,7 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
   // Without a window sub-job 5 does nothing.
   app->MenuJobs().ExecuteMenuJob(2, 501);
   FakeWindow window;
-  app->SetWindow(&window);
+  app->Links().SetWindow(&window);
   struct Case {
     int group;
     int command;
@@ -316,7 +316,7 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
   EXPECT_EQ(window.messages[0].job, app->MenuJobs().Of(2)[1].get());
   for (auto [group, command] : {std::pair{2, 499}, {2, 503}, {6, 801}, {11, 0}, {-2, 0}})
     EXPECT_THROW(app->MenuJobs().ExecuteMenuJob(group, command), std::invalid_argument) << group << " " << command;
-  app->SetWindow(nullptr);
+  app->Links().SetWindow(nullptr);
 }
 
 TEST_F(AppTest, ScriptWindowJobsSelectTheFunctionTheirSubJobCarries) {
@@ -336,7 +336,7 @@ TEST_F(AppTest, ScriptWindowJobsSelectTheFunctionTheirSubJobCarries) {
 
 TEST_F(AppTest, AChainTakesTheSelectionDataAlong) {
   AppPtr app(new QVTApp(Entry("BK", "")));
-  app->SetMainFrame(&frame_);
+  app->Links().SetMainFrame(&frame_);
   auto selection = std::make_unique<CQVTMemFile>();
   CQVTMemFile* handedOn = selection.get();
   app->Selection().Set(std::move(selection));
@@ -442,7 +442,7 @@ TEST_F(AppTest, ClosingEverythingAsksTheApplicationThroughItsClosingPart) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
   FakeWindow window;
-  app->SetWindow(&window);
+  app->Links().SetWindow(&window);
   app->State().SetMode(2);
   app->State().SetChanged(true);
   app->Parameters().FileParameter("dpcanceledit")->Copy("1");
@@ -459,7 +459,7 @@ TEST_F(AppTest, ClosingEverythingAsksTheApplicationThroughItsClosingPart) {
   EXPECT_EQ(window.closes, 1);
   EXPECT_EQ(app->CanClose(0), 1);
   EXPECT_EQ(answers.shown().size(), 1u);
-  app->SetWindow(nullptr);
+  app->Links().SetWindow(nullptr);
 }
 
 }  // namespace

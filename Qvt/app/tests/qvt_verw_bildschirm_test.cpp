@@ -83,7 +83,7 @@ class ScreenMaintenance : public AppTest {
       ASSERT_EQ(main_->Read(1, main_->FieldLink("bknr"), 0), 0);
       links_.push_back(main_->GetCurrent());
     }
-    verw_->SetWindow(&window_);
+    verw_->Links().SetWindow(&window_);
     verw_->RestartEntry(1, 0);
     run_ = std::make_shared<StandInRun>(window_);
     verw_->StartScreenReport(run_, nullptr);
@@ -92,7 +92,7 @@ class ScreenMaintenance : public AppTest {
   void TearDown() override {
     if (verw_ != nullptr) {
       verw_->CloseAll();
-      verw_->SetWindow(nullptr);
+      verw_->Links().SetWindow(nullptr);
       verw_.reset();
     }
   }
@@ -209,7 +209,7 @@ TEST_F(ScreenMaintenance, EscapeTellsTheRunBeforeTheWindowCloses) {
   EXPECT_FALSE(verw_->HasScreenRun());
   // Closing and destroying tell it nothing more.
   verw_->CloseAll();
-  verw_->SetWindow(nullptr);
+  verw_->Links().SetWindow(nullptr);
   verw_.reset();
   EXPECT_EQ(run_->told.size(), 1u);
 }
@@ -220,14 +220,14 @@ TEST_F(ScreenMaintenance, ARunThatEndsFirstClosesTheWindowAndIsNotToldAgain) {
   EXPECT_EQ(window_.closes, 1);
   EXPECT_FALSE(verw_->HasScreenRun());
   verw_->CloseAll();
-  verw_->SetWindow(nullptr);
+  verw_->Links().SetWindow(nullptr);
   verw_.reset();
   EXPECT_TRUE(run_->told.empty());
 }
 
 TEST_F(ScreenMaintenance, ARemainingRunIsToldWhenTheMaintenanceGoes) {
   verw_->CloseAll();
-  verw_->SetWindow(nullptr);
+  verw_->Links().SetWindow(nullptr);
   verw_.reset();
   EXPECT_EQ(run_->Codes(), std::vector<int>{screencode::kClose});
 }

@@ -207,7 +207,7 @@ TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey
   std::unique_ptr<QVTVerw, LookupReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
   StartingFrame frame;
   frame.target = other.get();
-  verw_->SetMainFrame(&frame);
+  verw_->Links().SetMainFrame(&frame);
   CPrintEdit edit;
   edit.SetLinkedField(&ref_);
   CPrintButton button;
@@ -224,7 +224,7 @@ TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey
   verw_->Lookups().OnButton(&button);
   ASSERT_EQ(frame.codes.size(), 2u);
   EXPECT_EQ(frame.keyText, "<none>");  // an empty field hands no key
-  verw_->SetMainFrame(nullptr);
+  verw_->Links().SetMainFrame(nullptr);
 }
 
 // A window whose focus is the field that took a chosen record.
@@ -255,7 +255,7 @@ TEST_F(FieldLookups, AChosenRecordsKeyGoesIntoTheFocusedField) {
   apptest::FakeControl control(&item);
   ChoosingWindow window;
   window.focus = &control;
-  verw_->SetWindow(&window);
+  verw_->Links().SetWindow(&window);
   verw_->State().SetMode(verwmode::kChange);
   SetRef("B-77");
   EXPECT_EQ(verw_->Call(verwcmd::kOk, new std::int64_t(links_[1]), nullptr), 1);
@@ -271,7 +271,7 @@ TEST_F(FieldLookups, AChosenRecordsKeyGoesIntoTheFocusedField) {
   // A link beyond the table's end (the table was rebuilt meanwhile) is no record either.
   EXPECT_EQ(verw_->Call(verwcmd::kOk, new std::int64_t(links_[2] * 64), nullptr), 1);
   EXPECT_EQ(Ref(), Number(2));
-  verw_->SetWindow(nullptr);
+  verw_->Links().SetWindow(nullptr);
 }
 
 }  // namespace

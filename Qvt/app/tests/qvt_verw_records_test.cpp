@@ -551,7 +551,7 @@ TEST_F(RecordEntry, TheKeyFilesMaintenanceStartsForThisOneWithTheKeyEntered) {
   picker->BuildGroupTable();
   KeyFileFrame frame;
   frame.opens = picker.get();
-  verw_->SetMainFrame(&frame);
+  verw_->Links().SetMainFrame(&frame);
   Set("bknr", Number(4));
   Command(verwcmd::kMaintainKeyFile);
   EXPECT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
@@ -561,7 +561,7 @@ TEST_F(RecordEntry, TheKeyFilesMaintenanceStartsForThisOneWithTheKeyEntered) {
   const std::string key = picker->Files().MaskAt(1)->FieldLink("bknr")->GetData();
   EXPECT_EQ(key.substr(0, key.find_last_not_of(' ') + 1), Number(4));  // the key to read there
   picker->CloseAll();
-  verw_->SetMainFrame(nullptr);
+  verw_->Links().SetMainFrame(nullptr);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class ScriptVerw : public QVTVerw {
     mask->AddGroup(std::move(group));
     SetMask(std::move(mask));
     BuildGroupTable();
-    SetWindow(&shown);
+    Links().SetWindow(&shown);
   }
   std::int32_t UserLevel() const override { return -1; }
   MainMaskRights MainRights() const override { return {}; }
@@ -95,7 +95,7 @@ class ScriptVerw : public QVTVerw {
   std::int64_t link = 4711;
 
  protected:
-  ~ScriptVerw() override { SetWindow(nullptr); }
+  ~ScriptVerw() override { Links().SetWindow(nullptr); }
   void ResetRecords() override {}
 
  private:
@@ -134,7 +134,7 @@ class VerwScriptTest : public ::testing::Test {
  protected:
   VerwScriptTest() : caller_(new ScriptVerw()), sub_(new ScriptVerw()) {
     frame_.opens = sub_.get();
-    caller_->SetMainFrame(&frame_);
+    caller_->Links().SetMainFrame(&frame_);
   }
   // The sub-maintenance's window goes, as the GUI side closes it.
   void CloseSubWindow() {

@@ -114,11 +114,11 @@ struct VerwReleaser {
 class VerwTest : public ::testing::Test {
  protected:
   VerwTest() : verw_(new TestVerw()) {
-    verw_->SetWindow(&window_);
+    verw_->Links().SetWindow(&window_);
     previous_ = SetRunningAppShell(&shell_);
   }
   ~VerwTest() override {
-    verw_->SetWindow(nullptr);
+    verw_->Links().SetWindow(nullptr);
     SetRunningAppShell(previous_);
   }
 
@@ -384,7 +384,7 @@ TEST_F(VerwTest, TextLinesAreServedOnceAndFreedWhenTheMaintenanceCloses) {
   EXPECT_EQ(verw_->OwnedTextCount(), 0);
 
   IdleWorker worker;
-  verw_->SetWorker(&worker);
+  verw_->Links().SetWorker(&worker);
   verw_->PostTextLines("noch offen");
   EXPECT_EQ(verw_->OwnedTextCount(), 1);
   verw_->AddRef();  // the window's use
@@ -393,7 +393,7 @@ TEST_F(VerwTest, TextLinesAreServedOnceAndFreedWhenTheMaintenanceCloses) {
   // Served late, it finds nothing to use.
   verw_->OnThreadRequest(verwreq::kTextLines, 0, 1);
   EXPECT_EQ(verw_->inserted.size(), 1u);
-  verw_->SetWorker(nullptr);
+  verw_->Links().SetWorker(nullptr);
 }
 
 }  // namespace

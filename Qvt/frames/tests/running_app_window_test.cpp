@@ -160,7 +160,7 @@ TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
   // The menu job posts 4111 to the window, which asks the worker to call the function.
   ASSERT_TRUE(host->ExecuteCommand(qvtwin::CommandId(counter)));
   EXPECT_TRUE(qvtwin::WaitOnGuiThread(
-      [&] { return running->Worker() != nullptr && running->Worker()->QueuedCount() == 0 &&
+      [&] { return running->Links().Worker() != nullptr && running->Links().Worker()->QueuedCount() == 0 &&
                    std::string(program->ExecAtS(log).GetData()) == "58,Z,"; },
       std::chrono::seconds(20)));
 
@@ -176,7 +176,7 @@ TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
   ASSERT_NE(missing, nullptr);
   ASSERT_TRUE(host->ExecuteCommand(qvtwin::CommandId(missing)));
   EXPECT_TRUE(qvtwin::WaitOnGuiThread(
-      [&] { return !shownText.empty() && running->Worker()->QueuedCount() == 0; }, std::chrono::seconds(20)));
+      [&] { return !shownText.empty() && running->Links().Worker()->QueuedCount() == 0; }, std::chrono::seconds(20)));
   EXPECT_EQ(shownText, "Makrofunktion \"Fehlt\" nicht gefunden");
   EXPECT_TRUE(shownOnGuiThread);
 

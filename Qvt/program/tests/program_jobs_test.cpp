@@ -234,7 +234,7 @@ TEST_F(ProgramJobsTest, AnApplicationsWorkerReachesTheGuiThroughTheMainWindow) {
   AppWindow* window = AppWindows()[0];
   QVTApp* app = RunningAppOf(window);
   ASSERT_NE(app, nullptr);
-  EXPECT_EQ(app->MainFrame(), static_cast<CallMeBack*>(frame_));
+  EXPECT_EQ(app->Links().MainFrame(), static_cast<CallMeBack*>(frame_));
 
   // 2217: the object's call runs on the GUI thread, and its answer comes back.
   ThreadProbe probe;
@@ -251,7 +251,7 @@ TEST_F(ProgramJobsTest, AnApplicationsWorkerReachesTheGuiThroughTheMainWindow) {
   const CRect part{0, 0, 1000, -500};
   std::atomic<bool> asked{false};
   std::thread painter([&] {
-    app->InvalidateRect(window, &part, true);
+    app->Links().InvalidateRect(window, &part, true);
     asked = true;
   });
   EXPECT_TRUE(Waits([&] { return asked.load() && counter.paints > before; }));

@@ -279,7 +279,7 @@ TEST_F(ProgramSeamsTest, AScriptsLabelAndFormGoThroughTheProgram) {
 TEST_F(ProgramSeamsTest, AScriptsInfoListRunsThroughTheMainFrame) {
   auto* verw = dynamic_cast<QVTVerw*>(OpenBelege());
   ASSERT_NE(verw, nullptr);
-  ASSERT_NE(verw->MainFrame(), nullptr);
+  ASSERT_NE(verw->Links().MainFrame(), nullptr);
   QVTMask* mask = verw->Files().MaskAt(1);
   QVTMaskKey from(*mask, 1);
   DVAppFinfoDlg* list =

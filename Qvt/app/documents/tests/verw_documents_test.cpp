@@ -828,7 +828,7 @@ TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
   verw_->Parameters().pa_read(1);
   verw_->reversal = kVerwResultDone;
   TypingWindow window;
-  verw_->SetWindow(&window);
+  verw_->Links().SetWindow(&window);
   struct Case {
     const char* name;
     bool documentRead;      // document 500 read by its number first
@@ -889,7 +889,7 @@ TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
       if (verw_->State().Mode() == verwmode::kDocument) Leave();
     }
   }
-  verw_->SetWindow(nullptr);
+  verw_->Links().SetWindow(nullptr);
 }
 
 TEST_F(EditChecks, ADocumentApplicationWithoutArticlesEndsAloneWhenADocumentStarts) {
@@ -902,7 +902,7 @@ TEST_F(EditChecks, ADocumentApplicationWithoutArticlesEndsAloneWhenADocumentStar
   Open();
   Store("500", "1", "0", "0");
   apptest::FakeWindow window;
-  verw_->SetWindow(&window);
+  verw_->Links().SetWindow(&window);
   Read("500");
   ASSERT_EQ(verw_->Record().status, 2);
   ScriptedMessageBoxes boxes({kIdOk});
@@ -913,7 +913,7 @@ TEST_F(EditChecks, ADocumentApplicationWithoutArticlesEndsAloneWhenADocumentStar
   EXPECT_EQ(window.closes, 1);  // this application's window goes; no fatal end
   EXPECT_EQ(verw_->reversals, reversals);  // nothing booked, nothing locked
   EXPECT_NE(verw_->State().Mode(), verwmode::kDocument);
-  verw_->SetWindow(nullptr);
+  verw_->Links().SetWindow(nullptr);
 }
 
 }  // namespace

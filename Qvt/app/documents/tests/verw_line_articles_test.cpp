@@ -376,7 +376,7 @@ TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   std::unique_ptr<QVTVerw, PlainReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
   StartingFrame frame;
   frame.target = other.get();
-  verw_->SetMainFrame(&frame);
+  verw_->Links().SetMainFrame(&frame);
   verw_->Lines().TakeLineText("4711");
   Command(verwcmd::kMaintainKeyFile);
   ASSERT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
@@ -388,7 +388,7 @@ TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   Command(194);
   EXPECT_EQ(frame.codes.size(), 2u);
   EXPECT_EQ(shell_.beeps, beeps + 1);
-  verw_->SetMainFrame(nullptr);
+  verw_->Links().SetMainFrame(nullptr);
 
   // The article chosen there comes back (163) and is keyed as the line's key.
   QVTMask* articles = verw_->Files().RoleMask(5);
@@ -442,7 +442,7 @@ TEST_F(SecondLineFile, BothKeysEmptyChooseTheLineInTheCostCentresMaintenance) {
   std::unique_ptr<QVTVerw, PlainReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
   StartingFrame frame;
   frame.target = other.get();
-  verw_->SetMainFrame(&frame);
+  verw_->Links().SetMainFrame(&frame);
   Command(verwcmd::kEnter);  // no line key, no cost centre
   ASSERT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
   EXPECT_EQ(frame.opened, "KS");
@@ -451,7 +451,7 @@ TEST_F(SecondLineFile, BothKeysEmptyChooseTheLineInTheCostCentresMaintenance) {
   EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(shell_.beeps, 0);
   EXPECT_EQ(verw_->CalledApp(), other.get());  // held until it hands its result
-  verw_->SetMainFrame(nullptr);
+  verw_->Links().SetMainFrame(nullptr);
 
   Choose("K100", other.get());
   EXPECT_EQ(verw_->CalledApp(), nullptr);
@@ -792,10 +792,10 @@ class ScriptInfoListRuns : public LineArticles {
     LineArticles::SetUp();
     infoListLog = &log;
     previous_ = SetScriptInfoLists(kFakeInfoLists);
-    verw_->SetMainFrame(&frame);
+    verw_->Links().SetMainFrame(&frame);
   }
   void TearDown() override {
-    if (verw_ != nullptr) verw_->SetMainFrame(nullptr);
+    if (verw_ != nullptr) verw_->Links().SetMainFrame(nullptr);
     SetScriptInfoLists(previous_);
     infoListLog = nullptr;
     LineArticles::TearDown();

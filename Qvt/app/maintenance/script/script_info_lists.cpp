@@ -87,7 +87,7 @@ int MaintenanceScript::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
   // Links chosen before (a sub-maintenance, an earlier run) are taken without the list.
   if (verw_.RecordLinks().Count() > 0) return 1;
   const ScriptInfoLists lists = InstalledLists();
-  CallMeBack* frame = verw_.MainFrame();
+  CallMeBack* frame = verw_.Links().MainFrame();
   if (frame == nullptr || !Complete(lists)) return 0;
   CallMeBack* target = lists.callTarget(*list);
   frame->Call(kListCallPrepare, target, nullptr);
@@ -114,7 +114,7 @@ int MaintenanceScript::DVAppFinfoRelease(DVAppFinfoDlg* list) {
   }
   const ScriptInfoLists lists = InstalledLists();
   if (Complete(lists)) {
-    if (CallMeBack* frame = verw_.MainFrame()) frame->Call(kListCallEnd, lists.callTarget(*list), nullptr);
+    if (CallMeBack* frame = verw_.Links().MainFrame()) frame->Call(kListCallEnd, lists.callTarget(*list), nullptr);
     lists.destroy(list);
   }
   verw_.RecordLinks().Clear();

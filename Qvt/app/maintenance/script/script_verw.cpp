@@ -91,7 +91,7 @@ QVTVerw* MaintenanceScript::DVAppVerwCreate(SString name) {
   QVTVerw* created = verw_.OpenMaintenanceOf(entry);
   if (created == nullptr) return nullptr;
   verw_.HoldSubMaintenance(created);
-  if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(false);
+  if (AppWindowLink* window = verw_.Links().Window()) window->EnableWindow(false);
   return created;
 }
 
@@ -122,11 +122,11 @@ int MaintenanceScript::DVAppVerwRelease(QVTVerw* maintenance) {
     std::lock_guard hold(maintenance->closingMutex_);
     if (!maintenance->windowGone_) {
       maintenance->State().SetChanged(false);  // it closes without asking
-      if (AppWindowLink* window = maintenance->GetWindow()) window->PostClose();
+      if (AppWindowLink* window = maintenance->Links().Window()) window->PostClose();
     }
   }
   verw_.DropSubMaintenance();
-  if (AppWindowLink* window = verw_.GetWindow()) window->EnableWindow(true);
+  if (AppWindowLink* window = verw_.Links().Window()) window->EnableWindow(true);
   return 0;
 }
 

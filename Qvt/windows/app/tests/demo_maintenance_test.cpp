@@ -381,24 +381,24 @@ TEST_F(DemoMaintenance, ADocumentsHeadAndCloseAreShown) {
   ASSERT_NE(controls, nullptr);
   auto idle = [&] { return WaitFor([&] { return window->GetPendingCount() == 0; }); };
   // The function "Rechnung" of the documents, as its tab chooses it.
-  running->PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kDocuments, 1);
+  running->Links().PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kDocuments, 1);
   ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kKeyEntry && running->AppKind() == 2; }));
   ASSERT_TRUE(idle());
 
   // The head of a new document (mode 4), then its close (mode 5).
-  running->PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kChange);
+  running->Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kChange);
   ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kDocument; }));
   ASSERT_TRUE(idle());
   EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusChange);
   QApplication::processEvents();
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_document_head")));
-  running->PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kOk);
+  running->Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kOk);
   ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(idle());
   EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusDocumentClose);
   QApplication::processEvents();
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_document_close")));
-  running->PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
+  running->Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
   ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(idle());
 

@@ -582,7 +582,7 @@ std::intptr_t QVTReportDlg::OnRunReady(QVTLoopControlWnd& run, int ready) {
 void QVTReportDlg::DetachApplication() {
   if (detached_) return;
   detached_ = true;
-  if (QVTApp* running = windowApp_ != nullptr ? windowApp_->Running() : nullptr) running->SetWindow(nullptr);
+  if (QVTApp* running = windowApp_ != nullptr ? windowApp_->Running() : nullptr) running->Links().SetWindow(nullptr);
   hide();
 }
 
