@@ -8,8 +8,9 @@
 // maintenance derives from it; info lists and report runs use it without a window.
 //
 // Opening, by the shell (GUI thread): the constructor (loads the mask), Create, OpenApp,
-// BuildGroupTable, MenuJobs().Load, then with a window SetWorker, SetWindow and OnOpenWindow
-// (binds the mask's program, asks the window to create its controls, runs hook 58).
+// Pages().Build, MenuJobs().Load, then with a window Links().SetWorker, Links().SetWindow
+// and OnOpenWindow (binds the mask's program, asks the window to create its controls, runs
+// hook 58).
 // Close runs hook 59, closes the file set and gives the opener's use back.
 //
 // Files are opened by absolute paths in the form folder: the process's current folder
@@ -95,9 +96,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // ---- opening ----
   // Clears the changed flag, then the base's Create.
   int Create(int level, bool design) override;
-  // The page table: the mask's screen pages in document order that the user's level
-  // may see (AppPages::Build).
-  void BuildGroupTable();
   // The window, the worker and the main frame the application is linked to (AppLinks).
   AppLinks& Links() { return appLinks_; }
   const AppLinks& Links() const { return appLinks_; }

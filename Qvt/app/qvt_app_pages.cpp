@@ -36,5 +36,3 @@ CString QVTApp::PageLevelText() const {
   const DField* levels = Parameters().FileParameter("dplevel");
   return levels != nullptr && levels->GetData() != nullptr ? CString(levels->GetData()) : CString();
 }
-
-void QVTApp::BuildGroupTable() { pages_->Build(); }

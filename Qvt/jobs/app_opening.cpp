@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/frames/app_window.h"
@@ -39,7 +40,7 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
     running->Create(level, false);
     if (!running->OpenApp(entry.appName, false))
       throw QVTError(("Anwendung " + entry.appName + " kann nicht ge\xF6" "ffnet werden").c_str());
-    running->BuildGroupTable();
+    running->Pages().Build();
   } catch (const QVTError& error) {
     if (running != nullptr) {
       running->CloseAll();

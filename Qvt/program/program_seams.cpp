@@ -14,6 +14,7 @@
 
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw_bildschirm.h"
 #include "Qvt/app/screen/screen_report_bridge.h"
@@ -184,7 +185,7 @@ ScreenReportWindow* OpenScreenReport(const AppRecord& job, QVTReportBildschirm& 
     // The report's own level: the maintenance may do what the run's application may.
     verw->Create(run.App() != nullptr ? run.App()->UserLevel() : 0, false);
     if (!verw->OpenApp(entry.appName, false)) throw QVTError(entry.appName.c_str());
-    verw->BuildGroupTable();
+    verw->Pages().Build();
   } catch (const QVTError& error) {
     if (verw != nullptr) {
       verw->CloseAll();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Qvt/app/field_codes.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw_bildschirm.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/fields/dfield.h"
@@ -67,7 +68,7 @@ class ScreenMaintenance : public AppTest {
     verw_.reset(new FullAccessScreen(AppRecord{.job = 1, .appName = "BK", .subJob = 31, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     for (int n = 1; n <= 5; ++n) {

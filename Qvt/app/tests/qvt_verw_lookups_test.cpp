@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/script_seams.h"
@@ -87,7 +88,7 @@ class FieldLookups : public AppTest {
     verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     for (int n = 1; n <= 3; ++n) {

@@ -11,6 +11,7 @@
 
 #include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/app/tests/app_fixture.h"
@@ -54,7 +55,7 @@ class RecordEntry : public AppTest {
     verw_.reset(new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     for (int n = 1; n <= 10; ++n) {
@@ -319,7 +320,7 @@ class AutomaticKey : public AppTest {
     verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "KD", .subJob = 1, .program = "KD.ms", .name = "Kunden"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("KD", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     verw_->OnOpenWindow(nullptr, false);  // binds the mask's hooks
     main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
@@ -548,7 +549,7 @@ TEST_F(RecordEntry, TheKeyFilesMaintenanceStartsForThisOneWithTheKeyEntered) {
       new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
   picker->Create(9, false);
   ASSERT_TRUE(picker->OpenApp("BK", false));
-  picker->BuildGroupTable();
+  picker->Pages().Build();
   KeyFileFrame frame;
   frame.opens = picker.get();
   verw_->Links().SetMainFrame(&frame);
@@ -597,7 +598,7 @@ class OrderNumbers : public AppTest {
     verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     verw_->RestartEntry(1, 0);

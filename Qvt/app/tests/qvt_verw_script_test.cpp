@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/app/tests/page_fixture.h"
@@ -64,7 +65,7 @@ class ScriptVerw : public QVTVerw {
     group->AddItem(std::move(item));
     mask->AddGroup(std::move(group));
     SetMask(std::move(mask));
-    BuildGroupTable();
+    Pages().Build();
     Links().SetWindow(&shown);
   }
   std::int32_t UserLevel() const override { return -1; }

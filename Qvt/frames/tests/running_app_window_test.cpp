@@ -19,6 +19,7 @@
 #include "Dvclib/entry/dx_output.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/frames/tests/host_fixture.h"
@@ -127,7 +128,7 @@ TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
   running->Create(9, false);
   running->SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(running->OpenApp("BK", false));
-  running->BuildGroupTable();
+  running->Pages().Build();
   running->MenuJobs().Load("BK");
   running->AddRef();  // to read the hook log after the window has gone
   auto* app = new ScriptedWindowApp(running);

@@ -35,6 +35,7 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/lines/line_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/mask_line_store.h"
@@ -424,7 +425,7 @@ QVT_TEST_CHILD(invoice_store_killed) {
       new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
   verw->Create(9, false);
   if (!verw->OpenApp("BK", false)) return 4;
-  verw->BuildGroupTable();
+  verw->Pages().Build();
   verw->OnOpenWindow(nullptr, false);
   qvtdocs::DocumentsOf(*verw);
   verw->SetMode(QVTBaseApp::kModeDocument);

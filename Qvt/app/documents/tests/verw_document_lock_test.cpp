@@ -11,6 +11,7 @@
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/tests/app_fixture.h"
@@ -47,7 +48,7 @@ class DemoDocumentLock : public apptest::AppTest, public ::testing::WithParamInt
     verw_->Create(9, false);
     verw_->SetMode(QVTBaseApp::kModeDocument);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     verw_->OnOpenWindow(nullptr, false);
     verw_->SetBaseWindow(&window_);  // the lock-wait dialog runs over it
     DocumentsOf(*verw_);

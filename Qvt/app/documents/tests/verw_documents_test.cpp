@@ -87,7 +87,7 @@ class DocumentMaintenance : public apptest::AppTest {
     verw_.reset(new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
   }
@@ -177,7 +177,7 @@ TEST_F(DocumentMaintenance, Hook48RunsOnLine1WhenARecordWithLinesIsChanged) {
       new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "AKT.ms", .name = "Belege"}));
   verw->Create(9, false);
   ASSERT_TRUE(verw->OpenApp("BK", false));
-  verw->BuildGroupTable();
+  verw->Pages().Build();
   verw->OnOpenWindow(nullptr, false);
   verw->RestartEntry(verwkind::kPlain, 0);
   verw->Parameters().pa_read(1);  // the parameters the record's lines are edited with
@@ -409,7 +409,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
       new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "TAKE.ms", .name = "Belege"}));
   taker->Create(9, false);
   ASSERT_TRUE(taker->OpenApp("BK", false));
-  taker->BuildGroupTable();
+  taker->Pages().Build();
   taker->OnOpenWindow(nullptr, false);
   taker->SetMode(QVTBaseApp::kModeDocument);
   taker->RestartEntry(verwkind::kDocuments, 1);
@@ -497,7 +497,7 @@ class TakeOver : public DocumentModes {
     taker_.reset(new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "TAKE.ms", .name = "Belege"}));
     taker_->Create(9, false);
     ASSERT_TRUE(taker_->OpenApp("BK", false));
-    taker_->BuildGroupTable();
+    taker_->Pages().Build();
     taker_->OnOpenWindow(nullptr, false);
     taker_->SetMode(QVTBaseApp::kModeDocument);
     DocumentsOf(*taker_);
@@ -611,7 +611,7 @@ class EditChecks : public apptest::AppTest {
     verw_->Create(9, false);
     verw_->SetMode(QVTBaseApp::kModeDocument);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     verw_->OnOpenWindow(nullptr, false);
     verw_->reference = customers_.get();
     main_ = verw_->Files().MaskAt(1);

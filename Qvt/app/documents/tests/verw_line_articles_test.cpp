@@ -19,6 +19,7 @@
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvt/app/lines/line_layout.h"
@@ -194,7 +195,7 @@ class LineArticles : public apptest::AppTest {
     verw_.reset(new ArticleVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     verw_->OnOpenWindow(nullptr, false);  // the mask's items bound to their fields
     qvtdocs::DocumentsOf(*verw_);
     verw_->SetMode(QVTBaseApp::kModeDocument);

@@ -15,6 +15,7 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/tests/demo_documents.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/tests/app_fixture.h"
@@ -123,7 +124,7 @@ class SaveRules : public apptest::AppTest, public ::testing::WithParamInterface<
         AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "SAVE.ms", .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     verw_->OnOpenWindow(nullptr, false);  // binds the mask's program
     ASSERT_NE(verw_->GetMask()->GetMac(), nullptr);
     main_ = verw_->Files().MaskAt(1);
@@ -360,7 +361,7 @@ TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther)
       new SaveRulesVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "SAVE.ms", .name = "Belege"}));
   second->Create(9, false);
   ASSERT_TRUE(second->OpenApp("BK", false));
-  second->BuildGroupTable();
+  second->Pages().Build();
   second->OnOpenWindow(nullptr, false);
   second->RestartEntry(verwkind::kPlain, 0);
   QVTMask* secondMain = second->Files().MaskAt(1);

@@ -165,7 +165,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   auto* running = new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"});
   running->Create(9, false);
   ASSERT_TRUE(running->OpenApp("BK", false));
-  running->BuildGroupTable();
+  running->Pages().Build();
   ASSERT_EQ(running->Pages().Count(), 2);
   auto* app = new WindowApp(running);
   apps.push_back(app);
@@ -299,7 +299,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   auto* running = new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"});
   running->Create(9, false);
   ASSERT_TRUE(running->OpenApp("BK", false));
-  running->BuildGroupTable();
+  running->Pages().Build();
   auto* app = new WindowApp(running);
   apps.push_back(app);
   host->resize(760, 460);
@@ -372,7 +372,7 @@ TEST_F(DemoMaintenance, ADocumentsHeadAndCloseAreShown) {
   running->Create(9, false);
   running->SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(running->OpenApp("BK", false));
-  running->BuildGroupTable();
+  running->Pages().Build();
   auto* app = new WindowApp(running);
   apps.push_back(app);
   host->resize(760, 460);
