@@ -28,10 +28,10 @@ void AppLinks::InvalidateRect(AppWindowLink* window, const CRect* rect, bool era
 }
 
 void AppLinks::PostRequest(int kind, int a, int b, std::intptr_t data) {
-  PostAppRequest(worker_, requests_, kind, a, b, data);
+  PostAppRequest(worker_, *requests_, kind, a, b, data);
 }
 
-void AppLinks::PostWork(int kind, WorkerJob work) { PostAppJob(worker_, requests_, kind, std::move(work)); }
+void AppLinks::PostWork(int kind, WorkerJob work) { PostAppJob(worker_, *requests_, kind, std::move(work)); }
 
 void AppLinks::ShowError(const CString& text) {
   QVTMessageBox(text.c_str(), kMbIconExclamation, app_.BaseWindow());

@@ -3,6 +3,10 @@
 // application owns it (QVTApp::Links()); the shell sets the links while it opens the
 // application and its window, and clears the window's as the window goes.
 //
+// The worker serves the application's requests through Requests(): by default they are only
+// typed work (PostWork), which runs as it comes; an application with numbered requests of
+// its own (the record maintenance) gives its own target (SetRequests).
+//
 // Threads: the links are set on the GUI thread; requests and work are posted from any
 // thread (the worker's queue locks itself); the window is asked through its own typed
 // calls, which post to the GUI thread where they must.
@@ -21,8 +25,8 @@ class QVTBaseApp;
 
 class QVT_APP_API AppLinks {
  public:
-  // app: whose base window follows the window; requests: what serves the requests.
-  AppLinks(QVTBaseApp& app, ThreadRequestTarget& requests) : app_(app), requests_(requests) {}
+  // app: whose base window follows the window.
+  explicit AppLinks(QVTBaseApp& app) : app_(app) {}
   AppLinks(const AppLinks&) = delete;
   AppLinks& operator=(const AppLinks&) = delete;
 
@@ -34,6 +38,10 @@ class QVT_APP_API AppLinks {
   CQVTThread* Worker() const { return worker_; }
   void SetMainFrame(CallMeBack* frame) { mainFrame_ = frame; }
   CallMeBack* MainFrame() const { return mainFrame_; }
+  // What the worker serves the application's requests and work through; null gives the
+  // typed-work-only default back. A target set here is given back before it goes.
+  ThreadRequestTarget& Requests() const { return *requests_; }
+  void SetRequests(ThreadRequestTarget* requests) { requests_ = requests != nullptr ? requests : &typedWork_; }
 
   // Asks the window to close; nothing without one.
   void SendClose();
@@ -50,8 +58,15 @@ class QVT_APP_API AppLinks {
   void ShowError(const CString& text);
 
  private:
+  // Typed work runs as it comes; there are no numbered requests.
+  class TypedWorkOnly final : public ThreadRequestTarget {
+   public:
+    void OnThreadRequest(int, int, std::intptr_t) override {}
+  };
+
   QVTBaseApp& app_;
-  ThreadRequestTarget& requests_;
+  TypedWorkOnly typedWork_;
+  ThreadRequestTarget* requests_ = &typedWork_;
   AppWindowLink* window_ = nullptr;
   CQVTThread* worker_ = nullptr;
   CallMeBack* mainFrame_ = nullptr;

@@ -16,8 +16,8 @@
 // Files are opened by absolute paths in the form folder: the process's current folder
 // is never changed, so a worker opening a mask cannot redirect another thread's files.
 //
-// Threads: construction, opening and closing on the GUI thread; OnThreadRequest and the
-// script jobs on the worker; Call on the caller's thread. The job arrays are written
+// Threads: construction, opening and closing on the GUI thread; the requests the worker
+// serves through Links().Requests() and the script jobs on the worker; Call on the caller's thread. The job arrays are written
 // only while the application opens and are read without a lock afterwards.
 #pragma once
 
@@ -82,10 +82,7 @@ QVT_APP_API CString NamedMaskFile(const AppRecord& job);
 // is no plain file name (a separator, a drive or ".."), which the loader refuses.
 QVT_APP_API CString MaskFileName(const AppRecord& job);
 
-class QVT_APP_API QVTApp : public QVTBaseApp,
-                           public AutoDestruct,
-                           public CallMeBack,
-                           public ThreadRequestTarget {
+class QVT_APP_API QVTApp : public QVTBaseApp, public AutoDestruct, public CallMeBack {
  public:
   // For the entry: mode 21, mask file name and display name, then loads the mask
   // from the form folder. Throws QVTError "Fehler beim Laden des Formulars <mask file>".
@@ -128,10 +125,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // origin), where a line's group is placed to draw or edit it. An application without
   // line rows leaves point as it is; the record maintenance answers it.
   virtual void GetLineOrigin(int /*row*/, CPoint& /*point*/) const {}
-
-  // ---- requests (posted through Links()) ----
-  // The application's own work comes typed (PostWork): it has no numbered requests.
-  void OnThreadRequest(int /*a*/, int /*b*/, std::intptr_t /*data*/) override {}
 
   // ---- call-back ----
   intptr_t Call(int code, void* first, void* second) override;
@@ -215,5 +208,5 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   ChainSelection selection_;
   RecordLinkStack links_;
   std::unique_ptr<TotalsHooks> totalsHooks_;
-  AppLinks appLinks_{*this, *this};
+  AppLinks appLinks_{*this};
 };

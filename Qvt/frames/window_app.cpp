@@ -48,11 +48,11 @@ bool WindowApp::FindJob(const AppRecord& job, int& number, int& index) const {
 }
 
 void WindowApp::OnThreadRequest(int request, int parameter, std::intptr_t data) {
-  if (running_ != nullptr) running_->OnThreadRequest(request, parameter, data);
+  if (running_ != nullptr) running_->Links().Requests().OnThreadRequest(request, parameter, data);
 }
 
 void WindowApp::RunWorkerJob(const WorkerJob& job) {
-  if (running_ != nullptr) running_->RunWorkerJob(job);
+  if (running_ != nullptr) running_->Links().Requests().RunWorkerJob(job);
 }
 
 int WindowApp::CanClose(int flag) {

@@ -214,7 +214,7 @@ std::optional<InfoListApp> OpenInfoListApp(const AppRecord& entry, CQVTApp* prog
   InfoListApp list;
   list.app = running;
   // An entry of sub-job 16 is read on the list's loop and handed to the application there.
-  list.requests = running;
+  list.requests = &running->Links().Requests();
   for (const auto& job : running->MenuJobs().Of(CFinfoDlg::kContextJob)) list.contextJobs.push_back(*job);
   list.runJobByKey = runJobByKey;
   list.executeMenuJob = [running](int number) {

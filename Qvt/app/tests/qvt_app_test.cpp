@@ -55,16 +55,8 @@ using AppPtr = std::unique_ptr<QVTApp, Releaser>;
 // and the texts its script jobs print.
 class RecordingApp : public QVTApp {
  public:
-  using QVTApp::QVTApp;
-  void RunWorkerJob(const WorkerJob& job) override {
-    const char* thread = GetThreadName();
-    QVTApp::RunWorkerJob(job);
-    std::lock_guard lock(mutex_);
-    served.push_back({thread != nullptr ? thread : ""});
-    // The test may go on as soon as it is told: nothing of this object is touched after.
-    std::promise<void>* told = std::exchange(done, nullptr);
-    if (told != nullptr) told->set_value();
-  }
+  explicit RecordingApp(const AppRecord& job) : QVTApp(job) { Links().SetRequests(&recorder_); }
+  ~RecordingApp() override { Links().SetRequests(nullptr); }
   intptr_t Call(int code, void* first, void* second) override {
     if (code == hostcode::kOutput) {
       std::lock_guard lock(mutex_);
@@ -79,6 +71,27 @@ class RecordingApp : public QVTApp {
   std::vector<Served> served;
   std::string printed;
   std::promise<void>* done = nullptr;
+
+ private:
+  // Runs the work it is given, then records the thread that served it.
+  class Recorder final : public ThreadRequestTarget {
+   public:
+    explicit Recorder(RecordingApp& app) : app_(app) {}
+    void OnThreadRequest(int, int, std::intptr_t) override {}
+    void RunWorkerJob(const WorkerJob& job) override {
+      const char* thread = GetThreadName();
+      job();
+      std::lock_guard lock(app_.mutex_);
+      app_.served.push_back({thread != nullptr ? thread : ""});
+      // The test may go on as soon as it is told: nothing of this object is touched after.
+      std::promise<void>* told = std::exchange(app_.done, nullptr);
+      if (told != nullptr) told->set_value();
+    }
+
+   private:
+    RecordingApp& app_;
+  };
+  Recorder recorder_{*this};
 };
 
 // The owner of a test's worker: tells when the worker has left its loop, so the test
@@ -243,7 +256,7 @@ TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
   auto* worker = new CQVTThread;
   worker->SetName("QVTAPPTEST");
   EndedWorker owner;
-  worker->Link(&owner, app.get(), nullptr);
+  worker->Link(&owner, &app->Links().Requests(), nullptr);
   worker->Start();
   app->Links().SetWorker(worker);
   for (int command : {600, 601, 602}) {

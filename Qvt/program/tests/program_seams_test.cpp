@@ -215,7 +215,7 @@ TEST_F(ProgramSeamsTest, TheInfoListsApplicationBringsItsContextEntriesAndServes
   ASSERT_TRUE(opened.has_value());
   auto* running = dynamic_cast<QVTApp*>(opened->app);
   ASSERT_NE(running, nullptr);
-  EXPECT_EQ(opened->requests, static_cast<ThreadRequestTarget*>(running));
+  EXPECT_EQ(opened->requests, &running->Links().Requests());
   ASSERT_EQ(opened->contextJobs.size(), 2u);
   EXPECT_EQ(opened->contextJobs[0].name, check);
   EXPECT_EQ(opened->contextJobs[0].SubJob(), 16);

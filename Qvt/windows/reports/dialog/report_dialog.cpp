@@ -514,7 +514,8 @@ int QVTReportDlg::StartRun() {
   run->SetReportDialog(relay_);
   loop->SetParams(run->Params());
   loop->SetRunObject(QVTLoopControlWnd::Share(run));
-  loop->SetRequestTarget(dynamic_cast<ThreadRequestTarget*>(Source()));
+  auto* running = dynamic_cast<QVTApp*>(Source());
+  loop->SetRequestTarget(running != nullptr ? &running->Links().Requests() : nullptr);
   run_ = run;
   loop_ = loop;
   loopStarted_ = false;
