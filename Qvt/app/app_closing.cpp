@@ -15,11 +15,11 @@ bool endsWithoutQuestions = false;  // GUI thread only
 
 int AppClosing::CanClose(int flag) { return app_.CanClose(flag); }
 
-bool AppClosing::HasBaseWindow() const { return app_.GetWindow() != nullptr; }
+bool AppClosing::HasBaseWindow() const { return app_.Links().Window() != nullptr; }
 
 bool AppClosing::ClosesOnRequest() const { return app_.ClosesOnRequest(); }
 
-void AppClosing::SendClose() { app_.SendClose(); }
+void AppClosing::SendClose() { app_.Links().SendClose(); }
 
 int AppClosing::Answer(int quiet) {
   if (documentChange_) {
@@ -29,7 +29,7 @@ int AppClosing::Answer(int quiet) {
     }
     return 0;
   }
-  const std::int32_t mode = app_.GetAppMode();
+  const std::int32_t mode = app_.State().Mode();
   if (mode == 0 || mode == 1 || confirmed_) return 1;
   return AskDiscard(quiet != 0) == kIdYes ? 1 : 0;
 }

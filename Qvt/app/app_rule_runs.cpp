@@ -27,7 +27,7 @@ int AppRuleRuns::HeadKind() {
   QVTMask* head = app_.Files().MaskAt(1);
   const std::int32_t kind =
       app_.Mode() == QVTBaseApp::kModeDocument && head != nullptr && head->IsOpenFile() ? head->GetJobA() : 0;
-  return kind > 0 ? kind : app_.FunctionNumber();
+  return kind > 0 ? kind : app_.State().Function();
 }
 
 int AppRuleRuns::BookLine(std::int32_t line, bool reversal) { return Booking().BookLine(HeadKind(), line, reversal); }
@@ -44,4 +44,4 @@ bool AppRuleRuns::CopyForBookingOn() { return GetCopyBuchen() != 0; }
 
 bool AppRuleRuns::NoLines() { return app_.NoLines(); }
 
-void AppRuleRuns::ShowError(const CString& text) { app_.ShowError(text); }
+void AppRuleRuns::ShowError(const CString& text) { app_.Links().ShowError(text); }

@@ -19,7 +19,6 @@
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/forms/symbol_not_found.h"
 #include "Qvtappl/program/main_window.h"
-#include "Qvtappl/program/message_box.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/config_line.h"
 #include "Qvtcom/text/exported_text.h"
@@ -57,6 +56,20 @@ constexpr int kCallEscape = 117;
 
 }  // namespace
 
+class QVTApp::TotalsHooks final : public AppTotalsHooks {
+ public:
+  explicit TotalsHooks(QVTApp& app) : app_(app) {}
+  int OnBelegSummeBegin() override { return app_.RunHook(kHookTotalsBegin); }
+  int OnBelegSummePos() override { return app_.RunHook(kHookTotalsPosition); }
+  int OnBelegSummeFirstPos() override { return app_.RunHook(kHookTotalsFirstPosition); }
+  int OnBelegSummeEnd() override { return app_.RunHook(kHookTotalsEnd); }
+  int OnBelegSummeInit() override { return app_.RunHook(kHookTotalsInit); }
+  int OnBelegSummePrepare() override { return app_.RunHook(kHookPositionSort); }
+
+ private:
+  QVTApp& app_;
+};
+
 CString NamedMaskFile(const AppRecord& job) {
   return EndsInMaskExtension(job.program) ? job.program : job.appName + ".ms";
 }
@@ -70,8 +83,9 @@ QVTApp::QVTApp()
     : pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
       ruleRuns_(std::make_unique<AppRuleRuns>(*this)),
-      jobs_(std::make_unique<AppJobs>(*this)) {
-  Positions().SetTotalsHooks(this);
+      jobs_(std::make_unique<AppJobs>(*this)),
+      totalsHooks_(std::make_unique<TotalsHooks>(*this)) {
+  Positions().SetTotalsHooks(totalsHooks_.get());
 }
 
 QVTApp::QVTApp(const AppRecord& job)
@@ -81,8 +95,9 @@ QVTApp::QVTApp(const AppRecord& job)
       pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
       ruleRuns_(std::make_unique<AppRuleRuns>(*this)),
-      jobs_(std::make_unique<AppJobs>(*this)) {
-  Positions().SetTotalsHooks(this);
+      jobs_(std::make_unique<AppJobs>(*this)),
+      totalsHooks_(std::make_unique<TotalsHooks>(*this)) {
+  Positions().SetTotalsHooks(totalsHooks_.get());
   LoadMask();
 }
 
@@ -106,19 +121,15 @@ void QVTApp::LoadMask() {
 }
 
 int QVTApp::Create(int level, bool design) {
-  changed_ = false;
+  state_.SetChanged(false);
   return QVTBaseApp::Create(level, design);
 }
 
 CString QVTApp::ScreenMaskShortName() const { return mask_ != nullptr ? mask_->GetShortName() : CString(); }
 
-void QVTApp::SetWindow(AppWindowLink* window) {
-  window_ = window;
-  SetBaseWindow(window != nullptr ? window->AsCallMeBack() : nullptr);
-}
-
 AppWindowLink* QVTApp::GetAppWindow() const {
-  return window_ != nullptr && window_->IsMaskWindow() ? window_ : nullptr;
+  AppWindowLink* window = appLinks_.Window();
+  return window != nullptr && window->IsMaskWindow() ? window : nullptr;
 }
 
 void QVTApp::OnOpenWindow(AppWindowLink* window, bool flag) {
@@ -137,37 +148,19 @@ int QVTApp::RunHook(std::int32_t id) { return mask_ != nullptr ? mask_->RunHook(
 
 void QVTApp::Close() {
   RunHook(kHookBeforeClose);
-  if (RunningAppShell* shell = GetRunningAppShell(); shell != nullptr && window_ != nullptr)
-    shell->RemoveWindow(*window_);
-  SetWindow(nullptr);  // the window is going: nothing may reach it through the application
+  if (RunningAppShell* shell = GetRunningAppShell(); shell != nullptr && appLinks_.Window() != nullptr)
+    shell->RemoveWindow(*appLinks_.Window());
+  appLinks_.SetWindow(nullptr);  // the window is going: nothing may reach it through the application
   CloseAll();
   Release();
 }
 
-CallMeBack* QVTApp::BoxOwner() { return BaseWindow(); }
-
-void QVTApp::ShowError(const CString& text) { QVTMessageBox(text.c_str(), kMbIconExclamation, BoxOwner()); }
-
 int QVTApp::CanClose(int quiet) { return closing_.Answer(quiet); }
-
-void QVTApp::FlushControlRefresh() {
-  if (window_ != nullptr) window_->RefreshDeferredNow();
-}
-
-void QVTApp::InvalidateRect(AppWindowLink* window, const CRect* rect, bool erase) {
-  if (mainFrame_ == nullptr || window == nullptr) return;
-  WindowInvalidation request{window, rect, erase};
-  mainFrame_->Call(kCallInvalidate, &request, nullptr);
-}
-
-void QVTApp::SendClose() {
-  if (window_ != nullptr) window_->PostClose();
-}
 
 bool QVTApp::OnFunctionKey(int /*x*/, int command) {
   if (command == kCallEnter) return true;
   if (command == kCallEscape) {
-    SendClose();
+    appLinks_.SendClose();
     return true;
   }
   return false;
@@ -178,31 +171,27 @@ intptr_t QVTApp::Call(int code, void* first, void* second) {
     case kCallEnter:
       return 1;
     case kCallEscape:
-      SendClose();
+      appLinks_.SendClose();
       return 1;
     case ObjectRegistry::kIdleCode:
       return 0;
     case kAppCallDialogEnded:
-    case kAppCallParentWindow:
-      if (window_ != nullptr) window_->EnableWindow(code == kAppCallDialogEnded);
-      return reinterpret_cast<intptr_t>(window_);
+    case kAppCallParentWindow: {
+      AppWindowLink* window = appLinks_.Window();
+      if (window != nullptr) window->EnableWindow(code == kAppCallDialogEnded);
+      return reinterpret_cast<intptr_t>(window);
+    }
     case fieldcode::kAsEditItem:
       return reinterpret_cast<intptr_t>(pages_->AsEditItem(static_cast<CPrintItem*>(first)));
     case hostcode::kApplication:  // DBGETAPP of the application's scripts, also before its mask is bound
       return reinterpret_cast<intptr_t>(static_cast<QVTBaseApp*>(this));
     case kCallRunModal:
-      return mainFrame_ != nullptr ? mainFrame_->Call(kCallRunModal, first, nullptr) : 0;
+      return appLinks_.MainFrame() != nullptr ? appLinks_.MainFrame()->Call(kCallRunModal, first, nullptr) : 0;
     default:
       return mask_ != nullptr ? mask_->Call(code, first, second) : 0;
   }
 }
 
-int QVTApp::OnBelegSummeBegin() { return RunHook(kHookTotalsBegin); }
-int QVTApp::OnBelegSummePos() { return RunHook(kHookTotalsPosition); }
-int QVTApp::OnBelegSummeFirstPos() { return RunHook(kHookTotalsFirstPosition); }
-int QVTApp::OnBelegSummeEnd() { return RunHook(kHookTotalsEnd); }
-int QVTApp::OnBelegSummeInit() { return RunHook(kHookTotalsInit); }
-int QVTApp::OnBelegSummePrepare() { return RunHook(kHookPositionSort); }
 
 SString QVTApp::FindUserFormular(SString& name) {
   SString shared = QVTBaseApp::FindUserFormular(name);  // refuses names that leave the folder

@@ -8,15 +8,16 @@
 // maintenance derives from it; info lists and report runs use it without a window.
 //
 // Opening, by the shell (GUI thread): the constructor (loads the mask), Create, OpenApp,
-// BuildGroupTable, MenuJobs().Load, then with a window SetWorker, SetWindow and OnOpenWindow
-// (binds the mask's program, asks the window to create its controls, runs hook 58).
+// Pages().Build, MenuJobs().Load, then with a window Links().SetWorker, Links().SetWindow
+// and OnOpenWindow (binds the mask's program, asks the window to create its controls, runs
+// hook 58).
 // Close runs hook 59, closes the file set and gives the opener's use back.
 //
 // Files are opened by absolute paths in the form folder: the process's current folder
 // is never changed, so a worker opening a mask cannot redirect another thread's files.
 //
-// Threads: construction, opening and closing on the GUI thread; OnThreadRequest and the
-// script jobs on the worker; Call on the caller's thread. The job arrays are written
+// Threads: construction, opening and closing on the GUI thread; the requests the worker
+// serves through Links().Requests() and the script jobs on the worker; Call on the caller's thread. The job arrays are written
 // only while the application opens and are read without a lock afterwards.
 #pragma once
 
@@ -26,6 +27,8 @@
 
 #include "Qvt/app/app_closing.h"
 #include "Qvt/app/app_field_change.h"
+#include "Qvt/app/app_links.h"
+#include "Qvt/app/app_mode.h"
 #include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/chain_selection.h"
@@ -65,9 +68,6 @@ inline constexpr int kMenuGroupShortcut = -1;
 // The command base of job number group, -1 for a group without a menu.
 QVT_APP_API int MenuCommandBase(int group);
 
-// The mode of an application that no record maintenance has set yet.
-inline constexpr std::int32_t kAppModeInitial = 21;
-
 // Texts.
 inline constexpr const char* kTextMaskLoadError = "Fehler beim Laden des Formulars ";
 inline constexpr const char* kTextDiscardQuestion = "Daten sind nicht gespeichert ! Trotzdem abbrechen ?";
@@ -82,11 +82,7 @@ QVT_APP_API CString NamedMaskFile(const AppRecord& job);
 // is no plain file name (a separator, a drive or ".."), which the loader refuses.
 QVT_APP_API CString MaskFileName(const AppRecord& job);
 
-class QVT_APP_API QVTApp : public QVTBaseApp,
-                           public AutoDestruct,
-                           public CallMeBack,
-                           public ThreadRequestTarget,
-                           public AppTotalsHooks {
+class QVT_APP_API QVTApp : public QVTBaseApp, public AutoDestruct, public CallMeBack {
  public:
   // For the entry: mode 21, mask file name and display name, then loads the mask
   // from the form folder. Throws QVTError "Fehler beim Laden des Formulars <mask file>".
@@ -97,15 +93,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // ---- opening ----
   // Clears the changed flag, then the base's Create.
   int Create(int level, bool design) override;
-  // The page table: the mask's screen pages in document order that the user's level
-  // may see (AppPages::Build).
-  void BuildGroupTable();
-  // Records the window (and makes it the base window's parent link); null: none.
-  virtual void SetWindow(AppWindowLink* window);
-  void SetWorker(CQVTThread* worker) { worker_ = worker; }
-  CQVTThread* Worker() const { return worker_; }
-  void SetMainFrame(CallMeBack* frame) { mainFrame_ = frame; }
-  CallMeBack* MainFrame() const { return mainFrame_; }
+  // The window, the worker and the main frame the application is linked to (AppLinks).
+  AppLinks& Links() { return appLinks_; }
+  const AppLinks& Links() const { return appLinks_; }
   // Binds the mask's program to the application (a SymbolNotFound becomes QVTError with
   // its text), asks the window to create its controls (4161 with flag) and runs hook 58.
   virtual void OnOpenWindow(AppWindowLink* window, bool flag);
@@ -117,9 +107,7 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // 1 (yes) or 0 (no): the closing part's answer (AppClosing::Answer).
   virtual int CanClose(int quiet);
   // Whether closing everything closes the application now: while it has a window.
-  virtual bool ClosesOnRequest() const { return window_ != nullptr; }
-  // Asks the window to close.
-  void SendClose();
+  virtual bool ClosesOnRequest() const { return appLinks_.Window() != nullptr; }
   // The closing question, the kept answer and the face closing everything asks.
   AppClosing& Closing() { return closing_; }
   ClosingApplication* ClosingFace() override { return &closing_; }
@@ -133,34 +121,15 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   virtual void PrintCurrent(bool /*variant*/) {}
   virtual bool OnWindowCommand(int /*command*/, int /*x*/) { return true; }
   virtual CString GetCaption() { return CString(); }
-  // Asks the window (message 4148) to refresh the controls whose refresh it deferred.
-  virtual void FlushControlRefresh();
   // The logical origin of a row of the line-item window (y up, from the window's page
   // origin), where a line's group is placed to draw or edit it. An application without
   // line rows leaves point as it is; the record maintenance answers it.
   virtual void GetLineOrigin(int /*row*/, CPoint& /*point*/) const {}
-  // Asks the main frame (2218) to invalidate rect (logical units; null: the whole
-  // window) of window; nothing without a main frame.
-  virtual void InvalidateRect(AppWindowLink* window, const CRect* rect, bool erase);
-
-  // ---- requests ----
-  // Queues on the worker; without one runs kind 4197 at once and drops any other kind.
-  virtual void PostRequest(int kind, int a, int b, std::intptr_t data);
-  // Queues work on the worker as PostRequest queues a request.
-  void PostWork(int kind, WorkerJob work);
-  // The application's own work comes typed (PostWork): it has no numbered requests.
-  void OnThreadRequest(int /*a*/, int /*b*/, std::intptr_t /*data*/) override {}
 
   // ---- call-back ----
   intptr_t Call(int code, void* first, void* second) override;
 
-  // ---- the totals hooks (AppTotalsHooks) and overrides of the base ----
-  int OnBelegSummeBegin() override;
-  int OnBelegSummePos() override;
-  int OnBelegSummeFirstPos() override;
-  int OnBelegSummeEnd() override;
-  int OnBelegSummeInit() override;
-  int OnBelegSummePrepare() override;
+  // ---- overrides of the base ----
   // The user's own copy (data folder, user id) when it exists, else the base's answer.
   SString FindUserFormular(SString& name) override;
 
@@ -177,8 +146,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   CString ScreenMaskShortName() const;
   // The document has no position lines (document mode with the no-lines option).
   bool NoLines() const { return Mode() == kModeDocument && NoLinesOption(); }
-  // An exclamation box over the application's window; the caller goes on after it.
-  void ShowError(const CString& text);
 
   // ---- documents (the documents library, which builds on this one, attaches them) ----
   class Attachment {
@@ -198,7 +165,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   const CString& MaskFile() const { return maskFile_; }
   const CString& DisplayName() const { return displayName_; }
   const AppRecord* JobRecord() const { return job_.get(); }
-  AppWindowLink* GetWindow() const { return window_; }
   // The window when it is a mask window, else none.
   virtual AppWindowLink* GetAppWindow() const;
 
@@ -210,23 +176,22 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   // What follows a changed field: calculation, external fetch, reference copy.
   AppFieldChange& FieldChange() { return fieldChange_; }
 
-  std::int32_t GetAppMode() const { return appMode_; }
-  void SetAppMode(std::int32_t mode) { appMode_ = mode; }
-  virtual bool IsChanged() const { return changed_; }
-  virtual void SetChanged(bool changed) { changed_ = changed; }
-  bool IsEditMode() const { return appMode_ >= 1 && appMode_ <= 7; }
-  bool IsEnterMode() const { return appMode_ == 1; }
-  std::int32_t FunctionNumber() const { return function_; }
-  // The document function the application works in (its rules and parameters).
-  void SetFunctionNumber(std::int32_t number) { function_ = number; }
+  // The mode, the document function and the changed flag (AppMode).
+  AppMode& State() { return state_; }
+  const AppMode& State() const { return state_; }
+  // Whether the data shown are changed and not stored (what closing asks); the record
+  // maintenance first takes the pending edit of the focused control.
+  virtual bool IsChanged() const { return state_.IsChanged(); }
 
  protected:
   ~QVTApp() override;
   int RunHook(std::int32_t id);
 
  private:
+  // The document totals' hooks as the screen mask's script runs them (Positions()).
+  class TotalsHooks;
+
   void LoadMask();
-  CallMeBack* BoxOwner();
 
   std::unique_ptr<QVTPrintDoc> mask_;
   std::unique_ptr<AppRecord> job_;
@@ -235,16 +200,13 @@ class QVT_APP_API QVTApp : public QVTBaseApp,
   AppFieldChange fieldChange_{*this};
   std::unique_ptr<PageSite> pageSite_;  // what pages_ asks of the application
   std::unique_ptr<AppPages> pages_;
-  CallMeBack* mainFrame_ = nullptr;
-  AppWindowLink* window_ = nullptr;
-  CQVTThread* worker_ = nullptr;
-  std::int32_t appMode_ = kAppModeInitial;
-  std::int32_t function_ = 0;
   std::unique_ptr<AppRuleRuns> ruleRuns_;
   std::unique_ptr<Attachment> documents_;
-  bool changed_ = false;
+  AppMode state_;
   AppClosing closing_{*this};
   std::unique_ptr<AppJobs> jobs_;
   ChainSelection selection_;
   RecordLinkStack links_;
+  std::unique_ptr<TotalsHooks> totalsHooks_;
+  AppLinks appLinks_{*this};
 };

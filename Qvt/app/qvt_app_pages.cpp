@@ -16,11 +16,11 @@ class AppPageSite final : public PageSite {
   explicit AppPageSite(QVTApp& app) : app_(app) {}
   QVTPrintDoc* Mask() const override { return app_.GetMask(); }
   std::int32_t UserLevel() const override { return app_.UserLevel(); }
-  bool InKeyEditor() const override { return app_.GetAppMode() == kModeKeyEditor; }
-  AppWindowLink* Window() const override { return app_.GetWindow(); }
+  bool InKeyEditor() const override { return app_.State().Mode() == kModeKeyEditor; }
+  AppWindowLink* Window() const override { return app_.Links().Window(); }
   CString PageLevelText() const override { return app_.PageLevelText(); }
   void OnFieldChanged(DBFieldBase* field, bool enterKey) override { app_.FieldChange().OnFieldChanged(field, enterKey); }
-  void RedrawPainted() override { app_.InvalidateRect(app_.GetWindow(), nullptr, true); }
+  void RedrawPainted() override { app_.Links().InvalidateRect(app_.Links().Window(), nullptr, true); }
 
  private:
   QVTApp& app_;
@@ -36,5 +36,3 @@ CString QVTApp::PageLevelText() const {
   const DField* levels = Parameters().FileParameter("dplevel");
   return levels != nullptr && levels->GetData() != nullptr ? CString(levels->GetData()) : CString();
 }
-
-void QVTApp::BuildGroupTable() { pages_->Build(); }

@@ -1,5 +1,4 @@
-// Requests on the application's worker and chains to other applications with the
-// selection data they carry.
+// Chains to other applications with the selection data they carry.
 #include <memory>
 #include <string>
 
@@ -17,14 +16,6 @@ std::string ChainText(const SString& text) { return std::string(text.GetData(), 
 
 }  // namespace
 
-// ---- requests ----
-
-void QVTApp::PostRequest(int kind, int a, int b, std::intptr_t data) {
-  PostAppRequest(worker_, *this, kind, a, b, data);
-}
-
-void QVTApp::PostWork(int kind, WorkerJob work) { PostAppJob(worker_, *this, kind, std::move(work)); }
-
 // ---- chains and selection data ----
 
 int QVTApp::ChainApplication(int job, int subJob, SString application, SString program, SString keyText) {
@@ -41,6 +32,6 @@ int QVTApp::ChainApplication(int job, int subJob, SString application, SString p
   request->job = entry;
   request->keyText = ChainText(keyText);
   request->selection = selection_.Take();
-  if (mainFrame_ != nullptr) mainFrame_->Call(kCallOpenEntry, request.release(), nullptr);
+  if (CallMeBack* frame = appLinks_.MainFrame()) frame->Call(kCallOpenEntry, request.release(), nullptr);
   return 1;
 }

@@ -85,12 +85,12 @@ bool MaintenanceWait::IsHeld() const {
 
 QVTVerw::QVTVerw(const AppRecord& job) : QVTApp(job), storesSeen_(qvtdb::StoreUnit::CommittedStores()) {
   SetMode(verwkind::kPlain);
-  SetFunctionNumber(-1);
+  State().SetFunction(-1);
 }
 
 QVTVerw::QVTVerw() : storesSeen_(qvtdb::StoreUnit::CommittedStores()) {
   SetMode(verwkind::kPlain);
-  SetFunctionNumber(-1);
+  State().SetFunction(-1);
 }
 
 QVTVerw::~QVTVerw() {
@@ -166,14 +166,14 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
   const std::int32_t kind = MainRights().kind;
   if (kind != 1 && kind != 2) {
     if (window != nullptr) window->SetFKeys(keys_.Commands());
-    PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kPlain, 0);
+    Links().PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kPlain, 0);
     return;
   }
   // The record is read again and locked on the worker; no table transaction stays open
   // while the user edits (it would hold every other user's writes to the whole table, and
   // a table server ends a client that keeps one open idle): the record's lock keeps other
   // stations from writing over the change, and its store runs in the table's transaction.
-  PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
+  Links().PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
   FillEntryKeys(MainRights().mayChange);
   if (window != nullptr) window->SetFKeys(keys_.Commands());
   SetChanged(false);
@@ -181,7 +181,7 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
     window->EnableTabs(false);
     window->SetStatusText(kTextStatusChange);
   }
-  SetAppMode(verwmode::kChange);
+  State().SetMode(verwmode::kChange);
   Pages().EnableControls(false, nullptr);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
@@ -197,7 +197,7 @@ void QVTVerw::StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, 
     window->SetStatusText(kTextStatusEntry);
   }
   Pages().EnableControls(false, nullptr);
-  SetAppMode(verwmode::kScriptEntry);
+  State().SetMode(verwmode::kScriptEntry);
   Pages().UpdateControls(true);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
@@ -206,7 +206,7 @@ void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
                              void* shellApp) {
   StoreStart(resultCode, key, callerApp, callerWindow, shellApp);
   SetMode(verwkind::kPlain);
-  SetAppMode(verwmode::kKeyEditor);
+  State().SetMode(verwmode::kKeyEditor);
   if (QVTPrintDoc* mask = GetMask()) {
     for (const auto& group : mask->GetGroups()) {
       if (group->ID() != kGroupKeyEditor) continue;
@@ -216,7 +216,7 @@ void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
       }
     }
   }
-  RestartEntry(verwkind::kPlain, FunctionNumber());
+  RestartEntry(verwkind::kPlain, State().Function());
 }
 
 void QVTVerw::StartPresetEntry(void* shellApp) {
@@ -234,7 +234,7 @@ void QVTVerw::StartPresetEntry(void* shellApp) {
     for (const auto& group : mask->GetGroups())
       if (group->ID() == kGroupScreenPage) Pages().RefreshGroupControls(*group);
   Pages().EnableControls(false, nullptr);
-  SetAppMode(verwmode::kPresets);
+  State().SetMode(verwmode::kPresets);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
 
@@ -284,7 +284,7 @@ void QVTVerw::SelectFunction(int kind, int function) {
     }
   }
   SetMode(kind);
-  SetFunctionNumber(function);
+  State().SetFunction(function);
   const MainMaskRights rights = MainRights();
   record_.fullAccess = (record_.hasPositions == 0 || kind == verwkind::kDocuments || kind == verwkind::kOther ||
                  rights.fullAccess)
@@ -327,7 +327,7 @@ void QVTVerw::Reset() {
   record_.status = 0;
   record_.docFunction = 0;
   if (AppKind() == verwkind::kDocuments) documents_.ResetDocumentState();
-  if (GetAppMode() != verwmode::kKeyEditor) {
+  if (State().Mode() != verwmode::kKeyEditor) {
     if (record_.hasPositions != 0) {
       if (QVTMask* positions = Files().MaskAt(2); positions != nullptr && positions->Lines().IsValid()) {
         positions->Lines().Clear();
@@ -346,7 +346,7 @@ int QVTVerw::StornoDocument() { return documents_.ReverseDocument(); }
 QVTMask* QVTVerw::ReferenceMask() { return documents_.KeyedReferenceMask(); }
 
 void QVTVerw::RestartEntry(int kind, int function) {
-  if (kind != AppKind() || function != FunctionNumber()) SelectFunction(kind, function);
+  if (kind != AppKind() || function != State().Function()) SelectFunction(kind, function);
   Reset();
   if (resultCode_ != 0 && callerKey_ != nullptr) {
     record_.keyNumber = 1;
@@ -361,9 +361,9 @@ void QVTVerw::RestartEntry(int kind, int function) {
 }
 
 void QVTVerw::StartKeyEntry() {
-  FlushControlRefresh();
-  if (GetAppMode() != verwmode::kKeyEditor) {
-    SetAppMode(verwmode::kKeyEntry);
+  Links().FlushControlRefresh();
+  if (State().Mode() != verwmode::kKeyEditor) {
+    State().SetMode(verwmode::kKeyEntry);
     ShowRecordState();
     return;
   }
@@ -379,7 +379,7 @@ void QVTVerw::StartKeyEntry() {
   if (record_.status == 2 && resultCode_ != 0) keys_.Add(verwcmd::kOk);
   Pages().EnableControls(false, nullptr);
   if (MaintenanceWindow* window = Window()) window->ShowKeyEntry(record_.keyNumber, keys_.Commands());
-  FlushControlRefresh();
+  Links().FlushControlRefresh();
 }
 
 void QVTVerw::ShowRecordState() {
@@ -398,7 +398,7 @@ void QVTVerw::ShowRecordState() {
     window->ShowKeyEntry(record_.keyNumber, keys_.Commands());
     window->EnableTabs(true);
   }
-  FlushControlRefresh();
+  Links().FlushControlRefresh();
 }
 
 void QVTVerw::KeepFocusOnKey() {
@@ -416,14 +416,14 @@ void QVTVerw::KeepFocusOnKey() {
 
 int QVTVerw::CanClose(int quiet) {
   if (HasWaiter()) {
-    if (record_.callerApp != nullptr) PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
+    if (record_.callerApp != nullptr) Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
     return 0;
   }
   return QVTApp::CanClose(quiet);
 }
 
 bool QVTVerw::ClosesOnRequest() const {
-  return QVTApp::ClosesOnRequest() && GetWindow()->IsWindowEnabled();
+  return QVTApp::ClosesOnRequest() && Links().Window()->IsWindowEnabled();
 }
 
 void QVTVerw::EndForCaller(int answer) {
@@ -436,7 +436,7 @@ void QVTVerw::EndForCaller(int answer) {
 void QVTVerw::CloseMaintenance() {
   if (CanClose(0) == 0) return;
   if (callerWindow_ != nullptr) callerWindow_->EnableWindow(true);
-  SendClose();
+  Links().SendClose();
 }
 
 std::unique_ptr<std::int64_t> QVTVerw::ResultLink() const {
@@ -470,7 +470,7 @@ void QVTVerw::Close() {
   callerWindow_ = nullptr;
   if (wait_ != nullptr) wait_->CancelAll();  // a waiting script is told, never left waiting
   called_.DropAll();
-  if (GetAppMode() == verwmode::kChange && record_.lockState == 0) records_.EndChangeLock();
+  if (State().Mode() == verwmode::kChange && record_.lockState == 0) records_.EndChangeLock();
   lines_.DropTexts();
   lines_.CloseWindow();  // the line window closes with the mask window
   QVTApp::Close();

@@ -197,10 +197,11 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool ClosesOnRequest() const override;
   int CanPrint() override;
   void PrintCurrent(bool preview) override;
-  void OnThreadRequest(int type, int a, std::intptr_t data) override;
+  // The requests its worker serves (through Links().Requests()).
+  void OnThreadRequest(int type, int a, std::intptr_t data);
   // Numbered requests and typed work run alike: the window is busy while they run, then
   // refreshes its controls.
-  void RunWorkerJob(const WorkerJob& job) override;
+  void RunWorkerJob(const WorkerJob& job);
   bool OnFunctionKey(int window, int command) override;
   bool OnWindowCommand(int command, int data) override;
   CString GetCaption() override;
@@ -364,6 +365,21 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenanceLines lines_{context_, context_, Pages()};
   CalledMaintenances called_{context_, record_};
   MaintenanceScript script_{context_, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
+  // Last, so that it is the first to go: no request reaches a member already destroyed.
+  // What the worker serves the maintenance's requests and work through (Links().Requests()).
+  class Requests final : public ThreadRequestTarget {
+   public:
+    explicit Requests(QVTVerw& verw) : verw_(verw) { verw_.Links().SetRequests(this); }
+    ~Requests() override { verw_.Links().SetRequests(nullptr); }
+    Requests(const Requests&) = delete;
+    Requests& operator=(const Requests&) = delete;
+    void OnThreadRequest(int type, int a, std::intptr_t data) override { verw_.OnThreadRequest(type, a, data); }
+    void RunWorkerJob(const WorkerJob& job) override { verw_.RunWorkerJob(job); }
+
+   private:
+    QVTVerw& verw_;
+  };
+  Requests requests_{*this};
 };
 
 // Runs a start of the main frame's call-back on the GUI thread: code 2221, 2222 or 2224

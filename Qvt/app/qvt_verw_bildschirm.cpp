@@ -55,12 +55,12 @@ void QVTVerwBildschirm::StartScreenReport(std::shared_ptr<ScreenRunLink> run, vo
 void QVTVerwBildschirm::StartScreenEntry() {
   Reset();
   documents_.SetReversal(false);
-  SetAppMode(verwmode::kKeyEntry);
+  State().SetMode(verwmode::kKeyEntry);
   record_.keyNumber = 0;
   record_.keyNumberInMask = 0;
   record_.keyMask = Files().MaskAt(1);
   StartKeyEntry();
-  SetChanged(false);
+  State().SetChanged(false);
 }
 
 bool QVTVerwBildschirm::HasScreenRun() const {
@@ -104,7 +104,7 @@ void QVTVerwBildschirm::Close() {
 // ---- key entry ----
 
 void QVTVerwBildschirm::StartKeyEntry() {
-  SetAppMode(verwmode::kKeyEntry);
+  State().SetMode(verwmode::kKeyEntry);
   ShowRecordState();
 }
 
@@ -117,7 +117,7 @@ void QVTVerwBildschirm::ShowRecordState() {
     window->ShowKeyEntry(0, keys_.Commands());
     window->EnableTabs(false);  // the run, not a function tab, chooses what is shown
   }
-  FlushControlRefresh();
+  Links().FlushControlRefresh();
 }
 
 int QVTVerwBildschirm::FkeyInit(int page) {
@@ -139,14 +139,14 @@ int QVTVerwBildschirm::FkeyInit(int page) {
 }
 
 int QVTVerwBildschirm::OnKeyEntryCommand(int command) {
-  assert(GetAppMode() == verwmode::kKeyEntry);  // reached only through Dispatch in key entry
+  assert(State().Mode() == verwmode::kKeyEntry);  // reached only through Dispatch in key entry
   // A record read through another mask (a look-up) is not the run's record.
   if (record_.status == 2 && record_.keyMask != nullptr && record_.keyMask != Files().MaskAt(1)) record_.status = 0;
   record_.keyMask = Files().MaskAt(1);
   record_.keyNumber = 0;
   record_.keyNumberInMask = 0;
   const int answer = OnRecordCommand(command);
-  if (GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) record_.lockState = 0;
+  if (State().Mode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) record_.lockState = 0;
   return answer;
 }
 
@@ -305,16 +305,16 @@ intptr_t QVTVerwBildschirm::Call(int code, void* first, void* second) {
       // From the run's loop thread: the record is read on the worker.
       if (first != nullptr) {
         handedLink_ = *static_cast<const std::int64_t*>(first);
-        if (GetAppMode() == verwmode::kKeyEntry) PostCommand(verwcmd::kEnter);
+        if (State().Mode() == verwmode::kKeyEntry) PostCommand(verwcmd::kEnter);
       }
       return 1;
     case screencode::kClose:
       ForgetRun();  // the run ended first: it is not told again
-      SendClose();
+      Links().SendClose();
       return 1;
     case screencode::kChosen: {
       std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
-      if (GetAppMode() == verwmode::kKeyEntry && link != nullptr) {
+      if (State().Mode() == verwmode::kKeyEntry && link != nullptr) {
         ContinueFrom(*link);
         return 1;
       }

@@ -113,7 +113,7 @@ void CalledMaintenances::StartCalledMaintenance(QVTVerw& created, std::unique_pt
   VerwStartBlock block =
       StartBlockFor(&created, result, std::move(key), context_.CallerApp(), context_.OwnWindow(), record_.shellApp);
   frame->Call(kCallStartVerwalten, &block, nullptr);
-  if (command != 0) created.PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
+  if (command != 0) created.Links().PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
 }
 
 void CalledMaintenances::HoldButtonMaintenance(QVTVerw* other) {

@@ -33,7 +33,7 @@ void VerwContext::Refuse() { verw_.Refuse(); }
 
 QVTMask* VerwContext::MainMask() const { return verw_.Files().MaskAt(1); }
 
-std::int32_t VerwContext::GetAppMode() const { return verw_.GetAppMode(); }
+std::int32_t VerwContext::GetAppMode() const { return verw_.State().Mode(); }
 
 std::int32_t VerwContext::AppKind() const { return verw_.AppKind(); }
 
@@ -41,9 +41,9 @@ std::int32_t VerwContext::AppKind() const { return verw_.AppKind(); }
 
 CString VerwContext::GetMaskName(QVTMask* mask) { return verw_.GetMaskName(mask); }
 
-void VerwContext::SetChanged(bool changed) { verw_.SetChanged(changed); }
+void VerwContext::SetChanged(bool changed) { verw_.State().SetChanged(changed); }
 
-void VerwContext::SendClose() { verw_.SendClose(); }
+void VerwContext::SendClose() { verw_.Links().SendClose(); }
 
 void VerwContext::PrintWithDefaultForm(bool preview) { PrintRecordForm(preview); }
 
@@ -63,9 +63,9 @@ int VerwContext::FkeyInit(int page) { return verw_.FkeyInit(page); }
 
 // ---- the look-ups ----
 
-std::int32_t VerwContext::FunctionNumber() const { return verw_.FunctionNumber(); }
+std::int32_t VerwContext::FunctionNumber() const { return verw_.State().Function(); }
 
-bool VerwContext::IsEditMode() const { return verw_.IsEditMode(); }
+bool VerwContext::IsEditMode() const { return verw_.State().IsEditMode(); }
 
 DField* VerwContext::KeyFieldOf(std::int32_t n) { return verw_.KeyFieldOf(n); }
 
@@ -81,7 +81,7 @@ void VerwContext::ShowKeyEntry(std::int32_t n) {
 }
 
 void VerwContext::PostKeyCommand(int command) {
-  if (AppWindowLink* window = verw_.GetWindow()) window->PostKeyCommand(command);
+  if (AppWindowLink* window = verw_.Links().Window()) window->PostKeyCommand(command);
 }
 
 void VerwContext::ClearRecordLinks() { verw_.RecordLinks().Clear(); }
@@ -111,11 +111,11 @@ void VerwContext::StartKeyEntry() { verw_.StartKeyEntry(); }
 int VerwContext::OnRecordCommand(int command) { return verw_.OnRecordCommand(command); }
 
 void VerwContext::PostRequest(int type, int a, std::intptr_t data) {
-  verw_.PostRequest(kRequestRunAlways, type, a, data);
+  verw_.Links().PostRequest(kRequestRunAlways, type, a, data);
 }
 
 void VerwContext::CalledEnded(const QVTApp* ended) {
-  verw_.PostWork(kRequestRunAlways, [&verw = verw_, ended] {
+  verw_.Links().PostWork(kRequestRunAlways, [&verw = verw_, ended] {
     verw.Called().DropButtonMaintenance(ended);
     // The area gave the activation to the mask window the called maintenance ran over;
     // lines being edited take the keyboard back (the article table's maintenance from the
@@ -132,7 +132,7 @@ void VerwContext::ReleaseWaiter(int answer) {
 
 bool VerwContext::FindAppEntry(const CString& name, AppRecord& entry) { return verw_.FindAppEntry(name, entry); }
 
-bool VerwContext::HasMainFrame() const { return verw_.MainFrame() != nullptr; }
+bool VerwContext::HasMainFrame() const { return verw_.Links().MainFrame() != nullptr; }
 
 QVTVerw* VerwContext::OpenMaintenanceOf(const AppRecord& entry) { return verw_.Called().OpenMaintenanceOf(entry); }
 
@@ -145,7 +145,7 @@ void VerwContext::StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMa
 
 QVTMask* VerwContext::MaskAt(std::int32_t place) const { return verw_.Files().MaskAt(place); }
 
-void VerwContext::SetAppMode(std::int32_t mode) { verw_.SetAppMode(mode); }
+void VerwContext::SetAppMode(std::int32_t mode) { verw_.State().SetMode(mode); }
 
 MainMaskRights VerwContext::MainRights() const { return verw_.MainRights(); }
 
@@ -155,7 +155,7 @@ void VerwContext::ShowPageKeys(int page) {
   if (MaintenanceWindow* window = verw_.Window()) window->ShowPageKeys(page, verw_.Keys().Commands());
 }
 
-void VerwContext::FlushControlRefresh() { verw_.FlushControlRefresh(); }
+void VerwContext::FlushControlRefresh() { verw_.Links().FlushControlRefresh(); }
 
 int VerwContext::AskDiscard(bool quiet) { return verw_.Closing().AskDiscard(quiet); }
 
@@ -183,7 +183,7 @@ int VerwContext::SaveRecord() { return verw_.SaveRecord(); }
 
 void VerwContext::Reset() { verw_.Reset(); }
 
-void VerwContext::RestartFunction() { verw_.RestartEntry(verw_.AppKind(), verw_.FunctionNumber()); }
+void VerwContext::RestartFunction() { verw_.RestartEntry(verw_.AppKind(), verw_.State().Function()); }
 
 void VerwContext::EndForCaller(int answer) { verw_.EndForCaller(answer); }
 
@@ -246,9 +246,9 @@ void VerwContext::ReturnToLines() { verw_.Lines().OnLineCommand(0); }
 
 // ---- the called maintenances ----
 
-CallMeBack* VerwContext::MainFrame() const { return verw_.MainFrame(); }
+CallMeBack* VerwContext::MainFrame() const { return verw_.Links().MainFrame(); }
 
-AppWindowLink* VerwContext::OwnWindow() const { return verw_.GetWindow(); }
+AppWindowLink* VerwContext::OwnWindow() const { return verw_.Links().Window(); }
 
 QVTApp& VerwContext::CallerApp() { return verw_; }
 
@@ -264,7 +264,7 @@ QVTApp& VerwContext::Application() { return verw_; }
 
 AppWindowLink* VerwContext::AppWindow() const { return verw_.GetAppWindow(); }
 
-bool VerwContext::IsEnterMode() const { return verw_.IsEnterMode(); }
+bool VerwContext::IsEnterMode() const { return verw_.State().IsEnterMode(); }
 
 int VerwContext::ChainApplication(int job, int subJob, SString application, SString program, SString keyText) {
   return verw_.ChainApplication(job, subJob, std::move(application), std::move(program), std::move(keyText));
@@ -276,7 +276,7 @@ int VerwContext::BookLine(int line, bool reverse) { return verw_.RuleRuns().Book
 
 std::int32_t VerwContext::UserLevel() const { return verw_.UserLevel(); }
 
-void VerwContext::ShowError(const CString& text) { verw_.ShowError(text); }
+void VerwContext::ShowError(const CString& text) { verw_.Links().ShowError(text); }
 
 QVTPrintDoc* VerwContext::GetMask() const { return verw_.GetMask(); }
 
@@ -311,14 +311,14 @@ void VerwContext::StartLoadDocument() { verw_.Documents().StartLoadDocument(); }
 AppWindowLink* VerwContext::MaskWindow() const { return verw_.GetAppWindow(); }
 
 // A key of the line window runs as the same key in the mask window would.
-void VerwContext::PostLineCommand(int command) { verw_.PostRequest(kRequestRunAlways, verwreq::kCommand, 1, command); }
+void VerwContext::PostLineCommand(int command) { verw_.Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 1, command); }
 
 void VerwContext::PostLineText(const CString& text) { verw_.Lines().PostLineText(text); }
 
 void VerwContext::PostTextLines(const CString& text) { verw_.Lines().PostTextLines(text); }
 
 void VerwContext::PostLineField(int field) {
-  verw_.PostRequest(kRequestRunAlways, verwreq::kEditLineField, verwcmd::kBackTab, field);
+  verw_.Links().PostRequest(kRequestRunAlways, verwreq::kEditLineField, verwcmd::kBackTab, field);
 }
 
-void VerwContext::PostCurrentLine(int line) { verw_.PostRequest(kRequestRunAlways, verwreq::kCurrentLine, line, 0); }
+void VerwContext::PostCurrentLine(int line) { verw_.Links().PostRequest(kRequestRunAlways, verwreq::kCurrentLine, line, 0); }

@@ -74,7 +74,7 @@ bool QVTVerw::OnFunctionKey(int /*window*/, int command) { return Dispatch(comma
 
 int QVTVerw::Dispatch(int command) {
   using namespace verwmode;
-  const std::int32_t mode = GetAppMode();
+  const std::int32_t mode = State().Mode();
   int answer = 0;
   switch (mode) {
     case kKeyEntry: answer = OnKeyEntryCommand(command); break;
@@ -100,7 +100,7 @@ int QVTVerw::Dispatch(int command) {
 }
 
 int QVTVerw::OnKeyEntryCommand(int command) {
-  assert(GetAppMode() == verwmode::kKeyEntry);  // reached only through Dispatch in key entry
+  assert(State().Mode() == verwmode::kKeyEntry);  // reached only through Dispatch in key entry
   // The key the user stepped to in the window's key mode.
   if (MaintenanceWindow* window = Window(); window != nullptr && window->KeyNumber() > 0)
     record_.keyNumber = window->KeyNumber();
@@ -119,7 +119,7 @@ int QVTVerw::OnKeyEntryCommand(int command) {
   }
   if (fields_.Navigate(command)) return 1;
   const int answer = OnRecordCommand(command);
-  if (GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) record_.lockState = 0;
+  if (State().Mode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) record_.lockState = 0;
   return answer;
 }
 
@@ -132,7 +132,7 @@ int QVTVerw::OnRecordCommand(int command) {
       if (record_.callerApp != nullptr) {
         EndForCaller(kVerwResultCancelled);
       } else if (!closeWithoutAsking_) {
-        RestartEntry(AppKind(), FunctionNumber());
+        RestartEntry(AppKind(), State().Function());
       }
       return 1;
     case verwcmd::kChange:
@@ -213,7 +213,7 @@ bool QVTVerw::IsChanged() const {
 }
 
 int QVTVerw::CanPrint() {
-  const std::int32_t mode = GetAppMode();
+  const std::int32_t mode = State().Mode();
   if (mode == verwmode::kKeyEntry && record_.status == 2) return 6;
   if (mode >= 1 && mode <= 7) return 6;
   if (mode == verwmode::kLines) return -1;
@@ -221,7 +221,7 @@ int QVTVerw::CanPrint() {
 }
 
 void QVTVerw::PrintCurrent(bool preview) {
-  PostRequest(kRequestRunAlways, verwreq::kCommand, 0, preview ? verwcmd::kPrintPreview : verwcmd::kPrint);
+  Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, preview ? verwcmd::kPrintPreview : verwcmd::kPrint);
 }
 
 // ---- requests ----
@@ -282,7 +282,7 @@ void QVTVerw::RunWorkerJob(const WorkerJob& job) {
   if (window != nullptr) window->BeginRequest();
   job();
   if (window != nullptr) window->EndRequest();
-  if (GetAppWindow() != nullptr) FlushControlRefresh();
+  if (GetAppWindow() != nullptr) Links().FlushControlRefresh();
 }
 
 // ---- call-back ----
@@ -301,9 +301,9 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       if (served != nullptr && served->GetLinkedField() != nullptr) Pages().FocusField(served->GetLinkedField());
       // The button's script or the box's list runs on the worker.
       if (code == fieldcode::kPushButton)
-        PostWork(kRequestRunAlways, [this, item] { lookups_.OnButton(item); });
+        Links().PostWork(kRequestRunAlways, [this, item] { lookups_.OnButton(item); });
       else
-        PostWork(kRequestRunAlways, [this, item] { lookups_.OnInfoBox(item); });
+        Links().PostWork(kRequestRunAlways, [this, item] { lookups_.OnInfoBox(item); });
       return QVTApp::Call(code, first, second);
     }
     case ObjectRegistry::kIdleCode:
@@ -311,11 +311,11 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       // entry: the worker reads it again (and checks the mode again).
       if (const std::uint64_t stores = qvtdb::StoreUnit::CommittedStores(); stores != storesSeen_) {
         storesSeen_ = stores;
-        if (GetAppMode() == verwmode::kKeyEntry) PostRequest(kRequestRunAlways, verwreq::kStoreCommitted, 0, 0);
+        if (State().Mode() == verwmode::kKeyEntry) Links().PostRequest(kRequestRunAlways, verwreq::kStoreCommitted, 0, 0);
       }
       // The idle offer carries out the refreshes the worker deferred while it was busy.
       if (!Closing().IsConfirmed()) {
-        AppWindowLink* window = GetWindow();
+        AppWindowLink* window = Links().Window();
         if (window != nullptr && window->IsMaskWindow() && window->FlushDeferredRefreshes()) return 1;
       }
       return QVTApp::Call(code, first, second);

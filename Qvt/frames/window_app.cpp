@@ -48,11 +48,11 @@ bool WindowApp::FindJob(const AppRecord& job, int& number, int& index) const {
 }
 
 void WindowApp::OnThreadRequest(int request, int parameter, std::intptr_t data) {
-  if (running_ != nullptr) running_->OnThreadRequest(request, parameter, data);
+  if (running_ != nullptr) running_->Links().Requests().OnThreadRequest(request, parameter, data);
 }
 
 void WindowApp::RunWorkerJob(const WorkerJob& job) {
-  if (running_ != nullptr) running_->RunWorkerJob(job);
+  if (running_ != nullptr) running_->Links().Requests().RunWorkerJob(job);
 }
 
 int WindowApp::CanClose(int flag) {
@@ -83,7 +83,7 @@ void WindowApp::Close() {
   if (running_ != nullptr) {
     QVTApp* running = running_;
     running_ = nullptr;
-    running->SetWorker(nullptr);
+    running->Links().SetWorker(nullptr);
     running->Close();  // hook 59; gives the opener's use back
   }
   if (releaseOnClose) Release();
@@ -94,9 +94,9 @@ void WindowApp::OnWindowDestroyed() {
   AppWindowLink* window = std::exchange(windowLink_, nullptr);
   worker_ = nullptr;
   if (running_ != nullptr) {
-    running_->SetWorker(nullptr);
+    running_->Links().SetWorker(nullptr);
     // Closing everything reaches the running application through its window.
-    if (running_->GetWindow() == window) running_->SetWindow(nullptr);
+    if (running_->Links().Window() == window) running_->Links().SetWindow(nullptr);
   }
   if (releaseOnClose) ReleaseUnclosed();
 }
@@ -157,8 +157,8 @@ int WindowApp::FindPage(int command, int page) const {
 
 void WindowApp::OnOpenWindow() {
   if (running_ != nullptr) {
-    running_->SetWorker(worker_);
-    running_->SetWindow(windowLink_);
+    running_->Links().SetWorker(worker_);
+    running_->Links().SetWindow(windowLink_);
     try {
       running_->OnOpenWindow(windowLink_, true);
     } catch (const QVTError& error) {
@@ -235,7 +235,7 @@ void WindowApp::Print(int flag) {
 
 int WindowApp::Kind() const { return 1; }
 
-bool WindowApp::IsEditMode() const { return running_ != nullptr && running_->IsEditMode(); }
+bool WindowApp::IsEditMode() const { return running_ != nullptr && running_->State().IsEditMode(); }
 
 int WindowApp::GetPrintState() const { return running_ != nullptr ? running_->CanPrint() : 7; }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/frames/app_window.h"
@@ -35,11 +36,11 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
     running = new QVTVerw(entry);  // every application in a window of its own maintains records
     // Its chains (2216), the dialogs its worker runs on the GUI thread (2217) and its
     // redraws (2218) go through the program's main window.
-    running->SetMainFrame(GetQVTMainWnd());
+    running->Links().SetMainFrame(GetQVTMainWnd());
     running->Create(level, false);
     if (!running->OpenApp(entry.appName, false))
       throw QVTError(("Anwendung " + entry.appName + " kann nicht ge\xF6" "ffnet werden").c_str());
-    running->BuildGroupTable();
+    running->Pages().Build();
   } catch (const QVTError& error) {
     if (running != nullptr) {
       running->CloseAll();

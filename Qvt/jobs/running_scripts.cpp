@@ -31,7 +31,7 @@ class ScriptOwner final : public ScriptApplication {
   ScriptOwner(const ScriptOwner&) = delete;
   ScriptOwner& operator=(const ScriptOwner&) = delete;
 
-  void SetChanged(int changed) override { owner_.SetChanged(changed != 0); }
+  void SetChanged(int changed) override { owner_.State().SetChanged(changed != 0); }
   void CloseWindow() override {
     // An owner that closed already has no window any more.
     if (AppWindowLink* window = owner_.GetAppWindow()) window->PostClose();

@@ -95,7 +95,7 @@ bool WindowJobHost::OpenAppForRecord(const AppRecord& entry, const CString& keyT
     // function when the entry names one.
     if (auto* verw = dynamic_cast<QVTVerw*>(app)) {
       if (function >= 0) {
-        verw->PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kDocuments, function);
+        verw->Links().PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kDocuments, function);
       } else {
         verw->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
       }

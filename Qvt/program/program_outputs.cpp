@@ -6,6 +6,7 @@
 #include "Dvrun/host/cell.h"
 #include "Qvt/app/documents/app_documents.h"
 #include "Qvt/app/documents/attached_documents.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/windows/document_dialogs/program_document_ui.h"
 #include "Qvt/windows/document_forms/report_form.h"
 #include "Qvt/app/qvt_verw.h"
@@ -95,7 +96,7 @@ std::unique_ptr<QVTBaseApp> OpenBrowseApp(QVTLoopControlWnd& run) {
     running = new QVTVerw(entry);
     running->Create(runs->UserLevel(), false);
     if (!running->OpenApp(entry.appName, false)) throw QVTError(entry.appName.c_str());
-    running->BuildGroupTable();
+    running->Pages().Build();
   } catch (const QVTError& error) {
     if (running != nullptr) {
       running->CloseAll();

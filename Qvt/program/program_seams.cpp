@@ -14,6 +14,7 @@
 
 #include "Qvt/app/lookup_seams.h"
 #include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw_bildschirm.h"
 #include "Qvt/app/screen/screen_report_bridge.h"
@@ -87,7 +88,7 @@ bool RunFieldInfoList(QVTApp& owner, const InfoListLookup& lookup) {
     request.startKey = std::string(lookup.from->GetKey(), static_cast<std::size_t>(lookup.from->GetLen()));
   request.keyPath = lookup.keyNumber;
   GuiModal run([&] {
-    QPointer<AppWindow> window(dynamic_cast<AppWindow*>(owner.GetWindow()));
+    QPointer<AppWindow> window(dynamic_cast<AppWindow*>(owner.Links().Window()));
     const auto chosen = static_cast<std::intptr_t>(RunInfoList(request, &owner, DialogParent()));
     // The frame's area would otherwise activate whichever window it likes (the pane): the
     // person goes on in the window the list was asked from.
@@ -184,7 +185,7 @@ ScreenReportWindow* OpenScreenReport(const AppRecord& job, QVTReportBildschirm& 
     // The report's own level: the maintenance may do what the run's application may.
     verw->Create(run.App() != nullptr ? run.App()->UserLevel() : 0, false);
     if (!verw->OpenApp(entry.appName, false)) throw QVTError(entry.appName.c_str());
-    verw->BuildGroupTable();
+    verw->Pages().Build();
   } catch (const QVTError& error) {
     if (verw != nullptr) {
       verw->CloseAll();
@@ -213,7 +214,7 @@ std::optional<InfoListApp> OpenInfoListApp(const AppRecord& entry, CQVTApp* prog
   InfoListApp list;
   list.app = running;
   // An entry of sub-job 16 is read on the list's loop and handed to the application there.
-  list.requests = running;
+  list.requests = &running->Links().Requests();
   for (const auto& job : running->MenuJobs().Of(CFinfoDlg::kContextJob)) list.contextJobs.push_back(*job);
   list.runJobByKey = runJobByKey;
   list.executeMenuJob = [running](int number) {
@@ -268,7 +269,7 @@ std::intptr_t RunScriptForm(QVTApp& app, int code, ScriptFormArgs& args) {
 // The owner's window, none when it has none in the frame (the list is then a window of
 // its own). Only the pointer is read: the script's thread makes the list.
 QWidget* OwnerWindow(QVTApp& owner) {
-  auto* window = dynamic_cast<AppWindow*>(owner.GetWindow());
+  auto* window = dynamic_cast<AppWindow*>(owner.Links().Window());
   return window != nullptr ? window->Widget() : nullptr;
 }
 

@@ -381,7 +381,7 @@ void QvtProgram::WireJobs() {
                                                                 bool preview) {
     // Without a record form the print would do nothing at all: the user is told why.
     if (job == nullptr && running.MenuJobs().FindBySubJob(kSubJobPrintRecord) == nullptr) {
-      running.ShowError(kNoFormText);
+      running.Links().ShowError(kNoFormText);
       return 0;
     }
     return PrintAppRecord(running, job, profile, preview);

@@ -42,6 +42,7 @@ class QVTAPPL_API AppPositions {
 
   // The hooks the totals run; null runs none. The hooks must outlive their use here.
   void SetTotalsHooks(AppTotalsHooks* hooks) { hooks_ = hooks; }
+  AppTotalsHooks* TotalsHooks() const { return hooks_; }
 
   // Loads the position chain of the main mask's record into the lines after start;
   // answers the last line loaded, -1 when the line buffer filled before the chain ended.

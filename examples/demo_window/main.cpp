@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
       running->Create(9, false);
       running->SetMode(QVTBaseApp::kModeDocument);
       if (!running->OpenApp("BK", false)) throw QVTError("BK");
-      running->BuildGroupTable();
+      running->Pages().Build();
       running->MenuJobs().Load("BK");
     } catch (...) {
       running->CloseAll();

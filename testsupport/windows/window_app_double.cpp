@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -12,7 +13,7 @@ namespace {
 QVTApp* ApplicationOver(std::unique_ptr<QVTPrintDoc> mask) {
   auto* running = new QVTApp();
   if (mask != nullptr) running->SetMask(std::move(mask));
-  running->BuildGroupTable();
+  running->Pages().Build();
   return running;
 }
 

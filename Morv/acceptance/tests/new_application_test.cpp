@@ -404,7 +404,7 @@ struct CloseAtEnd {
   QVTVerw* verw = nullptr;
   ~CloseAtEnd() {
     if (verw != nullptr) {
-      verw->SetChanged(false);
+      verw->State().SetChanged(false);
       verw->Closing().SetConfirmed(true);
     }
     frame.close();
@@ -448,7 +448,7 @@ void NewApplicationTest::UseTheApplication(CMainFrame& frame) {
   ASSERT_NE(controls, nullptr);
   closing.verw = verw;
   const auto idle = [&] { return WaitFor([&] { return window->GetPendingCount() == 0; }); };
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(idle());
   ASSERT_TRUE(WaitFor([&] { return controls->Page() != nullptr; })) << "the mask shows no page";
   auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf(maskSymbols_["tanr"].c_str()));
@@ -472,7 +472,7 @@ void NewApplicationTest::UseTheApplication(CMainFrame& frame) {
   QTest::keyClick(number, Qt::Key_Return);
   ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 1; }));
   click("ERFA.");
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kDataEntry; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   name->setFocus();
@@ -482,7 +482,7 @@ void NewApplicationTest::UseTheApplication(CMainFrame& frame) {
     name->setEditText("Meier");
   }
   click("SPEIC");
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->Record().status == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kKeyEntry && verw->Record().status == 2; }));
   ASSERT_TRUE(idle());
   // Stored: after Escape emptied the fields the number finds the record again.
   QTest::keyClick(number, Qt::Key_Escape);

@@ -57,8 +57,8 @@ QVTMask* QVTAppDocumentHost::Head() const { return app_.Files().MaskAt(1); }
 QVTMask* QVTAppDocumentHost::Positions() const { return app_.Files().RoleMask(kRolePositions); }
 
 int QVTAppDocumentHost::AppKind() const { return app_.Mode(); }
-int QVTAppDocumentHost::Function() const { return app_.FunctionNumber(); }
-void QVTAppDocumentHost::SetFunction(int function) { app_.SetFunctionNumber(function); }
+int QVTAppDocumentHost::Function() const { return app_.State().Function(); }
+void QVTAppDocumentHost::SetFunction(int function) { app_.State().SetFunction(function); }
 
 void QVTAppDocumentHost::ReadParameters(int function) {
   app_.Parameters().pa_read(function);
@@ -216,7 +216,7 @@ void QVTAppDocumentHost::RestoreKeptDocument() {
 
 void QVTAppDocumentHost::DeleteDocument(const CString& number, int mode) { app_.Positions().DeleteX(number.c_str(), mode); }
 
-void QVTAppDocumentHost::RefreshControls() { app_.FlushControlRefresh(); }
+void QVTAppDocumentHost::RefreshControls() { app_.Links().FlushControlRefresh(); }
 
 void QVTAppDocumentHost::UseFirstKeyPath() {
   if (QVTMask* head = Head()) head->keyNumber = 1;

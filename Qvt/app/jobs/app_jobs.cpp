@@ -116,15 +116,15 @@ int AppJobs::ExecuteMenuJob(int group, int identifier) {
     case kSubJobScriptWindow:
     case kSubJobDefinitionFunction:
     case kSubJobMaskFunction:
-      if (AppWindowLink* window = app_.GetWindow())
+      if (AppWindowLink* window = app_.Links().Window())
         window->PostMenuJob(job->SubJob(), *job);
       return 0;
     case kSubJobWorkerScript:
       // A request that no worker takes would leave its copy behind: without a worker
       // nothing is queued.
-      if (app_.Worker() != nullptr) {
+      if (app_.Links().Worker() != nullptr) {
         auto copy = std::make_shared<const AppRecord>(*job);
-        app_.PostWork(kRequestWorkerOnly, [this, copy] { RunScriptJob(*copy); });
+        app_.Links().PostWork(kRequestWorkerOnly, [this, copy] { RunScriptJob(*copy); });
       }
       return 0;
     case kSubJobMaintenance:
@@ -143,13 +143,13 @@ void AppJobs::OnMenuJobMessage(int subJob, const AppRecord* job) {
       StartMacroJob(*job, nullptr);
       break;
     case kSubJobDefinitionFunction:
-      app_.PostWork(kRequestRunAlways, [this, job] {
+      app_.Links().PostWork(kRequestRunAlways, [this, job] {
         QVTMask* definition = app_.Files().MaskAt(1);
         CallScriptFunction(definition != nullptr ? definition->GetMac() : nullptr, job->program);
       });
       break;
     case kSubJobMaskFunction:
-      app_.PostWork(kRequestRunAlways, [this, job] {
+      app_.Links().PostWork(kRequestRunAlways, [this, job] {
         QVTPrintDoc* mask = app_.GetMask();
         CallScriptFunction(mask != nullptr ? mask->GetMac() : nullptr, job->program);
       });
@@ -180,7 +180,7 @@ void AppJobs::RunScriptJob(const AppRecord& job) {
 }
 
 void AppJobs::SelectDocumentFunction(int function) {
-  app_.SetFunctionNumber(function);
+  app_.State().SetFunction(function);
   app_.Parameters().pa_read(function);
   for (std::int32_t i = 1; i <= AppJobFields::kSystemFieldCount; ++i) {
     DField* field = app_.JobFields().SystemField(i);

@@ -9,6 +9,7 @@
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/entry/dx_output.h"
 #include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_cache.h"
@@ -122,7 +123,7 @@ void AppTest::OpenWithoutWindow(QVTApp& app) {
   app.Create(9, false);
   app.SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(app.OpenApp(app.JobRecord()->appName, false));
-  app.BuildGroupTable();
+  app.Pages().Build();
   app.MenuJobs().Load(app.JobRecord()->appName);
 }
 

@@ -37,7 +37,7 @@ TEST_F(AppTest, TheDemosBookingRuleRunsThroughTheApplication) {
   EXPECT_EQ(rule->Groups()[0]->TargetMask(), app->Files().MaskAt(1));
   EXPECT_EQ(rule->Groups()[1]->TargetMask(), app->Files().RoleMask(5));
   // The edited-line bookings of the same function keep the rule; its group books no line.
-  app->SetFunctionNumber(1);
+  app->State().SetFunction(1);
   EXPECT_EQ(app->RuleRuns().BookLines(1, false), 0);
   EXPECT_EQ(app->RuleRuns().BookLine(1, false), 0);
   EXPECT_EQ(app->RuleRuns().Booking().Rule(), rule);

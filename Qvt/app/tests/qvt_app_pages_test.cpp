@@ -55,7 +55,7 @@ TEST(PageTable, LevelsFromDplevelDropPagesAboveTheUser) {
     PageApp app(OnePerPage(c.pages));
     app.levels = c.levels;
     app.userLevel = c.user;
-    app.BuildGroupTable();
+    app.Pages().Build();
     EXPECT_EQ(TablePages(app), c.expected) << c.levels << " user " << c.user;
     EXPECT_EQ(app.Pages().Page(0), nullptr);
     EXPECT_EQ(app.Pages().Page(app.Pages().Count() + 1), nullptr);
@@ -65,7 +65,7 @@ TEST(PageTable, LevelsFromDplevelDropPagesAboveTheUser) {
 TEST(PageTable, FindPageSkipsPagesAboveTheUsersLevel) {
   PageApp app(OnePerPage(4));
   app.levels = "1931";
-  app.BuildGroupTable();  // level -1: every page is in the table
+  app.Pages().Build();  // level -1: every page is in the table
   ASSERT_EQ(app.Pages().Count(), 4);
   app.userLevel = 3;     // the user's level drops afterwards
   EXPECT_EQ(app.Pages().Find(kCommandPageDown, 1), 3);
@@ -79,7 +79,7 @@ TEST(PageTable, FindPageSkipsPagesAboveTheUsersLevel) {
 
 TEST(PageTable, ShowPageOutsideTheTableChangesNothing) {
   PageApp app(OnePerPage(2));
-  app.BuildGroupTable();
+  app.Pages().Build();
   app.Pages().Show(1);
   app.Pages().Show(0);
   app.Pages().Show(3);
@@ -96,7 +96,7 @@ class FocusOrder : public ::testing::Test {
   FocusOrder()
       : app_({{{.symbol = "a"}, {.symbol = "b", .skipped = true}, {.symbol = "c"}, {.symbol = "n", .editable = false}},
               {{.symbol = "d", .locked = true}, {.symbol = "e"}, {.symbol = "f"}}}) {
-    app_.BuildGroupTable();
+    app_.Pages().Build();
     app_.Pages().Show(1);
   }
   PageApp app_;
@@ -165,7 +165,7 @@ TEST_F(FocusOrder, HitTestsOnThePageShown) {
 TEST(PageLayout, PagesMoveWithTheirItemsByTheOrigin) {
   PageApp app({{{.symbol = "a"}}});
   app.ItemOf("a")->SetRect(CRect{100, -400, 900, -200});
-  app.BuildGroupTable();
+  app.Pages().Build();
   app.Pages().Layout(CPoint{10, -20});
   EXPECT_EQ(app.ItemOf("a")->GetLeft(), 110);
   EXPECT_EQ(app.ItemOf("a")->GetTop(), -420);

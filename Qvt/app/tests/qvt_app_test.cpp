@@ -55,16 +55,8 @@ using AppPtr = std::unique_ptr<QVTApp, Releaser>;
 // and the texts its script jobs print.
 class RecordingApp : public QVTApp {
  public:
-  using QVTApp::QVTApp;
-  void RunWorkerJob(const WorkerJob& job) override {
-    const char* thread = GetThreadName();
-    QVTApp::RunWorkerJob(job);
-    std::lock_guard lock(mutex_);
-    served.push_back({thread != nullptr ? thread : ""});
-    // The test may go on as soon as it is told: nothing of this object is touched after.
-    std::promise<void>* told = std::exchange(done, nullptr);
-    if (told != nullptr) told->set_value();
-  }
+  explicit RecordingApp(const AppRecord& job) : QVTApp(job) { Links().SetRequests(&recorder_); }
+  ~RecordingApp() override { Links().SetRequests(nullptr); }
   intptr_t Call(int code, void* first, void* second) override {
     if (code == hostcode::kOutput) {
       std::lock_guard lock(mutex_);
@@ -79,6 +71,27 @@ class RecordingApp : public QVTApp {
   std::vector<Served> served;
   std::string printed;
   std::promise<void>* done = nullptr;
+
+ private:
+  // Runs the work it is given, then records the thread that served it.
+  class Recorder final : public ThreadRequestTarget {
+   public:
+    explicit Recorder(RecordingApp& app) : app_(app) {}
+    void OnThreadRequest(int, int, std::intptr_t) override {}
+    void RunWorkerJob(const WorkerJob& job) override {
+      const char* thread = GetThreadName();
+      job();
+      std::lock_guard lock(app_.mutex_);
+      app_.served.push_back({thread != nullptr ? thread : ""});
+      // The test may go on as soon as it is told: nothing of this object is touched after.
+      std::promise<void>* told = std::exchange(app_.done, nullptr);
+      if (told != nullptr) told->set_value();
+    }
+
+   private:
+    RecordingApp& app_;
+  };
+  Recorder recorder_{*this};
 };
 
 // The owner of a test's worker: tells when the worker has left its loop, so the test
@@ -131,7 +144,7 @@ TEST_F(AppTest, OpensTheMaskItsEntryNamesAndLeavesTheCurrentFolder) {
       EXPECT_EQ(c.error, nullptr);
       ASSERT_NE(app->GetMask(), nullptr);
       EXPECT_EQ(app->MaskFile(), c.program[0] == 'X' ? "ART.ms" : c.program);
-      EXPECT_EQ(app->GetAppMode(), kAppModeInitial);
+      EXPECT_EQ(app->State().Mode(), kAppModeInitial);
       EXPECT_EQ(app->DisplayName(), "Belege");
     } catch (const QVTError& error) {
       ASSERT_NE(c.error, nullptr) << error.ErrorText().GetData();
@@ -152,7 +165,7 @@ TEST_F(AppTest, RunsHook58OnOpening59OnClosingAndItsDocumentsTotalsHooks) {
   auto* app = new QVTApp(Entry("BK", "HOOKS.ms"));
   OpenWithoutWindow(*app);
   FakeWindow window;
-  app->SetWindow(&window);
+  app->Links().SetWindow(&window);
   app->OnOpenWindow(&window, true);
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].ask, FakeWindow::Ask::kCreateControls);
@@ -165,8 +178,10 @@ TEST_F(AppTest, RunsHook58OnOpening59OnClosingAndItsDocumentsTotalsHooks) {
   EXPECT_EQ(app->Positions().beleg_summe(), 0);
   EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,34,");
   // A totals hook the mask has answers its result; one it lacks answers -1.
-  EXPECT_EQ(app->OnBelegSummeInit(), 34);
-  EXPECT_EQ(app->OnBelegSummeBegin(), -1);
+  AppTotalsHooks* hooks = app->Positions().TotalsHooks();
+  ASSERT_NE(hooks, nullptr);
+  EXPECT_EQ(hooks->OnBelegSummeInit(), 34);
+  EXPECT_EQ(hooks->OnBelegSummeBegin(), -1);
 
   app->AddRef();  // to read the log after Close gave the opener's use back
   app->Close();
@@ -215,7 +230,7 @@ TEST_F(AppTest, RequestsWithoutWorkerRunAtOnceOrNotAtAll) {
   EXPECT_EQ(boxes_.shown()[0].text, "Makrofunktion \"Fehlt\" nicht gefunden");
 
   bool ran = false;
-  app->PostWork(kRequestWorkerOnly, [&ran] { ran = true; });
+  app->Links().PostWork(kRequestWorkerOnly, [&ran] { ran = true; });
   EXPECT_FALSE(ran);  // dropped: no worker
   EXPECT_EQ(recording.served.size(), 1u);
   AppRecord count{.job = 4, .appName = "BK", .subJob = kMaskFunctionJob, .program = "Zaehle"};
@@ -241,9 +256,9 @@ TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
   auto* worker = new CQVTThread;
   worker->SetName("QVTAPPTEST");
   EndedWorker owner;
-  worker->Link(&owner, app.get(), nullptr);
+  worker->Link(&owner, &app->Links().Requests(), nullptr);
   worker->Start();
-  app->SetWorker(worker);
+  app->Links().SetWorker(worker);
   for (int command : {600, 601, 602}) {
     std::promise<void> done;
     {
@@ -254,7 +269,7 @@ TEST_F(AppTest, AScriptJobRunsMacMainOnTheWorker) {
     done.get_future().wait();
   }
   worker->Post(kStopRequest, 0, 0, 0);
-  app->SetWorker(nullptr);
+  app->Links().SetWorker(nullptr);
   owner.ended.get_future().wait();
   ASSERT_EQ(recording.served.size(), 3u);
   for (const auto& served : recording.served) EXPECT_EQ(served.thread, "QVTAPPTEST");
@@ -287,7 +302,7 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
   // Without a window sub-job 5 does nothing.
   app->MenuJobs().ExecuteMenuJob(2, 501);
   FakeWindow window;
-  app->SetWindow(&window);
+  app->Links().SetWindow(&window);
   struct Case {
     int group;
     int command;
@@ -314,16 +329,16 @@ TEST_F(AppTest, MenuJobsActBySubJob) {
   EXPECT_EQ(window.messages[0].job, app->MenuJobs().Of(2)[1].get());
   for (auto [group, command] : {std::pair{2, 499}, {2, 503}, {6, 801}, {11, 0}, {-2, 0}})
     EXPECT_THROW(app->MenuJobs().ExecuteMenuJob(group, command), std::invalid_argument) << group << " " << command;
-  app->SetWindow(nullptr);
+  app->Links().SetWindow(nullptr);
 }
 
 TEST_F(AppTest, ScriptWindowJobsSelectTheFunctionTheirSubJobCarries) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
   app->MenuJobs().StartMacroJob({.job = 4, .subJob = 250, .program = "P250", .form = "A B"}, nullptr);
-  EXPECT_EQ(app->FunctionNumber(), 0);
+  EXPECT_EQ(app->State().Function(), 0);
   app->MenuJobs().StartMacroJob({.job = 4, .subJob = 351, .program = "P351"}, app.get());
-  EXPECT_EQ(app->FunctionNumber(), 1);
+  EXPECT_EQ(app->State().Function(), 1);
   EXPECT_EQ(app->Parameters().DocumentFunctionName(1), "Rechnung");
   app->MenuJobs().StartMacroJob({.job = 4, .subJob = 499, .program = "P499"}, nullptr);  // no function 49
   EXPECT_EQ(shell_.calls, (std::vector<std::string>{"script P250|P250 A B|none", "script P351|P351 |owner"}));
@@ -334,7 +349,7 @@ TEST_F(AppTest, ScriptWindowJobsSelectTheFunctionTheirSubJobCarries) {
 
 TEST_F(AppTest, AChainTakesTheSelectionDataAlong) {
   AppPtr app(new QVTApp(Entry("BK", "")));
-  app->SetMainFrame(&frame_);
+  app->Links().SetMainFrame(&frame_);
   auto selection = std::make_unique<CQVTMemFile>();
   CQVTMemFile* handedOn = selection.get();
   app->Selection().Set(std::move(selection));
@@ -400,7 +415,7 @@ TEST_F(AppTest, AUsersOwnFormComesFirst) {
 TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
-  app->SetChanged(true);
+  app->State().SetChanged(true);
   app->Closing().SetDocumentChangeMode(true);
   EXPECT_EQ(app->CanClose(1), 0);
   EXPECT_TRUE(boxes_.shown().empty());
@@ -408,10 +423,10 @@ TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].text, kTextNoCancelInChange);
   app->Closing().SetDocumentChangeMode(false);
-  app->SetAppMode(1);
+  app->State().SetMode(1);
   EXPECT_EQ(app->CanClose(0), 1);  // key entry: nothing to lose
-  app->SetAppMode(2);
-  app->SetChanged(false);
+  app->State().SetMode(2);
+  app->State().SetChanged(false);
   EXPECT_EQ(app->CanClose(0), 1);
   EXPECT_EQ(boxes_.shown().size(), 1u);
 
@@ -419,7 +434,7 @@ TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   DField* cancelEdit = app->Parameters().FileParameter("dpcanceledit");
   ASSERT_NE(cancelEdit, nullptr);
   cancelEdit->Copy("1");
-  app->SetChanged(true);
+  app->State().SetChanged(true);
   EXPECT_EQ(app->CanClose(1), 0);  // quiet: kept
   ScriptedMessageBoxes answers({kIdNo, kIdYes});
   EXPECT_EQ(app->CanClose(0), 0);
@@ -440,9 +455,9 @@ TEST_F(AppTest, ClosingEverythingAsksTheApplicationThroughItsClosingPart) {
   AppPtr app(new QVTApp(Entry("BK", "")));
   OpenWithoutWindow(*app);
   FakeWindow window;
-  app->SetWindow(&window);
-  app->SetAppMode(2);
-  app->SetChanged(true);
+  app->Links().SetWindow(&window);
+  app->State().SetMode(2);
+  app->State().SetChanged(true);
   app->Parameters().FileParameter("dpcanceledit")->Copy("1");
   {
     ScriptedMessageBoxes answers({kIdNo});
@@ -457,7 +472,7 @@ TEST_F(AppTest, ClosingEverythingAsksTheApplicationThroughItsClosingPart) {
   EXPECT_EQ(window.closes, 1);
   EXPECT_EQ(app->CanClose(0), 1);
   EXPECT_EQ(answers.shown().size(), 1u);
-  app->SetWindow(nullptr);
+  app->Links().SetWindow(nullptr);
 }
 
 }  // namespace

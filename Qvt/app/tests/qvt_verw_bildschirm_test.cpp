@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Qvt/app/field_codes.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw_bildschirm.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/fields/dfield.h"
@@ -67,7 +68,7 @@ class ScreenMaintenance : public AppTest {
     verw_.reset(new FullAccessScreen(AppRecord{.job = 1, .appName = "BK", .subJob = 31, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     for (int n = 1; n <= 5; ++n) {
@@ -83,16 +84,16 @@ class ScreenMaintenance : public AppTest {
       ASSERT_EQ(main_->Read(1, main_->FieldLink("bknr"), 0), 0);
       links_.push_back(main_->GetCurrent());
     }
-    verw_->SetWindow(&window_);
+    verw_->Links().SetWindow(&window_);
     verw_->RestartEntry(1, 0);
     run_ = std::make_shared<StandInRun>(window_);
     verw_->StartScreenReport(run_, nullptr);
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   }
   void TearDown() override {
     if (verw_ != nullptr) {
       verw_->CloseAll();
-      verw_->SetWindow(nullptr);
+      verw_->Links().SetWindow(nullptr);
       verw_.reset();
     }
   }
@@ -139,10 +140,10 @@ TEST_F(ScreenMaintenance, ASaveGoesOnInTheDirectionOfTheLastStep) {
   EXPECT_EQ(run_->Codes(), std::vector<int>{screencode::kPrevious});
   Show(2);
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Set("bkname", "Rueckwaerts");
   Command(verwcmd::kStore);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   // The window is told 155 again, which comes back and steps the run backward.
   ASSERT_EQ(TakePostedCommands(), std::vector<int>{verwcmd::kPrevious});
   Command(verwcmd::kPrevious);
@@ -209,7 +210,7 @@ TEST_F(ScreenMaintenance, EscapeTellsTheRunBeforeTheWindowCloses) {
   EXPECT_FALSE(verw_->HasScreenRun());
   // Closing and destroying tell it nothing more.
   verw_->CloseAll();
-  verw_->SetWindow(nullptr);
+  verw_->Links().SetWindow(nullptr);
   verw_.reset();
   EXPECT_EQ(run_->told.size(), 1u);
 }
@@ -220,14 +221,14 @@ TEST_F(ScreenMaintenance, ARunThatEndsFirstClosesTheWindowAndIsNotToldAgain) {
   EXPECT_EQ(window_.closes, 1);
   EXPECT_FALSE(verw_->HasScreenRun());
   verw_->CloseAll();
-  verw_->SetWindow(nullptr);
+  verw_->Links().SetWindow(nullptr);
   verw_.reset();
   EXPECT_TRUE(run_->told.empty());
 }
 
 TEST_F(ScreenMaintenance, ARemainingRunIsToldWhenTheMaintenanceGoes) {
   verw_->CloseAll();
-  verw_->SetWindow(nullptr);
+  verw_->Links().SetWindow(nullptr);
   verw_.reset();
   EXPECT_EQ(run_->Codes(), std::vector<int>{screencode::kClose});
 }

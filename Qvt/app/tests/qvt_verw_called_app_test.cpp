@@ -80,10 +80,10 @@ class CalledApplication : public AppTest {
     other_->Create(9, false);
     ASSERT_TRUE(other_->OpenApp("BK", false));
     frame_.opens = other_.get();
-    caller_->SetMainFrame(&frame_);
+    caller_->Links().SetMainFrame(&frame_);
   }
   void TearDown() override {
-    if (caller_ != nullptr) caller_->SetMainFrame(nullptr);
+    if (caller_ != nullptr) caller_->Links().SetMainFrame(nullptr);
     caller_.reset();
     other_.reset();
   }
@@ -173,7 +173,7 @@ class DeferringWindow : public apptest::FakeWindow {
 TEST_F(CalledApplication, TheIdleOfferCarriesOutTheDeferredRefreshesOfAMaskWindow) {
   constexpr int kIdle = 2026;
   DeferringWindow window;
-  caller_->SetWindow(&window);
+  caller_->Links().SetWindow(&window);
   EXPECT_EQ(caller_->Call(kIdle, nullptr, nullptr), 1);
   window.waiting = false;
   EXPECT_EQ(caller_->Call(kIdle, nullptr, nullptr), 0);
@@ -186,7 +186,7 @@ TEST_F(CalledApplication, TheIdleOfferCarriesOutTheDeferredRefreshesOfAMaskWindo
   EXPECT_EQ(caller_->Call(kIdle, nullptr, nullptr), 0);
   EXPECT_EQ(window.flushes, 2);
   caller_->Closing().SetConfirmed(false);
-  caller_->SetWindow(nullptr);
+  caller_->Links().SetWindow(nullptr);
 }
 
 }  // namespace calledapp

@@ -47,8 +47,8 @@ TEST_P(LinkReads, AChosenLinkThatNamesNoRecordIsIgnored) {
   ASSERT_GT(link, 0);
   main->UnLockCurrent();
   apptest::FakeWindow window;
-  verw->SetWindow(&window);
-  verw->SetAppMode(verwmode::kKeyEntry);
+  verw->Links().SetWindow(&window);
+  verw->State().SetMode(verwmode::kKeyEntry);
 
   // Behind the table's end (a link from before the table was rebuilt), off a slot and
   // before the first (another table's link).
@@ -62,7 +62,7 @@ TEST_P(LinkReads, AChosenLinkThatNamesNoRecordIsIgnored) {
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].ask, FakeWindow::Ask::kKeyCommand);
   EXPECT_STREQ(main->FieldLink("bkname")->GetData(), "Meierhof");
-  verw->SetWindow(nullptr);
+  verw->Links().SetWindow(nullptr);
   verw->CloseAll();
 }
 

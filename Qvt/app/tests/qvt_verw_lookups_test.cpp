@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/script_seams.h"
@@ -87,7 +88,7 @@ class FieldLookups : public AppTest {
     verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     for (int n = 1; n <= 3; ++n) {
@@ -207,7 +208,7 @@ TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey
   std::unique_ptr<QVTVerw, LookupReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
   StartingFrame frame;
   frame.target = other.get();
-  verw_->SetMainFrame(&frame);
+  verw_->Links().SetMainFrame(&frame);
   CPrintEdit edit;
   edit.SetLinkedField(&ref_);
   CPrintButton button;
@@ -224,7 +225,7 @@ TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey
   verw_->Lookups().OnButton(&button);
   ASSERT_EQ(frame.codes.size(), 2u);
   EXPECT_EQ(frame.keyText, "<none>");  // an empty field hands no key
-  verw_->SetMainFrame(nullptr);
+  verw_->Links().SetMainFrame(nullptr);
 }
 
 // A window whose focus is the field that took a chosen record.
@@ -255,8 +256,8 @@ TEST_F(FieldLookups, AChosenRecordsKeyGoesIntoTheFocusedField) {
   apptest::FakeControl control(&item);
   ChoosingWindow window;
   window.focus = &control;
-  verw_->SetWindow(&window);
-  verw_->SetAppMode(verwmode::kChange);
+  verw_->Links().SetWindow(&window);
+  verw_->State().SetMode(verwmode::kChange);
   SetRef("B-77");
   EXPECT_EQ(verw_->Call(verwcmd::kOk, new std::int64_t(links_[1]), nullptr), 1);
   EXPECT_EQ(Ref(), Number(2));
@@ -271,7 +272,7 @@ TEST_F(FieldLookups, AChosenRecordsKeyGoesIntoTheFocusedField) {
   // A link beyond the table's end (the table was rebuilt meanwhile) is no record either.
   EXPECT_EQ(verw_->Call(verwcmd::kOk, new std::int64_t(links_[2] * 64), nullptr), 1);
   EXPECT_EQ(Ref(), Number(2));
-  verw_->SetWindow(nullptr);
+  verw_->Links().SetWindow(nullptr);
 }
 
 }  // namespace

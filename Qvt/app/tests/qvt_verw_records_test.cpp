@@ -11,6 +11,7 @@
 
 #include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/app/tests/app_fixture.h"
@@ -54,7 +55,7 @@ class RecordEntry : public AppTest {
     verw_.reset(new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     for (int n = 1; n <= 10; ++n) {
@@ -65,7 +66,7 @@ class RecordEntry : public AppTest {
       ASSERT_EQ(main_->Write(), 0);
     }
     verw_->RestartEntry(1, 0);
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   }
   void TearDown() override {
     verw_->CloseAll();
@@ -98,7 +99,7 @@ TEST_F(RecordEntry, ReadByKeyAndBrowse) {
   Command(verwcmd::kPrevious);
   Command(verwcmd::kPrevious);
   EXPECT_EQ(Get("bknr"), Number(2));
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
 }
 
 TEST_F(RecordEntry, BrowsingWithoutARecordBeeps) {
@@ -114,12 +115,12 @@ TEST_F(RecordEntry, AKeyNotFoundOnTheFirstPathAllowsFreeEntry) {
   Command(verwcmd::kEnter);
   EXPECT_EQ(verw_->Record().status, 1);
   EXPECT_EQ(Get("bknr"), "B-9999");  // the typed key stays
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   Command(verwcmd::kNewRecord);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Set("bkname", "Neu");
   Command(verwcmd::kStore);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(verw_->Record().status, 2);  // read again after the save
   main_->clearbuf();
   Set("bknr", "B-9999");
@@ -131,7 +132,7 @@ TEST_F(RecordEntry, ANewRecordWithoutItsKeyIsRefusedAndKeptForTheKey) {
   Command(verwcmd::kEnter);  // nothing typed: free entry
   ASSERT_EQ(verw_->Record().status, 1);
   Command(verwcmd::kNewRecord);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Set("bkname", "Ohne Nummer");
   {
     ScriptedMessageBoxes boxes({kIdOk});
@@ -140,11 +141,11 @@ TEST_F(RecordEntry, ANewRecordWithoutItsKeyIsRefusedAndKeptForTheKey) {
     EXPECT_NE(boxes.shown()[0].text.find("Schl\xFCssel"), std::string::npos) << boxes.shown()[0].text;
   }
   // Nothing stored; the entry goes on with what was typed.
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   EXPECT_EQ(Get("bkname"), "Ohne Nummer");
   Set("bknr", "B-0200");
   Command(verwcmd::kStore);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(verw_->Record().status, 2);
 }
 
@@ -153,11 +154,11 @@ TEST_F(RecordEntry, ChangeSaveAndDelete) {
   Command(verwcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 2);
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   EXPECT_EQ(verw_->Record().lockState, 0);
   Set("bkname", "Geaendert");
   Command(verwcmd::kStore);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   main_->clearbuf();
   Set("bknr", Number(5));
   Command(verwcmd::kEnter);
@@ -170,7 +171,7 @@ TEST_F(RecordEntry, ChangeSaveAndDelete) {
   Command(verwcmd::kNewRecord);
   Set("bknr", Number(6));
   Command(verwcmd::kStore);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);  // the mode stays
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);  // the mode stays
   EXPECT_EQ(shell_.messages, std::vector<int>{57});
   Command(verwcmd::kEscape);
 
@@ -199,12 +200,12 @@ TEST_F(RecordEntry, AChangedKeyWithoutFullAccessIsNotSaved) {
   Set("bknr", Number(5));
   Command(verwcmd::kEnter);
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Set("bknr", "B-0055");
   const int beeps = shell_.beeps;
   Command(verwcmd::kStore);
   EXPECT_EQ(shell_.beeps, beeps + 1);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Command(verwcmd::kEscape);
   main_->clearbuf();
   Set("bknr", "B-0055");
@@ -217,7 +218,7 @@ TEST_F(RecordEntry, EntryForAScriptWritesANewRecordForTheCaller) {
       new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
   verw_->StartErfassen(1, nullptr, caller.get(), nullptr, nullptr);
   verw_->Waiting().Expect();
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kScriptEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kScriptEntry);
   main_->clearbuf();
   Set("bknr", Number(4));  // taken: refused, nothing written
   {
@@ -253,10 +254,10 @@ TEST_F(RecordEntry, ADuplicateKeyIsReadAgainAsTheRecordShown) {
   Command(verwcmd::kEnter);  // the same key again: the record shown, not the first
   EXPECT_EQ(Get("bkname"), "Kunde 3 Zweit");
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Set("bkname", "Kunde 3 Neu");
   Command(verwcmd::kStore);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(main_->GetCurrent(), duplicate);
   EXPECT_EQ(Get("bkname"), "Kunde 3 Neu");
   Command(verwcmd::kPrevious);
@@ -282,9 +283,9 @@ TEST_F(RecordEntry, PrintingLeavesTheRecordFormToThePrint) {
   EXPECT_EQ(shell_.beeps, beeps + 3);  // each print ends with the beep
   // Printing from the entry of a change keeps the change going.
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Command(verwcmd::kPrint);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   EXPECT_EQ(shell_.calls.back(), "print 0 0");
 }
 
@@ -319,7 +320,7 @@ class AutomaticKey : public AppTest {
     verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "KD", .subJob = 1, .program = "KD.ms", .name = "Kunden"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("KD", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     verw_->OnOpenWindow(nullptr, false);  // binds the mask's hooks
     main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
@@ -341,11 +342,11 @@ class AutomaticKey : public AppTest {
     Command(verwcmd::kEnter);  // the empty key is not there: free entry
     EXPECT_EQ(verw_->Record().status, 1);
     Command(verwcmd::kNewRecord);
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+    EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
     EXPECT_EQ(Get("kdnr").substr(0, 5), "AUTOM");
     main_->FieldLink("kdname")->Copy(name);
     Command(verwcmd::kStore);
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
     EXPECT_EQ(verw_->Record().status, 2);
     EXPECT_EQ(Get("kdname"), name);
     return Get("kdnr");
@@ -362,18 +363,18 @@ TEST_F(AutomaticKey, ARefusedSaveKeepsItsNumberForTheNextTry) {
   main_->clearbuf();
   Command(verwcmd::kEnter);
   Command(verwcmd::kNewRecord);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   main_->FieldLink("kdname")->Copy("nein");
   {
     ScriptedMessageBoxes boxes({kIdOk});  // "Speichern nicht möglich !"
     Command(verwcmd::kStore);
     EXPECT_EQ(boxes.shown().size(), 1u);
   }
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   EXPECT_EQ(Get("kdnr"), "102");
   main_->FieldLink("kdname")->Copy("Zweiter");
   Command(verwcmd::kStore);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(Get("kdnr"), "102");
   EXPECT_EQ(EnterNew("Dritter"), "103");
 }
@@ -463,7 +464,7 @@ TEST_F(RecordEntry, ARecordLockedByAnotherProcessIsNotChanged) {
     Command(verwcmd::kChange);
     EXPECT_EQ(ui.dialogs, 1);
     EXPECT_GE(shell_.beeps, beeps + 1);
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);  // the record stays shown
+    EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);  // the record stays shown
     EXPECT_EQ(verw_->Record().status, 2);
 
     holder->CloseInput();
@@ -471,7 +472,7 @@ TEST_F(RecordEntry, ARecordLockedByAnotherProcessIsNotChanged) {
     EXPECT_EQ(holder->ExitCode(), 0);
   }
   Command(verwcmd::kChange);  // released: the change starts
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   EXPECT_EQ(verw_->Record().lockState, 0);
   verw_->SetBaseWindow(nullptr);
 }
@@ -519,7 +520,7 @@ TEST_F(RecordEntry, TheInfoListOverTheKeyShowsTheRecordChosen) {
   EXPECT_EQ(Get("bknr"), Number(7));
   EXPECT_EQ(Get("bkname"), "Kunde 7");
   EXPECT_EQ(verw_->Record().status, 2);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(shell_.beeps, beeps);
   Command(verwcmd::kNext);  // browsing goes on from the record chosen
   EXPECT_EQ(Get("bknr"), Number(8));
@@ -548,20 +549,20 @@ TEST_F(RecordEntry, TheKeyFilesMaintenanceStartsForThisOneWithTheKeyEntered) {
       new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
   picker->Create(9, false);
   ASSERT_TRUE(picker->OpenApp("BK", false));
-  picker->BuildGroupTable();
+  picker->Pages().Build();
   KeyFileFrame frame;
   frame.opens = picker.get();
-  verw_->SetMainFrame(&frame);
+  verw_->Links().SetMainFrame(&frame);
   Set("bknr", Number(4));
   Command(verwcmd::kMaintainKeyFile);
   EXPECT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
   EXPECT_EQ(picker->Record().callerApp, verw_.get());  // the record picked comes back here
   EXPECT_EQ(picker->ResultCode(), 1);
-  EXPECT_EQ(picker->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(picker->State().Mode(), verwmode::kKeyEntry);
   const std::string key = picker->Files().MaskAt(1)->FieldLink("bknr")->GetData();
   EXPECT_EQ(key.substr(0, key.find_last_not_of(' ') + 1), Number(4));  // the key to read there
   picker->CloseAll();
-  verw_->SetMainFrame(nullptr);
+  verw_->Links().SetMainFrame(nullptr);
 }
 
 }  // namespace
@@ -597,7 +598,7 @@ class OrderNumbers : public AppTest {
     verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
     verw_->RestartEntry(1, 0);
@@ -629,11 +630,11 @@ class OrderNumbers : public AppTest {
     main_->FieldLink("bknr")->Copy(number);
     verw_->OnFunctionKey(0, verwcmd::kEnter);  // not there: free entry
     verw_->OnFunctionKey(0, verwcmd::kNewRecord);
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+    EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
     main_->FieldLink("bkgruppe")->Copy(group);
     main_->FieldLink("bkauftrag")->Copy(order);
     verw_->OnFunctionKey(0, verwcmd::kStore);
-    return verw_->GetAppMode() == verwmode::kKeyEntry;
+    return verw_->State().Mode() == verwmode::kKeyEntry;
   }
   std::string StoredCounter(const char* group) {
     QVTMask counters(0, nullptr);

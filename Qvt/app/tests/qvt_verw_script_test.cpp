@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Qvt/app/maintenance_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/app/tests/page_fixture.h"
@@ -64,8 +65,8 @@ class ScriptVerw : public QVTVerw {
     group->AddItem(std::move(item));
     mask->AddGroup(std::move(group));
     SetMask(std::move(mask));
-    BuildGroupTable();
-    SetWindow(&shown);
+    Pages().Build();
+    Links().SetWindow(&shown);
   }
   std::int32_t UserLevel() const override { return -1; }
   MainMaskRights MainRights() const override { return {}; }
@@ -78,7 +79,7 @@ class ScriptVerw : public QVTVerw {
     return true;
   }
   int StartKeyEditorFor(const CString& application, bool wait) override {
-    keyEditorCalls.push_back({application, wait, GetAppMode()});
+    keyEditorCalls.push_back({application, wait, State().Mode()});
     return recordKeyEditor ? 1 : QVTVerw::StartKeyEditorFor(application, wait);
   }
   bool recordKeyEditor = true;
@@ -95,7 +96,7 @@ class ScriptVerw : public QVTVerw {
   std::int64_t link = 4711;
 
  protected:
-  ~ScriptVerw() override { SetWindow(nullptr); }
+  ~ScriptVerw() override { Links().SetWindow(nullptr); }
   void ResetRecords() override {}
 
  private:
@@ -134,7 +135,7 @@ class VerwScriptTest : public ::testing::Test {
  protected:
   VerwScriptTest() : caller_(new ScriptVerw()), sub_(new ScriptVerw()) {
     frame_.opens = sub_.get();
-    caller_->SetMainFrame(&frame_);
+    caller_->Links().SetMainFrame(&frame_);
   }
   // The sub-maintenance's window goes, as the GUI side closes it.
   void CloseSubWindow() {
@@ -173,14 +174,14 @@ TEST_F(VerwScriptTest, TheChosenRecordComesBackToTheWaitingScript) {
     return answer;
   });
   started.wait();
-  modeWhileWaiting = caller_->GetAppMode();
+  modeWhileWaiting = caller_->State().Mode();
   EXPECT_EQ(modeWhileWaiting, verwmode::kWaitMaintenance);
-  EXPECT_EQ(sub_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(sub_->State().Mode(), verwmode::kKeyEntry);
   sub_->Record().status = 2;  // the user found a record
   sub_->OnFunctionKey(0, verwcmd::kOk);
   CloseSubWindow();
   EXPECT_EQ(script.get(), 0);
-  EXPECT_NE(caller_->GetAppMode(), verwmode::kWaitMaintenance);
+  EXPECT_NE(caller_->State().Mode(), verwmode::kWaitMaintenance);
   ASSERT_EQ(caller_->RecordLinks().Count(), 1);
   EXPECT_EQ(*caller_->RecordLinks().Pop(), 4711);
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(sub), 0);
@@ -191,7 +192,7 @@ TEST_F(VerwScriptTest, EscapeLeavesNoRecordAndGetAnswersNothingChosen) {
   auto started = frame_.started.get_future();
   auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer()->DVAppVerwErfassen(sub); });
   started.wait();
-  EXPECT_EQ(sub_->GetAppMode(), verwmode::kScriptEntry);
+  EXPECT_EQ(sub_->State().Mode(), verwmode::kScriptEntry);
   sub_->OnFunctionKey(0, verwcmd::kEscape);
   CloseSubWindow();
   EXPECT_EQ(script.get(), 0);
@@ -254,18 +255,18 @@ TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty)
     frame_.opens = editor.get();
     frame_.started = std::promise<void>();
     caller_->RecordLinks().Clear();
-    caller_->SetAppMode(verwmode::kLines);
+    caller_->State().SetMode(verwmode::kLines);
     auto started = frame_.started.get_future();
     auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer()->DVAppKeyEditor(Script("KUNDEN"), 0); });
     started.wait();
-    EXPECT_EQ(editor->GetAppMode(), verwmode::kKeyEditor);
+    EXPECT_EQ(editor->State().Mode(), verwmode::kKeyEditor);
     EXPECT_FALSE(caller_->shown.enabled);
     editor->Record().status = 2;  // the user found a record
     editor->OnFunctionKey(0, c.command);
     editor->AddRef();  // the editor's window goes
     editor->Close();
     EXPECT_EQ(script.get(), 1) << c.command;
-    EXPECT_EQ(caller_->GetAppMode(), verwmode::kLines);
+    EXPECT_EQ(caller_->State().Mode(), verwmode::kLines);
     EXPECT_TRUE(caller_->shown.enabled);
     EXPECT_EQ(editor->shown.closes, 1) << c.command;  // closed itself; the release adds none
     ASSERT_EQ(caller_->RecordLinks().Count(), c.links) << c.command;
@@ -302,7 +303,7 @@ TEST(VerwCallbacks, AClickIntoAKeyFieldDuringKeyEntrySwitchesTheKeyPath) {
   for (Case& c : cases) {
     VerwPtr fresh(new ScriptVerw());
     DBFieldBase* field = c.field != nullptr ? c.field : fresh->KeyField();
-    fresh->SetAppMode(c.mode);
+    fresh->State().SetMode(c.mode);
     fresh->Call(2002, field, nullptr);
     EXPECT_EQ(fresh->shown.keyEntries, c.shown) << c.mode;
     EXPECT_EQ(fresh->Record().keyNumber, c.shown.empty() ? 0 : 2) << c.mode;
@@ -314,11 +315,11 @@ TEST(VerwCallbacks, FunctionTabsRestartOnlyForAnotherFunction) {
   verw->RestartEntry(1, 0);
   const int runs = verw->SelectFunctionRuns();
   const std::int32_t kind = verw->AppKind();
-  const int function = verw->FunctionNumber();
+  const int function = verw->State().Function();
   // The tab shown: nothing is posted.
   EXPECT_EQ(verw->Call(4136 + kind, reinterpret_cast<void*>(static_cast<std::intptr_t>(function)), nullptr), 1);
   EXPECT_EQ(verw->SelectFunctionRuns(), runs);
-  EXPECT_EQ(verw->FunctionNumber(), function);
+  EXPECT_EQ(verw->State().Function(), function);
   // Another function of kind 3 restarts there.
   EXPECT_EQ(verw->Call(kTabJob, reinterpret_cast<void*>(std::intptr_t{3}), nullptr), 1);
   EXPECT_EQ(verw->AppKind(), 3);
@@ -338,7 +339,7 @@ TEST(VerwCallbacks, AChosenRecordThatCannotBeReadIsIgnoredInEveryModeAndTheScrip
     VerwPtr verw(new ScriptVerw());
     apptest::FakeControl focus(nullptr);
     verw->shown.focus = &focus;
-    verw->SetAppMode(mode);
+    verw->State().SetMode(mode);
     verw->Waiting().Expect();
     auto waited = std::async(std::launch::async, [&] { return verw->Waiting().Wait(); });
     EXPECT_EQ(verw->Call(verwcmd::kOk, new std::int64_t(5), nullptr), 1);
@@ -430,25 +431,25 @@ TEST(VerwScriptLabels, SetFunctionkeyLabelsRowsOneHundredToTwoHundredNine) {
 TEST(VerwScriptKeyEditor, OnlyALineItemOpensTheKeyEditor) {
   VerwPtr verw(new ScriptVerw());
   for (std::int32_t mode : {verwmode::kKeyEntry, verwmode::kDocument, verwmode::kLineField}) {
-    verw->SetAppMode(mode);
+    verw->State().SetMode(mode);
     EXPECT_EQ(verw->ScriptServer()->DVAppKeyEditor(Script("ARTIKEL"), 0), 0) << mode;
   }
   EXPECT_TRUE(verw->keyEditorCalls.empty());
-  verw->SetAppMode(verwmode::kLines);
+  verw->State().SetMode(verwmode::kLines);
   EXPECT_EQ(verw->ScriptServer()->DVAppKeyEditor(Script("ARTIKEL"), 7), 1);
   ASSERT_EQ(verw->keyEditorCalls.size(), 1U);
   EXPECT_EQ(verw->keyEditorCalls[0].application, CString("ARTIKEL"));
   EXPECT_TRUE(verw->keyEditorCalls[0].wait);
   EXPECT_EQ(verw->keyEditorCalls[0].mode, verwmode::kWaitKeyEditor);
-  EXPECT_EQ(verw->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(verw->State().Mode(), verwmode::kLines);
 }
 
 TEST(VerwScriptState, EditorStateAndInfoListShortcut) {
   VerwPtr verw(new ScriptVerw());
-  verw->SetAppMode(verwmode::kKeyEntry);
+  verw->State().SetMode(verwmode::kKeyEntry);
   EXPECT_EQ(verw->ScriptServer()->DVAppIsBaseEditor(), 1);
   EXPECT_EQ(verw->ScriptServer()->DVAppIsBaseKeyRequest(), 1);
-  verw->SetAppMode(verwmode::kLines);
+  verw->State().SetMode(verwmode::kLines);
   EXPECT_EQ(verw->ScriptServer()->DVAppIsBaseEditor(), 0);
   EXPECT_EQ(verw->ScriptServer()->DVAppIsBaseKeyRequest(), 0);
 

@@ -114,11 +114,11 @@ struct VerwReleaser {
 class VerwTest : public ::testing::Test {
  protected:
   VerwTest() : verw_(new TestVerw()) {
-    verw_->SetWindow(&window_);
+    verw_->Links().SetWindow(&window_);
     previous_ = SetRunningAppShell(&shell_);
   }
   ~VerwTest() override {
-    verw_->SetWindow(nullptr);
+    verw_->Links().SetWindow(nullptr);
     SetRunningAppShell(previous_);
   }
 
@@ -171,10 +171,10 @@ TEST_F(VerwTest, FunctionKeysPerStateKindAndRights) {
 }
 
 TEST_F(VerwTest, FirstRestartSelectsTheFunctionAndShowsKeyEntry) {
-  EXPECT_EQ(verw_->FunctionNumber(), -1);
+  EXPECT_EQ(verw_->State().Function(), -1);
   verw_->RestartEntry(1, 0);
   EXPECT_EQ(verw_->SelectFunctionRuns(), 1);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(window_.status, kTextStatusQuery);
   EXPECT_EQ(window_.title, "Kunden/Verwaltung");
   EXPECT_EQ(window_.keyEntries, 1);
@@ -196,14 +196,14 @@ TEST_F(VerwTest, JobRecordsChooseKindAndFunction) {
     verw->MenuJobs().Add(AppRecord{.job = c.group, .appName = "BK", .subJob = c.subJob});
     verw->RestartEntry(1, 0);
     EXPECT_EQ(verw->AppKind(), c.kind) << c.group << "/" << c.subJob;
-    EXPECT_EQ(verw->FunctionNumber(), c.function) << c.group << "/" << c.subJob;
+    EXPECT_EQ(verw->State().Function(), c.function) << c.group << "/" << c.subJob;
   }
 }
 
 TEST_F(VerwTest, StartVerwaltenOnAMaskWithoutKeyGoesStraightToChange) {
   verw_->rights.kind = 1;
   verw_->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kChange);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kChange);
   EXPECT_EQ(window_.status, kTextStatusChange);
   EXPECT_FALSE(window_.tabs);
   EXPECT_EQ(window_.shownPage, 1);
@@ -211,7 +211,7 @@ TEST_F(VerwTest, StartVerwaltenOnAMaskWithoutKeyGoesStraightToChange) {
 
   std::unique_ptr<TestVerw, VerwReleaser> keyed(new TestVerw());
   keyed->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);  // a mask with keys
-  EXPECT_EQ(keyed->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(keyed->State().Mode(), verwmode::kKeyEntry);
 }
 
 TEST_F(VerwTest, EscapeInKeyEntryWithoutCallerRestarts) {
@@ -219,7 +219,7 @@ TEST_F(VerwTest, EscapeInKeyEntryWithoutCallerRestarts) {
   const int resets = verw_->resets;
   EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kEscape));
   EXPECT_EQ(verw_->resets, resets + 1);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(window_.closes, 0);
   verw_->SetCloseWithoutAsking(true);
   verw_->OnFunctionKey(0, verwcmd::kEscape);
@@ -228,24 +228,24 @@ TEST_F(VerwTest, EscapeInKeyEntryWithoutCallerRestarts) {
 
 TEST_F(VerwTest, ModeDispatch) {
   verw_->RestartEntry(1, 0);
-  verw_->SetAppMode(verwmode::kReserved);
+  verw_->State().SetMode(verwmode::kReserved);
   EXPECT_FALSE(verw_->OnFunctionKey(0, 162));  // mode 18 answers 0
   EXPECT_EQ(window_.redraws, 1);  // the line window redraws
   for (std::int32_t mode : {0, 13, 19, 20}) {
-    verw_->SetAppMode(mode);
+    verw_->State().SetMode(mode);
     const int beeps = shell_.beeps;
     EXPECT_FALSE(verw_->OnFunctionKey(0, 162)) << mode;
     EXPECT_EQ(shell_.beeps, beeps) << mode;
   }
-  verw_->SetAppMode(verwmode::kKeyEntry);
+  verw_->State().SetMode(verwmode::kKeyEntry);
   const int beeps = shell_.beeps;
   EXPECT_TRUE(verw_->OnFunctionKey(0, 162));  // not taken yet: the warning beep
   EXPECT_EQ(shell_.beeps, beeps + 1);
-  verw_->SetAppMode(verwmode::kLineMenu);
+  verw_->State().SetMode(verwmode::kLineMenu);
   for (int command : {139, 142, 198, 201, 202, 203}) {
-    verw_->SetAppMode(verwmode::kLineMenu);
+    verw_->State().SetMode(verwmode::kLineMenu);
     EXPECT_TRUE(verw_->OnWindowCommand(command, 0));
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines) << command;
+    EXPECT_EQ(verw_->State().Mode(), verwmode::kLines) << command;
   }
 }
 
@@ -298,7 +298,7 @@ TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
                                    reinterpret_cast<std::intptr_t>(static_cast<AppWindowLink*>(&callerWindow)), 0};
   ASSERT_TRUE(RunMaintenanceStart(2221, verw_.get(), values));
   EXPECT_FALSE(callerWindow.enabled);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   verw_->Record().status = 2;  // a record was read
   verw_->FkeyInit(1);
   EXPECT_EQ(window_.bar.back(), verwcmd::kOk);
@@ -346,7 +346,7 @@ TEST_F(VerwTest, ThePageCheckFillsEmptyDatesWithTheWorkingDate) {
   char saved[sizeof da];
   std::memcpy(saved, da, sizeof da);
   std::strcpy(da, "15.12.2026");
-  verw_->SetAppMode(verwmode::kDataEntry);
+  verw_->State().SetMode(verwmode::kDataEntry);
   EXPECT_EQ(verw_->Fields().CheckPages(0, verwcmd::kStore), 1);  // all passed: the store goes on
   EXPECT_STREQ(empty->GetData(), "15.12.2026");
   EXPECT_STREQ(entered->GetData(), "01.02.2026");
@@ -359,7 +359,7 @@ TEST_F(VerwTest, ThePageCheckFillsEmptyDatesWithTheWorkingDate) {
 
 TEST_F(VerwTest, FieldCommandsOfDataEntry) {
   verw_->RestartEntry(1, 0);
-  verw_->SetAppMode(verwmode::kDataEntry);
+  verw_->State().SetMode(verwmode::kDataEntry);
   const int beeps = shell_.beeps;
   window_.focus = verw_->Control(0);
   EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kEnter));  // Enter moves on like Tab
@@ -368,7 +368,7 @@ TEST_F(VerwTest, FieldCommandsOfDataEntry) {
   verw_->Pages().Show(2);
   EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kStore));  // checked, then not saved yet
   EXPECT_EQ(shell_.beeps, beeps + 1);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
 }
 
 // A worker that is never started: what is posted stays queued.
@@ -384,7 +384,7 @@ TEST_F(VerwTest, TextLinesAreServedOnceAndFreedWhenTheMaintenanceCloses) {
   EXPECT_EQ(verw_->Lines().OwnedTextCount(), 0);
 
   IdleWorker worker;
-  verw_->SetWorker(&worker);
+  verw_->Links().SetWorker(&worker);
   verw_->Lines().PostTextLines("noch offen");
   EXPECT_EQ(verw_->Lines().OwnedTextCount(), 1);
   verw_->AddRef();  // the window's use
@@ -393,7 +393,7 @@ TEST_F(VerwTest, TextLinesAreServedOnceAndFreedWhenTheMaintenanceCloses) {
   // Served late, it finds nothing to use.
   verw_->OnThreadRequest(verwreq::kTextLines, 0, 1);
   EXPECT_EQ(verw_->inserted.size(), 1u);
-  verw_->SetWorker(nullptr);
+  verw_->Links().SetWorker(nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "Dvclib/entry/dx_output.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/frames/job_menus.h"
 #include "Qvt/frames/tests/host_fixture.h"
@@ -127,7 +128,7 @@ TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
   running->Create(9, false);
   running->SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(running->OpenApp("BK", false));
-  running->BuildGroupTable();
+  running->Pages().Build();
   running->MenuJobs().Load("BK");
   running->AddRef();  // to read the hook log after the window has gone
   auto* app = new ScriptedWindowApp(running);
@@ -160,7 +161,7 @@ TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
   // The menu job posts 4111 to the window, which asks the worker to call the function.
   ASSERT_TRUE(host->ExecuteCommand(qvtwin::CommandId(counter)));
   EXPECT_TRUE(qvtwin::WaitOnGuiThread(
-      [&] { return running->Worker() != nullptr && running->Worker()->QueuedCount() == 0 &&
+      [&] { return running->Links().Worker() != nullptr && running->Links().Worker()->QueuedCount() == 0 &&
                    std::string(program->ExecAtS(log).GetData()) == "58,Z,"; },
       std::chrono::seconds(20)));
 
@@ -176,7 +177,7 @@ TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
   ASSERT_NE(missing, nullptr);
   ASSERT_TRUE(host->ExecuteCommand(qvtwin::CommandId(missing)));
   EXPECT_TRUE(qvtwin::WaitOnGuiThread(
-      [&] { return !shownText.empty() && running->Worker()->QueuedCount() == 0; }, std::chrono::seconds(20)));
+      [&] { return !shownText.empty() && running->Links().Worker()->QueuedCount() == 0; }, std::chrono::seconds(20)));
   EXPECT_EQ(shownText, "Makrofunktion \"Fehlt\" nicht gefunden");
   EXPECT_TRUE(shownOnGuiThread);
 

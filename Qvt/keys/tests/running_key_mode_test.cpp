@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/frames/tests/host_fixture.h"
 #include "Qvt/keys/app_key_filter.h"
@@ -50,7 +51,7 @@ class RunningKeyModeTest : public framestest::HostFixture {
       running->Release();
       return nullptr;
     }
-    running->BuildGroupTable();
+    running->Pages().Build();
     auto* app = new WindowApp(running);
     app->releaseOnClose = true;
     return Open(app);

@@ -120,7 +120,7 @@ int AppRecordFormHost::RunHook(int hook) {
   return mask->RunHook(hook, app_.BaseWindow());
 }
 
-void AppRecordFormHost::ShowMessage(const std::string& text) { app_.ShowError(CString(text)); }
+void AppRecordFormHost::ShowMessage(const std::string& text) { app_.Links().ShowError(CString(text)); }
 
 std::unique_ptr<qvtprint::QVTForm> AppRecordFormHost::MakeForm(const AppRecord& job) {
   const std::string formFolder = NativeFolder(std::string(QVTFormPath().View()));

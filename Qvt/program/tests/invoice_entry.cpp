@@ -99,11 +99,11 @@ void KeyInLine(const Invoice& invoice, const char* text) {
 }
 
 void KeyQuantity(const Invoice& invoice, const char* quantity) {
-  ASSERT_TRUE(WaitForInvoice([&] { return invoice.verw->GetAppMode() == verwmode::kLineField; }));
+  ASSERT_TRUE(WaitForInvoice([&] { return invoice.verw->State().Mode() == verwmode::kLineField; }));
   KeyInLine(invoice, "");  // the name
   KeyInLine(invoice, quantity);
-  for (int field = 0; field < 4 && invoice.verw->GetAppMode() == verwmode::kLineField; ++field) KeyInLine(invoice, "");
-  ASSERT_TRUE(WaitForInvoice([&] { return invoice.verw->GetAppMode() == verwmode::kLines; }));
+  for (int field = 0; field < 4 && invoice.verw->State().Mode() == verwmode::kLineField; ++field) KeyInLine(invoice, "");
+  ASSERT_TRUE(WaitForInvoice([&] { return invoice.verw->State().Mode() == verwmode::kLines; }));
 }
 
 int TabOf(QVTTabWnd& tabs, const char* label) {
@@ -129,7 +129,7 @@ void OpenTheInvoices(CMainFrame& frame, Invoice& invoice) {
   invoice.verw = dynamic_cast<QVTVerw*>(invoice.window->GetApp()->Running());
   ASSERT_NE(invoice.verw, nullptr);
   QVTVerw* verw = invoice.verw;
-  ASSERT_TRUE(WaitForInvoice([&] { return invoice.window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(WaitForInvoice([&] { return invoice.window->isVisible() && verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(invoice.Idle());
   QVTTabWnd& tabs = *invoice.window->Tabs();
   const int invoices = TabOf(tabs, "1-Rechnung");
@@ -137,8 +137,8 @@ void OpenTheInvoices(CMainFrame& frame, Invoice& invoice) {
   frame.Area().setActiveSubWindow(invoice.window);
   QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(invoices).center());
   ASSERT_TRUE(WaitForInvoice([&] {
-    return verw->AppKind() == verwkind::kDocuments && verw->FunctionNumber() == 1 &&
-           verw->GetAppMode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0;
+    return verw->AppKind() == verwkind::kDocuments && verw->State().Function() == 1 &&
+           verw->State().Mode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0;
   }));
 }
 
@@ -165,7 +165,7 @@ void KeyAndStoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& i
   ASSERT_EQ(ButtonOf(*invoice.window->FKeys(), "\xC4ND."), 2);
   number->setFocus();
   QTest::keyClick(number, Qt::Key_F2);
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocument; }));
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->State().Mode() == verwmode::kDocument; }));
   ASSERT_TRUE(invoice.Idle());
   auto* customer = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbkname"));
   ASSERT_NE(customer, nullptr);
@@ -197,7 +197,7 @@ void KeyAndStoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& i
   QTest::keyClick(customer, static_cast<Qt::Key>(Qt::Key_F1 + lineKey - 1));
   ASSERT_TRUE(WaitForInvoice([&] {
     invoice.lines = FindSubWindow<QVTPosWnd>(frame);
-    return verw->GetAppMode() == verwmode::kLines && invoice.lines != nullptr && invoice.lines->isVisible() &&
+    return verw->State().Mode() == verwmode::kLines && invoice.lines != nullptr && invoice.lines->isVisible() &&
            invoice.lines->InPlaceEditor() != nullptr;
   }));
   ASSERT_TRUE(invoice.Idle());
@@ -225,20 +225,20 @@ void KeyAndStoreTheInvoice(CMainFrame& frame, InfoListChoice& chosen, Invoice& i
   // OK leaves the lines, OK stores, prints and books the invoice: F10 as the bar shows.
   ASSERT_EQ(ButtonOf(*invoice.window->FKeys(), "OK"), 10);
   QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F10);
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->State().Mode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(invoice.Idle());
   // "POS." goes back from the close to the lines, F10 in the new line leaves them again.
   ASSERT_EQ(ButtonOf(*invoice.window->FKeys(), "POS."), lineKey);
   QTest::keyClick(customer, static_cast<Qt::Key>(Qt::Key_F1 + lineKey - 1));
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kLines && invoice.lines->InPlaceEditor() != nullptr; }));
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->State().Mode() == verwmode::kLines && invoice.lines->InPlaceEditor() != nullptr; }));
   ASSERT_TRUE(invoice.Idle());
   EXPECT_EQ(invoice.lines->Shown().count, 3);
   QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F10);
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->State().Mode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(invoice.Idle());
   ASSERT_EQ(ButtonOf(*invoice.window->FKeys(), "OK"), 10);
   QTest::keyClick(customer, Qt::Key_F10);
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(invoice.Idle());
   // The stored invoice's lines are gone from the line window with it.
   ASSERT_TRUE(WaitForInvoice([&] {

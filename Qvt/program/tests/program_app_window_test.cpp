@@ -190,7 +190,7 @@ void UseTheCustomerWindow(CMainFrame& frame, const std::filesystem::path& userFo
   QPointer<AppWindow> customerWindow(window);
   auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
   ASSERT_NE(verw, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kKeyEntry && window->GetPendingCount() == 0; }));
 
   // The function tabs are the application's jobs: the maintenance and the customer list.
   QVTTabWnd* tabs = window->Tabs();
@@ -311,7 +311,7 @@ void PrintWithoutRecordForm(CMainFrame& frame) {
   ASSERT_TRUE(WaitFor([&] { return (window = FindAppWindow(frame, false)) != nullptr; }));
   auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
   ASSERT_NE(verw, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kKeyEntry && window->GetPendingCount() == 0; }));
   for (const int command : {kCmdPrint, kCmdPrintPreview}) {
     SCOPED_TRACE(command);
     // The person goes back into the window, which the box had left.

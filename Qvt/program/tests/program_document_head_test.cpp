@@ -70,7 +70,7 @@ AppWindow* OpenEntry(CMainFrame& frame, const char* name) {
     window = dynamic_cast<AppWindow*>(frame.Area().activeSubWindow());
     if (window == nullptr || !window->isVisible() || !window->windowTitle().startsWith(QString::fromLatin1(name))) return false;
     auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
-    return verw != nullptr && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
+    return verw != nullptr && verw->State().Mode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
   });
   return shown ? window : nullptr;
 }
@@ -108,7 +108,7 @@ void EnterANameInTheInvoiceHead(CMainFrame& frame, std::vector<std::string>& sho
   ASSERT_GT(invoices, 0);
   QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(invoices).center());
   ASSERT_TRUE(WaitFor([&] {
-    return verw->FunctionNumber() == 1 && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
+    return verw->State().Function() == 1 && verw->State().Mode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
   }));
   QVTFieldEdit* number = FieldOf(*window, "zzbknr");
   QVTFieldEdit* customer = FieldOf(*window, "zzbkname");
@@ -125,13 +125,13 @@ void EnterANameInTheInvoiceHead(CMainFrame& frame, std::vector<std::string>& sho
   EXPECT_EQ(programtest::Shown(*customer), "");
   QTest::keyClick(customer, Qt::Key_Return);
   ASSERT_TRUE(WaitFor([&] {
-    return !boxes.texts.empty() && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
+    return !boxes.texts.empty() && verw->State().Mode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
   }));
   shown = boxes.texts;
   // F2 begins the invoice: now its head takes the name; Escape drops it again once the
   // demo's question about the unsaved name is answered "Ja".
   QTest::keyClick(number, Qt::Key_F2);
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDocument && window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kDocument && window->GetPendingCount() == 0; }));
   EXPECT_FALSE(customer->isReadOnly());
   customer->setFocus();
   QTest::keyClicks(customer, "Meier");
@@ -143,7 +143,7 @@ void EnterANameInTheInvoiceHead(CMainFrame& frame, std::vector<std::string>& sho
     box->button(QMessageBox::Yes)->click();
   });
   QTest::keyClick(customer, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kKeyEntry && window->GetPendingCount() == 0; }));
   EXPECT_EQ(question, QString::fromUtf8("Daten sind nicht gespeichert ! Trotzdem abbrechen ?"));
   boxes.poll.start(20);
   EXPECT_TRUE(customer->isReadOnly());
@@ -158,7 +158,7 @@ void KeyANonNumberAsTheInvoiceNumber(CMainFrame& frame, std::vector<std::string>
   QVTTabWnd& tabs = *window->Tabs();
   QTest::keyClick(&tabs, Qt::Key_1, Qt::AltModifier);
   ASSERT_TRUE(WaitFor([&] {
-    return verw->FunctionNumber() == 1 && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
+    return verw->State().Function() == 1 && verw->State().Mode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
   }));
   QVTFieldEdit* number = FieldOf(*window, "zzbknr");
   ASSERT_NE(number, nullptr);
@@ -175,7 +175,7 @@ void KeyANonNumberAsTheInvoiceNumber(CMainFrame& frame, std::vector<std::string>
   ASSERT_TRUE(WaitFor([&] { return !boxes.texts.empty() && window->GetPendingCount() == 0; }));
   shown = boxes.texts;
   kept = programtest::Shown(*number);
-  EXPECT_EQ(verw->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(verw->Record().status, 0);
 }
 
@@ -231,7 +231,7 @@ struct InvoiceHead {
     return top->screen()->grabWindow(top->winId(), at.x(), at.y(), place.width(), place.height()).toImage();
   }
   bool WaitsIn(int mode) const {
-    return WaitFor([&] { return verw->GetAppMode() == mode && window->GetPendingCount() == 0; });
+    return WaitFor([&] { return verw->State().Mode() == mode && window->GetPendingCount() == 0; });
   }
   // The key a person presses, where the focus is.
   void Press(Qt::Key key) const {
@@ -281,7 +281,7 @@ void StoreAnInvoiceAndLookAtTheHead(CMainFrame& frame, AfterStore& seen) {
     if (tabs.tabText(i).contains(QStringLiteral("1-Rechnung"))) invoices = i;
   ASSERT_GT(invoices, 0);
   QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(invoices).center());
-  ASSERT_TRUE(WaitFor([&] { return head.verw->FunctionNumber() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return head.verw->State().Function() == 1; }));
   ASSERT_TRUE(head.WaitsIn(verwmode::kKeyEntry));
   head.number = FieldOf(*head.window, "zzbknr");
   head.customer = FieldOf(*head.window, "zzbkname");
@@ -307,11 +307,11 @@ void StoreAnInvoiceAndLookAtTheHead(CMainFrame& frame, AfterStore& seen) {
   QVTPosWnd* lines = nullptr;
   ASSERT_TRUE(WaitFor([&] {
     lines = programtest::FindSubWindow<QVTPosWnd>(frame);
-    return head.verw->GetAppMode() == verwmode::kLines && lines != nullptr && lines->InPlaceEditor() != nullptr &&
+    return head.verw->State().Mode() == verwmode::kLines && lines != nullptr && lines->InPlaceEditor() != nullptr &&
            head.window->GetPendingCount() == 0;
   }));
   KeyInLine(head, *lines, "2001");
-  ASSERT_TRUE(WaitFor([&] { return head.verw->GetAppMode() == verwmode::kLineField; }));
+  ASSERT_TRUE(WaitFor([&] { return head.verw->State().Mode() == verwmode::kLineField; }));
   KeyInLine(head, *lines, "");  // the article's name
   KeyInLine(head, *lines, "3");
   ASSERT_NE(lines->InPlaceEditor(), nullptr);

@@ -99,7 +99,7 @@ void StartAnInvoice(CMainFrame& frame, Invoice& invoice) {
   ASSERT_NE(invoice.customer, nullptr);
   number->setFocus();
   QTest::keyClick(number, Qt::Key_F2);
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDocument; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kDocument; }));
   ASSERT_TRUE(invoice.Idle());
   invoice.customer->setFocus();
   QTest::keyClicks(invoice.customer, "Meier");
@@ -108,7 +108,7 @@ void StartAnInvoice(CMainFrame& frame, Invoice& invoice) {
   QTest::keyClick(invoice.customer, static_cast<Qt::Key>(Qt::Key_F1 + lineKey - 1));
   ASSERT_TRUE(WaitFor([&] {
     invoice.lines = programtest::FindSubWindow<QVTPosWnd>(frame);
-    return verw->GetAppMode() == verwmode::kLines && invoice.lines != nullptr && invoice.lines->isVisible() &&
+    return verw->State().Mode() == verwmode::kLines && invoice.lines != nullptr && invoice.lines->isVisible() &&
            invoice.lines->InPlaceEditor() != nullptr;
   }));
   ASSERT_TRUE(invoice.Idle());
@@ -148,7 +148,7 @@ void LeaveByEscape(CMainFrame& frame, bool& dropped) {
   ASSERT_NO_FATAL_FAILURE(StartAnInvoiceOfTwoLines(frame, invoice));
   QVTVerw* verw = invoice.verw;
   QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(invoice.Idle());
   EXPECT_EQ(invoice.LineCount(), 2) << "leaving the lines drops none";
   {
@@ -159,14 +159,14 @@ void LeaveByEscape(CMainFrame& frame, bool& dropped) {
     ASSERT_TRUE(invoice.Idle());
     EXPECT_EQ(question, QString::fromUtf8(kDiscardQuestion));
   }
-  EXPECT_EQ(verw->GetAppMode(), verwmode::kDocumentClose);
+  EXPECT_EQ(verw->State().Mode(), verwmode::kDocumentClose);
   EXPECT_EQ(invoice.LineCount(), 2) << "\"Nein\" keeps every line";
   EXPECT_EQ(Trimmed(verw->Files().MaskAt(1)->FieldLink("bkname")->GetData()), "Meier");
   {
     QString question;
     const auto answer = Answer(QMessageBox::Yes, question);
     QTest::keyClick(invoice.customer, Qt::Key_Escape);
-    ASSERT_TRUE(WaitFor([&] { return !question.isEmpty() && verw->GetAppMode() == verwmode::kKeyEntry; }));
+    ASSERT_TRUE(WaitFor([&] { return !question.isEmpty() && verw->State().Mode() == verwmode::kKeyEntry; }));
     ASSERT_TRUE(invoice.Idle());
     EXPECT_EQ(question, QString::fromUtf8(kDiscardQuestion));
   }
@@ -191,7 +191,7 @@ void LeaveByTheCloseBox(CMainFrame& frame, bool& closed) {
   ASSERT_FALSE(window.isNull());
   EXPECT_TRUE(window->isVisible()) << "\"Nein\" keeps the window";
   ASSERT_TRUE(invoice.Idle());
-  EXPECT_EQ(verw->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(verw->State().Mode(), verwmode::kLines);
   EXPECT_EQ(invoice.LineCount(), 2) << "\"Nein\" keeps every line";
   EXPECT_EQ(invoice.lines->Shown().count, 2);
   {
@@ -336,27 +336,27 @@ void UseTheLineMenu(CMainFrame& frame, MenuRun& run) {
   for (const char* label : functions) {
     SCOPED_TRACE(label);
     QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F8);
-    ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kLineMenu && invoice.window->GetPendingCount() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kLineMenu && invoice.window->GetPendingCount() == 0; }));
     ASSERT_TRUE(WaitFor([&] { return programtest::ButtonOf(bar, label) != 0; }));
     if (run.menuLabels.empty()) run.menuLabels = BarLabels(bar);
     ASSERT_TRUE(WaitFor([&] { return !IsClientWndBusy(invoice.window->widget()); }));
     ASSERT_NO_FATAL_FAILURE(TypeBarKey(invoice, label));
-    ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kLines && invoice.window->GetPendingCount() == 0; }))
-        << "mode " << verw->GetAppMode();
+    ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kLines && invoice.window->GetPendingCount() == 0; }))
+        << "mode " << verw->State().Mode();
     run.backInLines.push_back(programtest::ButtonOf(bar, "FUNK.") == 8);
     run.notes.push_back(Trimmed(verw->Files().MaskAt(1)->FieldLink("bkname")->GetData()));
     ASSERT_TRUE(WaitFor([&] { return invoice.lines->InPlaceEditor() != nullptr; }));
   }
   // Escape in the menu goes back to the lines.
   QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_F8);
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kLineMenu && invoice.window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kLineMenu && invoice.window->GetPendingCount() == 0; }));
   QTest::keyClick(invoice.lines, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kLines && invoice.window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kLines && invoice.window->GetPendingCount() == 0; }));
   // The invoice is dropped ("Ja" to the question) before the program ends.
   QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDocumentClose && invoice.window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kDocumentClose && invoice.window->GetPendingCount() == 0; }));
   QTest::keyClick(invoice.customer, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0; }));
 }
 
 TEST_F(ProgramInvoiceLinesTest, F8OpensTheLineMenuWhoseKeysRunEveryLineFunction) {
@@ -436,13 +436,13 @@ void TypeEveryLineKey(CMainFrame& frame, std::vector<std::string>& reached) {
   ASSERT_NO_FATAL_FAILURE(StartAnInvoice(frame, invoice));
   ASSERT_NO_FATAL_FAILURE(KeyLine(invoice, "1001", "8"));
   const auto inLines = [](const Invoice& open) {
-    return open.verw->GetAppMode() == verwmode::kLines && open.window->GetPendingCount() == 0;
+    return open.verw->State().Mode() == verwmode::kLines && open.window->GetPendingCount() == 0;
   };
   const std::vector<LineKey> keys = {
       // A line inserted at the new line, then deleted again.
       {"EINF.", [](const Invoice& open, CMainFrame&) { return open.window->GetPendingCount() == 0 && open.LineCount() == 2; }, {}},
       {"LOES.", [](const Invoice& open, CMainFrame&) { return open.window->GetPendingCount() == 0 && open.LineCount() == 1; }, {}},
-      {"FUNK.", [](const Invoice& open, CMainFrame&) { return open.verw->GetAppMode() == verwmode::kLineMenu; },
+      {"FUNK.", [](const Invoice& open, CMainFrame&) { return open.verw->State().Mode() == verwmode::kLineMenu; },
        [](const Invoice&, CMainFrame&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
       // F6, which the frame would take for moving between panes: the article table's
       // maintenance, left with Escape; the keyboard is back in the lines, where F2
@@ -491,7 +491,7 @@ void TypeEveryLineKey(CMainFrame& frame, std::vector<std::string>& reached) {
   for (const ModeKeys& modeKeys : {ModeKeys{"1002", verwmode::kLineField, {10}}, ModeKeys{"T", verwmode::kTextLine, {}}}) {
     SCOPED_TRACE(modeKeys.typed);
     programtest::KeyInLine(invoice, modeKeys.typed);
-    ASSERT_TRUE(WaitFor([&] { return invoice.verw->GetAppMode() == modeKeys.mode && invoice.window->GetPendingCount() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return invoice.verw->State().Mode() == modeKeys.mode && invoice.window->GetPendingCount() == 0; }));
     EXPECT_EQ(enabledKeys(), modeKeys.shown);
     QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_Escape);
     ASSERT_TRUE(WaitFor([&] { return inLines(invoice); }));
@@ -500,11 +500,11 @@ void TypeEveryLineKey(CMainFrame& frame, std::vector<std::string>& reached) {
   EXPECT_EQ(invoice.LineCount(), 1);
   // The invoice is dropped ("Ja" to the question) before the program ends.
   QTest::keyClick(invoice.lines->InPlaceEditor(), Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return invoice.verw->GetAppMode() == verwmode::kDocumentClose && invoice.window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return invoice.verw->State().Mode() == verwmode::kDocumentClose && invoice.window->GetPendingCount() == 0; }));
   QString question;
   const auto answer = Answer(QMessageBox::Yes, question);
   QTest::keyClick(invoice.customer, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return invoice.verw->GetAppMode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return invoice.verw->State().Mode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0; }));
 }
 
 TEST_F(ProgramInvoiceLinesTest, EveryKeyOfTheLinesBarTypedInTheLineWindowReachesItsCommand) {
@@ -575,7 +575,7 @@ void EndWithAnUnsavedInvoice(CMainFrame& frame, const std::function<void(CMainFr
     QApplication::processEvents();
     run.discardAsked.push_back(asked);
     run.kept.push_back(frame.isVisible() && !window.isNull() && window->isVisible() &&
-                       invoice.verw->GetAppMode() == verwmode::kLines && invoice.LineCount() == 2 &&
+                       invoice.verw->State().Mode() == verwmode::kLines && invoice.LineCount() == 2 &&
                        invoice.lines->Shown().count == 2 && invoice.verw->IsChanged());
   }
 }

@@ -323,7 +323,7 @@ void FindACustomerByName(CMainFrame& frame, programtest::InfoListChoice& chosen,
   auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
   ASSERT_NE(verw, nullptr);
   ASSERT_TRUE(WaitForInvoice([&] {
-    return window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
+    return window->isVisible() && verw->State().Mode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
   }));
   auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
   ASSERT_NE(controls, nullptr);
@@ -493,7 +493,7 @@ void WatchTheStockWhileAnInvoiceBooks(CMainFrame& frame, programtest::InfoListCh
   }));
   auto* verw = dynamic_cast<QVTVerw*>(articles->GetApp()->Running());
   ASSERT_NE(verw, nullptr);
-  ASSERT_TRUE(WaitForInvoice([&] { return verw->GetAppMode() == verwmode::kKeyEntry && articles->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitForInvoice([&] { return verw->State().Mode() == verwmode::kKeyEntry && articles->GetPendingCount() == 0; }));
   auto* controls = dynamic_cast<WindowPageControls*>(articles->Controls());
   ASSERT_NE(controls, nullptr);
   auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzarnr"));
@@ -515,7 +515,7 @@ void WatchTheStockWhileAnInvoiceBooks(CMainFrame& frame, programtest::InfoListCh
   ASSERT_NO_FATAL_FAILURE(programtest::KeyAndStoreTheInvoice(frame, chosen, invoice));
   WaitForInvoice([&] { return programtest::Shown(*stock) != before; });
   after = programtest::Shown(*stock);
-  EXPECT_EQ(verw->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(programtest::Shown(*number), "1001");
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_article_stock_booked"));
   frame.close();

@@ -137,7 +137,7 @@ TEST_F(ProgramJobsTest, ADocumentFunctionJobOpensItsApplicationInTheFunctionAndI
   ASSERT_TRUE(Waits([&] { return AppWindows().size() == 1 && Consoles().size() == 1 && AsksForAKey(Consoles()[0]); }));
   QVTApp* app = RunningAppOf(AppWindows()[0]);
   ASSERT_NE(app, nullptr);
-  EXPECT_EQ(app->FunctionNumber(), 1);
+  EXPECT_EQ(app->State().Function(), 1);
   EXPECT_EQ(SystemFieldText(*app, "__job"), "1");
   EXPECT_EQ(program_.Scripts().Files().size(), 1u);
   EXPECT_NE(Consoles()[0]->Screen().RowText(1).find("Argument: Belege"), std::string::npos);
@@ -199,7 +199,7 @@ TEST_F(ProgramJobsTest, AScriptsChainOpensTheEntrysApplicationWithItsKeyTextAndT
   ASSERT_NE(chained->GetMask(), nullptr);
   EXPECT_EQ(chained->GetMask()->GV_TempString(), "K-4711");
   EXPECT_NE(chained->Selection().Data(), nullptr);
-  EXPECT_EQ(chained->FunctionNumber(), 1);
+  EXPECT_EQ(chained->State().Function(), 1);
   EXPECT_EQ(caller->ChainApplication(4, 253, SString("BK"), SString("DEMO.DX"), SString("")), -1);
 
   ASSERT_TRUE(EndScripts());
@@ -234,7 +234,7 @@ TEST_F(ProgramJobsTest, AnApplicationsWorkerReachesTheGuiThroughTheMainWindow) {
   AppWindow* window = AppWindows()[0];
   QVTApp* app = RunningAppOf(window);
   ASSERT_NE(app, nullptr);
-  EXPECT_EQ(app->MainFrame(), static_cast<CallMeBack*>(frame_));
+  EXPECT_EQ(app->Links().MainFrame(), static_cast<CallMeBack*>(frame_));
 
   // 2217: the object's call runs on the GUI thread, and its answer comes back.
   ThreadProbe probe;
@@ -251,7 +251,7 @@ TEST_F(ProgramJobsTest, AnApplicationsWorkerReachesTheGuiThroughTheMainWindow) {
   const CRect part{0, 0, 1000, -500};
   std::atomic<bool> asked{false};
   std::thread painter([&] {
-    app->InvalidateRect(window, &part, true);
+    app->Links().InvalidateRect(window, &part, true);
     asked = true;
   });
   EXPECT_TRUE(Waits([&] { return asked.load() && counter.paints > before; }));
@@ -288,7 +288,7 @@ TEST_F(ProgramJobsTest, PresetsOpenForTheMaskOfTheActiveApplicationWindow) {
   QVTVerw* entry = nullptr;
   for (AppWindow* window : AppWindows()) {
     auto* verw = dynamic_cast<QVTVerw*>(RunningAppOf(window));
-    if (verw != nullptr && verw->GetAppMode() == verwmode::kPresets) entry = verw;
+    if (verw != nullptr && verw->State().Mode() == verwmode::kPresets) entry = verw;
   }
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->Files().SetName(), RunningAppOf(AppWindows()[0])->Files().SetName());

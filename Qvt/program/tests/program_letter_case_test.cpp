@@ -127,7 +127,7 @@ AppWindow* OpenEntry(CMainFrame& frame, const char* name) {
 QVTVerw* InKeyEntry(AppWindow& window) {
   auto* verw = dynamic_cast<QVTVerw*>(window.GetApp()->Running());
   if (verw == nullptr) return nullptr;
-  const bool ready = WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && window.GetPendingCount() == 0; });
+  const bool ready = WaitFor([&] { return verw->State().Mode() == verwmode::kKeyEntry && window.GetPendingCount() == 0; });
   return ready ? verw : nullptr;
 }
 
@@ -175,7 +175,7 @@ void UseTheInstallation(CMainFrame& frame, Boxes& boxes, bool& listShown) {
   QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(invoiceTab).center());
   ASSERT_TRUE(WaitFor([&] {
     boxes.AnswerShown();
-    return invoices->FunctionNumber() == 1 && invoices->GetAppMode() == verwmode::kKeyEntry &&
+    return invoices->State().Function() == 1 && invoices->State().Mode() == verwmode::kKeyEntry &&
            documents->GetPendingCount() == 0;
   }));
 

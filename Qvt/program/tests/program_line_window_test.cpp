@@ -84,12 +84,12 @@ void EnterTheDraftsLines(CMainFrame& frame, OpenLines& open) {
   ASSERT_TRUE(WaitForWindow([&] { return verw->Record().status == 2; })) << "the draft was not read";
   ASSERT_TRUE(open.Idle());
   open.window->OnKeyCommand(kFromKeyboard, verwcmd::kChange);
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kDocument; }));
+  ASSERT_TRUE(WaitForWindow([&] { return verw->State().Mode() == verwmode::kDocument; }));
   ASSERT_TRUE(open.Idle());
   open.window->OnKeyCommand(kFromKeyboard, verwcmd::kLines);
   ASSERT_TRUE(WaitForWindow([&] {
     open.lines = programtest::FindSubWindow<QVTPosWnd>(frame);
-    return verw->GetAppMode() == verwmode::kLines && open.lines != nullptr && open.lines->isVisible() &&
+    return verw->State().Mode() == verwmode::kLines && open.lines != nullptr && open.lines->isVisible() &&
            open.lines->InPlaceEditor() != nullptr && frame.Area().activeSubWindow() == open.lines;
   }));
   ASSERT_TRUE(open.Idle());
@@ -109,7 +109,7 @@ void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open, QSize frameSize = {1
   open.verw = dynamic_cast<QVTVerw*>(open.window->GetApp()->Running());
   ASSERT_NE(open.verw, nullptr);
   QVTVerw* verw = open.verw;
-  ASSERT_TRUE(WaitForWindow([&] { return open.window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(WaitForWindow([&] { return open.window->isVisible() && verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(open.Idle());
   verw->Call(kTabExtra, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
   ASSERT_TRUE(WaitForWindow([&] { return verw->AppKind() == verwkind::kDocuments && open.window->GetPendingCount() == 0; }));
@@ -146,10 +146,10 @@ int InkIn(const QImage& image, const QRect& rect) {
 // OK leaves the lines, OK stores the invoice: back in key entry.
 void StoreTheInvoice(const OpenLines& open) {
   open.window->OnKeyCommand(kFromKeyboard, verwcmd::kOk);
-  ASSERT_TRUE(WaitForWindow([&] { return open.verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(WaitForWindow([&] { return open.verw->State().Mode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(open.Idle());
   open.window->OnKeyCommand(kFromKeyboard, verwcmd::kOk);
-  ASSERT_TRUE(WaitForWindow([&] { return open.verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(WaitForWindow([&] { return open.verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(open.Idle());
 }
 
@@ -164,7 +164,7 @@ void KeyAnArticleAndATextLine(CMainFrame& frame) {
   // The article's number in the key in front of the designed fields; then its name in
   // the edit field over the line group's name item, in the first row.
   Type(open, "1001");
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kLineField && lines->Shown().field == 1; }));
+  ASSERT_TRUE(WaitForWindow([&] { return verw->State().Mode() == verwmode::kLineField && lines->Shown().field == 1; }));
   ASSERT_TRUE(WaitForWindow([&] { return dynamic_cast<QVTFieldEdit*>(lines->LineControl()) != nullptr; }));
   EXPECT_EQ(ControlReference(*lines), "bpname");
   const QRect nameRect = lines->LineControl()->geometry();
@@ -175,8 +175,8 @@ void KeyAnArticleAndATextLine(CMainFrame& frame) {
   // The quantity typed into its own control reaches the line.
   ASSERT_TRUE(WaitForWindow([&] { return lines->Shown().field == 2 && ControlReference(*lines) == "bpmenge"; }));
   Type(open, "8");
-  for (int field = 0; field < 4 && verw->GetAppMode() == verwmode::kLineField; ++field) Type(open, "");
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 1; }));
+  for (int field = 0; field < 4 && verw->State().Mode() == verwmode::kLineField; ++field) Type(open, "");
+  ASSERT_TRUE(WaitForWindow([&] { return verw->State().Mode() == verwmode::kLines && lines->Shown().count == 1; }));
   ASSERT_TRUE(lines->Shown().rows[0].has_value());
   std::string quantity = lines->Shown().rows[0]->fields.at(2);
   quantity.erase(0, quantity.find_first_not_of(' '));
@@ -192,21 +192,21 @@ void KeyAnArticleAndATextLine(CMainFrame& frame) {
   // typed; Enter goes on in the text's second line, and from there (empty) keeps the text
   // and goes on with the next text line until Escape.
   Type(open, "T");
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kTextLine && lines->InTextMode(); }));
+  ASSERT_TRUE(WaitForWindow([&] { return verw->State().Mode() == verwmode::kTextLine && lines->InTextMode(); }));
   ASSERT_TRUE(WaitForWindow([&] { return ControlReference(*lines) == "bptext"; }));
   QTest::keyClicks(lines->InPlaceEditor(), "Lieferung");
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_F11);
   EXPECT_EQ(lines->InPlaceEditor()->text(), QString());
-  EXPECT_EQ(verw->GetAppMode(), verwmode::kTextLine) << "F11 stays in the text";
+  EXPECT_EQ(verw->State().Mode(), verwmode::kTextLine) << "F11 stays in the text";
   QTest::keyClicks(lines->InPlaceEditor(), "Zahlbar sofort");
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
   ASSERT_TRUE(WaitForWindow([&] { return ControlReference(*lines) == "bptext2"; }));
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
   ASSERT_TRUE(WaitForWindow([&] {
-    return lines->Shown().count == 2 && verw->GetAppMode() == verwmode::kTextLine && open.window->GetPendingCount() == 0;
+    return lines->Shown().count == 2 && verw->State().Mode() == verwmode::kTextLine && open.window->GetPendingCount() == 0;
   }));
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Escape);
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kLines && !lines->InTextMode(); }));
+  ASSERT_TRUE(WaitForWindow([&] { return verw->State().Mode() == verwmode::kLines && !lines->InTextMode(); }));
   ASSERT_TRUE(open.Idle());
   ASSERT_TRUE(lines->Shown().rows[1].has_value());
   EXPECT_TRUE(lines->Shown().rows[1]->IsText());
@@ -234,13 +234,13 @@ void KeyATextOfTwoLines(CMainFrame& frame) {
   };
   // "t": a text line of its own.
   Type(open, "t");
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kTextLine && lines->InTextMode(); }));
+  ASSERT_TRUE(WaitForWindow([&] { return verw->State().Mode() == verwmode::kTextLine && lines->InTextMode(); }));
   ASSERT_TRUE(at("bptext", 1));
   const QRect firstLine = lines->LineControl()->geometry();
   QTest::keyClicks(lines->InPlaceEditor(), "Lieferung frei Haus");
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
   ASSERT_TRUE(open.Idle());
-  EXPECT_EQ(verw->GetAppMode(), verwmode::kTextLine) << "Shift-Tab on the first line changes nothing";
+  EXPECT_EQ(verw->State().Mode(), verwmode::kTextLine) << "Shift-Tab on the first line changes nothing";
   EXPECT_TRUE(at("bptext", 1));
   EXPECT_EQ(lines->InPlaceEditor()->text(), QStringLiteral("Lieferung frei Haus"));
 
@@ -265,7 +265,7 @@ void KeyATextOfTwoLines(CMainFrame& frame) {
   // Enter in the last line of the text stores the text line; "t" then ends the text lines.
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
   ASSERT_TRUE(WaitForWindow([&] {
-    return verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 1 && open.window->GetPendingCount() == 0;
+    return verw->State().Mode() == verwmode::kLines && lines->Shown().count == 1 && open.window->GetPendingCount() == 0;
   }));
   // The line as the line buffer holds it now carries both lines of its text.
   ASSERT_TRUE(lines->Shown().rows[0].has_value());
@@ -293,11 +293,11 @@ void KeyLinesAroundATextOfTwoLines(CMainFrame& frame) {
   QVTVerw* verw = open.verw;
   ASSERT_NO_FATAL_FAILURE(KeyAnArticle(open, "1001", "8"));
   Type(open, "t");
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kTextLine && ControlReference(*lines) == "bptext"; }));
+  ASSERT_TRUE(WaitForWindow([&] { return verw->State().Mode() == verwmode::kTextLine && ControlReference(*lines) == "bptext"; }));
   Type(open, "Lieferung frei Haus");
   ASSERT_TRUE(WaitForWindow([&] { return ControlReference(*lines) == "bptext2"; }));
   Type(open, "ab Lager Ulm");
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 2; }));
+  ASSERT_TRUE(WaitForWindow([&] { return verw->State().Mode() == verwmode::kLines && lines->Shown().count == 2; }));
   ASSERT_NO_FATAL_FAILURE(KeyAnArticle(open, "2001", "1"));
   ASSERT_TRUE(WaitForWindow([&] { return lines->Shown().count == 3; }));
   StoreTheInvoice(open);
@@ -325,8 +325,8 @@ void KeyALineInASmallFrame(CMainFrame& frame) {
 
   Type(open, "2001");
   const std::size_t last = lines->Columns().size() - 1;
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kLineField; }));
-  while (verw->GetAppMode() == verwmode::kLineField && lines->Shown().field < last) Type(open, "");
+  ASSERT_TRUE(WaitForWindow([&] { return verw->State().Mode() == verwmode::kLineField; }));
+  while (verw->State().Mode() == verwmode::kLineField && lines->Shown().field < last) Type(open, "");
   ASSERT_TRUE(WaitForWindow([&] { return lines->Shown().field == last && lines->LineControl() != nullptr; }));
   QApplication::processEvents();
   EXPECT_GT(sheet.horizontalScrollBar()->value(), 0);
@@ -336,11 +336,11 @@ void KeyALineInASmallFrame(CMainFrame& frame) {
 
   // F10 in the field: the line is done and the new line is current; F10 there leaves.
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_F10);
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 1; }));
+  ASSERT_TRUE(WaitForWindow([&] { return verw->State().Mode() == verwmode::kLines && lines->Shown().count == 1; }));
   ASSERT_TRUE(open.Idle());
   ASSERT_TRUE(WaitForWindow([&] { return lines->InPlaceEditor() != nullptr && lines->Shown().field == 0; }));
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_F10);
-  ASSERT_TRUE(WaitForWindow([&] { return verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(WaitForWindow([&] { return verw->State().Mode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(open.Idle());
 }
 

@@ -133,7 +133,7 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
   ASSERT_NE(verw, nullptr);
   opened.verw = verw;
-  ASSERT_TRUE(WaitForLines([&] { return window->isVisible() && verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(WaitForLines([&] { return window->isVisible() && verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(opened.Idle());
 
   // The program has attached the documents library to the maintenance it opened.
@@ -152,12 +152,12 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   ASSERT_TRUE(WaitForLines([&] { return verw->Record().status == 2; }));
   ASSERT_TRUE(opened.Idle());
   window->OnKeyCommand(kCommandSource, verwcmd::kChange);
-  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kDocument; }));
+  ASSERT_TRUE(WaitForLines([&] { return verw->State().Mode() == verwmode::kDocument; }));
   ASSERT_TRUE(opened.Idle());
 
   // The lines: the window opens beside the mask window and takes the focus.
   window->OnKeyCommand(kCommandSource, verwcmd::kLines);
-  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kLines; }));
+  ASSERT_TRUE(WaitForLines([&] { return verw->State().Mode() == verwmode::kLines; }));
   QVTPosWnd* lines = nullptr;
   ASSERT_TRUE(WaitForLines([&] {
     lines = programtest::FindSubWindow<QVTPosWnd>(frame);
@@ -169,7 +169,7 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
 
 // Enter through the line's remaining fields until the line is stored.
 void FinishTheLine(const DocumentLines& opened, QVTPosWnd& lines) {
-  for (int field = 0; field < 6 && opened.verw->GetAppMode() == verwmode::kLineField; ++field) {
+  for (int field = 0; field < 6 && opened.verw->State().Mode() == verwmode::kLineField; ++field) {
     ASSERT_TRUE(WaitForLines([&] { return lines.InPlaceEditor() != nullptr; }));
     QTest::keyClick(lines.InPlaceEditor(), Qt::Key_Return);
     ASSERT_TRUE(opened.Idle());
@@ -179,11 +179,11 @@ void FinishTheLine(const DocumentLines& opened, QVTPosWnd& lines) {
 // OK leaves the lines for the document's close; OK there stores it.
 void StoreTheDocument(CMainFrame& frame, const DocumentLines& opened) {
   opened.window->OnKeyCommand(kCommandSource, verwcmd::kOk);
-  ASSERT_TRUE(WaitForLines([&] { return opened.verw->GetAppMode() == verwmode::kDocumentClose; }));
+  ASSERT_TRUE(WaitForLines([&] { return opened.verw->State().Mode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(opened.Idle());
   EXPECT_EQ(frame.Area().activeSubWindow(), opened.window);
   opened.window->OnKeyCommand(kCommandSource, verwcmd::kOk);
-  ASSERT_TRUE(WaitForLines([&] { return opened.verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(WaitForLines([&] { return opened.verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(opened.Idle());
 }
 
@@ -214,7 +214,7 @@ void UseTheLines(CMainFrame& frame) {
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_TRUE(WaitForLines([&] { return then() && window->GetPendingCount() == 0; }));
   };
-  key("f", [&] { return verw->GetAppMode() == verwmode::kLineField && lines->Shown().field == 1; });
+  key("f", [&] { return verw->State().Mode() == verwmode::kLineField && lines->Shown().field == 1; });
   key("Schrauben", [&] { return lines->Shown().field == 2; });
   key("12", [&] { return lines->Shown().field == 3; });
   QTest::keyClicks(lines->InPlaceEditor(), "0.50");
@@ -222,17 +222,17 @@ void UseTheLines(CMainFrame& frame) {
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
   ASSERT_TRUE(idle());
   FinishTheLine(opened, *lines);
-  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 3; }));
+  ASSERT_TRUE(WaitForLines([&] { return verw->State().Mode() == verwmode::kLines && lines->Shown().count == 3; }));
   ASSERT_TRUE(idle());
   ASSERT_TRUE(lines->Shown().rows[2].has_value());
   EXPECT_EQ(lines->Shown().rows[2]->Key(), "f");
   // "T": text lines one after the other in the editor across the text column, until
   // Escape. Enter goes on in the text's second line, which left empty ends the text.
-  key("T", [&] { return verw->GetAppMode() == verwmode::kTextLine; });
-  key("Lieferung frei Haus", [&] { return lines->Shown().field == 2 && verw->GetAppMode() == verwmode::kTextLine; });
-  key("", [&] { return lines->Shown().count == 4 && verw->GetAppMode() == verwmode::kTextLine; });
+  key("T", [&] { return verw->State().Mode() == verwmode::kTextLine; });
+  key("Lieferung frei Haus", [&] { return lines->Shown().field == 2 && verw->State().Mode() == verwmode::kTextLine; });
+  key("", [&] { return lines->Shown().count == 4 && verw->State().Mode() == verwmode::kTextLine; });
   QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Escape);
-  ASSERT_TRUE(WaitForLines([&] { return verw->GetAppMode() == verwmode::kLines && window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitForLines([&] { return verw->State().Mode() == verwmode::kLines && window->GetPendingCount() == 0; }));
   ASSERT_TRUE(lines->Shown().rows[3].has_value());
   EXPECT_TRUE(lines->Shown().rows[3]->IsText());
   EXPECT_EQ(lines->Shown().rows[3]->Text().rfind("Lieferung frei Haus", 0), 0u);
@@ -410,10 +410,10 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
   ASSERT_NE(maintenance, nullptr);
   // Started for the lines with the second line file's result code.
   ASSERT_TRUE(WaitForLines([&] {
-    return maintenance->ResultCode() == 195 && maintenance->GetAppMode() == verwmode::kKeyEntry &&
+    return maintenance->ResultCode() == 195 && maintenance->State().Mode() == verwmode::kKeyEntry &&
            centres->GetPendingCount() == 0;
   }));
-  EXPECT_EQ(opened.verw->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(opened.verw->State().Mode(), verwmode::kLines);
   auto* controls = dynamic_cast<WindowPageControls*>(centres->Controls());
   ASSERT_NE(controls, nullptr);
   auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzksnr"));
@@ -427,7 +427,7 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
 
   // Back in the lines: the centre's name is the line's, its fields are edited.
   ASSERT_TRUE(WaitForLines([&] {
-    return opened.verw->GetAppMode() == verwmode::kLineField && lines->Shown().field == 1 &&
+    return opened.verw->State().Mode() == verwmode::kLineField && lines->Shown().field == 1 &&
            opened.window->GetPendingCount() == 0;
   }));
   ASSERT_TRUE(lines->Shown().rows[1].has_value());
@@ -440,7 +440,7 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
   ASSERT_TRUE(opened.Idle());
   FinishTheLine(opened, *lines);
   ASSERT_TRUE(WaitForLines([&] {
-    return opened.verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 2 &&
+    return opened.verw->State().Mode() == verwmode::kLines && lines->Shown().count == 2 &&
            opened.window->GetPendingCount() == 0;
   }));
   StoreTheDocument(frame, opened);
@@ -523,9 +523,9 @@ void TakeOverTheLinesOfAnotherDocument(CMainFrame& frame) {
   auto* documents = dynamic_cast<QVTVerw*>(editor->GetApp()->Running());
   ASSERT_NE(documents, nullptr);
   ASSERT_TRUE(WaitForLines([&] {
-    return documents->GetAppMode() == verwmode::kKeyEditor && editor->GetPendingCount() == 0;
+    return documents->State().Mode() == verwmode::kKeyEditor && editor->GetPendingCount() == 0;
   }));
-  ASSERT_TRUE(WaitForLines([&] { return opened.verw->GetAppMode() == verwmode::kLoadLines; }));
+  ASSERT_TRUE(WaitForLines([&] { return opened.verw->State().Mode() == verwmode::kLoadLines; }));
   EXPECT_FALSE(editor->Tabs()->isVisible());
   EXPECT_EQ(editor->Editor().CurrentKey(), 1);
   auto* controls = dynamic_cast<WindowPageControls*>(editor->Controls());
@@ -561,7 +561,7 @@ void TakeOverTheLinesOfAnotherDocument(CMainFrame& frame) {
   QTest::mouseClick(editor->FKeys()->Button(ok), Qt::LeftButton);
   ASSERT_TRUE(WaitForLines([&] { return editorWindow.isNull() || !editorWindow->isVisible(); }));
   ASSERT_TRUE(WaitForLines([&] {
-    return opened.verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 3 &&
+    return opened.verw->State().Mode() == verwmode::kLines && lines->Shown().count == 3 &&
            opened.window->GetPendingCount() == 0;
   }));
 
@@ -572,7 +572,7 @@ void TakeOverTheLinesOfAnotherDocument(CMainFrame& frame) {
   ASSERT_TRUE(WaitForLines([&] {
     editor = programtest::FindSubWindow<KeyFieldEditorWindow>(frame);
     return editor != nullptr && editor->isVisible() && editor->GetPendingCount() == 0 &&
-           opened.verw->GetAppMode() == verwmode::kLoadLines;
+           opened.verw->State().Mode() == verwmode::kLoadLines;
   }));
   editorWindow = editor;
   frame.Area().setActiveSubWindow(editor);
@@ -580,7 +580,7 @@ void TakeOverTheLinesOfAnotherDocument(CMainFrame& frame) {
   frame.ExecuteCommand(kCmdClose);
   ASSERT_TRUE(WaitForLines([&] { return editorWindow.isNull() || !editorWindow->isVisible(); }));
   ASSERT_TRUE(WaitForLines([&] {
-    return opened.verw->GetAppMode() == verwmode::kLines && opened.window->GetPendingCount() == 0;
+    return opened.verw->State().Mode() == verwmode::kLines && opened.window->GetPendingCount() == 0;
   }));
   EXPECT_EQ(lines->Shown().count, 3);
   StoreTheDocument(frame, opened);
@@ -621,9 +621,9 @@ void AHookAsksTheKeyEditor(CMainFrame& frame) {
   auto* documents = dynamic_cast<QVTVerw*>(editor->GetApp()->Running());
   ASSERT_NE(documents, nullptr);
   ASSERT_TRUE(WaitForLines([&] {
-    return documents->GetAppMode() == verwmode::kKeyEditor && editor->GetPendingCount() == 0;
+    return documents->State().Mode() == verwmode::kKeyEditor && editor->GetPendingCount() == 0;
   }));
-  EXPECT_EQ(opened.verw->GetAppMode(), verwmode::kWaitKeyEditor) << "the hook waits";
+  EXPECT_EQ(opened.verw->State().Mode(), verwmode::kWaitKeyEditor) << "the hook waits";
   auto* controls = dynamic_cast<WindowPageControls*>(editor->Controls());
   ASSERT_NE(controls, nullptr);
   auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzsbknr"));
@@ -643,7 +643,7 @@ void AHookAsksTheKeyEditor(CMainFrame& frame) {
   ASSERT_TRUE(WaitForLines([&] { return editorWindow.isNull() || !editorWindow->isVisible(); }));
   // The hook went on: the line's fields are edited.
   ASSERT_TRUE(WaitForLines([&] {
-    return opened.verw->GetAppMode() == verwmode::kLineField && lines->Shown().field == 1 &&
+    return opened.verw->State().Mode() == verwmode::kLineField && lines->Shown().field == 1 &&
            opened.window->GetPendingCount() == 0;
   }));
   const DField* name = opened.verw->Files().MaskAt(1)->FieldLink("bkname");
@@ -661,13 +661,13 @@ void AHookAsksTheKeyEditor(CMainFrame& frame) {
   ASSERT_TRUE(WaitForLines([&] { return lines->Shown().field == 2 && opened.window->GetPendingCount() == 0; }));
   QTest::keyClicks(lines->InPlaceEditor(), "12");
   // Enter through the line's further fields finishes it.
-  for (int field = 0; field < 8 && opened.verw->GetAppMode() == verwmode::kLineField; ++field) {
+  for (int field = 0; field < 8 && opened.verw->State().Mode() == verwmode::kLineField; ++field) {
     ASSERT_TRUE(WaitForLines([&] { return lines->InPlaceEditor() != nullptr; }));
     QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
     ASSERT_TRUE(WaitForLines([&] { return opened.window->GetPendingCount() == 0; }));
   }
   ASSERT_TRUE(WaitForLines([&] {
-    return opened.verw->GetAppMode() == verwmode::kLines && lines->Shown().count == 2 &&
+    return opened.verw->State().Mode() == verwmode::kLines && lines->Shown().count == 2 &&
            opened.window->GetPendingCount() == 0;
   }));
   StoreTheDocument(frame, opened);

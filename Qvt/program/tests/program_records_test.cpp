@@ -62,7 +62,7 @@ struct CloseAtEnd {
   QVTVerw* verw = nullptr;
   ~CloseAtEnd() {
     if (verw != nullptr) {
-      verw->SetChanged(false);
+      verw->State().SetChanged(false);
       verw->Closing().SetConfirmed(true);
     }
     frame.close();
@@ -99,7 +99,7 @@ void OpenCustomers(CMainFrame& frame, CloseAtEnd& closing, Customers& customers)
   ASSERT_NE(customers.verw, nullptr);
   ASSERT_NE(controls, nullptr);
   closing.verw = customers.verw;
-  ASSERT_TRUE(WaitFor([&] { return customers.verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return customers.verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(customers.Idle());
   customers.number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdnr"));
   customers.name = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdname"));
@@ -149,7 +149,7 @@ void MaintainACustomer(CMainFrame& frame) {
   typeKey("4711");
   ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 1; }));
   click("ERFA.");
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kDataEntry; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   name->setFocus();
@@ -157,7 +157,7 @@ void MaintainACustomer(CMainFrame& frame) {
   town->setFocus();
   QTest::keyClicks(town, "Ulm");
   click("SPEIC");
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->Record().status == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kKeyEntry && verw->Record().status == 2; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   EXPECT_EQ(Shown(*name), "Meier");
@@ -165,18 +165,18 @@ void MaintainACustomer(CMainFrame& frame) {
 
   // Changed under its lock and saved again.
   click("ND.");  // " ÄND."
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kDataEntry; }));
   ASSERT_TRUE(idle());
   town->setFocus();
   town->selectAll();
   QTest::keyClicks(town, "Bonn");
   click("SPEIC");
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry && verw->Record().status == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kKeyEntry && verw->Record().status == 2; }));
 
   // Changed again, "Kiel" typed without Enter, then Escape: the demo asks before unsaved
   // data goes; "Ja" drops the typed text with the change.
   click("ND.");
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kDataEntry; }));
   ASSERT_TRUE(idle());
   town->setFocus();
   town->selectAll();
@@ -187,7 +187,7 @@ void MaintainACustomer(CMainFrame& frame) {
     box->button(QMessageBox::Yes)->click();
   });
   QTest::keyClick(town, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   EXPECT_EQ(discardQuestion, QString::fromUtf8("Daten sind nicht gespeichert ! Trotzdem abbrechen ?"));
@@ -281,7 +281,7 @@ void RefuseAnEmptyNumberOnSaving(CMainFrame& frame) {
   QTest::keyClick(customers.number, Qt::Key_Return);
   ASSERT_TRUE(WaitFor([&] { return verw->Record().status == 1; }));
   click("ERFA.");
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kDataEntry; }));
   ASSERT_TRUE(customers.Idle());
   customers.name->setFocus();
   QTest::keyClicks(customers.name, "Ohne Nummer");
@@ -299,13 +299,13 @@ void RefuseAnEmptyNumberOnSaving(CMainFrame& frame) {
   ASSERT_TRUE(WaitFor([&] { return !reason.isEmpty() && QApplication::activeModalWidget() == nullptr; }));
   ASSERT_TRUE(customers.Idle());
   EXPECT_EQ(reason, QString::fromUtf8("Die Eingabe ist nicht zulässig. 1\\999999"));
-  EXPECT_EQ(verw->GetAppMode(), verwmode::kDataEntry);
+  EXPECT_EQ(verw->State().Mode(), verwmode::kDataEntry);
   EXPECT_NE(verw->Record().status, 2) << "a customer without number was saved";
   const auto discard = programtest::AnswerWhenShown<QMessageBox>([](QMessageBox* box) {
     box->button(QMessageBox::Yes)->click();
   });
   QTest::keyClick(customers.name, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(customers.Idle());
 }
 
@@ -376,7 +376,7 @@ void FindACustomerByTheNameKey(CMainFrame& frame) {
 
   ASSERT_TRUE(customers.Idle());
   QTest::mouseClick(window->FKeys()->Button(ButtonOf(*window->FKeys(), "ND.")), Qt::LeftButton);  // " ÄND."
-  ASSERT_TRUE(WaitFor([&] { return customers.verw->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return customers.verw->State().Mode() == verwmode::kDataEntry; }));
   ASSERT_TRUE(customers.Idle());
   EXPECT_FALSE(window->KeyMode()->IsKeyMode());
   EXPECT_FALSE(HasKeyHighlight(*customers.number));

@@ -90,7 +90,7 @@ class ProgramSeamsTest : public ::testing::Test {
     // The maintenance's worker starts it in key entry, which clears its masks; a test
     // that fills fields before that would see them emptied under its hands.
     if (auto* verw = dynamic_cast<QVTVerw*>(app); verw != nullptr) {
-      EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return verw->GetAppMode() == verwmode::kKeyEntry; }, 20s));
+      EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return verw->State().Mode() == verwmode::kKeyEntry; }, 20s));
       EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->GetPendingCount() == 0; }, 20s));
     }
     return app;
@@ -215,7 +215,7 @@ TEST_F(ProgramSeamsTest, TheInfoListsApplicationBringsItsContextEntriesAndServes
   ASSERT_TRUE(opened.has_value());
   auto* running = dynamic_cast<QVTApp*>(opened->app);
   ASSERT_NE(running, nullptr);
-  EXPECT_EQ(opened->requests, static_cast<ThreadRequestTarget*>(running));
+  EXPECT_EQ(opened->requests, &running->Links().Requests());
   ASSERT_EQ(opened->contextJobs.size(), 2u);
   EXPECT_EQ(opened->contextJobs[0].name, check);
   EXPECT_EQ(opened->contextJobs[0].SubJob(), 16);
@@ -279,7 +279,7 @@ TEST_F(ProgramSeamsTest, AScriptsLabelAndFormGoThroughTheProgram) {
 TEST_F(ProgramSeamsTest, AScriptsInfoListRunsThroughTheMainFrame) {
   auto* verw = dynamic_cast<QVTVerw*>(OpenBelege());
   ASSERT_NE(verw, nullptr);
-  ASSERT_NE(verw->MainFrame(), nullptr);
+  ASSERT_NE(verw->Links().MainFrame(), nullptr);
   QVTMask* mask = verw->Files().MaskAt(1);
   QVTMaskKey from(*mask, 1);
   DVAppFinfoDlg* list =

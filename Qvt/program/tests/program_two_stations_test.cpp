@@ -52,7 +52,7 @@ class CustomerStation {
   explicit CustomerStation(CMainFrame& frame) : frame_(frame) {}
   ~CustomerStation() {
     if (verw_ != nullptr) {
-      verw_->SetChanged(false);
+      verw_->State().SetChanged(false);
       verw_->Closing().SetConfirmed(true);
     }
   }
@@ -76,7 +76,7 @@ class CustomerStation {
     number_ = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdnr"));
     name_ = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzkdname"));
     return number_ != nullptr && name_ != nullptr &&
-           StationWaitFor([&] { return verw_->GetAppMode() == verwmode::kKeyEntry; }) && Idle();
+           StationWaitFor([&] { return verw_->State().Mode() == verwmode::kKeyEntry; }) && Idle();
   }
   bool Idle() { return StationWaitFor([&] { return window_->GetPendingCount() == 0; }); }
   // Clicks the function-key button whose label holds label.
@@ -117,7 +117,7 @@ class CustomerStation {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   bool InMode(int mode, int recordState) {
-    return StationWaitFor([&] { return verw_->GetAppMode() == mode && verw_->Record().status == recordState; }) &&
+    return StationWaitFor([&] { return verw_->State().Mode() == mode && verw_->Record().status == recordState; }) &&
            Idle();
   }
   AppWindow* Window() const { return window_; }

@@ -57,7 +57,7 @@ bool AppWindowFieldSite::IsBusy() const { return window_.GetPendingCount() > 0; 
 QRect AppWindowFieldSite::DeviceRect(const CRect& logical) const { return window_.DeviceRect(logical); }
 
 void AppWindowFieldSite::SetChanged() {
-  if (running_ != nullptr) running_->SetChanged(true);
+  if (running_ != nullptr) running_->State().SetChanged(true);
 }
 
 void AppWindowFieldSite::InvalidateItem(const CRect& logical) {

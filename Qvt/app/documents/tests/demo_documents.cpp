@@ -2,6 +2,7 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 
 #include "Qvt/app/documents/document_values.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtdb/qvt_paths.h"
@@ -23,8 +24,8 @@ AppPtr OpenInvoices() {
   app->Create(9, false);
   app->SetMode(QVTBaseApp::kModeDocument);
   if (!app->OpenApp(app->JobRecord()->appName, false)) return nullptr;
-  app->BuildGroupTable();
-  app->SetFunctionNumber(1);
+  app->Pages().Build();
+  app->State().SetFunction(1);
   app->Parameters().pa_read(1);
   return app;
 }

@@ -37,7 +37,7 @@ class DemoFollowUps : public apptest::AppTest, public ::testing::WithParamInterf
     doctest::StartTableMode(mode_, GetParam(), Folder());
     app_.reset(new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
     OpenWithoutWindow(*app_);
-    app_->SetFunctionNumber(1);
+    app_->State().SetFunction(1);
     app_->Parameters().pa_read(1);
     host_ = std::make_unique<QVTAppDocumentHost>(*app_);
     docs_ = std::make_unique<AppDocuments>(*host_, ui_);
@@ -97,7 +97,7 @@ TEST_P(DemoFollowUps, YesClosesTheSourceWithItsLines) {
   InvoiceFromOrder();
   EXPECT_EQ(StoredLines("0007"), "-");
   EXPECT_EQ(StoredLines("0"), "A1,A2");
-  EXPECT_EQ(app_->FunctionNumber(), 1);
+  EXPECT_EQ(app_->State().Function(), 1);
 }
 
 TEST_P(DemoFollowUps, NoKeepsTheSourceOpen) {
@@ -106,7 +106,7 @@ TEST_P(DemoFollowUps, NoKeepsTheSourceOpen) {
   InvoiceFromOrder();
   EXPECT_EQ(StoredLines("0007"), "A1,A2");
   EXPECT_EQ(StoredLines("0"), "A1,A2");
-  EXPECT_EQ(app_->FunctionNumber(), 1);
+  EXPECT_EQ(app_->State().Function(), 1);
   EXPECT_EQ(host_->ParameterText("paname"), "Rechnung");
 }
 

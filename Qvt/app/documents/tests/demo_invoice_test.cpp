@@ -18,6 +18,7 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvt/app/lines/line_layout.h"
@@ -72,7 +73,7 @@ class DemoInvoice : public apptest::AppTest, public ::testing::WithParamInterfac
     verw_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     verw_->OnOpenWindow(nullptr, false);
     qvtdocs::DocumentsOf(*verw_);
     verw_->SetMode(QVTBaseApp::kModeDocument);
@@ -92,13 +93,13 @@ class DemoInvoice : public apptest::AppTest, public ::testing::WithParamInterfac
   }
   // The quantity keyed into a line whose name and price the article gave.
   void KeyQuantity(const char* quantity) {
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
     Command(verwcmd::kEnter);  // the name as the article gave it
     Enter(quantity);
     Command(verwcmd::kEnter);  // the price
     Command(verwcmd::kEnter);  // the tax key
     Command(verwcmd::kEnter);  // the amount, which the hook computes
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
   }
   std::string Stock(const char* article) {
     QVTMask articles(0, nullptr);
@@ -123,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Tables, DemoInvoice,
 TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
   const std::string number = doctest::StoredCounter();
   Command(verwcmd::kChange);  // a new document under the counter's number
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
   Command(verwcmd::kLines);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
 
   EXPECT_FALSE(verw_->IsChanged());
   Enter("1001");
@@ -163,9 +164,9 @@ TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
   }
 
   Command(verwcmd::kOk);  // the lines are done
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
   Command(verwcmd::kOk);  // stored and booked
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_TRUE(ui_.warnings.empty()) << ui_.warnings.front();
 
   ASSERT_TRUE(doctest::HeadStored(number));
@@ -189,7 +190,7 @@ TEST_P(DemoInvoice, AnInvoiceWhoseNumberWasTakenMeanwhileIsToldItsNewNumber) {
   Enter("1001");
   KeyQuantity("2");
   Command(verwcmd::kOk);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
 
   {
     doctest::AppPtr other = doctest::OpenInvoices();
@@ -205,7 +206,7 @@ TEST_P(DemoInvoice, AnInvoiceWhoseNumberWasTakenMeanwhileIsToldItsNewNumber) {
   ASSERT_TRUE(doctest::HeadStored(shown));
 
   Command(verwcmd::kOk);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   const std::string given = std::to_string(std::stoi(shown) + 1);
   EXPECT_TRUE(doctest::HeadStored(given));
   EXPECT_EQ(doctest::StoredCounter(), std::to_string(std::stoi(shown) + 2));
@@ -220,9 +221,9 @@ TEST_P(DemoInvoice, AnInvoiceWhoseNumberWasTakenMeanwhileIsToldItsNewNumber) {
 // numbers in the same notation.
 TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
   Command(verwcmd::kLines);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
   constexpr const char* kNoNumber = "Die Eingabe ist keine Zahl.";
   constexpr const char* kWhole = "Das Feld nimmt nur ganze Zahlen auf.";
   struct Case {
@@ -249,7 +250,7 @@ TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
     SCOPED_TRACE(std::string(c.field) + " <- \"" + c.typed + "\"");
     const std::size_t boxes = boxes_.shown().size();
     Enter("1001");
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
     for (int n = 0; n < c.enters; ++n) Command(verwcmd::kEnter);
     const std::size_t field = verw_->Lines().LineEditor()->CurrentField();
     Enter(c.typed);
@@ -257,17 +258,17 @@ TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
       ASSERT_EQ(boxes_.shown().size(), boxes + 1);
       EXPECT_EQ(boxes_.shown().back().text, c.reason);
       // The field keeps the focus, and the line is not stored.
-      EXPECT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+      EXPECT_EQ(verw_->State().Mode(), verwmode::kLineField);
       EXPECT_EQ(verw_->Lines().LineEditor()->CurrentField(), field);
       const std::int32_t count = positions->Lines().Count();
       Command(verwcmd::kEscape);
-      ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+      ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
       EXPECT_EQ(positions->Lines().Count(), count);
       continue;
     }
     EXPECT_EQ(boxes_.shown().size(), boxes);
-    while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+    while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
     positions->Lines().Read(positions->Lines().Count());
     EXPECT_EQ(Trimmed(positions->FieldLink(c.field)->GetData()), c.stored);
   }
@@ -290,7 +291,7 @@ TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
   EXPECT_EQ(boxes_.shown().size(), before + 1);
   EXPECT_EQ(verw_->Lines().LineEditor()->CurrentField(), quantity + 1);
   Command(verwcmd::kEscape);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
 
   verw_->Lines().GoToLine(1);
   const PosLineSnapshot shown = verw_->Lines().LineEditor()->View().Snapshot();

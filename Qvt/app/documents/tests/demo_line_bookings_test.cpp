@@ -74,7 +74,7 @@ TEST_P(DemoLineBookings, ALineIsBookedByTheRuleOfItsHeadsKind) {
   QVTAppDocumentHost host(*app_);
   ASSERT_EQ(host.ReadHeadLocked("0008"), DocumentHost::HeadRead::kFound);
   ASSERT_EQ(app_->Files().MaskAt(1)->GetJobA(), 3);
-  ASSERT_EQ(app_->FunctionNumber(), 1);
+  ASSERT_EQ(app_->State().Function(), 1);
   QVTMask* lines = app_->Files().MaskAt(2);
   lines->Lines().Clear();
   ASSERT_EQ(app_->Positions().ReadX(0, 0), 1);

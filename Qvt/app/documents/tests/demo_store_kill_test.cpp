@@ -35,6 +35,7 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/lines/line_window.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/mask_line_store.h"
@@ -424,7 +425,7 @@ QVT_TEST_CHILD(invoice_store_killed) {
       new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
   verw->Create(9, false);
   if (!verw->OpenApp("BK", false)) return 4;
-  verw->BuildGroupTable();
+  verw->Pages().Build();
   verw->OnOpenWindow(nullptr, false);
   qvtdocs::DocumentsOf(*verw);
   verw->SetMode(QVTBaseApp::kModeDocument);
@@ -440,7 +441,7 @@ QVT_TEST_CHILD(invoice_store_killed) {
     command(verwcmd::kEnter);
     command(verwcmd::kChange);
     command(verwcmd::kLines);
-    if (verw->GetAppMode() != verwmode::kLines || verw->Files().MaskAt(1) == nullptr) return 4;
+    if (verw->State().Mode() != verwmode::kLines || verw->Files().MaskAt(1) == nullptr) return 4;
   } else {
     command(verwcmd::kChange);
     command(verwcmd::kLines);
@@ -452,14 +453,14 @@ QVT_TEST_CHILD(invoice_store_killed) {
     command(verwcmd::kEnter);  // the price
     command(verwcmd::kEnter);  // the tax key
     command(verwcmd::kEnter);  // the amount
-    if (verw->GetAppMode() != verwmode::kLines) return 4;
+    if (verw->State().Mode() != verwmode::kLines) return 4;
   }
   command(verwcmd::kOk);  // the lines are done
-  if (verw->GetAppMode() != verwmode::kDocumentClose) return 4;
+  if (verw->State().Mode() != verwmode::kDocumentClose) return 4;
   g_armed = true;
   command(verwcmd::kOk);  // stored, booked and printed
   g_armed = false;
-  if (verw->GetAppMode() != verwmode::kKeyEntry || !ui.warnings.empty()) return 4;
+  if (verw->State().Mode() != verwmode::kKeyEntry || !ui.warnings.empty()) return 4;
   std::cout << "stored after " << g_changes << " changes" << std::endl;
   return 0;
 }

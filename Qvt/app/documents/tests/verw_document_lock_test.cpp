@@ -11,6 +11,7 @@
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/tests/app_fixture.h"
@@ -47,7 +48,7 @@ class DemoDocumentLock : public apptest::AppTest, public ::testing::WithParamInt
     verw_->Create(9, false);
     verw_->SetMode(QVTBaseApp::kModeDocument);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     verw_->OnOpenWindow(nullptr, false);
     verw_->SetBaseWindow(&window_);  // the lock-wait dialog runs over it
     DocumentsOf(*verw_);
@@ -82,7 +83,7 @@ TEST_P(DemoDocumentLock, AChangeWaitsForTheHeadAndStartsOnlyUnderItsLock) {
     Command(verwcmd::kChange);
     EXPECT_EQ(waits.dialogs, 1);  // the wait was shown, and given up
     EXPECT_GT(shell_.beeps, beeps);
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
     EXPECT_EQ(verw_->Record().status, 2);  // the document stays read
     EXPECT_NE(OperationsOf(*verw_)->LockedDocument(), 0);
     EXPECT_EQ(doctest::StoredCounter(), counter);  // no reversal booked
@@ -90,11 +91,11 @@ TEST_P(DemoDocumentLock, AChangeWaitsForTheHeadAndStartsOnlyUnderItsLock) {
   }
   // The other process has let go: the change starts, the head locked for the others.
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
   EXPECT_TRUE(rulestest::LockedForOthers(Folder(), "0007"));
   verw_->Closing().SetDocumentChangeMode(false);
   Command(verwcmd::kEscape);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_FALSE(rulestest::LockedForOthers(Folder(), "0007"));  // let go on the way out
   EXPECT_TRUE(doctest::HeadStored("0007"));
 }

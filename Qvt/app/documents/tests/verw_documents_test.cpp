@@ -87,7 +87,7 @@ class DocumentMaintenance : public apptest::AppTest {
     verw_.reset(new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     main_ = verw_->Files().MaskAt(1);
     ASSERT_NE(main_, nullptr);
   }
@@ -111,7 +111,7 @@ class DocumentMaintenance : public apptest::AppTest {
 
 TEST_F(DocumentMaintenance, ADocumentNumberNotStoredGivesMessage24) {
   verw_->RestartEntry(verwkind::kDocuments, 1);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   main_->clearbuf();
   *main_->FieldLink("bknr") = "9999";
   ScriptedMessageBoxes boxes;
@@ -119,7 +119,7 @@ TEST_F(DocumentMaintenance, ADocumentNumberNotStoredGivesMessage24) {
   EXPECT_EQ(shell_.messages, std::vector<int>{24});
   EXPECT_TRUE(boxes.shown().empty());  // no question of free entry
   EXPECT_EQ(verw_->Record().status, 0);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
 }
 
 // Browsing past the first or the last stored document tells that no document is there,
@@ -144,7 +144,7 @@ TEST_F(DocumentMaintenance, BrowsingPastTheDocumentsGivesMessage24) {
     EXPECT_EQ(shell_.messages, std::vector<int>{24});
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(verw_->Record().status, 0);
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   }
 }
 
@@ -157,10 +157,10 @@ TEST_F(DocumentMaintenance, ASavedRecordKeepsItsLines) {
   Command(verwcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 2);
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   main_->FieldLink("bkname")->Copy("Neuer Kunde");
   Command(verwcmd::kStore);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(StoredLines("500"), 3);
   EXPECT_EQ(std::string(main_->FieldLink("bkname")->GetData()).substr(0, 11), "Neuer Kunde");
 }
@@ -177,7 +177,7 @@ TEST_F(DocumentMaintenance, Hook48RunsOnLine1WhenARecordWithLinesIsChanged) {
       new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "AKT.ms", .name = "Belege"}));
   verw->Create(9, false);
   ASSERT_TRUE(verw->OpenApp("BK", false));
-  verw->BuildGroupTable();
+  verw->Pages().Build();
   verw->OnOpenWindow(nullptr, false);
   verw->RestartEntry(verwkind::kPlain, 0);
   verw->Parameters().pa_read(1);  // the parameters the record's lines are edited with
@@ -187,7 +187,7 @@ TEST_F(DocumentMaintenance, Hook48RunsOnLine1WhenARecordWithLinesIsChanged) {
   verw->OnFunctionKey(0, verwcmd::kEnter);
   ASSERT_EQ(verw->Record().status, 2);
   verw->OnFunctionKey(0, verwcmd::kChange);
-  ASSERT_EQ(verw->GetAppMode(), verwmode::kDataEntry);
+  ASSERT_EQ(verw->State().Mode(), verwmode::kDataEntry);
   dvrun::MacMacro* program = verw->GetMask()->GetMac();
   ASSERT_NE(program, nullptr);
   EXPECT_STREQ(program->ExecAtS(program->FindFunction("HookLog")).GetData(), "48,");
@@ -198,7 +198,7 @@ TEST_F(DocumentMaintenance, Hook48RunsOnLine1WhenARecordWithLinesIsChanged) {
 
 TEST_F(DocumentMaintenance, ScriptsStoreADocumentThroughTheMaintenance) {
   verw_->SetMode(QVTBaseApp::kModeDocument);
-  verw_->SetFunctionNumber(1);
+  verw_->State().SetFunction(1);
   verw_->Parameters().pa_read(1);
   SString number("77");
   // Without the documents attached every operation answers 1.
@@ -262,7 +262,7 @@ TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
     verw_->reversal = answer;
     ScriptedMessageBoxes boxes({kIdOk});
     Command(verwcmd::kChange);
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);  // not changed, not re-booked
+    EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);  // not changed, not re-booked
     EXPECT_EQ(verw_->Record().status, 2);                   // still read and locked
     EXPECT_EQ(verw_->Record().lockState, 0);
     EXPECT_EQ(boxes.shown().size(), answer == 0 ? 1u : 0u);  // a failure says why
@@ -271,14 +271,14 @@ TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
   const int before = verw_->reversals;
   Command(verwcmd::kChange);
   EXPECT_EQ(verw_->reversals, before + 1);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
   Command(verwcmd::kOk);  // the head is done: its close
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
   Command(verwcmd::kEscape);  // a changed document is not abandoned half reversed
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
   Command(verwcmd::kOk);  // printed and booked
   EXPECT_TRUE(ui_.warnings.empty());
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
   EXPECT_TRUE(doctest::HeadStored("500"));
 }
@@ -294,7 +294,7 @@ TEST_F(DocumentModes, KeyEntryShowsTheNumberTheNextNewDocumentOfTheFunctionGets)
     EXPECT_EQ(std::string(DocumentsOf(*verw_).DocumentNumber()), next);
     EXPECT_EQ(main_->GetJobA(), function);  // the head's job field: the current function
     EXPECT_TRUE(main_->FieldLink("bknr")->Is(kFieldFlagNotEditable));  // the number is the counter's
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   }
 
   // A new document stored under that number counts the counter on; key entry then shows
@@ -303,11 +303,11 @@ TEST_F(DocumentModes, KeyEntryShowsTheNumberTheNextNewDocumentOfTheFunctionGets)
   verw_->RestartEntry(verwkind::kDocuments, 1);
   const std::string first = shown();
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
   Command(verwcmd::kOk);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
   Command(verwcmd::kOk);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_TRUE(doctest::HeadStored(first));
   EXPECT_EQ(shown(), std::to_string(std::stoi(first) + 1));
   EXPECT_EQ(doctest::StoredCounter(), shown());
@@ -322,9 +322,9 @@ TEST_F(DocumentModes, OkOnANewDocumentGoesStraightToItsClose) {
   verw_->SetNoReference(true);
   verw_->RestartEntry(verwkind::kDocuments, 1);
   Command(verwcmd::kOk);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
   Command(verwcmd::kEscape);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
 }
 
 TEST_F(DocumentModes, TheFunctionOfTheDocumentDecidesWhetherItMayChange) {
@@ -341,7 +341,7 @@ TEST_F(DocumentModes, TheFunctionOfTheDocumentDecidesWhetherItMayChange) {
     Read(c.number);
     ASSERT_EQ(verw_->Record().status, 2);
     Command(verwcmd::kChange);
-    EXPECT_EQ(verw_->GetAppMode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
+    EXPECT_EQ(verw_->State().Mode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
     EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{54});
     if (c.accepted) Command(verwcmd::kEscape);
   }
@@ -353,11 +353,11 @@ TEST_F(DocumentModes, EscapeWithAPendingKeyTextAsksWhetherToKeepIt) {
     verw_->SetNoReference(true);  // a new document without a reference record
     verw_->RestartEntry(verwkind::kDocuments, 1);
     Command(verwcmd::kChange);
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
     OperationsOf(*verw_)->SetPendingKey("500");
     ScriptedMessageBoxes boxes({answer});
     Command(verwcmd::kEscape);
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown().front().text, "Bearbeitung fortsetzen ?");
     EXPECT_EQ(OperationsOf(*verw_)->PendingKey(), answer == kIdYes ? "500" : "");
@@ -409,7 +409,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
       new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "TAKE.ms", .name = "Belege"}));
   taker->Create(9, false);
   ASSERT_TRUE(taker->OpenApp("BK", false));
-  taker->BuildGroupTable();
+  taker->Pages().Build();
   taker->OnOpenWindow(nullptr, false);
   taker->SetMode(QVTBaseApp::kModeDocument);
   taker->RestartEntry(verwkind::kDocuments, 1);
@@ -441,9 +441,9 @@ TEST_F(DocumentModes, AKeyPathBeyondTheMasksKeysIsStoredBackAsItsLast) {
 TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) {
   Read("500");
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
   Command(verwcmd::kLines);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
   PosLineEditor* lines = verw_->Lines().LineEditor();
   ASSERT_NE(lines, nullptr);
   EXPECT_EQ(lines->CurrentLine(), 3);  // the new line behind the document's two
@@ -457,15 +457,15 @@ TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) 
   EXPECT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 4);
   const int beeps = shell_.beeps;
   Command(poslines::kLineMenu);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLineMenu);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kLineMenu);
   Command(verwcmd::kEscape);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(shell_.beeps, beeps);
   Command(verwcmd::kOk);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
   EXPECT_EQ(verw_->Lines().LineEditor(), nullptr);
   Command(verwcmd::kOk);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(StoredLines("500"), 4);
 }
 
@@ -497,7 +497,7 @@ class TakeOver : public DocumentModes {
     taker_.reset(new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "TAKE.ms", .name = "Belege"}));
     taker_->Create(9, false);
     ASSERT_TRUE(taker_->OpenApp("BK", false));
-    taker_->BuildGroupTable();
+    taker_->Pages().Build();
     taker_->OnOpenWindow(nullptr, false);
     taker_->SetMode(QVTBaseApp::kModeDocument);
     DocumentsOf(*taker_);
@@ -509,7 +509,7 @@ class TakeOver : public DocumentModes {
     taker_->OnFunctionKey(0, verwcmd::kEnter);
     taker_->OnFunctionKey(0, verwcmd::kChange);
     taker_->OnFunctionKey(0, verwcmd::kLines);
-    ASSERT_EQ(taker_->GetAppMode(), verwmode::kLines);
+    ASSERT_EQ(taker_->State().Mode(), verwmode::kLines);
   }
   void TearDown() override {
     if (taker_ != nullptr) {
@@ -537,15 +537,15 @@ TEST_F(TakeOver, LOnTheNewLineTakesTheLinesOfTheDocumentChosenInTheKeyEditor) {
   PosLineEditor* lines = taker_->Lines().LineEditor();
   ASSERT_EQ(lines->CurrentLine(), 3);
   lines->KeyLine("L");
-  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLoadLines);
+  EXPECT_EQ(taker_->State().Mode(), verwmode::kLoadLines);
   EXPECT_EQ(taker_->keyEditors, std::vector<CString>{"bk"});  // the document table's, not waited for
   const int beeps = shell_.beeps;
   taker_->OnFunctionKey(0, verwcmd::kNext);  // the choice is the key editor's
   EXPECT_EQ(shell_.beeps, beeps + 1);
-  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLoadLines);
+  EXPECT_EQ(taker_->State().Mode(), verwmode::kLoadLines);
 
   KeyEditorEnds(HeadPosition("700"));
-  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(taker_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(Lines(), 3);  // "Scheiben" behind the two of 500
   EXPECT_EQ(lines->CurrentLine(), 4);
   EXPECT_EQ(HookLog(), "8,9,");
@@ -553,14 +553,14 @@ TEST_F(TakeOver, LOnTheNewLineTakesTheLinesOfTheDocumentChosenInTheKeyEditor) {
 
   // The key editor left without a choice: back to the lines, nothing taken.
   lines->KeyLine("L");
-  ASSERT_EQ(taker_->GetAppMode(), verwmode::kLoadLines);
+  ASSERT_EQ(taker_->State().Mode(), verwmode::kLoadLines);
   KeyEditorEnds(0);
-  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(taker_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(Lines(), 3);
   // Escape in mode 12 gives up as well.
   lines->KeyLine("L");
   taker_->OnFunctionKey(0, verwcmd::kEscape);
-  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(taker_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(Lines(), 3);
 }
 
@@ -568,16 +568,16 @@ TEST_F(TakeOver, NothingIsTakenWithoutHook7OrOnALineThatExists) {
   OpenTaker(false);
   PosLineEditor* lines = taker_->Lines().LineEditor();
   lines->KeyLine("L");
-  ASSERT_EQ(taker_->GetAppMode(), verwmode::kLoadLines);
+  ASSERT_EQ(taker_->State().Mode(), verwmode::kLoadLines);
   KeyEditorEnds(HeadPosition("700"));
-  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(taker_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(Lines(), 2);  // the missing hook answers -1: refused
   EXPECT_EQ(HookLog(), "");
 
   ASSERT_TRUE(lines->GoToLine(1));
   lines->KeyLine("L");
   EXPECT_EQ(shell_.messages, std::vector<int>{25});
-  EXPECT_EQ(taker_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(taker_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(taker_->keyEditors.size(), 1u);  // no second key editor
 }
 
@@ -611,7 +611,7 @@ class EditChecks : public apptest::AppTest {
     verw_->Create(9, false);
     verw_->SetMode(QVTBaseApp::kModeDocument);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     verw_->OnOpenWindow(nullptr, false);
     verw_->reference = customers_.get();
     main_ = verw_->Files().MaskAt(1);
@@ -655,7 +655,7 @@ class EditChecks : public apptest::AppTest {
   void Leave() {
     verw_->Closing().SetDocumentChangeMode(false);
     Command(verwcmd::kEscape);
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   }
 
   std::unique_ptr<QVTMask> customers_;
@@ -684,7 +684,7 @@ TEST_F(EditChecks, ADocumentBookedToAccountingIsNotChanged) {
     Read(c.number);
     ASSERT_EQ(verw_->Record().status, 2);
     Command(verwcmd::kChange);
-    EXPECT_EQ(verw_->GetAppMode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
+    EXPECT_EQ(verw_->State().Mode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
     EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{63});
     if (c.accepted) Leave();
   }
@@ -713,7 +713,7 @@ TEST_F(EditChecks, AnotherReferenceForAStoredDocumentFollowsPakdwechsel) {
     ASSERT_EQ(verw_->Record().status, 2);
     ASSERT_NE(OperationsOf(*verw_)->LockedDocument(), 0);  // still the document read
     Command(verwcmd::kChange);
-    EXPECT_EQ(verw_->GetAppMode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
+    EXPECT_EQ(verw_->State().Mode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
     EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{67});
     if (c.accepted) Leave();
   }
@@ -730,18 +730,18 @@ TEST_F(EditChecks, Hook50LearnsTheReferenceOfANewDocument) {
     ASSERT_EQ(verw_->Record().status, 2);
     EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
     Command(verwcmd::kChange);
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
     Command(verwcmd::kOk);
     if (withHook) {
-      EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+      EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
       EXPECT_EQ(verw_->GetMask()->GV_TempString(), "Kunden");
     } else {
-      EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocument);  // a missing hook keeps the head
+      EXPECT_EQ(verw_->State().Mode(), verwmode::kDocument);  // a missing hook keeps the head
       Command(verwcmd::kOk);
-      EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+      EXPECT_EQ(verw_->State().Mode(), verwmode::kDocument);
     }
     Command(verwcmd::kEscape);
-    EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
     verw_->CloseAll();
     verw_.reset();
   }
@@ -779,7 +779,7 @@ TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
   customer->SetBoundControl(&customerControl);
 
   Command(verwcmd::kChange);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
   for (auto [item, control] : {std::pair{number, &numberControl}, std::pair{customer, &customerControl}}) {
     ASSERT_FALSE(control->codes.empty());
     EXPECT_EQ(control->codes.back(), fieldcode::kLock);
@@ -828,7 +828,7 @@ TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
   verw_->Parameters().pa_read(1);
   verw_->reversal = kVerwResultDone;
   TypingWindow window;
-  verw_->SetWindow(&window);
+  verw_->Links().SetWindow(&window);
   struct Case {
     const char* name;
     bool documentRead;      // document 500 read by its number first
@@ -878,18 +878,18 @@ TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
       if (!boxes.shown().empty()) {
         EXPECT_EQ(boxes.shown().front().text, "neuer Schl\xFCssel vor Belegstart nicht mit ENTER best\xE4tigt !");
       }
-      EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+      EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
       EXPECT_EQ(verw_->Record().status, 0);  // key entry starts over
       EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
       EXPECT_EQ(verw_->reversals, reversals);  // nothing reversed
       EXPECT_FALSE(rulestest::LockedForOthers(Folder(), "500"));
     } else {
       EXPECT_TRUE(boxes.shown().empty());
-      EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocument);
-      if (verw_->GetAppMode() == verwmode::kDocument) Leave();
+      EXPECT_EQ(verw_->State().Mode(), verwmode::kDocument);
+      if (verw_->State().Mode() == verwmode::kDocument) Leave();
     }
   }
-  verw_->SetWindow(nullptr);
+  verw_->Links().SetWindow(nullptr);
 }
 
 TEST_F(EditChecks, ADocumentApplicationWithoutArticlesEndsAloneWhenADocumentStarts) {
@@ -902,7 +902,7 @@ TEST_F(EditChecks, ADocumentApplicationWithoutArticlesEndsAloneWhenADocumentStar
   Open();
   Store("500", "1", "0", "0");
   apptest::FakeWindow window;
-  verw_->SetWindow(&window);
+  verw_->Links().SetWindow(&window);
   Read("500");
   ASSERT_EQ(verw_->Record().status, 2);
   ScriptedMessageBoxes boxes({kIdOk});
@@ -912,8 +912,8 @@ TEST_F(EditChecks, ADocumentApplicationWithoutArticlesEndsAloneWhenADocumentStar
   EXPECT_EQ(boxes.shown().front().text, "\"artikelfp\" in Anwendung nicht definiert !");
   EXPECT_EQ(window.closes, 1);  // this application's window goes; no fatal end
   EXPECT_EQ(verw_->reversals, reversals);  // nothing booked, nothing locked
-  EXPECT_NE(verw_->GetAppMode(), verwmode::kDocument);
-  verw_->SetWindow(nullptr);
+  EXPECT_NE(verw_->State().Mode(), verwmode::kDocument);
+  verw_->Links().SetWindow(nullptr);
 }
 
 }  // namespace

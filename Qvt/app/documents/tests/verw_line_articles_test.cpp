@@ -19,6 +19,7 @@
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/lookup_seams.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvt/app/lines/line_layout.h"
@@ -194,20 +195,20 @@ class LineArticles : public apptest::AppTest {
     verw_.reset(new ArticleVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     verw_->OnOpenWindow(nullptr, false);  // the mask's items bound to their fields
     qvtdocs::DocumentsOf(*verw_);
     verw_->SetMode(QVTBaseApp::kModeDocument);
     verw_->RestartEntry(verwkind::kDocuments, 1);
     Command(verwcmd::kChange);  // a new document
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kDocument);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
     if (checkLines_) {
       DField* check = verw_->Parameters().DocumentParameter("papruefen");
       ASSERT_NE(check, nullptr);
       check->Copy("1");
     }
     Command(verwcmd::kLines);
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kLines);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
   }
   void TearDown() override {
     verw_.reset();
@@ -301,14 +302,14 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
 
   Key("9999");
   EXPECT_EQ(shell_.messages, std::vector<int>{poslines::kMessageNotFound});
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
 
   Key("4711");
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Schraube", 0), 0u);
   const std::string& price = Lines().Edit().fields.at(3);
   EXPECT_TRUE(price.find("1.50") != std::string::npos || price.find("1,50") != std::string::npos) << price;
-  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
   ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);
   verw_->Files().MaskAt(2)->Lines().Read(1);
   EXPECT_EQ(std::string(verw_->Files().MaskAt(2)->FieldLink("bpname")->GetData()).rfind("Schraube", 0), 0u);
@@ -317,11 +318,11 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
   const InfoListRunner previous = SetInfoListRunner(ChooseMutter);
   Command(verwcmd::kInfoList);
   SetInfoListRunner(previous);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   EXPECT_EQ(Lines().Edit().Key().rfind("0815", 0), 0u);
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Mutter", 0), 0u);
   Command(verwcmd::kEscape);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);  // Escape keeps nothing of the line
 
   // Leaving the lines gives the focus back to the mask window; the maintenance's end
@@ -343,26 +344,26 @@ class CheckedLineArticles : public LineArticles {
 
 TEST_F(CheckedLineArticles, TheCheckRunCopiesOnlyTheFlaggedFieldsAgain) {
   Key("4711");
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   ASSERT_EQ(Lines().CurrentField(), 1u);
   Key("Sonderschraube");
   ASSERT_EQ(Lines().CurrentField(), 2u);
   Command(verwcmd::kEnter);  // the quantity
   ASSERT_EQ(Lines().CurrentField(), 3u);
   Key("9.99");
-  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
   ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);
 
   Command(verwcmd::kOk);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   EXPECT_EQ(Lines().LineLoopCount(), 1);
   auto isPrice = [](const std::string& text, const char* point, const char* comma) {
     return text.find(point) != std::string::npos || text.find(comma) != std::string::npos;
   };
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Sonderschraube", 0), 0u);
   EXPECT_TRUE(isPrice(Lines().Edit().fields.at(3), "1.50", "1,50")) << Lines().Edit().fields.at(3);
-  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);  // the run has left the lines
+  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);  // the run has left the lines
   verw_->Files().MaskAt(2)->Lines().Read(1);
   EXPECT_EQ(std::string(verw_->Files().MaskAt(2)->FieldLink("bpname")->GetData()).rfind("Sonderschraube", 0), 0u);
   const std::string price = verw_->Files().MaskAt(2)->FieldLink("bppreis")->GetData();
@@ -376,19 +377,19 @@ TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   std::unique_ptr<QVTVerw, PlainReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
   StartingFrame frame;
   frame.target = other.get();
-  verw_->SetMainFrame(&frame);
+  verw_->Links().SetMainFrame(&frame);
   verw_->Lines().TakeLineText("4711");
   Command(verwcmd::kMaintainKeyFile);
   ASSERT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
   EXPECT_EQ(frame.opened, "AR");
   EXPECT_EQ(frame.keyText.rfind("4711", 0), 0u);
   EXPECT_EQ(frame.resultCode, 1);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
   const int beeps = shell_.beeps;
   Command(194);
   EXPECT_EQ(frame.codes.size(), 2u);
   EXPECT_EQ(shell_.beeps, beeps + 1);
-  verw_->SetMainFrame(nullptr);
+  verw_->Links().SetMainFrame(nullptr);
 
   // The article chosen there comes back (163) and is keyed as the line's key.
   QVTMask* articles = verw_->Files().RoleMask(5);
@@ -398,7 +399,7 @@ TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   const std::int64_t link = articles->GetCurrent();
   articles->clearbuf();
   EXPECT_EQ(verw_->Call(kVerwResultDone, new std::int64_t(link), nullptr), 1);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   EXPECT_EQ(Lines().Edit().Key().rfind("0815", 0), 0u);
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Mutter", 0), 0u);
 }
@@ -442,26 +443,26 @@ TEST_F(SecondLineFile, BothKeysEmptyChooseTheLineInTheCostCentresMaintenance) {
   std::unique_ptr<QVTVerw, PlainReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
   StartingFrame frame;
   frame.target = other.get();
-  verw_->SetMainFrame(&frame);
+  verw_->Links().SetMainFrame(&frame);
   Command(verwcmd::kEnter);  // no line key, no cost centre
   ASSERT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
   EXPECT_EQ(frame.opened, "KS");
   EXPECT_EQ(frame.resultCode, kCentreChosen);
   EXPECT_EQ(frame.keyText, "<none>");
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(shell_.beeps, 0);
   EXPECT_EQ(verw_->CalledApp(), other.get());  // held until it hands its result
-  verw_->SetMainFrame(nullptr);
+  verw_->Links().SetMainFrame(nullptr);
 
   Choose("K100", other.get());
   EXPECT_EQ(verw_->CalledApp(), nullptr);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   EXPECT_EQ(Lines().PosEditType(), 2);
   // Hook 54 ran when the record was taken and again when its number was looked up.
   EXPECT_EQ(HookLog(), "0,0,");
   EXPECT_EQ(Trim(Lines().Edit().Key().c_str()), "");
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Vertrieb", 0), 0u);
-  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
   ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);
   EXPECT_EQ(StoredField(1, "bpart"), "");
   EXPECT_EQ(StoredField(1, "bpks"), "K100");
@@ -473,10 +474,10 @@ TEST_F(SecondLineFile, AChosenCentreTurnsATextLineIntoALineWithoutLineKey) {
   ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);
   ASSERT_TRUE(Lines().Edit().IsText());
   Choose("K200");
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   EXPECT_FALSE(Lines().Edit().IsText());
   EXPECT_EQ(Trim(Lines().Edit().Key().c_str()), "");
-  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
   verw_->Files().MaskAt(2)->Lines().Read(1);
   EXPECT_EQ(verw_->Files().MaskAt(2)->RecType(), 0);
   EXPECT_EQ(StoredField(1, "bpks"), "K200");
@@ -486,7 +487,7 @@ TEST_F(SecondLineFile, AChosenCentreTurnsATextLineIntoALineWithoutLineKey) {
 TEST_F(SecondLineFile, WithoutAChosenCentreTheLinesStayAsTheyWere) {
   const int beeps = shell_.beeps;
   EXPECT_EQ(verw_->Call(kCentreChosen, nullptr, nullptr), 1);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
   // A centre deleted meanwhile is ignored.
   QVTMask* centres = verw_->Files().RoleMask(31);
   DField* key = centres->KeyFields().GetKeyField(*centres, 1);
@@ -495,7 +496,7 @@ TEST_F(SecondLineFile, WithoutAChosenCentreTheLinesStayAsTheyWere) {
   const std::int64_t gone = centres->GetCurrent();
   ASSERT_EQ(centres->Delete(), 0);
   EXPECT_EQ(verw_->Call(kCentreChosen, new std::int64_t(gone), nullptr), 1);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kLines);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 0);
   EXPECT_EQ(HookLog(), "");
   EXPECT_EQ(shell_.beeps, beeps);
@@ -507,7 +508,7 @@ class LineStateHooks : public SecondLineFile {
  protected:
   LineStateHooks() { stateHooks_ = true; }
   void Finish() {
-    while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+    while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
   }
 };
 
@@ -561,7 +562,7 @@ class MovingHooks : public SecondLineFile {
 TEST_F(MovingHooks, AHookSettingAppCurrentPosMovesTheCurrentLine) {
   for (const char* key : {"4711", "0815", "4711"}) {
     Key(key);
-    while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+    while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
   }
   ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 3);
   Lines().GoToLine(3);
@@ -580,9 +581,9 @@ class CheckedSecondLineFile : public SecondLineFile {
 
 TEST_F(CheckedSecondLineFile, TheCheckRunLooksTheCentreUpAgainWithHook54) {
   Choose("K100");
-  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
   Choose("K200");
-  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
   ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 2);
   // The second line's centre is renumbered to one the table does not have.
   QVTMask* positions = verw_->Files().MaskAt(2);
@@ -592,16 +593,16 @@ TEST_F(CheckedSecondLineFile, TheCheckRunLooksTheCentreUpAgainWithHook54) {
   ASSERT_EQ(HookLog(), "0,0,0,0,");
 
   Command(verwcmd::kOk);
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kLineField);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   EXPECT_EQ(Lines().LineLoopCount(), 1);
   EXPECT_EQ(HookLog(), "0,0,0,0,384,");
   EXPECT_TRUE(shell_.messages.empty());
-  while (verw_->GetAppMode() == verwmode::kLineField && Lines().LineLoopCount() == 1) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField && Lines().LineLoopCount() == 1) Command(verwcmd::kEnter);
   EXPECT_EQ(Lines().LineLoopCount(), 2);
   EXPECT_EQ(shell_.messages, std::vector<int>{poslines::kMessageNotFound});
   EXPECT_EQ(HookLog(), "0,0,0,0,384,");  // not found: no hook
-  while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kDocumentClose);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
 }
 
 // A script drives the lines through its application: hook 45 saves the line itself
@@ -659,7 +660,7 @@ class ScriptLineOperations : public SecondLineFile {
     return Trim(positions->FieldLink("bpart")->GetData());
   }
   void Finish() {
-    while (verw_->GetAppMode() == verwmode::kLineField) Command(verwcmd::kEnter);
+    while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
   }
 };
 
@@ -792,10 +793,10 @@ class ScriptInfoListRuns : public LineArticles {
     LineArticles::SetUp();
     infoListLog = &log;
     previous_ = SetScriptInfoLists(kFakeInfoLists);
-    verw_->SetMainFrame(&frame);
+    verw_->Links().SetMainFrame(&frame);
   }
   void TearDown() override {
-    if (verw_ != nullptr) verw_->SetMainFrame(nullptr);
+    if (verw_ != nullptr) verw_->Links().SetMainFrame(nullptr);
     SetScriptInfoLists(previous_);
     infoListLog = nullptr;
     LineArticles::TearDown();

@@ -15,6 +15,7 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/app/documents/tests/demo_documents.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/rules/tests/lock_probe.h"
 #include "Qvt/app/tests/app_fixture.h"
@@ -123,7 +124,7 @@ class SaveRules : public apptest::AppTest, public ::testing::WithParamInterface<
         AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "SAVE.ms", .name = "Belege"}));
     verw_->Create(9, false);
     ASSERT_TRUE(verw_->OpenApp("BK", false));
-    verw_->BuildGroupTable();
+    verw_->Pages().Build();
     verw_->OnOpenWindow(nullptr, false);  // binds the mask's program
     ASSERT_NE(verw_->GetMask()->GetMac(), nullptr);
     main_ = verw_->Files().MaskAt(1);
@@ -164,7 +165,7 @@ class SaveRules : public apptest::AppTest, public ::testing::WithParamInterface<
     Command(verwcmd::kEnter);
     ASSERT_EQ(verw_->Record().status, 2);
     Command(verwcmd::kChange);
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kDataEntry);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
     Script("HookLog");
   }
 
@@ -204,7 +205,7 @@ TEST_P(SaveRules, SavingAChangedRecord) {
       ScriptedMessageBoxes boxes(c.answer != 0 ? std::vector<int>{c.answer} : std::vector<int>{kIdOk});
       Command(verwcmd::kStore);
     }
-    EXPECT_EQ(verw_->GetAppMode(), c.saved ? verwmode::kKeyEntry : verwmode::kDataEntry);
+    EXPECT_EQ(verw_->State().Mode(), c.saved ? verwmode::kKeyEntry : verwmode::kDataEntry);
     EXPECT_EQ(Script("HookLog"), c.hooks);
     EXPECT_EQ(shell_.messages, c.messages);
     if (!c.saved) {
@@ -219,7 +220,7 @@ TEST_P(SaveRules, SavingAChangedRecord) {
     ASSERT_NO_FATAL_FAILURE(Change(Key(2)));
     Set("bkname", "Kunde 2");
     Command(verwcmd::kStore);
-    ASSERT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+    ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   }
 }
 
@@ -235,7 +236,7 @@ TEST_P(SaveRules, FreeEntryKeepsTheTypedKeyAndSavesUnderIt) {
   Command(verwcmd::kNewRecord);
   Set("bkname", "Frei");
   Command(verwcmd::kStore);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(Stored("B-0077"), "Frei");
 }
 
@@ -296,7 +297,7 @@ TEST_P(SaveRulesWithTableHooks, AKeptCopyRunsTheTablesDuplicateHook) {
     ScriptedMessageBoxes boxes({kIdYes});
     Command(verwcmd::kStore);
   }
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(Script("HookLog"), "3,70,69,11,");
   EXPECT_EQ(Stored("B-0097"), "Tabelle");
   EXPECT_EQ(Stored(Key(3)), "Kunde 3");
@@ -317,7 +318,7 @@ TEST_P(SaveRules, Hook11MarksADocumentOnly) {
   Set("bknr", "0042");
   Command(verwcmd::kEnter);
   EXPECT_EQ(verw_->Record().status, 3);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
 }
 
 TEST_P(SaveRules, AScriptsChangeEndsWithItsSave) {
@@ -328,7 +329,7 @@ TEST_P(SaveRules, AScriptsChangeEndsWithItsSave) {
   verw_->maskKind = 1;
   verw_->StartVerwalten(1, nullptr, nullptr, nullptr, nullptr);
   verw_->Waiting().Expect();
-  ASSERT_EQ(verw_->GetAppMode(), verwmode::kChange);
+  ASSERT_EQ(verw_->State().Mode(), verwmode::kChange);
   Set("bkname", "Vom Skript");
   Command(verwcmd::kStore);
   EXPECT_EQ(verw_->Waiting().Wait(), kVerwResultDone);
@@ -351,7 +352,7 @@ TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther)
     station.SetBaseWindow(&window);  // the lock-wait dialog runs over it
     station.StartVerwalten(1, nullptr, nullptr, nullptr, nullptr);
     station.Waiting().Expect();
-    ASSERT_EQ(station.GetAppMode(), verwmode::kChange);
+    ASSERT_EQ(station.State().Mode(), verwmode::kChange);
   };
   ASSERT_NO_FATAL_FAILURE(startChange(*verw_));
   EXPECT_EQ(verw_->Record().lockState, 0);
@@ -360,7 +361,7 @@ TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther)
       new SaveRulesVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "SAVE.ms", .name = "Belege"}));
   second->Create(9, false);
   ASSERT_TRUE(second->OpenApp("BK", false));
-  second->BuildGroupTable();
+  second->Pages().Build();
   second->OnOpenWindow(nullptr, false);
   second->RestartEntry(verwkind::kPlain, 0);
   QVTMask* secondMain = second->Files().MaskAt(1);

@@ -28,11 +28,11 @@ struct BridgeReleaser {
 class ScreenBridge : public ::testing::Test {
  protected:
   ScreenBridge() : verw_(new QVTVerwBildschirm()), run_(new QVTReportBildschirm()) {
-    verw_->SetWindow(&window_);
+    verw_->Links().SetWindow(&window_);
     window = AttachScreenReport(*verw_, *run_, nullptr);
   }
   ~ScreenBridge() override {
-    if (verw_ != nullptr) verw_->SetWindow(nullptr);
+    if (verw_ != nullptr) verw_->Links().SetWindow(nullptr);
   }
   CountingWindow window_;
   std::unique_ptr<QVTVerwBildschirm, BridgeReleaser> verw_;
@@ -44,7 +44,7 @@ TEST_F(ScreenBridge, TheRunsRecordsReachTheMaintenance) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(run_->UseCount(), 2);  // the bridge's use
   window->StartScreenReport(*run_);
-  EXPECT_EQ(verw_->GetAppMode(), verwmode::kKeyEntry);
+  EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   std::int64_t link = 640;
   EXPECT_EQ(window->CallMeBack(kScreenShowRecord, &link, nullptr), 1);
   EXPECT_EQ(verw_->HandedLink(), 640);
@@ -60,7 +60,7 @@ TEST_F(ScreenBridge, TheRunsEndClosesTheWindowAndLetsTheRunGo) {
 }
 
 TEST_F(ScreenBridge, AMaintenanceThatGoesLetsTheRunGo) {
-  verw_->SetWindow(nullptr);
+  verw_->Links().SetWindow(nullptr);
   verw_.reset();  // never started: the run is told 117 all the same
   EXPECT_EQ(run_->UseCount(), 1);
 }

@@ -165,7 +165,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   auto* running = new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"});
   running->Create(9, false);
   ASSERT_TRUE(running->OpenApp("BK", false));
-  running->BuildGroupTable();
+  running->Pages().Build();
   ASSERT_EQ(running->Pages().Count(), 2);
   auto* app = new WindowApp(running);
   apps.push_back(app);
@@ -176,7 +176,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
 
   // Opened by the user: key entry through the worker.
   running->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kKeyEntry; }));
   // The demo's tables are of mask kind 6: the info list key leads.
   ASSERT_TRUE(WaitFor([&] { return controls->MaintenanceSide().Shown() == std::vector<int>{146, 150, 162}; }))
       << ::testing::PrintToString(controls->MaintenanceSide().Shown());
@@ -227,7 +227,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   // Entry for a script: the bar shows the entry keys.
   const std::intptr_t values[5] = {0, 0, 0, 0, 0};
   ASSERT_TRUE(RunMaintenanceStart(2222, running, values));
-  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kScriptEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kScriptEntry; }));
   EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusEntry);
   ASSERT_TRUE(WaitFor([&] { return controls->MaintenanceSide().Shown() == std::vector<int>{108, 136}; }))
       << ::testing::PrintToString(controls->MaintenanceSide().Shown());
@@ -280,7 +280,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   EXPECT_EQ(TrimmedValue(nameField), "Meier & Co");
 
   QPointer<AppWindow> watched(window);
-  running->SetChanged(false);
+  running->State().SetChanged(false);
   running->Closing().SetConfirmed(true);
   window->close();
   EXPECT_TRUE(WaitFor([&] { return watched.isNull(); }));
@@ -299,7 +299,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   auto* running = new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"});
   running->Create(9, false);
   ASSERT_TRUE(running->OpenApp("BK", false));
-  running->BuildGroupTable();
+  running->Pages().Build();
   auto* app = new WindowApp(running);
   apps.push_back(app);
   host->resize(760, 460);
@@ -309,7 +309,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   running->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
   ApplicationKeyFilter keys;
   auto idle = [&] { return WaitFor([&] { return window->GetPendingCount() == 0; }); };
-  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(idle());
   auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
   auto* name = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbkname"));
@@ -326,7 +326,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   const int enter = ButtonOf(*window->FKeys(), "ERFA.");
   ASSERT_NE(enter, 0) << BarLabels(*window->FKeys());
   QTest::mouseClick(window->FKeys()->Button(enter), Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kDataEntry; }));
+  ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kDataEntry; }));
   ASSERT_TRUE(idle());
   EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusEntry);
 
@@ -335,7 +335,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   const int store = ButtonOf(*window->FKeys(), "SPEIC");
   ASSERT_NE(store, 0) << BarLabels(*window->FKeys());
   QTest::mouseClick(window->FKeys()->Button(store), Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry && running->Record().status == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kKeyEntry && running->Record().status == 2; }));
   ASSERT_TRUE(idle());
   QApplication::processEvents();
   EXPECT_EQ(qvtwin::FromQString(name->text()), "Meier");
@@ -357,7 +357,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_record_found")));
 
   QPointer<AppWindow> watched(window);
-  running->SetChanged(false);
+  running->State().SetChanged(false);
   running->Closing().SetConfirmed(true);
   window->close();
   EXPECT_TRUE(WaitFor([&] { return watched.isNull(); }));
@@ -372,7 +372,7 @@ TEST_F(DemoMaintenance, ADocumentsHeadAndCloseAreShown) {
   running->Create(9, false);
   running->SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(running->OpenApp("BK", false));
-  running->BuildGroupTable();
+  running->Pages().Build();
   auto* app = new WindowApp(running);
   apps.push_back(app);
   host->resize(760, 460);
@@ -381,29 +381,29 @@ TEST_F(DemoMaintenance, ADocumentsHeadAndCloseAreShown) {
   ASSERT_NE(controls, nullptr);
   auto idle = [&] { return WaitFor([&] { return window->GetPendingCount() == 0; }); };
   // The function "Rechnung" of the documents, as its tab chooses it.
-  running->PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kDocuments, 1);
-  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry && running->AppKind() == 2; }));
+  running->Links().PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kDocuments, 1);
+  ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kKeyEntry && running->AppKind() == 2; }));
   ASSERT_TRUE(idle());
 
   // The head of a new document (mode 4), then its close (mode 5).
-  running->PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kChange);
-  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kDocument; }));
+  running->Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kChange);
+  ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kDocument; }));
   ASSERT_TRUE(idle());
   EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusChange);
   QApplication::processEvents();
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_document_head")));
-  running->PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kOk);
-  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kDocumentClose; }));
+  running->Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kOk);
+  ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(idle());
   EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusDocumentClose);
   QApplication::processEvents();
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_document_close")));
-  running->PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
-  ASSERT_TRUE(WaitFor([&] { return running->GetAppMode() == verwmode::kKeyEntry; }));
+  running->Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
+  ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(idle());
 
   QPointer<AppWindow> watched(window);
-  running->SetChanged(false);
+  running->State().SetChanged(false);
   running->Closing().SetConfirmed(true);
   window->close();
   EXPECT_TRUE(WaitFor([&] { return watched.isNull(); }));

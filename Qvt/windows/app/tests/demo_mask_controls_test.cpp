@@ -18,6 +18,7 @@
 
 #include "Dvrun/host/mac_macro.h"
 #include "Qvt/app/jobs/app_jobs.h"
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/windows/app/field_button.h"
 #include "Qvt/windows/app/field_codes.h"
@@ -149,7 +150,7 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
   running->Create(9, false);
   running->SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(running->OpenApp("BK", false));
-  running->BuildGroupTable();
+  running->Pages().Build();
   running->MenuJobs().Load("BK");
   auto* app = new WindowApp(running);
   apps.push_back(app);
@@ -231,7 +232,7 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
   controls.reset();
   site.reset();
   QPointer<AppWindow> watched(window);
-  running->SetChanged(false);
+  running->State().SetChanged(false);
   window->close();
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return watched.isNull(); }, std::chrono::seconds(20)));
 }
@@ -249,7 +250,7 @@ TEST_F(DemoControls, OpeningTheDemoWindowPutsEditControlsOnItsPage) {
   running->Create(9, false);
   running->SetMode(QVTBaseApp::kModeDocument);
   ASSERT_TRUE(running->OpenApp("BK", false));
-  running->BuildGroupTable();
+  running->Pages().Build();
   running->MenuJobs().Load("BK");
   auto* app = new WindowApp(running);
   apps.push_back(app);
@@ -289,7 +290,7 @@ TEST_F(DemoControls, OpeningTheDemoWindowPutsEditControlsOnItsPage) {
   EXPECT_FALSE(window->FlushDeferredRefreshes());  // nothing waits any more
 
   QPointer<AppWindow> watched(window);
-  running->SetChanged(false);
+  running->State().SetChanged(false);
   window->close();
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return watched.isNull(); }, std::chrono::seconds(20)));
 }

@@ -514,7 +514,8 @@ int QVTReportDlg::StartRun() {
   run->SetReportDialog(relay_);
   loop->SetParams(run->Params());
   loop->SetRunObject(QVTLoopControlWnd::Share(run));
-  loop->SetRequestTarget(dynamic_cast<ThreadRequestTarget*>(Source()));
+  auto* running = dynamic_cast<QVTApp*>(Source());
+  loop->SetRequestTarget(running != nullptr ? &running->Links().Requests() : nullptr);
   run_ = run;
   loop_ = loop;
   loopStarted_ = false;
@@ -582,7 +583,7 @@ std::intptr_t QVTReportDlg::OnRunReady(QVTLoopControlWnd& run, int ready) {
 void QVTReportDlg::DetachApplication() {
   if (detached_) return;
   detached_ = true;
-  if (QVTApp* running = windowApp_ != nullptr ? windowApp_->Running() : nullptr) running->SetWindow(nullptr);
+  if (QVTApp* running = windowApp_ != nullptr ? windowApp_->Running() : nullptr) running->Links().SetWindow(nullptr);
   hide();
 }
 
