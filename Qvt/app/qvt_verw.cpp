@@ -176,7 +176,7 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
   Links().PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
   FillEntryKeys(MainRights().mayChange);
   if (window != nullptr) window->SetFKeys(keys_.Commands());
-  SetChanged(false);
+  State().SetChanged(false);
   if (window != nullptr) {
     window->EnableTabs(false);
     window->SetStatusText(kTextStatusChange);
@@ -357,7 +357,7 @@ void QVTVerw::RestartEntry(int kind, int function) {
   }
   record_.keyNumberInMask = record_.keyNumber;
   StartKeyEntry();
-  SetChanged(false);
+  State().SetChanged(false);
 }
 
 void QVTVerw::StartKeyEntry() {

@@ -49,7 +49,7 @@ int CalledMaintenances::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> 
   waiting.Expect();  // before the start: a quick answer is kept for the wait
   frame->Call(code, &block, nullptr);
   for (std::int32_t i = 0; i < enters && sub_ != nullptr; ++i)
-    sub_->PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
+    sub_->Links().PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
   return waiting.Wait();
 }
 
@@ -158,6 +158,6 @@ int QVTVerw::StartKeyEditorFor(const CString& application, bool wait) { return c
 void QVTVerw::CloseReleased() {
   std::lock_guard hold(closingMutex_);
   if (windowGone_) return;
-  SetChanged(false);  // it closes without asking
-  if (AppWindowLink* window = GetWindow()) window->PostClose();
+  State().SetChanged(false);  // it closes without asking
+  if (AppWindowLink* window = Links().Window()) window->PostClose();
 }

@@ -84,7 +84,7 @@ class TestVerw : public QVTVerw {
       mask->AddGroup(std::move(group));
     }
     SetMask(std::move(mask));
-    BuildGroupTable();
+    Pages().Build();
   }
   std::int32_t UserLevel() const override { return -1; }
   MainMaskRights MainRights() const override { return rights; }
