@@ -225,7 +225,56 @@ endfunction()
 # tests are left out of that build and run in the normal and ThreadSanitizer builds
 # (QVT_ASAN_WINDOW_TESTS=ON puts them back).
 option(QVT_ASAN_WINDOW_TESTS "Build and run the window tests under AddressSanitizer too" OFF)
+# Each compiled unit of test code pays a fixed price before its first line of its own:
+# loading the precompiled header and instantiating the templates the framework's, the
+# standard library's and Qt's inline functions use (about 3 CPU-seconds for a plain unit,
+# 5 for one with windows, at -O0 with gcc 12). A folder's fixtures compiled as their own
+# unit pay it once more; where only the folder's one test program uses them, their sources
+# are compiled as part of that program instead (in its unity batch), and the object
+# library is left unbuilt. Fixtures another folder's tests link, or that a program of
+# thread tests shares, stay a library of their own.
+function(qvt_fold_test_support)
+  get_property(supports GLOBAL PROPERTY QVT_TEST_SUPPORTS)
+  if(NOT supports)
+    return()
+  endif()
+  qvt_all_targets(${PROJECT_SOURCE_DIR} targets)
+  set(linked)  # "<user>|<library>" for every link between the project's targets
+  foreach(target IN LISTS targets)
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    get_target_property(public ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(lib IN LISTS direct public)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+      if(lib MATCHES "_test_support$")
+        list(APPEND linked "${target}|${lib}")
+      endif()
+    endforeach()
+  endforeach()
+  foreach(entry IN LISTS supports)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 support)
+    list(GET parts 1 bin)
+    set(users ${linked})
+    list(FILTER users INCLUDE REGEX "\\|${support}$")
+    if(NOT users STREQUAL "${bin}|${support}")
+      continue()
+    endif()
+    foreach(property SOURCES LINK_LIBRARIES INCLUDE_DIRECTORIES COMPILE_DEFINITIONS
+                     MANUALLY_ADDED_DEPENDENCIES)
+      get_target_property(values ${support} ${property})
+      if(values)
+        set_property(TARGET ${bin} APPEND PROPERTY ${property} ${values})
+      endif()
+    endforeach()
+    get_target_property(libs ${bin} LINK_LIBRARIES)
+    list(REMOVE_ITEM libs ${support})
+    set_property(TARGET ${bin} PROPERTY LINK_LIBRARIES ${libs})
+    set_target_properties(${support} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  endforeach()
+endfunction()
+
 function(qvt_finish_tests)
+  qvt_fold_test_support()
   if(QVT_ASAN AND NOT QVT_ASAN_WINDOW_TESTS)
     # Nothing of the windows is built by default (the fuzz targets link the Qt-free cores
     # of the window libraries, see qvt_library_core).
@@ -291,6 +340,11 @@ function(qvt_tests label)
     qvt_test_program(${bin} ${kind} ${srcs})
     target_link_libraries(${bin} PRIVATE ${support} ${ARG_LINKS} qvt_testsupport GTest::gtest)
     qvt_test_shards(${bin} ${label})
+  endif()
+  # A support library that only this folder's one test program uses is folded into that
+  # program at the end (qvt_fold_test_support).
+  if(support AND srcs AND NOT thread_srcs)
+    set_property(GLOBAL APPEND PROPERTY QVT_TEST_SUPPORTS "${support}|${bin}")
   endif()
   if(thread_srcs)
     set(bin ${label}_thread_tests)
