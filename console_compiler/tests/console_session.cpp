@@ -19,6 +19,19 @@ void ConsoleSession::Write(const std::string& name, const std::string& text) con
   std::ofstream(dir_.File(name), std::ios::binary) << text;
 }
 
+void ConsoleSession::TakeFilesOf(const ConsoleSession& prepared) const {
+  namespace fs = std::filesystem;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(prepared.Folder())) {
+    const fs::path target = fs::path(Folder()) / fs::relative(entry.path(), prepared.Folder());
+    if (entry.is_directory()) {
+      fs::create_directories(target);
+      continue;
+    }
+    fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+    fs::last_write_time(target, entry.last_write_time());
+  }
+}
+
 bool ConsoleSession::Exists(const std::string& name) const { return std::filesystem::exists(dir_.File(name)); }
 
 ConsoleResult ConsoleSession::Run(const std::string& program, const std::vector<std::string>& words,

@@ -22,6 +22,9 @@ class ConsoleSession {
   bool Exists(const std::string& name) const;
   std::string Read(const std::string& name) const { return testsupport::ReadWholeFile(dir_.File(name)); }
   const std::string& Folder() const { return dir_.path(); }
+  // Copies every file of the other session's folder here, each with its modification
+  // time, so that what was compiled there stays as new against its source as it was.
+  void TakeFilesOf(const ConsoleSession& prepared) const;
 
   // Runs "dvc" or "dvr" of the build with the words; `input` is its standard input.
   // `environment` holds "NAME=value" entries added to the program's environment.

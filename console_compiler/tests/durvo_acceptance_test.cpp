@@ -48,19 +48,47 @@ std::vector<std::string> SuiteNames(bool runnable) {
   return names;
 }
 
-class DurvoAcceptance : public ::testing::TestWithParam<std::string> {};
+// The table definition and the modules are the same for every program, so they are made
+// once, in a folder of the suite's own (customer_definition and dvc run there as in a
+// program's folder), and each program's folder starts as a copy of it.
+class DurvoAcceptance : public ::testing::TestWithParam<std::string> {
+ public:
+  static void SetUpTestSuite() {
+    prepared_ = new ConsoleSession;
+    preparing_ = Prepare(*prepared_);
+  }
+  static void TearDownTestSuite() {
+    delete prepared_;
+    prepared_ = nullptr;
+  }
+
+ protected:
+  // "" when the folder holds the table definition and the compiled modules, else what failed.
+  static std::string Prepare(const ConsoleSession& session) {
+    if (session.Run("customer_definition", {session.Folder()}).exit_code != 0) return "customer_definition failed";
+    std::vector<std::string> modules{"/NS"};
+    for (const std::string& module : SuiteNames(false)) {
+      session.Write(module + ".dv", SuiteFile(module + ".dv"));
+      modules.push_back(module + ".dv");
+    }
+    ConsoleResult compiled_modules = session.Run("dvc", modules);
+    if (compiled_modules.exit_code != 0) {
+      return "the modules do not compile: " + compiled_modules.out + compiled_modules.err;
+    }
+    return "";
+  }
+
+  static ConsoleSession* prepared_;
+  static std::string preparing_;
+};
+ConsoleSession* DurvoAcceptance::prepared_ = nullptr;
+std::string DurvoAcceptance::preparing_;
 
 TEST_P(DurvoAcceptance, CompiledByDvcAndRunByDvr) {
   const std::string name = GetParam();
+  ASSERT_EQ(preparing_, "");
   ConsoleSession session;
-  ASSERT_EQ(session.Run("customer_definition", {session.Folder()}).exit_code, 0);
-  std::vector<std::string> modules{"/NS"};
-  for (const std::string& module : SuiteNames(false)) {
-    session.Write(module + ".dv", SuiteFile(module + ".dv"));
-    modules.push_back(module + ".dv");
-  }
-  ConsoleResult compiled_modules = session.Run("dvc", modules);
-  ASSERT_EQ(compiled_modules.exit_code, 0) << compiled_modules.out << compiled_modules.err;
+  session.TakeFilesOf(*prepared_);
 
   session.Write(name + ".dv", SuiteFile(name + ".dv"));
   ConsoleResult compiled = session.Run("dvc", {"/NS", name + ".dv"});
