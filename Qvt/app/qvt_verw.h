@@ -260,9 +260,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // ---- record entry of plain applications (maintenance/records/) ----
   // The first field of the main mask's key path n; null without an open table.
   DField* KeyFieldOf(std::int32_t n);
-  // Saves the record of a plain application (RecordEntry::Save); nonzero when saved and
-  // read again. The screen report's maintenance saves its own way.
-  virtual int SaveRecord() { return records_.Save(); }
 
   // ---- call-backs of look-ups and tabs (maintenance/lookups/) ----
   // The key path of the main mask whose first field is field, 0 when none (a click into

@@ -36,8 +36,13 @@ CString ScreenTrim(const char* text) {
 
 ScreenRunLink::~ScreenRunLink() = default;
 
-QVTVerwBildschirm::QVTVerwBildschirm(const AppRecord& job) : QVTVerw(job) {}
-QVTVerwBildschirm::QVTVerwBildschirm() = default;
+// Store in entry writes the shown record and goes on with the run (SaveRecord).
+QVTVerwBildschirm::QVTVerwBildschirm(const AppRecord& job) : QVTVerw(job) {
+  records_.SaveItsOwnWay([this] { return SaveRecord(); });
+}
+QVTVerwBildschirm::QVTVerwBildschirm() {
+  records_.SaveItsOwnWay([this] { return SaveRecord(); });
+}
 
 QVTVerwBildschirm::~QVTVerwBildschirm() { TellRun(screencode::kClose); }
 

@@ -58,7 +58,9 @@ class QVT_APP_API QVTVerwBildschirm : public QVTVerw {
   int FkeyInit(int page) override;
   int OnKeyEntryCommand(int command) override;
   int OnRecordCommand(int command) override;
-  int SaveRecord() override;
+  // Store in entry, the record entry's save for this maintenance: the shown record written,
+  // the run goes on from it (or from its copy); nonzero when saved.
+  int SaveRecord();
   intptr_t Call(int code, void* first, void* second) override;
 
   bool HasScreenRun() const;

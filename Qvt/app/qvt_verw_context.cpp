@@ -179,8 +179,6 @@ int VerwContext::RunHook(std::int32_t id) { return verw_.RunHook(id); }
 
 void VerwContext::OnSaveBegin() { verw_.OnSaveBegin(); }
 
-int VerwContext::SaveRecord() { return verw_.SaveRecord(); }
-
 void VerwContext::Reset() { verw_.Reset(); }
 
 void VerwContext::RestartFunction() { verw_.RestartEntry(verw_.AppKind(), verw_.State().Function()); }

@@ -99,7 +99,6 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   qvtdocs::DocumentOperations* DocumentOperations() override;
   int RunHook(std::int32_t id) override;
   void OnSaveBegin() override;
-  int SaveRecord() override;
   void Reset() override;
   void RestartFunction() override;
   void EndForCaller(int answer) override;

@@ -238,7 +238,6 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   void CopyFieldsOut();
   // Hook 1 after a found record, clearbuf otherwise.
   int AfterRead(int result);
-  int WriteWithHooks(int (QVTFile::*write)(std::int64_t*), std::int64_t* position);
   // LoopLock's steps after the lock of the current record (masklock::LockOrWait): the
   // record read again under the lock (kLost: the lock went to another station while the record was looked up).
   enum class Reread { kHeld, kVanished, kLost };

@@ -91,7 +91,7 @@ int QVTMask::ReadNet(int keyPath, DField* first, std::int64_t position, bool orN
   return result == 0 ? LoopLock(0) : result;
 }
 
-int QVTMask::WriteWithHooks(int (QVTFile::*write)(std::int64_t*), std::int64_t* position) {
+int QVTMask::Write(std::int64_t* position) {
   RunHook(DurvoHook::kBeforeSave);
   Fatal([&] { CopyFieldsOut(); });
   if (Fatal([&] { return table_->IsDuplicate(); })) {
@@ -99,10 +99,8 @@ int QVTMask::WriteWithHooks(int (QVTFile::*write)(std::int64_t*), std::int64_t* 
     RunHook(DurvoHook::kOnDuplicateAuto);
     Fatal([&] { CopyFieldsOut(); });
   }
-  return Fatal([&] { return (table_.get()->*write)(position); });
+  return Fatal([&] { return table_->Write(position); });
 }
-
-int QVTMask::Write(std::int64_t* position) { return WriteWithHooks(&QVTFile::Write, position); }
 
 int QVTMask::DWrite(std::int64_t* position) {
   return Fatal([&] {

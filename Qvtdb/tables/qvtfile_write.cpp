@@ -54,6 +54,10 @@ int QVTFile::DWrite(std::int64_t* position) {
 }
 
 int LocalTableFiles::DWrite(QVTFile& table, std::int64_t* position) {
+  return StoreRecordBytes(table, position);
+}
+
+int LocalTableFiles::StoreRecordBytes(QVTFile& table, std::int64_t* position) {
   LFile& file = RecordFileOf(table, "DWrite");
   const TableDefinition& definition = table.Definition();
   RecordBuffer& buffer = table.Buffer();
@@ -100,7 +104,7 @@ std::int64_t LocalTableFiles::WriteIsamRecord(QVTFile& table) {
   const bool isNew = current == 0 || keys.KeyChange(1) != 0;
   std::int64_t position = current;
   if (isNew) table.Files().RecordFile()->GetFree(&position);
-  table.DWrite(&position);
+  StoreRecordBytes(table, &position);
   for (int k = 1; k <= keys.KeyCount(); ++k) {
     QVTKey& key = keys.Key(k);
     const auto n = static_cast<std::size_t>(key.KeyLength());
@@ -133,12 +137,12 @@ int LocalTableFiles::Write(QVTFile& table, std::int64_t* position) {
     switch (type) {
       case QVTFile::kSingleRecord:
       case QVTFile::kSingleRecordToo:
-        table.DWrite(nullptr);
+        StoreRecordBytes(table, nullptr);
         break;
       case QVTFile::kByPosition:
         written = position != nullptr && *position != 0 ? *position : current;
         if (written == 0) throw QVTError("QVTWRITE: Recno == NULL");
-        table.DWrite(&written);
+        StoreRecordBytes(table, &written);
         break;
       case QVTFile::kIsam:
         written = WriteIsamRecord(table);

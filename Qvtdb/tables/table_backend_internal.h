@@ -182,6 +182,10 @@ class LocalTableFiles final : public TableBackend {
   static void BeginTransaction(QVTFile& table);
   static void AbandonTransaction(QVTFile& table);
   static void EndTransaction(QVTFile& table);
+  // The buffer's record bytes to the record file at *position (null: the table kind's own
+  // place), in the stored form; the write's last step, which Write and DWrite share: the
+  // table's store unit was joined by the table object's member that started the write.
+  static int StoreRecordBytes(QVTFile& table, std::int64_t* position);
   static std::int64_t WriteIsamRecord(QVTFile& table);
   static int FreeRecord(QVTFile& table, std::int64_t position);
 

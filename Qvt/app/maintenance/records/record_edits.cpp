@@ -123,8 +123,7 @@ int RecordEntry::OnEditCommand(int command) {
       if (context_.AskDiscard(false) == 6) context_.RestartFunction();
       return 1;
     case verwcmd::kStore:
-      // The maintenance's save: the screen report's maintenance saves its own way.
-      if (context_.SaveRecord() != 0) context_.StartKeyEntry();
+      if ((ownSave_ ? ownSave_() : Save()) != 0) context_.StartKeyEntry();
       return 1;
     case verwcmd::kPrint:
     case verwcmd::kFunctions:

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "Qvt/app/export.h"
 #include "Qvt/app/maintenance/records/record_state.h"
@@ -74,8 +76,6 @@ class RecordEntryContext {
   // The mask document's hook id; its answer (-1 without one).
   virtual int RunHook(std::int32_t id) = 0;
   virtual void OnSaveBegin() = 0;
-  // The maintenance's own save (a screen report's saves its own way); nonzero when saved.
-  virtual int SaveRecord() = 0;
   virtual void Reset() = 0;
   // Starts the application's function again (its kind and function as they are).
   virtual void RestartFunction() = 0;
@@ -130,8 +130,8 @@ class QVT_APP_API RecordEntry {
   // Mode 2 shows page with the entry keys; the focus goes to field, else to the page's
   // first editable field.
   void EnterEditMode(DBFieldBase* field, int page);
-  // The commands of mode 2: the field commands, Escape after the question, store (the
-  // maintenance's SaveRecord), print.
+  // The commands of mode 2: the field commands, Escape after the question, store (Save,
+  // or the maintenance's own save), print.
   int OnEditCommand(int command);
   // Deletes the record shown under its lock after hook 2 or the question.
   void DeleteRecord();
@@ -140,6 +140,9 @@ class QVT_APP_API RecordEntry {
   // Saves the record of a plain application; nonzero when saved and read again. A
   // refused or failed save leaves the mode as it was.
   int Save();
+  // A maintenance that saves its own way (the screen report's) hands its save over once,
+  // before the first command; store in mode 2 then calls it in place of Save.
+  void SaveItsOwnWay(std::function<int()> save) { ownSave_ = std::move(save); }
 
   // ---- the modes of scripts (script_entry_modes.cpp) ----
   // Mode 3, the change of one record for a script, and mode 6, the entry of one new
@@ -176,4 +179,5 @@ class QVT_APP_API RecordEntry {
   EntryFields& fields_;
   MaintenancePresets& presets_;
   MaintenanceDocuments& documents_;
+  std::function<int()> ownSave_;
 };
