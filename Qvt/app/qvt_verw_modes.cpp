@@ -210,7 +210,7 @@ CString QVTVerw::GetCaption() {
 bool QVTVerw::IsChanged() const {
   if (QVTApp::IsChanged()) return true;
   if (MaintenanceWindow* window = Window())
-    Pages().ControlCall(window->FocusControl(), fieldcode::kStore);
+    Pages().StoreControl(window->FocusControl(), 0);
   return QVTApp::IsChanged();
 }
 

@@ -208,7 +208,7 @@ QVTMask* MaintenanceDocuments::ConfirmedKeyMask(std::int32_t& path) {
 
 std::string MaintenanceDocuments::TypedDocumentKey() {
   // What is still in the focused field counts as typed.
-  if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().ControlCall(window->FocusControl(), fieldcode::kStore);
+  if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().StoreControl(window->FocusControl(), 0);
   std::int32_t path = 0;
   QVTMask* confirmed = ConfirmedKeyMask(path);
   if (confirmed == nullptr) return std::string();
@@ -226,7 +226,7 @@ std::string MaintenanceDocuments::TypedDocumentKey() {
 
 bool MaintenanceDocuments::DocumentKeyConfirmed(const std::string& typed) {
   // The focused field's text goes into its field again, over the document read anew.
-  if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().ControlCall(window->FocusControl(), fieldcode::kStore);
+  if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().StoreControl(window->FocusControl(), 0);
   std::int32_t path = 0;
   QVTMask* confirmed = ConfirmedKeyMask(path);
   if (confirmed == nullptr || typed.empty()) return true;
@@ -443,7 +443,7 @@ void MaintenanceDocuments::LockDocumentKeys() {
     CPrintControl* item = field != nullptr ? verw_.Pages().FindControlItem(field) : nullptr;
     if (item == nullptr || verw_.Pages().AsEditItem(item) == nullptr) return;
     item->ResetFlag(kItemEditable);
-    verw_.Pages().ControlCall(item->GetBoundControl(), fieldcode::kLock);
+    verw_.Pages().OnControl(item->GetBoundControl(), [](FieldControl& control) { control.Lock(); });
     locked = 1;
   };
   lock(verw_.KeyFieldOf(1), docNumberFieldLocked_);
@@ -457,7 +457,7 @@ void MaintenanceDocuments::UnlockDocumentKeys() {
     CPrintControl* item = field != nullptr ? verw_.Pages().FindControlItem(field) : nullptr;
     if (item == nullptr) return;
     item->SetFlag(kItemEditable);
-    verw_.Pages().ControlCall(item->GetBoundControl(), fieldcode::kUnlock);
+    verw_.Pages().OnControl(item->GetBoundControl(), [](FieldControl& control) { control.Unlock(); });
   };
   unlock(verw_.KeyFieldOf(1), docNumberFieldLocked_);
   unlock(ReferenceKeyField(), referenceFieldLocked_);
