@@ -12,8 +12,8 @@ struct RunningAppShellHook {
 
 AppWindowLink::~AppWindowLink() = default;
 
-std::intptr_t AppWindowLink::CallControl(CallMeBack& control, int code, void* first, void* second) {
-  return control.Call(code, first, second);
+void AppWindowLink::OnControl(FieldControl& control, const std::function<void(FieldControl&)>& call) {
+  call(control);
 }
 RunningAppShell::~RunningAppShell() = default;
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Qvt/app/export.h"
@@ -15,6 +16,7 @@
 #include "Qvtappl/tools/tools_string.h"
 
 class CallMeBack;
+class FieldControl;
 class MaintenanceWindow;
 class QVTApp;
 
@@ -77,9 +79,10 @@ class QVT_APP_API AppWindowLink {
   virtual bool IsMaskWindow() const { return true; }
   // The window as the parent of boxes and dialogs; null when it has none.
   virtual CallMeBack* AsCallMeBack() { return nullptr; }
-  // Calls a field control of the window with a code, on the thread the controls live on,
-  // and answers its answer; the application's worker reaches its controls only so.
-  virtual std::intptr_t CallControl(CallMeBack& control, int code, void* first, void* second);
+  // Runs call on a field control of the window, on the thread the controls live on; the
+  // application's worker reaches its controls only so. A control that went away is not
+  // called.
+  virtual void OnControl(FieldControl& control, const std::function<void(FieldControl&)>& call);
   // Whether the window takes input (a window disabled while another runs for it does not).
   virtual bool IsWindowEnabled() const { return true; }
   // The window's record maintenance side (maintenance_window.h); null when it has none.

@@ -10,7 +10,7 @@
 #include "Qvt/app/export.h"
 #include "Qvtappl/tools/tools_string.h"
 
-class CallMeBack;
+class FieldControl;
 
 class QVT_APP_API MaintenanceWindow {
  public:
@@ -29,7 +29,7 @@ class QVT_APP_API MaintenanceWindow {
   virtual CString BaseTitle() const = 0;
   virtual void SetTitle(const CString& title) = 0;
   // The control that has the focus (a field control), null when none.
-  virtual CallMeBack* FocusControl() const = 0;
+  virtual FieldControl* FocusControl() const = 0;
   // The key path the user works in (a key field editor, or a mask window in key entry);
   // 0 keeps the maintenance's own.
   virtual int KeyNumber() const { return 0; }

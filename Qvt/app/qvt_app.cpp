@@ -181,8 +181,6 @@ intptr_t QVTApp::Call(int code, void* first, void* second) {
       if (window != nullptr) window->EnableWindow(code == kAppCallDialogEnded);
       return reinterpret_cast<intptr_t>(window);
     }
-    case fieldcode::kAsEditItem:
-      return reinterpret_cast<intptr_t>(pages_->AsEditItem(static_cast<CPrintItem*>(first)));
     case hostcode::kApplication:  // DBGETAPP of the application's scripts, also before its mask is bound
       return reinterpret_cast<intptr_t>(static_cast<QVTBaseApp*>(this));
     case kCallRunModal:

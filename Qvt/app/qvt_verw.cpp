@@ -405,7 +405,7 @@ void QVTVerw::KeepFocusOnKey() {
   // After a document was stored or left the focus is still in the field last keyed (the
   // customer), which key entry has just locked: nothing typed there would go anywhere.
   MaintenanceWindow* window = Window();
-  CallMeBack* focused = window != nullptr ? window->FocusControl() : nullptr;
+  FieldControl* focused = window != nullptr ? window->FocusControl() : nullptr;
   if (focused == nullptr || Pages().IsEditableControl(focused)) return;
   const DField* key = KeyFieldOf(record_.keyNumber > 0 ? record_.keyNumber : 1);
   if (key == nullptr || Pages().FocusField(key) == nullptr || !Pages().IsEditableControl(window->FocusControl()))

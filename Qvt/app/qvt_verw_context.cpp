@@ -22,7 +22,7 @@
 
 // ---- shared ----
 
-CallMeBack* VerwContext::FocusControl() const {
+FieldControl* VerwContext::FocusControl() const {
   MaintenanceWindow* window = verw_.Window();
   return window != nullptr ? window->FocusControl() : nullptr;
 }

@@ -34,7 +34,7 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   VerwContext& operator=(const VerwContext&) = delete;
 
   // ---- shared by several contexts ----
-  CallMeBack* FocusControl() const override;
+  FieldControl* FocusControl() const override;
   CallMeBack* MessageParent() const override;
   void Refuse() override;
   QVTMask* MainMask() const override;

@@ -208,7 +208,7 @@ CString QVTVerw::GetCaption() {
 bool QVTVerw::IsChanged() const {
   if (QVTApp::IsChanged()) return true;
   if (MaintenanceWindow* window = Window())
-    Pages().ControlCall(window->FocusControl(), fieldcode::kStore);
+    Pages().StoreControl(window->FocusControl(), 0);
   return QVTApp::IsChanged();
 }
 

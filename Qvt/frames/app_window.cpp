@@ -58,11 +58,12 @@ void AppWindow::EnableWindow(bool enable) {
   });
 }
 
-std::intptr_t AppWindow::CallControl(CallMeBack& control, int code, void* first, void* second) {
-  if (qvtwin::IsGuiThread()) return control.Call(code, first, second);
-  // The window may go while the worker waits: the call is dropped then.
-  return qvtwin::RunOnGuiThread([window = QPointer<AppWindow>(this), &control, code, first, second]() -> std::intptr_t {
-    return window.isNull() || !IsValidCallMeBack(&control) ? 0 : control.Call(code, first, second);
+void AppWindow::OnControl(FieldControl& control, const std::function<void(FieldControl&)>& call) {
+  if (qvtwin::IsGuiThread()) return call(control);
+  // The window or the control may go while the worker waits: the call is dropped then.
+  qvtwin::RunOnGuiThread([window = QPointer<AppWindow>(this), &control, &call]() -> std::intptr_t {
+    if (!window.isNull() && IsLiveFieldControl(&control)) call(control);
+    return 0;
   });
 }
 

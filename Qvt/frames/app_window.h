@@ -47,7 +47,7 @@ class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
   void PostClose() override;
   void EnableWindow(bool enable) override;
   // On the GUI thread, waiting for it from another thread.
-  std::intptr_t CallControl(CallMeBack& control, int code, void* first, void* second) override;
+  void OnControl(FieldControl& control, const std::function<void(FieldControl&)>& call) override;
   bool IsWindowEnabled() const override;
   // The page controls' maintenance side, once the controls exist.
   MaintenanceWindow* AsMaintenanceWindow() override;

@@ -285,10 +285,10 @@ std::intptr_t QVTClientWnd::OnKeyCommand(int virtualKey, int command) {
 }
 
 void QVTClientWnd::NotifyFocusControl(int command) {
-  if (focusControl_ != nullptr) focusControl_->Call(fieldcode::kStore, reinterpret_cast<void*>(static_cast<std::intptr_t>(command)), nullptr);
+  if (focusControl_ != nullptr) focusControl_->Store(command);
 }
 
-void QVTClientWnd::DeferRefresh(CallMeBack* control) {
+void QVTClientWnd::DeferRefresh(FieldControl* control) {
   std::lock_guard lock(refresh_mutex_);
   refreshes_.push_back(control);
 }
@@ -299,15 +299,15 @@ void QVTClientWnd::DiscardRefreshes() {
 }
 
 bool QVTClientWnd::FlushRefreshes() {
-  std::vector<CallMeBack*> controls;
+  std::vector<FieldControl*> controls;
   {
     std::lock_guard lock(refresh_mutex_);
     if (refresh_nesting_ > 0) return false;
     controls.swap(refreshes_);
   }
   // Outside the lock: a refreshed control may defer another refresh.
-  for (CallMeBack* control : controls) {
-    if (IsValidCallMeBack(control)) control->Call(fieldcode::kRefresh, nullptr, this);
+  for (FieldControl* control : controls) {
+    if (IsLiveFieldControl(control)) control->Refresh(false);
   }
   return !controls.empty();
 }

@@ -31,6 +31,7 @@
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/window_list.h"
 #include "Qvt/worker/qvt_thread.h"
+#include "Qvtappl/print/field_control.h"
 #include "Qvtcom/base/callmeback.h"
 #include "platform/window/message_target.h"
 
@@ -95,13 +96,13 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   void SetOrigin(QPoint origin) { origin_ = origin; }
 
   // ---- the focus control and deferred refreshes ----
-  CallMeBack* FocusControl() const { return focusControl_; }
-  void SetFocusControl(CallMeBack* control) { focusControl_ = control; }
+  FieldControl* FocusControl() const { return focusControl_; }
+  void SetFocusControl(FieldControl* control) { focusControl_ = control; }
   void ClearFocusControl() { focusControl_ = nullptr; }
-  // Calls the focus control with fieldcode::kStore and the command.
+  // The focus control stores its text before the command runs.
   void NotifyFocusControl(int command);
-  // Any thread: a control to be refreshed (fieldcode::kRefresh) when the window flushes.
-  void DeferRefresh(CallMeBack* control);
+  // Any thread: a control to be refreshed (without recalculating) when the window flushes.
+  void DeferRefresh(FieldControl* control);
   void DiscardRefreshes();
   // Refreshes every deferred control unless refreshes are nested; true when any was.
   bool FlushRefreshes();
@@ -187,10 +188,10 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   ClientKeyFilter* keyFilter_ = nullptr;
   std::unique_ptr<WindowKeys> keys_;
   QPoint origin_;
-  CallMeBack* focusControl_ = nullptr;  // GUI thread
+  FieldControl* focusControl_ = nullptr;  // GUI thread
 
   std::mutex refresh_mutex_;            // guards refreshes_ and refresh_nesting_
-  std::vector<CallMeBack*> refreshes_;
+  std::vector<FieldControl*> refreshes_;
   int refresh_nesting_ = 0;
 
   std::timed_mutex paint_mutex_;    // guards update_count_ and painting_

@@ -3,14 +3,10 @@
 #include <utility>
 
 void MaskClipboard::SetState(std::vector<SelectedField> selection, bool edit_mode,
-                             CallMeBack* focus) {
+                             FieldControl* focus) {
   selection_ = std::move(selection);
   edit_mode_ = edit_mode;
   focus_ = focus;
-}
-
-bool MaskClipboard::AskFocus(int code) const {
-  return focus_ != nullptr && focus_->Call(code, nullptr, nullptr) != 0;
 }
 
 void MaskClipboard::CopySelection(bool cut) {
@@ -19,7 +15,7 @@ void MaskClipboard::CopySelection(bool cut) {
   for (const SelectedField& field : selection_) {
     if (!field.editable || field.control == nullptr) continue;
     CString text;
-    field.control->Call(kFieldGetText, &text, nullptr);
+    field.control->GetText(text);
     if (!first) joined += "\r\n";
     joined += text;
     first = false;
@@ -29,7 +25,7 @@ void MaskClipboard::CopySelection(bool cut) {
   const CString empty;
   for (const SelectedField& field : selection_) {
     if (field.editable && field.control != nullptr)
-      field.control->Call(kFieldSetText, const_cast<CString*>(&empty), nullptr);
+      field.control->SetText(empty);
   }
 }
 
@@ -37,19 +33,19 @@ void MaskClipboard::Copy() {
   if (OnSelection())
     CopySelection(false);
   else
-    AskFocus(kFieldCopy);
+    if (focus_ != nullptr) focus_->Copy();
 }
 
 void MaskClipboard::Cut() {
   if (OnSelection())
     CopySelection(true);
   else
-    AskFocus(kFieldCut);
+    if (focus_ != nullptr) focus_->Cut();
 }
 
 void MaskClipboard::Paste() {
   if (!OnSelection()) {
-    AskFocus(kFieldPaste);
+    if (focus_ != nullptr) focus_->Paste();
     return;
   }
   CString text;
@@ -63,20 +59,19 @@ void MaskClipboard::Paste() {
     CString line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     start = end + 1;
-    field.control->Call(kFieldSetText, &line, nullptr);
-    field.control->Call(kFieldTakeOver, nullptr, nullptr);
+    field.control->SetText(line);
+    field.control->Select(0);
     if (seam_.mark_changed) seam_.mark_changed();
   }
 }
 
-void MaskClipboard::Undo() {
-  if (!OnSelection()) AskFocus(kFieldUndo);
-}
+// A mask field has no undo.
+void MaskClipboard::Undo() {}
 
 bool MaskClipboard::CanCopy() const {
   // Copying only needs a selection.
-  return !selection_.empty() || AskFocus(kFieldCanCopy);
+  return !selection_.empty() || (focus_ != nullptr && focus_->CanCopy());
 }
-bool MaskClipboard::CanCut() const { return OnSelection() || AskFocus(kFieldCanCut); }
-bool MaskClipboard::CanPaste() const { return OnSelection() || AskFocus(kFieldCanPaste); }
-bool MaskClipboard::CanUndo() const { return OnSelection() || AskFocus(kFieldCanUndo); }
+bool MaskClipboard::CanCut() const { return OnSelection() || (focus_ != nullptr && focus_->CanCut()); }
+bool MaskClipboard::CanPaste() const { return OnSelection() || (focus_ != nullptr && focus_->CanPaste()); }
+bool MaskClipboard::CanUndo() const { return OnSelection(); }

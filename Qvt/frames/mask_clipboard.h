@@ -4,9 +4,8 @@
 // until the lines run out. Without a selection every command goes to the field control
 // that has the focus, and without one the "can" questions answer false.
 //
-// Field controls are asked through their call-back: 2024 fills the CString that the first
-// argument points to, 2025 sets the text the first argument points to, 2211 takes the
-// text over, and 2016-2023 are the commands and their questions.
+// A field control gives its text (GetText), takes a text into its field (SetText) and
+// selects it whole as taken over (Select(0)); a mask field has no undo.
 //
 // Threads: the GUI thread.
 #pragma once
@@ -16,25 +15,11 @@
 
 #include "Qvt/frames/export.h"
 #include "Qvtappl/tools/tools_string.h"
-#include "Qvtcom/base/callmeback.h"
-
-enum FieldControlCode : int {
-  kFieldCut = 2016,
-  kFieldCopy = 2017,
-  kFieldPaste = 2018,
-  kFieldUndo = 2019,
-  kFieldCanCopy = 2020,
-  kFieldCanCut = 2021,
-  kFieldCanPaste = 2022,
-  kFieldCanUndo = 2023,
-  kFieldGetText = 2024,
-  kFieldSetText = 2025,
-  kFieldTakeOver = 2211,
-};
+#include "Qvtappl/print/field_control.h"
 
 // A field selected on the mask.
 struct SelectedField {
-  CallMeBack* control = nullptr;  // none: the item has no control
+  FieldControl* control = nullptr;  // none: the item has no control
   bool editable = false;          // the user's level may edit it
 };
 
@@ -50,7 +35,7 @@ class QVT_FRAMES_API MaskClipboard {
 
   // The state the commands act on: the selection (in selection order), whether the
   // application is in edit mode, and the focus control (may be none).
-  void SetState(std::vector<SelectedField> selection, bool edit_mode, CallMeBack* focus);
+  void SetState(std::vector<SelectedField> selection, bool edit_mode, FieldControl* focus);
 
   void Copy();
   void Cut();
@@ -64,10 +49,9 @@ class QVT_FRAMES_API MaskClipboard {
  private:
   bool OnSelection() const { return edit_mode_ && !selection_.empty(); }
   void CopySelection(bool cut);
-  bool AskFocus(int code) const;
 
   MaskClipboardSeam seam_;
   std::vector<SelectedField> selection_;
   bool edit_mode_ = false;
-  CallMeBack* focus_ = nullptr;
+  FieldControl* focus_ = nullptr;
 };

@@ -176,7 +176,7 @@ void QVTAppWindow::TurnPage(int command) {
   FocusField(FirstEditableControl(page));
 }
 
-CallMeBack* QVTAppWindow::FirstEditableControl(int page) const {
+FieldControl* QVTAppWindow::FirstEditableControl(int page) const {
   CPrintGroup* shown = app_ != nullptr ? app_->GetPage(page) : nullptr;
   if (shown == nullptr) return nullptr;
   for (const auto& item : shown->GetItemList()) {
@@ -187,16 +187,16 @@ CallMeBack* QVTAppWindow::FirstEditableControl(int page) const {
   return nullptr;
 }
 
-void QVTAppWindow::FocusField(CallMeBack* field) {
+void QVTAppWindow::FocusField(FieldControl* field) {
   if (field == nullptr) return;
   SetFocusControl(field);
-  field->Call(fieldcode::kTakeFocus, nullptr, nullptr);
+  field->TakeFocus();
 }
 
 void QVTAppWindow::NextPage() { TurnPage(kCmdNextPage); }
 void QVTAppWindow::PreviousPage() { TurnPage(kCmdPreviousPage); }
 
-void QVTAppWindow::GotoPageOf(int page, CallMeBack* field) {
+void QVTAppWindow::GotoPageOf(int page, FieldControl* field) {
   if (app_ == nullptr) return;
   if (keyMode_ != nullptr) keyMode_->LeaveKeyMode();
   // Whatever is shown, menus and buttons follow the state the caller left.
@@ -254,7 +254,7 @@ void QVTAppWindow::keyPressEvent(QKeyEvent* event) {
 
 std::intptr_t QVTAppWindow::OnKeyCommand(int virtualKey, int command) {
   if (virtualKey == 0) {
-    if (FocusControl() != nullptr) FocusControl()->Call(fieldcode::kTakeFocus, nullptr, nullptr);
+    if (FocusControl() != nullptr) FocusControl()->TakeFocus();
     return 1;
   }
   if (RefusesTypedNumber(virtualKey, command)) return 1;
@@ -281,13 +281,13 @@ std::intptr_t QVTAppWindow::OnKeyCommand(int virtualKey, int command) {
 bool QVTAppWindow::RefusesTypedNumber(int virtualKey, int command) {
   // Escape drops what was typed, so it may leave any text behind.
   if (command == 0 || virtualKey == qvtwin::kVkEscape) return false;
-  CallMeBack* field = FocusControl();
-  CString refusal;
-  if (field == nullptr || field->Call(fieldcode::kInputRefusal, &refusal, nullptr) != 1) return false;
+  FieldControl* field = FocusControl();
+  const CString refusal = field != nullptr ? field->InputRefusal() : CString();
+  if (refusal.empty()) return false;
   // Nothing goes to the worker: no record is read or saved with a number the field
   // cannot hold, and the person corrects it where it was typed.
   QVTMessageBox(refusal.c_str(), kMbIconExclamation);
-  if (FocusControl() == field) field->Call(fieldcode::kTakeFocus, nullptr, nullptr);
+  if (FocusControl() == field) field->TakeFocus();
   return true;
 }
 
@@ -378,10 +378,10 @@ namespace {
 constexpr int kModeBasic = 1;
 constexpr int kModePositions = 9;
 
-// A field control answers code 2205 with its item; the help is the item's data.
-const CPrintData* FocusHelp(CallMeBack* control) {
+// The help is the data of the focus control's item.
+const CPrintData* FocusHelp(FieldControl* control) {
   if (control == nullptr) return nullptr;
-  auto* item = reinterpret_cast<CPrintItem*>(control->Call(fieldcode::kItem, nullptr, nullptr));
+  CPrintItem* item = control->BoundItem();
   return item != nullptr ? item->IsCPrintData() : nullptr;
 }
 
@@ -510,7 +510,7 @@ void QVTAppWindow::ClearSelection() {
   }
   for (CPrintItem* item : items) {
     if (CPrintData* data = item->IsCPrintData(); data != nullptr && data->GetBoundControl() != nullptr)
-      data->GetBoundControl()->Call(fieldcode::kSelect, reinterpret_cast<void*>(std::intptr_t{-1}), nullptr);
+      data->GetBoundControl()->Select(-1);
     item->SetHit(0, item->GetHitPoint());
     AddInvalidRect(DeviceRect(item->GetBounds()));
   }

@@ -87,7 +87,7 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   void PreviousPage();
   // Leaves key mode and shows the visible page at or after page, else the one before it;
   // focuses field, or else the page's first editable field. Nothing when none is found.
-  void GotoPageOf(int page, CallMeBack* field);
+  void GotoPageOf(int page, FieldControl* field);
   // Rebuilds the function keys of the page (through the key mode handler).
   void BuildFunctionKeys(int page);
 
@@ -127,7 +127,7 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
 
   // ---- help ----
   // The help context: 16388 while the application edits positions (mode 9), 16385 in
-  // mode 1, else the focus control's (code 2205), 0 without one.
+  // mode 1, else that of the focus control's item, 0 without one.
   std::int32_t GetHelpId() const;
   // The help topic: "HID_POSABRUF" in mode 9, "HID_BASEABRUF" in mode 1, else the focus
   // control's, empty without one.
@@ -161,9 +161,9 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   void OnScrollAction(int action);
   void TurnPage(int command);
   // The control of the page's first item the user may edit; null when none has one.
-  CallMeBack* FirstEditableControl(int page) const;
+  FieldControl* FirstEditableControl(int page) const;
   // The field's control becomes the focus control and takes the focus (none: nothing).
-  void FocusField(CallMeBack* field);
+  void FocusField(FieldControl* field);
   void PrepareClipboard();
   std::int32_t UserLevel() const;
 

@@ -36,7 +36,7 @@ std::vector<std::string> KeyDescriptionLines(const std::string& text) {
 
 }  // namespace
 
-CallMeBack* AppWindowKeyHost::FocusControl() { return window_.FocusControl(); }
+FieldControl* AppWindowKeyHost::FocusControl() { return window_.FocusControl(); }
 void AppWindowKeyHost::FocusWindow() { window_.setFocus(Qt::OtherFocusReason); }
 int AppWindowKeyHost::KeyCount() { return static_cast<int>(Keys().size()); }
 
@@ -76,10 +76,8 @@ void AppWindowKeyHost::SetFieldHighlight(const std::string& field, bool on) {
   for (int page = 1; page <= app->GetPageCount(); ++page) {
     for (const auto& item : app->GetPage(page)->GetItemList()) {
       CPrintData* data = item->IsCPrintData();
-      CallMeBack* control = data != nullptr && data->GetLinkedField() == found ? data->GetBoundControl() : nullptr;
-      if (control == nullptr) continue;
-      if (auto* widget = reinterpret_cast<QWidget*>(control->Call(fieldcode::kWindowHandle, nullptr, nullptr)))
-        SetKeyHighlight(*widget, on);
+      FieldControl* control = data != nullptr && data->GetLinkedField() == found ? data->GetBoundControl() : nullptr;
+      if (control != nullptr) control->HighlightAsKey(on);
     }
   }
 }

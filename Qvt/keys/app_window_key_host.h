@@ -23,7 +23,7 @@ class QVT_KEYS_API AppWindowKeyHost : public MaskKeyHost {
  public:
   explicit AppWindowKeyHost(QVTAppWindow& window) : window_(window) {}
 
-  CallMeBack* FocusControl() override;
+  FieldControl* FocusControl() override;
   void FocusWindow() override;
   void FocusField(const std::string& field) override;
   int KeyCount() override;

@@ -32,17 +32,14 @@ void KeyFieldEditor::StepToKey(int key) {
 int KeyFieldEditor::OnKeyCommand(int virtualKey, int command) {
   const bool has_control = Host().FocusControl() != nullptr;
   if (virtualKey == 0) {
-    if (has_control) {
-      TellFocusControl(fieldcode::kTakeFocus);
-      TellFocusControl(fieldcode::kItem);
-    }
+    if (has_control) Host().FocusControl()->TakeFocus();
     return 1;
   }
   if (!has_control) {
     if (command != 0) Host().PostKeyRequest(virtualKey, command);
     return 1;
   }
-  TellFocusControl(fieldcode::kStore, command);
+  StoreFocusControl(command);
   switch (command) {
     case kCmdPreviousKey:
       StepToKey(CurrentKey() - 1);
@@ -65,7 +62,7 @@ void KeyFieldEditor::TakeField(int virtualKey, int command) {
   const std::string field = CurrentKeyField();
   // The first key of a mask with positions may be left empty: no acceptance question.
   const bool ask = !(CurrentKey() == 1 && host.PositionCount() > 0 && !host.FieldIsSet(field));
-  if (ask && AskFocusControl(fieldcode::kPlCheck) != 0) {
+  if (ask && FocusPlCheck() != 0) {
     qvtwin::Beep();
     return;
   }
@@ -101,7 +98,7 @@ class KeyEditorWindowHost final : public AppWindowKeyHost {
       const CString& reference = data->GetReference();
       if (!EqualNoCase(reference, field)) continue;
       Window().SetFocusControl(data->GetBoundControl());
-      data->GetBoundControl()->Call(fieldcode::kTakeFocus, nullptr, nullptr);
+      data->GetBoundControl()->TakeFocus();
       return;
     }
   }

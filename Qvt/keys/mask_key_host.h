@@ -13,7 +13,7 @@
 #include "Qvt/keys/export.h"
 #include "Qvt/frames/window_app.h"
 
-class CallMeBack;
+class FieldControl;
 class FKeyList;
 
 // Field flags of the record layout that the key editor follows.
@@ -32,7 +32,7 @@ class QVT_KEYS_API MaskKeyHost {
   virtual ~MaskKeyHost();
 
   // The field control that has the focus; null when none.
-  virtual CallMeBack* FocusControl() = 0;
+  virtual FieldControl* FocusControl() = 0;
   // The main window gives the mask window the focus.
   virtual void FocusWindow() = 0;
   virtual void FocusField(const std::string& field) = 0;

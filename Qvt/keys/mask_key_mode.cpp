@@ -5,19 +5,20 @@
 
 #include "Qvt/app/field_codes.h"
 #include "Qvt/keys/client_keys.h"
-#include "Qvtcom/base/callmeback.h"
+#include "Qvtappl/print/field_control.h"
 #include "platform/window/gui_thread.h"
 
 MaskKeyMode::MaskKeyMode(MaskKeyHost& host, ClientKeys* keys) : host_(host), keys_(keys) {}
 
 MaskKeyMode::~MaskKeyMode() = default;
 
-void MaskKeyMode::TellFocusControl(int code, int argument) { AskFocusControl(code, argument); }
+void MaskKeyMode::StoreFocusControl(int command) {
+  if (FieldControl* control = host_.FocusControl()) control->Store(command);
+}
 
-int MaskKeyMode::AskFocusControl(int code, int argument) {
-  CallMeBack* control = host_.FocusControl();
-  if (control == nullptr) return 0;
-  return static_cast<int>(control->Call(code, reinterpret_cast<void*>(static_cast<intptr_t>(argument)), nullptr));
+int MaskKeyMode::FocusPlCheck() {
+  FieldControl* control = host_.FocusControl();
+  return control != nullptr ? control->PlCheck() : 0;
 }
 
 std::string MaskKeyMode::FirstKeyField(int key) {
@@ -70,7 +71,7 @@ void MaskKeyMode::LeaveKeyMode() {
 
 bool MaskKeyMode::OnKeyModeCommand(int command) {
   if (host_.ShownPage() != 1 || current_key_ < 1) return false;
-  TellFocusControl(fieldcode::kStore, command);
+  StoreFocusControl(command);
   switch (command) {
     case kCmdPreviousKey:
       if (current_key_ <= 1) {
@@ -88,11 +89,10 @@ bool MaskKeyMode::OnKeyModeCommand(int command) {
       return true;
     case kCmdTakeKey: {
       HighlightKeys();
-      TellFocusControl(fieldcode::kTakeValue);
-      TellFocusControl(fieldcode::kSaveValue);
+      if (FieldControl* control = host_.FocusControl()) control->SaveValue();
       const std::string first_field = FirstKeyField(1);
       const bool first_key_filled = !first_field.empty() && host_.FieldIsSet(first_field);
-      if (AskFocusControl(fieldcode::kPlCheck) != 0 && !first_key_filled) {
+      if (FocusPlCheck() != 0 && !first_key_filled) {
         qvtwin::Beep();
         return true;
       }

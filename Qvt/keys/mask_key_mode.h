@@ -49,8 +49,10 @@ class QVT_KEYS_API MaskKeyMode {
   void HighlightKeys();
   // Makes the key current, highlights the keys and focuses the key's first field.
   void MoveToKey(int key);
-  void TellFocusControl(int code, int argument = 0);
-  int AskFocusControl(int code, int argument = 0);
+  // The focus control stores its text before command runs; nothing without one.
+  void StoreFocusControl(int command);
+  // The focus control's plausibility check (0 passes, and without a focus control).
+  int FocusPlCheck();
   void SetCurrent(int key, std::string field) {
     current_key_ = key;
     key_field_ = std::move(field);

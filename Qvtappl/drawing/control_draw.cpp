@@ -3,20 +3,20 @@
 #include <cstdint>
 
 #include "Qvtappl/drawing/control_looks.h"
+#include "Qvtappl/print/field_control.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/shade_rect.h"
 #include "Qvtappl/print/size_handles.h"
 #include "Qvtappl/program/designer_flag.h"
-#include "Qvtcom/base/callmeback.h"
 #include "platform/draw/sys_colors.h"
 
 namespace {
 
-// A bound control that draws itself answers code 0 with a non-zero value.
-bool ControlDrawsItself(CallMeBack* control) {
-  return IsValidCallMeBack(control) && control->Call(0, nullptr, nullptr) != 0;
+// A bound control shown in place draws the item itself.
+bool ControlDrawsItself(FieldControl* control) {
+  return IsLiveFieldControl(control) && control->InPlaceState() != 0;
 }
 
 // The raw value's text of a data item. REQUIRES: the item's lock.

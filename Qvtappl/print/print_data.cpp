@@ -7,11 +7,11 @@
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/print/field_control.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_load_mode.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/tools/tools_store.h"
-#include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/store/persistent_stream.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/draw/sys_colors.h"
@@ -149,7 +149,7 @@ void CPrintData::CopyLinkedValue() {
 }
 
 void CPrintData::NotifyBoundControl() {
-  if (IsValidCallMeBack(boundControl_)) boundControl_->Call(kItemValueChanged, nullptr, nullptr);
+  if (IsLiveFieldControl(boundControl_)) boundControl_->ItemValueChanged();
 }
 
 void CPrintData::UpdateFromDB() {

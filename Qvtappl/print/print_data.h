@@ -17,17 +17,14 @@
 #include "Qvtappl/print/dbfield_base_ex.h"
 #include "Qvtappl/print/print_font.h"
 
-class CallMeBack;
 class DField;
+class FieldControl;
 
 // Format flags of data items.
 inline constexpr std::int32_t kFormatPrintZero = 1;
 inline constexpr std::int32_t kFormatDecimalPoint = 2;
 inline constexpr std::int32_t kFormatLeadingZeros = 4;
 inline constexpr std::int32_t kFormatThousands = 8;
-
-// The code a bound control is called with after the item's value changed.
-inline constexpr int kItemValueChanged = 2226;
 
 // The longest value a stored item may ask for: the longest record of the engine.
 inline constexpr std::int32_t kMaxItemValueLength = 32767;
@@ -62,7 +59,8 @@ class QVTAPPL_API CPrintData : public CPrintFont {
   // False in the designer; true without program or not-editable function; else the
   // function's result is 0.
   virtual bool IsEditEnabled(dvrun::MacMacro* program);
-  // Copies the linked field's value raw, formats, and tells the bound control (2226).
+  // Copies the linked field's value raw, formats, and tells the bound control
+  // (FieldControl::ItemValueChanged).
   virtual void UpdateFromDB();
   // Makes the shown text from the value, under the item's lock: numbers right-aligned
   // in the field width with the format flags' separators, yes/no as "J" or "N".
@@ -102,8 +100,8 @@ class QVTAPPL_API CPrintData : public CPrintFont {
   void SetFunctionField(const CString& text) { functionField_ = text; }
   CPrintData* GetCoField() const { return coField_; }
   void SetCoField(CPrintData* item) { coField_ = item; }
-  CallMeBack* GetBoundControl() const { return boundControl_; }
-  void SetBoundControl(CallMeBack* control) { boundControl_ = control; }
+  FieldControl* GetBoundControl() const { return boundControl_; }
+  void SetBoundControl(FieldControl* control) { boundControl_ = control; }
   std::int32_t GetHelpId() const { return helpId_; }
   void SetHelpId(std::int32_t id) { helpId_ = id; }
   const CString& GetHtmlHelpId() const { return htmlHelpId_; }
@@ -134,7 +132,7 @@ class QVTAPPL_API CPrintData : public CPrintFont {
   CString typeName_;
   CString functionField_;
   CPrintData* coField_ = nullptr;
-  CallMeBack* boundControl_ = nullptr;
+  FieldControl* boundControl_ = nullptr;
   std::int32_t helpId_ = 0;
   CString htmlHelpId_;
 };

@@ -14,6 +14,7 @@
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/fields/dfield.h"
 #include "testsupport/scripted_message_boxes.h"
+#include "Qvtappl/print/field_control.h"
 #include "Qvtappl/print/info_field.h"
 #include "Qvtappl/print/print_bitmap.h"
 #include "Qvtappl/print/print_control.h"
@@ -51,14 +52,12 @@ class QuietHost final : public CallMeBack {
   intptr_t Call(int /*code*/, void* /*first*/, void* /*second*/) override { return 0; }
 };
 
-// Records the codes it is called with.
-class RecordingControl final : public CallMeBack {
+// Counts the changes of its item's value it is told of.
+class RecordingControl final : public FieldControl {
  public:
-  intptr_t Call(int code, void* /*first*/, void* /*second*/) override {
-    codes.push_back(code);
-    return 0;
-  }
-  std::vector<int> codes;
+  void Detach() override {}
+  void ItemValueChanged() override { ++valueChanges; }
+  int valueChanges = 0;
 };
 
 class PrintItemEval : public ::testing::Test {
@@ -180,7 +179,7 @@ TEST_F(PrintItemEval, DataItemsTakeTheLinkedValueAndTellTheirControl) {
   field.Copy("Huber");
   item.UpdateFromDB();
   EXPECT_EQ(item.GetText(), "Huber");
-  EXPECT_EQ(control.codes, std::vector<int>{kItemValueChanged});
+  EXPECT_EQ(control.valueChanges, 1);
 
   EXPECT_TRUE(item.IsEditEnabled(program_.get()));
   item.SetNoEditFunction(Entry("kd@ISNOEDIT"));

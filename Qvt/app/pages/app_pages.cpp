@@ -135,25 +135,33 @@ dvrun::MacMacro* AppPages::Program() const {
   return site_.Mask() != nullptr ? site_.Mask()->GetMac() : nullptr;
 }
 
-std::intptr_t AppPages::ControlCall(CallMeBack* control, int code, void* first) const {
-  if (control == nullptr) return 0;
-  AppWindowLink* window = site_.Window();
-  return window != nullptr ? window->CallControl(*control, code, first, nullptr) : control->Call(code, first, nullptr);
+void AppPages::OnControl(FieldControl* control, const std::function<void(FieldControl&)>& call) const {
+  if (control == nullptr) return;
+  if (AppWindowLink* window = site_.Window())
+    window->OnControl(*control, call);
+  else
+    call(*control);
 }
 
-void AppPages::StoreControl(CallMeBack* control, int command) const {
-  ControlCall(control, kStore, reinterpret_cast<void*>(static_cast<std::intptr_t>(command)));
+void AppPages::StoreControl(FieldControl* control, int command) const {
+  OnControl(control, [command](FieldControl& bound) { bound.Store(command); });
 }
 
-CPrintItem* AppPages::ControlItem(CallMeBack* control) const {
-  return reinterpret_cast<CPrintItem*>(ControlCall(control, kItem));
+CPrintItem* AppPages::ControlItem(FieldControl* control) const {
+  CPrintItem* item = nullptr;
+  OnControl(control, [&item](FieldControl& field) { item = field.BoundItem(); });
+  return item;
 }
 
-bool AppPages::IsEditableControl(CallMeBack* control) const {
-  return control != nullptr && ControlCall(control, kEditState) < 0;
+bool AppPages::IsEditableControl(FieldControl* control) const {
+  int state = fieldstate::kLocked;
+  OnControl(control, [&state](FieldControl& field) { state = field.EditState(); });
+  return state == fieldstate::kEditable;
 }
 
-void AppPages::RefreshItem(CPrintItem* item) const { ControlCall(pageitems::ControlOf(item), kRefresh); }
+void AppPages::RefreshItem(CPrintItem* item) const {
+  OnControl(pageitems::ControlOf(item), [](FieldControl& bound) { bound.Refresh(true); });
+}
 
 // ---- showing pages and refreshing ----
 
@@ -166,7 +174,7 @@ void AppPages::Show(int page) {
   if (shown == nullptr) return;
   if (current_ != 0 && current_ != page) {
     for (const auto& item : Page(current_)->GetItemList())
-      if (CallMeBack* control = pageitems::ControlOf(AsControlItem(item.get()))) ControlCall(control, kHide);
+      OnControl(pageitems::ControlOf(AsControlItem(item.get())), [](FieldControl& bound) { bound.SetShown(false); });
   }
   if (current_ == page) {
     UpdateControls(false);
@@ -175,8 +183,8 @@ void AppPages::Show(int page) {
   for (const auto& item : shown->GetItemList()) {
     CPrintData* data = AsDataItem(item.get());
     if (data == nullptr) continue;
-    if (CallMeBack* control = data->GetBoundControl())
-      ControlCall(control, kShow);
+    if (FieldControl* control = data->GetBoundControl())
+      OnControl(control, [](FieldControl& bound) { bound.SetShown(true); });
     else
       data->CalcFormat(Program());
   }
@@ -192,8 +200,8 @@ void AppPages::UpdateControls(bool refresh) {
     for (const auto& item : group->GetItemList()) {
       CPrintData* data = AsDataItem(item.get());
       if (data == nullptr) continue;
-      if (CallMeBack* control = data->GetBoundControl()) {
-        if (refresh) ControlCall(control, kRefresh);
+      if (FieldControl* control = data->GetBoundControl()) {
+        if (refresh) OnControl(control, [](FieldControl& bound) { bound.Refresh(true); });
       } else {
         data->CalcFormat(Program());
         painted = true;
@@ -210,8 +218,8 @@ void AppPages::RefreshGroupControls(CPrintGroup& group) {
   for (const auto& item : group.GetItemList()) {
     CPrintData* data = AsDataItem(item.get());
     if (data == nullptr) continue;
-    if (CallMeBack* control = data->GetBoundControl()) {
-      ControlCall(control, kRefresh);
+    if (FieldControl* control = data->GetBoundControl()) {
+      OnControl(control, [](FieldControl& bound) { bound.Refresh(true); });
     } else {
       data->CalcFormat(Program());
       painted = true;
@@ -230,7 +238,12 @@ void AppPages::EnableControls(bool lock, const DBFieldBase* field) {
       if (control == nullptr || control->GetBoundControl() == nullptr) continue;
       if (field != nullptr && control->GetLinkedField() != field) continue;
       const bool editable = !lock || control->Is(pageitems::kItemFlagNeverLocked);
-      ControlCall(control->GetBoundControl(), editable ? kUnlock : kLock);
+      OnControl(control->GetBoundControl(), [editable](FieldControl& bound) {
+        if (editable)
+          bound.Unlock();
+        else
+          bound.Lock();
+      });
     }
   }
 }

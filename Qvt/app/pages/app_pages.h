@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Qvt/app/export.h"
@@ -20,12 +21,12 @@
 #include "Qvtappl/tools/tools_string.h"
 
 class AppWindowLink;
-class CallMeBack;
 class CPrintControl;
 class CPrintData;
 class CPrintGroup;
 class CPrintItem;
 class DBFieldBase;
+class FieldControl;
 class QVTMask;
 class QVTPrintDoc;
 namespace dvrun {
@@ -85,27 +86,27 @@ class QVT_APP_API AppPages {
   // of page. Pages outside 1 to Count() change nothing; in the key editor (mode 8) only
   // the controls refresh. Through the application's ShowPage, which the window follows.
   void Show(int page);
-  // Refreshes the controls (2202, with refresh) and items of all pages and key editor
+  // Refreshes the controls (with refresh) and items of all pages and key editor
   // groups; the items drawn on the page are drawn again.
   void UpdateControls(bool refresh);
   void RefreshGroupControls(CPrintGroup& group);
-  // Editability by rights (2209) for every control, or for field's only; lock: 2210
+  // Editability by rights (Unlock) for every control, or for field's only; lock: Lock
   // except for never-locked items.
   void EnableControls(bool lock, const DBFieldBase* field);
   // Key entry: every control is locked (never-locked items aside), then the fields of
   // the keys mask names in its key text (all but those marked "n") take input again, so
   // that nothing but a key can be typed before a record is found or begun.
   void EnableKeyEntryControls(QVTMask& mask);
-  // Calls a field control through the window (AppWindowLink::CallControl), or directly
-  // without one; null answers 0.
-  std::intptr_t ControlCall(CallMeBack* control, int code, void* first = nullptr) const;
+  // Runs call on a field control through the window (AppWindowLink::OnControl), or
+  // directly without one; nothing for null.
+  void OnControl(FieldControl* control, const std::function<void(FieldControl&)>& call) const;
   // The control stores its text into its field before command runs (a key that leaves
   // it); null does nothing.
-  void StoreControl(CallMeBack* control, int command) const;
+  void StoreControl(FieldControl* control, int command) const;
   // The print item the control shows; null for none or no control.
-  CPrintItem* ControlItem(CallMeBack* control) const;
+  CPrintItem* ControlItem(FieldControl* control) const;
   // Whether the control takes input now (not locked, not display-only).
-  bool IsEditableControl(CallMeBack* control) const;
+  bool IsEditableControl(FieldControl* control) const;
 
   // ---- items as the user's level sees them ----
   CPrintData* AsDataItem(CPrintItem* item) const;
@@ -129,8 +130,8 @@ class QVT_APP_API AppPages {
   DBFieldBase* LastEditField(int page);
   DBFieldBase* PrevEditFieldFrom(int page, CPrintItem* item);
   // A display-only or skipped field passed over is processed as changed.
-  DBFieldBase* NextEditField(CallMeBack* control, int command);
-  DBFieldBase* PrevEditField(CallMeBack* control);
+  DBFieldBase* NextEditField(FieldControl* control, int command);
+  DBFieldBase* PrevEditField(FieldControl* control);
 
   // ---- field lines over a run of text fields of one length (field_lines.cpp) ----
   bool IsUniformTextRun(CPrintItem* item) const;

@@ -19,10 +19,10 @@ void AppPages::GoToPage(int page) {
 }
 
 bool AppPages::GiveFocus(CPrintControl& item, int page) {
-  CallMeBack* control = item.GetBoundControl();
+  FieldControl* control = item.GetBoundControl();
   if (control == nullptr) return false;
   if (page != 0) GoToPage(page);
-  ControlCall(control, kTakeFocus);
+  OnControl(control, [](FieldControl& bound) { bound.TakeFocus(); });
   return true;
 }
 
@@ -33,7 +33,7 @@ DBFieldBase* AppPages::FirstEditField(int page) {
     CPrintControl* edit = AsEditItem(held.get());
     if (edit == nullptr || !edit->IsEditEnabled(Program()) || edit->Is(pageitems::kItemFlagSkip)) continue;
     if (!IsEditableControl(edit->GetBoundControl()) || edit->GetLinkedField() == nullptr) continue;
-    ControlCall(edit->GetBoundControl(), kTakeFocus);
+    OnControl(edit->GetBoundControl(), [](FieldControl& bound) { bound.TakeFocus(); });
     return edit->GetLinkedField();
   }
   return nullptr;
@@ -64,7 +64,7 @@ DBFieldBase* AppPages::PrevEditFieldFrom(int page, CPrintItem* from) {
   return nullptr;
 }
 
-DBFieldBase* AppPages::NextEditField(CallMeBack* control, int command) {
+DBFieldBase* AppPages::NextEditField(FieldControl* control, int command) {
   if (current_ == 0) return nullptr;
   CPrintItem* from = ControlItem(control);
   for (int page = current_; page <= Count(); ++page) {
@@ -98,7 +98,7 @@ DBFieldBase* AppPages::NextEditField(CallMeBack* control, int command) {
   return nullptr;
 }
 
-DBFieldBase* AppPages::PrevEditField(CallMeBack* control) {
+DBFieldBase* AppPages::PrevEditField(FieldControl* control) {
   if (current_ == 0) return nullptr;
   CPrintItem* from = ControlItem(control);
   for (int page = current_; page >= 1; --page) {

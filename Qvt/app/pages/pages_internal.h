@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/print/field_control.h"
 #include "Qvtappl/print/print_control.h"
 
 namespace pageitems {
@@ -12,7 +13,7 @@ namespace pageitems {
 constexpr std::uint32_t kItemFlagSkip = 0x10;
 constexpr std::uint32_t kItemFlagNeverLocked = 0x800;
 
-inline CallMeBack* ControlOf(CPrintItem* item) {
+inline FieldControl* ControlOf(CPrintItem* item) {
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
   return data != nullptr ? data->GetBoundControl() : nullptr;
 }

@@ -12,36 +12,6 @@ namespace apptest {
 
 FakeControl* FakeControl::lastFocused = nullptr;
 
-intptr_t FakeControl::Call(int code, void* /*first*/, void* /*second*/) {
-  switch (code) {
-    case fieldcode::kEditState:
-      return editState;
-    case fieldcode::kItem:
-      return reinterpret_cast<intptr_t>(item_);
-    case fieldcode::kTakeFocus:
-      ++focused;
-      lastFocused = this;
-      return 0;
-    case fieldcode::kShow:
-      shown = true;
-      return 0;
-    case fieldcode::kHide:
-      shown = false;
-      return 0;
-    case fieldcode::kRefresh:
-      ++refreshes;
-      return 0;
-    case fieldcode::kLock:
-      ++locks;
-      return 0;
-    case fieldcode::kUnlock:
-      ++unlocks;
-      return 0;
-    default:
-      return 0;
-  }
-}
-
 PageApp::PageApp(const std::vector<std::vector<ItemSpec>>& pages) {
   auto mask = std::make_unique<QVTPrintDoc>();
   for (const auto& page : pages) {

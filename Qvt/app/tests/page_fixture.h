@@ -12,17 +12,27 @@
 
 #include "Qvt/app/qvt_app.h"
 #include "Qvtappl/fields/dfield.h"
-#include "Qvtcom/base/callmeback.h"
+#include "Qvtappl/print/field_control.h"
 
 class CPrintControl;
 
 namespace apptest {
 
 // Answers the edit state it is given and the item it lies on; records focus, show, hide.
-class FakeControl : public CallMeBack {
+class FakeControl : public FieldControl {
  public:
   explicit FakeControl(CPrintItem* item) : item_(item) {}
-  intptr_t Call(int code, void* first, void* second) override;
+  int EditState() const override { return editState; }
+  CPrintItem* BoundItem() override { return item_; }
+  void TakeFocus() override {
+    ++focused;
+    lastFocused = this;
+  }
+  void SetShown(bool show) override { shown = show; }
+  void Refresh(bool /*recalculate*/) override { ++refreshes; }
+  void Lock() override { ++locks; }
+  void Unlock() override { ++unlocks; }
+  void Detach() override {}
   int editState = -1;
   int focused = 0;
   bool shown = false;

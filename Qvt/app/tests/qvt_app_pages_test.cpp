@@ -117,7 +117,7 @@ TEST_F(FocusOrder, TabAndShiftTabWalkFieldsAndPages) {
   };
   for (const Step& step : steps) {
     apptest::FakeControl::lastFocused = nullptr;
-    CallMeBack* from = app_.ControlOf(step.from);
+    FieldControl* from = app_.ControlOf(step.from);
     DBFieldBase* field = std::string(step.operation) == "next" ? app_.Pages().NextEditField(from, fieldcode::kCommandTab)
                                                                : app_.Pages().PrevEditField(from);
     EXPECT_EQ(app_.Focused(), step.lands) << step.operation << " from " << step.from;
@@ -145,8 +145,6 @@ TEST_F(FocusOrder, FirstLastAndNamedFields) {
   EXPECT_EQ(app_.Pages().GetEditItem(*app_.Pages().Page(1), 1), app_.ItemOf("b"));  // counted after the first
   EXPECT_EQ(app_.Pages().GetEditItem(*app_.Pages().Page(2), 9), app_.ItemOf("f"));
   EXPECT_EQ(app_.Pages().AsEditItem(app_.ItemOf("n")), nullptr);
-  EXPECT_EQ(app_.Call(fieldcode::kAsEditItem, app_.ItemOf("a"), nullptr), reinterpret_cast<intptr_t>(app_.ItemOf("a")));
-  EXPECT_EQ(app_.Call(fieldcode::kAsEditItem, app_.ItemOf("n"), nullptr), 0);
 }
 
 TEST_F(FocusOrder, HitTestsOnThePageShown) {

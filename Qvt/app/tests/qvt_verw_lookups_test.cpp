@@ -242,9 +242,9 @@ class ChoosingWindow : public AppWindowLink, public MaintenanceWindow {
   void EnableTabs(bool) override {}
   CString BaseTitle() const override { return "Belege"; }
   void SetTitle(const CString&) override {}
-  CallMeBack* FocusControl() const override { return focus; }
+  FieldControl* FocusControl() const override { return focus; }
   int KeyNumber() const override { return 1; }
-  CallMeBack* focus = nullptr;
+  FieldControl* focus = nullptr;
 };
 
 // A record chosen in a list or maintenance this one started (163) while a field is

@@ -39,9 +39,9 @@ class ScriptWindow : public AppWindowLink, public MaintenanceWindow {
   void EnableTabs(bool) override {}
   CString BaseTitle() const override { return "Kunden"; }
   void SetTitle(const CString&) override {}
-  CallMeBack* FocusControl() const override { return focus; }
+  FieldControl* FocusControl() const override { return focus; }
   int KeyNumber() const override { return keyNumber; }
-  CallMeBack* focus = nullptr;
+  FieldControl* focus = nullptr;
   int keyNumber = 0;
   int closes = 0;
   bool enabled = true;

@@ -8,6 +8,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Qvt/app/field_codes.h"
@@ -48,13 +49,13 @@ class FakeMaintenanceWindow : public AppWindowLink, public MaintenanceWindow {
   void EnableTabs(bool enable) override { tabs = enable; }
   CString BaseTitle() const override { return "Kunden"; }
   void SetTitle(const CString& text) override { title = text; }
-  CallMeBack* FocusControl() const override { return focus; }
+  FieldControl* FocusControl() const override { return focus; }
   void BeginRequest() override { ++requests; }
 
   int redraws = 0;
   std::vector<int> bar;
   CString status, title;
-  CallMeBack* focus = nullptr;
+  FieldControl* focus = nullptr;
   int closes = 0, keyEntries = 0, shownPage = 0, requests = 0;
   bool enabled = true, tabs = true;
 };
@@ -129,7 +130,9 @@ class VerwTest : public ::testing::Test {
     void OpenScriptWindow(const CString&, const CString&, QVTApp&, QVTApp*) override {}
     void RemoveWindow(AppWindowLink&) override {}
     void Beep() override { ++beeps; }
+    void ShowNumberedMessage(int n, const CString& argument) override { messages.emplace_back(n, argument); }
     int beeps = 0;
+    std::vector<std::pair<int, CString>> messages;
   };
 
   FakeMaintenanceWindow window_;
@@ -265,6 +268,25 @@ TEST_F(VerwTest, TabAndPageCommandsMoveTheFocus) {
   const int beeps = shell_.beeps;
   verw_->OnFunctionKey(0, verwcmd::kPageDown);  // no page after the last
   EXPECT_EQ(shell_.beeps, beeps + 1);
+}
+
+// Enter on a field whose plausibility check fails showed the message without the item's
+// text: the focus control's text never reached the maintenance.
+TEST_F(VerwTest, EnterOnAnImplausibleFieldShowsTheItemsMessage) {
+  class Implausible : public apptest::FakeControl {
+   public:
+    using apptest::FakeControl::FakeControl;
+    int PlCheck() override { return 1; }
+    CString PlText() override { return "Wert zu klein"; }
+  };
+  verw_->RestartEntry(1, 0);
+  verw_->SetAppMode(verwmode::kDataEntry);
+  Implausible control(nullptr);
+  window_.focus = &control;
+  EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kEnter));
+  EXPECT_EQ(shell_.messages, (std::vector<std::pair<int, CString>>{{12, "Wert zu klein"}}));
+  EXPECT_EQ(control.focused, 0);  // the focus stays for the correction
+  window_.focus = nullptr;
 }
 
 TEST_F(VerwTest, AScriptWaitingHoldsTheWindowUntilItsModeEnds) {

@@ -87,7 +87,7 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 2);
   EXPECT_EQ(bar->value(), 2);
   EXPECT_EQ(window->FocusControl(), &turnedToControl);
-  EXPECT_EQ(turnedToControl.codes, (std::vector<int>{fieldcode::kTakeFocus}));
+  EXPECT_EQ(turnedToControl.calls, (std::vector<std::string>{"TakeFocus"}));
   window->OnKeyCommand(0x22, kCmdNextPage);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 3);
   window->NextPage();  // no page after the last: a beep
@@ -108,16 +108,16 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
 
   // Going to the page of a field shows it and focuses that field, or else the page's
   // first editable one.
-  turnedToControl.codes.clear();
+  turnedToControl.calls.clear();
   window->GotoPageOf(2, nullptr);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 2);
   EXPECT_EQ(window->FocusControl(), &turnedToControl);
-  EXPECT_EQ(turnedToControl.codes, (std::vector<int>{fieldcode::kTakeFocus}));
+  EXPECT_EQ(turnedToControl.calls, (std::vector<std::string>{"TakeFocus"}));
   RecordingControl field;
   window->GotoPageOf(1, &field);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 1);
   EXPECT_EQ(window->FocusControl(), &field);
-  EXPECT_EQ(field.codes, (std::vector<int>{fieldcode::kTakeFocus}));
+  EXPECT_EQ(field.calls, (std::vector<std::string>{"TakeFocus"}));
   window->SetFocusControl(nullptr);
   turnedTo->SetBoundControl(nullptr);
 }
@@ -150,7 +150,7 @@ TEST_F(AppWindowTest, CopyWithoutSelectionAsksTheFocusControl) {
   window->SetFocusControl(&focus);
   QGuiApplication::clipboard()->setText("vorher");
   window->Copy();
-  EXPECT_EQ(focus.codes, (std::vector<int>{2017}));
+  EXPECT_EQ(focus.calls, (std::vector<std::string>{"Copy"}));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "vorher");
   window->SetFocusControl(nullptr);
 }
@@ -182,7 +182,7 @@ TEST_F(AppWindowTest, ARubberBandSelectsFieldsForCopyAndATwoLinePasteFillsTwo) {
   // A click on a field clears the selection and starts no band.
   QTest::mouseClick(window->ClientArea(), Qt::LeftButton, Qt::NoModifier, FieldCentre(*window, 2));
   EXPECT_TRUE(window->Selection().empty());
-  EXPECT_EQ(fields[0]->codes.back(), fieldcode::kSelect);
+  EXPECT_EQ(fields[0]->calls.back(), "Select");
 }
 
 TEST_F(AppWindowTest, KeyCommandsGoToTheFocusControlAndTheWorker) {
@@ -194,11 +194,11 @@ TEST_F(AppWindowTest, KeyCommandsGoToTheFocusControlAndTheWorker) {
   window->SetFocusControl(&focus);
 
   EXPECT_EQ(qvtwin::SendMessage(window->Id(), kMsgKeyCommand, 0, 0), 1);  // vk 0: focus
-  EXPECT_EQ(focus.codes, (std::vector<int>{fieldcode::kTakeFocus}));
+  EXPECT_EQ(focus.calls, (std::vector<std::string>{"TakeFocus"}));
   window->OnKeyCommand(0x71, 136);
-  EXPECT_EQ(focus.codes.back(), fieldcode::kStore);
+  EXPECT_EQ(focus.calls.back(), "Store");
   window->OnKeyCommand(0x75, kCmdToWorker);
-  EXPECT_EQ(focus.codes.size(), 2u);  // 117 goes to the worker only
+  EXPECT_EQ(focus.calls.size(), 2u);  // 117 goes to the worker only
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return served == 2; }, 10s));
   const auto requests = app->ServedRequests();
   EXPECT_EQ(requests[0].request, kRequestKeyCommand);
@@ -208,12 +208,12 @@ TEST_F(AppWindowTest, KeyCommandsGoToTheFocusControlAndTheWorker) {
   // A typed number the field refuses: the reason is shown, the field takes the focus
   // again, and nothing goes to the worker, Escape but excepted.
   focus.refusal = "Das Feld nimmt nur ganze Zahlen auf.";
-  focus.codes.clear();
+  focus.calls.clear();
   ScriptedMessageBoxes boxes({kIdOk});
   EXPECT_EQ(window->OnKeyCommand(0x0D, 113), 1);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "Das Feld nimmt nur ganze Zahlen auf.");
-  EXPECT_EQ(focus.codes, (std::vector<int>{fieldcode::kTakeFocus}));
+  EXPECT_EQ(focus.calls, (std::vector<std::string>{"TakeFocus"}));
   window->OnKeyCommand(0x1B, 17);
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return served == 3; }, 10s));
   EXPECT_EQ(app->ServedRequests()[2].parameter, 0x1B);

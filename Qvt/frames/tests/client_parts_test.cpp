@@ -131,17 +131,15 @@ class FKeyFilter : public ClientKeyFilter {
   std::vector<std::pair<int, bool>> seen;
 };
 
-class RefreshCounter : public CallMeBack {
+class RefreshCounter : public FieldControl {
  public:
-  intptr_t Call(int code, void*, void* second) override {
-    if (code == fieldcode::kRefresh) {
-      ++refreshes;
-      window = second;
-    }
-    return 0;
+  void Refresh(bool recalculate) override {
+    ++refreshes;
+    recalculated = recalculate;
   }
+  void Detach() override {}
   int refreshes = 0;
-  void* window = nullptr;
+  bool recalculated = false;
 };
 
 using ClientPartsTest = HostFixture;
@@ -171,7 +169,7 @@ TEST_F(ClientPartsTest, DeferredRefreshesWaitForTheNestingUnless4148FlushesThem)
   EXPECT_EQ(control.refreshes, 0);
   qvtwin::SendMessage(window->Id(), kMsgFlushRefreshes, 0, 0);
   EXPECT_EQ(control.refreshes, 1);
-  EXPECT_EQ(control.window, static_cast<QVTClientWnd*>(window));
+  EXPECT_FALSE(control.recalculated);  // the window shows what the worker calculated
   window->DeferRefresh(&control);
   EXPECT_FALSE(window->FlushRefreshes());  // still nested after 4148
   window->EndRefreshNesting();

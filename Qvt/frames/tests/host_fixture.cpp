@@ -49,16 +49,24 @@ std::unique_ptr<QVTPrintDoc> MaskOfPages(int pages) {
   return doc;
 }
 
-intptr_t RecordingControl::Call(int code, void* first, void* /*second*/) {
-  // Asked before every command: kept out of the record, answered from `refusal`.
-  if (code == fieldcode::kInputRefusal) {
-    *static_cast<CString*>(first) = refusal;
-    return refusal.empty() ? 0 : 1;
-  }
-  codes.push_back(code);
-  if (code == 2024 && first != nullptr) *static_cast<CString*>(first) = text;
-  if (code == 2025 && first != nullptr) text = *static_cast<CString*>(first);
-  return 1;
+void RecordingControl::GetText(CString& shown) {
+  calls.push_back("GetText");
+  shown = text;
+}
+
+void RecordingControl::SetText(const CString& typed) {
+  calls.push_back("SetText");
+  text = typed;
+}
+
+DBFieldBase* RecordingControl::Store(int /*command*/) {
+  calls.push_back("Store");
+  return nullptr;
+}
+
+bool RecordingControl::Asked(const char* question) {
+  calls.push_back(question);
+  return true;
 }
 
 void HostFixture::SetUp() {

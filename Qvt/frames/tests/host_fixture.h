@@ -14,6 +14,7 @@
 #include "testsupport/windows/test_host_frame.h"
 #include "Qvt/qvt_app.h"
 #include "testsupport/windows/window_app_double.h"
+#include "Qvtappl/print/field_control.h"
 #include "Qvtcom/base/callmeback.h"
 
 class QVTPrintDoc;
@@ -24,14 +25,31 @@ namespace framestest {
 // editable fields "zzfeld<p><1-3>" one below the other, each holding "Wert <p><n>".
 std::unique_ptr<QVTPrintDoc> MaskOfPages(int pages);
 
-// A field control that records the codes it is called with; 2024 answers its text, 2025
-// sets it.
-class RecordingControl : public CallMeBack {
+// A field control that records the commands it is given by name ("TakeFocus", "Store",
+// "Copy", ...); GetText answers its text, SetText sets it, the "can" questions answer yes.
+class RecordingControl : public FieldControl {
  public:
-  intptr_t Call(int code, void* first, void* second) override;
-  std::vector<int> codes;
+  void Cut() override { calls.push_back("Cut"); }
+  void Copy() override { calls.push_back("Copy"); }
+  void Paste() override { calls.push_back("Paste"); }
+  bool CanCut() override { return Asked("CanCut"); }
+  bool CanCopy() override { return Asked("CanCopy"); }
+  bool CanPaste() override { return Asked("CanPaste"); }
+  void GetText(CString& shown) override;
+  void SetText(const CString& typed) override;
+  void Detach() override {}
+  void Refresh(bool /*recalculate*/) override { calls.push_back("Refresh"); }
+  DBFieldBase* Store(int /*command*/) override;
+  void TakeFocus() override { calls.push_back("TakeFocus"); }
+  void Select(int /*how*/) override { calls.push_back("Select"); }
+  // Asked before every command: kept out of the record, answered from `refusal`.
+  CString InputRefusal() override { return refusal; }
+  std::vector<std::string> calls;
   CString text;
   CString refusal;  // why the typed text cannot be stored; empty: it can
+
+ private:
+  bool Asked(const char* question);
 };
 
 class HostFixture : public ::testing::Test {

@@ -2,24 +2,30 @@
 // focused field control.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Qvt/frames/mask_clipboard.h"
 
 namespace {
 
-class FakeControl : public CallMeBack {
+// Records the commands it is given by name; the "can" questions answer yes.
+class FakeControl : public FieldControl {
  public:
   explicit FakeControl(CString text = CString()) : text(std::move(text)) {}
-  intptr_t Call(int code, void* first, void*) override {
-    codes.push_back(code);
-    if (code == kFieldGetText) *static_cast<CString*>(first) = text;
-    if (code == kFieldSetText) text = *static_cast<CString*>(first);
-    return answer;
+  void Cut() override { calls.push_back("Cut"); }
+  void Copy() override { calls.push_back("Copy"); }
+  void Paste() override { calls.push_back("Paste"); }
+  bool CanPaste() override {
+    calls.push_back("CanPaste");
+    return true;
   }
+  void GetText(CString& shown) override { shown = text; }
+  void SetText(const CString& typed) override { text = typed; }
+  void Select(int how) override { calls.push_back("Select " + std::to_string(how)); }
+  void Detach() override {}
   CString text;
-  std::vector<int> codes;
-  intptr_t answer = 1;
+  std::vector<std::string> calls;
 };
 
 struct ClipboardFixture : ::testing::Test {
@@ -43,8 +49,8 @@ TEST_F(ClipboardFixture, WithoutASelectionTheFocusedFieldGetsTheCommands) {
   clipboard.Paste();
   clipboard.Undo();
   EXPECT_TRUE(clipboard.CanPaste());
-  EXPECT_EQ(focus.codes, (std::vector<int>{kFieldCopy, kFieldCut, kFieldPaste, kFieldUndo,
-                                            kFieldCanPaste}));
+  // A mask field has no undo: it is not asked.
+  EXPECT_EQ(focus.calls, (std::vector<std::string>{"Copy", "Cut", "Paste", "CanPaste"}));
   EXPECT_TRUE(board.empty());
   clipboard.SetState({}, true, nullptr);
   EXPECT_FALSE(clipboard.CanCopy());
@@ -73,8 +79,8 @@ TEST_F(ClipboardFixture, ATwoLinePasteOntoThreeSelectedFieldsFillsTwo) {
   EXPECT_EQ(first.text, "Meier");
   EXPECT_EQ(second.text, "Bonn");
   EXPECT_EQ(third.text, "c");
-  EXPECT_EQ(first.codes.back(), kFieldTakeOver);
-  EXPECT_TRUE(third.codes.empty());
+  EXPECT_EQ(first.calls.back(), "Select 0");  // taken over whole
+  EXPECT_TRUE(third.calls.empty());
   EXPECT_EQ(changes, 2);
 }
 
@@ -84,7 +90,7 @@ TEST_F(ClipboardFixture, OutsideEditModeASelectionIsLeftToTheFocusedField) {
   board = "neu";
   clipboard.Paste();
   EXPECT_EQ(selected.text, "x");
-  EXPECT_EQ(focus.codes, std::vector<int>{kFieldPaste});
+  EXPECT_EQ(focus.calls, std::vector<std::string>{"Paste"});
 }
 
 }  // namespace

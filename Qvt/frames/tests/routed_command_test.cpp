@@ -38,12 +38,11 @@ TEST_F(RoutedCommandTest, AWorkersMenuCommandRunsTheJobOnTheGuiThread) {
   EXPECT_EQ(app->Calls(), std::vector<std::string>{"job Umsatzliste"});
 }
 
-// A field control answers code 2205 with its item, as the mask's controls do.
-class HelpControl final : public CallMeBack {
+// A field control answers its item, as the mask's controls do.
+class HelpControl final : public FieldControl {
  public:
-  std::intptr_t Call(int code, void*, void*) override {
-    return code == 2205 ? reinterpret_cast<std::intptr_t>(static_cast<CPrintItem*>(&item)) : 0;
-  }
+  CPrintItem* BoundItem() override { return &item; }
+  void Detach() override {}
   CPrintData item;
 };
 

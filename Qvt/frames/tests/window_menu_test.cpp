@@ -108,10 +108,10 @@ TEST_F(WindowMenuTest, TheFocusedMaskWindowIsFoundAndHandsTheFocusToItsField) {
   // The focus goes on to the field control that had it.
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] {
     window->ClientArea()->setFocus();
-    return FindFocusAppWindow() == window && !field.codes.empty();
+    return FindFocusAppWindow() == window && !field.calls.empty();
   }, 10s));
-  ASSERT_FALSE(field.codes.empty());
-  EXPECT_EQ(field.codes.back(), fieldcode::kTakeFocus);
+  ASSERT_FALSE(field.calls.empty());
+  EXPECT_EQ(field.calls.back(), "TakeFocus");
   window->SetFocusControl(nullptr);
   // With the focus in the frame's own bar the active child window still holds it.
   host->menuBar()->setFocus();

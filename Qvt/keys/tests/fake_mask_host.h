@@ -10,25 +10,26 @@
 #include "Qvt/keys/command_table.h"
 #include "Qvt/keys/fkey_list.h"
 #include "Qvt/keys/mask_key_host.h"
-#include "Qvtcom/base/callmeback.h"
+#include "Qvtappl/print/field_control.h"
 
 namespace keystest {
 
-class RecordingControl : public CallMeBack {
+// Records the commands its text is stored before; its plausibility check passes as told.
+class RecordingControl : public FieldControl {
  public:
-  intptr_t Call(int code, void* first, void*) override {
-    codes.push_back(code);
-    if (code == fieldcode::kStore) commands.push_back(static_cast<int>(reinterpret_cast<intptr_t>(first)));
-    return code == fieldcode::kPlCheck ? (accepts != 0 ? 0 : -1) : 1;  // the plausibility check
+  DBFieldBase* Store(int command) override {
+    commands.push_back(command);
+    return nullptr;
   }
-  std::vector<int> codes;
+  int PlCheck() override { return accepts != 0 ? 0 : -1; }
+  void Detach() override {}
   std::vector<int> commands;
   int accepts = 1;  // whether the value passes
 };
 
 class FakeMaskHost : public MaskKeyHost {
  public:
-  CallMeBack* FocusControl() override { return hasControl ? &control : nullptr; }
+  FieldControl* FocusControl() override { return hasControl ? &control : nullptr; }
   void FocusWindow() override { ++windowFocused; }
   void FocusField(const std::string& field) override { focused.push_back(field); }
   int KeyCount() override { return static_cast<int>(keys.size()); }

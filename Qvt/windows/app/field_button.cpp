@@ -4,11 +4,11 @@
 #include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QThread>
 #include <cstdlib>
 
 #include "Qvt/windows/app/field_codes.h"
 #include "Qvt/windows/app/field_format.h"
+#include "Qvt/keys/key_highlight.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_control.h"
@@ -97,7 +97,7 @@ DBFieldBase* QVTFieldButton::Store() {
 void QVTFieldButton::OnClicked() {
   if (context_.site != nullptr && context_.site->IsBusy()) return;
   if (!IsCheckKind()) {
-    Pass(kPushButton, &item_);
+    if (context_.owner != nullptr) context_.owner->OnPushButton(item_);
     return;
   }
   if (DBFieldBase* field = item_.GetLinkedField()) {
@@ -113,57 +113,45 @@ void QVTFieldButton::OnClicked() {
   ShowButton(true);
 }
 
-intptr_t QVTFieldButton::Pass(int code, void* first) {
-  return context_.application != nullptr ? context_.application->Call(code, first, nullptr) : 0;
+void QVTFieldButton::GetText(CString& text) {
+  text = IsCheckKind() ? CString(1, static_cast<char>('0' + state_)) : qvtwin::FromQString(this->text());
 }
 
-intptr_t QVTFieldButton::Call(int code, void* first, void* second) {
-  Q_ASSERT(QThread::currentThread() == qApp->thread());
-  QWidget* self = this;
-  switch (code) {
-    case kInPlace: return isVisible() ? editState_ : 0;
-    case kGetText:
-      *static_cast<CString*>(first) =
-          IsCheckKind() ? CString(1, static_cast<char>('0' + state_)) : qvtwin::FromQString(text());
-      return 0;
-    case kSetText:
-      if (DBFieldBase* field = item_.GetLinkedField()) {
-        CItemLock hold(item_.Lock());
-        field->Copy(static_cast<const CString*>(first)->c_str());
-      }
-      ShowButton(true);
-      return 0;
-    case kDetach:
-      if (context_.site != nullptr) context_.site->CancelRefresh(this);
-      delete this;
-      return 0;
-    case kRefresh:
-      ShowButton(second == nullptr);
-      return reinterpret_cast<intptr_t>(&text_);
-    case kStore: return reinterpret_cast<intptr_t>(Store());
-    case kTakeFocus:
-      setFocus(Qt::OtherFocusReason);
-      if (context_.site != nullptr) context_.site->SetFocusControl(this);
-      return reinterpret_cast<intptr_t>(self);
-    case kItem: return reinterpret_cast<intptr_t>(&item_);
-    case kHide: hide(); return reinterpret_cast<intptr_t>(self);
-    case kShow: show(); return reinterpret_cast<intptr_t>(self);
-    case kEditState: return editState_;
-    case kUnlock:
-      // A push button serves every user; a value button only one who may edit it.
-      editState_ = kEditable;
-      if (IsCheckKind() && Pass(kAsEditItem, &item_) == 0) editState_ = kLocked;
-      setEnabled(editState_ < 0);
-      return 0;
-    case kLock:
-      editState_ = kLocked;
-      setEnabled(false);
-      return 0;
-    case kItemValueChanged:
-      if (context_.site != nullptr) context_.site->DeferRefresh(this);
-      return 0;
-    default: return Pass(code, first);
+void QVTFieldButton::SetText(const CString& text) {
+  if (DBFieldBase* field = item_.GetLinkedField()) {
+    CItemLock hold(item_.Lock());
+    field->Copy(text.c_str());
   }
+  ShowButton(true);
+}
+
+void QVTFieldButton::Detach() {
+  if (context_.site != nullptr) context_.site->CancelRefresh(this);
+  delete this;
+}
+
+void QVTFieldButton::TakeFocus() {
+  setFocus(Qt::OtherFocusReason);
+  if (context_.site != nullptr) context_.site->SetFocusControl(this);
+}
+
+CPrintItem* QVTFieldButton::BoundItem() { return &item_; }
+
+void QVTFieldButton::Unlock() {
+  editState_ = kEditable;
+  if (IsCheckKind() && (context_.owner == nullptr || !context_.owner->MayEdit(item_))) editState_ = kLocked;
+  setEnabled(editState_ < 0);
+}
+
+void QVTFieldButton::Lock() {
+  editState_ = kLocked;
+  setEnabled(false);
+}
+
+void QVTFieldButton::HighlightAsKey(bool on) { SetKeyHighlight(*this, on); }
+
+void QVTFieldButton::ItemValueChanged() {
+  if (context_.site != nullptr) context_.site->DeferRefresh(this);
 }
 
 void QVTFieldButton::Highlight(bool on) {

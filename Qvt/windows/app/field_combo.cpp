@@ -5,13 +5,13 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QThread>
 #include <optional>
 
 #include "Dvrun/host/cell.h"
 #include "Dvrun/host/mac_macro.h"
 #include "Qvt/windows/app/field_codes.h"
 #include "Qvt/windows/app/field_format.h"
+#include "Qvt/keys/key_highlight.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/print/item_lock.h"
@@ -53,10 +53,6 @@ QVTFieldComboBox::~QVTFieldComboBox() {
     context_.site->CancelRefresh(this);
     context_.site->ForgetFocusControl(this);
   }
-}
-
-intptr_t QVTFieldComboBox::Pass(int code, void* first) {
-  return context_.application != nullptr ? context_.application->Call(code, first, nullptr) : 0;
 }
 
 CString QVTFieldComboBox::WindowText() const { return qvtwin::FromQString(currentText()); }
@@ -141,102 +137,110 @@ void QVTFieldComboBox::hidePopup() {
   listOpen_ = false;
 }
 
-intptr_t QVTFieldComboBox::Call(int code, void* first, void* /*second*/) {
-  Q_ASSERT(QThread::currentThread() == qApp->thread());
-  QWidget* self = this;
-  QLineEdit* edit = lineEdit();
-  switch (code) {
-    case kInPlace:
-      if (!isVisible()) return 0;
-      if (item_.IsSelected() && edit != nullptr) edit->selectAll();
-      return editState_;
-    case kCut:
-    case kCopy:
-      if (edit != nullptr && edit->hasSelectedText()) {
-        QApplication::clipboard()->setText(edit->selectedText());
-        if (code == kCut && editState_ == kEditable) edit->del();
-      }
-      return 0;
-    case kPaste: {
-      const QString clip = QApplication::clipboard()->text();
-      if (editState_ != kEditable || clip.isEmpty()) return 0;
-      CString lines = qvtwin::FromQString(clip);
-      if (DBFieldBase* field = item_.GetLinkedField()) {
-        CItemLock hold(item_.Lock());
-        field->Copy(BreakString(lines).c_str());
-      }
-      ShowField();
-      if (edit != nullptr) edit->selectAll();
-      return 0;
-    }
-    case kUndo:
-    case kCanUndo: return 0;
-    case kCanCopy:
-    case kCanCut: return edit != nullptr && edit->hasSelectedText() ? 1 : 0;
-    case kCanPaste: return QApplication::clipboard()->text().isEmpty() ? 0 : 1;
-    case kGetText:
-      if (!listOpen_ && item_.GetLinkedField() != nullptr) *static_cast<CString*>(first) = WindowText();
-      return 0;
-    case kSetText:
-      if (!listOpen_) {
-        if (DBFieldBase* field = item_.GetLinkedField()) {
-          CItemLock hold(item_.Lock());
-          field->Copy(static_cast<const CString*>(first)->c_str());
-        }
-        ShowField();
-      }
-      return 0;
-    case kDetach:
-      if (context_.site != nullptr) context_.site->CancelRefresh(this);
-      delete this;
-      return 0;
-    case kRefresh: ShowField(); return reinterpret_cast<intptr_t>(&text_);
-    case kStore:
-      if (!listOpen_) {
-        StoreWindowText();
-        if (context_.site != nullptr) context_.site->SetChanged();
-      }
-      return reinterpret_cast<intptr_t>(item_.GetLinkedField());
-    case kTakeFocus:
-      setFocus(Qt::OtherFocusReason);
-      if (context_.site != nullptr) context_.site->SetFocusControl(this);
-      return reinterpret_cast<intptr_t>(self);
-    case kItem: return reinterpret_cast<intptr_t>(&item_);
-    case kHide: hide(); return reinterpret_cast<intptr_t>(self);
-    case kShow: show(); return reinterpret_cast<intptr_t>(self);
-    case kEditState: return editState_;
-    case kUnlock:
-      editState_ = Pass(kAsEditItem, &item_) != 0 ? kEditable : kLocked;
-      setEnabled(editState_ < 0);
-      return 0;
-    case kLock:
-      editState_ = kLocked;
-      setEnabled(false);
-      return 0;
-    case kSelect:
-      if (edit != nullptr) {
-        const int how = static_cast<int>(reinterpret_cast<intptr_t>(first));
-        if (how == 0) edit->selectAll();
-        else if (how > 0) edit->setSelection(how, 1);
-        else edit->deselect();
-      }
-      return 0;
-    case kOpenList:
-      if (listOpen_) return 0;
-      Call(kTakeFocus, nullptr, nullptr);
-      showPopup();
-      return 1;
-    case kInvalidate: update(); return 0;
-    case kWindowHandle: return reinterpret_cast<intptr_t>(self);
-    case kItemValueChanged:
-      if (context_.site != nullptr) context_.site->DeferRefresh(this);
-      return 0;
-    case kPlCheck: return item_.PlCheck();
-    case kPlText: return reinterpret_cast<intptr_t>(new CString(item_.GetPlText()));
-    case kBoundField: return reinterpret_cast<intptr_t>(item_.GetLinkedField());
-    default: return Pass(code, first);
-  }
+int QVTFieldComboBox::InPlaceState() {
+  if (!isVisible()) return 0;
+  if (item_.IsSelected() && lineEdit() != nullptr) lineEdit()->selectAll();
+  return editState_;
 }
+
+void QVTFieldComboBox::Cut() {
+  QLineEdit* edit = lineEdit();
+  if (edit == nullptr || !edit->hasSelectedText()) return;
+  QApplication::clipboard()->setText(edit->selectedText());
+  if (editState_ == kEditable) edit->del();
+}
+
+void QVTFieldComboBox::Copy() {
+  QLineEdit* edit = lineEdit();
+  if (edit != nullptr && edit->hasSelectedText()) QApplication::clipboard()->setText(edit->selectedText());
+}
+
+void QVTFieldComboBox::Paste() {
+  const QString clip = QApplication::clipboard()->text();
+  if (editState_ != kEditable || clip.isEmpty()) return;
+  CString lines = qvtwin::FromQString(clip);
+  if (DBFieldBase* field = item_.GetLinkedField()) {
+    CItemLock hold(item_.Lock());
+    field->Copy(BreakString(lines).c_str());
+  }
+  ShowField();
+  if (QLineEdit* edit = lineEdit()) edit->selectAll();
+}
+
+bool QVTFieldComboBox::CanCopy() { return lineEdit() != nullptr && lineEdit()->hasSelectedText(); }
+
+bool QVTFieldComboBox::CanPaste() { return !QApplication::clipboard()->text().isEmpty(); }
+
+void QVTFieldComboBox::GetText(CString& text) {
+  if (!listOpen_ && item_.GetLinkedField() != nullptr) text = WindowText();
+}
+
+void QVTFieldComboBox::SetText(const CString& text) {
+  if (listOpen_) return;
+  if (DBFieldBase* field = item_.GetLinkedField()) {
+    CItemLock hold(item_.Lock());
+    field->Copy(text.c_str());
+  }
+  ShowField();
+}
+
+void QVTFieldComboBox::Detach() {
+  if (context_.site != nullptr) context_.site->CancelRefresh(this);
+  delete this;
+}
+
+DBFieldBase* QVTFieldComboBox::Store(int /*command*/) {
+  if (!listOpen_) {
+    StoreWindowText();
+    if (context_.site != nullptr) context_.site->SetChanged();
+  }
+  return item_.GetLinkedField();
+}
+
+void QVTFieldComboBox::TakeFocus() {
+  setFocus(Qt::OtherFocusReason);
+  if (context_.site != nullptr) context_.site->SetFocusControl(this);
+}
+
+CPrintItem* QVTFieldComboBox::BoundItem() { return &item_; }
+
+void QVTFieldComboBox::Unlock() {
+  editState_ = context_.owner != nullptr && context_.owner->MayEdit(item_) ? kEditable : kLocked;
+  setEnabled(editState_ < 0);
+}
+
+void QVTFieldComboBox::Lock() {
+  editState_ = kLocked;
+  setEnabled(false);
+}
+
+void QVTFieldComboBox::Select(int how) {
+  QLineEdit* edit = lineEdit();
+  if (edit == nullptr) return;
+  if (how == 0)
+    edit->selectAll();
+  else if (how > 0)
+    edit->setSelection(how, 1);
+  else
+    edit->deselect();
+}
+
+bool QVTFieldComboBox::OpenList() {
+  if (listOpen_) return false;
+  TakeFocus();
+  showPopup();
+  return true;
+}
+
+void QVTFieldComboBox::ItemValueChanged() {
+  if (context_.site != nullptr) context_.site->DeferRefresh(this);
+}
+
+int QVTFieldComboBox::PlCheck() { return item_.PlCheck(); }
+
+CString QVTFieldComboBox::PlText() { return item_.GetPlText(); }
+
+void QVTFieldComboBox::HighlightAsKey(bool on) { SetKeyHighlight(*this, on); }
 
 void QVTFieldComboBox::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
@@ -278,7 +282,7 @@ void QVTFieldComboBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && context_.site != nullptr &&
       context_.site->FocusControl() != this) {
     if (auto* field = dynamic_cast<DField*>(item_.GetLinkedField())) {
-      Pass(kClicked, field);
+      if (context_.owner != nullptr) context_.owner->OnFieldClicked(*field);
       return;
     }
   }

@@ -15,16 +15,39 @@
 #include "Qvt/windows/app/export.h"
 #include "Qvt/windows/app/field_site.h"
 #include "Qvtappl/tools/tools_string.h"
-#include "Qvtcom/base/callmeback.h"
 
 class CPrintComboBox;
 
-class QVT_APPUI_API QVTFieldComboBox : public QComboBox, public CallMeBack {
+class QVT_APPUI_API QVTFieldComboBox : public QComboBox, public FieldControl {
  public:
   QVTFieldComboBox(CPrintComboBox& item, FieldContext context, QWidget* parent);
   ~QVTFieldComboBox() override;
 
-  intptr_t Call(int code, void* first, void* second) override;
+  int InPlaceState() override;
+  // The clipboard commands act on the typed text; a paste stores the clipboard's text.
+  void Cut() override;
+  void Copy() override;
+  void Paste() override;
+  bool CanCut() override { return CanCopy(); }
+  bool CanCopy() override;
+  bool CanPaste() override;
+  // Not while the list is open.
+  void GetText(CString& text) override;
+  void SetText(const CString& text) override;
+  void Detach() override;
+  void Refresh(bool /*recalculate*/) override { ShowField(); }
+  DBFieldBase* Store(int command) override;
+  void TakeFocus() override;
+  CPrintItem* BoundItem() override;
+  void SetShown(bool shown) override { setVisible(shown); }
+  void Unlock() override;
+  void Lock() override;
+  void Select(int how) override;
+  bool OpenList() override;
+  void HighlightAsKey(bool on) override;
+  void ItemValueChanged() override;
+  int PlCheck() override;
+  CString PlText() override;
 
   // Empties the list, shows the text and runs "@ONFILL"; answers the number of entries.
   virtual int FillList();
@@ -33,7 +56,7 @@ class QVT_APPUI_API QVTFieldComboBox : public QComboBox, public CallMeBack {
   void ShowField();
   CPrintComboBox& Item() const { return item_; }
   bool IsListOpen() const { return listOpen_; }
-  int EditState() const { return editState_; }
+  int EditState() const override { return editState_; }
   const CString& Text() const { return text_; }
 
   void showPopup() override;
@@ -51,7 +74,6 @@ class QVT_APPUI_API QVTFieldComboBox : public QComboBox, public CallMeBack {
   void StoreWindowText();
   CString WindowText() const;
   void SetWindowText(const CString& text);
-  intptr_t Pass(int code, void* first);
 
   CPrintComboBox& item_;
   FieldContext context_;

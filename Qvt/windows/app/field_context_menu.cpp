@@ -7,8 +7,7 @@
 #include <QMenu>
 #include <QString>
 
-#include "Qvt/windows/app/field_codes.h"
-#include "Qvtcom/base/callmeback.h"
+#include "Qvtappl/print/field_control.h"
 #include "platform/window/ids.h"
 
 namespace {
@@ -17,26 +16,23 @@ constexpr int kCommandCut = 57635;
 constexpr int kCommandCopy = 57634;
 constexpr int kCommandPaste = 57637;
 
-bool FieldAnswers(CallMeBack& field, int code) { return field.Call(code, nullptr, nullptr) != 0; }
-
-void AddFieldCommand(QMenu& menu, const char* utf8, int command, bool enabled, CallMeBack& field, int code) {
+void AddFieldCommand(QMenu& menu, const char* utf8, int command, bool enabled, FieldControl& field,
+                     void (FieldControl::*run)()) {
   QAction* action = menu.addAction(QString::fromUtf8(utf8));
   qvtwin::SetCommandId(action, command);
   action->setEnabled(enabled);
-  QObject::connect(action, &QAction::triggered, [&field, code] { field.Call(code, nullptr, nullptr); });
+  QObject::connect(action, &QAction::triggered, [&field, run] { (field.*run)(); });
 }
 
 }  // namespace
 
-std::unique_ptr<QMenu> MakeFieldContextMenu(QLineEdit& edit, CallMeBack& field) {
+std::unique_ptr<QMenu> MakeFieldContextMenu(QLineEdit& edit, FieldControl& field) {
   auto menu = std::make_unique<QMenu>(&edit);
   const bool editable = !edit.isReadOnly() && edit.isEnabled();
-  AddFieldCommand(*menu, "&Ausschneiden\tStrg+X", kCommandCut, editable && FieldAnswers(field, fieldcode::kCanCut),
-                  field, fieldcode::kCut);
-  AddFieldCommand(*menu, "&Kopieren\tStrg+C", kCommandCopy, FieldAnswers(field, fieldcode::kCanCopy), field,
-                  fieldcode::kCopy);
-  AddFieldCommand(*menu, "E&infügen\tStrg+V", kCommandPaste, editable && FieldAnswers(field, fieldcode::kCanPaste),
-                  field, fieldcode::kPaste);
+  AddFieldCommand(*menu, "&Ausschneiden\tStrg+X", kCommandCut, editable && field.CanCut(), field, &FieldControl::Cut);
+  AddFieldCommand(*menu, "&Kopieren\tStrg+C", kCommandCopy, field.CanCopy(), field, &FieldControl::Copy);
+  AddFieldCommand(*menu, "E&infügen\tStrg+V", kCommandPaste, editable && field.CanPaste(), field,
+                  &FieldControl::Paste);
   menu->addSeparator();
   QAction* all = menu->addAction(QString::fromUtf8("Alles &markieren"));
   all->setEnabled(!edit.text().isEmpty());
@@ -44,7 +40,7 @@ std::unique_ptr<QMenu> MakeFieldContextMenu(QLineEdit& edit, CallMeBack& field) 
   return menu;
 }
 
-void ShowFieldContextMenu(QLineEdit& edit, CallMeBack& field, const QPoint& at) {
+void ShowFieldContextMenu(QLineEdit& edit, FieldControl& field, const QPoint& at) {
   const std::unique_ptr<QMenu> menu = MakeFieldContextMenu(edit, field);
   menu->exec(at);
 }

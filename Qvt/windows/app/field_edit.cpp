@@ -6,11 +6,11 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QThread>
 
 #include "Qvt/windows/app/field_codes.h"
 #include "Qvt/windows/app/field_context_menu.h"
 #include "Qvt/windows/app/field_rules.h"
+#include "Qvt/keys/key_highlight.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_control.h"
@@ -61,81 +61,58 @@ QVTFieldEdit::~QVTFieldEdit() {
   }
 }
 
-intptr_t QVTFieldEdit::Pass(int code, void* first) {
-  CallMeBack* application = Context().application;
-  return application != nullptr ? application->Call(code, first, nullptr) : 0;
+int QVTFieldEdit::InPlaceState() {
+  if (!isVisible() || !(laidOut_ == Item().GetBounds())) return 0;
+  if (Item().IsSelected()) selectAll();
+  return EditState();
 }
 
-intptr_t QVTFieldEdit::Call(int code, void* first, void* second) {
-  // Workers reach controls only through the main frame, on the GUI thread.
-  Q_ASSERT(QThread::currentThread() == qApp->thread());
-  switch (code) {
-    case kInPlace: {
-      if (!isVisible() || !(laidOut_ == Item().GetBounds())) return 0;
-      if (Item().IsSelected()) selectAll();
-      return EditState();
-    }
-    case kCut: CutText(); return 0;
-    case kCopy: CopyText(); return 0;
-    case kPaste: PasteText(); return 0;
-    case kUndo:
-    case kCanUndo: return 0;
-    case kCanCopy:
-    case kCanCut: return hasSelectedText() ? 1 : 0;
-    case kCanPaste: return QApplication::clipboard()->text().isEmpty() ? 0 : 1;
-    case kGetText:
-      *static_cast<CString*>(first) = qvtwin::FromQString(text());
-      return 0;
-    case kSetText:
-      if (DBFieldBase* field = Item().GetLinkedField()) {
-        CItemLock hold(Item().Lock());
-        field->Copy(static_cast<const CString*>(first)->c_str());
-      }
-      ShowField(true);
-      return 0;
-    case kDetach:
-      // Off the refresh list before it goes: the window must not call it again.
-      if (FieldSite* site = Context().site) site->CancelRefresh(this);
-      delete this;
-      return 0;
-    case kRefresh:
-      ShowField(second == nullptr);
-      return reinterpret_cast<intptr_t>(&Text());
-    case kStore: return reinterpret_cast<intptr_t>(StoreText(static_cast<int>(reinterpret_cast<intptr_t>(first))));
-    case kTakeFocus:
-      if (!hasFocus()) setFocus(Qt::OtherFocusReason);
-      PrepareForInput();
-      return reinterpret_cast<intptr_t>(static_cast<QWidget*>(this));
-    case kItem: return reinterpret_cast<intptr_t>(&Item());
-    case kHide: SetShown(false); return reinterpret_cast<intptr_t>(static_cast<QWidget*>(this));
-    case kShow: SetShown(true); return reinterpret_cast<intptr_t>(static_cast<QWidget*>(this));
-    case kEditState: return EditState();
-    case kUnlock:
-      SetEditState(Pass(kAsEditItem, &Item()) != 0 ? kEditable : kLocked);
-      return 0;
-    case kLock: SetEditState(kLocked); return 0;
-    case kSelect: Select(static_cast<int>(reinterpret_cast<intptr_t>(first))); return 0;
-    case kInvalidate: update(); return 0;
-    case kWindowHandle: return reinterpret_cast<intptr_t>(static_cast<QWidget*>(this));
-    case kItemValueChanged:
-      if (!visible_) TakeDisplayText(false);
-      if (FieldSite* site = Context().site) site->DeferRefresh(this);
-      return 0;
-    case kPlCheck:
-      if (auto* control = dynamic_cast<CPrintControl*>(&Item())) return control->PlCheck();
-      return 0;
-    case kPlText:
-      if (auto* control = dynamic_cast<CPrintControl*>(&Item())) {
-        return reinterpret_cast<intptr_t>(new CString(control->GetPlText()));
-      }
-      return reinterpret_cast<intptr_t>(new CString());
-    case kBoundField: return reinterpret_cast<intptr_t>(Item().GetLinkedField());
-    case kInputRefusal:
-      *static_cast<CString*>(first) = InputRefusal();
-      return static_cast<CString*>(first)->empty() ? 0 : 1;
-    default: return Pass(code, first);
+bool QVTFieldEdit::CanPaste() { return !QApplication::clipboard()->text().isEmpty(); }
+
+void QVTFieldEdit::GetText(CString& text) { text = qvtwin::FromQString(this->text()); }
+
+void QVTFieldEdit::SetText(const CString& text) {
+  if (DBFieldBase* field = Item().GetLinkedField()) {
+    CItemLock hold(Item().Lock());
+    field->Copy(text.c_str());
   }
+  ShowField(true);
 }
+
+void QVTFieldEdit::Detach() {
+  // Off the refresh list before it goes: the window must not call it again.
+  if (FieldSite* site = Context().site) site->CancelRefresh(this);
+  delete this;
+}
+
+void QVTFieldEdit::TakeFocus() {
+  if (!hasFocus()) setFocus(Qt::OtherFocusReason);
+  PrepareForInput();
+}
+
+CPrintItem* QVTFieldEdit::BoundItem() { return &Item(); }
+
+void QVTFieldEdit::Unlock() {
+  FieldOwner* owner = Context().owner;
+  SetEditState(owner != nullptr && owner->MayEdit(Item()) ? fieldstate::kEditable : fieldstate::kLocked);
+}
+
+void QVTFieldEdit::ItemValueChanged() {
+  if (!visible_) TakeDisplayText(false);
+  if (FieldSite* site = Context().site) site->DeferRefresh(this);
+}
+
+int QVTFieldEdit::PlCheck() {
+  auto* control = dynamic_cast<CPrintControl*>(&Item());
+  return control != nullptr ? control->PlCheck() : 0;
+}
+
+CString QVTFieldEdit::PlText() {
+  auto* control = dynamic_cast<CPrintControl*>(&Item());
+  return control != nullptr ? control->GetPlText() : CString();
+}
+
+void QVTFieldEdit::HighlightAsKey(bool on) { SetKeyHighlight(*this, on); }
 
 void QVTFieldEdit::SetEditState(int state) {
   SetEditStateValue(state);
@@ -182,7 +159,7 @@ void QVTFieldEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Down) {
     CPrintData* linked = Item().GetCoField();
     if (dynamic_cast<CPrintComboBox*>(linked) != nullptr && linked->GetBoundControl() != nullptr &&
-        linked->GetBoundControl()->Call(kOpenList, nullptr, nullptr) == 1) {
+        linked->GetBoundControl()->OpenList()) {
       return;
     }
   }
@@ -225,7 +202,8 @@ void QVTFieldEdit::mousePressEvent(QMouseEvent* event) {
   const bool busy = Context().site != nullptr && Context().site->IsBusy();
   if (event->button() == Qt::LeftButton) {
     if (!itemEditable_ || EditState() != kEditable || busy) return;
-    if (auto* field = dynamic_cast<DField*>(Item().GetLinkedField())) Pass(kClicked, field);
+    auto* field = dynamic_cast<DField*>(Item().GetLinkedField());
+    if (field != nullptr && Context().owner != nullptr) Context().owner->OnFieldClicked(*field);
   } else if (event->button() == Qt::RightButton && EditState() != kEditable) {
     return;
   }

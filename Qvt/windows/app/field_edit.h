@@ -1,9 +1,8 @@
 // QVTFieldEdit: the edit field laid over a data item of a mask page. Typed characters go
 // through the field's type filter, the text is stored when the field loses the focus
-// (command 115) and on code 2203, and the field's value is shown on 2202 and after 2025.
-// It answers the call-back codes of a mask field control (field_codes.h); codes it does
-// not take go to the application's call-back, whose answer it returns. It starts locked
-// (edit state 1) and hidden; the application unlocks and shows it.
+// (command 115) and on Store, and the field's value is shown on Refresh and after
+// SetText. Clicks are reported to the owner. It starts locked (edit state 1) and hidden;
+// the application unlocks and shows it.
 //
 // Threads: the GUI thread. Workers reach a control only through the main frame, which
 // runs the call on the GUI thread.
@@ -13,16 +12,38 @@
 
 #include "Qvt/windows/app/export.h"
 #include "Qvt/windows/app/field_format.h"
-#include "Qvtcom/base/callmeback.h"
 
-class QVT_APPUI_API QVTFieldEdit : public QLineEdit, public CallMeBack, public QVTFieldFormat {
+class QVT_APPUI_API QVTFieldEdit : public QLineEdit, public FieldControl, public QVTFieldFormat {
  public:
   // Lays the field over the item's bounds (less its margins) in parent and binds it to
   // the item (the item's control pointer).
   QVTFieldEdit(CPrintData& item, FieldContext context, QWidget* parent);
   ~QVTFieldEdit() override;
 
-  intptr_t Call(int code, void* first, void* second) override;
+  int InPlaceState() override;
+  void Cut() override { CutText(); }
+  void Copy() override { CopyText(); }
+  void Paste() override { PasteText(); }
+  bool CanCut() override { return hasSelectedText(); }
+  bool CanCopy() override { return hasSelectedText(); }
+  bool CanPaste() override;
+  void GetText(CString& text) override;
+  void SetText(const CString& text) override;
+  void Detach() override;
+  void Refresh(bool recalculate) override { ShowField(recalculate); }
+  DBFieldBase* Store(int command) override { return StoreText(command); }
+  void TakeFocus() override;
+  CPrintItem* BoundItem() override;
+  void SetShown(bool shown) override;
+  int EditState() const override { return QVTFieldFormat::EditState(); }
+  void Unlock() override;
+  void Lock() override { SetEditState(fieldstate::kLocked); }
+  void Select(int how) override;
+  void HighlightAsKey(bool on) override;
+  void ItemValueChanged() override;
+  int PlCheck() override;
+  CString PlText() override;
+  CString InputRefusal() override { return QVTFieldFormat::InputRefusal(); }
 
   // The keyboard command of a function key goes to the window when it is one (4098).
   virtual std::intptr_t OnCommandKey(int key, int command);
@@ -38,9 +59,6 @@ class QVT_APPUI_API QVTFieldEdit : public QLineEdit, public CallMeBack, public Q
  private:
   void PrepareForInput();
   void SetEditState(int state);
-  void SetShown(bool shown);
-  void Select(int how);
-  intptr_t Pass(int code, void* first);
 
   CRect laidOut_;
   bool visible_ = false;

@@ -47,18 +47,18 @@ class QVT_APPUI_API QVTFieldFormat {
 
   // A typed character the field's type takes; a refused one beeps.
   bool FilterChar(char c) const;
-  // Stores the window's text into the bound field (code 2203); command: what caused it
+  // Stores the window's text into the bound field; command: what caused it
   // (113 Enter). Answers the bound field, null without one.
   DBFieldBase* StoreText(int command);
   // Why the number in the window cannot be stored into the bound numeric field (the
   // message for the person); empty when it can, and for other fields.
   CString InputRefusal() const;
-  // Shows the field's value (code 2202); recalculate: calculate the item first.
+  // Shows the field's value; recalculate: calculate the item first.
   void ShowField(bool recalculate);
   // The item's font, alignment and the text limit on the window.
   void ApplyItemLook();
 
-  // The clipboard commands on the window's selection (2016-2018): copy puts the selected
+  // The clipboard commands on the window's selection: copy puts the selected
   // text on the clipboard; cut also removes it while editable; paste, only while
   // editable, puts the clipboard's first line over the selection, cut to the field's
   // length, and stores it at once.
@@ -69,9 +69,9 @@ class QVT_APPUI_API QVTFieldFormat {
   int EditState() const { return editState_; }
 
  protected:
-  // The window whose text is formatted, and the control's call-back part, which the
-  // item points to while the control lives.
-  void SetWindow(QLineEdit* window, CallMeBack* control) {
+  // The window whose text is formatted, and the control, which the item points to while
+  // the control lives.
+  void SetWindow(QLineEdit* window, FieldControl* control) {
     window_ = window;
     control_ = control;
   }
@@ -91,7 +91,7 @@ class QVT_APPUI_API QVTFieldFormat {
   FieldContext context_;
   CString text_;
   QLineEdit* window_ = nullptr;
-  CallMeBack* control_ = nullptr;
+  FieldControl* control_ = nullptr;
   std::int32_t typeCode_ = 0;
   int maxLength_ = 0;
   int editState_ = 1;

@@ -4,29 +4,29 @@
 
 FieldSite::~FieldSite() = default;
 
-void BasicFieldSite::ForgetFocusControl(CallMeBack* control) {
+void BasicFieldSite::ForgetFocusControl(FieldControl* control) {
   if (focus_ == control) focus_ = nullptr;
 }
 
-void BasicFieldSite::DeferRefresh(CallMeBack* control) {
+void BasicFieldSite::DeferRefresh(FieldControl* control) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (std::find(refreshes_.begin(), refreshes_.end(), control) == refreshes_.end()) {
     refreshes_.push_back(control);
   }
 }
 
-void BasicFieldSite::CancelRefresh(CallMeBack* control) {
+void BasicFieldSite::CancelRefresh(FieldControl* control) {
   std::lock_guard<std::mutex> hold(mutex_);
   std::erase(refreshes_, control);
 }
 
 int BasicFieldSite::FlushRefreshes() {
-  std::vector<CallMeBack*> due;
+  std::vector<FieldControl*> due;
   {
     std::lock_guard<std::mutex> hold(mutex_);
     due.swap(refreshes_);
   }
-  for (CallMeBack* control : due) control->Call(2202, nullptr, this);
+  for (FieldControl* control : due) control->Refresh(false);
   return static_cast<int>(due.size());
 }
 

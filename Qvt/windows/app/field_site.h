@@ -2,7 +2,7 @@
 // application behind it: the client window's focus control and its list of deferred
 // refreshes, whether the window still has worker requests pending, the mask's mapping to
 // pixels, and the application's changed mark and field-changed hook. The application
-// itself is reached through its call-back (FieldContext::application).
+// itself is reached as the controls' owner (FieldContext::owner).
 //
 // BasicFieldSite keeps the focus control and the refresh list itself; a window that
 // holds them already answers from its own.
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Qvt/windows/app/export.h"
-#include "Qvtcom/base/callmeback.h"
+#include "Qvtappl/print/field_control.h"
 #include "Qvtappl/tools/tools_geometry.h"
 
 class DBFieldBase;
@@ -28,15 +28,15 @@ class MacMacro;
 class QVT_APPUI_API FieldSite {
  public:
   virtual ~FieldSite();
-  virtual CallMeBack* FocusControl() const = 0;
-  virtual void SetFocusControl(CallMeBack* control) = 0;
+  virtual FieldControl* FocusControl() const = 0;
+  virtual void SetFocusControl(FieldControl* control) = 0;
   // Forgets control as the focus control when it is the one.
-  virtual void ForgetFocusControl(CallMeBack* control) = 0;
-  // Any thread: control is called with 2202 (and the site as second argument) when the
-  // window next flushes its refreshes.
-  virtual void DeferRefresh(CallMeBack* control) = 0;
+  virtual void ForgetFocusControl(FieldControl* control) = 0;
+  // Any thread: control is refreshed (without recalculating) when the window next
+  // flushes its refreshes.
+  virtual void DeferRefresh(FieldControl* control) = 0;
   // Takes control off the refresh list (a control that goes away).
-  virtual void CancelRefresh(CallMeBack* control) = 0;
+  virtual void CancelRefresh(FieldControl* control) = 0;
   // The window has worker requests pending: clicks are dropped.
   virtual bool IsBusy() const { return false; }
   // An item's rectangle (mask units) in pixels of the window the controls lie in.
@@ -53,28 +53,28 @@ class QVT_APPUI_API FieldSite {
 
 class QVT_APPUI_API BasicFieldSite : public FieldSite {
  public:
-  CallMeBack* FocusControl() const override { return focus_; }
-  void SetFocusControl(CallMeBack* control) override { focus_ = control; }
-  void ForgetFocusControl(CallMeBack* control) override;
-  void DeferRefresh(CallMeBack* control) override;
-  void CancelRefresh(CallMeBack* control) override;
-  // Calls each deferred control once with 2202; answers how many were called.
+  FieldControl* FocusControl() const override { return focus_; }
+  void SetFocusControl(FieldControl* control) override { focus_ = control; }
+  void ForgetFocusControl(FieldControl* control) override;
+  void DeferRefresh(FieldControl* control) override;
+  void CancelRefresh(FieldControl* control) override;
+  // Refreshes each deferred control once; answers how many were refreshed.
   int FlushRefreshes();
   // One logical unit per pixel, y down.
   QRect DeviceRect(const CRect& logical) const override;
 
  private:
-  CallMeBack* focus_ = nullptr;
+  FieldControl* focus_ = nullptr;
   mutable std::mutex mutex_;          // guards refreshes_
-  std::vector<CallMeBack*> refreshes_;
+  std::vector<FieldControl*> refreshes_;
 };
 
-// What every field control of a page shares: the application's call-back (unknown codes
-// and reports go there; may be null), its script program (may be null), the site and
+// What every field control of a page shares: the owner its reports go to (may be null),
+// the application's script program (may be null), the site and
 // the user's level for the items' edit rights (-1: every item), and the mask document
 // whose system variables the item functions see (may be null).
 struct FieldContext {
-  CallMeBack* application = nullptr;
+  FieldOwner* owner = nullptr;
   dvrun::MacMacro* program = nullptr;
   FieldSite* site = nullptr;
   std::int32_t userLevel = -1;

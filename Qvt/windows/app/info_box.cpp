@@ -6,12 +6,12 @@
 #include <QMouseEvent>
 #include <QStyleOption>
 #include <QStylePainter>
-#include <QThread>
 
 #include "Dvrun/host/mac_macro.h"
 #include "Qvt/windows/app/field_codes.h"
 #include "Qvt/windows/app/field_context_menu.h"
 #include "Qvt/windows/app/field_rules.h"
+#include "Qvt/keys/key_highlight.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_control.h"
@@ -26,11 +26,9 @@ QVTInfoField::QVTInfoField(QVTInfoBox& box, QWidget* parent) : QLineEdit(parent)
   setFocusPolicy(Qt::StrongFocus);
 }
 
-intptr_t QVTInfoField::Call(int code, void* first, void* second) {
-  if (code != kTakeFocus) return box_.Call(code, first, second);
+void QVTInfoField::TakeFocus() {
   if (!hasFocus()) setFocus(Qt::OtherFocusReason);
   box_.PrepareForInput();
-  return reinterpret_cast<intptr_t>(static_cast<QWidget*>(this));
 }
 
 std::intptr_t QVTInfoField::OnCommandKey(int key, int command) {
@@ -47,7 +45,7 @@ void QVTInfoField::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Up) {
     auto* button = dynamic_cast<CPrintButton*>(box_.InfoItem().GetCoField());
     if (button != nullptr) {
-      if (site == nullptr || !site->IsBusy()) box_.Report(kPushButton, button);
+      if ((site == nullptr || !site->IsBusy()) && box_.Owner() != nullptr) box_.Owner()->OnPushButton(*button);
       return;
     }
   }
@@ -87,7 +85,7 @@ void QVTInfoField::mousePressEvent(QMouseEvent* event) {
     if (!box_.IsEditable() || (site != nullptr && site->IsBusy())) return;
     if (site != nullptr && site->FocusControl() != &box_) {
       if (auto* field = dynamic_cast<DField*>(box_.Item().GetLinkedField())) {
-        box_.Report(kClicked, field);
+        if (box_.Owner() != nullptr) box_.Owner()->OnFieldClicked(*field);
         return;
       }
     }
@@ -111,7 +109,7 @@ void QVTInfoButton::OnClicked() {
   if (item.GetClickFunction() != 0 && box_.Context().program != nullptr) {
     box_.Context().program->ExecAt(item.GetClickFunction());
   }
-  box_.Report(kInfoButton, &item);
+  if (box_.Owner() != nullptr) box_.Owner()->OnInfoButton(item);
 }
 
 void QVTInfoButton::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -172,11 +170,6 @@ QVTInfoBox::~QVTInfoBox() {
 
 bool QVTInfoBox::HasFocus() const { return edit_ != nullptr && edit_->hasFocus(); }
 
-intptr_t QVTInfoBox::Report(int code, void* first) {
-  CallMeBack* application = Context().application;
-  return application != nullptr ? application->Call(code, first, nullptr) : 0;
-}
-
 void QVTInfoBox::PrepareForInput() {
   if (edit_ == nullptr) return;
   if (TypeClass() == kFieldNumeric) {
@@ -187,87 +180,82 @@ void QVTInfoBox::PrepareForInput() {
   if (!edit_->hasSelectedText()) edit_->selectAll();
 }
 
-void QVTInfoBox::SetEditState(int code) {
-  SetEditStateValue(code == kUnlock && Report(kAsEditItem, &Item()) != 0 ? kEditable : kLocked);
+void QVTInfoBox::SetEditable(bool unlock) {
+  const bool editable = unlock && Owner() != nullptr && Owner()->MayEdit(Item());
+  SetEditStateValue(editable ? kEditable : kLocked);
   if (edit_ != nullptr) edit_->setReadOnly(EditState() >= 0);
   if (button_ != nullptr) button_->setEnabled(EditState() < 0);
   // The associated item follows.
   if (CPrintData* other = info_.GetCoField(); other != nullptr && other->GetBoundControl() != nullptr) {
-    other->GetBoundControl()->Call(code, nullptr, nullptr);
+    if (unlock)
+      other->GetBoundControl()->Unlock();
+    else
+      other->GetBoundControl()->Lock();
   }
 }
 
-intptr_t QVTInfoBox::Call(int code, void* first, void* second) {
-  Q_ASSERT(QThread::currentThread() == qApp->thread());
-  QLineEdit* edit = edit_;
-  switch (code) {
-    case kInPlace:
-      if (edit == nullptr || !edit->isVisible() || !(laidOut_ == Item().GetBounds())) return 0;
-      if (Item().IsSelected()) edit->selectAll();
-      return EditState();
-    case kCut: CutText(); return 0;
-    case kCopy: CopyText(); return 0;
-    case kPaste: PasteText(); return 0;
-    case kCanCopy:
-    case kCanCut: return edit != nullptr && edit->hasSelectedText() ? 1 : 0;
-    case kCanPaste: return QApplication::clipboard()->text().isEmpty() ? 0 : 1;
-    case kUndo:
-    case kCanUndo: return 0;
-    case kGetText:
-      if (edit != nullptr) *static_cast<CString*>(first) = qvtwin::FromQString(edit->text());
-      return 0;
-    case kSetText:
-      if (DBFieldBase* field = Item().GetLinkedField()) {
-        CItemLock hold(Item().Lock());
-        field->Copy(static_cast<const CString*>(first)->c_str());
-      }
-      ShowField(true);
-      return 0;
-    case kDetach:
-      if (Item().GetBoundControl() == this) Item().SetBoundControl(nullptr);
-      delete this;
-      return 0;
-    case kRefresh: ShowField(second == nullptr); return reinterpret_cast<intptr_t>(&Text());
-    case kStore: return reinterpret_cast<intptr_t>(StoreText(static_cast<int>(reinterpret_cast<intptr_t>(first))));
-    case kTakeFocus: return edit_ != nullptr ? edit_->Call(kTakeFocus, nullptr, nullptr) : 0;
-    case kItem: return reinterpret_cast<intptr_t>(&Item());
-    case kHide:
-    case kShow:
-      if (edit_ != nullptr) edit_->setVisible(code == kShow);
-      if (button_ != nullptr) button_->setVisible(code == kShow);
-      return reinterpret_cast<intptr_t>(this);
-    case kEditState: return EditState();
-    case kUnlock:
-    case kLock: SetEditState(code); return 0;
-    case kSelect:
-      if (edit != nullptr) {
-        const int how = static_cast<int>(reinterpret_cast<intptr_t>(first));
-        if (how == 0) edit->selectAll();
-        else if (how > 0) edit->setSelection(how, 1);
-        else edit->deselect();
-      }
-      return 0;
-    case kInvalidate:
-      if (edit != nullptr) edit->update();
-      return 0;
-    case kWindowHandle: return reinterpret_cast<intptr_t>(static_cast<QWidget*>(edit));
-    case kItemValueChanged:
-      if (FieldSite* site = Context().site) site->DeferRefresh(this);
-      return 0;
-    case 2227:
-      if (info_.GetSelectFunction() != 0 && Context().program != nullptr) {
-        Context().program->ExecAt(info_.GetSelectFunction());
-        return 1;
-      }
-      return 0;
-    case 2228: {
-      CPrintData* carrier = info_.GetCoField() != nullptr ? info_.GetCoField() : &info_;
-      auto* field = dynamic_cast<DField*>(carrier->GetLinkedField());
-      return field != nullptr && field->GetFp() != nullptr ? reinterpret_cast<intptr_t>(field) : 0;
-    }
-    case kPlCheck: return info_.PlCheck();
-    case kPlText: return reinterpret_cast<intptr_t>(new CString(info_.GetPlText()));
-    case kBoundField: return reinterpret_cast<intptr_t>(Item().GetLinkedField());
-    default: return Report(code, first);
-  }
+int QVTInfoBox::InPlaceState() {
+  if (edit_ == nullptr || !edit_->isVisible() || !(laidOut_ == Item().GetBounds())) return 0;
+  if (Item().IsSelected()) edit_->selectAll();
+  return EditState();
 }
+
+bool QVTInfoBox::CanCopy() { return edit_ != nullptr && edit_->hasSelectedText(); }
+
+bool QVTInfoBox::CanPaste() { return !QApplication::clipboard()->text().isEmpty(); }
+
+void QVTInfoBox::GetText(CString& text) {
+  if (edit_ != nullptr) text = qvtwin::FromQString(edit_->text());
+}
+
+void QVTInfoBox::SetText(const CString& text) {
+  if (DBFieldBase* field = Item().GetLinkedField()) {
+    CItemLock hold(Item().Lock());
+    field->Copy(text.c_str());
+  }
+  ShowField(true);
+}
+
+void QVTInfoBox::Detach() {
+  if (Item().GetBoundControl() == this) Item().SetBoundControl(nullptr);
+  delete this;
+}
+
+void QVTInfoBox::TakeFocus() {
+  if (edit_ != nullptr) edit_->TakeFocus();
+}
+
+CPrintItem* QVTInfoBox::BoundItem() { return &Item(); }
+
+void QVTInfoBox::SetShown(bool shown) {
+  if (edit_ != nullptr) edit_->setVisible(shown);
+  if (button_ != nullptr) button_->setVisible(shown);
+}
+
+void QVTInfoBox::Select(int how) {
+  if (edit_ == nullptr) return;
+  if (how == 0)
+    edit_->selectAll();
+  else if (how > 0)
+    edit_->setSelection(how, 1);
+  else
+    edit_->deselect();
+}
+
+void QVTInfoBox::HighlightAsKey(bool on) {
+  if (edit_ != nullptr) SetKeyHighlight(*edit_, on);
+}
+
+void QVTInfoBox::ItemValueChanged() {
+  if (FieldSite* site = Context().site) site->DeferRefresh(this);
+}
+
+bool QVTInfoBox::SaveValue() {
+  if (info_.GetSelectFunction() == 0 || Context().program == nullptr) return false;
+  Context().program->ExecAt(info_.GetSelectFunction());
+  return true;
+}
+
+int QVTInfoBox::PlCheck() { return info_.PlCheck(); }
+
+CString QVTInfoBox::PlText() { return info_.GetPlText(); }

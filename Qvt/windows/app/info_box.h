@@ -1,8 +1,8 @@
 // QVTInfoBox: the control of an info box item: an edit part (QVTInfoField) that behaves
 // like a mask edit field, and at its right end a square arrow button (QVTInfoButton)
 // that opens the item's info list: a click, or Down in the edit part, runs the item's
-// "@ONCLICKED" function and reports 2213 to the application. Up in the edit part reports
-// 2212 for an associated button item. The box has no window of its own; it is a child
+// "@ONCLICKED" function and reports the info button to the owner. Up in the edit part
+// reports a press of an associated button item. The box has no window of its own; it is a child
 // object of the page, so it goes with the page's window.
 //
 // Threads: the GUI thread.
@@ -15,16 +15,15 @@
 
 #include "Qvt/windows/app/export.h"
 #include "Qvt/windows/app/field_format.h"
-#include "Qvtcom/base/callmeback.h"
 
 class CPrintInfoBox;
 class QVTInfoBox;
 
-class QVT_APPUI_API QVTInfoField : public QLineEdit, public CallMeBack {
+class QVT_APPUI_API QVTInfoField : public QLineEdit {
  public:
   QVTInfoField(QVTInfoBox& box, QWidget* parent);
-  // Code 2204 itself; every other code goes to the box.
-  intptr_t Call(int code, void* first, void* second) override;
+  // Takes the focus and prepares the box's text for input.
+  void TakeFocus();
   virtual std::intptr_t OnCommandKey(int key, int command);
 
  protected:
@@ -41,7 +40,7 @@ class QVT_APPUI_API QVTInfoField : public QLineEdit, public CallMeBack {
 class QVT_APPUI_API QVTInfoButton : public QPushButton {
  public:
   QVTInfoButton(QVTInfoBox& box, QWidget* parent);
-  // Runs "@ONCLICKED" and reports 2213; nothing while the window is busy.
+  // Runs "@ONCLICKED" and reports the info button; nothing while the window is busy.
   void OnClicked();
 
  protected:
@@ -52,17 +51,44 @@ class QVT_APPUI_API QVTInfoButton : public QPushButton {
   QVTInfoBox& box_;
 };
 
-class QVT_APPUI_API QVTInfoBox : public QObject, public CallMeBack, public QVTFieldFormat {
+class QVT_APPUI_API QVTInfoBox : public QObject, public FieldControl, public QVTFieldFormat {
  public:
   QVTInfoBox(CPrintInfoBox& item, FieldContext context, QWidget* parent);
   ~QVTInfoBox() override;
 
-  intptr_t Call(int code, void* first, void* second) override;
+  int InPlaceState() override;
+  void Cut() override { CutText(); }
+  void Copy() override { CopyText(); }
+  void Paste() override { PasteText(); }
+  bool CanCut() override { return CanCopy(); }
+  bool CanCopy() override;
+  bool CanPaste() override;
+  void GetText(CString& text) override;
+  void SetText(const CString& text) override;
+  void Detach() override;
+  void Refresh(bool recalculate) override { ShowField(recalculate); }
+  DBFieldBase* Store(int command) override { return StoreText(command); }
+  void TakeFocus() override;
+  CPrintItem* BoundItem() override;
+  // Both parts.
+  void SetShown(bool shown) override;
+  int EditState() const override { return QVTFieldFormat::EditState(); }
+  // The associated item's control follows both.
+  void Unlock() override { SetEditable(true); }
+  void Lock() override { SetEditable(false); }
+  void Select(int how) override;
+  // The edit part.
+  void HighlightAsKey(bool on) override;
+  void ItemValueChanged() override;
+  bool SaveValue() override;
+  int PlCheck() override;
+  CString PlText() override;
 
   QVTInfoField* EditPart() const { return edit_; }
   QVTInfoButton* ArrowButton() const { return button_; }
   CPrintInfoBox& InfoItem() const { return info_; }
-  intptr_t Report(int code, void* first);
+  // The owner the box reports to; null without one.
+  FieldOwner* Owner() const { return Context().owner; }
   // The focus preparation of the edit part.
   void PrepareForInput();
   bool IsEditable() const { return EditState() == fieldcode::kEditable; }
@@ -71,7 +97,7 @@ class QVT_APPUI_API QVTInfoBox : public QObject, public CallMeBack, public QVTFi
   bool HasFocus() const override;
 
  private:
-  void SetEditState(int code);
+  void SetEditable(bool unlock);
 
   CPrintInfoBox& info_;
   CRect laidOut_;

@@ -69,9 +69,9 @@ int KeyBarTop(QMdiSubWindow& maskWindow) {
 }  // namespace
 
 // What the control in place sees of the window: its rectangle at the current row, the
-// window's commands for its function keys, and an application that lets the user edit
-// every item the window puts a control on (the worker decides what a field takes).
-class LineControlSite final : public BasicFieldSite, public CallMeBack {
+// window's commands for its function keys, and an owner that lets the user edit every
+// item the window puts a control on (the worker decides what a field takes).
+class LineControlSite final : public BasicFieldSite, public FieldOwner {
  public:
   explicit LineControlSite(QVTPosWnd& window) : window_(window) {}
   QRect DeviceRect(const CRect& logical) const override { return window_.ItemRect(logical); }
@@ -79,9 +79,7 @@ class LineControlSite final : public BasicFieldSite, public CallMeBack {
     window_.OnControlKey(command);
     return 1;
   }
-  intptr_t Call(int code, void* /*first*/, void* /*second*/) override {
-    return code == fieldcode::kAsEditItem ? 1 : 0;
-  }
+  bool MayEdit(CPrintItem& /*item*/) override { return true; }
 
  private:
   QVTPosWnd& window_;
@@ -468,9 +466,9 @@ void QVTPosWnd::PlaceEditor() {
     }
     if (control_ != nullptr) {
       CString text(value);
-      controlCall_->Call(fieldcode::kSetText, &text, nullptr);
-      controlCall_->Call(fieldcode::kShow, nullptr, nullptr);
-      controlCall_->Call(fieldcode::kUnlock, nullptr, nullptr);
+      controlCall_->SetText(text);
+      controlCall_->SetShown(true);
+      controlCall_->Unlock();
       if (auto* edit = dynamic_cast<QLineEdit*>(control_)) edit->setText(qvtwin::ToQString(value));
       // What the user types into a combo box's editor (only then: the box sets its text
       // itself when it shows the field).
@@ -516,7 +514,7 @@ bool QVTPosWnd::MakeControl(CPrintGroup& copy, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return false;
   CPrintItem* item = items[static_cast<std::size_t>(index)].get();
   FieldContext context;
-  context.application = site_.get();
+  context.owner = site_.get();
   context.site = site_.get();
   context.program = groups_->program;
   context.mask = groups_->mask;
@@ -560,12 +558,12 @@ void QVTPosWnd::RemoveControl() {
   if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && (focus == control_ || control_->isAncestorOf(focus)))
     setFocus();
   control_->removeEventFilter(this);
-  CallMeBack* control = controlCall_;
+  FieldControl* control = controlCall_;
   control_ = nullptr;
   controlCall_ = nullptr;
   controlItem_ = nullptr;
   site_->ForgetFocusControl(control);
-  control->Call(fieldcode::kDetach, nullptr, nullptr);
+  control->Detach();
 }
 
 QWidget* QVTPosWnd::LineControl() const {
@@ -696,18 +694,11 @@ int QVTPosWnd::LineAt(const QPoint& point) const {
   return line >= 1 && line <= shown_.count ? line : 0;
 }
 
-bool QVTPosWnd::EditCommandEnabled(int code) const {
-  switch (code) {
-    case fieldcode::kCanCopy:
-    case fieldcode::kCanCut:
-      return InPlaceEditor() != nullptr && editor_->hasSelectedText();
-    case fieldcode::kCanPaste: {
-      const QMimeData* data = QApplication::clipboard()->mimeData();
-      return data != nullptr && data->hasText();
-    }
-    default:
-      return false;
-  }
+bool QVTPosWnd::CanCopy() const { return InPlaceEditor() != nullptr && editor_->hasSelectedText(); }
+
+bool QVTPosWnd::CanPaste() const {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return data != nullptr && data->hasText();
 }
 
 void QVTPosWnd::Paste() {

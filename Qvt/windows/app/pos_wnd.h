@@ -28,7 +28,7 @@
 #include "Qvt/windows/app/export.h"
 #include "Qvtappl/tools/tools_geometry.h"
 
-class CallMeBack;
+class FieldControl;
 class CPrintGroup;
 class CPrintItem;
 class LineControlSite;
@@ -96,7 +96,10 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   int LineAt(const QPoint& point) const;
   // The column at a point of the rows widget (0: the key); -1 outside the columns.
   int ColumnAt(const QPoint& point) const;
-  bool EditCommandEnabled(int code) const;
+  // Whether copy (and cut) can run: text selected in the editor in place; paste: text on
+  // the clipboard.
+  bool CanCopy() const;
+  bool CanPaste() const;
   // Pastes the clipboard: several CR LF lines go to the worker, one line into the
   // in-place editor when it is open.
   void Paste();
@@ -206,7 +209,7 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   std::unique_ptr<LineControlSite> site_;
   std::unique_ptr<LineWindowKeys> keys_;
   QWidget* control_ = nullptr;         // the control in place, when one was made
-  CallMeBack* controlCall_ = nullptr;  // the same control's call-back
+  FieldControl* controlCall_ = nullptr;  // the same control as a field control
   CPrintItem* controlItem_ = nullptr;
   bool textMode_ = false;
   QString savedText_;

@@ -111,28 +111,26 @@ void QVTTypedCombo::CreateAt(QPoint position, int widthChars, int ownerValue, co
   if (QVTClientWnd* window = ClientWindow()) window->SetFocusControl(this);
 }
 
-intptr_t QVTTypedCombo::Call(int code, void* /*first*/, void* /*second*/) {
-  QLineEdit* edit = lineEdit();
-  switch (code) {
-    case kCut:
-      if (edit != nullptr) edit->cut();
-      return 0;
-    case kCopy:
-      if (edit != nullptr) edit->copy();
-      return 0;
-    case kPaste:
-      if (edit != nullptr) edit->paste();
-      text_ = qvtwin::FromQString(currentText());
-      return 0;
-    case kCanCopy:
-    case kCanCut: return edit != nullptr && edit->hasSelectedText() ? 1 : 0;
-    case kCanPaste: return QApplication::clipboard()->text().isEmpty() ? 0 : 1;
-    case kTakeFocus:
-      setFocus(Qt::OtherFocusReason);
-      if (QVTClientWnd* window = ClientWindow()) window->SetFocusControl(this);
-      return reinterpret_cast<intptr_t>(static_cast<QWidget*>(this));
-    default: return 0;
-  }
+void QVTTypedCombo::Cut() {
+  if (QLineEdit* edit = lineEdit()) edit->cut();
+}
+
+void QVTTypedCombo::Copy() {
+  if (QLineEdit* edit = lineEdit()) edit->copy();
+}
+
+void QVTTypedCombo::Paste() {
+  if (QLineEdit* edit = lineEdit()) edit->paste();
+  text_ = qvtwin::FromQString(currentText());
+}
+
+bool QVTTypedCombo::CanCopy() { return lineEdit() != nullptr && lineEdit()->hasSelectedText(); }
+
+bool QVTTypedCombo::CanPaste() { return !QApplication::clipboard()->text().isEmpty(); }
+
+void QVTTypedCombo::TakeFocus() {
+  setFocus(Qt::OtherFocusReason);
+  if (QVTClientWnd* window = ClientWindow()) window->SetFocusControl(this);
 }
 
 std::intptr_t QVTTypedCombo::OnCommandKey(int key, int command) { return CommandToParent(this, key, command); }

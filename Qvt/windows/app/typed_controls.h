@@ -15,7 +15,7 @@
 
 #include "Qvt/windows/app/export.h"
 #include "Qvtappl/tools/tools_string.h"
-#include "Qvtcom/base/callmeback.h"
+#include "Qvtappl/print/field_control.h"
 
 class QVTClientWnd;
 
@@ -50,7 +50,7 @@ class QVT_APPUI_API QVTTypedEdit : public QLineEdit {
   int widthChars_ = 0;
 };
 
-class QVT_APPUI_API QVTTypedCombo : public QComboBox, public CallMeBack {
+class QVT_APPUI_API QVTTypedCombo : public QComboBox, public FieldControl {
  public:
   explicit QVTTypedCombo(QWidget* parent);
   ~QVTTypedCombo() override;
@@ -58,8 +58,15 @@ class QVT_APPUI_API QVTTypedCombo : public QComboBox, public CallMeBack {
   // the control is wide.
   void CreateAt(QPoint position, int widthChars, int ownerValue, const CString& text, bool absolute);
 
-  // 2016-2018, 2020-2022 and 2204; every other code answers 0.
-  intptr_t Call(int code, void* first, void* second) override;
+  // The clipboard commands on the typed text and the focus; no item and no field.
+  void Cut() override;
+  void Copy() override;
+  void Paste() override;
+  bool CanCut() override { return CanCopy(); }
+  bool CanCopy() override;
+  bool CanPaste() override;
+  void Detach() override { delete this; }
+  void TakeFocus() override;
 
   const CString& Text() const { return text_; }
   int OwnerValue() const { return ownerValue_; }

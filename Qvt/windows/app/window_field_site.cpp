@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/windows/app/field_button.h"
 #include "Qvt/windows/app/field_codes.h"
@@ -23,21 +24,21 @@ AppWindowFieldSite::~AppWindowFieldSite() {
   if (listed_) window_.DiscardRefreshes();
 }
 
-CallMeBack* AppWindowFieldSite::FocusControl() const { return window_.FocusControl(); }
-void AppWindowFieldSite::SetFocusControl(CallMeBack* control) {
+FieldControl* AppWindowFieldSite::FocusControl() const { return window_.FocusControl(); }
+void AppWindowFieldSite::SetFocusControl(FieldControl* control) {
   window_.SetFocusControl(control);
   if (running_ == nullptr || control == nullptr) return;
   // The field of the control that took the focus is the application's current edit field
   // (none for a control without one).
-  auto* item = reinterpret_cast<CPrintItem*>(control->Call(kItem, nullptr, nullptr));
+  CPrintItem* item = control->BoundItem();
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
   running_->SetCurrentEditField(data != nullptr ? dynamic_cast<DField*>(data->GetLinkedField()) : nullptr);
 }
-void AppWindowFieldSite::ForgetFocusControl(CallMeBack* control) {
+void AppWindowFieldSite::ForgetFocusControl(FieldControl* control) {
   if (window_.FocusControl() == control) window_.ClearFocusControl();
 }
 
-void AppWindowFieldSite::DeferRefresh(CallMeBack* control) {
+void AppWindowFieldSite::DeferRefresh(FieldControl* control) {
   bool join = false;
   {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -48,7 +49,7 @@ void AppWindowFieldSite::DeferRefresh(CallMeBack* control) {
   if (join) window_.DeferRefresh(this);
 }
 
-void AppWindowFieldSite::CancelRefresh(CallMeBack* control) {
+void AppWindowFieldSite::CancelRefresh(FieldControl* control) {
   std::lock_guard<std::mutex> hold(mutex_);
   std::erase(waiting_, control);
 }
@@ -70,35 +71,41 @@ void AppWindowFieldSite::OnFieldChanged(DBFieldBase* field, bool enter) {
   if (running_ != nullptr) running_->FieldChange().OnFieldChanged(field, enter);
 }
 
-intptr_t AppWindowFieldSite::Call(int code, void* first, void* second) {
-  if (code == kRefresh) {
-    std::vector<CallMeBack*> due;
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      due.swap(waiting_);
-      listed_ = false;
-    }
-    // A control called here may detach another; each is looked up again before its call.
-    for (CallMeBack* control : due) {
-      if (IsValidCallMeBack(control)) control->Call(kRefresh, nullptr, &window_);
-    }
-    return 0;
+void AppWindowFieldSite::Refresh(bool /*recalculate*/) {
+  std::vector<FieldControl*> due;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    due.swap(waiting_);
+    listed_ = false;
   }
-  if (code == kAsEditItem) {
-    auto* item = static_cast<CPrintItem*>(first);
-    if (item == nullptr) return 0;
-    // A running application answers from its own mode, which changes while it runs.
-    if (running_ != nullptr) return running_->Call(code, first, second);
-    if (!editMode_) return 0;
-    return item->IsEdit(userLevel_) ? reinterpret_cast<intptr_t>(item) : 0;
+  // A control refreshed here may detach another; each is looked up again before it is.
+  for (FieldControl* control : due) {
+    if (IsLiveFieldControl(control)) control->Refresh(false);
   }
-  return running_ != nullptr ? running_->Call(code, first, second) : 0;
+}
+
+void AppWindowFieldSite::OnFieldClicked(DField& field) {
+  if (running_ != nullptr) running_->Call(kClicked, &field, nullptr);
+}
+
+void AppWindowFieldSite::OnPushButton(CPrintItem& item) {
+  if (running_ != nullptr) running_->Call(kPushButton, &item, nullptr);
+}
+
+void AppWindowFieldSite::OnInfoButton(CPrintItem& item) {
+  if (running_ != nullptr) running_->Call(kInfoButton, &item, nullptr);
+}
+
+bool AppWindowFieldSite::MayEdit(CPrintItem& item) {
+  // A running application answers from its own mode, which changes while it runs.
+  if (running_ != nullptr) return running_->Pages().AsEditItem(&item) != nullptr;
+  return editMode_ && item.IsEdit(userLevel_);
 }
 
 MaskPageControls::MaskPageControls(AppWindowFieldSite& site, FieldContext context)
     : site_(site), context_(context) {
   context_.site = &site_;
-  context_.application = &site_;
+  context_.owner = &site_;
 }
 
 MaskPageControls::~MaskPageControls() { DetachAll(); }
@@ -132,7 +139,7 @@ void MaskPageControls::Build(CPrintGroup& page, QWidget& parent, bool shown) {
     // control) whenever its value is set, by the user, a calculation or a script.
     if (CPrintData* data = item->IsCPrintData(); data != nullptr && data->GetLinkedField() != nullptr)
       data->GetLinkedField()->SetPrintDataExtension(data);
-    CallMeBack* control = nullptr;
+    FieldControl* control = nullptr;
     if (auto* info = dynamic_cast<CPrintInfoBox*>(item)) {
       control = new QVTInfoBox(*info, context_, &parent);
     } else if (auto* combo = dynamic_cast<CPrintComboBox*>(item)) {
@@ -147,20 +154,20 @@ void MaskPageControls::Build(CPrintGroup& page, QWidget& parent, bool shown) {
     if (control == nullptr) continue;
     controls_.push_back(control);
     items_.push_back(item);
-    control->Call(kUnlock, nullptr, nullptr);
-    control->Call(shown ? kShow : kHide, nullptr, nullptr);
+    control->Unlock();
+    control->SetShown(shown);
   }
 }
 
 void MaskPageControls::DetachAll() {
-  for (CallMeBack* control : controls_) {
-    if (IsValidCallMeBack(control)) control->Call(kDetach, nullptr, nullptr);
+  for (FieldControl* control : controls_) {
+    if (IsLiveFieldControl(control)) control->Detach();
   }
   controls_.clear();
   items_.clear();
 }
 
-CallMeBack* MaskPageControls::ControlOf(const char* symbol) const {
+FieldControl* MaskPageControls::ControlOf(const char* symbol) const {
   for (std::size_t at = 0; at < items_.size(); ++at) {
     if (items_[at]->GetSymbol() == symbol) return controls_[at];
   }

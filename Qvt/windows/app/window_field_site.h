@@ -1,12 +1,12 @@
 // The field controls of a mask window: AppWindowFieldSite is what the controls see of
 // the application window (its focus control, deferred refreshes, busy state, mapping and
 // key commands) and of the running application behind it (changed mark, edit rights,
-// call-back). MaskPageControls lays the controls over a page's items: an edit field for
+// and as their owner, the reports of clicks and buttons). MaskPageControls lays the controls over a page's items: an edit field for
 // edit items, a combo box, a button, an info box; check boxes and radio buttons get the
 // text item before them as their label.
 //
-// The window's refresh list holds the site, not the controls: the site calls the
-// controls still waiting when the window flushes, and a control that goes away leaves the
+// The window's refresh list holds the site, not the controls: to the window the site is
+// one deferred control, whose refresh refreshes the controls still waiting with it, and a control that goes away leaves the
 // site's list, so a deleted control is never called from the window. The site goes
 // before its window (it takes itself off the window's list when it goes).
 //
@@ -26,17 +26,17 @@ class QVTApp;
 class QVTAppWindow;
 class QWidget;
 
-class QVT_APPUI_API AppWindowFieldSite : public FieldSite, public CallMeBack {
+class QVT_APPUI_API AppWindowFieldSite : public FieldSite, public FieldOwner, public FieldControl {
  public:
   // running may be null (a window without an application).
   AppWindowFieldSite(QVTAppWindow& window, QVTApp* running);
   ~AppWindowFieldSite() override;
 
-  CallMeBack* FocusControl() const override;
-  void SetFocusControl(CallMeBack* control) override;
-  void ForgetFocusControl(CallMeBack* control) override;
-  void DeferRefresh(CallMeBack* control) override;
-  void CancelRefresh(CallMeBack* control) override;
+  FieldControl* FocusControl() const override;
+  void SetFocusControl(FieldControl* control) override;
+  void ForgetFocusControl(FieldControl* control) override;
+  void DeferRefresh(FieldControl* control) override;
+  void CancelRefresh(FieldControl* control) override;
   bool IsBusy() const override;
   QRect DeviceRect(const CRect& logical) const override;
   void SetChanged() override;
@@ -45,12 +45,20 @@ class QVT_APPUI_API AppWindowFieldSite : public FieldSite, public CallMeBack {
   // The running application processes the changed field (references, calculations).
   void OnFieldChanged(DBFieldBase* field, bool enter) override;
 
-  // The window's flush (2202) refreshes the waiting controls; the edit-rights question
-  // (2232) is the running application's, else answered from the user's level and the
-  // edit mode set; every other code goes to the running application.
-  intptr_t Call(int code, void* first, void* second) override;
+  // The controls' reports go to the running application (codes 2002, 2212, 2213 of its
+  // call-back); the edit rights are the running application's, else answered from the
+  // user's level and the edit mode set.
+  void OnFieldClicked(DField& field) override;
+  void OnPushButton(CPrintItem& item) override;
+  void OnInfoButton(CPrintItem& item) override;
+  bool MayEdit(CPrintItem& item) override;
 
-  // The user's level and whether the application edits (2209 makes fields editable).
+  // The window's flush refreshes the waiting controls.
+  void Refresh(bool recalculate) override;
+  // The site is not the window's to take down.
+  void Detach() override {}
+
+  // The user's level and whether the application edits (Unlock makes fields editable).
   void SetRights(std::int32_t userLevel, bool editMode) {
     userLevel_ = userLevel;
     editMode_ = editMode;
@@ -62,28 +70,28 @@ class QVT_APPUI_API AppWindowFieldSite : public FieldSite, public CallMeBack {
   std::int32_t userLevel_ = -1;
   bool editMode_ = true;
   mutable std::mutex mutex_;  // guards waiting_ and listed_
-  std::vector<CallMeBack*> waiting_;
+  std::vector<FieldControl*> waiting_;
   bool listed_ = false;
 };
 
 class QVT_APPUI_API MaskPageControls {
  public:
   MaskPageControls(AppWindowFieldSite& site, FieldContext context);
-  // Detaches every control (2201).
+  // Detaches every control.
   ~MaskPageControls();
 
   // Creates the controls of the page's items in parent, shown (or hidden) and with the
-  // edit state of the site's rights (2209, else 2210); every data item shown becomes its
+  // edit state of the site's rights; every data item shown becomes its
   // field's bound item, refreshed when the field's value changes.
   void Build(CPrintGroup& page, QWidget& parent, bool shown = true);
   void DetachAll();
-  const std::vector<CallMeBack*>& Controls() const { return controls_; }
+  const std::vector<FieldControl*>& Controls() const { return controls_; }
   // The control of the item with the symbol; null when none.
-  CallMeBack* ControlOf(const char* symbol) const;
+  FieldControl* ControlOf(const char* symbol) const;
 
  private:
   AppWindowFieldSite& site_;
   FieldContext context_;
-  std::vector<CallMeBack*> controls_;
+  std::vector<FieldControl*> controls_;
   std::vector<CPrintItem*> items_;
 };

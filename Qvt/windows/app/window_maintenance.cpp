@@ -120,8 +120,11 @@ void WindowMaintenance::SetTitle(const CString& title) {
   });
 }
 
-CallMeBack* WindowMaintenance::FocusControl() const {
-  return reinterpret_cast<CallMeBack*>(OnGui(window_, [](QVTAppWindow& window) -> std::intptr_t {
-    return reinterpret_cast<std::intptr_t>(window.FocusControl());
-  }));
+FieldControl* WindowMaintenance::FocusControl() const {
+  FieldControl* focus = nullptr;
+  OnGui(window_, [&focus](QVTAppWindow& window) -> std::intptr_t {
+    focus = window.FocusControl();
+    return 0;
+  });
+  return focus;
 }

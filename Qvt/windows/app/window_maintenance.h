@@ -28,7 +28,7 @@ class QVT_APPUI_API WindowMaintenance final : public MaintenanceWindow {
   void EnableTabs(bool enable) override;
   CString BaseTitle() const override;
   void SetTitle(const CString& title) override;
-  CallMeBack* FocusControl() const override;
+  FieldControl* FocusControl() const override;
   // The key path of a key field editor window, or of a mask window in key mode; else 0.
   int KeyNumber() const override;
 

@@ -40,9 +40,9 @@ void WindowPageControls::ShowPage(int page) {
   if (page < 1 || page > static_cast<int>(pages_.size())) return;
   for (std::size_t at = 0; at < pages_.size(); ++at) {
     if (pages_[at] == nullptr) continue;
-    const int code = static_cast<int>(at) + 1 == page ? fieldcode::kShow : fieldcode::kHide;
-    for (CallMeBack* control : pages_[at]->Controls())
-      if (IsValidCallMeBack(control)) control->Call(code, nullptr, nullptr);
+    const bool shown = static_cast<int>(at) + 1 == page;
+    for (FieldControl* control : pages_[at]->Controls())
+      if (IsLiveFieldControl(control)) control->SetShown(shown);
   }
   shown_ = page;
 }

@@ -747,14 +747,13 @@ TEST_F(EditChecks, Hook50LearnsTheReferenceOfANewDocument) {
   }
 }
 
-// A field control that keeps the codes it is called with.
-class RecordingControl : public CallMeBack {
+// A field control that keeps whether it was last locked or unlocked.
+class RecordingControl : public FieldControl {
  public:
-  intptr_t Call(int code, void*, void*) override {
-    codes.push_back(code);
-    return 0;
-  }
-  std::vector<int> codes;
+  void Lock() override { calls.push_back("Lock"); }
+  void Unlock() override { calls.push_back("Unlock"); }
+  void Detach() override {}
+  std::vector<std::string> calls;
 };
 
 TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
@@ -781,14 +780,14 @@ TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
   Command(verwcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
   for (auto [item, control] : {std::pair{number, &numberControl}, std::pair{customer, &customerControl}}) {
-    ASSERT_FALSE(control->codes.empty());
-    EXPECT_EQ(control->codes.back(), fieldcode::kLock);
+    ASSERT_FALSE(control->calls.empty());
+    EXPECT_EQ(control->calls.back(), "Lock");
     EXPECT_FALSE(item->Is(kItemEditable));
-    control->codes.clear();
+    control->calls.clear();
   }
   Leave();
   for (auto [item, control] : {std::pair{number, &numberControl}, std::pair{customer, &customerControl}}) {
-    EXPECT_NE(std::find(control->codes.begin(), control->codes.end(), fieldcode::kUnlock), control->codes.end());
+    EXPECT_NE(std::find(control->calls.begin(), control->calls.end(), "Unlock"), control->calls.end());
     EXPECT_TRUE(item->Is(kItemEditable));  // editable again by the user's rights
   }
   number->SetBoundControl(nullptr);
@@ -796,15 +795,16 @@ TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
 }
 
 // A window whose focused field control holds the text the user typed into it; the
-// control stores it into its field when asked (code 2203), as every command does.
+// control stores it into its field when asked, as every command does.
 class TypingWindow : public apptest::FakeWindow, public MaintenanceWindow {
  public:
-  class Control : public CallMeBack {
+  class Control : public FieldControl {
    public:
-    intptr_t Call(int code, void*, void*) override {
-      if (code == fieldcode::kStore && field != nullptr) field->Copy(text.c_str());
-      return 0;
+    DBFieldBase* Store(int /*command*/) override {
+      if (field != nullptr) field->Copy(text.c_str());
+      return field;
     }
+    void Detach() override {}
     DField* field = nullptr;
     CString text;
   };
@@ -817,7 +817,7 @@ class TypingWindow : public apptest::FakeWindow, public MaintenanceWindow {
   void EnableTabs(bool) override {}
   CString BaseTitle() const override { return "Belege"; }
   void SetTitle(const CString&) override {}
-  CallMeBack* FocusControl() const override { return focus.field != nullptr ? const_cast<Control*>(&focus) : nullptr; }
+  FieldControl* FocusControl() const override { return focus.field != nullptr ? const_cast<Control*>(&focus) : nullptr; }
   Control focus;
 };
 

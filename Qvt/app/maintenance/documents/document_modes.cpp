@@ -207,7 +207,7 @@ QVTMask* MaintenanceDocuments::ConfirmedKeyMask(std::int32_t& path) {
 
 std::string MaintenanceDocuments::TypedDocumentKey() {
   // What is still in the focused field counts as typed.
-  if (MaintenanceWindow* window = context_.Window()) pages_.ControlCall(window->FocusControl(), fieldcode::kStore);
+  if (MaintenanceWindow* window = context_.Window()) pages_.StoreControl(window->FocusControl(), 0);
   std::int32_t path = 0;
   QVTMask* confirmed = ConfirmedKeyMask(path);
   if (confirmed == nullptr) return std::string();
@@ -225,7 +225,7 @@ std::string MaintenanceDocuments::TypedDocumentKey() {
 
 bool MaintenanceDocuments::DocumentKeyConfirmed(const std::string& typed) {
   // The focused field's text goes into its field again, over the document read anew.
-  if (MaintenanceWindow* window = context_.Window()) pages_.ControlCall(window->FocusControl(), fieldcode::kStore);
+  if (MaintenanceWindow* window = context_.Window()) pages_.StoreControl(window->FocusControl(), 0);
   std::int32_t path = 0;
   QVTMask* confirmed = ConfirmedKeyMask(path);
   if (confirmed == nullptr || typed.empty()) return true;
@@ -439,7 +439,7 @@ void MaintenanceDocuments::LockDocumentKeys() {
     CPrintControl* item = field != nullptr ? pages_.FindControlItem(field) : nullptr;
     if (item == nullptr || pages_.AsEditItem(item) == nullptr) return;
     item->ResetFlag(kItemEditable);
-    pages_.ControlCall(item->GetBoundControl(), fieldcode::kLock);
+    pages_.OnControl(item->GetBoundControl(), [](FieldControl& control) { control.Lock(); });
     locked = 1;
   };
   lock(context_.KeyFieldOf(1), docNumberFieldLocked_);
@@ -453,7 +453,7 @@ void MaintenanceDocuments::UnlockDocumentKeys() {
     CPrintControl* item = field != nullptr ? pages_.FindControlItem(field) : nullptr;
     if (item == nullptr) return;
     item->SetFlag(kItemEditable);
-    pages_.ControlCall(item->GetBoundControl(), fieldcode::kUnlock);
+    pages_.OnControl(item->GetBoundControl(), [](FieldControl& control) { control.Unlock(); });
   };
   unlock(context_.KeyFieldOf(1), docNumberFieldLocked_);
   unlock(ReferenceKeyField(), referenceFieldLocked_);

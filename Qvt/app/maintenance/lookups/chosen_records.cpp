@@ -92,7 +92,7 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
 }
 
 void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
-  CallMeBack* control = context_.FocusControl();
+  FieldControl* control = context_.FocusControl();
   if (control == nullptr) return;
   auto* item = pages_.ControlItem(control);
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
@@ -102,8 +102,8 @@ void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
   auto* file = field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr;
   if (file == nullptr || !verwlinks::ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored
   verwlinks::WriteCurrentKey(*file, field, lookupKey_);
-  pages_.ControlCall(control, fieldcode::kRefresh);
+  pages_.OnControl(control, [](FieldControl& bound) { bound.Refresh(true); });
   context_.OnFieldChanged(field, true);
-  pages_.ControlCall(control, fieldcode::kSaveValue);
+  pages_.OnControl(control, [](FieldControl& shown) { shown.SaveValue(); });
   pages_.UpdateControls(false);
 }

@@ -61,7 +61,7 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
   CPrintData* data = box->GetCoField() != nullptr ? box->GetCoField() : box;
   DField* field = LookupFieldOf(data);
   QVTMask* file = LookupFileOf(field);
-  pages_.ControlCall(box->GetBoundControl(), fieldcode::kTakeFocus);
+  pages_.OnControl(box->GetBoundControl(), [](FieldControl& bound) { bound.TakeFocus(); });
   if (file == nullptr) return;
   if ((field->GetFlags() & kFieldFlagIndexOffset) == 0) {
     if (GetInfoListRunner() == nullptr || !file->IsOpenFile()) return;
@@ -95,9 +95,9 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
     DField* front = data != box && own != nullptr ? LookupFieldInFront(*own, field) : nullptr;
     if (front != nullptr && front != boxField) front->Copy(value.c_str());
   }
-  pages_.ControlCall(box->GetBoundControl(), fieldcode::kRefresh);
+  pages_.OnControl(box->GetBoundControl(), [](FieldControl& bound) { bound.Refresh(true); });
   context_.OnFieldChanged(field, true);
-  pages_.ControlCall(box->GetBoundControl(), fieldcode::kSaveValue);
+  pages_.OnControl(box->GetBoundControl(), [](FieldControl& shown) { shown.SaveValue(); });
   pages_.UpdateControls(false);
 }
 
@@ -121,7 +121,7 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
     record_.keyMask = file;
     record_.keyNumberInMask = 1;
   }
-  pages_.ControlCall(linked->GetBoundControl(), fieldcode::kTakeFocus);
+  pages_.OnControl(linked->GetBoundControl(), [](FieldControl& bound) { bound.TakeFocus(); });
   std::unique_ptr<QVTMaskKey> key;
   const CString text = field->GetData() != nullptr ? field->GetData() : "";
   if (text.find_first_not_of(' ') != CString::npos && file->IsOpenFile()) {

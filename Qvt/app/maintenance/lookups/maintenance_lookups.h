@@ -20,6 +20,7 @@
 
 class AppPages;
 class CallMeBack;
+class FieldControl;
 class CPrintButton;
 class CPrintItem;
 class DBFieldBase;
@@ -48,7 +49,7 @@ class LookupsContext {
 
   // ---- the window ----
   // The field control with the focus, null without a window.
-  virtual CallMeBack* FocusControl() const = 0;
+  virtual FieldControl* FocusControl() const = 0;
   // The window messages are shown over, null without one.
   virtual CallMeBack* MessageParent() const = 0;
   virtual void Refuse() = 0;

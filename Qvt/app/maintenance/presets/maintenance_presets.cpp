@@ -52,7 +52,7 @@ void MaintenancePresets::Load() {
 }
 
 int MaintenancePresets::OnCommand(int command) {
-  CallMeBack* focus = context_.FocusControl();
+  FieldControl* focus = context_.FocusControl();
   switch (command) {
     case verwcmd::kEnter:
       pages_.StoreControl(focus, command);

@@ -10,6 +10,7 @@
 
 class AppPages;
 class CallMeBack;
+class FieldControl;
 class EntryFields;
 class QVTMask;
 
@@ -23,7 +24,7 @@ class PresetsContext {
   // The window messages are shown over, null without one.
   virtual CallMeBack* MessageParent() const = 0;
   // The field control with the focus, null without a window.
-  virtual CallMeBack* FocusControl() const = 0;
+  virtual FieldControl* FocusControl() const = 0;
   virtual void Refuse() = 0;
   virtual void SetChanged(bool changed) = 0;
   virtual void SendClose() = 0;

@@ -75,7 +75,7 @@ bool IsCheckedCommand(int command) {
 }  // namespace
 
 bool EntryFields::Navigate(int command) {
-  CallMeBack* focus = context_.FocusControl();
+  FieldControl* focus = context_.FocusControl();
   switch (command) {
     case verwcmd::kTab:
       pages_.StoreControl(focus, command);
@@ -105,7 +105,7 @@ bool EntryFields::Navigate(int command) {
 
 int EntryFields::OnCommand(int command) {
   if (Navigate(command)) return 1;
-  CallMeBack* focus = context_.FocusControl();
+  FieldControl* focus = context_.FocusControl();
   auto* item = pages_.ControlItem(focus);
   switch (command) {
     case kCommandInsertLine:
@@ -118,9 +118,13 @@ int EntryFields::OnCommand(int command) {
       }
       return 1;
     case verwcmd::kEnter: {
-      if (focus != nullptr && pages_.ControlCall(focus, fieldcode::kPlCheck) != 0) {
-        CString text;
-        pages_.ControlCall(focus, fieldcode::kPlText, &text);
+      int check = 0;
+      CString text;
+      pages_.OnControl(focus, [&](FieldControl& bound) {
+        check = bound.PlCheck();
+        if (check != 0) text = bound.PlText();
+      });
+      if (check != 0) {
         context_.ShowNumbered(kMessagePlausibility, text);
         return 1;
       }
@@ -171,7 +175,7 @@ int EntryFields::CheckPages(int page, int command) {
         std::vector<char> text(static_cast<std::size_t>(date->GetLa()) + 1, '\0');
         leftbound(text.data(), ExportedTextOf(da).c_str(), date->GetLa());
         date->Copy(text.data());
-        pages_.ControlCall(edit->GetBoundControl(), fieldcode::kRefresh);
+        pages_.OnControl(edit->GetBoundControl(), [](FieldControl& bound) { bound.Refresh(true); });
       }
       if (edit->PlCheck() == 0) continue;
       context_.ShowNumbered(kMessagePlausibility, edit->GetPlText());

@@ -14,13 +14,14 @@
 
 class AppPages;
 class CallMeBack;
+class FieldControl;
 class QVTMask;
 
 // What the field commands need of the maintenance beyond its pages.
 class EntryFieldsContext {
  public:
   // The field control with the focus, null without a window.
-  virtual CallMeBack* FocusControl() const = 0;
+  virtual FieldControl* FocusControl() const = 0;
   // The warning beep of a refused command.
   virtual void Refuse() = 0;
   // Message n of the message file with argument.

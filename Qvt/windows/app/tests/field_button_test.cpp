@@ -18,8 +18,8 @@ class Buttons : public FieldPage {
   QVTFieldButton& Button(int style, const char* value) {
     BoundItem& bound = AddButton(style, value);
     auto* button = new QVTFieldButton(static_cast<CPrintButton&>(*bound.item), Context(), page.get());
-    button->Call(kUnlock, nullptr, nullptr);
-    button->Call(kShow, nullptr, nullptr);
+    button->Unlock();
+    button->SetShown(true);
     return *button;
   }
 };
@@ -40,7 +40,7 @@ TEST_F(Buttons, ACheckBoxShowsItsFieldAsACheckState) {
     QVTFieldButton& box = Button(kButtonCheckBox, c.value);
     EXPECT_EQ(box.State(), c.state);
     CString text;
-    box.Call(kGetText, &text, nullptr);
+    box.GetText(text);
     EXPECT_EQ(text, c.answer);
   }
 }
@@ -59,11 +59,11 @@ TEST_F(Buttons, ClickingACheckedBoxStoresZeroAndShowsTheField) {
 TEST_F(Buttons, APushButtonReportsToTheApplication) {
   QVTFieldButton& push = Button(0, "");
   QTest::mouseClick(&push, Qt::LeftButton);
-  EXPECT_EQ(application.codes.back(), kPushButton);
+  EXPECT_EQ(owner.calls.back(), "PushButton");
 }
 
 TEST_F(Buttons, WithoutEditRightsAPushButtonStaysEnabledAndACheckBoxIsDisabled) {
-  application.mayEdit = false;
+  owner.mayEdit = false;
   QVTFieldButton& push = Button(0, "");
   QVTFieldButton& box = Button(kButtonCheckBox, "1");
   EXPECT_TRUE(push.isEnabled());
@@ -71,7 +71,7 @@ TEST_F(Buttons, WithoutEditRightsAPushButtonStaysEnabledAndACheckBoxIsDisabled) 
   // A locked box takes no click.
   QTest::mouseClick(&box, Qt::LeftButton);
   EXPECT_EQ(items.back()->FieldText(), "1");
-  push.Call(kLock, nullptr, nullptr);
+  push.Lock();
   EXPECT_FALSE(push.isEnabled());
 }
 

@@ -51,8 +51,8 @@ class Combo : public FieldPage {
     context.program = doc.GetMac();
     context.mask = &doc;
     auto* box = new QVTFieldComboBox(*item, context, page.get());
-    box->Call(kUnlock, nullptr, nullptr);
-    box->Call(kShow, nullptr, nullptr);
+    box->Unlock();
+    box->SetShown(true);
     return *box;
   }
   CString Log() {
@@ -94,7 +94,7 @@ TEST_F(Combo, ChoosingTheThirdEntrySetsTempRealBeforeOnSelectAndStoresItsText) {
   // With the list closed the text codes act.
   EXPECT_FALSE(box.IsListOpen());
   CString text;
-  box.Call(kGetText, &text, nullptr);
+  box.GetText(text);
   EXPECT_EQ(text, "drei");
 }
 

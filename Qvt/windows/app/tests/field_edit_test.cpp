@@ -1,6 +1,6 @@
 // The mask edit field as a user meets it: typing through the type filter, storing into
-// the bound field, showing the field's value, the clipboard commands and the call-back
-// codes with which the application commands it.
+// the bound field, showing the field's value, the clipboard commands and the commands
+// with which the application commands it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,8 +34,8 @@ class EditField : public FieldPage {
   QVTFieldEdit& Edit(int length, int typeCode, const char* value) {
     BoundItem& bound = AddEdit(length, typeCode, value);
     auto* edit = new QVTFieldEdit(*bound.item, Context(), page.get());
-    edit->Call(kUnlock, nullptr, nullptr);
-    edit->Call(kShow, nullptr, nullptr);
+    edit->Unlock();
+    edit->SetShown(true);
     return *edit;
   }
   // A second field to move the focus to.
@@ -54,8 +54,8 @@ class EditField : public FieldPage {
   QVTFieldComboBox& Combo(int length, int typeCode, const char* value) {
     BoundItem& bound = AddCombo(length, typeCode, value);
     auto* box = new QVTFieldComboBox(static_cast<CPrintComboBox&>(*bound.item), Context(), page.get());
-    box->Call(kUnlock, nullptr, nullptr);
-    box->Call(kShow, nullptr, nullptr);
+    box->Unlock();
+    box->SetShown(true);
     return *box;
   }
 };
@@ -153,8 +153,8 @@ TEST_F(GermanDesktopField, TypedNumbersAreStoredAndShownAgainInEveryNumericKind)
       BoundItem& bound = AddEdit(10, kind.typeCode, "7");
       bound.item->SetFormatFlags(kind.formatFlags);
       auto* edit = new QVTFieldEdit(*bound.item, Context(), page.get());
-      edit->Call(kUnlock, nullptr, nullptr);
-      edit->Call(kShow, nullptr, nullptr);
+      edit->Unlock();
+      edit->SetShown(true);
       Focus(*edit);
       edit->selectAll();
       QTest::keyClick(edit, Qt::Key_Delete);
@@ -183,8 +183,8 @@ TEST_F(EditField, AZeroNumberShowsEmptyWhileFocusedAndFormattedOtherwise) {
   BoundItem& bound = AddEdit(8, 2, "0");
   bound.item->SetFormatFlags(kFormatPrintZero);
   auto* zero = new QVTFieldEdit(*bound.item, Context(), page.get());
-  zero->Call(kUnlock, nullptr, nullptr);
-  zero->Call(kShow, nullptr, nullptr);
+  zero->Unlock();
+  zero->SetShown(true);
   QVTFieldEdit& edit = *zero;
   const CString formatted = TextOf(edit);
   EXPECT_FALSE(formatted.empty());
@@ -216,7 +216,7 @@ TEST_F(EditField, AnUntypedControlKeepsTheValueAScriptGaveItsFieldMeanwhile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QWidget* control = nullptr;
-    CallMeBack* calls = nullptr;
+    FieldControl* calls = nullptr;
     if (c.kind == kComboKind) {
       QVTFieldComboBox& box = Combo(10, c.typeCode, c.before);
       control = &box;
@@ -224,8 +224,8 @@ TEST_F(EditField, AnUntypedControlKeepsTheValueAScriptGaveItsFieldMeanwhile) {
     } else if (c.kind == kCheckBoxKind) {
       BoundItem& bound = AddButton(kButtonCheckBox, c.before);
       auto* box = new QVTFieldButton(static_cast<CPrintButton&>(*bound.item), Context(), page.get());
-      box->Call(kUnlock, nullptr, nullptr);
-      box->Call(kShow, nullptr, nullptr);
+      box->Unlock();
+      box->SetShown(true);
       control = box;
       calls = box;
     } else {
@@ -235,7 +235,7 @@ TEST_F(EditField, AnUntypedControlKeepsTheValueAScriptGaveItsFieldMeanwhile) {
     }
     Focus(*control);
     items.back()->field.Copy(c.script);
-    calls->Call(kStore, nullptr, nullptr);
+    calls->Store(0);
     EXPECT_EQ(items.back()->FieldText(), c.script);
     FocusElsewhere();
     EXPECT_EQ(items.back()->FieldText(), c.script);
@@ -265,7 +265,7 @@ struct ClipCase {
   bool editable;
   int start;
   int length;  // 0: the caret at start
-  int code;
+  void (FieldControl::*command)();
   const char* clipBefore;
   const char* textAfter;
   const char* clipAfter;
@@ -273,20 +273,20 @@ struct ClipCase {
 
 TEST_F(EditField, ClipboardCommandsWorkOnTheSelection) {
   const ClipCase cases[] = {
-      {"cut the second and third", true, 1, 2, kCut, "", "ad", "bc"},
-      {"copy", true, 1, 2, kCopy, "", "abcd", "bc"},
-      {"paste at the start", true, 0, 0, kPaste, "xy", "xyabcd", "xy"},
-      {"paste over the selection", true, 1, 2, kPaste, "xy", "axyd", "xy"},
-      {"paste two lines", true, 0, 0, kPaste, "xy\r\nzz", "xyabcd", "xy\r\nzz"},
-      {"paste longer than the field", true, 4, 0, kPaste, "123456789", "abcd123456", "123456789"},
-      {"cut on a locked field", false, 1, 2, kCut, "", "abcd", "bc"},
-      {"paste on a locked field", false, 0, 0, kPaste, "xy", "abcd", "xy"},
+      {"cut the second and third", true, 1, 2, &FieldControl::Cut, "", "ad", "bc"},
+      {"copy", true, 1, 2, &FieldControl::Copy, "", "abcd", "bc"},
+      {"paste at the start", true, 0, 0, &FieldControl::Paste, "xy", "xyabcd", "xy"},
+      {"paste over the selection", true, 1, 2, &FieldControl::Paste, "xy", "axyd", "xy"},
+      {"paste two lines", true, 0, 0, &FieldControl::Paste, "xy\r\nzz", "xyabcd", "xy\r\nzz"},
+      {"paste longer than the field", true, 4, 0, &FieldControl::Paste, "123456789", "abcd123456", "123456789"},
+      {"cut on a locked field", false, 1, 2, &FieldControl::Cut, "", "abcd", "bc"},
+      {"paste on a locked field", false, 0, 0, &FieldControl::Paste, "xy", "abcd", "xy"},
   };
   for (const ClipCase& c : cases) {
     SCOPED_TRACE(c.name);
     QApplication::clipboard()->setText(qvtwin::ToQString(c.clipBefore));
     QVTFieldEdit& edit = Edit(10, 6, "abcd");
-    if (!c.editable) edit.Call(kLock, nullptr, nullptr);
+    if (!c.editable) edit.Lock();
     Focus(edit);
     if (c.length > 0) {
       edit.setSelection(c.start, c.length);
@@ -294,7 +294,7 @@ TEST_F(EditField, ClipboardCommandsWorkOnTheSelection) {
       edit.deselect();
       edit.setCursorPosition(c.start);
     }
-    edit.Call(c.code, nullptr, nullptr);
+    (edit.*c.command)();
     EXPECT_EQ(TextOf(edit), c.textAfter);
     EXPECT_EQ(qvtwin::FromQString(QApplication::clipboard()->text()), c.clipAfter);
     FocusElsewhere();
@@ -306,7 +306,7 @@ TEST_F(EditField, APastedTextIsStoredAtOnceAndANonNumberKeepsTheOldValue) {
   Focus(number);
   number.selectAll();
   QApplication::clipboard()->setText("abc");
-  number.Call(kPaste, nullptr, nullptr);
+  number.Paste();
   EXPECT_EQ(beeps, 1);
   EXPECT_EQ(items.back()->FieldText(), "7");
   EXPECT_EQ(TextOf(number), "7,00");
@@ -315,7 +315,7 @@ TEST_F(EditField, APastedTextIsStoredAtOnceAndANonNumberKeepsTheOldValue) {
   Focus(text);
   text.selectAll();
   QApplication::clipboard()->setText("new");
-  text.Call(kPaste, nullptr, nullptr);
+  text.Paste();
   EXPECT_EQ(items.back()->FieldText(), "new");
 }
 
@@ -336,11 +336,11 @@ TEST_F(EditField, AClipboardWithoutTextChangesNothing) {
   QVTFieldEdit& edit = Edit(6, 6, "keep");
   Focus(edit);
   QApplication::clipboard()->clear();
-  EXPECT_EQ(edit.Call(kCanPaste, nullptr, nullptr), 0);
-  edit.Call(kPaste, nullptr, nullptr);
+  EXPECT_FALSE(edit.CanPaste());
+  edit.Paste();
   EXPECT_EQ(TextOf(edit), "keep");
   EXPECT_FALSE(edit.isModified());
-  EXPECT_EQ(application.codes, std::vector<int>{kAsEditItem});
+  EXPECT_EQ(owner.calls, std::vector<std::string>{"MayEdit"});
 }
 
 // Qt's own menu offered undo on Strg+Z, the program's key for the current time.
@@ -367,46 +367,40 @@ TEST_F(EditField, TheRightClickMenuIsTheProgramsOwnAndPastesAsTheFieldPastes) {
   EXPECT_EQ(items.back()->FieldText(), "   1234.50");
 }
 
-TEST_F(EditField, SelectCodeSelectsAllOneCharacterOrNothing) {
+TEST_F(EditField, SelectSelectsAllOneCharacterOrNothing) {
   QVTFieldEdit& edit = Edit(6, 6, "abcd");
-  edit.Call(kSelect, reinterpret_cast<void*>(intptr_t{0}), nullptr);
+  edit.Select(0);
   EXPECT_EQ(edit.selectedText(), "abcd");
-  EXPECT_EQ(edit.Call(kCanCopy, nullptr, nullptr), 1);
-  edit.Call(kSelect, reinterpret_cast<void*>(intptr_t{2}), nullptr);
+  EXPECT_TRUE(edit.CanCopy());
+  edit.Select(2);
   EXPECT_EQ(edit.selectedText(), "c");
-  edit.Call(kSelect, reinterpret_cast<void*>(intptr_t{-1}), nullptr);
+  edit.Select(-1);
   EXPECT_FALSE(edit.hasSelectedText());
-  EXPECT_EQ(edit.Call(kCanCut, nullptr, nullptr), 0);
-}
-
-TEST_F(EditField, UnknownCodesAnswerWhatTheApplicationAnswers) {
-  QVTFieldEdit& edit = Edit(6, 6, "");
-  EXPECT_EQ(edit.Call(4711, nullptr, nullptr), 42);
-  EXPECT_EQ(application.codes.back(), 4711);
+  EXPECT_FALSE(edit.CanCut());
 }
 
 TEST_F(EditField, EditStateFollowsTheApplicationsEditRights) {
-  application.mayEdit = false;
+  owner.mayEdit = false;
   QVTFieldEdit& edit = Edit(6, 6, "");
-  EXPECT_EQ(edit.Call(kEditState, nullptr, nullptr), kLocked);
+  EXPECT_EQ(edit.EditState(), kLocked);
   EXPECT_TRUE(edit.isReadOnly());
-  application.mayEdit = true;
-  edit.Call(kUnlock, nullptr, nullptr);
-  EXPECT_EQ(edit.Call(kEditState, nullptr, nullptr), kEditable);
+  owner.mayEdit = true;
+  edit.Unlock();
+  EXPECT_EQ(edit.EditState(), kEditable);
   EXPECT_FALSE(edit.isReadOnly());
   // In place: visible over the item's bounds.
-  EXPECT_EQ(edit.Call(kInPlace, nullptr, nullptr), kEditable);
-  edit.Call(kHide, nullptr, nullptr);
-  EXPECT_EQ(edit.Call(kInPlace, nullptr, nullptr), 0);
+  EXPECT_EQ(edit.InPlaceState(), kEditable);
+  edit.SetShown(false);
+  EXPECT_EQ(edit.InPlaceState(), 0);
 }
 
-TEST_F(EditField, TextCodesReadTheWindowAndSetTheFieldThenShowIt) {
+TEST_F(EditField, TextCommandsReadTheWindowAndSetTheFieldThenShowIt) {
   QVTFieldEdit& edit = Edit(6, 6, "abc");
   CString text;
-  edit.Call(kGetText, &text, nullptr);
+  edit.GetText(text);
   EXPECT_EQ(text, "abc");
   CString next = "xyz";
-  edit.Call(kSetText, &next, nullptr);
+  edit.SetText(next);
   EXPECT_EQ(items.back()->FieldText(), "xyz");
   EXPECT_EQ(TextOf(edit), "xyz");
 }
@@ -415,12 +409,12 @@ TEST_F(EditField, DeferredRefreshShowsTheFieldAndADetachedFieldLeavesTheList) {
   QVTFieldEdit& first = Edit(6, 6, "one");
   QVTFieldEdit& second = Edit(6, 6, "two");
   // What a worker does after reading a record: the items take their fields' values and
-  // call their controls with 2226.
+  // tell their controls.
   items[0]->field.Copy("uno");
   items[0]->item->UpdateFromDB();
   items[1]->item->UpdateFromDB();
   EXPECT_EQ(TextOf(first), "one");
-  second.Call(kDetach, nullptr, nullptr);
+  second.Detach();
   EXPECT_EQ(site.FlushRefreshes(), 1);
   EXPECT_EQ(TextOf(first), "uno");
   EXPECT_EQ(items[1]->item->GetBoundControl(), nullptr);

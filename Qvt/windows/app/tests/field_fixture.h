@@ -1,6 +1,6 @@
 // A page for mask field controls under offscreen Qt: a shown parent widget, a site that
-// keeps the focus control and refresh list, an application call-back that records what
-// reaches it, data items bound to fields of their own, and a beep counter.
+// keeps the focus control and refresh list, an owner that records the reports that
+// reach it, data items bound to fields of their own, and a beep counter.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,15 +22,17 @@
 // A program image compiled from DURVO source text; throws when it does not compile.
 std::vector<std::uint8_t> CompileProgram(const std::string& source);
 
-class RecordingApplication : public CallMeBack {
+// Records the reports by name ("Clicked", "PushButton", "InfoButton", "MayEdit").
+class RecordingOwner : public FieldOwner {
  public:
-  intptr_t Call(int code, void* first, void* /*second*/) override {
-    codes.push_back(code);
-    if (code == fieldcode::kAsEditItem) return mayEdit ? reinterpret_cast<intptr_t>(first) : 0;
-    if (code == 4711) return 42;
-    return 0;
+  void OnFieldClicked(DField& /*field*/) override { calls.push_back("Clicked"); }
+  void OnPushButton(CPrintItem& /*item*/) override { calls.push_back("PushButton"); }
+  void OnInfoButton(CPrintItem& /*item*/) override { calls.push_back("InfoButton"); }
+  bool MayEdit(CPrintItem& /*item*/) override {
+    calls.push_back("MayEdit");
+    return mayEdit;
   }
-  std::vector<int> codes;
+  std::vector<std::string> calls;
   bool mayEdit = true;
 };
 
@@ -54,11 +56,11 @@ class FieldPage : public ::testing::Test {
   BoundItem& AddButton(int style, const char* value);
   // An editable combo box item of the given type (no list functions).
   BoundItem& AddCombo(int length, int typeCode, const char* value);
-  FieldContext Context() { return FieldContext{&application, nullptr, &site, -1}; }
+  FieldContext Context() { return FieldContext{&owner, nullptr, &site, -1}; }
 
   std::unique_ptr<QWidget> page;
   BasicFieldSite site;
-  RecordingApplication application;
+  RecordingOwner owner;
   std::vector<std::unique_ptr<BoundItem>> items;
   int beeps = 0;
 };

@@ -19,8 +19,8 @@ class InfoBoxes : public FieldPage {
     items.push_back(std::make_unique<BoundItem>(std::make_unique<CPrintInfoBox>(), 8, typeCode, value,
                                                 static_cast<int>(items.size())));
     auto* box = new QVTInfoBox(static_cast<CPrintInfoBox&>(*items.back()->item), Context(), page.get());
-    box->Call(kUnlock, nullptr, nullptr);
-    box->Call(kShow, nullptr, nullptr);
+    box->Unlock();
+    box->SetShown(true);
     return *box;
   }
 };
@@ -30,11 +30,11 @@ TEST_F(InfoBoxes, DownInTheEditPartActsAsTheArrowButton) {
   box.EditPart()->setFocus();
   QApplication::processEvents();
   QTest::keyClick(box.EditPart(), Qt::Key_Down);
-  ASSERT_FALSE(application.codes.empty());
-  EXPECT_EQ(application.codes.back(), kInfoButton);
-  application.codes.clear();
+  ASSERT_FALSE(owner.calls.empty());
+  EXPECT_EQ(owner.calls.back(), "InfoButton");
+  owner.calls.clear();
   QTest::mouseClick(box.ArrowButton(), Qt::LeftButton);
-  EXPECT_EQ(application.codes, std::vector<int>{kInfoButton});
+  EXPECT_EQ(owner.calls, std::vector<std::string>{"InfoButton"});
 }
 
 TEST_F(InfoBoxes, TheEditPartFiltersAndStoresLikeAMaskField) {
@@ -43,7 +43,7 @@ TEST_F(InfoBoxes, TheEditPartFiltersAndStoresLikeAMaskField) {
   QApplication::processEvents();
   QTest::keyClicks(box.EditPart(), "x2,5");
   EXPECT_EQ(beeps, 1);
-  box.Call(kStore, nullptr, nullptr);
+  box.Store(0);
   EXPECT_DOUBLE_EQ(items.back()->field.GetDouble(), 2.5);
   // The box sits left of its square arrow.
   EXPECT_EQ(box.ArrowButton()->width(), box.ArrowButton()->height());
@@ -53,12 +53,12 @@ TEST_F(InfoBoxes, TheEditPartFiltersAndStoresLikeAMaskField) {
 TEST_F(InfoBoxes, LockingDisablesTheArrowAndDetachingClearsTheItem) {
   QVTInfoBox& box = Box(6, "");
   EXPECT_TRUE(box.ArrowButton()->isEnabled());
-  box.Call(kLock, nullptr, nullptr);
+  box.Lock();
   EXPECT_FALSE(box.ArrowButton()->isEnabled());
   EXPECT_TRUE(box.EditPart()->isReadOnly());
   CPrintData& item = *items.back()->item;
   EXPECT_EQ(item.GetBoundControl(), &box);
-  box.Call(kDetach, nullptr, nullptr);
+  box.Detach();
   EXPECT_EQ(item.GetBoundControl(), nullptr);
 }
 

@@ -175,7 +175,7 @@ TEST_F(PosWindow, PasteOfSeveralLinesGoesToTheLinesAndOneLineToTheEditor) {
   small.Write(2, PosLine{poslines::kArticleLine, {"0815", "Mutter"}, {}, 0});
   editor->EnterLineItems();
   QApplication::clipboard()->setText("eins\r\nzwei\r\ndrei\r\nvier\r\nf\xC3\xBCnf");
-  EXPECT_TRUE(window->EditCommandEnabled(fieldcode::kCanPaste));
+  EXPECT_TRUE(window->CanPaste());
   window->Paste();
   EXPECT_EQ(small.Count(), 5);
   EXPECT_EQ(small.Read(5).Text(), "drei");

@@ -380,7 +380,7 @@ DField* QVTReportDlg::LookupSymbol(const std::string& name) {
 }
 
 void QVTReportDlg::RefocusControl() {
-  if (CallMeBack* control = FocusControl()) control->Call(fieldcode::kTakeFocus, nullptr, nullptr);
+  if (FieldControl* control = FocusControl()) control->TakeFocus();
 }
 
 void QVTReportDlg::ToggleFieldChooser() {

@@ -21,7 +21,7 @@
 
 namespace {
 
-enum ScriptOp : std::uintptr_t {
+enum ScriptOp : int {
   kOpAddSelection = 1,
   kOpAddSearch,
   kOpAddFormat,
@@ -46,6 +46,7 @@ struct DVReportDlg::Link {
   bool closedAtSignal = false;
   bool closed = false;
   qvtwin::WindowId window = 0;
+  QPointer<DVReportDlg> dialog;  // GUI thread only; null once the dialog is gone
 
   void Signal(bool asClosed) {
     std::lock_guard lock(mutex);
@@ -83,13 +84,13 @@ class DVReportDlg::ScriptServer final : public DVReportServer {
 
   int DVStartReportDlg() override {
     link_->Reset();
-    if (link_->IsClosed() || Send(kOpShowForUser, 0) == 0) return 1;
+    if (link_->IsClosed() || Send(kOpShowForUser) == 0) return 1;
     return link_->Wait() ? 1 : 0;
   }
 
   int DVStartReport(int waitForEnd) override {
     link_->Reset();
-    if (link_->IsClosed() || Send(kOpPrepareStart, waitForEnd != 0 ? 1 : 0) == 0) return 0;
+    if (link_->IsClosed() || Send(kOpPrepareStart, std::string(), waitForEnd != 0) == 0) return 0;
     // Command 163 as the key's: with no user start awaited it is the run's start.
     qvtwin::SendMessage(link_->window, kMsgKeyCommand, kCmdReportOk, kCmdReportOk);
     link_->Wait();
@@ -101,12 +102,16 @@ class DVReportDlg::ScriptServer final : public DVReportServer {
  private:
   int Operation(ScriptOp op, const SString& text) {
     std::string value = Text(text);
-    if (!value.empty() && !link_->IsClosed()) Send(op, reinterpret_cast<std::intptr_t>(&value));
+    if (!value.empty() && !link_->IsClosed()) Send(op, value);
     return 0;
   }
-  // 0 when the dialog is gone.
-  std::intptr_t Send(ScriptOp op, std::intptr_t argument) {
-    return qvtwin::SendMessage(link_->window, kMsgScriptReport, op, argument);
+  // Runs the operation on the GUI thread and waits for it; 0 when the dialog is gone.
+  std::intptr_t Send(ScriptOp op, const std::string& text = std::string(), bool waitForEnd = false) {
+    if (!qvtwin::HasGuiThread()) return 0;
+    return qvtwin::RunOnGuiThread([link = link_, op, &text, waitForEnd]() -> std::intptr_t {
+      DVReportDlg* dialog = link->dialog.data();
+      return dialog != nullptr ? dialog->ScriptOperation(op, text, waitForEnd) : 0;
+    });
   }
 
   std::shared_ptr<Link> link_;
@@ -147,7 +152,7 @@ OpenServers& Servers() {
 }  // namespace
 
 int DVReportDlg::ScriptServer::DVReportFinished() {
-  if (!link_->IsClosed()) Send(kOpClose, 0);
+  if (!link_->IsClosed()) Send(kOpClose);
   Servers().Release(this);  // frees this
   return 0;
 }
@@ -169,6 +174,7 @@ class DVReportDlg::RunEndNotice final : public DVReportServer {
 DVReportDlg::DVReportDlg(WindowApp* app)
     : QVTReportDlg(app), link_(std::make_shared<Link>()), notice_(std::make_unique<RunEndNotice>(*this)) {
   link_->window = Id();
+  link_->dialog = this;
   // A program that quits releases a waiting script as a closed dialog would.
   if (QCoreApplication* program = QCoreApplication::instance())
     QObject::connect(program, &QCoreApplication::aboutToQuit, this, [link = link_] { link->Signal(true); });
@@ -213,11 +219,6 @@ std::intptr_t DVReportDlg::Call(int code, void* first, void* second) {
   return QVTReportDlg::Call(code, first, second);
 }
 
-std::intptr_t DVReportDlg::OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
-  if (message == kMsgScriptReport) return ScriptOperation(static_cast<int>(wparam), lparam);
-  return QVTReportDlg::OnMessage(message, wparam, lparam);
-}
-
 void DVReportDlg::AddItems(const std::string& text, bool changes) {
   CString rest = text.c_str();
   QVTReportEntry* target = changes ? nullptr : Pane(1);
@@ -240,16 +241,15 @@ void DVReportDlg::AddItems(const std::string& text, bool changes) {
   }
 }
 
-int DVReportDlg::ScriptOperation(int operation, std::intptr_t argument) {
-  const std::string* text = reinterpret_cast<const std::string*>(argument);
-  auto translated = [this, text] {
-    std::string value = *text;
+int DVReportDlg::ScriptOperation(int operation, const std::string& text, bool waitForEnd) {
+  auto translated = [this, &text] {
+    std::string value = text;
     Fields().TranslateSymbols(value);
     return value;
   };
   switch (operation) {
-    case kOpAddSelection: AddItems(*text, false); break;
-    case kOpAddChange: AddItems(*text, true); break;
+    case kOpAddSelection: AddItems(text, false); break;
+    case kOpAddChange: AddItems(text, true); break;
     case kOpAddSearch: Pane(2)->SetText(translated()); break;
     case kOpSetSort: Pane(3)->SetText(translated()); break;
     case kOpAddFormat:
@@ -261,7 +261,7 @@ int DVReportDlg::ScriptOperation(int operation, std::intptr_t argument) {
       break;
     case kOpPrepareStart:
       waitingForStart_ = false;
-      waitForEnd_ = argument != 0;
+      waitForEnd_ = waitForEnd;
       break;
     case kOpClose: PostCloseToSelf(); break;
     default: return 0;

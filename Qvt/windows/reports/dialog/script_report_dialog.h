@@ -1,6 +1,6 @@
 // DVReportDlg: the report dialog as a DURVO script drives it. The script's calls arrive
 // on its own thread through the dialog's DVReportServer (Server()): parameter texts go to
-// the panes as if typed (on the GUI thread, through the dialog's messages), and the two
+// the panes as if typed (on the GUI thread, by typed calls of the dialog), and the two
 // waits (DVStartReportDlg: until the user gives the start command or closes the dialog;
 // DVStartReport: until the run is set up, or with wait for end until it was released)
 // wait on a condition shared with the dialog, never on the GUI thread's queue. The wait
@@ -23,10 +23,6 @@
 
 class QVTClientWnd;
 
-// The dialog's message for the script's operations (wparam the operation, lparam its
-// argument).
-inline constexpr std::uint32_t kMsgScriptReport = 4210;
-
 class QVT_REPORT_DIALOG_API DVReportDlg : public QVTReportDlg {
  public:
   explicit DVReportDlg(WindowApp* app);
@@ -44,7 +40,6 @@ class QVT_REPORT_DIALOG_API DVReportDlg : public QVTReportDlg {
   std::intptr_t OnCommand(int parameter, int command) override;
   // 2217 answers its argument; the rest as the report dialog.
   std::intptr_t Call(int code, void* first, void* second) override;
-  std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override;
 
   struct Link;
   class ScriptServer;
@@ -55,7 +50,9 @@ class QVT_REPORT_DIALOG_API DVReportDlg : public QVTReportDlg {
 
  private:
   class RunEndNotice;
-  int ScriptOperation(int operation, std::intptr_t argument);
+  // One of the script's operations on the GUI thread: text for the texts' operations,
+  // waitForEnd for the run's preparation. Answers 1 when it knew the operation.
+  int ScriptOperation(int operation, const std::string& text, bool waitForEnd);
   void AddItems(const std::string& text, bool changes);
 
   std::shared_ptr<Link> link_;
