@@ -280,7 +280,7 @@ TEST_F(VerwTest, EnterOnAnImplausibleFieldShowsTheItemsMessage) {
     CString PlText() override { return "Wert zu klein"; }
   };
   verw_->RestartEntry(1, 0);
-  verw_->SetAppMode(verwmode::kDataEntry);
+  verw_->State().SetMode(verwmode::kDataEntry);
   Implausible control(nullptr);
   window_.focus = &control;
   EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kEnter));
