@@ -4,14 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Qvt/app/export.h"
+#include "Qvtappl/tools/tools_string.h"
 
 class CPrintItem;
 class DField;
 class QVTApp;
 class QVTMask;
 class QVTMaskKey;
+class QVTVerw;
+struct AppRecord;
 
 // An info list over mask from key (key number keyNumber, no end key) for field, with the
 // owner as its application and the owner's window as parent.
@@ -38,3 +42,22 @@ enum class InfoBoxRun {
 using InfoBoxRunner = InfoBoxRun (*)(QVTApp& owner, CPrintItem& item);
 QVT_APP_API InfoBoxRunner SetInfoBoxRunner(InfoBoxRunner runner);
 QVT_APP_API InfoBoxRunner GetInfoBoxRunner();
+
+// How a look-up or the lines open the maintenance of another table: through the main
+// frame, as the called application of the maintenance that asks. Another maintenance
+// appears only as a handle passed back.
+class MaintenanceOpener {
+ public:
+  // The application list entry of name; false when there is none.
+  virtual bool FindAppEntry(const CString& name, AppRecord& entry) = 0;
+  virtual bool HasMainFrame() const = 0;
+  // The maintenance of entry, opened through the main frame; null when none was made.
+  virtual QVTVerw* OpenMaintenanceOf(const AppRecord& entry) = 0;
+  // Starts created for the maintenance, held as its called application until it hands
+  // its result; key given away to it, command (0: none) posted to it after the start.
+  virtual void StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result,
+                                      int command) = 0;
+
+ protected:
+  ~MaintenanceOpener() = default;
+};

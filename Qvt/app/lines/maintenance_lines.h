@@ -44,7 +44,7 @@ struct VerwLineWindow;
 // mask document and the file set the lines are kept in, the document around the lines,
 // and the maintenances of the tables a line refers to. Another maintenance appears only
 // as a handle the lines pass back.
-class LinesContext {
+class LinesContext : public MaintenanceOpener {
  public:
   // ---- the maintenance's state ----
   virtual std::int32_t GetAppMode() const = 0;
@@ -105,14 +105,7 @@ class LinesContext {
   virtual std::unique_ptr<std::int64_t> PopRecordLink() = 0;
   // The program's info list; false without a runner or nothing chosen.
   virtual bool RunInfoList(const InfoListLookup& lookup) = 0;
-  virtual bool FindAppEntry(const CString& name, AppRecord& entry) = 0;
-  virtual bool HasMainFrame() const = 0;
-  // The maintenance of entry, opened through the main frame; null when none was made.
-  virtual QVTVerw* OpenMaintenanceOf(const AppRecord& entry) = 0;
-  // Starts created for the maintenance, held as its called application until it hands
-  // its result; key given away to it, command (0: none) posted to it after the start.
-  virtual void StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result,
-                                      int command) = 0;
+  // Other maintenances are opened through MaintenanceOpener.
 
  protected:
   ~LinesContext() = default;

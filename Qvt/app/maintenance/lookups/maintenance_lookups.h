@@ -33,7 +33,7 @@ struct RecordState;
 
 // What the look-ups need of the maintenance beyond its pages, its record state and its
 // record entry. Another maintenance appears only as a handle the look-ups pass back.
-class LookupsContext {
+class LookupsContext : public MaintenanceOpener {
  public:
   // ---- the maintenance's state ----
   // The main mask (place 1), null without one.
@@ -84,17 +84,7 @@ class LookupsContext {
   virtual void PostChosenLineRecord(int type, std::int64_t link) = 0;
   // A script waiting on the maintenance goes on with answer; nothing without one.
   virtual void ReleaseWaiter(int answer) = 0;
-
-  // ---- other maintenances ----
-  // The application list entry of name; false when there is none.
-  virtual bool FindAppEntry(const CString& name, AppRecord& entry) = 0;
-  virtual bool HasMainFrame() const = 0;
-  // The maintenance of entry, opened through the main frame; null when none was made.
-  virtual QVTVerw* OpenMaintenanceOf(const AppRecord& entry) = 0;
-  // Starts created for the maintenance, held as its called application until it hands
-  // its result; key given away to it, command (0: none) posted to it after the start.
-  virtual void StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result,
-                                      int command) = 0;
+  // Other maintenances are opened through MaintenanceOpener.
 
  protected:
   ~LookupsContext() = default;
