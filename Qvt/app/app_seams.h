@@ -36,6 +36,12 @@ inline constexpr int kCallCloseForm = 2302;
 inline constexpr int kCallPrepareSpool = 2303;
 inline constexpr int kCallEndSpool = 2304;
 
+// The worker request that runs a key command in the application (the window's keys and
+// the maintenance's own posts; a: the virtual key, data: the command).
+namespace verwreq {
+inline constexpr int kCommand = 16;
+}  // namespace verwreq
+
 // Call-back codes an application's window sends it when a function tab is selected
 // (first: the function number); the function's kind is the code minus 4136.
 inline constexpr int kTabFirst = 4137;  // tab 0

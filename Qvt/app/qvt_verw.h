@@ -95,7 +95,8 @@ inline constexpr int kNewRecord = 196;
 inline constexpr int kPrintPreview = 301;
 }  // namespace verwcmd
 
-// Requests the maintenance serves on its worker (the type of OnThreadRequest).
+// Requests the maintenance serves on its worker (the type of OnThreadRequest); the key
+// command (verwreq::kCommand, 16) is in app_seams.h.
 namespace verwreq {
 inline constexpr int kRestart = 1;
 inline constexpr int kLineFunction1 = 3;
@@ -103,7 +104,6 @@ inline constexpr int kLineFunction2 = 4;
 inline constexpr int kLineFunction3 = 5;
 inline constexpr int kWindowCommand = 6;
 inline constexpr int kTextLines = 7;  // data: the key of a text the lines keep (TakeText)
-inline constexpr int kCommand = 16;
 inline constexpr int kEditLineField = 21;
 inline constexpr int kLineFieldChanged = 22;
 inline constexpr int kCurrentLine = 23;

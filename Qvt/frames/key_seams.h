@@ -19,9 +19,6 @@
 // Message a client window receives for a key that gives a command: wParam the virtual
 // key, lParam the command.
 inline constexpr std::uint32_t kMsgKeyCommand = 4098;
-// The worker request that runs a key command in the application (kind 4197; parameter:
-// virtual key, data: command).
-inline constexpr int kRequestKeyCommand = 16;
 
 class QVTClientWnd;
 class QVTAppWindow;

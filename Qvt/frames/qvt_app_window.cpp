@@ -1,5 +1,6 @@
 #include "Qvt/frames/qvt_app_window.h"
 
+#include "Qvt/app/app_seams.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/frames/window_place.h"
 
@@ -274,7 +275,7 @@ std::intptr_t QVTAppWindow::OnKeyCommand(int virtualKey, int command) {
       NotifyFocusControl(command);
       break;
   }
-  if (app_ != nullptr) app_->PostRequest(kRequestRunAlways, kRequestKeyCommand, virtualKey, command);
+  if (app_ != nullptr) app_->PostRequest(kRequestRunAlways, verwreq::kCommand, virtualKey, command);
   return 1;
 }
 

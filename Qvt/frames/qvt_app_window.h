@@ -44,7 +44,7 @@ inline constexpr std::uint32_t kMsgPage = 4160;        // OnPageMessage(wparam):
 // Key commands the window serves itself, and the worker request of the others.
 inline constexpr int kCmdKeyFocus = 115;         // told to the focus control by a click
 inline constexpr int kCmdToWorker = 117;
-// kRequestKeyCommand (16) is in key_seams.h.
+// verwreq::kCommand (16) is in Qvt/app/app_seams.h.
 inline constexpr int kTabHeight = 25;
 
 class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {

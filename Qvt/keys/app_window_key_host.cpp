@@ -1,6 +1,7 @@
 // The key host over a mask window and the main mask of its running application.
 #include "Qvt/keys/app_window_key_host.h"
 
+#include "Qvt/app/app_seams.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
@@ -110,7 +111,7 @@ int AppWindowKeyHost::Kind() { return App() != nullptr ? App()->Kind() : 0; }
 bool AppWindowKeyHost::MayWriteTable() { return App() != nullptr && App()->IsEditMode(); }
 
 void AppWindowKeyHost::PostKeyRequest(int virtualKey, int command) {
-  if (App() != nullptr) App()->PostRequest(kRequestRunAlways, kRequestKeyCommand, virtualKey, command);
+  if (App() != nullptr) App()->PostRequest(kRequestRunAlways, verwreq::kCommand, virtualKey, command);
 }
 
 void AppWindowKeyHost::KickIdle() { KickIdleProcessing(); }

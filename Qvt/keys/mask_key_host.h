@@ -25,7 +25,7 @@ inline constexpr int kFieldFlagNoKey = 64;
 inline constexpr int kCmdPreviousKey = 121;  // F10
 inline constexpr int kCmdNextKey = 115;      // F4
 inline constexpr int kCmdTakeKey = 113;      // F2
-// kRequestKeyCommand (16, key_seams.h): the worker request that runs a key command.
+// verwreq::kCommand (16, Qvt/app/app_seams.h): the worker request that runs a key command.
 
 class QVT_KEYS_API MaskKeyHost {
  public:

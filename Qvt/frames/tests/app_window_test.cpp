@@ -19,6 +19,7 @@
 #include <thread>
 #include <chrono>
 
+#include "Qvt/app/app_seams.h"
 #include "Qvt/auto_destruct.h"
 #include "Qvt/app/field_codes.h"
 #include "Qvt/frames/job_menus.h"
@@ -201,7 +202,7 @@ TEST_F(AppWindowTest, KeyCommandsGoToTheFocusControlAndTheWorker) {
   EXPECT_EQ(focus.calls.size(), 2u);  // 117 goes to the worker only
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return served == 2; }, 10s));
   const auto requests = app->ServedRequests();
-  EXPECT_EQ(requests[0].request, kRequestKeyCommand);
+  EXPECT_EQ(requests[0].request, verwreq::kCommand);
   EXPECT_EQ(requests[0].parameter, 0x71);
   EXPECT_EQ(requests[1].parameter, 0x75);
 

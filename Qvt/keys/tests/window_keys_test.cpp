@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 
+#include "Qvt/app/app_seams.h"
 #include "Qvt/frames/fkey_bar.h"
 #include "Qvt/frames/tests/host_fixture.h"
 #include "Qvtappl/forms/print_doc.h"
@@ -62,7 +63,7 @@ TEST_F(WindowKeysTest, TheDemoMaskShowsTheKeysOfARecordMaintenance) {
   FocusArea(*window);
   window->FKeys()->Button(2)->click();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !app->ServedRequests().empty(); }, std::chrono::milliseconds(5000)));
-  EXPECT_EQ(app->ServedRequests()[0].request, kRequestKeyCommand);
+  EXPECT_EQ(app->ServedRequests()[0].request, verwreq::kCommand);
   EXPECT_EQ(app->ServedRequests()[0].parameter, qvtwin::kVkF1 + 1);
 
   // A record maintenance that may not write has no "SPEIC".
