@@ -8,6 +8,7 @@
 
 #include "Qvt/app/document_operations.h"
 #include "Qvt/app/field_codes.h"
+#include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvtappl/fields/dfield.h"

@@ -8,6 +8,7 @@
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtdb/tables/store_unit.h"
 
