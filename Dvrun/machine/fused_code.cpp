@@ -431,7 +431,6 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
     return LaidOut(starts, 4, 1) ? kFusedArithmeticIndex | flags : 0;
   }
   if (std::uint32_t kind = 0; OperatorKind(operation, &kind)) {
-    flags |= kind << kFusedOperatorShift;
     if (IndexAt(starts[4]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 5, 2)) {
       *covered = 5;
       return FusedOperatorIndex(kind) | kFusedStored | flags;

@@ -150,9 +150,8 @@ inline constexpr std::uint32_t kFusedCopySubtract = 1u << 11;
 inline constexpr std::uint32_t kFusedCopyChecked = 1u << 12;
 inline constexpr std::uint32_t kFusedCopySourceShift = 4;
 
-// An operator run's operator (kFusedSecondInFrame and kFusedStored as an arithmetic run's).
-inline constexpr std::uint32_t kFusedOperatorShift = 10;
-inline constexpr std::uint32_t kFusedOperatorMask = 7;
+// An operator run's operator, told by its dispatch index (FusedOperatorIndex);
+// kFusedSecondInFrame and kFusedStored as an arithmetic run's.
 enum FusedOperator : std::uint32_t {
   kFusedMultiply,
   kFusedDivide,
@@ -161,7 +160,6 @@ enum FusedOperator : std::uint32_t {
   kFusedBitOr,
   kFusedBitXor,
 };
-static_assert((kFusedOperatorMask << kFusedOperatorShift & (kFusedSecondInFrame | kFusedStored)) == 0);
 static_assert(kFusedBitXor + 1 == kFusedOperatorCount);
 // The dispatch index of an operator run of `kind`, and whether `index` is one.
 constexpr std::uint32_t FusedOperatorIndex(std::uint32_t kind) { return kFusedOperatorIndex + kind; }
@@ -176,7 +174,7 @@ inline constexpr std::uint32_t kFusedOperatorCompareNegated = 1u << 13;
 inline constexpr std::uint32_t kFusedOperatorCompareNoJump = 1u << 24;
 static_assert(((kFusedOperatorCompare | kFusedOperatorCompareInFrame | kFusedOperatorCompareNegated |
                 kFusedOperatorCompareNoJump) &
-               (kFusedOperatorMask << kFusedOperatorShift | kFusedSecondInFrame | kFusedStored | kDispatchMask |
+               (kFusedSecondInFrame | kFusedStored | kDispatchMask |
                 7u << kFusedTruthShift | 7u << kFusedJumpShift)) == 0);
 
 // A fused run: its words [start, end) and the plain first word it replaced.

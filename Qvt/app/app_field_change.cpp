@@ -3,6 +3,7 @@
 #include "Qvt/app/app_field_change.h"
 
 #include "Qvtappl/app/base_app.h"
+#include "Qvtappl/app/base_app_flags.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 
@@ -16,7 +17,6 @@ constexpr std::uint32_t kFieldCopyHidden = 0x80;
 constexpr std::uint32_t kFieldCopyOpen = 0x100;
 constexpr std::uint32_t kFieldKeepOwn = 0x200;
 constexpr std::uint32_t kFieldRunEnd = 0x2000;
-constexpr std::uint32_t kFieldExternal = 0x4000;
 
 // The application's file set: the current file, the main mask at place 1.
 class BaseAppFiles final : public AppFieldChange::Files {
@@ -48,7 +48,7 @@ AppFieldChange::~AppFieldChange() = default;
 
 void AppFieldChange::CopyReference(DField& field, const DField* preceding, FieldMask* target, bool enterKey, bool fetched) {
   if (field.Is(kFieldKeepOwn) || field.Is(kFieldNoCopy)) return;
-  const bool wanted = field.Is(kFieldExternal) || field.Is(kFieldCopyOpen) || field.Is(kFieldCopyHidden) ||
+  const bool wanted = field.Is(baseapp::kFlagExternal) || field.Is(kFieldCopyOpen) || field.Is(kFieldCopyHidden) ||
                       field.Is(kFieldIndexOffset) || (enterKey && (fetched || field.Is(kFieldIndexOffset)));
   if (!wanted) return;
   bool copies = files_.IsMainFile(target);
@@ -69,7 +69,7 @@ void AppFieldChange::OnFieldChanged(DBFieldBase* changed, bool enterKey) {
   FieldMask* target = field->GetFp();
   if (target == nullptr) return;
   bool fetched = false;
-  if (field->Is(kFieldExternal)) {
+  if (field->Is(baseapp::kFlagExternal)) {
     files_.FetchExternal(current, *field);
     fetched = true;
   }
@@ -83,7 +83,7 @@ void AppFieldChange::OnFieldChanged(DBFieldBase* changed, bool enterKey) {
   if (!fetched || at == 0) return;
   for (std::int32_t index = at + 1; index <= current->FieldCount(); ++index) {
     DField* next = current->FieldAt(index);
-    if (next == nullptr || next->Is(kFieldExternal) || next->Is(kFieldRunEnd)) break;
+    if (next == nullptr || next->Is(baseapp::kFlagExternal) || next->Is(kFieldRunEnd)) break;
     if (next->GetFp() != nullptr && next->GetFp() != target) break;
     if (next->GetFp() != nullptr) CopyReference(*next, current->FieldAt(index - 1), target, enterKey, fetched);
   }
