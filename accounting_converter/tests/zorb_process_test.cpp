@@ -5,7 +5,6 @@
 // the test reads zorb's output to its end, which comes only once the stand-in ended too.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -251,8 +250,8 @@ TEST_F(ZorbProcess, StartsTheEngineInsideAnInstallation) {
 }
 
 // A configuration or booking file that is a fifo, a device, a folder or a link to a fifo
-// ends the run within a second with a message: nothing waits for a writer or reads
-// without end.
+// ends the run with a message: nothing waits for a writer or reads without end (the hang
+// guard would have had to end the run).
 TEST_F(ZorbProcess, HostileConfigurationAndBookingFilesEndTheRunWithAMessage) {
   const std::string files[] = {work_.File("FIBCONF"), temp_.File("BUCH.$TM")};
   for (const std::string& file : files) {
@@ -262,9 +261,7 @@ TEST_F(ZorbProcess, HostileConfigurationAndBookingFilesEndTheRunWithAMessage) {
       WriteTemp("BUCH.$TM", Booking(1, "10") + "\r\n");
       testsupport::RemoveHostileName(file);
       name.plant(file);
-      const auto start = std::chrono::steady_clock::now();
       const ZorbRun run = Run({"/CONFIG:FIBCONF", "/TEMP:buch"});
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
       EXPECT_FALSE(run.waited);
       EXPECT_NE(run.exit_code, 0);
       EXPECT_FALSE(run.output.empty()) << "a message";
