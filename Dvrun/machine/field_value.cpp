@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "Dvrun/machine/host_field.h"
 #include "Dvrun/machine/mac_error.h"
@@ -55,8 +54,9 @@ SString FieldObjectText(const DBFieldBase& field) {
 }
 
 void AssignFieldObjectText(DBFieldBase& field, const SString& text) {
-  const std::string copy(text.View());
-  field.Assign(copy.c_str());
+  // A text's characters are always followed by a zero, and the field takes them up to the
+  // first one: no copy is needed to end them.
+  field.Assign(text.GetData());
 }
 
 SString FieldTextAt(SAddr at) {

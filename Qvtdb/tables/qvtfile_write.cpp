@@ -157,7 +157,8 @@ int LocalTableFiles::Write(QVTFile& table, std::int64_t* position) {
   }
   if (current != 0 && current != written) locks.UnLock(current);
   current = written;
-  if (type == QVTFile::kIsam) table.Keys().RememberKeys();
+  // WriteIsamRecord built every path's key from the buffer as it was written.
+  if (type == QVTFile::kIsam) table.Keys().RememberCurrentKeys();
   locks.UnLock(written);
   locks.d_trans_off();
   table.Files().RecordFile()->StatusChange();

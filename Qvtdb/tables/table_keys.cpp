@@ -97,6 +97,11 @@ void TableKeys::RememberKeys() {
   }
 }
 
+void TableKeys::RememberCurrentKeys() {
+  for (int k = 1; k <= key_count_; ++k)
+    std::memcpy(keys_[k].OldKey(), keys_[k].AktKey(), static_cast<std::size_t>(keys_[k].KeyLength()));
+}
+
 bool TableKeys::RecordHasEntryKey(int k) {
   QVTKey& key = keys_[k];
   return std::memcmp(key.AktKey(), key.Request().KeyBytes(),
@@ -127,6 +132,13 @@ void TableKeys::DeleteDBKey(QVTDBKey* key) { delete key; }
 
 int TableKeys::KeyChange(int k) {
   if (k < 1 || k > key_count_) return 0;
+  QVTKey& key = keys_[k];
+  const QVTDBKey& request = key.Request();
+  // A typed key compares through its path's own request, which holds this definition and
+  // key length: no key object of its own (and its key buffer) for every write.
+  if (key.OldKey() != nullptr && request.Definition() == &key && request.ComparesTyped() &&
+      request.KeyLength() == key.KeyLength())
+    return request.CompareTypedKeys(key.OldKey(), BuildKey(k));
   QVTDBKey built;
   built.SetDefinition(keys_[k].KeyLength(), &keys_[k]);
   built.Set(BuildKey(k), 0);

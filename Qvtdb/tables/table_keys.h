@@ -48,6 +48,9 @@ class QVTDB_API TableKeys {
   char* BuildKey(int k);
   // The keys built from the buffer become every path's current and as-read key.
   void RememberKeys();
+  // Every path's current key, just built from the buffer (a write builds them all),
+  // becomes its as-read key too: RememberKeys without building them again.
+  void RememberCurrentKeys();
   // Whether the record read (its remembered keys) has the key of key path k's entry.
   bool RecordHasEntryKey(int k);
   void ClearOldKeys();

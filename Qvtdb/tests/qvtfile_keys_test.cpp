@@ -80,6 +80,24 @@ TEST(KeyValues, ChangeDetectionAndDuplicates) {
   TableKeys::DeleteDBKey(nullptr);
 }
 
+// The change is the typed order of the remembered key against the one built now: numbers
+// as numbers, where their text orders the other way (-9 is "    -9", -10 "   -10").
+TEST(KeyValues, ChangeFollowsTheTypedOrder) {
+  KeyTable t({DBField("NR", 6, 0)}, {1}, 0);
+  struct Case {
+    int remembered;
+    int now;
+    int sign;
+  };
+  for (const Case& c : {Case{-9, -10, 1}, Case{-10, -9, -1}, Case{7, 7, 0}, Case{9, 10, -1}}) {
+    t[1] = c.remembered;
+    t.table.Keys().RememberKeys();
+    t[1] = c.now;
+    const int change = t.table.Keys().KeyChange(1);
+    EXPECT_EQ((change > 0) - (change < 0), c.sign) << c.remembered << " -> " << c.now;
+  }
+}
+
 TEST(KeyValues, DisplayKeyAndLookups) {
   KeyTable t({DBField("Nummer", 4, 8), DBField("Name", 3, 8)}, {1, 2}, 0);
   t[1] = "  12";
