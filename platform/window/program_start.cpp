@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include "platform/window/deferred_icons.h"
 #include "platform/window/icon_letters.h"
 #include "platform/window/user_language.h"
 
@@ -79,6 +80,7 @@ QPixmap DrawProgramIconPixmap(const ProgramIcon& icon, int size) {
 void StartWindowProgram(const ProgramIcon& icon) {
   std::setlocale(LC_NUMERIC, "C");
   InstallUserLanguage();
+  DeferStandardIcons();
   QIcon window_icon;
   // Drawn once large and scaled down: rasterising the letters' curves is the dear part.
   const QPixmap large = DrawProgramIconPixmap(icon, 64);

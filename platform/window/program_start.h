@@ -1,8 +1,9 @@
 // What every program with windows does once its QApplication exists and before its first
 // window: the C library's number locale goes back to "C" (creating the QApplication sets
 // the whole process locale from the environment, and a German one makes the C library
-// read "1.5" as 1), Qt's own dialogs, buttons and menus speak German, and every window
-// carries the program's own icon. Qt-free header.
+// read "1.5" as 1), Qt's own dialogs, buttons and menus speak German, the style's standard
+// icons are read when first drawn (deferred_icons.h), and every window carries the
+// program's own icon. Qt-free header.
 #pragma once
 
 #include <cstdint>
