@@ -21,6 +21,7 @@
 #include "Dvrun/machine/number_text.h"
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/base/native_command.h"
+#include "Qvtcom/base/sstring_growth.h"
 #include "Qvtcom/base/text_fields.h"
 #include "platform/processes/process.h"
 
@@ -296,7 +297,11 @@ void CompareReferencedStringWithConstant() {
 
 // The target's own buffer is written over when it is as long as the result, holds no
 // fixed length and is none of the sources: a loop that builds strings of one length takes
-// no block from the string space. Otherwise the result is built in a new buffer of its own.
+// no block from the string space. A target that is one side of its join ("S = S + T",
+// "B = C + B") grows inside its own buffer when no other string shares it and its block has
+// room; when it has not, the new buffer gets room to spare for the joins to come, so a text
+// built a piece at a time takes a block now and then, not at every piece. Otherwise the
+// result is built in a new buffer of its own.
 // Either way the cells end as the plain instructions leave them: the target holds the
 // result, the sources are untouched, the accumulator and the cell above it are empty
 // strings.
@@ -372,17 +377,27 @@ void LoadFrameStringOrJoin() {
   const bool target_set = t.CharsAddr() != 0;
   const std::int64_t total = std::int64_t{s.Len()} + length;
   if (total > std::int64_t{SString::kLengthMask}) throw std::bad_alloc();
+  // The target as one side only: "S = S + T" appends to it, "B = C + B" puts C in front.
+  const bool appends = source_at == target_at && right_at != target_at;
+  const bool prepends = right_at == target_at && source_at != target_at;
   if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at &&
       right_at != target_at) {
     char* chars = t.GetBuffer();
     std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
     std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
+  } else if (target_set && length > 0 && s.Len() > 0 &&
+             ((appends && qvtcom::GrowInPlace(t, text, length, true, DataEnd())) ||
+              (prepends && qvtcom::GrowInPlace(t, s.GetData(), s.Len(), false, DataEnd())))) {
+    // grown inside the target's own buffer
   } else {
     SString sum;
     if (length == 0) {
       sum = s;  // nothing joined: the source's buffer is shared
     } else {
-      char* chars = sum.Alloc(static_cast<int>(total));
+      // A target that grows by joins gets room for the joins to come.
+      char* chars = appends || prepends ? qvtcom::AllocWithSpare(sum, static_cast<int>(total),
+                                                                 static_cast<int>(total / 2 + 8))
+                                        : sum.Alloc(static_cast<int>(total));
       std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
       std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
     }
