@@ -150,11 +150,36 @@ template <> void Run<Opcode::kLOADSTRINGCONST>() {
   new (Accumulator().bytes) SString(text, length);
 }
 
+namespace {
+
+// Joins n bytes of text onto a join's left side, the pushed cell, with IP at the word after
+// the join. A left side that no other string shares takes the text into its buffer's room;
+// a result that is joined on again ("A + B + C": a PUSH comes next) gets a buffer with
+// room for the pieces to come. The text may lie in the left side's buffer.
+void JoinOntoPushed(SString& left, const char* text, int n) {
+  if (n <= 0 || qvtcom::GrowInPlace(left, text, n, true, DataEnd())) return;
+  const SAddr ip = g_machine.ip;
+  const bool joined_on = std::uint64_t{ip} + 4 <= DataEnd() &&
+                         (static_cast<std::uint32_t>(LoadWord(ip)) & kDispatchMask) == HandlerIndexOf(Opcode::kPUSH);
+  const std::int64_t total = std::int64_t{left.Len()} + n;
+  if (!joined_on || total > std::int64_t{SString::kLengthMask}) {
+    left.Add(text, n);
+    return;
+  }
+  SString sum;
+  char* chars = qvtcom::AllocWithSpare(sum, static_cast<int>(total), static_cast<int>(total / 2 + 8));
+  if (!left.Empty()) std::memcpy(chars, left.GetData(), static_cast<std::size_t>(left.Len()));
+  std::memcpy(chars + left.Len(), text, static_cast<std::size_t>(n));
+  left = std::move(sum);
+}
+
+}  // namespace
+
 void JoinStringConstant() {
   int length = 0;
   const char* text = TextConstantAt(static_cast<SAddr>(NextOperand()), &length);
   g_machine.ip += 4;  // the ADDSTRING
-  Pushed().string().Add(text, length);
+  JoinOntoPushed(Pushed().string(), text, length);
   Accumulator().MakeString();  // as ADDSTRING leaves the released right operand
   PopCell();
 }
@@ -426,7 +451,7 @@ template <> void Run<Opcode::kDELDBFIELDBP>() { DeleteFieldAt(FrameCellAddress(N
 
 template <> void Run<Opcode::kADDSTRING>() {
   SString& right = Accumulator().string();
-  Pushed().string().Add(right);
+  JoinOntoPushed(Pushed().string(), right.GetData(), right.Len());
   right.Clear();
   PopCell();
 }

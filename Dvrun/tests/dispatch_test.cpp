@@ -901,6 +901,37 @@ TEST(Dispatch, JoinsThatGrowTheirTargetGiveWhatTheInstructionsGive) {
   EXPECT_EQ(results[0], o + "[" + k + "]" + s + "/" + b + "()");
 }
 
+// In a chain of joins ("S + ITOS(I) + \";\"") each piece after the first goes into the room
+// of the result before it; copies of a result joined on, and joined onto themselves, keep
+// their texts, one instruction at a time as at once.
+TEST(Dispatch, ChainsOfJoinsGiveWhatTheInstructionsGive) {
+  const std::string source = R"durvo(STRING MacMain() { STRING S; STRING U; STRING V; STRING W; STRING O; INT I;
+ FOR (I = 0; I < 30; I = I + 1) {
+   S = S + ITOS(I) + ";";
+   U = S + "<" + ITOS(I MOD 4) + ">";
+   V = U; W = V + "!" + "?"; V = V + "#";
+   IF (I MOD 9 == 0) O = O + U + "|" + V + "|" + W + "/";
+ }
+ RETURN O + S + V + V + "."; })durvo";
+  std::string s;
+  std::string o;
+  std::string v;
+  for (int i = 0; i < 30; ++i) {
+    s += std::to_string(i) + ";";
+    const std::string u = s + "<" + std::to_string(i % 4) + ">";
+    v = u + "#";
+    if (i % 9 == 0) o += u + "|" + v + "|" + u + "!?/";
+  }
+  for (bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "instruction by instruction" : "joined at once");
+    test::DurvoProgram program(source);
+    if (budget) SetStepBudget(1000000);
+    const std::string result = program.Call("MacMain");
+    SetStepBudget(0);
+    EXPECT_EQ(result, o + s + v + v + ".");
+  }
+}
+
 // Loops of fused statements in a recursion that climbs to the task stack's end, where the
 // frame cells are checked again: what the instructions one at a time give, at every depth.
 TEST(Dispatch, FusedStatementsGiveWhatTheInstructionsGiveUpToTheStacksEnd) {
