@@ -369,6 +369,17 @@ bool FindJoinIntoFrame(SAddr ip, JoinCells* cells) {
          (!right_in_frame || below_stack(words[3], &cells->right));
 }
 
+// The target as one side of its join: "S = S + T" appends to it, "B = C + B" puts C in
+// front, inside its own buffer when it can (GrowInPlace).
+bool GrewInPlace(SString& t, const SString& s, const char* text, int length, SAddr source_at, SAddr right_at,
+                 SAddr target_at) {
+  if (source_at == target_at && right_at != target_at) return qvtcom::GrowInPlace(t, text, length, true, DataEnd());
+  if (right_at == target_at && source_at != target_at) {
+    return qvtcom::GrowInPlace(t, s.GetData(), s.Len(), false, DataEnd());
+  }
+  return false;
+}
+
 }  // namespace
 
 void LoadFrameStringOrJoin() {
@@ -402,27 +413,21 @@ void LoadFrameStringOrJoin() {
   const bool target_set = t.CharsAddr() != 0;
   const std::int64_t total = std::int64_t{s.Len()} + length;
   if (total > std::int64_t{SString::kLengthMask}) throw std::bad_alloc();
-  // The target as one side only: "S = S + T" appends to it, "B = C + B" puts C in front.
-  const bool appends = source_at == target_at && right_at != target_at;
-  const bool prepends = right_at == target_at && source_at != target_at;
   if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at &&
       right_at != target_at) {
     char* chars = t.GetBuffer();
     std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
     std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
-  } else if (target_set && length > 0 && s.Len() > 0 &&
-             ((appends && qvtcom::GrowInPlace(t, text, length, true, DataEnd())) ||
-              (prepends && qvtcom::GrowInPlace(t, s.GetData(), s.Len(), false, DataEnd())))) {
-    // grown inside the target's own buffer
-  } else {
+  } else if (!(target_set && length > 0 && s.Len() > 0 &&
+                GrewInPlace(t, s, text, length, source_at, right_at, target_at))) {
     SString sum;
     if (length == 0) {
       sum = s;  // nothing joined: the source's buffer is shared
     } else {
-      // A target that grows by joins gets room for the joins to come.
-      char* chars = appends || prepends ? qvtcom::AllocWithSpare(sum, static_cast<int>(total),
-                                                                 static_cast<int>(total / 2 + 8))
-                                        : sum.Alloc(static_cast<int>(total));
+      // A target that grows by joins ("S = S + T", "B = C + B") gets room for the joins to come.
+      const bool own_side = (source_at == target_at) != (right_at == target_at);
+      char* chars = own_side ? qvtcom::AllocWithSpare(sum, static_cast<int>(total), static_cast<int>(total / 2 + 8))
+                             : sum.Alloc(static_cast<int>(total));
       std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
       std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
     }
