@@ -193,8 +193,8 @@ char* AllocWithSpare(SString& s, int n, int spare) {
 
 bool GrowInPlace(SString& s, const char* text, int n, bool at_end, std::uint64_t limit) {
   const SAddr at = s.CharsAddr();
-  // The empty text and a fixed string have no buffer of their own to grow; the block's
-  // header and the count lie in the 12 bytes before the characters.
+  // The empty text has no buffer of its own and a fixed string keeps its length; the
+  // block's header and the count lie in the 12 bytes before the characters.
   if (n <= 0 || s.Empty() || s.IsFix() || at < kArenaStaticData + kCountSize + 8) return false;
   const uint32_t length = static_cast<uint32_t>(s.Len());
   const uint64_t grown = uint64_t{length} + static_cast<uint32_t>(n);
@@ -203,11 +203,13 @@ bool GrowInPlace(SString& s, const char* text, int n, bool at_end, std::uint64_t
   int32_t count;
   std::memcpy(&count, chars - kCountSize, sizeof count);
   if (count != 1 || FastBlockRoom(chars - kCountSize) < kCountSize + grown + 1) return false;
+  // Moves, not copies: a script that wrote over a string's words may make the text
+  // overlap the buffer; the result is then wrong but stays inside the buffer.
   if (at_end) {
-    std::memcpy(chars + length, text, static_cast<size_t>(n));
+    std::memmove(chars + length, text, static_cast<size_t>(n));
   } else {
     std::memmove(chars + n, chars, length);
-    std::memcpy(chars, text, static_cast<size_t>(n));
+    std::memmove(chars, text, static_cast<size_t>(n));
   }
   chars[grown] = '\0';
   // The same counted buffer, held by s alone, with the new length.

@@ -21,7 +21,8 @@ QVTCOM_API char* AllocWithSpare(SString& s, int n, int spare);
 // fixed, the buffer's block has room for them and the grown text with its zero ends at
 // or below `limit` (an arena offset: the open part's end for a string taken from script
 // memory, whose words a script may have written over). Otherwise changes nothing and
-// returns false. The text may not lie in s's buffer.
+// returns false. The text should not lie in s's buffer (a string sharing that buffer keeps
+// it from growing anyway).
 QVTCOM_API bool GrowInPlace(SString& s, const char* text, int n, bool at_end, std::uint64_t limit);
 
 }  // namespace qvtcom
