@@ -226,7 +226,7 @@ void SetStringResult(BuiltinCall& call, const char* text, int n) {
       SString& variable = Cell(static_cast<SAddr>(cell)).string();
       CheckScriptString(variable);
       if (variable.CharsAddr() != 0 && variable.Len() == n && !variable.IsFix()) {
-        std::memmove(variable.GetBuffer(), text, static_cast<std::size_t>(n));
+        std::memmove(qvtcom::WritableChars(variable), text, static_cast<std::size_t>(n));
         g_machine.ip = ip + 8;
         return;
       }
@@ -415,7 +415,7 @@ void LoadFrameStringOrJoin() {
   if (total > std::int64_t{SString::kLengthMask}) throw std::bad_alloc();
   if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at &&
       right_at != target_at) {
-    char* chars = t.GetBuffer();
+    char* chars = qvtcom::WritableChars(t);
     std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
     std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
   } else if (!(target_set && length > 0 && s.Len() > 0 &&

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kCountSize = 4;
+constexpr uint32_t kCountSize = qvtcom::kStringCountSize;
 // Largest length a buffer can have: the count, the characters and the zero must fit a
 // string-space request.
 constexpr uint32_t kMaxLength = 0x7FFFFF00u;

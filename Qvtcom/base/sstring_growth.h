@@ -2,14 +2,32 @@
 // ("S = S + T", "B = C + B"): such a join gives its result a buffer with room to spare,
 // and the next one writes into that room instead of building a new buffer, so a text
 // built a piece at a time costs a copy of the pieces, not of the whole text each time.
+// Writing over a string's characters in place is here too: WritableChars finds the
+// string's own buffer without a call when no other string shares it.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "Qvtcom/base/script_arena.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/export.h"
 
 namespace qvtcom {
+
+// A counted buffer: the 32-bit count of the strings sharing it lies in the bytes right
+// before the characters.
+inline constexpr std::uint32_t kStringCountSize = 4;
+
+// The characters of s for changes in place that keep its length, as GetBuffer gives them
+// (a private copy first when another string shares the buffer), without a call when s is
+// the buffer's only holder. REQUIRES: s holds a counted buffer of the arena (not empty).
+inline char* WritableChars(SString& s) {
+  char* chars = ArenaPtr(s.CharsAddr());
+  std::int32_t count;
+  std::memcpy(&count, chars - kStringCountSize, sizeof count);
+  return count == 1 ? chars : s.GetBuffer();
+}
 
 // Makes s a private string of n characters (content undefined, a zero after them) whose
 // buffer has room for at least `spare` more, and returns the writable characters; the
