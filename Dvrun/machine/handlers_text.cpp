@@ -21,6 +21,7 @@
 #include "Dvrun/machine/number_text.h"
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/base/native_command.h"
+#include "Qvtcom/base/sstring_growth.h"
 #include "Qvtcom/base/text_fields.h"
 #include "platform/processes/process.h"
 
@@ -149,11 +150,36 @@ template <> void Run<Opcode::kLOADSTRINGCONST>() {
   new (Accumulator().bytes) SString(text, length);
 }
 
+namespace {
+
+// Joins n bytes of text onto a join's left side, the pushed cell, with IP at the word after
+// the join. A left side that no other string shares takes the text into its buffer's room;
+// a result that is joined on again ("A + B + C": a PUSH comes next) gets a buffer with
+// room for the pieces to come. The text may lie in the left side's buffer.
+void JoinOntoPushed(SString& left, const char* text, int n) {
+  if (n <= 0 || qvtcom::GrowInPlace(left, text, n, true, DataEnd())) return;
+  const SAddr ip = g_machine.ip;
+  const bool joined_on = std::uint64_t{ip} + 4 <= DataEnd() &&
+                         (static_cast<std::uint32_t>(LoadWord(ip)) & kDispatchMask) == HandlerIndexOf(Opcode::kPUSH);
+  const std::int64_t total = std::int64_t{left.Len()} + n;
+  if (!joined_on || total > std::int64_t{SString::kLengthMask}) {
+    left.Add(text, n);
+    return;
+  }
+  SString sum;
+  char* chars = qvtcom::AllocWithSpare(sum, static_cast<int>(total), static_cast<int>(total / 2 + 8));
+  if (!left.Empty()) std::memcpy(chars, left.GetData(), static_cast<std::size_t>(left.Len()));
+  std::memcpy(chars + left.Len(), text, static_cast<std::size_t>(n));
+  left = std::move(sum);
+}
+
+}  // namespace
+
 void JoinStringConstant() {
   int length = 0;
   const char* text = TextConstantAt(static_cast<SAddr>(NextOperand()), &length);
   g_machine.ip += 4;  // the ADDSTRING
-  Pushed().string().Add(text, length);
+  JoinOntoPushed(Pushed().string(), text, length);
   Accumulator().MakeString();  // as ADDSTRING leaves the released right operand
   PopCell();
 }
@@ -200,7 +226,7 @@ void SetStringResult(BuiltinCall& call, const char* text, int n) {
       SString& variable = Cell(static_cast<SAddr>(cell)).string();
       CheckScriptString(variable);
       if (variable.CharsAddr() != 0 && variable.Len() == n && !variable.IsFix()) {
-        std::memmove(variable.GetBuffer(), text, static_cast<std::size_t>(n));
+        std::memmove(qvtcom::WritableChars(variable), text, static_cast<std::size_t>(n));
         g_machine.ip = ip + 8;
         return;
       }
@@ -296,7 +322,11 @@ void CompareReferencedStringWithConstant() {
 
 // The target's own buffer is written over when it is as long as the result, holds no
 // fixed length and is none of the sources: a loop that builds strings of one length takes
-// no block from the string space. Otherwise the result is built in a new buffer of its own.
+// no block from the string space. A target that is one side of its join ("S = S + T",
+// "B = C + B") grows inside its own buffer when no other string shares it and its block has
+// room; when it has not, the new buffer gets room to spare for the joins to come, so a text
+// built a piece at a time takes a block now and then, not at every piece. Otherwise the
+// result is built in a new buffer of its own.
 // Either way the cells end as the plain instructions leave them: the target holds the
 // result, the sources are untouched, the accumulator and the cell above it are empty
 // strings.
@@ -339,6 +369,17 @@ bool FindJoinIntoFrame(SAddr ip, JoinCells* cells) {
          (!right_in_frame || below_stack(words[3], &cells->right));
 }
 
+// The target as one side of its join: "S = S + T" appends to it, "B = C + B" puts C in
+// front, inside its own buffer when it can (GrowInPlace).
+bool GrewInPlace(SString& t, const SString& s, const char* text, int length, SAddr source_at, SAddr right_at,
+                 SAddr target_at) {
+  if (source_at == target_at && right_at != target_at) return qvtcom::GrowInPlace(t, text, length, true, DataEnd());
+  if (right_at == target_at && source_at != target_at) {
+    return qvtcom::GrowInPlace(t, s.GetData(), s.Len(), false, DataEnd());
+  }
+  return false;
+}
+
 }  // namespace
 
 void LoadFrameStringOrJoin() {
@@ -374,15 +415,19 @@ void LoadFrameStringOrJoin() {
   if (total > std::int64_t{SString::kLengthMask}) throw std::bad_alloc();
   if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at &&
       right_at != target_at) {
-    char* chars = t.GetBuffer();
+    char* chars = qvtcom::WritableChars(t);
     std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
     std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
-  } else {
+  } else if (!(target_set && length > 0 && s.Len() > 0 &&
+                GrewInPlace(t, s, text, length, source_at, right_at, target_at))) {
     SString sum;
     if (length == 0) {
       sum = s;  // nothing joined: the source's buffer is shared
     } else {
-      char* chars = sum.Alloc(static_cast<int>(total));
+      // A target that grows by joins ("S = S + T", "B = C + B") gets room for the joins to come.
+      const bool own_side = (source_at == target_at) != (right_at == target_at);
+      char* chars = own_side ? qvtcom::AllocWithSpare(sum, static_cast<int>(total), static_cast<int>(total / 2 + 8))
+                             : sum.Alloc(static_cast<int>(total));
       std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
       std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
     }
@@ -411,7 +456,7 @@ template <> void Run<Opcode::kDELDBFIELDBP>() { DeleteFieldAt(FrameCellAddress(N
 
 template <> void Run<Opcode::kADDSTRING>() {
   SString& right = Accumulator().string();
-  Pushed().string().Add(right);
+  JoinOntoPushed(Pushed().string(), right.GetData(), right.Len());
   right.Clear();
   PopCell();
 }

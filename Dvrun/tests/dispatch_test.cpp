@@ -852,6 +852,86 @@ TEST(Dispatch, TwoFrameStringsJoinedIntoAFrameStringGiveWhatTheInstructionsGive)
   }
 }
 
+// "S = S + T" and "B = C + B" grow the target inside its own buffer while it has room and
+// no other string shares it: copies taken between the joins keep their texts, a target that
+// shares its buffer or is joined to itself gets a new one, and the texts are what the
+// instructions one at a time give, also over many growths.
+TEST(Dispatch, JoinsThatGrowTheirTargetGiveWhatTheInstructionsGive) {
+  const std::string source = R"durvo(STRING MacMain() { STRING S; STRING B; STRING C; STRING K; STRING O; STRING NIE;
+ INT I;
+ FOR (I = 0; I < 40; I = I + 1) {
+   C = MID("abcdefghij", I MOD 10 + 1, 1);
+   S = S + C; B = C + B; S = S + "-";
+   IF (I MOD 7 == 3) { K = S; K = K + "#"; S = S + "+"; O = O + K + "|"; B = B + NIE; }
+   IF (I == 20) { K = B; B = C + B; O = O + K + "!"; S = S + S; }
+ }
+ O = O + "[" + K + "]" + S + "/" + B;
+ K = ""; K = K + NIE; NIE = NIE + K; O = O + "(" + K + NIE + ")";
+ RETURN O; })durvo";
+  std::string results[2];
+  for (bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "instruction by instruction" : "joined at once");
+    test::DurvoProgram program(source);
+    if (budget) SetStepBudget(1000000);
+    results[budget ? 1 : 0] = program.Call("MacMain");
+    SetStepBudget(0);
+  }
+  EXPECT_EQ(results[0], results[1]);
+  std::string s;
+  std::string b;
+  std::string o;
+  std::string k;
+  for (int i = 0; i < 40; ++i) {
+    const char c = static_cast<char>('a' + i % 10);
+    s += c;
+    b.insert(b.begin(), c);
+    s += '-';
+    if (i % 7 == 3) {
+      k = s + "#";
+      s += "+";
+      o += k + "|";
+    }
+    if (i == 20) {
+      k = b;
+      b.insert(b.begin(), c);
+      o += k + "!";
+      s += s;
+    }
+  }
+  EXPECT_EQ(results[0], o + "[" + k + "]" + s + "/" + b + "()");
+}
+
+// In a chain of joins ("S + ITOS(I) + \";\"") each piece after the first goes into the room
+// of the result before it; copies of a result joined on, and joined onto themselves, keep
+// their texts, one instruction at a time as at once.
+TEST(Dispatch, ChainsOfJoinsGiveWhatTheInstructionsGive) {
+  const std::string source = R"durvo(STRING MacMain() { STRING S; STRING U; STRING V; STRING W; STRING O; INT I;
+ FOR (I = 0; I < 30; I = I + 1) {
+   S = S + ITOS(I) + ";";
+   U = S + "<" + ITOS(I MOD 4) + ">";
+   V = U; W = V + "!" + "?"; V = V + "#";
+   IF (I MOD 9 == 0) O = O + U + "|" + V + "|" + W + "/";
+ }
+ RETURN O + S + V + V + "."; })durvo";
+  std::string s;
+  std::string o;
+  std::string v;
+  for (int i = 0; i < 30; ++i) {
+    s += std::to_string(i) + ";";
+    const std::string u = s + "<" + std::to_string(i % 4) + ">";
+    v = u + "#";
+    if (i % 9 == 0) o += u + "|" + v + "|" + u + "!?/";
+  }
+  for (bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "instruction by instruction" : "joined at once");
+    test::DurvoProgram program(source);
+    if (budget) SetStepBudget(1000000);
+    const std::string result = program.Call("MacMain");
+    SetStepBudget(0);
+    EXPECT_EQ(result, o + s + v + v + ".");
+  }
+}
+
 // Loops of fused statements in a recursion that climbs to the task stack's end, where the
 // frame cells are checked again: what the instructions one at a time give, at every depth.
 TEST(Dispatch, FusedStatementsGiveWhatTheInstructionsGiveUpToTheStacksEnd) {

@@ -9,16 +9,18 @@
 // sstring_text.cpp.
 #include "Qvtcom/base/sstring.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <new>
 #include <utility>
 
+#include "Qvtcom/base/sstring_growth.h"
 #include "Qvtcom/base/string_space.h"
 
 namespace {
 
-constexpr uint32_t kCountSize = 4;
+constexpr uint32_t kCountSize = qvtcom::kStringCountSize;
 // Largest length a buffer can have: the count, the characters and the zero must fit a
 // string-space request.
 constexpr uint32_t kMaxLength = 0x7FFFFF00u;
@@ -171,6 +173,53 @@ SString operator+(const SString& a, const SString& b) {
   if (!b.Empty()) std::memcpy(chars + a.Len(), b.GetData(), static_cast<size_t>(b.Len()));
   return sum;
 }
+
+namespace qvtcom {
+
+char* AllocWithSpare(SString& s, int n, int spare) {
+  if (n <= 0) return s.Alloc(0);
+  if (static_cast<uint32_t>(n) > kMaxLength) throw std::bad_alloc();
+  const uint32_t room = spare > 0 ? static_cast<uint32_t>(std::min<uint64_t>(
+                                        uint64_t{static_cast<uint32_t>(n)} + static_cast<uint32_t>(spare), kMaxLength))
+                                  : static_cast<uint32_t>(n);
+  char* block = FastAlloc(room + kCountSize + 1);
+  const int32_t one = 1;
+  std::memcpy(block, &one, sizeof one);
+  char* chars = block + kCountSize;
+  chars[n] = '\0';
+  s = SString::Adopt(DVStrArg{ArenaAddr(chars), static_cast<uint32_t>(n)});
+  return chars;
+}
+
+bool GrowInPlace(SString& s, const char* text, int n, bool at_end, std::uint64_t limit) {
+  const SAddr at = s.CharsAddr();
+  // The empty text has no buffer of its own and a fixed string keeps its length; the
+  // block's header and the count lie in the 12 bytes before the characters.
+  if (n <= 0 || s.Empty() || s.IsFix() || at < kArenaStaticData + kCountSize + 8) return false;
+  const uint32_t length = static_cast<uint32_t>(s.Len());
+  const uint64_t grown = uint64_t{length} + static_cast<uint32_t>(n);
+  if (grown > kMaxLength || uint64_t{at} + grown + 1 > limit) return false;
+  char* chars = ArenaPtr(at);
+  int32_t count;
+  std::memcpy(&count, chars - kCountSize, sizeof count);
+  if (count != 1 || FastBlockRoom(chars - kCountSize) < kCountSize + grown + 1) return false;
+  // Moves, not copies: a script that wrote over a string's words may make the text
+  // overlap the buffer; the result is then wrong but stays inside the buffer.
+  if (at_end) {
+    std::memmove(chars + length, text, static_cast<size_t>(n));
+  } else {
+    std::memmove(chars + n, chars, length);
+    std::memmove(chars, text, static_cast<size_t>(n));
+  }
+  chars[grown] = '\0';
+  // The same counted buffer, held by s alone, with the new length.
+  DVStrArg words = s.Release();
+  words.len = static_cast<uint32_t>(grown);
+  new (&s) SString(SString::Adopt(words));  // s is empty after Release: nothing to release
+  return true;
+}
+
+}  // namespace qvtcom
 
 SString SString::Adopt(DVStrArg arg) noexcept {
   SString s;

@@ -256,6 +256,13 @@ void FastFree(void* p) {
   ReleaseLocked(block);
 }
 
+unsigned FastBlockRoom(const void* p) {
+  const SAddr block = ArenaAddr(p) - kHeaderSize;
+  const uint32_t word = SizeWord(block);
+  const uint32_t size = word & ~kInUse;
+  return (word & kInUse) != 0 && size > kHeaderSize ? size - kHeaderSize : 0;
+}
+
 int StringSpaceInfo() { return 0; }
 
 namespace qvtcom {

@@ -17,6 +17,10 @@ QVTCOM_API char* FastAlloc(unsigned n);
 // REQUIRES: p came from FastAlloc and was not released yet.
 QVTCOM_API void FastFree(void* p);
 
+// The bytes from p to the end of its block (at least what FastAlloc was asked for), or 0
+// when the header before p does not mark a block in use.
+// REQUIRES: the 8 bytes before p lie in the script arena.
+QVTCOM_API unsigned FastBlockRoom(const void* p);
 // Kept for callers that ask for string-space figures; always 0.
 QVTCOM_API int StringSpaceInfo();
 

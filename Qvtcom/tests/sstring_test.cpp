@@ -7,10 +7,12 @@
 #include "Qvtcom/tests/sstring_test_support.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "Qvtcom/base/script_arena.h"
+#include "Qvtcom/base/sstring_growth.h"
 
 namespace {
 
@@ -130,6 +132,42 @@ TEST(SString, AddAppendsAlsoFromItself) {
   EXPECT_EQ(Text(SString("a") + SString("b")), "ab");
   EXPECT_TRUE((SString() + SString()).Empty());
   EXPECT_EQ(Text("x" + SString("y")), "xy");
+}
+
+// A string built with room grows where it lies until the room is used up; a buffer
+// another string shares, a fixed string, the empty text and a growth that would end past
+// the given limit are refused and left as they were.
+TEST(SString, GrowsInPlaceOnlyInsideItsOwnPrivateRoom) {
+  SString s;
+  std::memcpy(qvtcom::AllocWithSpare(s, 3, 5), "abc", 3);
+  const SAddr buffer = s.CharsAddr();
+  const std::uint64_t no_limit = ArenaDataEnd();
+  ASSERT_TRUE(qvtcom::GrowInPlace(s, "de", 2, true, no_limit));
+  ASSERT_TRUE(qvtcom::GrowInPlace(s, "<", 1, false, no_limit));
+  EXPECT_EQ(Text(s), "<abcde");
+  EXPECT_EQ(s.GetData()[6], '\0');
+  EXPECT_EQ(s.CharsAddr(), buffer);
+  EXPECT_TRUE(qvtcom::GrowInPlace(s, "fg", 2, true, no_limit));
+  EXPECT_FALSE(qvtcom::GrowInPlace(s, std::string(64, 'x').c_str(), 64, true, no_limit)) << "no room left";
+  EXPECT_FALSE(qvtcom::GrowInPlace(s, "h", 1, true, s.CharsAddr() + s.Len() + 1)) << "past the limit";
+  EXPECT_EQ(Text(s), "<abcdefg");
+
+  SString shared(s);
+  EXPECT_FALSE(qvtcom::GrowInPlace(s, "h", 1, true, no_limit));
+  EXPECT_EQ(Text(shared), "<abcdefg");
+  shared.Clear();
+  s.Fix();
+  EXPECT_FALSE(qvtcom::GrowInPlace(s, "h", 1, true, no_limit));
+  SString empty;
+  EXPECT_FALSE(qvtcom::GrowInPlace(empty, "h", 1, true, no_limit));
+  EXPECT_TRUE(empty.Empty());
+  EXPECT_EQ(Text(s), "<abcdefg");
+
+  SString plain("old");
+  SString copy(plain);
+  EXPECT_EQ(qvtcom::AllocWithSpare(plain, 0, 10)[0], '\0');
+  EXPECT_TRUE(plain.Empty());
+  EXPECT_EQ(Text(copy), "old") << "a buffer another string shares stays";
 }
 
 TEST(SString, MidLeftRight) {
