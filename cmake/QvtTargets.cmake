@@ -273,7 +273,14 @@ function(qvt_fold_test_support)
   endforeach()
 endfunction()
 
+# AddressSanitizer build: the target qvt_asan_tests builds every test program this build
+# runs, with the programs and libraries they start or load, and nothing else (the demo
+# programs and the helpers of window tests stay unbuilt), as qvt_thread_tests does for the
+# ThreadSanitizer build; scripts/setup.sh builds it and the fuzz targets.
 function(qvt_finish_tests)
+  if(QVT_ASAN)
+    add_custom_target(qvt_asan_tests)
+  endif()
   qvt_fold_test_support()
   if(QVT_ASAN AND NOT QVT_ASAN_WINDOW_TESTS)
     # Nothing of the windows is built by default (the fuzz targets link the Qt-free cores
@@ -299,6 +306,9 @@ function(qvt_finish_tests)
     if(left_out)
       file(WRITE ${include} "# ${bin}: a window test, not run under AddressSanitizer\n")
     else()
+      if(QVT_ASAN)
+        add_dependencies(qvt_asan_tests ${bin})
+      endif()
       file(WRITE ${include}
         "if(EXISTS [=[${shards}]=])\n  include([=[${shards}]=])\n"
         "else()\n  add_test(${bin}_NOT_BUILT ${bin}_NOT_BUILT)\nendif()\n")

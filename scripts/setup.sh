@@ -159,8 +159,11 @@ case "$mode" in
     # scripts/fuzz.sh and scripts/fuzz_campaign.sh). A replay reads no coverage, so the
     # libraries of this build go without the fuzzer's counters and comparison hooks: they
     # compile in about two thirds of the time, and the tests over them run faster.
+    # Only what the tests of this build and the replay run: the test programs with the
+    # programs they start (the target qvt_asan_tests) and the fuzz targets.
     scripts/fuzz.sh --configure
-    phase "build asan" build build-asan
+    mapfile -t fuzz_targets < <(cut -d' ' -f1 build-asan/fuzz_targets.txt | sed '/^$/d')
+    phase "build asan" build build-asan qvt_asan_tests "${fuzz_targets[@]}"
     ASAN_OPTIONS=detect_leaks=1 phase "tests asan" run_tests build-asan --timeout 1800
     phase "fuzz replay" scripts/fuzz.sh --replay
     # ThreadSanitizer: only the programs of thread tests (label "threads"), built with clang

@@ -1,8 +1,6 @@
 // Registry of child functions and the temporary-folder helper of the test binaries.
 #include "testsupport/child_process.h"
 
-#include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -53,23 +51,14 @@ std::string FindProgram(const std::string& name) {
   return "";
 }
 
+// The tie (testsupport/tie.cpp) lies beside the test programs.
 std::vector<std::string> TiedToThisProcess(const std::vector<std::string>& argv) {
-  std::vector<std::string> tied{SelfPath(), "--qvt-tied"};
+  std::vector<std::string> tied{(std::filesystem::path(SelfPath()).parent_path() / "qvt_tie").string()};
   tied.insert(tied.end(), argv.begin(), argv.end());
   return tied;
 }
 
-// "--qvt-tied program args...": becomes the program, which the kernel kills when the
-// test process that started it ends, however it ends.
-static int ExecTied(int argc, char** argv) {
-  if (argc < 3) return 127;
-  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() == 1) return 126;
-  execv(argv[2], argv + 2);
-  return 127;
-}
-
 int MaybeRunChild(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "--qvt-tied") == 0) return ExecTied(argc, argv);
   if (argc < 3 || std::strcmp(argv[1], "--qvt-child") != 0) return -1;
   auto it = Registry().find(argv[2]);
   if (it == Registry().end()) return 127;

@@ -23,7 +23,9 @@ std::vector<std::string> ChildArgv(const std::string& name,
 
 // The argument vector that starts argv[0] (a path) with argv's arguments such that the
 // program ends when this test process ends, even when a failure aborts it: a server a
-// test leaves behind would otherwise keep the test runner waiting for its output.
+// test leaves behind would otherwise keep the test runner waiting for its output. The
+// small program qvt_tie beside the test programs ties it (every user of this library
+// builds it first).
 std::vector<std::string> TiedToThisProcess(const std::vector<std::string>& argv);
 
 // The absolute path of a program on PATH, "" when it is not installed.
