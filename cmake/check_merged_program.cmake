@@ -2,8 +2,10 @@
 # (through a shared library that needs it): the process would then hold two copies of
 # its state; and when a library the program keeps shared is loaded before the C library,
 # where nearly every symbol look-up at start would have to pass it.
+# And when a library the program opens only at its first use is loaded at its start.
 # -DPROGRAM=<program file> -DMERGED=<library file names, separated by ",">
 # [-DKEPT=<file names of the libraries kept shared, separated by ",">]
+# [-DON_USE=<file names of the libraries opened at the first use, separated by ",">]
 execute_process(COMMAND ldd ${PROGRAM} OUTPUT_VARIABLE loaded RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "ldd ${PROGRAM} failed")
@@ -30,4 +32,15 @@ foreach(file IN LISTS kept)
 endforeach()
 if(early)
   message(FATAL_ERROR "${PROGRAM} loads these kept libraries before the C library: ${early}")
+endif()
+string(REPLACE "," ";" on_use "${ON_USE}")
+set(at_start "")
+foreach(file IN LISTS on_use)
+  string(FIND "${loaded}" "\t${file} " at)
+  if(NOT at EQUAL -1)
+    list(APPEND at_start ${file})
+  endif()
+endforeach()
+if(at_start)
+  message(FATAL_ERROR "${PROGRAM} loads at its start what it opens at the first use: ${at_start}")
 endif()

@@ -13,6 +13,7 @@
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_format.h"
 #include "Qvtcom/time/time_scan.h"
+#include "platform/base/real_functions.h"
 
 namespace dvrun::internal {
 
@@ -42,12 +43,12 @@ void PartOfTime(std::int64_t period, std::int64_t unit) {
 
 // -- mathematics
 
-template <> void Run<Opcode::kSIN>() { RealFunction([](double x) { return std::sin(x); }); }
-template <> void Run<Opcode::kCOS>() { RealFunction([](double x) { return std::cos(x); }); }
-template <> void Run<Opcode::kTAN>() { RealFunction([](double x) { return std::tan(x); }); }
-template <> void Run<Opcode::kASIN>() { RealFunction([](double x) { return std::asin(x); }); }
-template <> void Run<Opcode::kACOS>() { RealFunction([](double x) { return std::acos(x); }); }
-template <> void Run<Opcode::kATAN>() { RealFunction([](double x) { return std::atan(x); }); }
+template <> void Run<Opcode::kSIN>() { RealFunction([](double x) { return platform::Real().sin(x); }); }
+template <> void Run<Opcode::kCOS>() { RealFunction([](double x) { return platform::Real().cos(x); }); }
+template <> void Run<Opcode::kTAN>() { RealFunction([](double x) { return platform::Real().tan(x); }); }
+template <> void Run<Opcode::kASIN>() { RealFunction([](double x) { return platform::Real().asin(x); }); }
+template <> void Run<Opcode::kACOS>() { RealFunction([](double x) { return platform::Real().acos(x); }); }
+template <> void Run<Opcode::kATAN>() { RealFunction([](double x) { return platform::Real().atan(x); }); }
 template <> void Run<Opcode::kDEGTORAD>() {
   RealFunction([](double x) { return 4 * std::asin(1.0) * x * (1.0 / 360); });
 }

@@ -8,12 +8,15 @@
 #include "Qvtcom/text/search_pattern.h"
 #include "Qvtcom/text/text_search.h"
 #include "Qvtdb/tables/selection.h"
+#include "platform/base/real_functions.h"
 
 namespace {
 
 // How many characters a similarity search lets differ: the integer part of the sought
 // text's length to the power 0.33 (1 up to 8 characters, 2 up to 27, 3 up to 66, then 4).
-int SimilarityTolerance(std::size_t length) { return static_cast<int>(std::pow(static_cast<double>(length), 0.33)); }
+int SimilarityTolerance(std::size_t length) {
+  return static_cast<int>(platform::Real().pow(static_cast<double>(length), 0.33));
+}
 
 }  // namespace
 
