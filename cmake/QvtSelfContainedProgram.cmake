@@ -13,10 +13,11 @@
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-static-libstdc++" QVT_LINKER_TAKES_STATIC_LIBSTDCXX)
 
-# Whether a program can carry its C++ run time here: GNU's toolchain, and no sanitizer
-# build (those want their run time loaded first and shared).
+# Whether a program can carry its C++ run time here: GNU's C++ library (g++, or clang
+# over it, as the test command builds), and no sanitizer build (those want their run time
+# loaded first and shared).
 set(QVT_SELF_CONTAINED_PROGRAMS OFF)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND QVT_LINKER_TAKES_STATIC_LIBSTDCXX
+if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND QVT_LINKER_TAKES_STATIC_LIBSTDCXX
    AND NOT QVT_ASAN AND NOT QVT_TSAN AND NOT QVT_FUZZ)
   set(QVT_SELF_CONTAINED_PROGRAMS ON)
 endif()

@@ -43,7 +43,7 @@ void ListWindowsInMenu(QMenu& menu, QMdiArea& area) {
       }
     const QList<QMdiSubWindow*> windows = area.subWindowList();
     if (windows.isEmpty()) return;
-    auto mark = [&menu](QAction* entry) {
+    auto mark = [](QAction* entry) {
       entry->setProperty("windowEntry", true);
       return entry;
     };

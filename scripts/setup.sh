@@ -98,6 +98,25 @@ configure() {  # configure <folder> [cmake options...]
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
+# --- compiler of a build folder ---
+# configure_with <clang|default> <folder> [cmake options...]: configures the folder for that
+# compiler; a folder configured with the other one cannot switch in place and starts anew.
+configure_with() {
+  local compiler=$1 dir=$2
+  shift 2
+  if [ -f "$dir/CMakeCache.txt" ]; then
+    local was=default
+    grep -q '^CMAKE_CXX_COMPILER:.*clang' "$dir/CMakeCache.txt" && was=clang
+    [ "$was" = "$compiler" ] || rm -rf "$dir"
+  fi
+  if [ "$compiler" = clang ]; then
+    CC=clang CXX=clang++ configure "$dir" "$@"
+  else
+    configure "$dir" "$@"
+  fi
+}
+# --- end compiler of a build folder ---
+
 build() {  # build <folder> [targets...]
   local dir=$1
   shift
@@ -121,7 +140,7 @@ phase "install packages" install_packages
 
 case "$mode" in
   demo)
-    configure build -DQVT_BUILD_TESTS=OFF -DQVT_BUILD_BENCHMARKS=OFF -DQVT_QUICK_LIBRARIES=OFF
+    configure_with default build -DQVT_BUILD_TESTS=OFF -DQVT_BUILD_BENCHMARKS=OFF -DQVT_QUICK_LIBRARIES=OFF
     phase "build demo" build build dvc dvr qvt_demo customer_definition demo_installation qvt morv service
     ./build/bin/dvc /NS /O:build examples/demo.dv
     ./build/bin/dvr build/demo eins zwei
@@ -145,7 +164,13 @@ case "$mode" in
     # The benchmarks are only built, to show that they compile and link (none runs here),
     # so they are compiled as the test code is (bench/CMakeLists.txt). The libraries and
     # programs this build only tests are compiled at -O1 without debug information.
-    configure build -DQVT_BUILD_TESTS=ON -DQVT_BUILD_BENCHMARKS=ON -DQVT_UNITY_BATCH=0 \
+    # With clang: its precompiled header holds the templates the test framework, the
+    # standard library and Qt instantiate (-fpch-instantiate-templates, which CMake sets),
+    # where g++ instantiates them again in every test unit; a test unit compiles in about a
+    # quarter of g++'s time (Qvtappl_tests 85 -> 21 CPU-s), a library in about the same.
+    # The warnings stay errors under clang; the demo command keeps the default compiler, so
+    # the code stays clean under both.
+    configure_with clang build -DQVT_BUILD_TESTS=ON -DQVT_BUILD_BENCHMARKS=ON -DQVT_UNITY_BATCH=0 \
       -DQVT_BENCHMARKS_CHECK_ONLY=ON -DQVT_QUICK_LIBRARIES=ON
     phase "build normal" build build
     ./build/bin/qvt_demo >/dev/null

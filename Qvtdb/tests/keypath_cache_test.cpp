@@ -5,6 +5,7 @@
 // another file object or another process is seen at once when complete, and never half.
 // A page the cache does not hold yet sends the lookup to its locked run without a C++
 // exception (counted by wrapping the runtime's throw in this program).
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -37,14 +38,18 @@ std::atomic<long> thrown_exceptions{0};
 #if QVT_COUNTS_THROWS
 // Every throw of this program and its libraries comes here first (the program's own
 // definition comes before the C++ runtime's), is counted, and goes on to the runtime.
-extern "C" [[noreturn]] void __cxa_throw(void* object, void* type, void (*destroy)(void*)) {
-  using Throw = void (*)(void*, void*, void (*)(void*));
+// Defined as the runtime's header declares it (noreturn there), so that it is the same
+// function whether or not the test framework's headers brought that header in already.
+namespace __cxxabiv1 {
+extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
+  using Throw = void (*)(void*, std::type_info*, void (*)(void*));
   static const Throw runtime = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
   if (runtime == nullptr) std::abort();
   thrown_exceptions.fetch_add(1, std::memory_order_relaxed);
   runtime(object, type, destroy);
   std::abort();
 }
+}  // namespace __cxxabiv1
 #endif
 
 namespace {

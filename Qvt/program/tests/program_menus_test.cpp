@@ -301,9 +301,10 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf, const Wal
       EXPECT_TRUE(changed) << "nothing a person could see happened";
       // The customers' jobs open their windows: the list on its document function, the
       // presets of their mask.
-      for (const auto& [job, title] : {std::pair{"&Listen/Kundenliste", "sub Kundenliste"},
-                                       std::pair{"A&ktionen/Vorbelegungen", "sub Vorbelegungen"}}) {
-        if (entry.path == job) {
+      for (const auto& jobWindow : {std::pair{"&Listen/Kundenliste", "sub Kundenliste"},
+                                    std::pair{"A&ktionen/Vorbelegungen", "sub Vorbelegungen"}}) {
+        if (entry.path == jobWindow.first) {
+          const char* title = jobWindow.second;
           EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return WhatAPersonSees(frame).find(title) != std::string::npos; }, 20s));
         }
       }

@@ -143,10 +143,12 @@ TEST_F(MaskCommandsTest, ScreenPagesBecomeSheetGroupsWithScaledPositions) {
   EXPECT_EQ(data.GetLeft(), 2000);
   EXPECT_EQ(sheet1.GetBottom() - data.GetBottom(), 800) << "the distance to the group's edge doubles";
   EXPECT_EQ(static_cast<const CPrintFont&>(data).GetBkColor(), 0xFFFFFFu);
-  EXPECT_EQ(typeid(*sheet1.GetItemList()[1]), typeid(CPrintText));
+  const CPrintItem& label = *sheet1.GetItemList()[1];
+  EXPECT_EQ(typeid(label), typeid(CPrintText));
   EXPECT_EQ(sheet1.GetItemList()[1]->GetLeft(), 600);
   ASSERT_EQ(sheet2.GetItemList().size(), 1u);
-  EXPECT_EQ(typeid(*sheet2.GetItemList()[0]), typeid(CPrintData)) << "input fields print as data items";
+  const CPrintItem& input = *sheet2.GetItemList()[0];
+  EXPECT_EQ(typeid(input), typeid(CPrintData)) << "input fields print as data items";
   EXPECT_EQ(sheet2.GetItemList()[0]->GetLeft(), 1000);
   EXPECT_EQ(sheet2.GetBottom() - sheet2.GetItemList()[0]->GetBottom(), 1200);
   EXPECT_LE(sheet2.GetBottom(), sheet1.GetTop()) << "the pages stand one below the other";
