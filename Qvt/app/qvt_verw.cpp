@@ -44,44 +44,6 @@ bool CommandKeys::Has(int command) const {
   return std::find(commands_.begin(), commands_.end(), command) != commands_.end();
 }
 
-// ---- MaintenanceWait ----
-
-void MaintenanceWait::Expect() {
-  std::lock_guard hold(mutex_);
-  ++expected_;
-}
-
-int MaintenanceWait::Wait() {
-  std::unique_lock hold(mutex_);
-  released_.wait(hold, [&] { return cancelled_ || !answers_.empty(); });
-  if (answers_.empty()) return kVerwResultCancelled;
-  const int answer = answers_.front();
-  answers_.erase(answers_.begin());
-  return answer;
-}
-
-void MaintenanceWait::Release(int answer) {
-  {
-    std::lock_guard hold(mutex_);
-    answers_.push_back(answer);
-    if (expected_ > 0) --expected_;
-  }
-  released_.notify_one();
-}
-
-void MaintenanceWait::CancelAll() {
-  {
-    std::lock_guard hold(mutex_);
-    cancelled_ = true;
-  }
-  released_.notify_all();
-}
-
-bool MaintenanceWait::IsHeld() const {
-  std::lock_guard hold(mutex_);
-  return expected_ > 0 && !cancelled_;
-}
-
 // ---- construction ----
 
 QVTVerw::QVTVerw(const AppRecord& job) : QVTApp(job), storesSeen_(qvtdb::StoreUnit::CommittedStores()) {
@@ -97,19 +59,12 @@ QVTVerw::QVTVerw() : storesSeen_(qvtdb::StoreUnit::CommittedStores()) {
 QVTVerw::~QVTVerw() {
   script_.DropInfoLists();
   called_.DropAll();
-  if (wait_ != nullptr) wait_->CancelAll();
-  if (record_.callerApp != nullptr) record_.callerApp->Release();
 }
 
 bool QVTVerw::OpenApp(const CString& name, bool design) {
   const bool opened = QVTApp::OpenApp(name, design);
   record_.hasPositions = Files().MaskAt(2) != nullptr ? 1 : 0;
   return opened;
-}
-
-MaintenanceWait& QVTVerw::Waiting() {
-  if (wait_ == nullptr) wait_ = std::make_unique<MaintenanceWait>();
-  return *wait_;
 }
 
 MaintenanceWindow* QVTVerw::Window() const {
@@ -148,21 +103,9 @@ CString QVTVerw::GetMaskName(QVTMask* mask) {
 
 // ---- start operations ----
 
-void QVTVerw::StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                         void* shellApp) {
-  resultCode_ = resultCode;
-  callerKey_.reset(key);
-  if (callerApp != nullptr) callerApp->AddRef();  // kept until the result is handed over
-  if (record_.callerApp != nullptr) record_.callerApp->Release();
-  record_.callerApp = callerApp;
-  callerWindow_ = callerWindow;
-  record_.shellApp = shellApp;
-  if (callerWindow_ != nullptr) callerWindow_->EnableWindow(false);
-}
-
 void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
                              void* shellApp) {
-  StoreStart(resultCode, key, callerApp, callerWindow, shellApp);
+  caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
   MaintenanceWindow* window = Window();
   const std::int32_t kind = MainRights().kind;
   if (kind != 1 && kind != 2) {
@@ -189,7 +132,7 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
 
 void QVTVerw::StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
                             void* shellApp) {
-  StoreStart(resultCode, key, callerApp, callerWindow, shellApp);
+  caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
   MaintenanceWindow* window = Window();
   FillEntryKeys(MainRights().mayEnter);
   if (window != nullptr) {
@@ -205,7 +148,7 @@ void QVTVerw::StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, 
 
 void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
                              void* shellApp) {
-  StoreStart(resultCode, key, callerApp, callerWindow, shellApp);
+  caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
   SetMode(verwkind::kPlain);
   State().SetMode(verwmode::kKeyEditor);
   if (QVTPrintDoc* mask = GetMask()) {
@@ -349,11 +292,11 @@ QVTMask* QVTVerw::ReferenceMask() { return documents_.KeyedReferenceMask(); }
 void QVTVerw::RestartEntry(int kind, int function) {
   if (kind != AppKind() || function != State().Function()) SelectFunction(kind, function);
   Reset();
-  if (resultCode_ != 0 && callerKey_ != nullptr) {
+  // The key handed over by a caller fills the key fields of the first key entry.
+  if (const std::unique_ptr<QVTMaskKey> key = caller_.ResultCode() != 0 ? caller_.TakeKey() : nullptr) {
     record_.keyNumber = 1;
     if (QVTMask* main = Files().MaskAt(1); main != nullptr && main->IsOpenFile() && main->KeyFields().KeyCount() > 0)
-      callerKey_->Key2Fields(main->KeyFields().GetKeyField(*main, 1), kKeyFieldFlag);
-    callerKey_.reset();
+      key->Key2Fields(main->KeyFields().GetKeyField(*main, 1), kKeyFieldFlag);
     Pages().UpdateControls(true);
   }
   record_.keyNumberInMask = record_.keyNumber;
@@ -377,7 +320,7 @@ void QVTVerw::StartKeyEntry() {
     keys_.Add(verwcmd::kPrevious);
   }
   keys_.Add(verwcmd::kMaintainKeyFile);
-  if (record_.status == 2 && resultCode_ != 0) keys_.Add(verwcmd::kOk);
+  if (record_.status == 2 && caller_.ResultCode() != 0) keys_.Add(verwcmd::kOk);
   Pages().EnableControls(false, nullptr);
   if (MaintenanceWindow* window = Window()) window->ShowKeyEntry(record_.keyNumber, keys_.Commands());
   Links().FlushControlRefresh();
@@ -416,7 +359,7 @@ void QVTVerw::KeepFocusOnKey() {
 // ---- closing ----
 
 int QVTVerw::CanClose(int quiet) {
-  if (HasWaiter()) {
+  if (caller_.HasWaiter()) {
     if (record_.callerApp != nullptr) Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
     return 0;
   }
@@ -427,49 +370,15 @@ bool QVTVerw::ClosesOnRequest() const {
   return QVTApp::ClosesOnRequest() && Links().Window()->IsWindowEnabled();
 }
 
-void QVTVerw::EndForCaller(int answer) {
-  // Only a chosen record goes to the caller; a cancel hands none, whatever is shown.
-  handRecord_ = answer == kVerwResultDone;
-  if (HasWaiter()) wait_->Release(answer);
-  CloseMaintenance();
-}
-
-void QVTVerw::CloseMaintenance() {
-  if (CanClose(0) == 0) return;
-  if (callerWindow_ != nullptr) callerWindow_->EnableWindow(true);
-  Links().SendClose();
-}
-
-std::unique_ptr<std::int64_t> QVTVerw::ResultLink() const {
+std::unique_ptr<std::int64_t> QVTVerw::ShownRecordLink() const {
   QVTMask* main = Files().MaskAt(1);
-  if (!handRecord_ || (record_.status != 2 && record_.status != 3)) return nullptr;
+  if (record_.status != 2 && record_.status != 3) return nullptr;
   if (main == nullptr || !main->IsOpenFile()) return nullptr;
   return std::make_unique<std::int64_t>(main->GetCurrent());
 }
 
-void QVTVerw::HandResultToCaller() {
-  QVTApp* caller = record_.callerApp;
-  record_.callerApp = nullptr;
-  if (caller == nullptr) return;
-  const int code = resultCode_ == 1 ? kVerwResultDone : resultCode_;
-  // The caller takes the link over and frees it.
-  std::unique_ptr<std::int64_t> link = ResultLink();
-  if (IsValidCallMeBack(caller)) {
-    // The second argument names the maintenance that ended, so the caller can let it go.
-    if (caller->Call(code, link.get(), static_cast<QVTApp*>(this)) != 0) link.release();
-  }
-  caller->Release();
-}
-
 void QVTVerw::Close() {
-  {
-    std::lock_guard hold(closingMutex_);
-    windowGone_ = true;
-  }
-  HandResultToCaller();
-  if (callerWindow_ != nullptr) callerWindow_->EnableWindow(true);
-  callerWindow_ = nullptr;
-  if (wait_ != nullptr) wait_->CancelAll();  // a waiting script is told, never left waiting
+  caller_.OnClose();
   called_.DropAll();
   if (State().Mode() == verwmode::kChange && record_.lockState == 0) records_.EndChangeLock();
   lines_.DropTexts();

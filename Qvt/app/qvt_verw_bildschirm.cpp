@@ -170,7 +170,7 @@ int QVTVerwBildschirm::OnRecordCommand(int command) {
     case verwcmd::kEscape:
       // The run hears of the end before the window goes.
       TellRun(screencode::kClose);
-      CloseMaintenance();
+      Caller().CloseMaintenance();
       return 1;
     case verwcmd::kChange:
       if (record_.keyField == nullptr) record_.keyField = dynamic_cast<DField*>(Pages().FirstEditField(record_.pageIndex));

@@ -127,7 +127,7 @@ void VerwContext::CalledEnded(const QVTApp* ended) {
 void VerwContext::PostChosenLineRecord(int type, std::int64_t link) { verw_.Lines().PostChosenLineRecord(type, link); }
 
 void VerwContext::ReleaseWaiter(int answer) {
-  if (verw_.HasWaiter()) verw_.Waiting().Release(answer);
+  verw_.Caller().ReleaseWaiter(answer);
 }
 
 bool VerwContext::FindAppEntry(const CString& name, AppRecord& entry) { return verw_.FindAppEntry(name, entry); }
@@ -183,7 +183,7 @@ void VerwContext::Reset() { verw_.Reset(); }
 
 void VerwContext::RestartFunction() { verw_.RestartEntry(verw_.AppKind(), verw_.State().Function()); }
 
-void VerwContext::EndForCaller(int answer) { verw_.EndForCaller(answer); }
+void VerwContext::EndForCaller(int answer) { verw_.Caller().EndForCaller(answer); }
 
 void VerwContext::ClearLineRows() { verw_.Lines().ClearLineRows(); }
 
@@ -219,7 +219,7 @@ void VerwContext::SetDocumentChangeMode(bool on) { verw_.Closing().SetDocumentCh
 
 int VerwContext::StornoDocument() { return verw_.StornoDocument(); }
 
-void VerwContext::CloseMaintenance() { verw_.CloseMaintenance(); }
+void VerwContext::CloseMaintenance() { verw_.Caller().CloseMaintenance(); }
 
 void VerwContext::PrintRecordForm(bool preview) {
   // Without a job the print takes the job of sub-job 33 itself and outputs the record as a
@@ -254,7 +254,11 @@ QVTBaseApp* VerwContext::CalledApp() const { return verw_.CalledApp(); }
 
 void VerwContext::SetCalledApp(QVTBaseApp* called) { verw_.SetCalledApp(called); }
 
-MaintenanceWait& VerwContext::Waiting() { return verw_.Waiting(); }
+MaintenanceWait& VerwContext::Waiting() { return verw_.Caller().Waiting(); }
+
+// ---- the caller link ----
+
+std::unique_ptr<std::int64_t> VerwContext::ShownRecordLink() const { return verw_.ShownRecordLink(); }
 
 // ---- the script face ----
 

@@ -61,7 +61,7 @@ int QVTVerw::FkeyInit(int page) {
     if (record_.status == 2) {
       if (record_.fullAccess != 0 && record_.lockState == 0 && rights.mayDelete) keys_.Add(verwcmd::kDelete);
       keys_.Add(verwcmd::kChange);
-      if (resultCode_ != 0) keys_.Add(verwcmd::kOk);
+      if (caller_.ResultCode() != 0) keys_.Add(verwcmd::kOk);
     }
   }
   if (AppKind() == verwkind::kOther) keys_.Add(verwcmd::kFunctions);
@@ -131,8 +131,8 @@ int QVTVerw::OnRecordCommand(int command) {
       return 1;
     case verwcmd::kEscape:
       if (record_.callerApp != nullptr) {
-        EndForCaller(kVerwResultCancelled);
-      } else if (!closeWithoutAsking_) {
+        caller_.EndForCaller(kVerwResultCancelled);
+      } else if (!caller_.ClosesWithoutAsking()) {
         RestartEntry(AppKind(), State().Function());
       }
       return 1;
@@ -154,8 +154,8 @@ int QVTVerw::OnRecordCommand(int command) {
         records_.StartEdit(verwcmd::kOk);
         return 1;
       }
-      if (record_.status == 2 && resultCode_ != 0) {
-        EndForCaller(kVerwResultDone);
+      if (record_.status == 2 && caller_.ResultCode() != 0) {
+        caller_.EndForCaller(kVerwResultDone);
         return 1;
       }
       break;
@@ -328,8 +328,8 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
     }
     case kVerwResultCancelled:
       if (second != nullptr) context_.CalledEnded(static_cast<const QVTApp*>(second));
-      if (HasWaiter()) {
-        wait_->Release(kVerwResultCancelled);
+      if (caller_.HasWaiter()) {
+        caller_.ReleaseWaiter(kVerwResultCancelled);
         return 1;
       }
       return QVTApp::Call(code, first, second);

@@ -70,8 +70,8 @@ class ScriptVerw : public QVTVerw {
   }
   std::int32_t UserLevel() const override { return -1; }
   MainMaskRights MainRights() const override { return {}; }
-  std::unique_ptr<std::int64_t> ResultLink() const override {
-    return HandsRecord() && Record().status == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
+  std::unique_ptr<std::int64_t> ShownRecordLink() const override {
+    return Record().status == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
   }
   bool FindAppEntry(const CString& name, AppRecord& entry) override {
     if (name != CString("KUNDEN")) return false;
@@ -340,8 +340,8 @@ TEST(VerwCallbacks, AChosenRecordThatCannotBeReadIsIgnoredInEveryModeAndTheScrip
     apptest::FakeControl focus(nullptr);
     verw->shown.focus = &focus;
     verw->State().SetMode(mode);
-    verw->Waiting().Expect();
-    auto waited = std::async(std::launch::async, [&] { return verw->Waiting().Wait(); });
+    verw->Caller().Waiting().Expect();
+    auto waited = std::async(std::launch::async, [&] { return verw->Caller().Waiting().Wait(); });
     EXPECT_EQ(verw->Call(verwcmd::kOk, new std::int64_t(5), nullptr), 1);
     EXPECT_EQ(waited.get(), kVerwResultDone) << mode;
     EXPECT_EQ(verw->RecordLinks().Count(), 0) << mode;

@@ -410,7 +410,7 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
   ASSERT_NE(maintenance, nullptr);
   // Started for the lines with the second line file's result code.
   ASSERT_TRUE(WaitForLines([&] {
-    return maintenance->ResultCode() == 195 && maintenance->State().Mode() == verwmode::kKeyEntry &&
+    return maintenance->Caller().ResultCode() == 195 && maintenance->State().Mode() == verwmode::kKeyEntry &&
            centres->GetPendingCount() == 0;
   }));
   EXPECT_EQ(opened.verw->State().Mode(), verwmode::kLines);
