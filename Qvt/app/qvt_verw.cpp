@@ -31,19 +31,6 @@ constexpr std::int32_t kFirstFurtherMask = 5;
 
 MaintenanceWindow::~MaintenanceWindow() = default;
 
-// ---- CommandKeys ----
-
-void CommandKeys::Add(int command) {
-  Remove(command);
-  commands_.push_back(command);
-}
-
-void CommandKeys::Remove(int command) { std::erase(commands_, command); }
-
-bool CommandKeys::Has(int command) const {
-  return std::find(commands_.begin(), commands_.end(), command) != commands_.end();
-}
-
 // ---- construction ----
 
 QVTVerw::QVTVerw(const AppRecord& job) : QVTApp(job), storesSeen_(qvtdb::StoreUnit::CommittedStores()) {
@@ -300,60 +287,8 @@ void QVTVerw::RestartEntry(int kind, int function) {
     Pages().UpdateControls(true);
   }
   record_.keyNumberInMask = record_.keyNumber;
-  StartKeyEntry();
+  keyEntry_->Start();
   State().SetChanged(false);
-}
-
-void QVTVerw::StartKeyEntry() {
-  Links().FlushControlRefresh();
-  if (State().Mode() != verwmode::kKeyEditor) {
-    State().SetMode(verwmode::kKeyEntry);
-    ShowRecordState();
-    return;
-  }
-  // The key editor: its groups refresh, its key list is rebuilt.
-  if (CPrintGroup* group = Pages().KeyEditorGroup()) Pages().RefreshGroupControls(*group);
-  keys_.Clear();
-  if (MainRights().kind == 6) keys_.Add(verwcmd::kInfoList);
-  if (record_.status == 2 || record_.status == 3) {
-    keys_.Add(verwcmd::kNext);
-    keys_.Add(verwcmd::kPrevious);
-  }
-  keys_.Add(verwcmd::kMaintainKeyFile);
-  if (record_.status == 2 && caller_.ResultCode() != 0) keys_.Add(verwcmd::kOk);
-  Pages().EnableControls(false, nullptr);
-  if (MaintenanceWindow* window = Window()) window->ShowKeyEntry(record_.keyNumber, keys_.Commands());
-  Links().FlushControlRefresh();
-}
-
-void QVTVerw::ShowRecordState() {
-  if (record_.lockState > 0) Refuse();
-  if (MaintenanceWindow* window = Window()) {
-    const char* status = kTextStatusQuery;
-    if (AppKind() == verwkind::kDocuments) status = documents_.DocumentLockedForFunction() ? kTextStatusEdit : kTextStatusEntry;
-    window->SetStatusText(status);
-  }
-  FkeyInit(record_.pageIndex);
-  if (QVTMask* main = Files().MaskAt(1)) {
-    Pages().EnableKeyEntryControls(*main);
-    KeepFocusOnKey();
-  }
-  if (MaintenanceWindow* window = Window()) {
-    window->ShowKeyEntry(record_.keyNumber, keys_.Commands());
-    window->EnableTabs(true);
-  }
-  Links().FlushControlRefresh();
-}
-
-void QVTVerw::KeepFocusOnKey() {
-  // After a document was stored or left the focus is still in the field last keyed (the
-  // customer), which key entry has just locked: nothing typed there would go anywhere.
-  MaintenanceWindow* window = Window();
-  FieldControl* focused = window != nullptr ? window->FocusControl() : nullptr;
-  if (focused == nullptr || Pages().IsEditableControl(focused)) return;
-  const DField* key = KeyFieldOf(record_.keyNumber > 0 ? record_.keyNumber : 1);
-  if (key == nullptr || Pages().FocusField(key) == nullptr || !Pages().IsEditableControl(window->FocusControl()))
-    Pages().FirstEditField(record_.pageIndex);
 }
 
 // ---- closing ----

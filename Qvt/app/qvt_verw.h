@@ -29,7 +29,9 @@
 #include "Qvt/app/maintenance/documents/maintenance_documents.h"
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
+#include "Qvt/app/maintenance/records/command_keys.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
+#include "Qvt/app/maintenance/records/key_entry.h"
 #include "Qvt/app/maintenance/records/record_entry.h"
 #include "Qvt/app/maintenance/records/record_state.h"
 #include "Qvt/app/maintenance/script/maintenance_script.h"
@@ -139,20 +141,6 @@ inline constexpr const char* kTextStatusDocumentQuery = "Belegabruf";
 inline constexpr const char* kTextStatusDocumentClose = "Belegabschluss";
 inline constexpr const char* kTextMaintenanceTitle = "/Verwaltung";
 
-// The function-key list of a state: commands in the order they were added; adding a
-// command again moves it to the end.
-class QVT_APP_API CommandKeys {
- public:
-  void Add(int command);
-  void Remove(int command);
-  void Clear() { commands_.clear(); }
-  bool Has(int command) const;
-  const std::vector<int>& Commands() const { return commands_; }
-
- private:
-  std::vector<int> commands_;
-};
-
 class QVT_APP_API QVTVerw : public QVTApp {
  public:
   explicit QVTVerw(const AppRecord& job);
@@ -178,8 +166,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool OnWindowCommand(int command, int data) override;
   CString GetCaption() override;
   intptr_t Call(int code, void* first, void* second) override;
-  // The function-key list of key entry (page 0 or 1), or the window's page keys.
-  virtual int FkeyInit(int page);
 
   // ---- start operations (GUI thread) ----
   void StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
@@ -196,14 +182,11 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual CString GetMaskName(QVTMask* mask);
   virtual void RestartEntry(int kind, int function);
   void Reset();
-  virtual void StartKeyEntry();
-  virtual void ShowRecordState();
 
   // ---- the record work of the modes (the collaborators of maintenance/) ----
   // The key editor of application started as the sub-maintenance
   // (CalledMaintenances::StartKeyEditorFor); tests replace it.
   virtual int StartKeyEditorFor(const CString& application, bool wait);
-  virtual int OnKeyEntryCommand(int command);
   // The field commands and the page check of the entry modes; the look-ups and the key
   // editor.
   EntryFields& Fields() { return fields_; }
@@ -226,10 +209,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   void GetLineOrigin(int row, CPoint& point) const override;
   // Request 7: the lines of a text inserted as text lines.
   virtual void InsertTextLines(const CString& text);
-  virtual int OnRecordCommand(int command);
-  // ---- record entry of plain applications (maintenance/records/) ----
-  // The first field of the main mask's key path n; null without an open table.
-  DField* KeyFieldOf(std::int32_t n);
+  // ---- key entry (maintenance/records/) ----
+  // Key entry and the function keys, the screen report's maintenance's own flow for it.
+  KeyEntryFlow& KeyEntry() { return *keyEntry_; }
 
   // ---- call-backs of look-ups and tabs (maintenance/lookups/) ----
   // The key path of the main mask whose first field is field, 0 when none (a click into
@@ -286,8 +268,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   int Dispatch(int command);
   // One numbered request (verwreq), inside the request frame of RunWorkerJob.
   void ServeRequest(int type, int a, std::intptr_t data);
-  // Key entry: a focus left on a control that takes no input now goes to the key field.
-  void KeepFocusOnKey();
 
   CommandKeys keys_;
   int selectRuns_ = 0;
@@ -307,6 +287,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenanceScript script_{context_, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
   // Destroyed right after the requests: waiting scripts are answered, the caller let go.
   CallerLink caller_{context_, record_};
+  std::unique_ptr<KeyEntryFlow> keyEntry_ = std::make_unique<KeyEntryFlow>(
+      context_, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_});
   // Last, so that it is the first to go: no request reaches a member already destroyed.
   // What the worker serves the maintenance's requests and work through (Links().Requests()).
   class Requests final : public ThreadRequestTarget {

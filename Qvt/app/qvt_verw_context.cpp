@@ -59,7 +59,7 @@ void VerwContext::ShowPage(int page) {
   if (AppWindowLink* link = verw_.GetAppWindow()) link->ShowPage(page);
 }
 
-int VerwContext::FkeyInit(int page) { return verw_.FkeyInit(page); }
+int VerwContext::FkeyInit(int page) { return verw_.KeyEntry().FkeyInit(page); }
 
 // ---- the look-ups ----
 
@@ -67,7 +67,7 @@ std::int32_t VerwContext::FunctionNumber() const { return verw_.State().Function
 
 bool VerwContext::IsEditMode() const { return verw_.State().IsEditMode(); }
 
-DField* VerwContext::KeyFieldOf(std::int32_t n) { return verw_.KeyFieldOf(n); }
+DField* VerwContext::KeyFieldOf(std::int32_t n) { return verw_.KeyEntry().KeyFieldOf(n); }
 
 std::int32_t VerwContext::KeyPathOfField(const DBFieldBase* field) { return verw_.KeyPathOfField(field); }
 
@@ -106,9 +106,9 @@ InfoBoxRun VerwContext::RunInfoBox(CPrintItem& item) {
 
 void VerwContext::OnFieldChanged(DBFieldBase* field, bool enterKey) { verw_.FieldChange().OnFieldChanged(field, enterKey); }
 
-void VerwContext::StartKeyEntry() { verw_.StartKeyEntry(); }
+void VerwContext::StartKeyEntry() { verw_.KeyEntry().Start(); }
 
-int VerwContext::OnRecordCommand(int command) { return verw_.OnRecordCommand(command); }
+int VerwContext::OnRecordCommand(int command) { return verw_.KeyEntry().OnRecordCommand(command); }
 
 void VerwContext::PostRequest(int type, int a, std::intptr_t data) {
   verw_.Links().PostRequest(kRequestRunAlways, type, a, data);

@@ -19,13 +19,14 @@
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
+#include "Qvt/app/maintenance/records/key_entry.h"
 #include "Qvt/app/maintenance/records/record_entry.h"
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_verw_called.h"
 
 class QVTVerw;
 
-class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext,
+class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext, public KeyEntryContext,
                           public RecordEntryContext, public DocumentsContext,
                           public CalledMaintenancesContext, public CallerLinkContext, public ScriptContext,
                           public LinesContext, public LineWindowContext {

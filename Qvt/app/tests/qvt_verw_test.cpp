@@ -166,10 +166,10 @@ TEST_F(VerwTest, FunctionKeysPerStateKindAndRights) {
     verw_->rights = MainMaskRights{.kind = c.maskKind, .mayDelete = c.mayDelete};
     verw_->Record().status = c.recordState;
     verw_->StartErfassen(c.resultCode, nullptr, nullptr, nullptr, nullptr);
-    verw_->FkeyInit(1);
+    verw_->KeyEntry().FkeyInit(1);
     EXPECT_EQ(window_.bar, c.bar) << c.what;
   }
-  verw_->FkeyInit(2);  // an edit page: the window's page keys
+  verw_->KeyEntry().FkeyInit(2);  // an edit page: the window's page keys
   EXPECT_EQ(window_.bar, std::vector<int>{107});
 }
 
@@ -322,7 +322,7 @@ TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
   EXPECT_FALSE(callerWindow.enabled);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   verw_->Record().status = 2;  // a record was read
-  verw_->FkeyInit(1);
+  verw_->KeyEntry().FkeyInit(1);
   EXPECT_EQ(window_.bar.back(), verwcmd::kOk);
   verw_->OnFunctionKey(0, verwcmd::kOk);
   EXPECT_EQ(window_.closes, 1);
