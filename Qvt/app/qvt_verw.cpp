@@ -59,14 +59,6 @@ MaintenanceWindow* QVTVerw::Window() const {
   return window != nullptr ? window->AsMaintenanceWindow() : nullptr;
 }
 
-void QVTVerw::Refuse() {
-  if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
-}
-
-void QVTVerw::ShowNumbered(int n, const CString& argument) {
-  if (RunningAppShell* shell = GetRunningAppShell()) shell->ShowNumberedMessage(n, argument);
-}
-
 MainMaskRights QVTVerw::MainRights() const {
   MainMaskRights rights;
   if (QVTMask* main = Files().MaskAt(1)) {
@@ -76,16 +68,6 @@ MainMaskRights QVTVerw::MainRights() const {
     rights.mayDelete = main->mayDelete != 0;
   }
   return rights;
-}
-
-CString QVTVerw::GetMaskName(QVTMask* mask) {
-  for (std::int32_t place = 1; place <= Files().PlaceCount(); ++place) {
-    if (Files().MaskAt(place) != mask || mask == nullptr) continue;
-    const CString& alias = Files().Alias(place);
-    if (!alias.empty()) return alias;
-    break;
-  }
-  return mask != nullptr ? CString(mask->GetTitle()) : CString();
 }
 
 // ---- start operations ----
@@ -105,7 +87,7 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
   // a table server ends a client that keeps one open idle): the record's lock keeps other
   // stations from writing over the change, and its store runs in the table's transaction.
   Links().PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
-  FillEntryKeys(MainRights().mayChange);
+  keyEntry_->FillEntryKeys(MainRights().mayChange);
   if (window != nullptr) window->SetFKeys(keys_.Commands());
   State().SetChanged(false);
   if (window != nullptr) {
@@ -121,7 +103,7 @@ void QVTVerw::StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, 
                             void* shellApp) {
   caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
   MaintenanceWindow* window = Window();
-  FillEntryKeys(MainRights().mayEnter);
+  keyEntry_->FillEntryKeys(MainRights().mayEnter);
   if (window != nullptr) {
     window->SetFKeys(keys_.Commands());
     window->EnableTabs(false);
@@ -153,7 +135,7 @@ void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
 void QVTVerw::StartPresetEntry(void* shellApp) {
   record_.shellApp = shellApp;
   MaintenanceWindow* window = Window();
-  FillEntryKeys(true);
+  keyEntry_->FillEntryKeys(true);
   if (window != nullptr) {
     window->SetFKeys(keys_.Commands());
     window->EnableTabs(false);
@@ -167,13 +149,6 @@ void QVTVerw::StartPresetEntry(void* shellApp) {
   Pages().EnableControls(false, nullptr);
   State().SetMode(verwmode::kPresets);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
-}
-
-void QVTVerw::FillEntryKeys(bool mayStore) {
-  keys_.Clear();
-  if (MaintenanceWindow* window = Window())
-    for (int command : window->PageKeys(1)) keys_.Add(command);
-  if (mayStore) keys_.Add(verwcmd::kStore);
 }
 
 bool RunMaintenanceStart(int code, QVTVerw* target, const std::intptr_t values[5]) {

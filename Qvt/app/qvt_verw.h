@@ -178,8 +178,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
 
   // ---- the spine ----
   void SelectFunction(int kind, int function);
-  // The mask's name in the file set (its alias, else its own name).
-  virtual CString GetMaskName(QVTMask* mask);
   virtual void RestartEntry(int kind, int function);
   void Reset();
 
@@ -225,16 +223,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // ---- what the collaborators share ----
   // The mask document's hooks, which the documents run at their steps.
   using QVTApp::RunHook;
-  // The warning beep of a refused command.
-  void Refuse();
-  // Message n of the message file with argument, through the shell.
-  void ShowNumbered(int n, const CString& argument = CString());
   // The maintenance's window, null without one.
   MaintenanceWindow* Window() const;
-  // The keys of a start into entry or change: the first page's keys and the store key
-  // when the user may store. (What the entry modes take beyond them is the record
-  // entry's.)
-  void FillEntryKeys(bool mayStore);
   // The mask of the document's reference record (the one the reference key field refers
   // to); null when there is none.
   virtual QVTMask* ReferenceMask();

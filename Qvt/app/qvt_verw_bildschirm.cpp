@@ -264,7 +264,7 @@ void ScreenKeyEntryFlow::BrowseKey() {
 QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& position) {
   QVTMask* main = Files().MaskAt(1);
   if (main == nullptr || !main->IsOpenFile()) {
-    Refuse();
+    context_.Refuse();
     return SaveResult::kFailed;
   }
   record_.pageIndex = 1;
@@ -273,7 +273,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
   bool duplicate = false;
   if (record_.status == 2 && main->KeyChange(1) != 0) {
     if (record_.fullAccess == 0) {
-      Refuse();
+      context_.Refuse();
       return SaveResult::kFailed;
     }
     char question[256];
@@ -287,7 +287,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
     duplicate = true;
   }
   if ((record_.status == 1 || duplicate) && main->IsUniq() == 0) {
-    ShowNumbered(kScreenMessageKeyTaken);
+    context_.ShowNumbered(kScreenMessageKeyTaken, CString());
     return SaveResult::kFailed;
   }
   // The copy is a new record: the table forgets the one it was copied from.

@@ -29,7 +29,9 @@ FieldControl* VerwContext::FocusControl() const {
 
 CallMeBack* VerwContext::MessageParent() const { return verw_.BaseWindow(); }
 
-void VerwContext::Refuse() { verw_.Refuse(); }
+void VerwContext::Refuse() {
+  if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
+}
 
 QVTMask* VerwContext::MainMask() const { return verw_.Files().MaskAt(1); }
 
@@ -39,7 +41,17 @@ std::int32_t VerwContext::AppKind() const { return verw_.AppKind(); }
 
 // ---- the presets ----
 
-CString VerwContext::GetMaskName(QVTMask* mask) { return verw_.GetMaskName(mask); }
+// The mask's name in the file set: its alias, else its own name.
+CString VerwContext::GetMaskName(QVTMask* mask) {
+  const AppFiles& files = verw_.Files();
+  for (std::int32_t place = 1; place <= files.PlaceCount(); ++place) {
+    if (files.MaskAt(place) != mask || mask == nullptr) continue;
+    const CString& alias = files.Alias(place);
+    if (!alias.empty()) return alias;
+    break;
+  }
+  return mask != nullptr ? CString(mask->GetTitle()) : CString();
+}
 
 void VerwContext::SetChanged(bool changed) { verw_.State().SetChanged(changed); }
 
@@ -49,7 +61,9 @@ void VerwContext::PrintWithDefaultForm(bool preview) { PrintRecordForm(preview);
 
 // ---- the field commands ----
 
-void VerwContext::ShowNumbered(int n, const CString& argument) { verw_.ShowNumbered(n, argument); }
+void VerwContext::ShowNumbered(int n, const CString& argument) {
+  if (RunningAppShell* shell = GetRunningAppShell()) shell->ShowNumberedMessage(n, argument);
+}
 
 QVTMask* VerwContext::CurrentMask() const { return verw_.CurrentFP(); }
 
@@ -187,7 +201,7 @@ void VerwContext::EndForCaller(int answer) { verw_.Caller().EndForCaller(answer)
 
 void VerwContext::ClearLineRows() { verw_.Lines().ClearLineRows(); }
 
-void VerwContext::FillEntryKeys(bool mayStore) { verw_.FillEntryKeys(mayStore); }
+void VerwContext::FillEntryKeys(bool mayStore) { verw_.KeyEntry().FillEntryKeys(mayStore); }
 
 // ---- the documents ----
 

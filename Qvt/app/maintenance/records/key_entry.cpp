@@ -132,6 +132,13 @@ int KeyEntryFlow::FkeyInit(int page) {
   return 1;
 }
 
+void KeyEntryFlow::FillEntryKeys(bool mayStore) {
+  keys_.Clear();
+  if (MaintenanceWindow* window = context_.Window())
+    for (int command : window->PageKeys(1)) keys_.Add(command);
+  if (mayStore) keys_.Add(verwcmd::kStore);
+}
+
 int KeyEntryFlow::OnCommand(int command) {
   assert(context_.GetAppMode() == verwmode::kKeyEntry);  // reached only through the dispatch in key entry
   // The key the user stepped to in the window's key mode.

@@ -81,6 +81,10 @@ class QVT_APP_API KeyEntryFlow {
   virtual void ShowRecordState();
   // The function-key list of key entry (page 0 or 1), or the window's page keys.
   virtual int FkeyInit(int page);
+  // The keys of a start into entry or change: the first page's keys and the store key
+  // when the user may store. (What the entry modes take beyond them is the record
+  // entry's.)
+  void FillEntryKeys(bool mayStore);
   // A command in key entry: the key path stepped to, the key fields, then the record
   // command.
   virtual int OnCommand(int command);
