@@ -4,7 +4,6 @@
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/maintenance/records/record_state.h"
 #include "Qvt/app/qvt_app.h"
-#include "Qvtappl/mask/mask_key.h"
 
 // ---- MaintenanceWait ----
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "Qvt/app/export.h"
+#include "Qvtappl/mask/mask_key.h"
 
 class AppWindowLink;
 class QVTApp;
-class QVTMaskKey;
 struct RecordState;
 
 // Answers of a started maintenance to the one that waits for it.
