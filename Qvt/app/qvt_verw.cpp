@@ -232,7 +232,7 @@ void QVTVerw::Reset() {
   record_.lockState = 0;
   record_.status = 0;
   record_.docFunction = 0;
-  if (AppKind() == verwkind::kDocuments) documents_.ResetDocumentState();
+  if (Mode() == verwkind::kDocuments) documents_.ResetDocumentState();
   if (State().Mode() != verwmode::kKeyEditor) {
     if (record_.hasPositions != 0) {
       if (QVTMask* positions = Files().MaskAt(2); positions != nullptr && positions->Lines().IsValid()) {
@@ -252,7 +252,7 @@ int QVTVerw::StornoDocument() { return documents_.ReverseDocument(); }
 QVTMask* QVTVerw::ReferenceMask() { return documents_.KeyedReferenceMask(); }
 
 void QVTVerw::RestartEntry(int kind, int function) {
-  if (kind != AppKind() || function != State().Function()) SelectFunction(kind, function);
+  if (kind != Mode() || function != State().Function()) SelectFunction(kind, function);
   Reset();
   // The key handed over by a caller fills the key fields of the first key entry.
   if (const std::unique_ptr<QVTMaskKey> key = caller_.ResultCode() != 0 ? caller_.TakeKey() : nullptr) {

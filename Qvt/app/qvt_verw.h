@@ -236,7 +236,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual bool FindAppEntry(const CString& name, AppRecord& entry);
 
   // ---- state ----
-  std::int32_t AppKind() const { return Mode(); }
   // The record worked on: key path, record and lock state, search key, caller.
   RecordState& Record() { return record_; }
   const RecordState& Record() const { return record_; }

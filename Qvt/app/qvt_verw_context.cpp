@@ -37,7 +37,7 @@ QVTMask* VerwContext::MainMask() const { return verw_.Files().MaskAt(1); }
 
 std::int32_t VerwContext::GetAppMode() const { return verw_.State().Mode(); }
 
-std::int32_t VerwContext::AppKind() const { return verw_.AppKind(); }
+std::int32_t VerwContext::AppKind() const { return verw_.Mode(); }
 
 // ---- the presets ----
 
@@ -195,7 +195,7 @@ void VerwContext::OnSaveBegin() { verw_.OnSaveBegin(); }
 
 void VerwContext::Reset() { verw_.Reset(); }
 
-void VerwContext::RestartFunction() { verw_.RestartEntry(verw_.AppKind(), verw_.State().Function()); }
+void VerwContext::RestartFunction() { verw_.RestartEntry(verw_.Mode(), verw_.State().Function()); }
 
 void VerwContext::EndForCaller(int answer) { verw_.Caller().EndForCaller(answer); }
 

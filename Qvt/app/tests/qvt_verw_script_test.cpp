@@ -314,7 +314,7 @@ TEST(VerwCallbacks, FunctionTabsRestartOnlyForAnotherFunction) {
   VerwPtr verw(new ScriptVerw());
   verw->RestartEntry(1, 0);
   const int runs = verw->SelectFunctionRuns();
-  const std::int32_t kind = verw->AppKind();
+  const std::int32_t kind = verw->Mode();
   const int function = verw->State().Function();
   // The tab shown: nothing is posted.
   EXPECT_EQ(verw->Call(4136 + kind, reinterpret_cast<void*>(static_cast<std::intptr_t>(function)), nullptr), 1);
@@ -322,7 +322,7 @@ TEST(VerwCallbacks, FunctionTabsRestartOnlyForAnotherFunction) {
   EXPECT_EQ(verw->State().Function(), function);
   // Another function of kind 3 restarts there.
   EXPECT_EQ(verw->Call(kTabJob, reinterpret_cast<void*>(std::intptr_t{3}), nullptr), 1);
-  EXPECT_EQ(verw->AppKind(), 3);
+  EXPECT_EQ(verw->Mode(), 3);
 }
 
 TEST(VerwCallbacks, AHandedOverRecordIsPushed) {

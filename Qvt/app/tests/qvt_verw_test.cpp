@@ -198,7 +198,7 @@ TEST_F(VerwTest, JobRecordsChooseKindAndFunction) {
     std::unique_ptr<TestVerw, VerwReleaser> verw(new TestVerw());
     verw->MenuJobs().Add(AppRecord{.job = c.group, .appName = "BK", .subJob = c.subJob});
     verw->RestartEntry(1, 0);
-    EXPECT_EQ(verw->AppKind(), c.kind) << c.group << "/" << c.subJob;
+    EXPECT_EQ(verw->Mode(), c.kind) << c.group << "/" << c.subJob;
     EXPECT_EQ(verw->State().Function(), c.function) << c.group << "/" << c.subJob;
   }
 }
