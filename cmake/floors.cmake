@@ -94,7 +94,7 @@ qvt_floor(service_host USES ${qvt_run_time} Qvtappl unzip maintenance
 # and its forms.
 qvt_floor(Qvt USES ${qvt_run_time} Qvtappl debugger script_console
   FLOORS . tools worker app/rules
-         "app app/jobs app/lines app/pages app/maintenance/documents app/maintenance/lookups app/maintenance/presets app/maintenance/records app/maintenance/script"
+         "app app/jobs app/lines app/pages app/maintenance/caller app/maintenance/documents app/maintenance/lookups app/maintenance/presets app/maintenance/records app/maintenance/script"
          app/documents reports/sort reports reports/daout reports/fib reports/labels
          reports/runs app/screen
          dialogs frames keys console windows/app windows/reports/print

@@ -6,31 +6,32 @@
 // This file holds its spine: construction, the choice of the function (kind 1 plain,
 // 2 documents, 3 other functions), the modes and the dispatch of commands per mode, the
 // function-key lists, the start operations (call-backs 2221, 2222, 2224 of the main
-// frame, run on the GUI thread), the requests of its worker and how it ends and hands its
-// result to the application that started it. The work of the single modes is done by the
-// operations of the later sections (record entry, key editor, presets) and by the
-// maintenance's collaborators: the documents (modes 4, 5, 12; Documents()) and the line
-// items (modes 9 to 11, 16, 17; Lines()).
+// frame, run on the GUI thread) and the requests of its worker. How it ends and hands its
+// result to the application that started it is its caller link's (Caller()). The work of
+// the single modes is done by the maintenance's collaborators: the record entry, the key
+// editor and look-ups, the presets, the documents (modes 4, 5, 12; Documents()) and the
+// line items (modes 9 to 11, 16, 17; Lines()).
 //
-// Threads: the start operations, CloseMaintenance and Close on the GUI thread; requests,
-// commands and record work on the worker; Call on the caller's thread (control codes on
+// Threads: the start operations and Close on the GUI thread; requests, commands
+// and record work on the worker; Call on the caller's thread (control codes on
 // the GUI thread; 163 from another application's thread, which only posts and releases).
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Qvt/app/export.h"
 #include "Qvt/app/lines/maintenance_lines.h"
+#include "Qvt/app/maintenance/caller/caller_link.h"
 #include "Qvt/app/maintenance/documents/maintenance_documents.h"
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
+#include "Qvt/app/maintenance/records/command_keys.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
+#include "Qvt/app/maintenance/records/key_entry.h"
 #include "Qvt/app/maintenance/records/record_entry.h"
 #include "Qvt/app/maintenance/records/record_state.h"
 #include "Qvt/app/maintenance/script/maintenance_script.h"
@@ -131,10 +132,6 @@ inline constexpr int kLineSecondChosen = 35;
 inline constexpr int kStoreCommitted = 36;
 }  // namespace verwreq
 
-// Answers of a started maintenance to the one that waits for it.
-inline constexpr int kVerwResultDone = 163;
-inline constexpr int kVerwResultCancelled = 117;
-
 // Texts.
 inline constexpr const char* kTextStatusChange = "\xC4ndern";
 inline constexpr const char* kTextStatusEntry = "Erfassen";
@@ -143,43 +140,6 @@ inline constexpr const char* kTextStatusEdit = "Bearbeiten";
 inline constexpr const char* kTextStatusDocumentQuery = "Belegabruf";
 inline constexpr const char* kTextStatusDocumentClose = "Belegabschluss";
 inline constexpr const char* kTextMaintenanceTitle = "/Verwaltung";
-
-// The function-key list of a state: commands in the order they were added; adding a
-// command again moves it to the end.
-class QVT_APP_API CommandKeys {
- public:
-  void Add(int command);
-  void Remove(int command);
-  void Clear() { commands_.clear(); }
-  bool Has(int command) const;
-  const std::vector<int>& Commands() const { return commands_; }
-
- private:
-  std::vector<int> commands_;
-};
-
-// Where scripts wait for a started maintenance: every waiter gets the answer of the
-// release that ends its wait; CancelAll answers every waiter, present and future, with
-// "cancelled" (117), so that a script never waits for a maintenance that has gone.
-class QVT_APP_API MaintenanceWait {
- public:
-  // A script is about to wait: the maintenance is held for it until a release.
-  void Expect();
-  // Blocks until a release or the cancel; answers 163 or 117.
-  int Wait();
-  // Ends one expected wait with the answer.
-  void Release(int answer = kVerwResultDone);
-  void CancelAll();
-  // A script expects a release that has not come yet.
-  bool IsHeld() const;
-
- private:
-  mutable std::mutex mutex_;
-  std::condition_variable released_;
-  std::vector<int> answers_;  // guarded by mutex_: releases not yet waited for
-  int expected_ = 0;          // guarded by mutex_
-  bool cancelled_ = false;    // guarded by mutex_
-};
 
 class QVT_APP_API QVTVerw : public QVTApp {
  public:
@@ -206,8 +166,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool OnWindowCommand(int command, int data) override;
   CString GetCaption() override;
   intptr_t Call(int code, void* first, void* second) override;
-  // The function-key list of key entry (page 0 or 1), or the window's page keys.
-  virtual int FkeyInit(int page);
 
   // ---- start operations (GUI thread) ----
   void StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
@@ -220,19 +178,13 @@ class QVT_APP_API QVTVerw : public QVTApp {
 
   // ---- the spine ----
   void SelectFunction(int kind, int function);
-  // The mask's name in the file set (its alias, else its own name).
-  virtual CString GetMaskName(QVTMask* mask);
   virtual void RestartEntry(int kind, int function);
   void Reset();
-  virtual void StartKeyEntry();
-  virtual void ShowRecordState();
-  virtual void CloseMaintenance();
 
   // ---- the record work of the modes (the collaborators of maintenance/) ----
   // The key editor of application started as the sub-maintenance
   // (CalledMaintenances::StartKeyEditorFor); tests replace it.
   virtual int StartKeyEditorFor(const CString& application, bool wait);
-  virtual int OnKeyEntryCommand(int command);
   // The field commands and the page check of the entry modes; the look-ups and the key
   // editor.
   EntryFields& Fields() { return fields_; }
@@ -246,9 +198,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The maintenances this one started and holds: the sub-maintenance of a script, a
   // take-over or a key editor, and the one a button, a look-up or a line opened.
   CalledMaintenances& Called() { return called_; }
-  // Closes the maintenance without asking, unless its window has gone already: the one
-  // that held it as its sub-maintenance has let it go.
-  void CloseReleased();
+  // Who started the maintenance and gets its result, and the scripts that wait for it.
+  CallerLink& Caller() { return caller_; }
   // ---- the line items (lines/) ----
   // The line modes, the line window and the line operations of scripts are the lines'.
   MaintenanceLines& Lines() { return lines_; }
@@ -256,10 +207,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   void GetLineOrigin(int row, CPoint& point) const override;
   // Request 7: the lines of a text inserted as text lines.
   virtual void InsertTextLines(const CString& text);
-  virtual int OnRecordCommand(int command);
-  // ---- record entry of plain applications (maintenance/records/) ----
-  // The first field of the main mask's key path n; null without an open table.
-  DField* KeyFieldOf(std::int32_t n);
+  // ---- key entry (maintenance/records/) ----
+  // Key entry and the function keys, the screen report's maintenance's own flow for it.
+  KeyEntryFlow& KeyEntry() { return *keyEntry_; }
 
   // ---- call-backs of look-ups and tabs (maintenance/lookups/) ----
   // The key path of the main mask whose first field is field, 0 when none (a click into
@@ -273,16 +223,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // ---- what the collaborators share ----
   // The mask document's hooks, which the documents run at their steps.
   using QVTApp::RunHook;
-  // The warning beep of a refused command.
-  void Refuse();
-  // Message n of the message file with argument, through the shell.
-  void ShowNumbered(int n, const CString& argument = CString());
   // The maintenance's window, null without one.
   MaintenanceWindow* Window() const;
-  // The keys of a start into entry or change: the first page's keys and the store key
-  // when the user may store. (What the entry modes take beyond them is the record
-  // entry's.)
-  void FillEntryKeys(bool mayStore);
   // The mask of the document's reference record (the one the reference key field refers
   // to); null when there is none.
   virtual QVTMask* ReferenceMask();
@@ -292,61 +234,31 @@ class QVT_APP_API QVTVerw : public QVTApp {
   virtual MainMaskRights MainRights() const;
   // The application list entry of name; false when there is none.
   virtual bool FindAppEntry(const CString& name, AppRecord& entry);
-  // Ends the maintenance for its caller: the waiting script gets answer (163 or 117)
-  // first, so that closing is not held by it; the caller gets resultCode when the
-  // window has closed (Close), with the record link when a record was chosen.
-  void EndForCaller(int answer);
 
   // ---- state ----
-  std::int32_t AppKind() const { return Mode(); }
   // The record worked on: key path, record and lock state, search key, caller.
   RecordState& Record() { return record_; }
   const RecordState& Record() const { return record_; }
-  int ResultCode() const { return resultCode_; }
   const CommandKeys& Keys() const { return keys_; }
+  // The link of the record shown (read or written), which a caller that asked for a
+  // record gets; none without one.
+  virtual std::unique_ptr<std::int64_t> ShownRecordLink() const;
   int SelectFunctionRuns() const { return selectRuns_; }
-  // The wait of a script on this maintenance (created on first use).
-  MaintenanceWait& Waiting();
-  bool HasWaiter() const { return wait_ != nullptr && wait_->IsHeld(); }
-  // Escape in key entry without a caller does nothing while this is set.
-  void SetCloseWithoutAsking(bool on) { closeWithoutAsking_ = on; }
 
  protected:
   ~QVTVerw() override;
 
   // Clears the record buffers of the file set and releases their locks (Reset).
   virtual void ResetRecords();
-  // The maintenance ended with a chosen record for its caller.
-  bool HandsRecord() const { return handRecord_; }
-  // The record link handed to the caller when this maintenance ends; none without a
-  // record or when the maintenance was cancelled.
-  virtual std::unique_ptr<std::int64_t> ResultLink() const;
 
  private:
   // The screen report's maintenance varies key entry and saving over the same state.
   friend class QVTVerwBildschirm;
-  void StoreStart(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                  void* shellApp);
   int Dispatch(int command);
   // One numbered request (verwreq), inside the request frame of RunWorkerJob.
   void ServeRequest(int type, int a, std::intptr_t data);
-  // Key entry: a focus left on a control that takes no input now goes to the key field.
-  void KeepFocusOnKey();
-  // The caller's result (Close): under the runtime's object lock.
-  void HandResultToCaller();
 
-  void* keyEditorWindow_ = nullptr;
-  std::unique_ptr<MaintenanceWait> wait_;
-  int resultCode_ = 0;
-  AppWindowLink* callerWindow_ = nullptr;
-  std::unique_ptr<QVTMaskKey> callerKey_;
   CommandKeys keys_;
-  bool closeWithoutAsking_ = false;
-  // Close marks the window gone before it tells the caller, so that the caller's release
-  // of this one (another thread) never posts to a window that is going.
-  std::mutex closingMutex_;
-  bool windowGone_ = false;  // guarded by closingMutex_
-  bool handRecord_ = false;  // the caller gets the record shown (163 with a record)
   int selectRuns_ = 0;
   // The process's committed stores as the idle offer last saw them (GUI thread).
   std::uint64_t storesSeen_ = 0;
@@ -362,6 +274,10 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenanceLines lines_{context_, context_, Pages()};
   CalledMaintenances called_{context_, record_};
   MaintenanceScript script_{context_, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
+  // Destroyed right after the requests: waiting scripts are answered, the caller let go.
+  CallerLink caller_{context_, record_};
+  std::unique_ptr<KeyEntryFlow> keyEntry_ = std::make_unique<KeyEntryFlow>(
+      context_, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_});
   // Last, so that it is the first to go: no request reaches a member already destroyed.
   // What the worker serves the maintenance's requests and work through (Links().Requests()).
   class Requests final : public ThreadRequestTarget {

@@ -36,23 +36,84 @@ CString ScreenTrim(const char* text) {
 
 ScreenRunLink::~ScreenRunLink() = default;
 
-// Store in entry writes the shown record and goes on with the run (SaveRecord).
+namespace {
+
+// Key entry over the run: no key path, the record shown is the one the run handed over;
+// next and previous step through the run, Escape ends it.
+class ScreenKeyEntryFlow final : public KeyEntryFlow {
+ public:
+  ScreenKeyEntryFlow(KeyEntryContext& context, const KeyEntryParts& parts, ScreenRun& run)
+      : KeyEntryFlow(context, parts), run_(run) {}
+
+  void Start() override;
+  void ShowRecordState() override;
+  int FkeyInit(int page) override;
+  int OnCommand(int command) override;
+  int OnRecordCommand(int command) override;
+
+ private:
+  // 146: the info list over the run's table; the run goes on from the record chosen.
+  void BrowseKey();
+
+  ScreenRun& run_;
+};
+
+}  // namespace
+
+// ---- the run ----
+
+void ScreenRun::Attach(std::shared_ptr<ScreenRunLink> run) {
+  std::lock_guard hold(mutex_);
+  run_ = std::move(run);
+}
+
+bool ScreenRun::IsAttached() const {
+  std::lock_guard hold(mutex_);
+  return run_ != nullptr;
+}
+
+std::shared_ptr<ScreenRunLink> ScreenRun::Forget() {
+  std::lock_guard hold(mutex_);
+  return std::exchange(run_, nullptr);
+}
+
+void ScreenRun::Tell(int code, void* argument) {
+  // The run is told outside this maintenance's lock: the run calls back under its own
+  // lock, and the two locks must never be taken in both orders.
+  std::shared_ptr<ScreenRunLink> run;
+  if (code == screencode::kClose) {
+    run = Forget();
+  } else {
+    std::lock_guard hold(mutex_);
+    run = run_;
+  }
+  if (run != nullptr) run->Tell(code, argument);
+}
+
+void ScreenRun::ContinueFrom(std::int64_t link) {
+  std::int64_t copy = link;
+  Tell(screencode::kGoToRecord, &copy);
+}
+
+// ---- the maintenance ----
+
+// Key entry is the run's; store in entry writes the shown record and goes on with the run
+// (SaveRecord).
 QVTVerwBildschirm::QVTVerwBildschirm(const AppRecord& job) : QVTVerw(job) {
+  keyEntry_ = std::make_unique<ScreenKeyEntryFlow>(
+      context_, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_}, run_);
   records_.SaveItsOwnWay([this] { return SaveRecord(); });
 }
 QVTVerwBildschirm::QVTVerwBildschirm() {
+  keyEntry_ = std::make_unique<ScreenKeyEntryFlow>(
+      context_, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_}, run_);
   records_.SaveItsOwnWay([this] { return SaveRecord(); });
 }
 
-QVTVerwBildschirm::~QVTVerwBildschirm() { TellRun(screencode::kClose); }
-
-void QVTVerwBildschirm::AttachScreenRun(std::shared_ptr<ScreenRunLink> run) {
-  std::lock_guard hold(runMutex_);
-  screenRun_ = std::move(run);
-}
+QVTVerwBildschirm::~QVTVerwBildschirm() { run_.Tell(screencode::kClose); }
 
 void QVTVerwBildschirm::StartScreenReport(std::shared_ptr<ScreenRunLink> run, void* shellApp) {
-  AttachScreenRun(std::move(run));
+  run_.Attach(std::move(run));
   record_.shellApp = shellApp;
   StartScreenEntry();
 }
@@ -64,31 +125,8 @@ void QVTVerwBildschirm::StartScreenEntry() {
   record_.keyNumber = 0;
   record_.keyNumberInMask = 0;
   record_.keyMask = Files().MaskAt(1);
-  StartKeyEntry();
+  keyEntry_->Start();
   State().SetChanged(false);
-}
-
-bool QVTVerwBildschirm::HasScreenRun() const {
-  std::lock_guard hold(runMutex_);
-  return screenRun_ != nullptr;
-}
-
-std::shared_ptr<ScreenRunLink> QVTVerwBildschirm::ForgetRun() {
-  std::lock_guard hold(runMutex_);
-  return std::exchange(screenRun_, nullptr);
-}
-
-void QVTVerwBildschirm::TellRun(int code, void* argument) {
-  // The run is told outside this maintenance's lock: the run calls back under its own
-  // lock, and the two locks must never be taken in both orders.
-  std::shared_ptr<ScreenRunLink> run;
-  if (code == screencode::kClose) {
-    run = ForgetRun();
-  } else {
-    std::lock_guard hold(runMutex_);
-    run = screenRun_;
-  }
-  if (run != nullptr) run->Tell(code, argument);
 }
 
 void QVTVerwBildschirm::PostCommand(int command) {
@@ -96,40 +134,35 @@ void QVTVerwBildschirm::PostCommand(int command) {
     window->PostKeyCommand(command);
 }
 
-void QVTVerwBildschirm::ContinueFrom(std::int64_t link) {
-  std::int64_t copy = link;
-  TellRun(screencode::kGoToRecord, &copy);
-}
-
 void QVTVerwBildschirm::Close() {
-  TellRun(screencode::kClose);
+  run_.Tell(screencode::kClose);
   QVTVerw::Close();
 }
 
 // ---- key entry ----
 
-void QVTVerwBildschirm::StartKeyEntry() {
-  State().SetMode(verwmode::kKeyEntry);
+void ScreenKeyEntryFlow::Start() {
+  context_.SetAppMode(verwmode::kKeyEntry);
   ShowRecordState();
 }
 
-void QVTVerwBildschirm::ShowRecordState() {
-  if (record_.lockState > 0) Refuse();
-  MaintenanceWindow* window = Window();
+void ScreenKeyEntryFlow::ShowRecordState() {
+  if (record_.lockState > 0) context_.Refuse();
+  MaintenanceWindow* window = context_.Window();
   if (window != nullptr) window->SetStatusText(kTextStatusQuery);
   FkeyInit(record_.pageIndex);
   if (window != nullptr) {
     window->ShowKeyEntry(0, keys_.Commands());
     window->EnableTabs(false);  // the run, not a function tab, chooses what is shown
   }
-  Links().FlushControlRefresh();
+  context_.FlushControlRefresh();
 }
 
-int QVTVerwBildschirm::FkeyInit(int page) {
-  if (page > 1) return QVTVerw::FkeyInit(page);
-  MaintenanceWindow* window = Window();
+int ScreenKeyEntryFlow::FkeyInit(int page) {
+  if (page > 1) return KeyEntryFlow::FkeyInit(page);
+  MaintenanceWindow* window = context_.Window();
   keys_.Clear();
-  if (MainRights().kind == kScreenMaskKindOwnKeys) keys_.Add(verwcmd::kInfoList);
+  if (context_.MainRights().kind == kScreenMaskKindOwnKeys) keys_.Add(verwcmd::kInfoList);
   if (record_.status == 2 || record_.status == 3) {
     if (window != nullptr)
       for (int command : window->PageKeys(1)) keys_.Add(command);
@@ -143,23 +176,25 @@ int QVTVerwBildschirm::FkeyInit(int page) {
   return 1;
 }
 
-int QVTVerwBildschirm::OnKeyEntryCommand(int command) {
-  assert(State().Mode() == verwmode::kKeyEntry);  // reached only through Dispatch in key entry
+int ScreenKeyEntryFlow::OnCommand(int command) {
+  assert(context_.GetAppMode() == verwmode::kKeyEntry);  // reached only through the dispatch in key entry
+  QVTMask* main = context_.MaskAt(1);
   // A record read through another mask (a look-up) is not the run's record.
-  if (record_.status == 2 && record_.keyMask != nullptr && record_.keyMask != Files().MaskAt(1)) record_.status = 0;
-  record_.keyMask = Files().MaskAt(1);
+  if (record_.status == 2 && record_.keyMask != nullptr && record_.keyMask != main) record_.status = 0;
+  record_.keyMask = main;
   record_.keyNumber = 0;
   record_.keyNumberInMask = 0;
   const int answer = OnRecordCommand(command);
-  if (State().Mode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) record_.lockState = 0;
+  if (context_.GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk)
+    record_.lockState = 0;
   return answer;
 }
 
-int QVTVerwBildschirm::OnRecordCommand(int command) {
+int ScreenKeyEntryFlow::OnRecordCommand(int command) {
   switch (command) {
     case verwcmd::kEnter: {
-      QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : Files().MaskAt(1);
-      std::int64_t position = handedLink_.load();
+      QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : context_.MaskAt(1);
+      std::int64_t position = run_.HandedLink();
       // The record of the link, then its place on key path 1, from which it can be locked.
       int read = mask != nullptr && mask->IsOpenFile() && position != 0 ? mask->DRead(&position, 0) : -1;
       if (read == 0) read = mask->File()->MakeCurrent(position);
@@ -169,26 +204,26 @@ int QVTVerwBildschirm::OnRecordCommand(int command) {
     }
     case verwcmd::kEscape:
       // The run hears of the end before the window goes.
-      TellRun(screencode::kClose);
-      CloseMaintenance();
+      run_.Tell(screencode::kClose);
+      caller_.CloseMaintenance();
       return 1;
     case verwcmd::kChange:
-      if (record_.keyField == nullptr) record_.keyField = dynamic_cast<DField*>(Pages().FirstEditField(record_.pageIndex));
-      if (record_.keyField != nullptr) Pages().FocusField(record_.keyField);
+      if (record_.keyField == nullptr) record_.keyField = dynamic_cast<DField*>(pages_.FirstEditField(record_.pageIndex));
+      if (record_.keyField != nullptr) pages_.FocusField(record_.keyField);
       records_.StartEdit(verwcmd::kChange);
       return 1;
     case verwcmd::kInfoList:
       BrowseKey();
       return 1;
     case verwcmd::kMaintainKeyFile:
-      return QVTVerw::OnRecordCommand(command);
+      return KeyEntryFlow::OnRecordCommand(command);
     case verwcmd::kNext:
-      browseBackward_ = 0;
-      TellRun(screencode::kNext);
+      run_.SetBrowsesBackward(false);
+      run_.Tell(screencode::kNext);
       return 1;
     case verwcmd::kPrevious:
-      browseBackward_ = 1;
-      TellRun(screencode::kPrevious);
+      run_.SetBrowsesBackward(true);
+      run_.Tell(screencode::kPrevious);
       return 1;
     case verwcmd::kPrint:
     case verwcmd::kFunctions:
@@ -196,32 +231,32 @@ int QVTVerwBildschirm::OnRecordCommand(int command) {
       documents_.PrintRecord(command);
       return 1;
     default:
-      Refuse();
+      context_.Refuse();
       return 1;
   }
 }
 
-void QVTVerwBildschirm::BrowseKey() {
-  QVTMask* main = Files().MaskAt(1);
-  InfoListRunner runner = GetInfoListRunner();
-  RecordLinks().Clear();
-  if (runner == nullptr || main == nullptr || !main->IsOpenFile()) {
-    StartKeyEntry();
+void ScreenKeyEntryFlow::BrowseKey() {
+  QVTMask* main = context_.MaskAt(1);
+  context_.ClearRecordLinks();
+  if (main == nullptr || !main->IsOpenFile()) {
+    Start();
     return;
   }
   std::unique_ptr<QVTMaskKey> from;
   try {
     from = std::make_unique<QVTMaskKey>(*main, 1);
   } catch (const QVTError&) {
-    StartKeyEntry();  // no list over a key that cannot be built
+    Start();  // no list over a key that cannot be built
     return;
   }
-  const bool ran = runner(*this, InfoListLookup{.mask = main, .from = from.get(), .keyNumber = 1, .field = KeyFieldOf(1)});
-  if (ran && RecordLinks().Count() > 0) {
-    ContinueFrom(*RecordLinks().Pop());
-    return;
+  if (context_.RunInfoList(InfoListLookup{.mask = main, .from = from.get(), .keyNumber = 1, .field = KeyFieldOf(1)})) {
+    if (std::unique_ptr<std::int64_t> chosen = context_.PopRecordLink()) {
+      run_.ContinueFrom(*chosen);
+      return;
+    }
   }
-  StartKeyEntry();
+  Start();
 }
 
 // ---- saving ----
@@ -229,7 +264,7 @@ void QVTVerwBildschirm::BrowseKey() {
 QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& position) {
   QVTMask* main = Files().MaskAt(1);
   if (main == nullptr || !main->IsOpenFile()) {
-    Refuse();
+    context_.Refuse();
     return SaveResult::kFailed;
   }
   record_.pageIndex = 1;
@@ -238,13 +273,13 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
   bool duplicate = false;
   if (record_.status == 2 && main->KeyChange(1) != 0) {
     if (record_.fullAccess == 0) {
-      Refuse();
+      context_.Refuse();
       return SaveResult::kFailed;
     }
     char question[256];
     std::snprintf(question, sizeof question, kScreenTextKeyChanged,
                   ScreenTrim(record_.searchKey != nullptr ? record_.searchKey->GetKey() : "").c_str(),
-                  ScreenTrim(KeyFieldOf(1) != nullptr ? KeyFieldOf(1)->GetData() : "").c_str());
+                  ScreenTrim(keyEntry_->KeyFieldOf(1) != nullptr ? keyEntry_->KeyFieldOf(1)->GetData() : "").c_str());
     if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, BaseWindow()) != kIdYes) return SaveResult::kFailed;
     if (record_.hasPositions != 0)
       if (QVTMask* positions = Files().MaskAt(2)) positions->Lines().ClearLinks(0);
@@ -252,7 +287,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
     duplicate = true;
   }
   if ((record_.status == 1 || duplicate) && main->IsUniq() == 0) {
-    ShowNumbered(kScreenMessageKeyTaken);
+    context_.ShowNumbered(kScreenMessageKeyTaken, CString());
     return SaveResult::kFailed;
   }
   // The copy is a new record: the table forgets the one it was copied from.
@@ -290,10 +325,10 @@ int QVTVerwBildschirm::SaveRecord() {
   switch (WriteShownRecord(position)) {
     case SaveResult::kDuplicated:
       // The run goes on from the copy, not from the record it was copied from.
-      ContinueFrom(position);
+      run_.ContinueFrom(position);
       return 1;
     case SaveResult::kSaved:
-      PostCommand(browseBackward_ != 0 ? verwcmd::kPrevious : verwcmd::kNext);
+      PostCommand(run_.BrowsesBackward() ? verwcmd::kPrevious : verwcmd::kNext);
       return 1;
     case SaveResult::kFailed:
       break;
@@ -309,18 +344,18 @@ intptr_t QVTVerwBildschirm::Call(int code, void* first, void* second) {
     case screencode::kShowRecord:
       // From the run's loop thread: the record is read on the worker.
       if (first != nullptr) {
-        handedLink_ = *static_cast<const std::int64_t*>(first);
+        run_.SetHandedLink(*static_cast<const std::int64_t*>(first));
         if (State().Mode() == verwmode::kKeyEntry) PostCommand(verwcmd::kEnter);
       }
       return 1;
     case screencode::kClose:
-      ForgetRun();  // the run ended first: it is not told again
+      run_.Forget();  // the run ended first: it is not told again
       Links().SendClose();
       return 1;
     case screencode::kChosen: {
       std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
       if (State().Mode() == verwmode::kKeyEntry && link != nullptr) {
-        ContinueFrom(*link);
+        run_.ContinueFrom(*link);
         return 1;
       }
       return QVTVerw::Call(code, link.release(), second);

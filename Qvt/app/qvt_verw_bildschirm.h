@@ -39,33 +39,51 @@ inline constexpr int kPrevious = 155;
 inline constexpr int kChosen = 163;
 }  // namespace screencode
 
+// The run as its maintenance holds it: the link to tell it codes, the record it handed
+// over last and the way the user steps through it.
+class QVT_APP_API ScreenRun {
+ public:
+  void Attach(std::shared_ptr<ScreenRunLink> run);
+  bool IsAttached() const;
+  // Tells the run code; 117 also forgets it (whoever says 117, both sides let go).
+  void Tell(int code, void* argument = nullptr);
+  // Forgets the run without telling it (it told this maintenance 117).
+  std::shared_ptr<ScreenRunLink> Forget();
+  // Hands the run a record to go on from (code 4); the link is the run's copy.
+  void ContinueFrom(std::int64_t link);
+
+  // The record the run handed over last (from the run's loop thread).
+  std::int64_t HandedLink() const { return handedLink_.load(); }
+  void SetHandedLink(std::int64_t link) { handedLink_ = link; }
+  // The user stepped back (155) last: a save goes on backward.
+  bool BrowsesBackward() const { return browseBackward_; }
+  void SetBrowsesBackward(bool backward) { browseBackward_ = backward; }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<ScreenRunLink> run_;  // guarded by mutex_
+  bool browseBackward_ = false;
+  std::atomic<std::int64_t> handedLink_ = 0;
+};
+
 class QVT_APP_API QVTVerwBildschirm : public QVTVerw {
  public:
   explicit QVTVerwBildschirm(const AppRecord& job);
   QVTVerwBildschirm();
 
-  // The run that will drive this maintenance, held from the window's opening so that a
+  // The run that drives this maintenance, held from the window's opening so that a
   // maintenance closed before the run started still tells it 117.
-  void AttachScreenRun(std::shared_ptr<ScreenRunLink> run);
+  ScreenRun& Run() { return run_; }
   // GUI thread, from the run: the run drives this maintenance from now on; key entry
   // shows the records it hands over.
   void StartScreenReport(std::shared_ptr<ScreenRunLink> run, void* shellApp);
-  virtual void StartScreenEntry();
+  void StartScreenEntry();
 
   void Close() override;
-  void StartKeyEntry() override;
-  void ShowRecordState() override;
-  int FkeyInit(int page) override;
-  int OnKeyEntryCommand(int command) override;
-  int OnRecordCommand(int command) override;
   // Store in entry, the record entry's save for this maintenance: the shown record written,
   // the run goes on from it (or from its copy); nonzero when saved.
   int SaveRecord();
   intptr_t Call(int code, void* first, void* second) override;
-
-  bool HasScreenRun() const;
-  bool BrowsesBackward() const { return browseBackward_ != 0; }
-  std::int64_t HandedLink() const { return handedLink_.load(); }
 
  protected:
   ~QVTVerwBildschirm() override;
@@ -76,19 +94,8 @@ class QVT_APP_API QVTVerwBildschirm : public QVTVerw {
   // The table side of a save: the checks, the copy of a record whose key changed, the
   // write. position takes the written record's link.
   SaveResult WriteShownRecord(std::int64_t& position);
-  // Tells the run code; 117 also forgets it (whoever says 117, both sides let go).
-  void TellRun(int code, void* argument = nullptr);
-  // Forgets the run without telling it (it told this maintenance 117).
-  std::shared_ptr<ScreenRunLink> ForgetRun();
-  // 146: the info list over the run's table; the run goes on from the record chosen.
-  void BrowseKey();
   // Sends the window the command (4098) so that it comes back as a key command.
   void PostCommand(int command);
-  // Hands the run a record to go on from (code 4); the link is the run's copy.
-  void ContinueFrom(std::int64_t link);
 
-  mutable std::mutex runMutex_;
-  std::shared_ptr<ScreenRunLink> screenRun_;  // guarded by runMutex_
-  std::int32_t browseBackward_ = 0;
-  std::atomic<std::int64_t> handedLink_ = 0;  // the record the run handed over last
+  ScreenRun run_;
 };

@@ -75,7 +75,7 @@ void CalledMaintenances::DropSubMaintenance() {
 
 bool CalledMaintenances::ReleaseSubMaintenance(QVTVerw* m) {
   if (m == nullptr || m != sub_) return false;
-  m->CloseReleased();
+  m->Caller().CloseReleased();
   DropSubMaintenance();
   if (AppWindowLink* window = context_.OwnWindow()) window->EnableWindow(true);
   return true;
@@ -154,10 +154,3 @@ bool QVTVerw::FindAppEntry(const CString& name, AppRecord& entry) {
 }
 
 int QVTVerw::StartKeyEditorFor(const CString& application, bool wait) { return called_.StartKeyEditorFor(application, wait); }
-
-void QVTVerw::CloseReleased() {
-  std::lock_guard hold(closingMutex_);
-  if (windowGone_) return;
-  State().SetChanged(false);  // it closes without asking
-  if (AppWindowLink* window = Links().Window()) window->PostClose();
-}

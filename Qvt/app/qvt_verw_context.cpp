@@ -29,17 +29,29 @@ FieldControl* VerwContext::FocusControl() const {
 
 CallMeBack* VerwContext::MessageParent() const { return verw_.BaseWindow(); }
 
-void VerwContext::Refuse() { verw_.Refuse(); }
+void VerwContext::Refuse() {
+  if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
+}
 
 QVTMask* VerwContext::MainMask() const { return verw_.Files().MaskAt(1); }
 
 std::int32_t VerwContext::GetAppMode() const { return verw_.State().Mode(); }
 
-std::int32_t VerwContext::AppKind() const { return verw_.AppKind(); }
+std::int32_t VerwContext::AppKind() const { return verw_.Mode(); }
 
 // ---- the presets ----
 
-CString VerwContext::GetMaskName(QVTMask* mask) { return verw_.GetMaskName(mask); }
+// The mask's name in the file set: its alias, else its own name.
+CString VerwContext::GetMaskName(QVTMask* mask) {
+  const AppFiles& files = verw_.Files();
+  for (std::int32_t place = 1; place <= files.PlaceCount(); ++place) {
+    if (files.MaskAt(place) != mask || mask == nullptr) continue;
+    const CString& alias = files.Alias(place);
+    if (!alias.empty()) return alias;
+    break;
+  }
+  return mask != nullptr ? CString(mask->GetTitle()) : CString();
+}
 
 void VerwContext::SetChanged(bool changed) { verw_.State().SetChanged(changed); }
 
@@ -49,7 +61,9 @@ void VerwContext::PrintWithDefaultForm(bool preview) { PrintRecordForm(preview);
 
 // ---- the field commands ----
 
-void VerwContext::ShowNumbered(int n, const CString& argument) { verw_.ShowNumbered(n, argument); }
+void VerwContext::ShowNumbered(int n, const CString& argument) {
+  if (RunningAppShell* shell = GetRunningAppShell()) shell->ShowNumberedMessage(n, argument);
+}
 
 QVTMask* VerwContext::CurrentMask() const { return verw_.CurrentFP(); }
 
@@ -59,7 +73,7 @@ void VerwContext::ShowPage(int page) {
   if (AppWindowLink* link = verw_.GetAppWindow()) link->ShowPage(page);
 }
 
-int VerwContext::FkeyInit(int page) { return verw_.FkeyInit(page); }
+int VerwContext::FkeyInit(int page) { return verw_.KeyEntry().FkeyInit(page); }
 
 // ---- the look-ups ----
 
@@ -67,7 +81,7 @@ std::int32_t VerwContext::FunctionNumber() const { return verw_.State().Function
 
 bool VerwContext::IsEditMode() const { return verw_.State().IsEditMode(); }
 
-DField* VerwContext::KeyFieldOf(std::int32_t n) { return verw_.KeyFieldOf(n); }
+DField* VerwContext::KeyFieldOf(std::int32_t n) { return verw_.KeyEntry().KeyFieldOf(n); }
 
 std::int32_t VerwContext::KeyPathOfField(const DBFieldBase* field) { return verw_.KeyPathOfField(field); }
 
@@ -106,9 +120,9 @@ InfoBoxRun VerwContext::RunInfoBox(CPrintItem& item) {
 
 void VerwContext::OnFieldChanged(DBFieldBase* field, bool enterKey) { verw_.FieldChange().OnFieldChanged(field, enterKey); }
 
-void VerwContext::StartKeyEntry() { verw_.StartKeyEntry(); }
+void VerwContext::StartKeyEntry() { verw_.KeyEntry().Start(); }
 
-int VerwContext::OnRecordCommand(int command) { return verw_.OnRecordCommand(command); }
+int VerwContext::OnRecordCommand(int command) { return verw_.KeyEntry().OnRecordCommand(command); }
 
 void VerwContext::PostRequest(int type, int a, std::intptr_t data) {
   verw_.Links().PostRequest(kRequestRunAlways, type, a, data);
@@ -127,7 +141,7 @@ void VerwContext::CalledEnded(const QVTApp* ended) {
 void VerwContext::PostChosenLineRecord(int type, std::int64_t link) { verw_.Lines().PostChosenLineRecord(type, link); }
 
 void VerwContext::ReleaseWaiter(int answer) {
-  if (verw_.HasWaiter()) verw_.Waiting().Release(answer);
+  verw_.Caller().ReleaseWaiter(answer);
 }
 
 bool VerwContext::FindAppEntry(const CString& name, AppRecord& entry) { return verw_.FindAppEntry(name, entry); }
@@ -181,13 +195,13 @@ void VerwContext::OnSaveBegin() { verw_.OnSaveBegin(); }
 
 void VerwContext::Reset() { verw_.Reset(); }
 
-void VerwContext::RestartFunction() { verw_.RestartEntry(verw_.AppKind(), verw_.State().Function()); }
+void VerwContext::RestartFunction() { verw_.RestartEntry(verw_.Mode(), verw_.State().Function()); }
 
-void VerwContext::EndForCaller(int answer) { verw_.EndForCaller(answer); }
+void VerwContext::EndForCaller(int answer) { verw_.Caller().EndForCaller(answer); }
 
 void VerwContext::ClearLineRows() { verw_.Lines().ClearLineRows(); }
 
-void VerwContext::FillEntryKeys(bool mayStore) { verw_.FillEntryKeys(mayStore); }
+void VerwContext::FillEntryKeys(bool mayStore) { verw_.KeyEntry().FillEntryKeys(mayStore); }
 
 // ---- the documents ----
 
@@ -219,7 +233,7 @@ void VerwContext::SetDocumentChangeMode(bool on) { verw_.Closing().SetDocumentCh
 
 int VerwContext::StornoDocument() { return verw_.StornoDocument(); }
 
-void VerwContext::CloseMaintenance() { verw_.CloseMaintenance(); }
+void VerwContext::CloseMaintenance() { verw_.Caller().CloseMaintenance(); }
 
 void VerwContext::PrintRecordForm(bool preview) {
   // Without a job the print takes the job of sub-job 33 itself and outputs the record as a
@@ -254,7 +268,11 @@ QVTBaseApp* VerwContext::CalledApp() const { return verw_.CalledApp(); }
 
 void VerwContext::SetCalledApp(QVTBaseApp* called) { verw_.SetCalledApp(called); }
 
-MaintenanceWait& VerwContext::Waiting() { return verw_.Waiting(); }
+MaintenanceWait& VerwContext::Waiting() { return verw_.Caller().Waiting(); }
+
+// ---- the caller link ----
+
+std::unique_ptr<std::int64_t> VerwContext::ShownRecordLink() const { return verw_.ShownRecordLink(); }
 
 // ---- the script face ----
 

@@ -15,18 +15,20 @@
 #include "Qvt/app/maintenance/documents/maintenance_documents.h"
 #include "Qvt/app/lines/line_window.h"
 #include "Qvt/app/lines/maintenance_lines.h"
+#include "Qvt/app/maintenance/caller/caller_link.h"
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/presets/maintenance_presets.h"
 #include "Qvt/app/maintenance/records/entry_fields.h"
+#include "Qvt/app/maintenance/records/key_entry.h"
 #include "Qvt/app/maintenance/records/record_entry.h"
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_verw_called.h"
 
 class QVTVerw;
 
-class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext,
+class VerwContext final : public PresetsContext, public EntryFieldsContext, public LookupsContext, public KeyEntryContext,
                           public RecordEntryContext, public DocumentsContext,
-                          public CalledMaintenancesContext, public ScriptContext,
+                          public CalledMaintenancesContext, public CallerLinkContext, public ScriptContext,
                           public LinesContext, public LineWindowContext {
  public:
   explicit VerwContext(QVTVerw& verw) : verw_(verw) {}
@@ -131,6 +133,9 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
   QVTBaseApp* CalledApp() const override;
   void SetCalledApp(QVTBaseApp* called) override;
   MaintenanceWait& Waiting() override;
+
+  // ---- the caller link ----
+  std::unique_ptr<std::int64_t> ShownRecordLink() const override;
 
   // ---- the script face ----
   QVTApp& Application() override;

@@ -1,7 +1,6 @@
 // The record maintenance's commands: the dispatch by mode, the commands shared by the
 // entry modes (fields and pages), the function-key lists, the worker's requests and the
 // call-back codes of field controls and started maintenances.
-#include <cassert>
 #include <memory>
 
 #include "Qvt/app/field_codes.h"
@@ -17,58 +16,6 @@ namespace {
 
 }  // namespace
 
-// ---- function keys ----
-
-int QVTVerw::FkeyInit(int page) {
-  MaintenanceWindow* window = Window();
-  keys_.Clear();
-  if (page > 1) {
-    if (window != nullptr) {
-      for (int command : window->PageKeys(page)) keys_.Add(command);
-      window->SetFKeys(keys_.Commands());
-    }
-    return 1;
-  }
-  const MainMaskRights rights = MainRights();
-  if (rights.kind == 6) keys_.Add(verwcmd::kInfoList);
-  if (record_.status == 1 && rights.mayEnter) {
-    keys_.Add(verwcmd::kNewRecord);
-  } else if (record_.status == 2 || record_.status == 3) {
-    if (window != nullptr)
-      for (int command : window->PageKeys(1)) keys_.Add(command);
-    keys_.Add(verwcmd::kNext);
-    keys_.Add(verwcmd::kPrevious);
-  }
-  keys_.Add(verwcmd::kMaintainKeyFile);
-  if (AppKind() == verwkind::kDocuments) {
-    if (record_.status == 2 || (record_.status == 1 && record_.lockState == 0)) {
-      if (rights.mayChange && rights.mayEnter) keys_.Add(verwcmd::kChange);
-      if (record_.status == 2 && rights.mayEnter) keys_.Add(verwcmd::kOk);
-      if (documents_.DocumentLockedForFunction()) {
-        keys_.Add(verwcmd::kPrint);
-        if (rights.mayDelete) keys_.Add(verwcmd::kDelete);
-        if (rights.mayChange) keys_.Add(verwcmd::kChange);
-      } else {
-        keys_.Remove(verwcmd::kChange);
-        keys_.Remove(verwcmd::kOk);
-      }
-    } else if (documents_.NoReferenceFlag()) {
-      if (rights.mayEnter) keys_.Add(verwcmd::kOk);
-      if (rights.mayChange) keys_.Add(verwcmd::kChange);
-    }
-  } else {
-    keys_.Add(verwcmd::kPrint);
-    if (record_.status == 2) {
-      if (record_.fullAccess != 0 && record_.lockState == 0 && rights.mayDelete) keys_.Add(verwcmd::kDelete);
-      keys_.Add(verwcmd::kChange);
-      if (resultCode_ != 0) keys_.Add(verwcmd::kOk);
-    }
-  }
-  if (AppKind() == verwkind::kOther) keys_.Add(verwcmd::kFunctions);
-  if (window != nullptr) window->SetFKeys(keys_.Commands());
-  return 1;
-}
-
 // ---- commands ----
 
 bool QVTVerw::OnFunctionKey(int /*window*/, int command) { return Dispatch(command) != 0; }
@@ -78,7 +25,7 @@ int QVTVerw::Dispatch(int command) {
   const std::int32_t mode = State().Mode();
   int answer = 0;
   switch (mode) {
-    case kKeyEntry: answer = OnKeyEntryCommand(command); break;
+    case kKeyEntry: answer = keyEntry_->OnCommand(command); break;
     case kDataEntry: answer = records_.OnEditCommand(command); break;
     case kChange: answer = records_.OnChangeCommand(command); break;
     case kDocument: answer = documents_.OnDocumentCommand(command); break;
@@ -98,85 +45,6 @@ int QVTVerw::Dispatch(int command) {
   if (mode >= kLines && mode <= kReserved)
     if (AppWindowLink* window = GetAppWindow()) window->PostRedraw();
   return answer;
-}
-
-int QVTVerw::OnKeyEntryCommand(int command) {
-  assert(State().Mode() == verwmode::kKeyEntry);  // reached only through Dispatch in key entry
-  // The key the user stepped to in the window's key mode.
-  if (MaintenanceWindow* window = Window(); window != nullptr && window->KeyNumber() > 0)
-    record_.keyNumber = window->KeyNumber();
-  record_.keyField = KeyFieldOf(record_.keyNumber);
-  QVTMask* main = Files().MaskAt(1);
-  // In documents the key paths behind the main mask's own go on over the reference mask.
-  QVTMask* reference = AppKind() == verwkind::kDocuments ? ReferenceMask() : nullptr;
-  const std::int32_t own = main != nullptr ? main->GetMainKeys() : 0;
-  if (reference != nullptr && own > 0 && record_.keyNumber > own) {
-    record_.keyMask = reference;
-    record_.keyNumberInMask = record_.keyNumber - own;
-  } else {
-    if (record_.status == 2 && record_.keyMask != nullptr && record_.keyMask != main) record_.status = 0;
-    record_.keyMask = main;
-    record_.keyNumberInMask = record_.keyNumber;
-  }
-  if (fields_.Navigate(command)) return 1;
-  const int answer = OnRecordCommand(command);
-  if (State().Mode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk) record_.lockState = 0;
-  return answer;
-}
-
-int QVTVerw::OnRecordCommand(int command) {
-  switch (command) {
-    case verwcmd::kEnter:
-      records_.ReadByKey();
-      return 1;
-    case verwcmd::kEscape:
-      if (record_.callerApp != nullptr) {
-        EndForCaller(kVerwResultCancelled);
-      } else if (!closeWithoutAsking_) {
-        RestartEntry(AppKind(), State().Function());
-      }
-      return 1;
-    case verwcmd::kChange:
-    case verwcmd::kNewRecord:
-      records_.StartEdit(verwcmd::kChange);
-      return 1;
-    case verwcmd::kDelete:
-      records_.DeleteRecord();
-      return 1;
-    case verwcmd::kNext:
-      records_.ReadNext();
-      return 1;
-    case verwcmd::kPrevious:
-      records_.ReadPrevious();
-      return 1;
-    case verwcmd::kOk:
-      if (AppKind() == verwkind::kDocuments) {  // straight to the document's close
-        records_.StartEdit(verwcmd::kOk);
-        return 1;
-      }
-      if (record_.status == 2 && resultCode_ != 0) {
-        EndForCaller(kVerwResultDone);
-        return 1;
-      }
-      break;
-    case verwcmd::kPrint:
-    case verwcmd::kFunctions:
-    case verwcmd::kPrintPreview:
-      documents_.PrintRecord(command);
-      return 1;
-    case verwcmd::kInfoList:
-      lookups_.BrowseKey();
-      return 1;
-    case verwcmd::kMaintainKeyFile:
-      lookups_.OpenKeyFileMaintenance();
-      return 1;
-    case 180:
-      return 1;
-    default:
-      break;
-  }
-  Refuse();
-  return 1;
 }
 
 void QVTVerw::InsertTextLines(const CString& text) { lines_.InsertTextLines(text); }
@@ -328,8 +196,8 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
     }
     case kVerwResultCancelled:
       if (second != nullptr) context_.CalledEnded(static_cast<const QVTApp*>(second));
-      if (HasWaiter()) {
-        wait_->Release(kVerwResultCancelled);
+      if (caller_.HasWaiter()) {
+        caller_.ReleaseWaiter(kVerwResultCancelled);
         return 1;
       }
       return QVTApp::Call(code, first, second);

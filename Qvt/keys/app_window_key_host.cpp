@@ -61,7 +61,7 @@ void AppWindowKeyHost::EnableControls(const std::string& field) {
 void AppWindowKeyHost::BuildKeyEditorKeys(int page, FKeyList& list) {
   auto* verw = dynamic_cast<QVTVerw*>(Running());
   if (verw == nullptr) return;
-  verw->FkeyInit(page);
+  verw->KeyEntry().FkeyInit(page);
   // The list shows its newest entry first: added from the back, the first leads.
   const std::vector<int>& commands = verw->Keys().Commands();
   for (auto at = commands.rbegin(); at != commands.rend(); ++at) list.Add(GetFKeyDef(*at));

@@ -38,6 +38,6 @@ class ScreenReportBridge final : public ScreenReportWindow,
 ScreenReportWindow* AttachScreenReport(QVTVerwBildschirm& verw, QVTReportBildschirm& run, void* shellApp) {
   auto bridge = std::make_shared<ScreenReportBridge>(verw, run, shellApp);
   ScreenReportWindow* window = bridge.get();
-  verw.AttachScreenRun(std::move(bridge));
+  verw.Run().Attach(std::move(bridge));
   return window;
 }

@@ -207,7 +207,7 @@ TEST_F(ScreenMaintenance, EscapeTellsTheRunBeforeTheWindowCloses) {
   ASSERT_EQ(run_->Codes(), std::vector<int>{screencode::kClose});
   EXPECT_EQ(run_->told.front().windowCloses, 0);
   EXPECT_EQ(window_.closes, 1);
-  EXPECT_FALSE(verw_->HasScreenRun());
+  EXPECT_FALSE(verw_->Run().IsAttached());
   // Closing and destroying tell it nothing more.
   verw_->CloseAll();
   verw_->Links().SetWindow(nullptr);
@@ -219,7 +219,7 @@ TEST_F(ScreenMaintenance, ARunThatEndsFirstClosesTheWindowAndIsNotToldAgain) {
   Show(1);
   EXPECT_EQ(verw_->Call(screencode::kClose, nullptr, nullptr), 1);
   EXPECT_EQ(window_.closes, 1);
-  EXPECT_FALSE(verw_->HasScreenRun());
+  EXPECT_FALSE(verw_->Run().IsAttached());
   verw_->CloseAll();
   verw_->Links().SetWindow(nullptr);
   verw_.reset();

@@ -217,7 +217,7 @@ TEST_F(RecordEntry, EntryForAScriptWritesANewRecordForTheCaller) {
   std::unique_ptr<FullAccessVerw, RecordReleaser> caller(
       new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
   verw_->StartErfassen(1, nullptr, caller.get(), nullptr, nullptr);
-  verw_->Waiting().Expect();
+  verw_->Caller().Waiting().Expect();
   ASSERT_EQ(verw_->State().Mode(), verwmode::kScriptEntry);
   main_->clearbuf();
   Set("bknr", Number(4));  // taken: refused, nothing written
@@ -230,7 +230,7 @@ TEST_F(RecordEntry, EntryForAScriptWritesANewRecordForTheCaller) {
   Set("bknr", "B-0100");
   Set("bkname", "Vom Skript");
   Command(verwcmd::kStore);
-  EXPECT_EQ(verw_->Waiting().Wait(), kVerwResultDone);
+  EXPECT_EQ(verw_->Caller().Waiting().Wait(), kVerwResultDone);
   ASSERT_EQ(caller->RecordLinks().Count(), 1);
   main_->clearbuf();
   std::int64_t link = *caller->RecordLinks().Pop();
@@ -557,7 +557,7 @@ TEST_F(RecordEntry, TheKeyFilesMaintenanceStartsForThisOneWithTheKeyEntered) {
   Command(verwcmd::kMaintainKeyFile);
   EXPECT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
   EXPECT_EQ(picker->Record().callerApp, verw_.get());  // the record picked comes back here
-  EXPECT_EQ(picker->ResultCode(), 1);
+  EXPECT_EQ(picker->Caller().ResultCode(), 1);
   EXPECT_EQ(picker->State().Mode(), verwmode::kKeyEntry);
   const std::string key = picker->Files().MaskAt(1)->FieldLink("bknr")->GetData();
   EXPECT_EQ(key.substr(0, key.find_last_not_of(' ') + 1), Number(4));  // the key to read there

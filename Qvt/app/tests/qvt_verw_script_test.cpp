@@ -70,8 +70,8 @@ class ScriptVerw : public QVTVerw {
   }
   std::int32_t UserLevel() const override { return -1; }
   MainMaskRights MainRights() const override { return {}; }
-  std::unique_ptr<std::int64_t> ResultLink() const override {
-    return HandsRecord() && Record().status == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
+  std::unique_ptr<std::int64_t> ShownRecordLink() const override {
+    return Record().status == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
   }
   bool FindAppEntry(const CString& name, AppRecord& entry) override {
     if (name != CString("KUNDEN")) return false;
@@ -314,7 +314,7 @@ TEST(VerwCallbacks, FunctionTabsRestartOnlyForAnotherFunction) {
   VerwPtr verw(new ScriptVerw());
   verw->RestartEntry(1, 0);
   const int runs = verw->SelectFunctionRuns();
-  const std::int32_t kind = verw->AppKind();
+  const std::int32_t kind = verw->Mode();
   const int function = verw->State().Function();
   // The tab shown: nothing is posted.
   EXPECT_EQ(verw->Call(4136 + kind, reinterpret_cast<void*>(static_cast<std::intptr_t>(function)), nullptr), 1);
@@ -322,7 +322,7 @@ TEST(VerwCallbacks, FunctionTabsRestartOnlyForAnotherFunction) {
   EXPECT_EQ(verw->State().Function(), function);
   // Another function of kind 3 restarts there.
   EXPECT_EQ(verw->Call(kTabJob, reinterpret_cast<void*>(std::intptr_t{3}), nullptr), 1);
-  EXPECT_EQ(verw->AppKind(), 3);
+  EXPECT_EQ(verw->Mode(), 3);
 }
 
 TEST(VerwCallbacks, AHandedOverRecordIsPushed) {
@@ -340,8 +340,8 @@ TEST(VerwCallbacks, AChosenRecordThatCannotBeReadIsIgnoredInEveryModeAndTheScrip
     apptest::FakeControl focus(nullptr);
     verw->shown.focus = &focus;
     verw->State().SetMode(mode);
-    verw->Waiting().Expect();
-    auto waited = std::async(std::launch::async, [&] { return verw->Waiting().Wait(); });
+    verw->Caller().Waiting().Expect();
+    auto waited = std::async(std::launch::async, [&] { return verw->Caller().Waiting().Wait(); });
     EXPECT_EQ(verw->Call(verwcmd::kOk, new std::int64_t(5), nullptr), 1);
     EXPECT_EQ(waited.get(), kVerwResultDone) << mode;
     EXPECT_EQ(verw->RecordLinks().Count(), 0) << mode;

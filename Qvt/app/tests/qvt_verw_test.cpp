@@ -89,8 +89,8 @@ class TestVerw : public QVTVerw {
   }
   std::int32_t UserLevel() const override { return -1; }
   MainMaskRights MainRights() const override { return rights; }
-  std::unique_ptr<std::int64_t> ResultLink() const override {
-    return HandsRecord() && Record().status == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
+  std::unique_ptr<std::int64_t> ShownRecordLink() const override {
+    return Record().status == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
   }
   apptest::FakeControl* Control(int index) const { return controls_[static_cast<std::size_t>(index)].get(); }
   void InsertTextLines(const CString& text) override { inserted.push_back(text); }
@@ -166,10 +166,10 @@ TEST_F(VerwTest, FunctionKeysPerStateKindAndRights) {
     verw_->rights = MainMaskRights{.kind = c.maskKind, .mayDelete = c.mayDelete};
     verw_->Record().status = c.recordState;
     verw_->StartErfassen(c.resultCode, nullptr, nullptr, nullptr, nullptr);
-    verw_->FkeyInit(1);
+    verw_->KeyEntry().FkeyInit(1);
     EXPECT_EQ(window_.bar, c.bar) << c.what;
   }
-  verw_->FkeyInit(2);  // an edit page: the window's page keys
+  verw_->KeyEntry().FkeyInit(2);  // an edit page: the window's page keys
   EXPECT_EQ(window_.bar, std::vector<int>{107});
 }
 
@@ -198,7 +198,7 @@ TEST_F(VerwTest, JobRecordsChooseKindAndFunction) {
     std::unique_ptr<TestVerw, VerwReleaser> verw(new TestVerw());
     verw->MenuJobs().Add(AppRecord{.job = c.group, .appName = "BK", .subJob = c.subJob});
     verw->RestartEntry(1, 0);
-    EXPECT_EQ(verw->AppKind(), c.kind) << c.group << "/" << c.subJob;
+    EXPECT_EQ(verw->Mode(), c.kind) << c.group << "/" << c.subJob;
     EXPECT_EQ(verw->State().Function(), c.function) << c.group << "/" << c.subJob;
   }
 }
@@ -224,7 +224,7 @@ TEST_F(VerwTest, EscapeInKeyEntryWithoutCallerRestarts) {
   EXPECT_EQ(verw_->resets, resets + 1);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(window_.closes, 0);
-  verw_->SetCloseWithoutAsking(true);
+  verw_->Caller().SetCloseWithoutAsking(true);
   verw_->OnFunctionKey(0, verwcmd::kEscape);
   EXPECT_EQ(verw_->resets, resets + 1);
 }
@@ -292,8 +292,8 @@ TEST_F(VerwTest, EnterOnAnImplausibleFieldShowsTheItemsMessage) {
 TEST_F(VerwTest, AScriptWaitingHoldsTheWindowUntilItsModeEnds) {
   std::unique_ptr<TestVerw, VerwReleaser> caller(new TestVerw());
   verw_->StartErfassen(1, nullptr, caller.get(), nullptr, nullptr);
-  verw_->Waiting().Expect();
-  auto waited = std::async(std::launch::async, [&] { return verw_->Waiting().Wait(); });
+  verw_->Caller().Waiting().Expect();
+  auto waited = std::async(std::launch::async, [&] { return verw_->Caller().Waiting().Wait(); });
   // The close question is refused and Escape is posted: mode 6 ends in its own way, it
   // releases the script, which then lets the window go.
   EXPECT_EQ(verw_->CanClose(0), 0);
@@ -304,8 +304,8 @@ TEST_F(VerwTest, AScriptWaitingHoldsTheWindowUntilItsModeEnds) {
 
 TEST_F(VerwTest, ClosingReleasesEveryWaiterWithCancelled) {
   verw_->AddRef();  // the window's use, which Close gives back
-  verw_->Waiting().Expect();
-  auto waited = std::async(std::launch::async, [&] { return verw_->Waiting().Wait(); });
+  verw_->Caller().Waiting().Expect();
+  auto waited = std::async(std::launch::async, [&] { return verw_->Caller().Waiting().Wait(); });
   verw_->Close();
   EXPECT_EQ(waited.get(), kVerwResultCancelled);
 }
@@ -313,8 +313,8 @@ TEST_F(VerwTest, ClosingReleasesEveryWaiterWithCancelled) {
 TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
   std::unique_ptr<TestVerw, VerwReleaser> caller(new TestVerw());
   FakeMaintenanceWindow callerWindow;
-  caller->Waiting().Expect();  // the caller's script waits for the maintenance
-  auto waited = std::async(std::launch::async, [&] { return caller->Waiting().Wait(); });
+  caller->Caller().Waiting().Expect();  // the caller's script waits for the maintenance
+  auto waited = std::async(std::launch::async, [&] { return caller->Caller().Waiting().Wait(); });
   // The main frame runs 2221 for the caller's worker.
   const std::intptr_t values[5] = {1, 0, reinterpret_cast<std::intptr_t>(caller.get()),
                                    reinterpret_cast<std::intptr_t>(static_cast<AppWindowLink*>(&callerWindow)), 0};
@@ -322,7 +322,7 @@ TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
   EXPECT_FALSE(callerWindow.enabled);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   verw_->Record().status = 2;  // a record was read
-  verw_->FkeyInit(1);
+  verw_->KeyEntry().FkeyInit(1);
   EXPECT_EQ(window_.bar.back(), verwcmd::kOk);
   verw_->OnFunctionKey(0, verwcmd::kOk);
   EXPECT_EQ(window_.closes, 1);

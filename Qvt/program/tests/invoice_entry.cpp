@@ -137,7 +137,7 @@ void OpenTheInvoices(CMainFrame& frame, Invoice& invoice) {
   frame.Area().setActiveSubWindow(invoice.window);
   QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(invoices).center());
   ASSERT_TRUE(WaitForInvoice([&] {
-    return verw->AppKind() == verwkind::kDocuments && verw->State().Function() == 1 &&
+    return verw->Mode() == verwkind::kDocuments && verw->State().Function() == 1 &&
            verw->State().Mode() == verwmode::kKeyEntry && invoice.window->GetPendingCount() == 0;
   }));
 }

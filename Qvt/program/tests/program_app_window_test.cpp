@@ -240,7 +240,7 @@ void UseTheCustomerWindow(CMainFrame& frame, const std::filesystem::path& userFo
   EXPECT_EQ(verw->Parameters().DocumentFunctionName(5), "Kundenliste");
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_function_tab"));
   tabs->setCurrentIndex(0);
-  ASSERT_TRUE(WaitFor([&] { return verw->AppKind() == 1 && window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return verw->Mode() == 1 && window->GetPendingCount() == 0; }));
   EXPECT_EQ(window->CurrentTab(), 0);
 
   // "Schließen" closes the customers.

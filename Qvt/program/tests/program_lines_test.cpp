@@ -140,7 +140,7 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   EXPECT_NE(qvtdocs::OperationsOf(*verw), nullptr);
   // The document function's tab, then the stored document by its number.
   verw->Call(kTabExtra, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
-  ASSERT_TRUE(WaitForLines([&] { return verw->AppKind() == verwkind::kDocuments && window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitForLines([&] { return verw->Mode() == verwkind::kDocuments && window->GetPendingCount() == 0; }));
   auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
   ASSERT_NE(controls, nullptr);
   auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
@@ -410,7 +410,7 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
   ASSERT_NE(maintenance, nullptr);
   // Started for the lines with the second line file's result code.
   ASSERT_TRUE(WaitForLines([&] {
-    return maintenance->ResultCode() == 195 && maintenance->State().Mode() == verwmode::kKeyEntry &&
+    return maintenance->Caller().ResultCode() == 195 && maintenance->State().Mode() == verwmode::kKeyEntry &&
            centres->GetPendingCount() == 0;
   }));
   EXPECT_EQ(opened.verw->State().Mode(), verwmode::kLines);

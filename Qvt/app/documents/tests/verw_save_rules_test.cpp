@@ -328,11 +328,11 @@ TEST_P(SaveRules, AScriptsChangeEndsWithItsSave) {
   ASSERT_EQ(verw_->Record().status, 2);
   verw_->maskKind = 1;
   verw_->StartVerwalten(1, nullptr, nullptr, nullptr, nullptr);
-  verw_->Waiting().Expect();
+  verw_->Caller().Waiting().Expect();
   ASSERT_EQ(verw_->State().Mode(), verwmode::kChange);
   Set("bkname", "Vom Skript");
   Command(verwcmd::kStore);
-  EXPECT_EQ(verw_->Waiting().Wait(), kVerwResultDone);
+  EXPECT_EQ(verw_->Caller().Waiting().Wait(), kVerwResultDone);
   EXPECT_EQ(verw_->Record().lockState, -1);  // the change has ended
   for (const std::string& call : shell_.calls) EXPECT_FALSE(call.starts_with("print")) << call;
   EXPECT_EQ(Stored(Key(5)), "Vom Skript");
@@ -351,7 +351,7 @@ TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther)
     station.maskKind = 1;
     station.SetBaseWindow(&window);  // the lock-wait dialog runs over it
     station.StartVerwalten(1, nullptr, nullptr, nullptr, nullptr);
-    station.Waiting().Expect();
+    station.Caller().Waiting().Expect();
     ASSERT_EQ(station.State().Mode(), verwmode::kChange);
   };
   ASSERT_NO_FATAL_FAILURE(startChange(*verw_));
@@ -377,14 +377,14 @@ TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther)
     EXPECT_NE(boxes_.shown().back().text.find("Speichern nicht m\xF6glich"), std::string::npos);
     EXPECT_EQ(Stored(Key(5)), "Kunde 5");
     second->OnFunctionKey(0, verwcmd::kEscape);
-    EXPECT_EQ(second->Waiting().Wait(), kVerwResultCancelled);
+    EXPECT_EQ(second->Caller().Waiting().Wait(), kVerwResultCancelled);
   }
   {
     // The first station stores while the second waits for it.
     WaitThroughMaskUi waits([&] {
       Set("bkname", "Von A");
       Command(verwcmd::kStore);
-      EXPECT_EQ(verw_->Waiting().Wait(), kVerwResultDone);
+      EXPECT_EQ(verw_->Caller().Waiting().Wait(), kVerwResultDone);
     });
     ASSERT_NO_FATAL_FAILURE(startChange(*second));
     EXPECT_EQ(waits.dialogs, 1);
@@ -394,7 +394,7 @@ TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther)
   EXPECT_EQ(Stored(Key(5)), "Von A");
   secondMain->FieldLink("bkname")->Copy("Von B");
   second->OnFunctionKey(0, verwcmd::kStore);
-  EXPECT_EQ(second->Waiting().Wait(), kVerwResultDone);
+  EXPECT_EQ(second->Caller().Waiting().Wait(), kVerwResultDone);
   EXPECT_EQ(Stored(Key(5)), "Von B");
   second->CloseAll();
 }

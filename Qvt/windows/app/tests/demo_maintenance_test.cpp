@@ -382,7 +382,7 @@ TEST_F(DemoMaintenance, ADocumentsHeadAndCloseAreShown) {
   auto idle = [&] { return WaitFor([&] { return window->GetPendingCount() == 0; }); };
   // The function "Rechnung" of the documents, as its tab chooses it.
   running->Links().PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kDocuments, 1);
-  ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kKeyEntry && running->AppKind() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kKeyEntry && running->Mode() == 2; }));
   ASSERT_TRUE(idle());
 
   // The head of a new document (mode 4), then its close (mode 5).
