@@ -1,5 +1,6 @@
 // AppLinks: what a running application is linked to: its window, the worker thread that
-// serves its requests and the main frame that opens, starts and redraws for it. The
+// serves its requests and the main frame that opens, starts and redraws for it (its
+// call-back service, and its typed face for record maintenances). The
 // application owns it (QVTApp::Links()); the shell sets the links while it opens the
 // application and its window, and clears the window's as the window goes.
 //
@@ -21,6 +22,7 @@
 
 class AppWindowLink;
 class CallMeBack;
+class MaintenanceFrame;
 class QVTBaseApp;
 
 class QVT_APP_API AppLinks {
@@ -38,6 +40,9 @@ class QVT_APP_API AppLinks {
   CQVTThread* Worker() const { return worker_; }
   void SetMainFrame(CallMeBack* frame) { mainFrame_ = frame; }
   CallMeBack* MainFrame() const { return mainFrame_; }
+  // The main frame that opens and starts record maintenances; null: none.
+  void SetMaintenances(MaintenanceFrame* frame) { maintenances_ = frame; }
+  MaintenanceFrame* Maintenances() const { return maintenances_; }
   // What the worker serves the application's requests and work through; null gives the
   // typed-work-only default back. A target set here is given back before it goes.
   ThreadRequestTarget& Requests() const { return *requests_; }
@@ -70,4 +75,5 @@ class QVT_APP_API AppLinks {
   AppWindowLink* window_ = nullptr;
   CQVTThread* worker_ = nullptr;
   CallMeBack* mainFrame_ = nullptr;
+  MaintenanceFrame* maintenances_ = nullptr;
 };

@@ -5,8 +5,8 @@
 //
 // This file holds its spine: construction, the choice of the function (kind 1 plain,
 // 2 documents, 3 other functions), the modes and the dispatch of commands per mode, the
-// function-key lists, the start operations (call-backs 2221, 2222, 2224 of the main
-// frame, run on the GUI thread), the requests of its worker and how it ends and hands its
+// function-key lists, the start operations (run on the GUI thread as the main frame's
+// MaintenanceFrame::StartMaintenance), the requests of its worker and how it ends and hands its
 // result to the application that started it. The work of the single modes is done by the
 // operations of the later sections (record entry, key editor, presets) and by the
 // maintenance's collaborators: the documents (modes 4, 5, 12; Documents()) and the line
@@ -379,8 +379,3 @@ class QVT_APP_API QVTVerw : public QVTApp {
   Requests requests_{*this};
 };
 
-// Runs a start of the main frame's call-back on the GUI thread: code 2221, 2222 or 2224
-// on target with the start block's five values (result code, key given away, calling
-// application, window to disable, shell application). Answers false for another code or
-// no target.
-QVT_APP_API bool RunMaintenanceStart(int code, QVTVerw* target, const std::intptr_t values[5]);

@@ -15,6 +15,7 @@
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
+#include "Qvt/app/tests/fake_maintenance_frame.h"
 #include "Qvt/app/tests/page_fixture.h"
 #include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/forms/group_kinds.h"
@@ -110,22 +111,14 @@ struct ScriptReleaser {
 };
 using VerwPtr = std::unique_ptr<ScriptVerw, ScriptReleaser>;
 
-// The main frame: 2220 answers the sub-maintenance the test made, 2221 and 2222 run the
-// start as the GUI thread would and tell the test that the sub-maintenance has started.
-class Frame : public CallMeBack {
+// The main frame runs the starts as the GUI thread would and tells the test that the
+// sub-maintenance has started.
+class Frame : public apptest::FakeMaintenanceFrame {
  public:
-  intptr_t Call(int code, void* first, void*) override {
-    codes.push_back(code);
-    if (code == kCallOpenMaintenance || code == kCallOpenKeyEditor) return reinterpret_cast<intptr_t>(opens);
-    if (code == kCallStartVerwalten || code == kCallStartErfassen || code == kCallStartKeyEditor) {
-      auto* block = static_cast<VerwStartBlock*>(first);
-      RunMaintenanceStart(code, static_cast<QVTVerw*>(block->target), block->values);
-      started.set_value();
-    }
-    return 0;
+  Frame() {
+    runStarts = true;
+    onStart = [this] { started.set_value(); };
   }
-  ScriptVerw* opens = nullptr;
-  std::vector<int> codes;
   std::promise<void> started;
 };
 
@@ -135,7 +128,7 @@ class VerwScriptTest : public ::testing::Test {
  protected:
   VerwScriptTest() : caller_(new ScriptVerw()), sub_(new ScriptVerw()) {
     frame_.opens = sub_.get();
-    caller_->Links().SetMainFrame(&frame_);
+    caller_->Links().SetMaintenances(&frame_);
   }
   // The sub-maintenance's window goes, as the GUI side closes it.
   void CloseSubWindow() {
@@ -150,11 +143,11 @@ class VerwScriptTest : public ::testing::Test {
 
 TEST_F(VerwScriptTest, CreateFindsTheApplicationOrAnswersNone) {
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwCreate(Script("LIEFERANTEN")), nullptr);
-  EXPECT_TRUE(frame_.codes.empty());  // nothing opened
+  EXPECT_TRUE(frame_.calls.empty());  // nothing opened
   EXPECT_TRUE(caller_->shown.enabled);
 
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwCreate(Script("KUNDEN")), sub_.get());
-  EXPECT_EQ(frame_.codes, std::vector<int>{kCallOpenMaintenance});
+  EXPECT_EQ(frame_.calls, std::vector<std::string>{"open"});
   EXPECT_FALSE(caller_->shown.enabled);
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(sub_.get()), 0);  // never started: its window is closed
   EXPECT_TRUE(caller_->shown.enabled);
@@ -239,7 +232,7 @@ TEST_F(VerwScriptTest, AMaintenanceThatIsNotTheSubAnswersAnError) {
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwGet(stranger.get(), nullptr), -1);
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(stranger.get()), -1);
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwalten(nullptr, nullptr), -1);
-  EXPECT_TRUE(frame_.codes.empty());
+  EXPECT_TRUE(frame_.calls.empty());
 }
 
 TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty) {
