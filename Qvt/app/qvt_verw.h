@@ -37,6 +37,7 @@
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw_called.h"
 #include "Qvt/app/qvt_verw_context.h"
+#include "Qvtappl/print/field_control.h"
 
 class MaintenanceWindow;
 class QVTMaskKey;
@@ -362,6 +363,24 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenanceLines lines_{context_, context_, Pages()};
   CalledMaintenances called_{context_, record_};
   MaintenanceScript script_{context_, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
+  // What the window's field controls report to (Links().FieldReports()): a click into a
+  // key field switches the key entry shown; a button or an info box stores and focuses
+  // its field, and its script or list runs on the worker.
+  class FieldReports final : public FieldOwner {
+   public:
+    explicit FieldReports(QVTVerw& verw) : verw_(verw) { verw_.Links().SetFieldReports(this); }
+    ~FieldReports() override { verw_.Links().SetFieldReports(nullptr); }
+    FieldReports(const FieldReports&) = delete;
+    FieldReports& operator=(const FieldReports&) = delete;
+    void OnFieldClicked(DField& field) override;
+    void OnPushButton(CPrintItem& item) override { OnButton(item, false); }
+    void OnInfoButton(CPrintItem& item) override { OnButton(item, true); }
+
+   private:
+    void OnButton(CPrintItem& item, bool infoBox);
+    QVTVerw& verw_;
+  };
+  FieldReports fieldReports_{*this};
   // Last, so that it is the first to go: no request reaches a member already destroyed.
   // What the worker serves the maintenance's requests and work through (Links().Requests()).
   class Requests final : public ThreadRequestTarget {

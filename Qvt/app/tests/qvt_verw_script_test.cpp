@@ -285,7 +285,7 @@ TEST(VerwCallbacks, AClickIntoAKeyFieldDuringKeyEntrySwitchesTheKeyPath) {
   DField other;
   struct Case {
     std::int32_t mode;
-    DBFieldBase* field;
+    DField* field;
     std::vector<int> shown;
   } cases[] = {
       {verwmode::kDataEntry, nullptr, {}},  // not key entry
@@ -295,9 +295,9 @@ TEST(VerwCallbacks, AClickIntoAKeyFieldDuringKeyEntrySwitchesTheKeyPath) {
   };
   for (Case& c : cases) {
     VerwPtr fresh(new ScriptVerw());
-    DBFieldBase* field = c.field != nullptr ? c.field : fresh->KeyField();
+    DField* field = c.field != nullptr ? c.field : fresh->KeyField();
     fresh->State().SetMode(c.mode);
-    fresh->Call(2002, field, nullptr);
+    fresh->Links().FieldReports()->OnFieldClicked(*field);
     EXPECT_EQ(fresh->shown.keyEntries, c.shown) << c.mode;
     EXPECT_EQ(fresh->Record().keyNumber, c.shown.empty() ? 0 : 2) << c.mode;
   }

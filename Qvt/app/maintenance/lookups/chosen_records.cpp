@@ -1,5 +1,5 @@
-// The call-backs through which info lists, other maintenances, the window's function tabs
-// and the field controls report to the maintenance, in the caller's thread: they only
+// The call-backs through which info lists, other maintenances and the window's function
+// tabs report to the maintenance, and the field controls' clicks, in the caller's thread: they only
 // store, switch the key entry shown and post requests; the work runs on the worker.
 #include <memory>
 
@@ -53,18 +53,17 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
       context_.PostRequest(verwreq::kRestart, kind, function);
     return 1;
   }
-  if (code == fieldcode::kClicked) {
-    const std::int32_t mode = context_.GetAppMode();
-    if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
-      const std::int32_t n = context_.KeyPathOfField(static_cast<DBFieldBase*>(first));
-      if (n > 0 && n != record_.keyNumber) {
-        record_.keyNumber = n;
-        context_.ShowKeyEntry(n);
-      }
-    }
-    return std::nullopt;  // QVTApp goes on with the click
-  }
   return std::nullopt;
+}
+
+void MaintenanceLookups::OnFieldClicked(DBFieldBase& field) {
+  const std::int32_t mode = context_.GetAppMode();
+  if (mode != verwmode::kKeyEntry && mode != verwmode::kKeyEditor) return;
+  const std::int32_t n = context_.KeyPathOfField(&field);
+  if (n > 0 && n != record_.keyNumber) {
+    record_.keyNumber = n;
+    context_.ShowKeyEntry(n);
+  }
 }
 
 void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
