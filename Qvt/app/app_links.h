@@ -1,7 +1,7 @@
 // AppLinks: what a running application is linked to: its window, the worker thread that
 // serves its requests and the main frame that opens, starts and redraws for it (its
-// call-back service, and its typed face for record maintenances), and what its window's
-// field controls report to. The
+// call-back service, and its typed face for record maintenances), and what its window
+// reports to. The
 // application owns it (QVTApp::Links()); the shell sets the links while it opens the
 // application and its window, and clears the window's as the window goes.
 //
@@ -22,8 +22,8 @@
 #include "Qvtappl/tools/tools_string.h"
 
 class AppWindowLink;
+class AppWindowReports;
 class CallMeBack;
-class FieldOwner;
 class MaintenanceFrame;
 class QVTBaseApp;
 
@@ -49,11 +49,11 @@ class QVT_APP_API AppLinks {
   // typed-work-only default back. A target set here is given back before it goes.
   ThreadRequestTarget& Requests() const { return *requests_; }
   void SetRequests(ThreadRequestTarget* requests) { requests_ = requests != nullptr ? requests : &typedWork_; }
-  // What the window's field controls report clicks and buttons to, on the GUI thread;
-  // null (the default): the application takes no reports. A target set here is given
-  // back before it goes.
-  FieldOwner* FieldReports() const { return fieldReports_; }
-  void SetFieldReports(FieldOwner* reports) { fieldReports_ = reports; }
+  // What the window reports to (its field controls' clicks and buttons, the function
+  // tabs), on the GUI thread; null (the default): the application takes no reports. A
+  // target set here is given back before it goes.
+  AppWindowReports* Reports() const { return reports_; }
+  void SetReports(AppWindowReports* reports) { reports_ = reports; }
 
   // Asks the window to close; nothing without one.
   void SendClose();
@@ -83,5 +83,5 @@ class QVT_APP_API AppLinks {
   CQVTThread* worker_ = nullptr;
   CallMeBack* mainFrame_ = nullptr;
   MaintenanceFrame* maintenances_ = nullptr;
-  FieldOwner* fieldReports_ = nullptr;
+  AppWindowReports* reports_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "Qvt/app/export.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/print/field_control.h"
 #include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtappl/tools/tools_string.h"
@@ -40,12 +41,17 @@ namespace verwreq {
 inline constexpr int kCommand = 16;
 }  // namespace verwreq
 
-// Call-back codes an application's window sends it when a function tab is selected
-// (first: the function number); the function's kind is the code minus 4136.
-inline constexpr int kTabFirst = 4137;  // tab 0
-inline constexpr int kTabExtra = 4138;  // a tab while extra tabs are shown
-inline constexpr int kTabJob = 4139;
 inline constexpr int kCallOutputForm = 2305;
+
+// What an application's window reports to the application behind it, on the GUI thread:
+// its field controls' clicks and buttons (FieldOwner) and the function tab the user
+// chose. An application takes them through AppLinks::Reports().
+class QVT_APP_API AppWindowReports : public FieldOwner {
+ public:
+  // A function tab was selected: kind 1 for tab 0, 2 for a tab while extra tabs are
+  // shown, 3 for a job's tab; function: the tab's number.
+  virtual void OnFunctionTab(int /*kind*/, int /*function*/) {}
+};
 
 // What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text
 // and the selection data of the calling application. The frame frees it.

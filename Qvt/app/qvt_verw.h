@@ -37,7 +37,6 @@
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw_called.h"
 #include "Qvt/app/qvt_verw_context.h"
-#include "Qvtappl/print/field_control.h"
 
 class MaintenanceWindow;
 class QVTMaskKey;
@@ -363,24 +362,25 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenanceLines lines_{context_, context_, Pages()};
   CalledMaintenances called_{context_, record_};
   MaintenanceScript script_{context_, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
-  // What the window's field controls report to (Links().FieldReports()): a click into a
-  // key field switches the key entry shown; a button or an info box stores and focuses
-  // its field, and its script or list runs on the worker.
-  class FieldReports final : public FieldOwner {
+  // What the window reports to (Links().Reports()): a click into a key field switches the
+  // key entry shown; a button or an info box stores and focuses its field, and its script
+  // or list runs on the worker; a function tab restarts with its function.
+  class WindowReports final : public AppWindowReports {
    public:
-    explicit FieldReports(QVTVerw& verw) : verw_(verw) { verw_.Links().SetFieldReports(this); }
-    ~FieldReports() override { verw_.Links().SetFieldReports(nullptr); }
-    FieldReports(const FieldReports&) = delete;
-    FieldReports& operator=(const FieldReports&) = delete;
+    explicit WindowReports(QVTVerw& verw) : verw_(verw) { verw_.Links().SetReports(this); }
+    ~WindowReports() override { verw_.Links().SetReports(nullptr); }
+    WindowReports(const WindowReports&) = delete;
+    WindowReports& operator=(const WindowReports&) = delete;
     void OnFieldClicked(DField& field) override;
     void OnPushButton(CPrintItem& item) override { OnButton(item, false); }
     void OnInfoButton(CPrintItem& item) override { OnButton(item, true); }
+    void OnFunctionTab(int kind, int function) override;
 
    private:
     void OnButton(CPrintItem& item, bool infoBox);
     QVTVerw& verw_;
   };
-  FieldReports fieldReports_{*this};
+  WindowReports windowReports_{*this};
   // Last, so that it is the first to go: no request reaches a member already destroyed.
   // What the worker serves the maintenance's requests and work through (Links().Requests()).
   class Requests final : public ThreadRequestTarget {

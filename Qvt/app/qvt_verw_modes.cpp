@@ -288,9 +288,11 @@ void QVTVerw::RunWorkerJob(const WorkerJob& job) {
 
 // ---- call-back ----
 
-void QVTVerw::FieldReports::OnFieldClicked(DField& field) { verw_.lookups_.OnFieldClicked(field); }
+void QVTVerw::WindowReports::OnFieldClicked(DField& field) { verw_.lookups_.OnFieldClicked(field); }
 
-void QVTVerw::FieldReports::OnButton(CPrintItem& item, bool infoBox) {
+void QVTVerw::WindowReports::OnFunctionTab(int kind, int function) { verw_.lookups_.OnFunctionTab(kind, function); }
+
+void QVTVerw::WindowReports::OnButton(CPrintItem& item, bool infoBox) {
   if (infoBox)
     if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().StoreControl(window->FocusControl(), verwcmd::kTab);
   // The field the button or box serves: its linked control item's, or its own.

@@ -297,7 +297,7 @@ TEST(VerwCallbacks, AClickIntoAKeyFieldDuringKeyEntrySwitchesTheKeyPath) {
     VerwPtr fresh(new ScriptVerw());
     DField* field = c.field != nullptr ? c.field : fresh->KeyField();
     fresh->State().SetMode(c.mode);
-    fresh->Links().FieldReports()->OnFieldClicked(*field);
+    fresh->Links().Reports()->OnFieldClicked(*field);
     EXPECT_EQ(fresh->shown.keyEntries, c.shown) << c.mode;
     EXPECT_EQ(fresh->Record().keyNumber, c.shown.empty() ? 0 : 2) << c.mode;
   }
@@ -310,11 +310,11 @@ TEST(VerwCallbacks, FunctionTabsRestartOnlyForAnotherFunction) {
   const std::int32_t kind = verw->AppKind();
   const int function = verw->State().Function();
   // The tab shown: nothing is posted.
-  EXPECT_EQ(verw->Call(4136 + kind, reinterpret_cast<void*>(static_cast<std::intptr_t>(function)), nullptr), 1);
+  verw->Links().Reports()->OnFunctionTab(kind, function);
   EXPECT_EQ(verw->SelectFunctionRuns(), runs);
   EXPECT_EQ(verw->State().Function(), function);
   // Another function of kind 3 restarts there.
-  EXPECT_EQ(verw->Call(kTabJob, reinterpret_cast<void*>(std::intptr_t{3}), nullptr), 1);
+  verw->Links().Reports()->OnFunctionTab(3, 3);
   EXPECT_EQ(verw->AppKind(), 3);
 }
 

@@ -348,7 +348,7 @@ TEST_F(VerwTest, ControlButtonsFocusTheirFieldAndPostTheirRequest) {
   verw_->RestartEntry(1, 0);
   CPrintItem* item = verw_->Pages().Page(2)->GetItemList().back().get();
   // No worker: the request runs at once; the button's own work is not built yet.
-  verw_->Links().FieldReports()->OnPushButton(*item);
+  verw_->Links().Reports()->OnPushButton(*item);
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(3));
   EXPECT_EQ(verw_->Pages().Current(), 2);
 }

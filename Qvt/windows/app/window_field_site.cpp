@@ -85,7 +85,7 @@ void AppWindowFieldSite::Refresh(bool /*recalculate*/) {
 }
 
 FieldOwner* AppWindowFieldSite::Reports() const {
-  return running_ != nullptr ? running_->Links().FieldReports() : nullptr;
+  return running_ != nullptr ? running_->Links().Reports() : nullptr;
 }
 
 void AppWindowFieldSite::OnFieldClicked(DField& field) {

@@ -46,7 +46,7 @@ class QVT_APPUI_API AppWindowFieldSite : public FieldSite, public FieldOwner, pu
   void OnFieldChanged(DBFieldBase* field, bool enter) override;
 
   // The controls' reports go to what the running application takes them with
-  // (Links().FieldReports()); the edit rights are the running application's, else answered from the
+  // (Links().Reports()); the edit rights are the running application's, else answered from the
   // user's level and the edit mode set.
   void OnFieldClicked(DField& field) override;
   void OnPushButton(CPrintItem& item) override;
