@@ -1,5 +1,7 @@
 // AppLinks: what a running application is linked to: its window, the worker thread that
-// serves its requests and the main frame that opens, starts and redraws for it. The
+// serves its requests and the main frame that opens, starts and redraws for it (its
+// call-back service, and its typed face for record maintenances), and what its window
+// reports to. The
 // application owns it (QVTApp::Links()); the shell sets the links while it opens the
 // application and its window, and clears the window's as the window goes.
 //
@@ -20,7 +22,9 @@
 #include "Qvtappl/tools/tools_string.h"
 
 class AppWindowLink;
+class AppWindowReports;
 class CallMeBack;
+class MaintenanceFrame;
 class QVTBaseApp;
 
 class QVT_APP_API AppLinks {
@@ -38,10 +42,18 @@ class QVT_APP_API AppLinks {
   CQVTThread* Worker() const { return worker_; }
   void SetMainFrame(CallMeBack* frame) { mainFrame_ = frame; }
   CallMeBack* MainFrame() const { return mainFrame_; }
+  // The main frame that opens and starts record maintenances; null: none.
+  void SetMaintenances(MaintenanceFrame* frame) { maintenances_ = frame; }
+  MaintenanceFrame* Maintenances() const { return maintenances_; }
   // What the worker serves the application's requests and work through; null gives the
   // typed-work-only default back. A target set here is given back before it goes.
   ThreadRequestTarget& Requests() const { return *requests_; }
   void SetRequests(ThreadRequestTarget* requests) { requests_ = requests != nullptr ? requests : &typedWork_; }
+  // What the window reports to (its field controls' clicks and buttons, the function
+  // tabs), on the GUI thread; null (the default): the application takes no reports. A
+  // target set here is given back before it goes.
+  AppWindowReports* Reports() const { return reports_; }
+  void SetReports(AppWindowReports* reports) { reports_ = reports; }
 
   // Asks the window to close; nothing without one.
   void SendClose();
@@ -70,4 +82,6 @@ class QVT_APP_API AppLinks {
   AppWindowLink* window_ = nullptr;
   CQVTThread* worker_ = nullptr;
   CallMeBack* mainFrame_ = nullptr;
+  MaintenanceFrame* maintenances_ = nullptr;
+  AppWindowReports* reports_ = nullptr;
 };

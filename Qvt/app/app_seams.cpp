@@ -16,6 +16,7 @@ void AppWindowLink::OnControl(FieldControl& control, const std::function<void(Fi
   call(control);
 }
 RunningAppShell::~RunningAppShell() = default;
+MaintenanceFrame::~MaintenanceFrame() = default;
 
 RunningAppShell* SetRunningAppShell(RunningAppShell* shell) {
   return platform::ProgramHooks().Install<RunningAppShellHook>(shell);

@@ -11,24 +11,23 @@
 
 #include "Qvt/app/export.h"
 #include "Qvtappl/app/app_record.h"
+#include "Qvtappl/mask/mask_key.h"
+#include "Qvtappl/print/field_control.h"
 #include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtappl/tools/tools_memfile.h"
 #include "Qvtappl/tools/tools_string.h"
 
+class AppWindowLink;
 class CallMeBack;
 class FieldControl;
 class MaintenanceWindow;
 class QVTApp;
+class QVTVerw;
 
 // Call-back codes of the runtime program's main frame (its CallMeBack, which runs them on
 // the GUI thread) that applications and their scripts send.
 inline constexpr int kCallOpenEntry = 2216;        // first: a ChainRequest, given away
 inline constexpr int kCallInvalidate = 2218;       // first: a WindowInvalidation
-inline constexpr int kCallOpenMaintenance = 2220;  // first: the entry; answers the maintenance
-inline constexpr int kCallStartVerwalten = 2221;   // first: a VerwStartBlock (script_seams.h)
-inline constexpr int kCallStartErfassen = 2222;    // first: a VerwStartBlock
-inline constexpr int kCallOpenKeyEditor = 2223;    // first: the entry; answers the key editor
-inline constexpr int kCallStartKeyEditor = 2224;   // first: a VerwStartBlock
 // A script's form operations (first: the form request): open, close, prepare and end
 // spooling, output.
 inline constexpr int kCallOpenForm = 2301;
@@ -42,12 +41,17 @@ namespace verwreq {
 inline constexpr int kCommand = 16;
 }  // namespace verwreq
 
-// Call-back codes an application's window sends it when a function tab is selected
-// (first: the function number); the function's kind is the code minus 4136.
-inline constexpr int kTabFirst = 4137;  // tab 0
-inline constexpr int kTabExtra = 4138;  // a tab while extra tabs are shown
-inline constexpr int kTabJob = 4139;
 inline constexpr int kCallOutputForm = 2305;
+
+// What an application's window reports to the application behind it, on the GUI thread:
+// its field controls' clicks and buttons (FieldOwner) and the function tab the user
+// chose. An application takes them through AppLinks::Reports().
+class QVT_APP_API AppWindowReports : public FieldOwner {
+ public:
+  // A function tab was selected: kind 1 for tab 0, 2 for a tab while extra tabs are
+  // shown, 3 for a job's tab; function: the tab's number.
+  virtual void OnFunctionTab(int /*kind*/, int /*function*/) {}
+};
 
 // What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text
 // and the selection data of the calling application. The frame frees it.
@@ -55,6 +59,38 @@ struct ChainRequest {
   AppRecord job;
   CString keyText;
   std::unique_ptr<CQVTMemFile> selection;  // none when the caller had none
+};
+
+// How a record maintenance opened for another application starts: maintaining a record
+// (key entry, or the record of the key handed over), entering one new record, or as the
+// key editor (its result code is always 1).
+enum class MaintenanceStartKind { kVerwalten, kErfassen, kKeyEditor };
+
+// The start of a record maintenance for a caller: what it reports its result to and how.
+struct MaintenanceStart {
+  QVTVerw* target = nullptr;
+  MaintenanceStartKind kind = MaintenanceStartKind::kVerwalten;
+  int resultCode = 0;                   // the code the result is reported to the caller with
+  std::unique_ptr<QVTMaskKey> key;      // the key to read at once, given to the target; none
+  QVTApp* caller = nullptr;             // the application that gets the result; none
+  AppWindowLink* callerWindow = nullptr;  // the window disabled meanwhile; none
+  void* shellApp = nullptr;             // the shell's value, handed on to what it opens
+};
+
+// The main frame as record maintenances meet it: it opens and starts maintenances for a
+// worker or a script thread. Each call runs on the GUI thread and returns when it is done;
+// a QVTError raised there is thrown again in the calling thread. A frame that is gone
+// opens nothing.
+class QVT_APP_API MaintenanceFrame {
+ public:
+  virtual ~MaintenanceFrame();
+  // The new maintenance of the entry in a window of its own; null when the user may not
+  // use the entry or none was made.
+  virtual QVTVerw* OpenMaintenance(const AppRecord& entry) = 0;
+  // The key editor of the entry in a window of its key editor group; null as above.
+  virtual QVTVerw* OpenKeyEditor(const AppRecord& entry) = 0;
+  // Starts start.target (opened by one of the above) as start says.
+  virtual void StartMaintenance(MaintenanceStart start) = 0;
 };
 
 // The window that shows an application. The calls come from any thread: the waiting

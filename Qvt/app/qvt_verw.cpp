@@ -151,28 +151,6 @@ void QVTVerw::StartPresetEntry(void* shellApp) {
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
 }
 
-bool RunMaintenanceStart(int code, QVTVerw* target, const std::intptr_t values[5]) {
-  if (target == nullptr) return false;
-  const int resultCode = static_cast<int>(values[0]);
-  auto* key = reinterpret_cast<QVTMaskKey*>(values[1]);
-  auto* caller = reinterpret_cast<QVTApp*>(values[2]);
-  auto* window = reinterpret_cast<AppWindowLink*>(values[3]);
-  auto* shell = reinterpret_cast<void*>(values[4]);
-  switch (code) {
-    case 2221:
-      target->StartVerwalten(resultCode, key, caller, window, shell);
-      return true;
-    case 2222:
-      target->StartErfassen(resultCode, key, caller, window, shell);
-      return true;
-    case 2224:
-      target->StartKeyEditor(resultCode, key, caller, window, shell);
-      return true;
-    default:
-      delete key;  // given away with the block
-      return false;
-  }
-}
 
 // ---- the function and the restart ----
 

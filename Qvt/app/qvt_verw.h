@@ -5,12 +5,12 @@
 //
 // This file holds its spine: construction, the choice of the function (kind 1 plain,
 // 2 documents, 3 other functions), the modes and the dispatch of commands per mode, the
-// function-key lists, the start operations (call-backs 2221, 2222, 2224 of the main
-// frame, run on the GUI thread) and the requests of its worker. How it ends and hands its
-// result to the application that started it is its caller link's (Caller()). The work of
-// the single modes is done by the maintenance's collaborators: the record entry, the key
-// editor and look-ups, the presets, the documents (modes 4, 5, 12; Documents()) and the
-// line items (modes 9 to 11, 16, 17; Lines()).
+// function-key lists, the start operations (run on the GUI thread as the main frame's
+// MaintenanceFrame::StartMaintenance) and the requests of its worker. How it ends and
+// hands its result to the application that started it is its caller link's (Caller()).
+// The work of the single modes is done by the maintenance's collaborators: the record
+// entry, the key editor and look-ups, the presets, the documents (modes 4, 5, 12;
+// Documents()) and the line items (modes 9 to 11, 16, 17; Lines()).
 //
 // Threads: the start operations and Close on the GUI thread; requests, commands
 // and record work on the worker; Call on the caller's thread (control codes on
@@ -278,6 +278,25 @@ class QVT_APP_API QVTVerw : public QVTApp {
   CallerLink caller_{context_, record_};
   std::unique_ptr<KeyEntryFlow> keyEntry_ = std::make_unique<KeyEntryFlow>(
       context_, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_});
+  // What the window reports to (Links().Reports()): a click into a key field switches the
+  // key entry shown; a button or an info box stores and focuses its field, and its script
+  // or list runs on the worker; a function tab restarts with its function.
+  class WindowReports final : public AppWindowReports {
+   public:
+    explicit WindowReports(QVTVerw& verw) : verw_(verw) { verw_.Links().SetReports(this); }
+    ~WindowReports() override { verw_.Links().SetReports(nullptr); }
+    WindowReports(const WindowReports&) = delete;
+    WindowReports& operator=(const WindowReports&) = delete;
+    void OnFieldClicked(DField& field) override;
+    void OnPushButton(CPrintItem& item) override { OnButton(item, false); }
+    void OnInfoButton(CPrintItem& item) override { OnButton(item, true); }
+    void OnFunctionTab(int kind, int function) override;
+
+   private:
+    void OnButton(CPrintItem& item, bool infoBox);
+    QVTVerw& verw_;
+  };
+  WindowReports windowReports_{*this};
   // Last, so that it is the first to go: no request reaches a member already destroyed.
   // What the worker serves the maintenance's requests and work through (Links().Requests()).
   class Requests final : public ThreadRequestTarget {
@@ -295,8 +314,3 @@ class QVT_APP_API QVTVerw : public QVTApp {
   Requests requests_{*this};
 };
 
-// Runs a start of the main frame's call-back on the GUI thread: code 2221, 2222 or 2224
-// on target with the start block's five values (result code, key given away, calling
-// application, window to disable, shell application). Answers false for another code or
-// no target.
-QVT_APP_API bool RunMaintenanceStart(int code, QVTVerw* target, const std::intptr_t values[5]);

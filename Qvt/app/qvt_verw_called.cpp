@@ -9,45 +9,38 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/program/fatal_error.h"
-#include "Qvt/app/script_seams.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtcom/store/qvterror.h"
 
-namespace {
-
-// The start of a maintenance for caller (2221, 2222, 2224): result code, key given away with
-// the block, the calling application, its window to disable, the shell application.
-VerwStartBlock StartBlockFor(QVTVerw* target, std::intptr_t result, std::unique_ptr<QVTMaskKey> key, QVTApp& caller,
-                             AppWindowLink* callerWindow, void* shellApp) {
-  VerwStartBlock block;
-  block.target = target;
-  block.values[0] = result;
-  block.values[1] = reinterpret_cast<std::intptr_t>(key.release());  // given away with the block
-  block.values[2] = reinterpret_cast<std::intptr_t>(&caller);
-  block.values[3] = reinterpret_cast<std::intptr_t>(callerWindow);
-  block.values[4] = reinterpret_cast<std::intptr_t>(shellApp);
-  return block;
-}
-
-}  // namespace
-
 // ---- the sub-maintenance ----
 
-int CalledMaintenances::RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait) {
-  CallMeBack* frame = context_.MainFrame();
+MaintenanceStart CalledMaintenances::StartFor(QVTVerw* target, MaintenanceStartKind kind, int result,
+                                              std::unique_ptr<QVTMaskKey> key) {
+  MaintenanceStart start;
+  start.target = target;
+  start.kind = kind;
+  start.resultCode = result;
+  start.key = std::move(key);
+  start.caller = &context_.CallerApp();
+  start.callerWindow = context_.OwnWindow();
+  start.shellApp = record_.shellApp;
+  return start;
+}
+
+int CalledMaintenances::RunSubMaintenance(MaintenanceStartKind kind, std::unique_ptr<QVTMaskKey> key, bool wait) {
+  MaintenanceFrame* frame = context_.Maintenances();
   if (frame == nullptr) return kVerwResultCancelled;
   // Each Enter takes one key field: the sub-maintenance reads the key handed over.
   const std::int32_t enters = key != nullptr ? key->Key().FieldCount() : 0;
-  VerwStartBlock block =
-      StartBlockFor(sub_, 1, std::move(key), context_.CallerApp(), context_.OwnWindow(), record_.shellApp);
+  MaintenanceStart start = StartFor(sub_, kind, 1, std::move(key));
   if (!wait) {
-    frame->Call(code, &block, nullptr);
+    frame->StartMaintenance(std::move(start));
     return kVerwResultDone;
   }
   MaintenanceWait& waiting = context_.Waiting();
   waiting.Expect();  // before the start: a quick answer is kept for the wait
-  frame->Call(code, &block, nullptr);
+  frame->StartMaintenance(std::move(start));
   for (std::int32_t i = 0; i < enters && sub_ != nullptr; ++i)
     sub_->Links().PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
   return waiting.Wait();
@@ -83,14 +76,14 @@ bool CalledMaintenances::ReleaseSubMaintenance(QVTVerw* m) {
 
 int CalledMaintenances::StartKeyEditorFor(const CString& application, bool wait) {
   AppRecord entry;
-  CallMeBack* frame = context_.MainFrame();
+  MaintenanceFrame* frame = context_.Maintenances();
   if (!context_.FindAppEntry(application, entry) || frame == nullptr) return 0;
-  auto* editor = reinterpret_cast<QVTVerw*>(frame->Call(kCallOpenKeyEditor, &entry, nullptr));
+  QVTVerw* editor = frame->OpenKeyEditor(entry);
   if (editor == nullptr) return 0;
   HoldSubMaintenance(editor);
   if (wait)
     if (AppWindowLink* window = context_.OwnWindow()) window->EnableWindow(false);
-  RunSubMaintenance(kCallStartKeyEditor, nullptr, wait);
+  RunSubMaintenance(MaintenanceStartKind::kKeyEditor, nullptr, wait);
   // The choice is on the record-link stack (or nothing on Escape); the editor goes.
   if (wait) ReleaseSubMaintenance(editor);
   return 1;
@@ -99,20 +92,17 @@ int CalledMaintenances::StartKeyEditorFor(const CString& application, bool wait)
 // ---- the maintenance of a button, look-up or line ----
 
 QVTVerw* CalledMaintenances::OpenMaintenanceOf(const AppRecord& entry) {
-  CallMeBack* frame = context_.MainFrame();
-  if (frame == nullptr) return nullptr;
-  AppRecord asked = entry;  // the frame's call takes it as its untyped argument
-  return reinterpret_cast<QVTVerw*>(frame->Call(kCallOpenMaintenance, &asked, nullptr));
+  MaintenanceFrame* frame = context_.Maintenances();
+  return frame != nullptr ? frame->OpenMaintenance(entry) : nullptr;
 }
 
 void CalledMaintenances::StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key,
                                                 std::intptr_t result, int command) {
   HoldButtonMaintenance(&created);
-  CallMeBack* frame = context_.MainFrame();
+  MaintenanceFrame* frame = context_.Maintenances();
   if (frame == nullptr) return;  // nothing can start it; the key goes with this call
-  VerwStartBlock block =
-      StartBlockFor(&created, result, std::move(key), context_.CallerApp(), context_.OwnWindow(), record_.shellApp);
-  frame->Call(kCallStartVerwalten, &block, nullptr);
+  frame->StartMaintenance(
+      StartFor(&created, MaintenanceStartKind::kVerwalten, static_cast<int>(result), std::move(key)));
   if (command != 0) created.Links().PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, command);
 }
 
@@ -154,3 +144,21 @@ bool QVTVerw::FindAppEntry(const CString& name, AppRecord& entry) {
 }
 
 int QVTVerw::StartKeyEditorFor(const CString& application, bool wait) { return called_.StartKeyEditorFor(application, wait); }
+
+bool RunMaintenanceStart(MaintenanceStart start) {
+  QVTVerw* target = start.target;
+  if (target == nullptr) return false;
+  QVTMaskKey* key = start.key.release();  // the target's from here on
+  switch (start.kind) {
+    case MaintenanceStartKind::kVerwalten:
+      target->StartVerwalten(start.resultCode, key, start.caller, start.callerWindow, start.shellApp);
+      break;
+    case MaintenanceStartKind::kErfassen:
+      target->StartErfassen(start.resultCode, key, start.caller, start.callerWindow, start.shellApp);
+      break;
+    case MaintenanceStartKind::kKeyEditor:
+      target->StartKeyEditor(1, key, start.caller, start.callerWindow, start.shellApp);
+      break;
+  }
+  return true;
+}

@@ -6,18 +6,18 @@
 //
 // Threads: every operation runs on the worker of the calling maintenance, except
 // DropAll, which its closing runs on the GUI thread; what needs a window goes to the main
-// frame as a call-back. A wait ends with "cancelled" (117) when the sub-maintenance goes,
+// frame (MaintenanceFrame), which opens and starts on the GUI thread. A wait ends with "cancelled" (117) when the sub-maintenance goes,
 // the calling maintenance closes or the program ends (MaintenanceWait).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "Qvt/app/app_seams.h"
 #include "Qvt/app/export.h"
 #include "Qvtappl/tools/tools_string.h"
 
 class AppWindowLink;
-class CallMeBack;
 class MaintenanceWait;
 class QVTApp;
 class QVTBaseApp;
@@ -30,7 +30,7 @@ struct RecordState;
 class CalledMaintenancesContext {
  public:
   // The main frame that opens and starts maintenances, null without one.
-  virtual CallMeBack* MainFrame() const = 0;
+  virtual MaintenanceFrame* Maintenances() const = 0;
   // The calling maintenance's own window (disabled while a sub-maintenance runs for a
   // script), null without one.
   virtual AppWindowLink* OwnWindow() const = 0;
@@ -63,26 +63,26 @@ class QVT_APP_API CalledMaintenances {
   // the one held before.
   void HoldSubMaintenance(QVTVerw* other);
   void DropSubMaintenance();
-  // Starts the sub-maintenance through the main frame (code 2221, 2222 or 2224) with key
-  // handed over (one Enter per key field); with wait, waits for it: 163 when it ended with
-  // a record, 117 when it was cancelled or went away.
-  int RunSubMaintenance(int code, std::unique_ptr<QVTMaskKey> key, bool wait = true);
+  // Starts the sub-maintenance through the main frame as kind with key handed over (one
+  // Enter per key field); with wait, waits for it: 163 when it ended with a record, 117
+  // when it was cancelled or went away.
+  int RunSubMaintenance(MaintenanceStartKind kind, std::unique_ptr<QVTMaskKey> key, bool wait = true);
   // Ends the hold on the sub-maintenance m: it closes without asking (unless its window
   // has gone already), the caller's window takes input again. False when m is not the
   // sub-maintenance.
   bool ReleaseSubMaintenance(QVTVerw* m);
-  // Opens the key editor of the application list entry application (main frame 2223)
-  // and starts it (2224) as the sub-maintenance; with wait, waits for the user's choice
+  // Opens the key editor of the application list entry application through the main
+  // frame and starts it as the sub-maintenance; with wait, waits for the user's choice
   // (its link lands on the record-link stack) and releases it. 0 when there is no such
   // entry or no key editor was made.
   int StartKeyEditorFor(const CString& application, bool wait);
 
   // ---- the maintenance of a button, look-up or line ----
-  // The maintenance of entry, opened through the main frame (2220); null without a main
-  // frame or when none was made.
+  // The maintenance of entry, opened through the main frame; null without a main frame or
+  // when none was made.
   QVTVerw* OpenMaintenanceOf(const AppRecord& entry);
-  // Starts created (opened by OpenMaintenanceOf) for the caller (2221) with result as its
-  // result code, held as the called application until it has handed its result; key is
+  // Starts created (opened by OpenMaintenanceOf) for the caller to maintain a record, with
+  // result as its result code, held as the called application until it has handed its result; key is
   // given away to it, command (0: none) posted to it after the start.
   void StartCalledMaintenance(QVTVerw& created, std::unique_ptr<QVTMaskKey> key, std::intptr_t result, int command);
   // The maintenance ended has handed its result: the hold on it ends (null: on whatever is
@@ -94,6 +94,9 @@ class QVT_APP_API CalledMaintenances {
 
  private:
   void HoldButtonMaintenance(QVTVerw* other);
+  // What a start for the caller hands target: kind, result code, key (given away), the
+  // caller, its window and the shell's value.
+  MaintenanceStart StartFor(QVTVerw* target, MaintenanceStartKind kind, int result, std::unique_ptr<QVTMaskKey> key);
 
   CalledMaintenancesContext& context_;
   RecordState& record_;
@@ -101,3 +104,8 @@ class QVT_APP_API CalledMaintenances {
   bool subHeld_ = false;           // a reference on sub_ is held
   QVTVerw* buttonMaintenance_ = nullptr;  // held
 };
+
+// Runs start on its target on the GUI thread (as the main frame's StartMaintenance does):
+// StartVerwalten, StartErfassen or StartKeyEditor with the start's values, the key
+// editor's result code 1 whatever the start says. False without a target.
+QVT_APP_API bool RunMaintenanceStart(MaintenanceStart start);

@@ -146,7 +146,7 @@ void VerwContext::ReleaseWaiter(int answer) {
 
 bool VerwContext::FindAppEntry(const CString& name, AppRecord& entry) { return verw_.FindAppEntry(name, entry); }
 
-bool VerwContext::HasMainFrame() const { return verw_.Links().MainFrame() != nullptr; }
+bool VerwContext::HasMainFrame() const { return verw_.Links().Maintenances() != nullptr; }
 
 QVTVerw* VerwContext::OpenMaintenanceOf(const AppRecord& entry) { return verw_.Called().OpenMaintenanceOf(entry); }
 
@@ -259,6 +259,8 @@ void VerwContext::ReturnToLines() { verw_.Lines().OnLineCommand(0); }
 // ---- the called maintenances ----
 
 CallMeBack* VerwContext::MainFrame() const { return verw_.Links().MainFrame(); }
+
+MaintenanceFrame* VerwContext::Maintenances() const { return verw_.Links().Maintenances(); }
 
 AppWindowLink* VerwContext::OwnWindow() const { return verw_.Links().Window(); }
 

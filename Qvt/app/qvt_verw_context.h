@@ -128,6 +128,7 @@ class VerwContext final : public PresetsContext, public EntryFieldsContext, publ
 
   // ---- the called maintenances ----
   CallMeBack* MainFrame() const override;
+  MaintenanceFrame* Maintenances() const override;
   AppWindowLink* OwnWindow() const override;
   QVTApp& CallerApp() override;
   QVTBaseApp* CalledApp() const override;

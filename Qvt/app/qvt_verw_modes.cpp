@@ -156,25 +156,28 @@ void QVTVerw::RunWorkerJob(const WorkerJob& job) {
 
 // ---- call-back ----
 
+void QVTVerw::WindowReports::OnFieldClicked(DField& field) { verw_.lookups_.OnFieldClicked(field); }
+
+void QVTVerw::WindowReports::OnFunctionTab(int kind, int function) { verw_.lookups_.OnFunctionTab(kind, function); }
+
+void QVTVerw::WindowReports::OnButton(CPrintItem& item, bool infoBox) {
+  if (infoBox)
+    if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().StoreControl(window->FocusControl(), verwcmd::kTab);
+  // The field the button or box serves: its linked control item's, or its own.
+  CPrintData* data = item.IsCPrintData();
+  CPrintData* served = data != nullptr && data->GetCoField() != nullptr ? data->GetCoField() : data;
+  if (served != nullptr && served->GetLinkedField() != nullptr) verw_.Pages().FocusField(served->GetLinkedField());
+  // The button's script or the box's list runs on the worker.
+  CPrintItem* pressed = &item;
+  MaintenanceLookups& lookups = verw_.lookups_;
+  if (infoBox)
+    verw_.Links().PostWork(kRequestRunAlways, [&lookups, pressed] { lookups.OnInfoBox(pressed); });
+  else
+    verw_.Links().PostWork(kRequestRunAlways, [&lookups, pressed] { lookups.OnButton(pressed); });
+}
+
 intptr_t QVTVerw::Call(int code, void* first, void* second) {
   switch (code) {
-    case fieldcode::kPushButton:
-    case fieldcode::kInfoButton: {
-      auto* item = static_cast<CPrintItem*>(first);
-      if (code == fieldcode::kInfoButton)
-        if (MaintenanceWindow* window = Window())
-          Pages().StoreControl(window->FocusControl(), verwcmd::kTab);
-      // The field the button or box serves: its linked control item's, or its own.
-      CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
-      CPrintData* served = data != nullptr && data->GetCoField() != nullptr ? data->GetCoField() : data;
-      if (served != nullptr && served->GetLinkedField() != nullptr) Pages().FocusField(served->GetLinkedField());
-      // The button's script or the box's list runs on the worker.
-      if (code == fieldcode::kPushButton)
-        Links().PostWork(kRequestRunAlways, [this, item] { lookups_.OnButton(item); });
-      else
-        Links().PostWork(kRequestRunAlways, [this, item] { lookups_.OnInfoBox(item); });
-      return QVTApp::Call(code, first, second);
-    }
     case ObjectRegistry::kIdleCode:
       // A store committed since the last offer may have changed the record shown in key
       // entry: the worker reads it again (and checks the mode again).

@@ -1,6 +1,6 @@
 // What the record maintenance's script operations need of the program above it: the
 // labels of the command table's rows (kept by the key layer, which the application layer
-// must not include) and the start block it hands the main frame for a sub-maintenance.
+// must not include), the forms and the info lists.
 #pragma once
 
 #include <cstdint>
@@ -27,15 +27,6 @@ using CommandLabelGetter = CString (*)(int command);
 QVT_APP_API CommandLabelGetter SetCommandLabelGetter(CommandLabelGetter getter);
 // The label of command through the installed getter, without blanks around it.
 QVT_APP_API CString CommandLabel(int command);
-
-// The start of a sub-maintenance for a script (main frame call-backs 2221, 2222, 2224):
-// the target maintenance and the five values RunMaintenanceStart takes (result code, key
-// given away, calling application, window to disable, shell application). The frame's
-// handler passes target and values to RunMaintenanceStart on the GUI thread.
-struct VerwStartBlock {
-  void* target = nullptr;
-  std::intptr_t values[5] = {};
-};
 
 // A form operation of a script: 2301 makes a form from the names and the preview value
 // (and sets form, none when it cannot be made: the runner shows why), 2302 finishes and

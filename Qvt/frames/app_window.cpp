@@ -104,8 +104,7 @@ void AppWindow::ShowFunctionTab(int function) {
 int AppWindow::OnTabSelected(int number) {
   WindowApp* app = GetApp();
   if (app == nullptr || !Tabs()->isEnabled()) return 0;
-  const int code = number == 0 ? kTabFirst : tabKind_ == 3 ? kTabExtra : kTabJob;
-  app->DocumentCallBack(code, number);
+  app->SelectFunctionTab(number == 0 ? 1 : tabKind_ == 3 ? 2 : 3, number);
   currentTab_ = number;
   return 0;
 }

@@ -22,8 +22,6 @@ inline constexpr int kAppJobRun = 5;          // runs the job record
 inline constexpr int kAppJobScriptText = 11;  // the job's function of the definition mask
 inline constexpr int kAppJobScript = 12;      // the job's function of the mask
 
-// The call-back codes of a selected tab (kTabFirst to kTabJob) are in app_seams.h.
-
 inline constexpr int kCmdClose = 57602;  // "Schließen"
 inline constexpr int kCmdPrint = 57607;  // "&Drucken..."
 

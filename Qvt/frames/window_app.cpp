@@ -244,9 +244,9 @@ bool WindowApp::MayCloseNow() const {
   return running_ != nullptr && running_->QVTApp::CanClose(1) == 1;
 }
 
-std::intptr_t WindowApp::DocumentCallBack(int code, int argument) {
-  if (running_ == nullptr) return 0;
-  return running_->Call(code, reinterpret_cast<void*>(static_cast<std::intptr_t>(argument)), nullptr);
+void WindowApp::SelectFunctionTab(int kind, int function) {
+  if (running_ == nullptr) return;
+  if (AppWindowReports* reports = running_->Links().Reports()) reports->OnFunctionTab(kind, function);
 }
 
 void WindowApp::OnWindowMessage(std::intptr_t /*a*/, std::intptr_t /*b*/) {}

@@ -116,9 +116,9 @@ class QVT_FRAMES_API WindowApp : public AutoDestruct,
   virtual void RunMaskFunction(int subJob, const AppRecord& job);
   // The running application prints its record (with flag: in the page view).
   virtual void Print(int flag);
-  // The document's call-back (tab codes 4137-4139): the running application restarts
-  // with the tab's function.
-  virtual std::intptr_t DocumentCallBack(int code, int argument);
+  // A function tab was selected (AppWindowReports::OnFunctionTab): the running
+  // application restarts with the tab's function.
+  virtual void SelectFunctionTab(int kind, int function);
   // Window messages (4147) and control creation (4161): the window itself acts on them.
   virtual void OnWindowMessage(std::intptr_t a, std::intptr_t b);
   virtual void CreateControls(bool allPages);

@@ -28,7 +28,7 @@ enum class AppWindowStart {
   kKeyEntry,  // QVTVerw::StartVerwalten without caller: key entry
   kPresets,   // QVTVerw::StartPresetEntry
   kNone,      // the opener starts it
-  kKeyEditor, // only the mask's key editor group is shown; the opener starts it (2224)
+  kKeyEditor, // only the mask's key editor group is shown; the opener starts it as the key editor
 };
 
 // CreateAndOpenApp, then the jobs of the application (an error there is shown and the

@@ -23,12 +23,6 @@ inline constexpr int kCallRunDialog = 2232;
 // An invalidation (2218) of an application's window (Qvt/app/app_seams.h).
 using InvalidateRequest = WindowInvalidation;
 
-// A maintenance start (2221, 2222, 2224): the target maintenance and the five values.
-struct MaintenanceStart {
-  void* target = nullptr;
-  std::intptr_t values[5] = {};
-};
-
 // A form request (2301-2305), filled by the record maintenance's open-form operation.
 struct FormRequest {
   CString texts[4];
@@ -45,15 +39,15 @@ class QVT_MAINFRAME_API FrameJobs {
   // 2216: opens the application of the request's entry with its key text, and hands it
   // the selection data (taken from the request).
   virtual void OpenAppForRecord(ChainRequest& request) = 0;
-  // 2220, 2223, 2225: the new maintenance, key editor or report server; null for none.
-  virtual void* OpenVerwForRecord(const AppRecord& entry) = 0;
-  virtual void* OpenKeyEditor(const AppRecord& entry) = 0;
+  // The new maintenance or key editor (MaintenanceFrame), the report server (2225); null
+  // for none.
+  virtual QVTVerw* OpenVerwForRecord(const AppRecord& entry) = 0;
+  virtual QVTVerw* OpenKeyEditor(const AppRecord& entry) = 0;
   virtual void* OpenScriptReportDlg(const AppRecord& entry) = 0;
   // 4155: frees the running script program of the task; false when none has it.
   virtual bool EndScriptTask(void* task) = 0;
-  // 2221, 2222, 2224 (which passes 1 as its first value): the start on the target. Errors
-  // reach the calling worker.
-  virtual void StartMaintenance(int code, const MaintenanceStart& start) = 0;
+  // The start on its target (RunMaintenanceStart). Errors reach the calling worker.
+  virtual void StartMaintenance(MaintenanceStart& start) = 0;
   // 2301-2305 on the request's form; the answer goes back to the caller.
   virtual std::intptr_t FormCall(int code, FormRequest& request) = 0;
 };

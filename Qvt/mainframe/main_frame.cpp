@@ -207,25 +207,10 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
       if (request != nullptr && jobs_ != nullptr && UserMayUseEntry(request->job)) jobs_->OpenAppForRecord(*request);
       return answer;
     }
-    case kCallOpenMaintenance:
-    case kCallOpenKeyEditor:
     case kMainWndCreateReport: {
       const auto* entry = static_cast<const AppRecord*>(a);
       if (entry == nullptr || jobs_ == nullptr || !UserMayUseEntry(*entry)) return 0;
-      void* opened = code == kCallOpenMaintenance ? jobs_->OpenVerwForRecord(*entry)
-                     : code == kCallOpenKeyEditor ? jobs_->OpenKeyEditor(*entry)
-                                                  : jobs_->OpenScriptReportDlg(*entry);
-      return reinterpret_cast<std::intptr_t>(opened);
-    }
-    case kCallStartVerwalten:
-    case kCallStartErfassen:
-    case kCallStartKeyEditor: {
-      auto* request = static_cast<MaintenanceStart*>(a);
-      if (request == nullptr || jobs_ == nullptr) return answer;
-      MaintenanceStart start = *request;
-      if (code == kCallStartKeyEditor) start.values[0] = 1;
-      jobs_->StartMaintenance(code, start);
-      return answer;
+      return reinterpret_cast<std::intptr_t>(jobs_->OpenScriptReportDlg(*entry));
     }
     case kCallOpenForm:
     case kCallCloseForm:
@@ -241,6 +226,26 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
     default:
       return CallBackFrame::OnCallBack(code, a);
   }
+}
+
+QVTVerw* CMainFrame::OpenMaintenance(const AppRecord& entry) { return OpenThroughJobs(entry, &FrameJobs::OpenVerwForRecord); }
+
+QVTVerw* CMainFrame::OpenKeyEditor(const AppRecord& entry) { return OpenThroughJobs(entry, &FrameJobs::OpenKeyEditor); }
+
+QVTVerw* CMainFrame::OpenThroughJobs(const AppRecord& entry, QVTVerw* (FrameJobs::*open)(const AppRecord&)) {
+  QVTVerw* opened = nullptr;
+  RunHere([this, &entry, &opened, open]() -> std::intptr_t {
+    if (jobs_ != nullptr && UserMayUseEntry(entry)) opened = (jobs_->*open)(entry);
+    return 1;
+  });
+  return opened;
+}
+
+void CMainFrame::StartMaintenance(MaintenanceStart start) {
+  RunHere([this, &start]() -> std::intptr_t {
+    if (jobs_ != nullptr) jobs_->StartMaintenance(start);
+    return 1;
+  });
 }
 
 void CMainFrame::ShowMessage(int kind, const char* text) {

@@ -1,6 +1,7 @@
 // CMainFrame: the runtime program's one main window. It is the call-back service of every
 // worker, script and library (CallBackFrame, with the frame's own codes: the counted wait
-// cursor, focus and hiding of windows, the stop box, its window id), the frame of the
+// cursor, focus and hiding of windows, the stop box, its window id), the opener of the
+// record maintenances the workers and scripts start (MaintenanceFrame), the frame of the
 // application windows (an MDI area), and it owns menu 128, tool bar 128 and the status
 // bar (message, client firm 59143, working date 59144, "UF", "NUM", "RF"), the accelerator
 // table, the view commands, the navigation pane and the close of the program.
@@ -51,7 +52,10 @@ inline constexpr int kPaneCapsLock = 59137;
 inline constexpr int kPaneNumLock = 59138;
 inline constexpr int kPaneScrollLock = 59139;
 
-class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, public ShellServices {
+class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
+                                      public CallBackFrame,
+                                      public ShellServices,
+                                      public MaintenanceFrame {
  public:
   // Becomes the application object's services and its windows' list owner; the pane reads
   // the application list through naviSource.
@@ -98,7 +102,8 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   std::function<bool(LogonForm& form)> runLogon;
   // The close as the desktop asks for it (SIGTERM): no question, then as any close.
   void CloseWithoutQuestion();
-  // What codes 2216, 2220, 2223, 2225 and 4155 open and end; null: they answer none.
+  // What codes 2216, 2225 and 4155 and the maintenance face open and end; null: they
+  // answer none.
   void SetJobs(FrameJobs* jobs) { jobs_ = jobs; }
   // Runs an entry the navigation pane offers (the job dispatch).
   std::function<void(const AppRecord& entry)> runEntry;
@@ -146,6 +151,12 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
   void ShowWarning(const CString& text) override;
   CString DefaultPrinterName() override;
 
+  // MaintenanceFrame: from any thread, through the frame's jobs on the GUI thread, each
+  // entry checked against the user's level first.
+  QVTVerw* OpenMaintenance(const AppRecord& entry) override;
+  QVTVerw* OpenKeyEditor(const AppRecord& entry) override;
+  void StartMaintenance(MaintenanceStart start) override;
+
  protected:
   std::intptr_t OnCallBack(int code, void* a) override;
   void OnChangeMandant() override { ChangeMandant(); }
@@ -159,6 +170,8 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow, public CallBackFrame, p
 
  private:
   bool RunCommand(int command);
+  // Runs open of the jobs for entry on the GUI thread when the user may use the entry.
+  QVTVerw* OpenThroughJobs(const AppRecord& entry, QVTVerw* (FrameJobs::*open)(const AppRecord&));
   // The program's settings entries of the last FillMenu of "Einstellungen": text, command.
   std::vector<std::pair<QString, int>> settingsEntries_;
   void BuildStatusBar();

@@ -33,6 +33,7 @@
 #include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/app/qvt_verw_called.h"
 #include "Qvt/app/documents/attached_documents.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/frame_clipboard.h"
@@ -176,9 +177,8 @@ class LogonServices final : public ShellServices {
 
 // What workers and scripts open through the frame (the frame has checked the user's
 // level): a chained entry's application for its script job, an entry's record maintenance in
-// an application window (its maintenance is the target of the starts 2221, 2222 and
-// 2224 that follow), an entry's key editor in a window of its key editor group (started by
-// 2224), a script's report dialog with its server, the scripts' forms.
+// an application window (its maintenance is the target of the starts that follow), an
+// entry's key editor in a window of its key editor group (started as the key editor), a script's report dialog with its server, the scripts' forms.
 class ProgramFrameJobs final : public FrameJobs {
  public:
   using MaintenanceOpener = std::function<AppWindow*(const AppRecord&, AppWindowStart)>;
@@ -187,19 +187,17 @@ class ProgramFrameJobs final : public FrameJobs {
   void OpenAppForRecord(ChainRequest& request) override {
     host_.OpenAppForRecord(request.job, request.keyText, std::move(request.selection));
   }
-  void* OpenVerwForRecord(const AppRecord& entry) override {
+  QVTVerw* OpenVerwForRecord(const AppRecord& entry) override {
     return MaintenanceOf(open_(entry, AppWindowStart::kKeyEntry));
   }
-  void* OpenKeyEditor(const AppRecord& entry) override {
+  QVTVerw* OpenKeyEditor(const AppRecord& entry) override {
     return MaintenanceOf(open_(entry, AppWindowStart::kKeyEditor));
   }
   void* OpenScriptReportDlg(const AppRecord& entry) override { return OpenScriptReportServer(area_, entry); }
   // Scripts of jobs run in script windows, which free their programs themselves.
   bool EndScriptTask(void*) override { return false; }
-  // The target is a maintenance OpenVerwForRecord answered.
-  void StartMaintenance(int code, const MaintenanceStart& start) override {
-    RunMaintenanceStart(code, static_cast<QVTVerw*>(start.target), start.values);
-  }
+  // The target is a maintenance OpenVerwForRecord or OpenKeyEditor answered.
+  void StartMaintenance(MaintenanceStart& start) override { RunMaintenanceStart(std::move(start)); }
   std::intptr_t FormCall(int code, FormRequest& request) override { return ScriptFormCall(code, request, profile_); }
 
  private:

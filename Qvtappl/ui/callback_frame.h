@@ -54,11 +54,13 @@ class QVTAPPL_UI_API CallBackFrame : public qvtwin::MessageTarget, public CallMe
   virtual void OnCloseRequest() {}
   virtual void OnChangeMandant() {}
 
- private:
-  // Runs fn on the GUI thread while the frame exists there and answers its answer (0
-  // when the frame is gone); PostHere queues it.
+  // From any thread: runs fn on the GUI thread while the frame exists there and answers
+  // its answer (0 when the frame is gone); an error raised by fn is thrown again here.
+  // PostHere queues it.
   std::intptr_t RunHere(const std::function<std::intptr_t()>& fn);
   void PostHere(std::function<void()> fn);
+
+ private:
 
   int modal_callbacks_ = 0;  // GUI thread only
 };

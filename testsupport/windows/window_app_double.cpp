@@ -102,9 +102,9 @@ void ScriptedWindowApp::Print(int flag) {
   if (!scripted_) WindowApp::Print(flag);
 }
 
-std::intptr_t ScriptedWindowApp::DocumentCallBack(int code, int argument) {
-  Record("tab " + std::to_string(code) + " " + std::to_string(argument));
-  return scripted_ ? 0 : WindowApp::DocumentCallBack(code, argument);
+void ScriptedWindowApp::SelectFunctionTab(int kind, int function) {
+  Record("tab " + std::to_string(kind) + " " + std::to_string(function));
+  if (!scripted_) WindowApp::SelectFunctionTab(kind, function);
 }
 
 void ScriptedWindowApp::OnWindowMessage(std::intptr_t a, std::intptr_t b) {

@@ -44,7 +44,7 @@ class ScriptedWindowApp : public WindowApp {
   void RunJobRecord(const AppRecord& job) override;
   void RunMaskFunction(int subJob, const AppRecord& job) override;
   void Print(int flag) override;
-  std::intptr_t DocumentCallBack(int code, int argument) override;
+  void SelectFunctionTab(int kind, int function) override;
   void OnWindowMessage(std::intptr_t a, std::intptr_t b) override;
   void CreateControls(bool allPages) override;
   int Kind() const override { return kind; }
@@ -55,7 +55,7 @@ class ScriptedWindowApp : public WindowApp {
 
   // The answer of the last close question.
   int CloseAnswer() const { return closeAnswer_; }
-  // Calls made by the window, one line each ("job Kunden", "print 1", "tab 4139 2", ...).
+  // Calls made by the window, one line each ("job Kunden", "print 1", "tab 3 2", ...).
   std::vector<std::string> Calls() const;
   struct Served {
     int request;

@@ -69,8 +69,8 @@ struct VerwLines final : PosLineHost {
   // AppCurrentPos, PosEditInsert and PosEditType of the mask document.
   void ShareLineState(const PosLineState& state) override;
   std::optional<PosLineState> ScriptLineState() override;
-  // The maintenance of file's table opened through the main frame (2220) and started for
-  // this one (2221) with keyText as its key, command posted to it, and held until it
+  // The maintenance of file's table opened through the main frame and started for this
+  // one with keyText as its key, command posted to it, and held until it
   // hands its result; false when there is no such maintenance.
   bool StartTableMaintenance(QVTMask* file, const std::string& keyText, int resultCode, int command);
   static std::string Trimmed(const char* text);

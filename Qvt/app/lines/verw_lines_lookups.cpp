@@ -92,7 +92,7 @@ std::string VerwLines::Trimmed(const char* text) {
 }
 
 // 150, 193, 194 and 195: the maintenance of file's table opened through the main frame
-// (2220) and started for this one (2221) with keyText as its key, command posted to it.
+// and started for this one with keyText as its key, command posted to it.
 // False when there is no such maintenance.
 bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText, int resultCode, int command) {
   AppRecord entry;

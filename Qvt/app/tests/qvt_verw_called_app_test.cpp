@@ -13,6 +13,7 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvt/app/tests/fake_maintenance_frame.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_key.h"
@@ -32,19 +33,6 @@ struct Releaser {
   void operator()(QVTApp* app) const { app->Release(); }
 };
 using VerwPtr = std::unique_ptr<QVTVerw, Releaser>;
-
-// A main frame that opens the maintenance the test made (2220) and keeps the starts.
-class OpeningFrame : public CallMeBack {
- public:
-  intptr_t Call(int code, void* first, void*) override {
-    codes.push_back(code);
-    if (code == kCallOpenMaintenance) return reinterpret_cast<intptr_t>(opens);
-    if (code == kCallStartVerwalten) delete reinterpret_cast<QVTMaskKey*>(static_cast<VerwStartBlock*>(first)->values[1]);
-    return 0;
-  }
-  QVTVerw* opens = nullptr;
-  std::vector<int> codes;
-};
 
 constexpr char kCallerProgram[] =
     "CLOAD \"DvApp.dll\";\r\n"
@@ -80,10 +68,10 @@ class CalledApplication : public AppTest {
     other_->Create(9, false);
     ASSERT_TRUE(other_->OpenApp("BK", false));
     frame_.opens = other_.get();
-    caller_->Links().SetMainFrame(&frame_);
+    caller_->Links().SetMaintenances(&frame_);
   }
   void TearDown() override {
-    if (caller_ != nullptr) caller_->Links().SetMainFrame(nullptr);
+    if (caller_ != nullptr) caller_->Links().SetMaintenances(nullptr);
     caller_.reset();
     other_.reset();
   }
@@ -97,7 +85,7 @@ class CalledApplication : public AppTest {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 
-  OpeningFrame frame_;
+  apptest::FakeMaintenanceFrame frame_;
   VerwPtr caller_;
   VerwPtr other_;
 };
@@ -108,7 +96,7 @@ TEST_F(CalledApplication, AScriptWorksOnTheFieldsOfTheMaintenanceItCreatedUntilI
   callersName->Copy("eigen");
   // Before the create and after the release there is no called application.
   EXPECT_EQ(Run("Rufe"), "0[] 1 1[Meierhof] 0 0[]");
-  EXPECT_EQ(frame_.codes, std::vector<int>{kCallOpenMaintenance});
+  EXPECT_EQ(frame_.calls, std::vector<std::string>{"open"});
   EXPECT_EQ(Value(other_->Files().MaskAt(1)->FieldLink("bkname")), "Meierhof");
   EXPECT_EQ(Value(callersName), "eigen");
   EXPECT_EQ(caller_->CalledApp(), nullptr);
@@ -138,7 +126,7 @@ TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUnti
 
   caller_->Lookups().OnButton(&button);
   EXPECT_EQ(Run("Protokoll"), "K");
-  EXPECT_EQ(frame_.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
+  EXPECT_EQ(frame_.calls, (std::vector<std::string>{"open", "verwalten"}));
   EXPECT_EQ(caller_->CalledApp(), other_.get());
   // Another maintenance's result leaves it; its own lets it go.
   VerwPtr stranger(new QVTVerw());
@@ -151,10 +139,10 @@ TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUnti
   // A button whose field has no file still runs its script, and opens nothing.
   CPrintButton alone;
   alone.SetClickFunction(program->FindFunction("Knopf"));
-  frame_.codes.clear();
+  frame_.calls.clear();
   caller_->Lookups().OnButton(&alone);
   EXPECT_EQ(Run("Protokoll"), "KK");
-  EXPECT_TRUE(frame_.codes.empty());
+  EXPECT_TRUE(frame_.calls.empty());
 }
 
 // A window whose deferred refreshes the test counts.

@@ -15,6 +15,7 @@
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvt/app/tests/fake_maintenance_frame.h"
 #include "Qvt/app/tests/page_fixture.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
@@ -51,31 +52,6 @@ InfoBoxRun FakeBox(QVTApp& owner, CPrintItem&) {
     for (std::int64_t line : g_lookups->choose) owner.RecordLinks().Push(line);
   return g_lookups->box;
 }
-
-// A main frame that opens the maintenance asked for (2220) and keeps the start (2221).
-class StartingFrame : public CallMeBack {
- public:
-  intptr_t Call(int code, void* first, void*) override {
-    codes.push_back(code);
-    if (code == kCallOpenMaintenance) {
-      opened = static_cast<AppRecord*>(first)->appName;
-      return reinterpret_cast<intptr_t>(target);
-    }
-    if (code == kCallStartVerwalten) {
-      auto* block = static_cast<VerwStartBlock*>(first);
-      started = block->target;
-      std::unique_ptr<QVTMaskKey> key(reinterpret_cast<QVTMaskKey*>(block->values[1]));
-      keyText = key != nullptr && key->GetKey() != nullptr ? key->GetKey() : "<none>";
-      caller = reinterpret_cast<QVTApp*>(block->values[2]);
-    }
-    return 0;
-  }
-  QVTVerw* target = nullptr;
-  std::vector<int> codes;
-  std::string opened, keyText;
-  void* started = nullptr;
-  QVTApp* caller = nullptr;
-};
 
 struct LookupReleaser {
   void operator()(QVTApp* app) const { app->Release(); }
@@ -206,26 +182,26 @@ TEST_F(FieldLookups, TheInfoBoxDialogGivesTheLineIndexOrSaysItHasNoSize) {
 
 TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey) {
   std::unique_ptr<QVTVerw, LookupReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
-  StartingFrame frame;
-  frame.target = other.get();
-  verw_->Links().SetMainFrame(&frame);
+  apptest::FakeMaintenanceFrame frame;
+  frame.opens = other.get();
+  verw_->Links().SetMaintenances(&frame);
   CPrintEdit edit;
   edit.SetLinkedField(&ref_);
   CPrintButton button;
   button.SetCoField(&edit);
   SetRef(Number(2).c_str());
   verw_->Lookups().OnButton(&button);
-  ASSERT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
+  ASSERT_EQ(frame.calls, (std::vector<std::string>{"open", "verwalten"}));
   EXPECT_EQ(frame.started, other.get());
   EXPECT_EQ(frame.caller, verw_.get());
   EXPECT_EQ(frame.keyText.rfind(Number(2), 0), 0u);
 
-  frame.codes.clear();
+  frame.calls.clear();
   SetRef("");
   verw_->Lookups().OnButton(&button);
-  ASSERT_EQ(frame.codes.size(), 2u);
+  ASSERT_EQ(frame.calls.size(), 2u);
   EXPECT_EQ(frame.keyText, "<none>");  // an empty field hands no key
-  verw_->Links().SetMainFrame(nullptr);
+  verw_->Links().SetMaintenances(nullptr);
 }
 
 // A window whose focus is the field that took a chosen record.

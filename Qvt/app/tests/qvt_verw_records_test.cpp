@@ -15,6 +15,7 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvt/app/tests/fake_maintenance_frame.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/fatal_error.h"
@@ -527,42 +528,26 @@ TEST_F(RecordEntry, TheInfoListOverTheKeyShowsTheRecordChosen) {
   chosenLink = 0;
 }
 
-// The main frame: 2220 answers the maintenance the test made, 2221 starts it as the GUI
-// thread would.
-class KeyFileFrame : public CallMeBack {
- public:
-  intptr_t Call(int code, void* first, void*) override {
-    codes.push_back(code);
-    if (code == kCallOpenMaintenance) return reinterpret_cast<intptr_t>(opens);
-    if (code == kCallStartVerwalten) {
-      auto* block = static_cast<VerwStartBlock*>(first);
-      RunMaintenanceStart(code, static_cast<QVTVerw*>(block->target), block->values);
-    }
-    return 0;
-  }
-  QVTVerw* opens = nullptr;
-  std::vector<int> codes;
-};
-
 TEST_F(RecordEntry, TheKeyFilesMaintenanceStartsForThisOneWithTheKeyEntered) {
   std::unique_ptr<FullAccessVerw, RecordReleaser> picker(
       new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
   picker->Create(9, false);
   ASSERT_TRUE(picker->OpenApp("BK", false));
   picker->Pages().Build();
-  KeyFileFrame frame;
+  apptest::FakeMaintenanceFrame frame;  // starts it as the GUI thread would
   frame.opens = picker.get();
-  verw_->Links().SetMainFrame(&frame);
+  frame.runStarts = true;
+  verw_->Links().SetMaintenances(&frame);
   Set("bknr", Number(4));
   Command(verwcmd::kMaintainKeyFile);
-  EXPECT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"open", "verwalten"}));
   EXPECT_EQ(picker->Record().callerApp, verw_.get());  // the record picked comes back here
   EXPECT_EQ(picker->Caller().ResultCode(), 1);
   EXPECT_EQ(picker->State().Mode(), verwmode::kKeyEntry);
   const std::string key = picker->Files().MaskAt(1)->FieldLink("bknr")->GetData();
   EXPECT_EQ(key.substr(0, key.find_last_not_of(' ') + 1), Number(4));  // the key to read there
   picker->CloseAll();
-  verw_->Links().SetMainFrame(nullptr);
+  verw_->Links().SetMaintenances(nullptr);
 }
 
 }  // namespace

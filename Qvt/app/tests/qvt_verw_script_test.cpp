@@ -15,6 +15,7 @@
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
+#include "Qvt/app/tests/fake_maintenance_frame.h"
 #include "Qvt/app/tests/page_fixture.h"
 #include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/forms/group_kinds.h"
@@ -110,22 +111,14 @@ struct ScriptReleaser {
 };
 using VerwPtr = std::unique_ptr<ScriptVerw, ScriptReleaser>;
 
-// The main frame: 2220 answers the sub-maintenance the test made, 2221 and 2222 run the
-// start as the GUI thread would and tell the test that the sub-maintenance has started.
-class Frame : public CallMeBack {
+// The main frame runs the starts as the GUI thread would and tells the test that the
+// sub-maintenance has started.
+class Frame : public apptest::FakeMaintenanceFrame {
  public:
-  intptr_t Call(int code, void* first, void*) override {
-    codes.push_back(code);
-    if (code == kCallOpenMaintenance || code == kCallOpenKeyEditor) return reinterpret_cast<intptr_t>(opens);
-    if (code == kCallStartVerwalten || code == kCallStartErfassen || code == kCallStartKeyEditor) {
-      auto* block = static_cast<VerwStartBlock*>(first);
-      RunMaintenanceStart(code, static_cast<QVTVerw*>(block->target), block->values);
-      started.set_value();
-    }
-    return 0;
+  Frame() {
+    runStarts = true;
+    onStart = [this] { started.set_value(); };
   }
-  ScriptVerw* opens = nullptr;
-  std::vector<int> codes;
   std::promise<void> started;
 };
 
@@ -135,7 +128,7 @@ class VerwScriptTest : public ::testing::Test {
  protected:
   VerwScriptTest() : caller_(new ScriptVerw()), sub_(new ScriptVerw()) {
     frame_.opens = sub_.get();
-    caller_->Links().SetMainFrame(&frame_);
+    caller_->Links().SetMaintenances(&frame_);
   }
   // The sub-maintenance's window goes, as the GUI side closes it.
   void CloseSubWindow() {
@@ -150,11 +143,11 @@ class VerwScriptTest : public ::testing::Test {
 
 TEST_F(VerwScriptTest, CreateFindsTheApplicationOrAnswersNone) {
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwCreate(Script("LIEFERANTEN")), nullptr);
-  EXPECT_TRUE(frame_.codes.empty());  // nothing opened
+  EXPECT_TRUE(frame_.calls.empty());  // nothing opened
   EXPECT_TRUE(caller_->shown.enabled);
 
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwCreate(Script("KUNDEN")), sub_.get());
-  EXPECT_EQ(frame_.codes, std::vector<int>{kCallOpenMaintenance});
+  EXPECT_EQ(frame_.calls, std::vector<std::string>{"open"});
   EXPECT_FALSE(caller_->shown.enabled);
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(sub_.get()), 0);  // never started: its window is closed
   EXPECT_TRUE(caller_->shown.enabled);
@@ -239,7 +232,7 @@ TEST_F(VerwScriptTest, AMaintenanceThatIsNotTheSubAnswersAnError) {
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwGet(stranger.get(), nullptr), -1);
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwRelease(stranger.get()), -1);
   EXPECT_EQ(caller_->ScriptServer()->DVAppVerwalten(nullptr, nullptr), -1);
-  EXPECT_TRUE(frame_.codes.empty());
+  EXPECT_TRUE(frame_.calls.empty());
 }
 
 TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty) {
@@ -292,7 +285,7 @@ TEST(VerwCallbacks, AClickIntoAKeyFieldDuringKeyEntrySwitchesTheKeyPath) {
   DField other;
   struct Case {
     std::int32_t mode;
-    DBFieldBase* field;
+    DField* field;
     std::vector<int> shown;
   } cases[] = {
       {verwmode::kDataEntry, nullptr, {}},  // not key entry
@@ -302,9 +295,9 @@ TEST(VerwCallbacks, AClickIntoAKeyFieldDuringKeyEntrySwitchesTheKeyPath) {
   };
   for (Case& c : cases) {
     VerwPtr fresh(new ScriptVerw());
-    DBFieldBase* field = c.field != nullptr ? c.field : fresh->KeyField();
+    DField* field = c.field != nullptr ? c.field : fresh->KeyField();
     fresh->State().SetMode(c.mode);
-    fresh->Call(2002, field, nullptr);
+    fresh->Links().Reports()->OnFieldClicked(*field);
     EXPECT_EQ(fresh->shown.keyEntries, c.shown) << c.mode;
     EXPECT_EQ(fresh->Record().keyNumber, c.shown.empty() ? 0 : 2) << c.mode;
   }
@@ -317,11 +310,11 @@ TEST(VerwCallbacks, FunctionTabsRestartOnlyForAnotherFunction) {
   const std::int32_t kind = verw->Mode();
   const int function = verw->State().Function();
   // The tab shown: nothing is posted.
-  EXPECT_EQ(verw->Call(4136 + kind, reinterpret_cast<void*>(static_cast<std::intptr_t>(function)), nullptr), 1);
+  verw->Links().Reports()->OnFunctionTab(kind, function);
   EXPECT_EQ(verw->SelectFunctionRuns(), runs);
   EXPECT_EQ(verw->State().Function(), function);
   // Another function of kind 3 restarts there.
-  EXPECT_EQ(verw->Call(kTabJob, reinterpret_cast<void*>(std::intptr_t{3}), nullptr), 1);
+  verw->Links().Reports()->OnFunctionTab(3, 3);
   EXPECT_EQ(verw->Mode(), 3);
 }
 

@@ -315,10 +315,9 @@ TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
   FakeMaintenanceWindow callerWindow;
   caller->Caller().Waiting().Expect();  // the caller's script waits for the maintenance
   auto waited = std::async(std::launch::async, [&] { return caller->Caller().Waiting().Wait(); });
-  // The main frame runs 2221 for the caller's worker.
-  const std::intptr_t values[5] = {1, 0, reinterpret_cast<std::intptr_t>(caller.get()),
-                                   reinterpret_cast<std::intptr_t>(static_cast<AppWindowLink*>(&callerWindow)), 0};
-  ASSERT_TRUE(RunMaintenanceStart(2221, verw_.get(), values));
+  // The main frame starts it for the caller's worker.
+  ASSERT_TRUE(RunMaintenanceStart(
+      {.target = verw_.get(), .resultCode = 1, .caller = caller.get(), .callerWindow = &callerWindow}));
   EXPECT_FALSE(callerWindow.enabled);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   verw_->Record().status = 2;  // a record was read
@@ -336,8 +335,7 @@ TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
 
 TEST_F(VerwTest, EscapeHandsTheCallerNoRecord) {
   std::unique_ptr<TestVerw, VerwReleaser> caller(new TestVerw());
-  const std::intptr_t values[5] = {1, 0, reinterpret_cast<std::intptr_t>(caller.get()), 0, 0};
-  ASSERT_TRUE(RunMaintenanceStart(2221, verw_.get(), values));
+  ASSERT_TRUE(RunMaintenanceStart({.target = verw_.get(), .resultCode = 1, .caller = caller.get()}));
   verw_->Record().status = 2;  // a record is shown, but the user cancels
   verw_->OnFunctionKey(0, verwcmd::kEscape);
   EXPECT_EQ(window_.closes, 1);
@@ -350,7 +348,7 @@ TEST_F(VerwTest, ControlButtonsFocusTheirFieldAndPostTheirRequest) {
   verw_->RestartEntry(1, 0);
   CPrintItem* item = verw_->Pages().Page(2)->GetItemList().back().get();
   // No worker: the request runs at once; the button's own work is not built yet.
-  verw_->Call(fieldcode::kPushButton, item, nullptr);
+  verw_->Links().Reports()->OnPushButton(*item);
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(3));
   EXPECT_EQ(verw_->Pages().Current(), 2);
 }

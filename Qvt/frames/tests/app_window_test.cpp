@@ -140,9 +140,9 @@ TEST_F(AppWindowTest, AltDigitSelectsOnlyATabThatCarriesTheDigit) {
   EXPECT_TRUE(alt2.isAccepted());
   EXPECT_EQ(window->Tabs()->GetCurTabNumber(), 2);
   EXPECT_EQ(window->CurrentTab(), 2);
-  EXPECT_EQ(app->Calls(), (std::vector<std::string>{"tab 4139 2"}));
+  EXPECT_EQ(app->Calls(), (std::vector<std::string>{"tab 3 2"}));
   window->Tabs()->setCurrentIndex(0);  // a click on the first tab
-  EXPECT_EQ(app->Calls().back(), "tab 4137 0");
+  EXPECT_EQ(app->Calls().back(), "tab 1 0");
 }
 
 TEST_F(AppWindowTest, CopyWithoutSelectionAsksTheFocusControl) {

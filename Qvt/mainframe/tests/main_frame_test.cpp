@@ -13,12 +13,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/mainframe/tests/mainframe_fixture.h"
 #include "Qvt/qvt_app.h"
+#include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/program/main_window.h"
 #include "dvcommon/host_codes.h"
 #include "testsupport/scripted_message_boxes.h"
@@ -54,15 +57,19 @@ class MainFrameTest : public ::testing::Test {
   }
 
   // Runs the call on a worker thread while the GUI thread serves it.
-  std::intptr_t CallFromWorker(int code, void* a) {
+  // Runs fn on a worker thread while the GUI thread serves it.
+  void OnWorker(const std::function<void()>& fn) {
     std::atomic<bool> done{false};
-    std::intptr_t answer = 0;
     std::thread worker([&] {
-      answer = frame_->Call(code, a, nullptr);
+      fn();
       done = true;
     });
     EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return done.load(); }, 20s));
     worker.join();
+  }
+  std::intptr_t CallFromWorker(int code, void* a) {
+    std::intptr_t answer = 0;
+    OnWorker([&] { answer = frame_->Call(code, a, nullptr); });
     return answer;
   }
 
@@ -159,19 +166,27 @@ TEST_F(MainFrameTest, FocusHideAndWindowIdCodes) {
   EXPECT_EQ(CallFromWorker(kCallInvalidate, &whole), reinterpret_cast<std::intptr_t>(&whole));
 }
 
-// Records what the codes open; every open answers a marker object.
+// Records what the codes and the maintenance face open; the report server's open answers
+// a marker object.
 class RecordingJobs final : public FrameJobs {
  public:
   void OpenAppForRecord(ChainRequest& request) override { opened.push_back("app " + request.job.name); }
-  void* OpenVerwForRecord(const AppRecord& entry) override { return Opened("verw ", entry); }
-  void* OpenKeyEditor(const AppRecord& entry) override { return Opened("keys ", entry); }
+  QVTVerw* OpenVerwForRecord(const AppRecord& entry) override {
+    Opened("verw ", entry);
+    return nullptr;
+  }
+  QVTVerw* OpenKeyEditor(const AppRecord& entry) override {
+    Opened("keys ", entry);
+    return nullptr;
+  }
   void* OpenScriptReportDlg(const AppRecord& entry) override { return Opened("report ", entry); }
   bool EndScriptTask(void* task) override { return task == &runningTask; }
-  void StartMaintenance(int code, const MaintenanceStart& start) override {
-    if (start.values[1] == 13) {
+  void StartMaintenance(MaintenanceStart& start) override {
+    if (start.resultCode == 13) {
       throw QVTError("Satz gesperrt", 9, 4711);
     }
-    opened.push_back("start " + std::to_string(code) + " " + std::to_string(start.values[0]));
+    opened.push_back("start " + std::to_string(static_cast<int>(start.kind)) + " " + std::to_string(start.resultCode) +
+                     (start.key != nullptr ? " key" : ""));
   }
   std::intptr_t FormCall(int code, FormRequest& request) override {
     if (code == kCallOpenForm) request.form = &marker;
@@ -192,15 +207,13 @@ class RecordingJobs final : public FrameJobs {
 TEST_F(MainFrameTest, AnErrorOnTheGuiThreadReachesTheWorker) {
   RecordingJobs jobs;
   frame_->SetJobs(&jobs);
-  MaintenanceStart start;
-  start.values[1] = 13;  // the start fails
   std::atomic<bool> done{false};
   std::string text;
   int errorClass = 0;
   int errorCode = 0;
   std::thread worker([&] {
     try {
-      frame_->Call(kCallStartVerwalten, &start, nullptr);
+      frame_->StartMaintenance({.resultCode = 13});  // the start fails
     } catch (const QVTError& error) {
       text = error.ErrorText().GetData();
       errorClass = error.ErrorClass();
@@ -297,22 +310,27 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
   refused.name = "Gehaltsliste";
   refused.group = "2";
 
-  for (const int code : {kCallOpenMaintenance, kCallOpenKeyEditor, kMainWndCreateReport}) {
-    EXPECT_EQ(CallFromWorker(code, &allowed), reinterpret_cast<std::intptr_t>(&jobs.marker)) << code;
-    EXPECT_EQ(CallFromWorker(code, &refused), 0) << code;
-  }
+  EXPECT_EQ(CallFromWorker(kMainWndCreateReport, &allowed), reinterpret_cast<std::intptr_t>(&jobs.marker));
+  EXPECT_EQ(CallFromWorker(kMainWndCreateReport, &refused), 0);
+  OnWorker([&] {
+    for (const AppRecord* entry : {&allowed, &refused}) {
+      frame_->OpenMaintenance(*entry);
+      frame_->OpenKeyEditor(*entry);
+    }
+  });
   // The frame frees the requests it was given (the leak checker of the sanitizer build tells).
   CallFromWorker(kCallOpenEntry, new ChainRequest{.job = allowed, .keyText = "", .selection = nullptr});
   CallFromWorker(kCallOpenEntry, new ChainRequest{.job = refused, .keyText = "", .selection = nullptr});
-  EXPECT_EQ(jobs.opened, (std::vector<std::string>{"verw Umsatzliste", "keys Umsatzliste",
-                                                   "report Umsatzliste", "app Umsatzliste"}));
+  EXPECT_EQ(jobs.opened, (std::vector<std::string>{"report Umsatzliste", "verw Umsatzliste", "keys Umsatzliste",
+                                                   "app Umsatzliste"}));
 
+  // A start reaches the jobs whole, its key with it.
   jobs.opened.clear();
-  MaintenanceStart start;
-  start.values[0] = 5;
-  CallFromWorker(kCallStartVerwalten, &start);
-  CallFromWorker(kCallStartKeyEditor, &start);
-  EXPECT_EQ(jobs.opened, (std::vector<std::string>{"start 2221 5", "start 2224 1"}));
+  OnWorker([&] {
+    frame_->StartMaintenance({.resultCode = 5, .key = std::make_unique<QVTMaskKey>()});
+    frame_->StartMaintenance({.kind = MaintenanceStartKind::kKeyEditor, .resultCode = 1});
+  });
+  EXPECT_EQ(jobs.opened, (std::vector<std::string>{"start 0 5 key", "start 2 1"}));
   FormRequest form;
   EXPECT_EQ(CallFromWorker(kCallOpenForm, &form), kCallOpenForm);
   EXPECT_EQ(form.form, &jobs.marker);

@@ -111,7 +111,7 @@ void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open, QSize frameSize = {1
   QVTVerw* verw = open.verw;
   ASSERT_TRUE(WaitForWindow([&] { return open.window->isVisible() && verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(open.Idle());
-  verw->Call(kTabExtra, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
+  verw->Links().Reports()->OnFunctionTab(2, 1);
   ASSERT_TRUE(WaitForWindow([&] { return verw->Mode() == verwkind::kDocuments && open.window->GetPendingCount() == 0; }));
   EnterTheDraftsLines(frame, open);
 }

@@ -139,7 +139,7 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   // The program has attached the documents library to the maintenance it opened.
   EXPECT_NE(qvtdocs::OperationsOf(*verw), nullptr);
   // The document function's tab, then the stored document by its number.
-  verw->Call(kTabExtra, reinterpret_cast<void*>(std::intptr_t{1}), nullptr);
+  verw->Links().Reports()->OnFunctionTab(2, 1);
   ASSERT_TRUE(WaitForLines([&] { return verw->Mode() == verwkind::kDocuments && window->GetPendingCount() == 0; }));
   auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
   ASSERT_NE(controls, nullptr);

@@ -354,6 +354,14 @@ void FindACustomerByTheNameKey(CMainFrame& frame) {
   EXPECT_TRUE(HasKeyHighlight(*customers.name));
   EXPECT_FALSE(HasKeyHighlight(*customers.town));
 
+  // A click into a key field reports it to the maintenance, which shows that field's key.
+  QTest::mouseClick(customers.name, Qt::LeftButton);
+  EXPECT_TRUE(WaitFor([&] { return window->KeyMode()->CurrentKey() == 2; }));
+  EXPECT_EQ(customers.verw->Record().keyNumber, 2);
+  QTest::mouseClick(customers.number, Qt::LeftButton);
+  EXPECT_TRUE(WaitFor([&] { return window->KeyMode()->CurrentKey() == 1; }));
+  EXPECT_EQ(customers.verw->Record().keyNumber, 1);
+
   ASSERT_NO_FATAL_FAILURE(TypeNumber(frame, customers, ""));
   QTest::keyClick(customers.number, Qt::Key_Tab);
   EXPECT_EQ(window->KeyMode()->CurrentKey(), 2);

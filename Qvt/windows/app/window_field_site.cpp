@@ -84,16 +84,20 @@ void AppWindowFieldSite::Refresh(bool /*recalculate*/) {
   }
 }
 
+FieldOwner* AppWindowFieldSite::Reports() const {
+  return running_ != nullptr ? running_->Links().Reports() : nullptr;
+}
+
 void AppWindowFieldSite::OnFieldClicked(DField& field) {
-  if (running_ != nullptr) running_->Call(kClicked, &field, nullptr);
+  if (FieldOwner* reports = Reports()) reports->OnFieldClicked(field);
 }
 
 void AppWindowFieldSite::OnPushButton(CPrintItem& item) {
-  if (running_ != nullptr) running_->Call(kPushButton, &item, nullptr);
+  if (FieldOwner* reports = Reports()) reports->OnPushButton(item);
 }
 
 void AppWindowFieldSite::OnInfoButton(CPrintItem& item) {
-  if (running_ != nullptr) running_->Call(kInfoButton, &item, nullptr);
+  if (FieldOwner* reports = Reports()) reports->OnInfoButton(item);
 }
 
 bool AppWindowFieldSite::MayEdit(CPrintItem& item) {

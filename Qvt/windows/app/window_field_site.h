@@ -45,8 +45,8 @@ class QVT_APPUI_API AppWindowFieldSite : public FieldSite, public FieldOwner, pu
   // The running application processes the changed field (references, calculations).
   void OnFieldChanged(DBFieldBase* field, bool enter) override;
 
-  // The controls' reports go to the running application (codes 2002, 2212, 2213 of its
-  // call-back); the edit rights are the running application's, else answered from the
+  // The controls' reports go to what the running application takes them with
+  // (Links().Reports()); the edit rights are the running application's, else answered from the
   // user's level and the edit mode set.
   void OnFieldClicked(DField& field) override;
   void OnPushButton(CPrintItem& item) override;
@@ -65,6 +65,8 @@ class QVT_APPUI_API AppWindowFieldSite : public FieldSite, public FieldOwner, pu
   }
 
  private:
+  FieldOwner* Reports() const;
+
   QVTAppWindow& window_;
   QVTApp* running_;
   std::int32_t userLevel_ = -1;

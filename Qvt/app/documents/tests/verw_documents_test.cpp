@@ -646,7 +646,7 @@ class EditChecks : public apptest::AppTest {
   }
   // The user goes to the customer's key path and reads a customer there.
   void ReadCustomer(const char* name) {
-    verw_->Call(fieldcode::kClicked, main_->FieldLink("bkname"), nullptr);
+    verw_->Links().Reports()->OnFieldClicked(*main_->FieldLink("bkname"));
     ASSERT_EQ(verw_->Record().keyNumber, 2);
     main_->FieldLink("bkname")->Copy(name);
     Command(verwcmd::kEnter);

@@ -36,6 +36,7 @@
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvt/app/tests/app_fixture.h"
+#include "Qvt/app/tests/fake_maintenance_frame.h"
 #include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/persistent_memfile.h"
@@ -113,28 +114,6 @@ class LoggedLineWindow final : public PosLineWindow {
 
 WindowLog* windowLog = nullptr;
 
-// A main frame that opens the maintenance asked for (2220) and keeps the start (2221).
-class StartingFrame : public CallMeBack {
- public:
-  intptr_t Call(int code, void* first, void*) override {
-    codes.push_back(code);
-    if (code == kCallOpenMaintenance) {
-      opened = static_cast<AppRecord*>(first)->appName;
-      return reinterpret_cast<intptr_t>(target);
-    }
-    if (code == kCallStartVerwalten) {
-      auto* block = static_cast<VerwStartBlock*>(first);
-      resultCode = static_cast<int>(block->values[0]);
-      std::unique_ptr<QVTMaskKey> key(reinterpret_cast<QVTMaskKey*>(block->values[1]));
-      keyText = key != nullptr && key->GetKey() != nullptr ? key->GetKey() : "<none>";
-    }
-    return 0;
-  }
-  QVTVerw* target = nullptr;
-  std::vector<int> codes;
-  std::string opened, keyText;
-  int resultCode = 0;
-};
 
 // The info list "chooses" the article "0815": its link goes onto the owner's stack.
 bool ChooseMutter(QVTApp& owner, const InfoListLookup& lookup) {
@@ -375,21 +354,21 @@ TEST_F(CheckedLineArticles, TheCheckRunCopiesOnlyTheFlaggedFieldsAgain) {
 // article chosen in the maintenance comes back as the line's key.
 TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   std::unique_ptr<QVTVerw, PlainReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
-  StartingFrame frame;
-  frame.target = other.get();
-  verw_->Links().SetMainFrame(&frame);
+  apptest::FakeMaintenanceFrame frame;
+  frame.opens = other.get();
+  verw_->Links().SetMaintenances(&frame);
   verw_->Lines().TakeLineText("4711");
   Command(verwcmd::kMaintainKeyFile);
-  ASSERT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
+  ASSERT_EQ(frame.calls, (std::vector<std::string>{"open", "verwalten"}));
   EXPECT_EQ(frame.opened, "AR");
   EXPECT_EQ(frame.keyText.rfind("4711", 0), 0u);
   EXPECT_EQ(frame.resultCode, 1);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
   const int beeps = shell_.beeps;
   Command(194);
-  EXPECT_EQ(frame.codes.size(), 2u);
+  EXPECT_EQ(frame.calls.size(), 2u);
   EXPECT_EQ(shell_.beeps, beeps + 1);
-  verw_->Links().SetMainFrame(nullptr);
+  verw_->Links().SetMaintenances(nullptr);
 
   // The article chosen there comes back (163) and is keyed as the line's key.
   QVTMask* articles = verw_->Files().RoleMask(5);
@@ -441,18 +420,18 @@ class SecondLineFile : public LineArticles {
 
 TEST_F(SecondLineFile, BothKeysEmptyChooseTheLineInTheCostCentresMaintenance) {
   std::unique_ptr<QVTVerw, PlainReleaser> other(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1}));
-  StartingFrame frame;
-  frame.target = other.get();
-  verw_->Links().SetMainFrame(&frame);
+  apptest::FakeMaintenanceFrame frame;
+  frame.opens = other.get();
+  verw_->Links().SetMaintenances(&frame);
   Command(verwcmd::kEnter);  // no line key, no cost centre
-  ASSERT_EQ(frame.codes, (std::vector<int>{kCallOpenMaintenance, kCallStartVerwalten}));
+  ASSERT_EQ(frame.calls, (std::vector<std::string>{"open", "verwalten"}));
   EXPECT_EQ(frame.opened, "KS");
   EXPECT_EQ(frame.resultCode, kCentreChosen);
   EXPECT_EQ(frame.keyText, "<none>");
   EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(shell_.beeps, 0);
   EXPECT_EQ(verw_->CalledApp(), other.get());  // held until it hands its result
-  verw_->Links().SetMainFrame(nullptr);
+  verw_->Links().SetMaintenances(nullptr);
 
   Choose("K100", other.get());
   EXPECT_EQ(verw_->CalledApp(), nullptr);

@@ -1,5 +1,5 @@
-// The call-backs through which info lists, other maintenances, the window's function tabs
-// and the field controls report to the maintenance, in the caller's thread: they only
+// The call-backs through which info lists and other maintenances report to the
+// maintenance, and the field controls' clicks and the window's function tabs, in the caller's thread: they only
 // store, switch the key entry shown and post requests; the work runs on the worker.
 #include <memory>
 
@@ -44,27 +44,23 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
     }
     return 1;
   }
-  // The function tabs: kind 1, 2 or 3.
-  if (code >= kTabFirst && code <= kTabJob) {
-    const int kind = code - (kTabFirst - 1);
-    const auto function = static_cast<int>(reinterpret_cast<std::intptr_t>(first));
-    // The tab already shown restarts nothing.
-    if (kind != context_.AppKind() || function != context_.FunctionNumber())
-      context_.PostRequest(verwreq::kRestart, kind, function);
-    return 1;
-  }
-  if (code == fieldcode::kClicked) {
-    const std::int32_t mode = context_.GetAppMode();
-    if (mode == verwmode::kKeyEntry || mode == verwmode::kKeyEditor) {
-      const std::int32_t n = context_.KeyPathOfField(static_cast<DBFieldBase*>(first));
-      if (n > 0 && n != record_.keyNumber) {
-        record_.keyNumber = n;
-        context_.ShowKeyEntry(n);
-      }
-    }
-    return std::nullopt;  // QVTApp goes on with the click
-  }
   return std::nullopt;
+}
+
+void MaintenanceLookups::OnFunctionTab(int kind, int function) {
+  // The tab already shown restarts nothing.
+  if (kind != context_.AppKind() || function != context_.FunctionNumber())
+    context_.PostRequest(verwreq::kRestart, kind, function);
+}
+
+void MaintenanceLookups::OnFieldClicked(DBFieldBase& field) {
+  const std::int32_t mode = context_.GetAppMode();
+  if (mode != verwmode::kKeyEntry && mode != verwmode::kKeyEditor) return;
+  const std::int32_t n = context_.KeyPathOfField(&field);
+  if (n > 0 && n != record_.keyNumber) {
+    record_.keyNumber = n;
+    context_.ShowKeyEntry(n);
+  }
 }
 
 void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {

@@ -120,10 +120,15 @@ class QVT_APP_API MaintenanceLookups {
 
   // ---- call-backs (chosen_records.cpp) ----
   // The codes the maintenance answers beyond its spine's: 4122 (a record handed over),
-  // 193 and 195 (a maintenance the lines started has ended), the function tabs
-  // 4137-4139 and a click into a key field during key entry (2002, which the
-  // application then goes on with). None: the code goes on to the application.
+  // 193 and 195 (a maintenance the lines started has ended). None: the code goes on to
+  // the application.
   std::optional<intptr_t> Call(int code, void* first, void* second);
+  // The user clicked into field: during key entry and in the key editor, the key entry
+  // of the key path whose key field it is is shown.
+  void OnFieldClicked(DBFieldBase& field);
+  // The window's function tab of kind (1 to 3) and function: the maintenance restarts
+  // there on the worker, unless it shows that function already.
+  void OnFunctionTab(int kind, int function);
   // Code 163, a record chosen in a maintenance or list the maintenance started, by mode:
   // key entry and the key editor read it into the key mask and read it by key; the entry
   // modes take it into the focused field; otherwise it goes onto the record-link stack

@@ -98,7 +98,7 @@ int MaintenanceScript::DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) {
   if (maintenance == nullptr || maintenance != called_.SubMaintenance()) return -1;
   const std::int32_t saved = context_.GetAppMode();
   context_.SetAppMode(verwmode::kWaitMaintenance);
-  called_.RunSubMaintenance(kCallStartVerwalten, key != nullptr ? std::make_unique<QVTMaskKey>(*key) : nullptr);
+  called_.RunSubMaintenance(MaintenanceStartKind::kVerwalten, key != nullptr ? std::make_unique<QVTMaskKey>(*key) : nullptr);
   context_.SetAppMode(saved);
   return 0;
 }
@@ -106,7 +106,7 @@ int MaintenanceScript::DVAppVerwalten(QVTVerw* maintenance, QVTDVKey* key) {
 int MaintenanceScript::DVAppVerwErfassen(QVTVerw* maintenance) {
   if (maintenance == nullptr || maintenance != called_.SubMaintenance()) return -1;
   links_.Clear();
-  called_.RunSubMaintenance(kCallStartErfassen, nullptr);
+  called_.RunSubMaintenance(MaintenanceStartKind::kErfassen, nullptr);
   return links_.Count() > 0 ? 1 : 0;
 }
 

@@ -225,8 +225,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   EXPECT_TRUE(WaitFor([&] { return sum->hasFocus(); }));
 
   // Entry for a script: the bar shows the entry keys.
-  const std::intptr_t values[5] = {0, 0, 0, 0, 0};
-  ASSERT_TRUE(RunMaintenanceStart(2222, running, values));
+  ASSERT_TRUE(RunMaintenanceStart({.target = running, .kind = MaintenanceStartKind::kErfassen}));
   ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kScriptEntry; }));
   EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusEntry);
   ASSERT_TRUE(WaitFor([&] { return controls->MaintenanceSide().Shown() == std::vector<int>{108, 136}; }))

@@ -219,7 +219,7 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
   EXPECT_EQ(way.Text(), "Scheck");
   EXPECT_EQ(qvtwin::FromQString(way.currentText()), "Scheck");
 
-  // The info box's arrow reports to the running application (which takes no 2213 yet).
+  // The info box's arrow reports to the running application (which takes no reports yet).
   ASSERT_NE(info.ArrowButton(), nullptr);
   EXPECT_TRUE(info.ArrowButton()->isEnabled());
   QTest::mouseClick(info.ArrowButton(), Qt::LeftButton);
