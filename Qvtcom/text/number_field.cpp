@@ -30,11 +30,11 @@ std::string PrintFixed(double value, int decimals) {
 // zeros, which is what the general way below prints for them (its nudge, two units in
 // the last place, stays far below half a unit of the fourth decimal there). Numeric
 // fields mostly hold such values, and the general way costs a fixed-precision print into
-// a string. False for any other value.
-bool FormatWholeNumber(double value, int decimals, char (&text)[24]) {
+// a string. The text's length, or -1 for any other value.
+int FormatWholeNumber(double value, int decimals, char (&text)[24]) {
   if (decimals < 0 || decimals >= 5 || !(std::fabs(value) < 2147483648.0) ||
       value != std::trunc(value))
-    return false;
+    return -1;
   char* end = std::to_chars(text, text + 12, static_cast<long long>(value)).ptr;
   if (decimals > 0) {
     *end++ = '.';
@@ -42,15 +42,19 @@ bool FormatWholeNumber(double value, int decimals, char (&text)[24]) {
     end += decimals;
   }
   *end = '\0';
-  return true;
+  return static_cast<int>(end - text);
 }
 
 }  // namespace
 
 double formatn(double value, char* dest, int width, int decimals) {
   char whole[24];
-  if (FormatWholeNumber(value, decimals, whole)) {
+  if (const int length = FormatWholeNumber(value, decimals, whole); length >= 0) {
     rightbound(dest, whole, width);
+    // A whole number that fits reads back as itself (as 0 for -0, whose text is "0"):
+    // the field need not be read again, which cost most of the time of storing a
+    // number into a field.
+    if (length <= width) return static_cast<double>(static_cast<long long>(value));
     return qvtcom::ParseCDouble(dest);
   }
   std::string text;

@@ -28,20 +28,22 @@ int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
     int index = 1;
     int order = 1;
     if (shape_.fixed_key_length != 0) {
+      // The first entry not below the request. Where that is an entry of the page, the
+      // bisection compared it last of all the entries it moved its upper end to, so its
+      // order is known without a comparison more.
       int high = count + 1;
       while (index < high) {
         const int middle = (index + high) / 2;
         SetIndex(middle);
-        if (CompareEntry(request) < 0) {
+        const int compared = CompareEntry(request);
+        if (compared < 0) {
           index = middle + 1;
         } else {
           high = middle;
+          order = compared;
         }
       }
-      if (index <= count) {
-        SetIndex(index);
-        order = CompareEntry(request);
-      }
+      if (index <= count) SetIndex(index);
     } else {
       SetIndex(1);
       for (; index <= count; ++index) {

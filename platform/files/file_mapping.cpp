@@ -34,6 +34,7 @@
 #include "platform/files/file_mapping.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/files/file_system_calls.h"
@@ -59,6 +60,24 @@ constexpr std::int64_t kMaxHoleFill = std::int64_t{8} << 20;
 constexpr std::int64_t kMaxPrefault = kAllocationStep;
 // Bytes that stores going forward write before the pages behind them leave the process.
 constexpr std::int64_t kForwardBytesBeforeRelease = std::int64_t{8} << 20;
+// Reads behind the populated part of a mapping, each on another page than the read before,
+// that pay for populating it: one for every this many pages of that part. Mapping a page the file cache holds costs about 0.4 us
+// inside one madvise(MADV_POPULATE_READ) (105 MB in 0.01 s), its first touch by a read
+// about 3 us (a fault, or on a virtual machine the host's own mapping of it), and a read
+// at random meets a page not yet touched while the file is large against the reads so
+// far. So a process that has read about as many places as an eighth of the part's pages
+// has paid about what the one call costs, and from then on reads without those costs:
+// its total stays within twice the better of the two ways, whatever it reads next,
+// while an open that reads a few records never maps the rest.
+constexpr std::int64_t kPagesPerScatteredRead = 8;
+
+std::int64_t PageSize() {
+  static const std::int64_t page = [] {
+    const long size = sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<std::int64_t>(size) : std::int64_t{4096};
+  }();
+  return page;
+}
 
 }  // namespace
 
@@ -70,7 +89,40 @@ bool FileMapping::Read(File& file, std::int64_t offset, void* dst, std::size_t n
   const std::int64_t end = offset + static_cast<std::int64_t>(n);
   if (!Cover(file, end, false)) return false;
   std::memcpy(dst, view_.data() + offset, n);
-  return !DroppedWhenLost();
+  if (DroppedWhenLost()) return false;
+  if (end > populated_to_) NoteScatteredRead(offset);
+  return true;
+}
+
+void FileMapping::NoteScatteredRead(std::int64_t offset) {
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+  if (populate_refused_) return;
+  const std::int64_t page = PageSize();
+  // Reads one behind the other within a page (a run of records read in the file's order)
+  // touch no new page: only a read on another page than the last one counts.
+  if (offset / page == last_read_page_) return;
+  last_read_page_ = offset / page;
+  const std::int64_t from = populated_to_ / page * page;
+  const std::int64_t to = mapped_size();
+  if (++scattered_reads_ * kPagesPerScatteredRead < (to - from) / page) return;
+  scattered_reads_ = 0;
+  // A file that would not stay in memory as a whole is left to its faults.
+  static const std::int64_t most = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    return pages > 0 ? static_cast<std::int64_t>(pages) * PageSize() / 4 : std::int64_t{0};
+  }();
+  if (to - from > most) return;
+  // A hint: where the kernel cannot (an older one, the file cut short meanwhile, no
+  // memory), the reads map their pages one by one as before.
+  if (madvise(const_cast<unsigned char*>(view_.data()) + from, static_cast<std::size_t>(to - from),
+              MADV_POPULATE_READ) != 0) {
+    if (errno == EINVAL) populate_refused_ = true;
+    return;
+  }
+  populated_to_ = to;
+#else
+  (void)offset;
+#endif
 }
 
 void FileMapping::Prefetch(std::int64_t offset, std::size_t n) const {
@@ -116,8 +168,10 @@ void FileMapping::NoteStore(std::int64_t offset, std::int64_t n) {
   const std::int64_t from = (run_start_ + page - 1) / page * page;
   const std::int64_t to = offset / page * page;
   // A hint: where it fails, the pages only stay.
-  if (to > from)
+  if (to > from) {
     (void)madvise(view_.writable_data() + from, static_cast<std::size_t>(to - from), MADV_DONTNEED);
+    populated_to_ = std::min(populated_to_, from);
+  }
   run_start_ = to;
 #endif
   run_bytes_ = 0;
@@ -164,6 +218,8 @@ void FileMapping::Reset() {
   writable_ = 0;
   fresh_from_ = fresh_to_ = 0;
   run_start_ = run_end_ = run_bytes_ = 0;
+  populated_to_ = scattered_reads_ = 0;
+  last_read_page_ = -1;
   map_refused_at_ = -1;
   allocate_refused_at_ = -1;
 }

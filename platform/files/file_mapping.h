@@ -22,6 +22,10 @@ class PLATFORM_API FileMapping {
  public:
   // Copies n bytes at offset into dst. An access the mapping does not cover asks the
   // file's size once and maps the file anew when it grew; false when still not covered.
+  // A process that reads many places of a large file (look-ups at random, a scan in key
+  // order) gets the mapping's pages in one call once its reads have cost about as much as
+  // that call (see kPagesPerScatteredRead): an open that reads a few records maps no more
+  // than the pages it touches.
   bool Read(File& file, std::int64_t offset, void* dst, std::size_t n);
   // Copies n bytes from src to offset: only into bytes that lie inside the file and have
   // disk blocks (a store into a hole ends the process when the disk is full), and only
@@ -72,6 +76,10 @@ class PLATFORM_API FileMapping {
   // Maps [from, to) (at most a step of it) writable ahead of the stores, where the kernel
   // can. REQUIRES: the bytes have disk blocks and lie inside the writable mapping.
   void Prefault(std::int64_t from, std::int64_t to);
+  // After a read at offset that reached behind populated_to_: counts it when it lies on
+  // another page than the last, and maps the pages from populated_to_ to the mapping's end
+  // in one call once such reads are many enough.
+  void NoteScatteredRead(std::int64_t offset);
 
   FileView view_;
   std::int64_t writable_ = 0;  // bytes [0, writable_) have disk blocks; <= view_.size()
@@ -91,6 +99,12 @@ class PLATFORM_API FileMapping {
   // Notes a store of n bytes at offset; once a forward run has stored enough, the pages it
   // left behind leave the process (the mapping stays; a later touch maps a page again).
   void NoteStore(std::int64_t offset, std::int64_t n);
+  // Bytes [0, populated_to_) were mapped whole by one call and none of them has left the
+  // process since; reads behind it since then, and whether the kernel refused the call.
+  std::int64_t populated_to_ = 0;
+  std::int64_t scattered_reads_ = 0;
+  std::int64_t last_read_page_ = -1;
+  bool populate_refused_ = false;
 };
 
 }  // namespace platform

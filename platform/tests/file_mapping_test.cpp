@@ -233,6 +233,46 @@ TEST_F(FileMappingTest, AFileFilledFrontToBackLeavesTheProcessAndKeepsItsBytes) 
   EXPECT_EQ(calls_.writes, 0);
 }
 
+// Reads at random in the first quarter of a large file: the first few map only the pages
+// they touch (an open that looks up a few records pays for no more), many map the whole
+// file in one call, so that the later reads meet no first touch of a page; the bytes read
+// stay right, and so do those of a part the file grew by since.
+TEST_F(FileMappingTest, ManyScatteredReadsMapTheFileWholeAndAFewDoNot) {
+  constexpr std::int64_t kFile = std::int64_t{32} << 20;
+  constexpr std::int64_t kPage = 4096;
+  {
+    std::string page(kPage, '\0');
+    for (std::int64_t at = 0; at < kFile; at += kPage) {
+      std::snprintf(page.data(), page.size(), "page at %lld", static_cast<long long>(at));
+      ASSERT_TRUE(other_.WriteAt(at, page.data(), page.size()).ok());
+    }
+  }
+  const std::int64_t before = ResidentFileBytes();
+  if (before < 0) GTEST_SKIP() << "the system does not tell the resident file pages";
+  std::uint64_t state = 12345;
+  const auto readAtRandom = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      const std::int64_t at =
+          static_cast<std::int64_t>(state >> 33) % (kFile / 4 / kPage) * kPage;
+      const std::string want = "page at " + std::to_string(at);
+      std::string got(want.size(), '\0');
+      ASSERT_TRUE(mapping_.Read(file_, at, got.data(), got.size()));
+      ASSERT_EQ(got, want);
+    }
+  };
+  readAtRandom(64);
+  EXPECT_LT(ResidentFileBytes() - before, kFile / 8);
+  readAtRandom(2000);
+  EXPECT_GT(ResidentFileBytes() - before, kFile * 3 / 4);
+
+  ASSERT_TRUE(other_.WriteAt(kFile, "grown", 5).ok());
+  char got[5] = {};
+  ASSERT_TRUE(mapping_.Read(file_, kFile, got, 5));
+  EXPECT_EQ(std::string(got, 5), "grown");
+  EXPECT_EQ(calls_.reads, 0);
+}
+
 // mapped_writer <path> <offset> <text>: writes text through a mapping, reports "written",
 // and keeps running until its input ends or it is killed.
 QVT_TEST_CHILD(mapped_writer) {
