@@ -1,36 +1,23 @@
 #include "platform/base/real_functions.h"
 
-#include <dlfcn.h>
-
-#include <stdexcept>
-#include <string>
+#include "platform/base/system_library.h"
 
 namespace platform {
 
 namespace {
 
-template <typename F>
-void BindReal(void* library, const char* name, F* function) {
-  void* address = dlsym(library, name);
-  if (address == nullptr) throw std::runtime_error(std::string("Mathematik-Bibliothek ohne ") + name);
-  *function = reinterpret_cast<F>(address);
-}
+constexpr char kMathLibrary[] = "Mathematik-Bibliothek";
 
 RealFunctions LoadReal() {
-  void* library = dlopen(QVT_MATH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* why = dlerror();
-    throw std::runtime_error(std::string("Mathematik-Bibliothek nicht geladen: ") +
-                             (why != nullptr ? why : QVT_MATH_LIBRARY));
-  }
+  void* library = OpenSystemLibrary(QVT_MATH_LIBRARY, kMathLibrary);
   RealFunctions f;
-  BindReal(library, "sin", &f.sin);
-  BindReal(library, "cos", &f.cos);
-  BindReal(library, "tan", &f.tan);
-  BindReal(library, "asin", &f.asin);
-  BindReal(library, "acos", &f.acos);
-  BindReal(library, "atan", &f.atan);
-  BindReal(library, "pow", &f.pow);
+  BindSystemCall(library, "sin", &f.sin, kMathLibrary);
+  BindSystemCall(library, "cos", &f.cos, kMathLibrary);
+  BindSystemCall(library, "tan", &f.tan, kMathLibrary);
+  BindSystemCall(library, "asin", &f.asin, kMathLibrary);
+  BindSystemCall(library, "acos", &f.acos, kMathLibrary);
+  BindSystemCall(library, "atan", &f.atan, kMathLibrary);
+  BindSystemCall(library, "pow", &f.pow, kMathLibrary);
   return f;
 }
 

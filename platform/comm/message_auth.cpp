@@ -4,7 +4,6 @@
 // on, and loading and relocating it was the largest part of every program's start.
 #include "platform/comm/message_auth.h"
 
-#include <dlfcn.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -13,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/base/system_library.h"
 
 namespace platform {
 
@@ -25,27 +26,18 @@ struct CryptoFunctions {
   decltype(&CRYPTO_memcmp) compare = nullptr;
 };
 
-template <typename F>
-void Bind(void* library, const char* name, F* function) {
-  void* address = dlsym(library, name);
-  if (address == nullptr) throw std::runtime_error(std::string("crypto library without ") + name);
-  *function = reinterpret_cast<F>(address);
-}
+constexpr char kCryptoLibrary[] = "Krypto-Bibliothek";
 
 // The library stays loaded for the rest of the process. A failed load throws and is
 // tried again on the next use.
 const CryptoFunctions& Crypto() {
   static const CryptoFunctions functions = [] {
-    void* library = dlopen(QVT_CRYPTO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      const char* why = dlerror();
-      throw std::runtime_error(std::string("crypto library not loaded: ") + (why != nullptr ? why : QVT_CRYPTO_LIBRARY));
-    }
+    void* library = OpenSystemLibrary(QVT_CRYPTO_LIBRARY, kCryptoLibrary);
     CryptoFunctions f;
-    Bind(library, "HMAC", &f.hmac);
-    Bind(library, "EVP_sha256", &f.sha256);
-    Bind(library, "RAND_bytes", &f.random_bytes);
-    Bind(library, "CRYPTO_memcmp", &f.compare);
+    BindSystemCall(library, "HMAC", &f.hmac, kCryptoLibrary);
+    BindSystemCall(library, "EVP_sha256", &f.sha256, kCryptoLibrary);
+    BindSystemCall(library, "RAND_bytes", &f.random_bytes, kCryptoLibrary);
+    BindSystemCall(library, "CRYPTO_memcmp", &f.compare, kCryptoLibrary);
     return f;
   }();
   return functions;

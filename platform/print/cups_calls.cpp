@@ -1,52 +1,39 @@
 #include "platform/print/cups_calls.h"
 
-#include <dlfcn.h>
-
-#include <stdexcept>
-#include <string>
+#include "platform/base/system_library.h"
 
 namespace platform {
 
 namespace {
 
-template <typename F>
-void BindCups(void* library, const char* name, F* function) {
-  void* address = dlsym(library, name);
-  if (address == nullptr) throw std::runtime_error(std::string("Druckdienst-Bibliothek ohne ") + name);
-  *function = reinterpret_cast<F>(address);
-}
+constexpr char kCupsLibrary[] = "Druckdienst-Bibliothek";
 
 CupsCalls LoadCups() {
-  void* library = dlopen(QVT_CUPS_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* why = dlerror();
-    throw std::runtime_error(std::string("Druckdienst-Bibliothek nicht geladen: ") +
-                             (why != nullptr ? why : QVT_CUPS_LIBRARY));
-  }
+  void* library = OpenSystemLibrary(QVT_CUPS_LIBRARY, kCupsLibrary);
   CupsCalls c;
-  BindCups(library, "cupsCancelJob2", &c.CancelJob2);
-  BindCups(library, "cupsCopyDestInfo", &c.CopyDestInfo);
-  BindCups(library, "cupsCreateJob", &c.CreateJob);
-  BindCups(library, "cupsEncryption", &c.Encryption);
-  BindCups(library, "cupsFinishDocument", &c.FinishDocument);
-  BindCups(library, "cupsFindDestSupported", &c.FindDestSupported);
-  BindCups(library, "cupsFreeDestInfo", &c.FreeDestInfo);
-  BindCups(library, "cupsFreeDests", &c.FreeDests);
-  BindCups(library, "cupsGetDest", &c.GetDest);
-  BindCups(library, "cupsGetDestMediaDefault", &c.GetDestMediaDefault);
-  BindCups(library, "cupsGetDests2", &c.GetDests2);
-  BindCups(library, "cupsGetNamedDest", &c.GetNamedDest);
-  BindCups(library, "cupsGetOption", &c.GetOption);
-  BindCups(library, "cupsLastErrorString", &c.LastErrorString);
-  BindCups(library, "cupsServer", &c.Server);
-  BindCups(library, "cupsStartDocument", &c.StartDocument);
-  BindCups(library, "cupsWriteRequestData", &c.WriteRequestData);
-  BindCups(library, "httpClose", &c.HttpClose);
-  BindCups(library, "httpConnect2", &c.HttpConnect2);
-  BindCups(library, "httpShutdown", &c.HttpShutdown);
-  BindCups(library, "ippGetCount", &c.IppGetCount);
-  BindCups(library, "ippGetString", &c.IppGetString);
-  BindCups(library, "ippPort", &c.IppPort);
+  BindSystemCall(library, "cupsCancelJob2", &c.CancelJob2, kCupsLibrary);
+  BindSystemCall(library, "cupsCopyDestInfo", &c.CopyDestInfo, kCupsLibrary);
+  BindSystemCall(library, "cupsCreateJob", &c.CreateJob, kCupsLibrary);
+  BindSystemCall(library, "cupsEncryption", &c.Encryption, kCupsLibrary);
+  BindSystemCall(library, "cupsFinishDocument", &c.FinishDocument, kCupsLibrary);
+  BindSystemCall(library, "cupsFindDestSupported", &c.FindDestSupported, kCupsLibrary);
+  BindSystemCall(library, "cupsFreeDestInfo", &c.FreeDestInfo, kCupsLibrary);
+  BindSystemCall(library, "cupsFreeDests", &c.FreeDests, kCupsLibrary);
+  BindSystemCall(library, "cupsGetDest", &c.GetDest, kCupsLibrary);
+  BindSystemCall(library, "cupsGetDestMediaDefault", &c.GetDestMediaDefault, kCupsLibrary);
+  BindSystemCall(library, "cupsGetDests2", &c.GetDests2, kCupsLibrary);
+  BindSystemCall(library, "cupsGetNamedDest", &c.GetNamedDest, kCupsLibrary);
+  BindSystemCall(library, "cupsGetOption", &c.GetOption, kCupsLibrary);
+  BindSystemCall(library, "cupsLastErrorString", &c.LastErrorString, kCupsLibrary);
+  BindSystemCall(library, "cupsServer", &c.Server, kCupsLibrary);
+  BindSystemCall(library, "cupsStartDocument", &c.StartDocument, kCupsLibrary);
+  BindSystemCall(library, "cupsWriteRequestData", &c.WriteRequestData, kCupsLibrary);
+  BindSystemCall(library, "httpClose", &c.HttpClose, kCupsLibrary);
+  BindSystemCall(library, "httpConnect2", &c.HttpConnect2, kCupsLibrary);
+  BindSystemCall(library, "httpShutdown", &c.HttpShutdown, kCupsLibrary);
+  BindSystemCall(library, "ippGetCount", &c.IppGetCount, kCupsLibrary);
+  BindSystemCall(library, "ippGetString", &c.IppGetString, kCupsLibrary);
+  BindSystemCall(library, "ippPort", &c.IppPort, kCupsLibrary);
   return c;
 }
 

@@ -6,13 +6,14 @@
 // exported function, and every library loaded at start lengthens every program's start.
 #include "platform/processes/foreign_call.h"
 
-#include <dlfcn.h>
 #include <ffi.h>
 
 #include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+
+#include "platform/base/system_library.h"
 
 namespace platform {
 namespace {
@@ -30,34 +31,21 @@ struct FfiFunctions {
   ffi_type word_pair{};
 };
 
-template <typename T>
-void Bind(void* library, const char* name, T** address) {
-  void* found = dlsym(library, name);
-  if (found == nullptr) throw std::runtime_error(std::string("libffi without ") + name);
-  *address = reinterpret_cast<T*>(found);
-}
+constexpr char kFfiLibrary[] = "FFI-Bibliothek";
 
 // The library stays loaded for the rest of the process. A failed load throws and is
 // tried again on the next call.
 const FfiFunctions& Ffi() {
   static const FfiFunctions& functions = []() -> const FfiFunctions& {
-    void* library = dlopen(QVT_FFI_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      const char* why = dlerror();
-      throw std::runtime_error(std::string("libffi not loaded: ") + (why != nullptr ? why : QVT_FFI_LIBRARY));
-    }
+    void* library = OpenSystemLibrary(QVT_FFI_LIBRARY, kFfiLibrary);
     static FfiFunctions f;
-    void* prep = nullptr;
-    void* call = nullptr;
-    Bind(library, "ffi_prep_cif", &prep);
-    Bind(library, "ffi_call", &call);
-    f.prep_cif = reinterpret_cast<decltype(&ffi_prep_cif)>(prep);
-    f.call = reinterpret_cast<decltype(&ffi_call)>(call);
-    Bind(library, "ffi_type_uint32", &f.uint32);
-    Bind(library, "ffi_type_sint32", &f.sint32);
-    Bind(library, "ffi_type_sint64", &f.sint64);
-    Bind(library, "ffi_type_double", &f.real);
-    Bind(library, "ffi_type_pointer", &f.pointer);
+    BindSystemCall(library, "ffi_prep_cif", &f.prep_cif, kFfiLibrary);
+    BindSystemCall(library, "ffi_call", &f.call, kFfiLibrary);
+    BindSystemCall(library, "ffi_type_uint32", &f.uint32, kFfiLibrary);
+    BindSystemCall(library, "ffi_type_sint32", &f.sint32, kFfiLibrary);
+    BindSystemCall(library, "ffi_type_sint64", &f.sint64, kFfiLibrary);
+    BindSystemCall(library, "ffi_type_double", &f.real, kFfiLibrary);
+    BindSystemCall(library, "ffi_type_pointer", &f.pointer, kFfiLibrary);
     f.word_pair_elements[0] = f.uint32;
     f.word_pair_elements[1] = f.uint32;
     // Size and alignment given here, so that preparing a call never writes to it.
