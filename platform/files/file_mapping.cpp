@@ -37,6 +37,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/memory_pages.h"
 #include "platform/files/file_system_calls.h"
 
 #if defined(__linux__)
@@ -71,14 +72,6 @@ constexpr std::int64_t kForwardBytesBeforeRelease = std::int64_t{8} << 20;
 // while an open that reads a few records never maps the rest.
 constexpr std::int64_t kPagesPerScatteredRead = 8;
 
-std::int64_t PageSize() {
-  static const std::int64_t page = [] {
-    const long size = sysconf(_SC_PAGESIZE);
-    return size > 0 ? static_cast<std::int64_t>(size) : std::int64_t{4096};
-  }();
-  return page;
-}
-
 }  // namespace
 
 bool FileMapping::Allowed() { return CurrentFileSystemCalls().MayMap(); }
@@ -97,7 +90,7 @@ bool FileMapping::Read(File& file, std::int64_t offset, void* dst, std::size_t n
 void FileMapping::NoteScatteredRead(std::int64_t offset) {
 #if defined(__linux__) && defined(MADV_POPULATE_READ)
   if (populate_refused_) return;
-  const std::int64_t page = PageSize();
+  const auto page = static_cast<std::int64_t>(PageSize());
   // Reads one behind the other within a page (a run of records read in the file's order)
   // touch no new page: only a read on another page than the last one counts.
   if (offset / page == last_read_page_) return;
@@ -107,10 +100,7 @@ void FileMapping::NoteScatteredRead(std::int64_t offset) {
   if (++scattered_reads_ * kPagesPerScatteredRead < (to - from) / page) return;
   scattered_reads_ = 0;
   // A file that would not stay in memory as a whole is left to its faults.
-  static const std::int64_t most = [] {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    return pages > 0 ? static_cast<std::int64_t>(pages) * PageSize() / 4 : std::int64_t{0};
-  }();
+  static const std::int64_t most = PhysicalMemoryBytes() / 4;
   if (to - from > most) return;
   // A hint: where the kernel cannot (an older one, the file cut short meanwhile, no
   // memory), the reads map their pages one by one as before.

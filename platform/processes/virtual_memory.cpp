@@ -16,17 +16,6 @@
 
 namespace platform {
 
-std::size_t PageSize() {
-  static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  return size;
-}
-
-std::int64_t PhysicalMemoryBytes() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  if (pages <= 0) return 0;
-  return static_cast<std::int64_t>(pages) * static_cast<std::int64_t>(PageSize());
-}
-
 void PrepareForStores(void* bytes, std::size_t size) {
 #if defined(MADV_POPULATE_WRITE)
   const std::size_t page = PageSize();

@@ -7,16 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/base/memory_pages.h"
 #include "platform/export.h"
 
 namespace platform {
-
-// The size of one page of memory in bytes (a power of two).
-PLATFORM_API std::size_t PageSize();
-
-// The machine's physical memory in bytes (what the system reports as its total); 0 when
-// the system cannot tell.
-PLATFORM_API std::int64_t PhysicalMemoryBytes();
 
 // Gives the whole pages inside [bytes, bytes + size) of ordinary writable memory (a fresh
 // heap block) their memory at once, so that the first stores into them take no page
