@@ -35,17 +35,24 @@ function(qvt_self_contained_program program)
     target_include_directories(${program} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
     target_compile_definitions(${program} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_COMPILE_DEFINITIONS>)
   endforeach()
-  # The run-time libraries are named here instead of by the compiler's driver, which would
-  # add the mathematics library as well: the C library defines frexp and ldexp too, but
-  # only weakly, so the link bound them to the mathematics library and every start loaded
-  # it (some fifteen page faults). Its other functions are opened at their first use
-  # (platform/base/real_functions.h).
-  target_link_libraries(${program} PRIVATE ${ARG_LINKS}
-                        "-Wl,-Bstatic,-lstdc++,-Bdynamic,-lgcc,-lgcc_eh,-lc,-lgcc,-lgcc_eh")
   # Sections nothing reaches are dropped: the C++ library's locale and stream machinery
   # the program never uses would otherwise be relocated and set up at every start.
-  target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc -nodefaultlibs
-                                         -Wl,--gc-sections)
+  target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections)
+  # With g++ the run-time libraries are named here instead of by the compiler's driver,
+  # which would add the mathematics library as well: the C library defines frexp and ldexp
+  # too, but only weakly, so the link bound them to the mathematics library and every start
+  # loaded it (some fifteen page faults). Its other functions are opened at their first use
+  # (platform/base/real_functions.h); g++ computes the rest (trunc, floor, ...) inline.
+  # clang calls some of those, so its programs keep the mathematics library.
+  set(on_use "")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_libraries(${program} PRIVATE ${ARG_LINKS}
+                          "-Wl,-Bstatic,-lstdc++,-Bdynamic,-lgcc,-lgcc_eh,-lc,-lgcc,-lgcc_eh")
+    target_link_options(${program} PRIVATE -nodefaultlibs)
+    set(on_use -DON_USE=libm.so.6)
+  else()
+    target_link_libraries(${program} PRIVATE ${ARG_LINKS})
+  endif()
   # Nothing of ours is loaded beside it: no search path for libraries.
   set_target_properties(${program} PROPERTIES INSTALL_RPATH "" BUILD_RPATH "")
   if(QVT_LINKER_PACKS_RELOCATIONS)
@@ -62,7 +69,7 @@ function(qvt_self_contained_program program)
     list(JOIN files "," files)
     add_test(NAME ${program}.LoadsNoLibraryItCarries
              COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DMERGED=${files}"
-                     -DON_USE=libm.so.6
+                     ${on_use}
                      -P ${PROJECT_SOURCE_DIR}/cmake/check_merged_program.cmake)
     set_tests_properties(${program}.LoadsNoLibraryItCarries PROPERTIES LABELS "${ARG_LABEL};floors")
   endif()
