@@ -96,6 +96,15 @@ set(QVT_TEST_PCH_QT <string> <vector> <cstdint> <memory> <algorithm> <cstring> <
     <QTimer> <QVBoxLayout> <QHBoxLayout> <QPointer> <QDialog> <QKeyEvent> <QMenu>
     <QCheckBox> <QPainter> <QListWidget> <QPlainTextEdit> <QMessageBox> <QString> <QAction>
     <QMenuBar> <QComboBox> <QScrollBar> <QImage> <QFontMetrics>)
+# clang writes the time of its making into a precompiled header, so the compiler cache
+# never found a unit built over one again in another build folder: without it a build over
+# a warm cache compiled every test unit anew.
+function(qvt_pch_cacheable host)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${host} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
 function(qvt_test_pch_host kind out_host)
   set(host qvt_test_pch_${kind})
   if(NOT TARGET ${host})
@@ -107,6 +116,7 @@ function(qvt_test_pch_host kind out_host)
       list(APPEND headers ${QVT_TEST_PCH_QT})
     endif()
     target_precompile_headers(${host} PRIVATE ${headers})
+    qvt_pch_cacheable(${host})
     qvt_test_code_options(${host})
     qvt_test_warning_options(${host})
   endif()
@@ -381,6 +391,7 @@ function(qvt_fuzz_pch_host out_host)
   if(NOT TARGET ${host})
     add_library(${host} OBJECT ${PROJECT_SOURCE_DIR}/Qvtcom/fuzz/pch_host.cpp)
     target_precompile_headers(${host} PRIVATE ${QVT_FUZZ_PCH})
+    qvt_pch_cacheable(${host})
     qvt_fuzz_harness_options(${host})
     target_compile_options(${host} PRIVATE -fPIE)
   endif()
