@@ -3,10 +3,16 @@
 // and a link to a fifo outside. Each case makes its thing at a path and removes it again.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -37,5 +43,52 @@ inline void RemoveHostileName(const std::string& path) {
   std::filesystem::remove_all(path, ignored);
   std::filesystem::remove(path + ".rohr-draussen", ignored);
 }
+
+// Frees a reader that waits at a planted fifo. A program that opens the fifo after all
+// waits for a writer without end; a limit far beyond any refusal's time then opens the
+// fifo's writing end (and that of the fifo outside) and closes it again, so the reader
+// sees an empty file and the test fails on Released() instead of hanging. A limit of
+// wall-clock time would fail on a busy machine instead.
+class FifoReleaseGuard {
+ public:
+  explicit FifoReleaseGuard(std::string path, std::chrono::seconds limit = std::chrono::seconds(30))
+      : path_(std::move(path)), limit_(limit), thread_([this] { Watch(); }) {}
+  ~FifoReleaseGuard() { Stop(); }
+  FifoReleaseGuard(const FifoReleaseGuard&) = delete;
+  FifoReleaseGuard& operator=(const FifoReleaseGuard&) = delete;
+
+  // Ends the watch; true when a reader had to be freed.
+  bool Stop() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      stopped_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return released_;
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> guard(lock_);
+    while (!wake_.wait_for(guard, limit_, [this] { return stopped_; })) {
+      // Until the watch ends: a reader may open the fifo again after the first release.
+      released_ = true;
+      for (const std::string& fifo : {path_, path_ + ".rohr-draussen"}) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+      }
+      limit_ = std::chrono::seconds(1);
+    }
+  }
+
+  const std::string path_;
+  std::chrono::seconds limit_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool stopped_ = false;
+  bool released_ = false;
+  std::thread thread_;
+};
 
 }  // namespace testsupport

@@ -67,9 +67,9 @@ TEST_P(SelectMandantTest, MissingFirmIsShownMissingNameFileIsNot) {
   for (const testsupport::HostileName& name : testsupport::HostileNames()) {
     SCOPED_TRACE(name.what);
     name.plant(nameFile);
-    const auto start = std::chrono::steady_clock::now();
+    testsupport::FifoReleaseGuard guard(nameFile);
     EXPECT_FALSE(app_.SelectMandant("8"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(guard.Stop()) << "waited at the fifo";
     testsupport::RemoveHostileName(nameFile);
   }
   EXPECT_EQ(boxes_.shown().size(), 1u);

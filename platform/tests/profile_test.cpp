@@ -47,10 +47,10 @@ TEST_F(ProfileTest, AHostileProfileFileIsNeitherWaitedForNorReadWithoutEnd) {
     SCOPED_TRACE(name.what);
     testsupport::RemoveHostileName(profile.FilePath());
     name.plant(profile.FilePath());
-    const auto start = std::chrono::steady_clock::now();
+    testsupport::FifoReleaseGuard guard(profile.FilePath());
     EXPECT_EQ(profile.GetString("Settings", "User", "keiner"), "keiner");
     EXPECT_FALSE(profile.WriteString("Settings", "User", "max"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(guard.Stop()) << "waited at the fifo";
   }
   testsupport::RemoveHostileName(profile.FilePath());
   EXPECT_TRUE(profile.WriteString("Settings", "User", "max"));

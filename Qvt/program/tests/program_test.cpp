@@ -405,14 +405,14 @@ TEST_F(ProgramTest, AHostileConfigurationEndsTheStartWithAMessage) {
       SCOPED_TRACE(file + ": " + name.what);
       name.plant(file);
       std::vector<std::string> errors;
-      const auto start = std::chrono::steady_clock::now();
+      testsupport::FifoReleaseGuard guard(file);
       {
         QvtProgram program;
         program.fatal = [&](const QVTError& error) { errors.emplace_back(error.ErrorText().View()); };
         EXPECT_FALSE(program.InitInstance("qvt"));
         program.ExitInstance();
       }
-      EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+      EXPECT_FALSE(guard.Stop()) << "waited at the fifo";
       EXPECT_EQ(errors.size(), 1u);
       testsupport::RemoveHostileName(file);
     }
