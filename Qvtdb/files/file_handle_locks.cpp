@@ -11,6 +11,12 @@
 //   ones, which refuse and are refused by the exclusive locks of writers.
 // - When the file system offers no byte locks for the file, that is an error: the locks
 //   would otherwise hold in this process only, and other stations would write through.
+//
+// A handle whose share mode lets nobody else read the file (an exclusive open, as the table
+// server and a reorganisation make) is the file's only open anywhere: the share mode
+// refuses every other open, of this process, another process or another station, as long
+// as this one lasts (platform/files/share_mode.cpp). Its locks are kept in the lock list
+// alone; a byte lock in the system would exclude nobody and cost two calls per lock.
 #include <cassert>
 #include <cinttypes>
 #include <cstdio>
@@ -19,6 +25,14 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/files/lock_names_internal.h"
+
+namespace {
+
+// The share bit that lets other opens read the file: every open reads, so without it the
+// share mode refuses every other open.
+constexpr unsigned kOthersMayRead = 1;
+
+}  // namespace
 
 struct FileHandle::LockEntry {
   DLink link;
@@ -61,7 +75,8 @@ int FileHandle::TakeLock(std::int64_t position, const LockOwner* owner, bool sha
     return 0;
   }
   bool heldBySystem = false;
-  if (shareFlag_) {
+  const bool othersMayOpen = (shareBits_ & kOthersMayRead) != 0;
+  if (shareFlag_ && othersMayOpen) {
     const platform::LockKind kind = readOnly_ || shared ? platform::LockKind::kShared
                                                         : platform::LockKind::kExclusive;
     platform::FileStatus status = file_.LockBytes(position, 1, kind);

@@ -165,7 +165,7 @@ void IsamFile::NoteDirectoryForJournal(const unsigned char* slot) {
   // use are what a change rewrites.
   const int entries =
       std::min(header_.path_count + 1, directory_size_ / index_layout_->dir_entry_size);
-  journal_->NoteImage(*this, directory_position_, slot, slot_size_, 0,
+  journal_->NoteImage(*this, directory_position_, slot, DataOffset() + DirectoryBytesInUse(), 0,
                       DataOffset() + entries * index_layout_->dir_entry_size);
 }
 
@@ -252,6 +252,23 @@ void IsamFile::WriteDirectory() {
   WriteSlot(directory_position_);
 }
 
+int IsamFile::DirectoryBytesInUse() const {
+  const int paths = std::max(path_count_, header_.path_count);
+  const int entries = paths + (index_layout_->named_paths ? 2 : 1);
+  return std::clamp(entries * index_layout_->dir_entry_size, 0, directory_size_);
+}
+
+void IsamFile::WriteDirectoryInUse() {
+  // The counter changes with every change of the index: writing (and journaling) the
+  // whole slot for it moved ten times the bytes.
+  const int n = DirectoryBytesInUse();
+  unsigned char* slot = RecordBuffer();
+  std::memset(slot, 0, static_cast<std::size_t>(DataOffset()));
+  SetMarker(slot, record_length_);
+  std::memcpy(slot + DataOffset(), directory_.data(), static_cast<std::size_t>(n));
+  if (!WriteSlotStart(directory_position_, DataOffset() + n)) WriteDirectory();
+}
+
 void IsamFile::IsamLock(const LockOwner* owner) { LockDirectory(owner, false); }
 
 void IsamFile::IsamLockForReading(const LockOwner* owner) { LockDirectory(owner, true); }
@@ -305,7 +322,7 @@ void IsamFile::IsamUnlock(const LockOwner* owner) {
     if (directory_counter_ != counter_at_lock_) {
       if (index_layout_->named_paths)
         qvtcom::PutI32(directory_.data() + ifmt::kDirChangeCounter, directory_counter_);
-      WriteDirectory();
+      WriteDirectoryInUse();
       // Pages that waited in the cache may lie behind the file's end (a new index grows
       // by its pages): the file grows to the header's end first, in one step, so that
       // their writes are copies into its mapping.

@@ -138,6 +138,13 @@ class QVTDB_API IsamFile : public LFile {
   // Reads the directory record into the directory buffer, bypassing the cache.
   void ReadDirectory();
   void WriteDirectory();
+  // The directory record up to the end of DirectoryBytesInUse, where a change of the
+  // directory lies: its head, the entries and the counter (the rest of the slot is the
+  // file's already).
+  void WriteDirectoryInUse();
+  // The directory's bytes that a change can touch: the head, every path's entry and the
+  // entry behind the last (AddEntry ends a name of 16 characters there).
+  int DirectoryBytesInUse() const;
   // Tells the table journal (when one is attached) that the directory may be rewritten:
   // `slot` is its slot as just read, or null when the journal is to read it if needed.
   void NoteDirectoryForJournal(const unsigned char* slot);

@@ -252,6 +252,11 @@ class QVTDB_API LFile : public FileHandle {
   // write (Flush, or its eviction), so a slot written many times in a transaction reaches
   // the file once. Without a buffer to spare (no cache, or a full one) it is WriteSlot.
   void WriteSlotLater(std::int64_t position);
+  // Writes the record buffer's first n bytes over the start of the slot at position (a
+  // change confined to them), and into a current cache buffer of the slot. False, and
+  // nothing written, where only a whole slot can be written: a write-back cache, or a
+  // cache buffer of the slot that may differ from the file.
+  bool WriteSlotStart(std::int64_t position, int n);
   // Reads a slot for a change of the free list or of a record's chain: from the file,
   // not from a valid cache buffer (another process may have changed it), but from a
   // buffer not yet written, which is newer than the file.

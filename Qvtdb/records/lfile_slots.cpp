@@ -350,6 +350,28 @@ void LFile::WriteSlot(std::int64_t position) {
   }
 }
 
+bool LFile::WriteSlotStart(std::int64_t position, int n) {
+  assert(position >= slot_size_ && position % slot_size_ == 0 && n > 0 && n <= slot_size_);
+  if (cache_mode_ >= kWriteBack) return false;
+  LFileCacheBuffer* cached = HasCache() ? FindCacheBuffer(position) : nullptr;
+  // A buffer that holds the slot takes the bytes as well, if the rest of it is the file's.
+  if (cached != nullptr &&
+      (cached->state != LFileCacheBuffer::kValid || cached->epoch != cache_epoch_ ||
+       cached->position != position))
+    return false;
+  CheckNotBeyondEnd(position, qvtdb::kOpLdLWrite);
+  try {
+    FWrite(RecordBuffer(), n, position);
+  } catch (const QVTFileError& error) {
+    RaiseWrapped(error, qvtdb::kOpLdLWrite, 0);
+  }
+  if (cached != nullptr) {
+    std::memcpy(cached->block.data(), RecordBuffer(), static_cast<std::size_t>(n));
+    cached->checked_as = -1;
+  }
+  return true;
+}
+
 void LFile::NoteEarlierBytes(const LFileCacheBuffer& buffer, std::int64_t position) {
   // A current buffer holds the file's bytes: the journal keeps them from here rather than
   // reading them back from the file when the slot is written.

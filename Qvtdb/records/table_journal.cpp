@@ -636,9 +636,9 @@ void TableJournal::Journal(Region& region, int low, int high) {
       throw RecordFileError(files_[kIndex]->GetName().GetData(), kOpLdWrite, kMsgRecordNotLocked);
     held_[kRecords] = true;
   }
-  record_.clear();
+  record_size_ = 0;
   if (!started_) {
-    record_.resize(kJournalHeaderSize, 0);
+    std::memset(RecordSpace(kJournalHeaderSize), 0, kJournalHeaderSize);
     std::memcpy(record_.data(), kJournalMagic, sizeof kJournalMagic);
     qvtcom::PutU64(record_.data() + 8, transaction_);
     qvtcom::PutI32(record_.data() + 16, kJournalHeaderSize);
@@ -646,14 +646,19 @@ void TableJournal::Journal(Region& region, int low, int high) {
       record_[kJournalMagicStem] = kUnitVersion;
       qvtcom::PutU64(record_.data() + kUnitAt, unit_);
       const auto n = static_cast<int>(unit_file_.Len());
-      record_.resize(kJournalHeaderSize + kJournalRecordHeadSize + static_cast<std::size_t>(n), 0);
-      unsigned char* head = record_.data() + kJournalHeaderSize;
+      unsigned char* head = RecordSpace(kJournalRecordHeadSize + static_cast<std::size_t>(n));
       qvtcom::PutI32(head, kUnitRecord);
       qvtcom::PutI32(head + 4, n);
       qvtcom::PutI64(head + 8, 0);
       std::memcpy(head + kJournalRecordHeadSize, unit_file_.GetData(), static_cast<std::size_t>(n));
       qvtcom::PutU64(head + 16, JournalCheckV2(transaction_, head, head + kJournalRecordHeadSize, n));
     }
+  }
+  // A region whose likely part is not in the journal yet takes it into this record: it
+  // would otherwise follow as a record of its own with the next write.
+  if (region.likely_low < region.likely_high) {
+    low = std::min(low, region.likely_low);
+    high = std::max(high, region.likely_high);
   }
   AppendRecord(region, low, high);
   region.low = low;
@@ -674,10 +679,10 @@ void TableJournal::Journal(Region& region, int low, int high) {
   // A region's journaled part only grows: one that holds its likely part is done.
   std::erase_if(likely_pending_, [&](std::size_t i) { return covered(regions_[i]); });
   const std::int64_t at = started_ ? write_offset_ : 0;
-  platform::FileStatus status = WriteJournal(at, record_.data(), record_.size());
+  platform::FileStatus status = WriteJournal(at, record_.data(), record_size_);
   if (!status.ok()) Raise(status);
   started_ = true;
-  write_offset_ = at + static_cast<std::int64_t>(record_.size());
+  write_offset_ = at + static_cast<std::int64_t>(record_size_);
   if (DurableWrites()) {
     status = journal_.Sync();
     if (!status.ok()) Raise(status);
@@ -689,15 +694,21 @@ void TableJournal::AppendRecord(const Region& region, int low, int high) {
   assert(region.fetched && region.earlier.size() == static_cast<std::size_t>(region.n) &&
          0 <= low && low <= high && high <= region.n);
   const int n = high - low;
-  const std::size_t at = record_.size();
-  record_.resize(at + kJournalRecordHeadSize + static_cast<std::size_t>(n), 0);
-  unsigned char* head = record_.data() + at;
+  unsigned char* head = RecordSpace(kJournalRecordHeadSize + static_cast<std::size_t>(n));
   qvtcom::PutI32(head, region.file == kRecords ? 1 : 2);
   qvtcom::PutI32(head + 4, n);
   qvtcom::PutI64(head + 8, region.offset + low);
   std::memcpy(head + kJournalRecordHeadSize, region.earlier.data() + low,
               static_cast<std::size_t>(n));
   qvtcom::PutU64(head + 16, JournalCheckV2(transaction_, head, head + kJournalRecordHeadSize, n));
+}
+
+unsigned char* TableJournal::RecordSpace(std::size_t n) {
+  // The buffer only grows, and is not cleared: every byte handed out is written.
+  if (record_.size() < record_size_ + n) record_.resize(record_size_ + n);
+  unsigned char* space = record_.data() + record_size_;
+  record_size_ += n;
+  return space;
 }
 
 void TableJournal::Raise(const platform::FileStatus& status) const {

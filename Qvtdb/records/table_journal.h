@@ -136,6 +136,8 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   // parts of the other regions that are not yet in it.
   void Journal(Region& region, int low, int high);
   void AppendRecord(const Region& region, int low, int high);
+  // The next n bytes of the record being built (record_), their contents left to the caller.
+  unsigned char* RecordSpace(std::size_t n);
   [[noreturn]] void Raise(const platform::FileStatus& status) const;
   // The journal's own reads and writes: copies through its mapping where it covers the
   // bytes (a write behind it first grows the journal ahead), else the file's calls.
@@ -181,7 +183,8 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   std::vector<std::size_t> likely_pending_;
   std::int64_t begin_end_[2] = {-1, -1};
   std::int64_t write_offset_ = 0;
-  std::vector<unsigned char> record_;  // the record being written, reused
+  std::vector<unsigned char> record_;  // the records being written: their first record_size_
+  std::size_t record_size_ = 0;         // bytes; the buffer is kept from one write to the next
   bool started_ = false;  // the header of this transaction is in the journal
   bool hold_ = false;     // the outermost end waits for FinishHeld or RollBackHeld
   std::uint64_t unit_ = 0;  // the store this transaction belongs to; 0: none

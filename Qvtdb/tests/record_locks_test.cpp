@@ -206,6 +206,47 @@ TEST_F(RecordLocks, KilledHolderLeavesNothingLocked) {
   EXPECT_EQ(handle_.FLock(4096, &ownerA_), 0);
 }
 
+// Counts the byte-lock calls on record positions (the share-mode bytes lie above them).
+class CountingByteLocks : public platform::FileSystemCalls {
+ public:
+  int SetLock(int os_file, platform::ByteLock lock, std::int64_t offset,
+              std::int64_t length) override {
+    if (offset < platform::kLockableLimit) ++calls;
+    return FileSystemCalls::SetLock(os_file, lock, offset, length);
+  }
+  int calls = 0;
+};
+
+// A share mode that lets nobody else read makes the handle the file's only open anywhere:
+// its owners still exclude each other, without a system call; a shared open locks and
+// unlocks each byte in the system.
+TEST_F(RecordLocks, OnlyOpensOthersMayShareTakeSystemLocks) {
+  handle_.Close();
+  const struct {
+    int share;
+    int calls;
+  } cases[] = {
+      {FileHandle::kShareDenyNone, 4},
+      {FileHandle::kShareDenyWrite, 4},
+      {FileHandle::kShareExclusive, 0},
+      {FileHandle::kShareDenyRead, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.share);
+    FileHandle handle;
+    ASSERT_EQ(handle.Open(path_.c_str(), c.share), 0);
+    CountingByteLocks counter;
+    platform::ScopedFileSystemCalls scoped(&counter);
+    ASSERT_EQ(handle.FLock(128, &ownerA_), 0);
+    EXPECT_EQ(handle.FLock(128, &ownerB_), 1);
+    ASSERT_EQ(handle.FUnlock(128, &ownerA_), 0);
+    ASSERT_EQ(handle.FLock(128, &ownerB_), 0);
+    EXPECT_EQ(handle.QueryLockOwner(128), "Bernd");
+    ASSERT_EQ(handle.FUnlock(128, &ownerB_), 0);
+    EXPECT_EQ(counter.calls, c.calls);
+  }
+}
+
 // File calls whose byte locks report what a file system without OFD locks reports. The
 // share-mode bytes above kLockableLimit still lock, so files open as before.
 class NoByteLocks : public platform::FileSystemCalls {
