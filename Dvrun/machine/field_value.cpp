@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "Dvrun/machine/host_field.h"
 #include "Dvrun/machine/mac_error.h"
@@ -80,6 +81,24 @@ void AssignFieldTextAt(SAddr at, const SString& text) {
     new (&slot.get()) SString(text);
   }
   slot.Store();
+}
+
+void LoadFieldAt(SAddr from, SAddr target) {
+  SString text = FieldTextAt(from);
+  unsigned char bytes[16] = {};
+  new (bytes + kFieldTextOffset) SString(std::move(text));
+  std::memcpy(bytes + kFieldTypeOffset, &kFieldTypeText, sizeof kFieldTypeText);
+  std::memcpy(g_machine.arena + CheckedData(target, 16), bytes, sizeof bytes);
+}
+
+SString TakeFieldTextAt(SAddr at) {
+  if (IsProxy(at)) return FieldObjectText(ProxyField(at));
+  StringSlot slot = OwnedText(at);
+  SString text;
+  if (HoldsText(slot)) text = std::move(slot.get());
+  new (&slot.get()) SString();
+  slot.Store();
+  return text;
 }
 
 void DeleteFieldAt(SAddr at) {

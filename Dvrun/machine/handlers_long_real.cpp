@@ -62,12 +62,7 @@ std::int64_t RemainderLong(std::int64_t left, std::int64_t right) {
 }
 
 // The accumulator's field value, released; its text is returned.
-SString TakeFieldText() {
-  SAddr cell = g_machine.sp;
-  SString text = FieldTextAt(cell);
-  DeleteFieldAt(cell);
-  return text;
-}
+SString TakeFieldText() { return TakeFieldTextAt(g_machine.sp); }
 
 // The accumulator becomes a new field value holding `text`.
 void MakeFieldWith(const SString& text) {
