@@ -38,6 +38,16 @@ DBFieldBase& ProxyField(SAddr at) {
 
 bool HoldsText(StringSlot& slot) { return !slot.get().Empty() && slot.get().CharsAddr() != 0; }
 
+// The 16 raw bytes at `at` become an owned text value; `text` moves in before the cell is
+// written, so it may itself lie in that cell.
+inline void PlaceOwnedFieldText(SAddr at, SString&& text) {
+  const SAddr checked = CheckedData(at, 16);
+  unsigned char bytes[16] = {};
+  new (bytes + kFieldTextOffset) SString(std::move(text));
+  std::memcpy(bytes + kFieldTypeOffset, &kFieldTypeText, sizeof kFieldTypeText);
+  std::memcpy(g_machine.arena + checked, bytes, sizeof bytes);
+}
+
 }  // namespace
 
 void MakeFieldAt(SAddr at) {
@@ -83,13 +93,9 @@ void AssignFieldTextAt(SAddr at, const SString& text) {
   slot.Store();
 }
 
-void LoadFieldAt(SAddr from, SAddr target) {
-  SString text = FieldTextAt(from);
-  unsigned char bytes[16] = {};
-  new (bytes + kFieldTextOffset) SString(std::move(text));
-  std::memcpy(bytes + kFieldTypeOffset, &kFieldTypeText, sizeof kFieldTypeText);
-  std::memcpy(g_machine.arena + CheckedData(target, 16), bytes, sizeof bytes);
-}
+void MakeFieldHolding(SAddr at, SString&& text) { PlaceOwnedFieldText(at, std::move(text)); }
+
+void LoadFieldAt(SAddr from, SAddr target) { PlaceOwnedFieldText(target, FieldTextAt(from)); }
 
 SString TakeFieldTextAt(SAddr at) {
   if (IsProxy(at)) return FieldObjectText(ProxyField(at));
