@@ -14,9 +14,12 @@
 namespace dvrun {
 namespace {
 
-constexpr std::uint32_t kChunkBits = 12;
+// Small chunks: a chunk is cleared when made, and most runs register a handful of objects
+// (a chunk of 256 slots is a page or two; the table of chunks lies in zeroed pages that
+// only the chunks made touch).
+constexpr std::uint32_t kChunkBits = 8;
 constexpr std::uint32_t kChunkSlots = 1U << kChunkBits;
-constexpr std::uint32_t kChunkCount = 1U << 16;  // 2^28 ids in all
+constexpr std::uint32_t kChunkCount = 1U << 16;  // 2^24 ids registered at once at most
 
 struct Slot {
   std::atomic<std::uint32_t> version{0};
