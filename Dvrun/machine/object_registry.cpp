@@ -36,12 +36,12 @@ struct Registry {
   std::mutex lock;
   // Chunks are made as ids reach them and live until the process ends.
   std::array<std::atomic<Chunk*>, kChunkCount> chunks{};
-  std::uint32_t next_id = 1;  // slot 0 is never handed out
+  std::uint32_t handed_out = 0;  // ids 1 .. handed_out were handed out (slot 0 never is)
   std::uint32_t free_head = 0;
 };
 
-// Constant-initialised: the chunk table lies in zeroed pages that only ids touch, and the
-// registry stays usable while other statics are destroyed at exit.
+// Constant-initialised to zeros: the chunk table lies in the zeroed data, whose pages only
+// ids touch, and the registry stays usable while other statics are destroyed at exit.
 constinit Registry g_registry;
 static_assert(std::is_trivially_destructible_v<Registry>, "nothing of the registry runs at exit");
 
@@ -73,11 +73,11 @@ std::uint32_t RegisterObject(ObjectKind kind, void* object) {
     id = r.free_head;
     r.free_head = SlotOf(r, id)->next_free;
   } else {
-    if (r.next_id >> kChunkBits >= kChunkCount) throw std::bad_alloc();
-    id = r.next_id;
+    id = r.handed_out + 1;
+    if (id >> kChunkBits >= kChunkCount) throw std::bad_alloc();
     std::atomic<Chunk*>& chunk = r.chunks[id >> kChunkBits];
     if (chunk.load(std::memory_order_relaxed) == nullptr) chunk.store(new Chunk, std::memory_order_release);
-    ++r.next_id;
+    r.handed_out = id;
   }
   Slot& slot = *SlotOf(r, id);
   slot.next_free = 0;
