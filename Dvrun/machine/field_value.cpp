@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "Dvrun/machine/host_field.h"
 #include "Dvrun/machine/mac_error.h"
@@ -36,6 +37,16 @@ DBFieldBase& ProxyField(SAddr at) {
 }
 
 bool HoldsText(StringSlot& slot) { return !slot.get().Empty() && slot.get().CharsAddr() != 0; }
+
+// The 16 raw bytes at `at` become an owned text value; `text` moves in before the cell is
+// written, so it may itself lie in that cell.
+inline void PlaceOwnedFieldText(SAddr at, SString&& text) {
+  const SAddr checked = CheckedData(at, 16);
+  unsigned char bytes[16] = {};
+  new (bytes + kFieldTextOffset) SString(std::move(text));
+  std::memcpy(bytes + kFieldTypeOffset, &kFieldTypeText, sizeof kFieldTypeText);
+  std::memcpy(g_machine.arena + checked, bytes, sizeof bytes);
+}
 
 }  // namespace
 
@@ -80,6 +91,20 @@ void AssignFieldTextAt(SAddr at, const SString& text) {
     new (&slot.get()) SString(text);
   }
   slot.Store();
+}
+
+void MakeFieldHolding(SAddr at, SString&& text) { PlaceOwnedFieldText(at, std::move(text)); }
+
+void LoadFieldAt(SAddr from, SAddr target) { PlaceOwnedFieldText(target, FieldTextAt(from)); }
+
+SString TakeFieldTextAt(SAddr at) {
+  if (IsProxy(at)) return FieldObjectText(ProxyField(at));
+  StringSlot slot = OwnedText(at);
+  SString text;
+  if (HoldsText(slot)) text = std::move(slot.get());
+  new (&slot.get()) SString();
+  slot.Store();
+  return text;
 }
 
 void DeleteFieldAt(SAddr at) {

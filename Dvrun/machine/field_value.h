@@ -28,6 +28,16 @@ SString FieldTextAt(SAddr at);
 void AssignFieldTextAt(SAddr at, const SString& text);
 // Releases the value's text; the cell stays an empty value of its type.
 void DeleteFieldAt(SAddr at);
+// The 16 raw bytes at `at` become an owned text value holding `text`, which moves in
+// (MakeFieldAt, then AssignFieldTextAt, in one step).
+void MakeFieldHolding(SAddr at, SString&& text);
+// The 16 raw bytes at `target` become an owned text value holding the text of the value
+// at `from`.
+void LoadFieldAt(SAddr from, SAddr target);
+// The value's text, taken out of it: an owned value is left empty as DeleteFieldAt leaves
+// it (its text moves rather than being shared and released); a proxy's field is left as
+// it is.
+SString TakeFieldTextAt(SAddr at);
 
 // A table field's text (up to its zero, at most its length), and its assignment from a
 // text.

@@ -67,17 +67,8 @@ struct StringValue {
 };
 struct FieldValue {
   static constexpr std::uint32_t kSize = 16;
-  static void Load(SAddr at, StackVal& cell) {
-    SString text = FieldTextAt(at);
-    SAddr target = ArenaAddr(cell.bytes);
-    MakeFieldAt(target);
-    AssignFieldTextAt(target, text);
-  }
-  static void Store(SAddr at, StackVal& cell) {
-    SAddr source = ArenaAddr(cell.bytes);
-    AssignFieldTextAt(at, FieldTextAt(source));
-    DeleteFieldAt(source);
-  }
+  static void Load(SAddr at, StackVal& cell) { LoadFieldAt(at, ArenaAddr(cell.bytes)); }
+  static void Store(SAddr at, StackVal& cell) { AssignFieldTextAt(at, TakeFieldTextAt(ArenaAddr(cell.bytes))); }
 };
 
 template <typename T> void LoadDirect() { T::Load(static_cast<SAddr>(NextOperand()), Accumulator()); }

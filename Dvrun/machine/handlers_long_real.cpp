@@ -5,6 +5,8 @@
 // values turn into text with six decimals, whatever the process locale says.
 #include <cstdint>
 #include <cstdio>
+#include <new>
+#include <utility>
 
 #include "Dvrun/machine/field_value.h"
 #include "Dvrun/machine/handlers.h"
@@ -62,19 +64,10 @@ std::int64_t RemainderLong(std::int64_t left, std::int64_t right) {
 }
 
 // The accumulator's field value, released; its text is returned.
-SString TakeFieldText() {
-  SAddr cell = g_machine.sp;
-  SString text = FieldTextAt(cell);
-  DeleteFieldAt(cell);
-  return text;
-}
+SString TakeFieldText() { return TakeFieldTextAt(g_machine.sp); }
 
 // The accumulator becomes a new field value holding `text`.
-void MakeFieldWith(const SString& text) {
-  SAddr cell = g_machine.sp;
-  MakeFieldAt(cell);
-  AssignFieldTextAt(cell, text);
-}
+void MakeFieldWith(SString&& text) { MakeFieldHolding(g_machine.sp, std::move(text)); }
 
 }  // namespace
 
@@ -125,18 +118,11 @@ template <> void Run<Opcode::kCVTDTOI>() { Accumulator().integer = qvtcom::Parse
 // Read as 64 bits, so that `L = FIELD` keeps values beyond 2^31 as DTOL does.
 template <> void Run<Opcode::kCVTDTOL>() { Accumulator().long_integer = qvtcom::ParseCLong(TakeFieldText().GetData()); }
 template <> void Run<Opcode::kCVTDTOR>() { Accumulator().real = qvtcom::ParseCDouble(TakeFieldText().GetData()); }
-template <> void Run<Opcode::kCVTDTOS>() {
-  SString text = TakeFieldText();
-  new (Accumulator().bytes) SString(text);
-}
+template <> void Run<Opcode::kCVTDTOS>() { new (Accumulator().bytes) SString(TakeFieldText()); }
 template <> void Run<Opcode::kCVTDTOD>() {}
 template <> void Run<Opcode::kCVTITOD>() { MakeFieldWith(SString(IntText(Accumulator().integer).c_str())); }
 template <> void Run<Opcode::kCVTLTOD>() { MakeFieldWith(SString(LongText(Accumulator().long_integer).c_str())); }
 template <> void Run<Opcode::kCVTRTOD>() { MakeFieldWith(SString(FixedText(Accumulator().real, 6).c_str())); }
-template <> void Run<Opcode::kCVTSTOD>() {
-  SString text = Accumulator().string();
-  Accumulator().string().Clear();
-  MakeFieldWith(text);
-}
+template <> void Run<Opcode::kCVTSTOD>() { MakeFieldWith(std::move(Accumulator().string())); }
 
 }  // namespace dvrun::internal

@@ -90,23 +90,15 @@ class StringArgument {
   SString& value_;
 };
 
-// The field argument's text; the field value is deleted when the holder goes.
+// The field argument's text, taken out of the argument (a proxy's field stays its owner's).
 class FieldArgument {
  public:
-  explicit FieldArgument(StackVal& cell) : at_(ArenaAddr(cell.bytes)), text_(FieldTextAt(at_)) {}
-  ~FieldArgument() {
-    try {
-      DeleteFieldAt(at_);
-    } catch (...) {
-      // A proxy field cannot be deleted here; its owner releases it.
-    }
-  }
+  explicit FieldArgument(StackVal& cell) : text_(TakeFieldTextAt(ArenaAddr(cell.bytes))) {}
   FieldArgument(const FieldArgument&) = delete;
   FieldArgument& operator=(const FieldArgument&) = delete;
   const SString& get() const { return text_; }
 
  private:
-  SAddr at_;
   SString text_;
 };
 

@@ -5,11 +5,13 @@
 // run time made are released through the factory that made them; a borrowed one is only
 // let go of. DBOFFSET, DBDIFF and DBPUTOFFSET step through a table's fields by place
 // (db_field_binding.h).
+#include <array>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Dvrun/loader/script_program.h"
@@ -35,6 +37,8 @@ constexpr std::int32_t kDbStatusNoServer = DVDBServer::kNotProvided;
 // Host call-back codes of the database statements.
 // DBREAD takes at most this many key values (a key has at most 128 one-byte fields).
 constexpr std::int32_t kDbMaxKeyValues = 128;
+// Key values up to this many are handed to the server from the handler's own frame.
+constexpr std::int32_t kDbKeyValuesInPlace = 8;
 
 // The string in `cell` is released when the holder goes, whatever happens in between.
 class DbStringArgument {
@@ -196,13 +200,18 @@ template <> void Run<Opcode::kDBREAD>() {
   const std::int32_t row = Cell(handle_cell).integer;
   const std::int32_t key_number = Cell(handle_cell + static_cast<SAddr>(kCellSize)).integer;
   DVDBServer* server = DbServerOfRow(row);
-  // Servers take the key values as texts, not as the run time's cells.
-  std::vector<SString> texts;
-  texts.reserve(static_cast<std::size_t>(values));
+  // Servers take the key values as texts, not as the run time's cells. The texts move out
+  // of the cells, which are released anyway; a key of a few values needs no heap.
+  std::array<SString, kDbKeyValuesInPlace> in_place;
+  std::vector<SString> on_heap;
+  SString* texts = in_place.data();
+  if (values > kDbKeyValuesInPlace) {
+    on_heap.resize(static_cast<std::size_t>(values));
+    texts = on_heap.data();
+  }
   for (std::int32_t i = 0; i < values; ++i)
-    texts.push_back(Cell(first_value + static_cast<SAddr>(i) * static_cast<SAddr>(kCellSize)).string());
-  Handles().SetDbStatus(row, server != nullptr ? server->DVDBRead(key_number, values, texts.data())
-                                               : kDbStatusNoServer);
+    texts[i] = std::move(Cell(first_value + static_cast<SAddr>(i) * static_cast<SAddr>(kCellSize)).string());
+  Handles().SetDbStatus(row, server != nullptr ? server->DVDBRead(key_number, values, texts) : kDbStatusNoServer);
 }
 
 template <> void Run<Opcode::kDBWRITE>() { ForwardToServer([](DVDBServer& s) { return s.DVDBWrite(); }); }

@@ -2,14 +2,18 @@
 // counters and tables. One table of 600 rows per process; rows 1 to 599 are handed out
 // (row 0 never), freed rows are reused last freed first. Handing out and freeing rows
 // takes the table's lock, because host threads (MacMacro construction and destruction)
-// and the run-time thread both do it.
+// and the run-time thread both do it. Looking a row up and a DB row's status do not: the
+// database statements ask for them at every call (a record loop asks three times per
+// record), so a row carries a version that a change makes odd while it lasts, and a
+// reader takes the row again when the version moved under it.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string_view>
-#include <vector>
 
 #include "Dvrun/export.h"
 
@@ -74,24 +78,45 @@ class DVRUN_API HandleTable {
   std::int32_t HighWaterMark();
 
  private:
+  // Every field is written under lock_; the version is odd while a change is under way
+  // (BeginChange .. EndChange). The status alone is also written without the lock
+  // (SetDbStatus): a plain value of its own, which the next handing out sets afresh.
   struct Row {
-    void* object = nullptr;
-    std::int32_t next_free = 0;  // while the row is free
-    MacTask* owner = nullptr;
-    std::int32_t kind = kHandleFree;
-    std::int32_t status = 1;
-    std::int32_t attached = 0;
+    std::atomic<std::uint32_t> version{0};
+    std::atomic<void*> object{nullptr};
+    std::atomic<MacTask*> owner{nullptr};
+    std::atomic<std::int32_t> kind{kHandleFree};
+    std::atomic<std::int32_t> status{1};
+    std::atomic<std::int32_t> attached{0};
+    std::int32_t next_free = 0;  // while the row is free; only under lock_
+  };
+  // One consistent reading of a row's fields.
+  struct RowView {
+    void* object;
+    MacTask* owner;
+    std::int32_t kind;
+    std::int32_t status;
+    std::int32_t attached;
   };
 
-  std::int32_t AllocRowFor(MacTask* owner);
+  std::int32_t AllocRowFor(MacTask* owner, void* object, std::int32_t kind);
+  Row& RowAt(std::int32_t row) { return rows_[static_cast<std::size_t>(row)]; }
+  // The row's fields, read without the lock; range and kind checked as CheckedRow does.
+  RowView CheckedView(std::int32_t row, std::int32_t kind);
   Row& CheckedRow(std::int32_t row, std::int32_t kind);  // REQUIRES: lock_ held
   void FreeRow(std::int32_t row);                        // REQUIRES: lock_ held
+  static void BeginChange(Row& r);                       // REQUIRES: lock_ held
+  static void EndChange(Row& r);                         // REQUIRES: lock_ held
 
   std::recursive_mutex lock_;
   // Rows exist up to the high-water mark: the table is a static, and a run that opens
-  // nothing should not pay for clearing 600 rows' pages at its start.
-  std::vector<Row> rows_;
-  std::int32_t high_water_ = 0;
+  // nothing should not pay for clearing 600 rows' pages at its start. The storage for all
+  // rows is taken at the first row, so a row's place never moves while readers use it.
+  struct RowStorageFree {
+    void operator()(Row* rows) const;
+  };
+  std::unique_ptr<Row[], RowStorageFree> rows_;
+  std::atomic<std::int32_t> high_water_{0};
   std::int32_t free_head_ = 0;
   std::array<Releaser, kHandleKindCount> releasers_{};
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Dvrun/machine/object_registry.h"
 #include "Dvrun/tasks/handle_table.h"
@@ -205,12 +206,18 @@ class FakeServer final : public DVDBServer {
     ++closes;
     return 0;
   }
-  int DVDBRead(int keyNo, int count, const SString*) override { return keyNo + count; }
+  int DVDBRead(int keyNo, int count, const SString* values) override {
+    std::string texts;
+    for (int i = 0; i < count; ++i) texts.append(i > 0 ? "|" : "").append(values[i].View());
+    reads.push_back(texts);
+    return keyNo + count;
+  }
   int DVDBGetRecordLink(std::int64_t*) override { return 7; }
   DBFieldBase* DVDBFindSymbol(const char* name) override { return std::string(name) == "NR" ? &field_ : nullptr; }
   int DVDBOption(int option, int value) override { return option * 100 + value; }
 
   static inline int open_status = 0;
+  static inline std::vector<std::string> reads;  // the key values of each DVDBRead
   int closes = 0;
 
  private:
@@ -256,6 +263,7 @@ VOID MAIN() {
   DBOPEN# H, "EGAL", REC;
   PRINT "open ", DBERR(H), CHR(10);
   DBREAD# H, 2, "a", "b"; PRINT "read ", DBERR(H), CHR(10);
+  DBREAD# H, 1, "1", "2", "3", "4", "5", "6", "7", "8", "9", "10" + "0"; PRINT "read ", DBERR(H), CHR(10);
   PRINT "link <", DBLINKREC(H), "> ", DBERR(H), CHR(10);
   PRINT "type ", DBRECTYPE(H), " ", DBERR(H), " option ", DBOPTION(H, 3, 4), CHR(10);
   DBWRITE# H; PRINT "write ", DBERR(H), CHR(10);
@@ -273,14 +281,18 @@ VOID MAIN() {
 )";
   source = WithId(WithId(source, "MAKER", maker_id), "OTHER", other_id);
   FakeServer::open_status = 3;
+  FakeServer::reads.clear();
   DbScript script(source);
   EXPECT_EQ(script.Run("MAIN"),
             "open 3\n"  // kept for DBERR; a table that did not open binds nothing
             "read 4\n"
+            "read 11\n"
             "link <> 7\n"
             "type 9 0 option 304\n"
             "write 9\n"
             "engine 0 link <0>\n");
+  // Few values and more than the handler keeps in its own frame, each in its place.
+  EXPECT_EQ(FakeServer::reads, (std::vector<std::string>{"a|b", "1|2|3|4|5|6|7|8|9|100"}));
   EXPECT_EQ(maker.created, 2) << "SETDBCALLBACK gave back the factory it replaced";
   EXPECT_EQ(maker.released, 2) << "closed through the factory that made it";
   EXPECT_EQ(other.created + other.released, 0);

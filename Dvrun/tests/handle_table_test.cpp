@@ -7,8 +7,10 @@
 
 #include "Dvrun/tests/script_test_support.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Dvrun/machine/mac_error.h"
@@ -125,6 +127,46 @@ TEST(HandleTable, DbRowsKeepStatusAndAttachedFlag) {
   table.FreeHandle(row, kHandleDb);
   EXPECT_EQ(table.AllocHandleOf(&table, kHandleDb), row);
   EXPECT_EQ(table.DbAttached(row), 0) << "a reused row starts afresh";
+}
+
+// Rows are read without the table's lock while another thread hands rows out and frees
+// them (a host making and dropping tasks while a script runs): a reader must see a row's
+// kind and object from one state, never a File's kind with a Counter's object, and a
+// status written to a DB row must be the one read back while the row stays.
+TEST(HandleTable, ReadersSeeEachRowWhole) {
+  HandleTable table;
+  int file = 0, counter = 0;
+  const std::int32_t row = table.AllocHandleOf(&file, kHandleFile);
+  const std::int32_t db = table.AllocHandleOf(&table, kHandleDb);
+  std::atomic<bool> done{false};
+  std::thread changer([&] {
+    for (int round = 0; round < 20000; ++round) {
+      table.FreeHandle(row, round % 2 == 0 ? kHandleFile : kHandleCounter);
+      EXPECT_EQ(table.AllocHandleOf(round % 2 == 0 ? static_cast<void*>(&counter) : &file,
+                                    round % 2 == 0 ? kHandleCounter : kHandleFile),
+                row);
+    }
+    done = true;
+  });
+  std::int32_t seen = 0;
+  bool whole = true;
+  while (!done && whole) {
+    for (std::int32_t kind : {kHandleFile, kHandleCounter}) {
+      void* object = nullptr;
+      try {
+        object = table.GetHandle(row, kind);
+      } catch (const QVTMacError&) {
+        continue;  // the row was of the other kind or free just then
+      }
+      whole = whole && object == (kind == kHandleFile ? static_cast<void*>(&file) : &counter);
+      ++seen;
+    }
+    table.SetDbStatus(db, seen);
+    whole = whole && table.DbStatus(db) == seen;
+  }
+  changer.join();
+  EXPECT_TRUE(whole) << "a row read half before and half after a change";
+  EXPECT_EQ(table.DbStatus(db), seen);
 }
 
 }  // namespace
