@@ -152,7 +152,7 @@ void QVTApp::Close() {
     shell->RemoveWindow(*appLinks_.Window());
   appLinks_.SetWindow(nullptr);  // the window is going: nothing may reach it through the application
   CloseAll();
-  Release();
+  uses_.Release();
 }
 
 int QVTApp::CanClose(int quiet) { return closing_.Answer(quiet); }

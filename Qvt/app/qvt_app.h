@@ -31,10 +31,10 @@
 #include "Qvt/app/app_mode.h"
 #include "Qvt/app/app_rule_runs.h"
 #include "Qvt/app/app_seams.h"
+#include "Qvt/app/app_uses.h"
 #include "Qvt/app/chain_selection.h"
 #include "Qvt/app/export.h"
 #include "Qvt/app/record_link_stack.h"
-#include "Qvt/auto_destruct.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/app/base_app.h"
@@ -82,7 +82,7 @@ QVT_APP_API CString NamedMaskFile(const AppRecord& job);
 // is no plain file name (a separator, a drive or ".."), which the loader refuses.
 QVT_APP_API CString MaskFileName(const AppRecord& job);
 
-class QVT_APP_API QVTApp : public QVTBaseApp, public AutoDestruct, public CallMeBack {
+class QVT_APP_API QVTApp : public QVTBaseApp, public CallMeBack {
  public:
   // For the entry: mode 21, mask file name and display name, then loads the mask
   // from the form folder. Throws QVTError "Fehler beim Laden des Formulars <mask file>".
@@ -93,6 +93,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public AutoDestruct, public CallMe
   // ---- opening ----
   // Clears the changed flag, then the base's Create.
   int Create(int level, bool design) override;
+  // The uses that keep the application alive (AppUses): whoever holds it takes one and
+  // gives it back; the last deletes it. The opener's use is the first.
+  AppUses& Uses() { return uses_; }
   // The window, the worker and the main frame the application is linked to (AppLinks).
   AppLinks& Links() { return appLinks_; }
   const AppLinks& Links() const { return appLinks_; }
@@ -108,9 +111,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public AutoDestruct, public CallMe
   virtual int CanClose(int quiet);
   // Whether closing everything closes the application now: while it has a window.
   virtual bool ClosesOnRequest() const { return appLinks_.Window() != nullptr; }
-  // The closing question, the kept answer and the face closing everything asks.
+  // The closing question, the kept answer and the face closing everything asks (through
+  // Uses()).
   AppClosing& Closing() { return closing_; }
-  ClosingApplication* ClosingFace() override { return &closing_; }
   virtual bool OnFunctionKey(int x, int command);
 
   // ---- what the window asks (the record maintenance answers more) ----
@@ -184,15 +187,20 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public AutoDestruct, public CallMe
   virtual bool IsChanged() const { return state_.IsChanged(); }
 
  protected:
+  // Protected: the last use deletes the application (AppUses).
   ~QVTApp() override;
   int RunHook(std::int32_t id);
 
  private:
+  friend class AppUses;
+
   // The document totals' hooks as the screen mask's script runs them (Positions()).
   class TotalsHooks;
 
   void LoadMask();
 
+  // First: it leaves the registry of living objects only after the other parts have gone.
+  AppUses uses_{*this};
   std::unique_ptr<QVTPrintDoc> mask_;
   std::unique_ptr<AppRecord> job_;
   CString maskFile_;

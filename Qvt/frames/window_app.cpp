@@ -30,7 +30,7 @@ WindowApp::WindowApp(QVTApp* running) : title_(running->DisplayName()), running_
 }
 
 WindowApp::~WindowApp() {
-  if (running_ != nullptr) running_->Release();  // a window that never closed
+  if (running_ != nullptr) running_->Uses().Release();  // a window that never closed
 }
 
 void WindowApp::PostRequest(int kind, int request, int parameter, std::intptr_t data) {

@@ -100,7 +100,7 @@ std::unique_ptr<QVTBaseApp> OpenBrowseApp(QVTLoopControlWnd& run) {
   } catch (const QVTError& error) {
     if (running != nullptr) {
       running->CloseAll();
-      running->Release();
+      running->Uses().Release();
     }
     QVTMessageBox(error.ErrorText().GetData(), kMbIconStop);
     return nullptr;

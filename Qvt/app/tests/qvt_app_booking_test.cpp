@@ -18,7 +18,7 @@ namespace {
 using apptest::AppTest;
 
 struct BookingAppReleaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 
 TEST_F(AppTest, TheDemosBookingRuleRunsThroughTheApplication) {

@@ -47,7 +47,7 @@ AppRecord Entry(const char* application, const char* program) {
 
 // Releases the opener's use at the end of a test.
 struct Releaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 using AppPtr = std::unique_ptr<QVTApp, Releaser>;
 
@@ -183,12 +183,12 @@ TEST_F(AppTest, RunsHook58OnOpening59OnClosingAndItsDocumentsTotalsHooks) {
   EXPECT_EQ(hooks->OnBelegSummeInit(), 34);
   EXPECT_EQ(hooks->OnBelegSummeBegin(), -1);
 
-  app->AddRef();  // to read the log after Close gave the opener's use back
+  app->Uses().AddRef();  // to read the log after Close gave the opener's use back
   app->Close();
   EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,34,34,59,");
   EXPECT_EQ(shell_.calls, std::vector<std::string>{"remove"});
-  EXPECT_EQ(app->UseCount(), 1);
-  app->Release();
+  EXPECT_EQ(app->Uses().UseCount(), 1);
+  app->Uses().Release();
 }
 
 TEST_F(AppTest, AnApplicationWithoutWindowFreesWhatItHas) {
@@ -197,7 +197,7 @@ TEST_F(AppTest, AnApplicationWithoutWindowFreesWhatItHas) {
   app->RecordLinks().Push(9);
   EXPECT_EQ(app->RecordLinks().Count(), 2);
   EXPECT_EQ(*app->RecordLinks().Pop(), 9);
-  app->Release();
+  app->Uses().Release();
 
   AppPtr empty(new QVTApp(Entry("BK", "")));
   EXPECT_EQ(empty->RecordLinks().Pop(), nullptr);

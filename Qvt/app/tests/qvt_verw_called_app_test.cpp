@@ -30,7 +30,7 @@ AppRecord Entry(const char* program) {
 }
 
 struct Releaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 using VerwPtr = std::unique_ptr<QVTVerw, Releaser>;
 

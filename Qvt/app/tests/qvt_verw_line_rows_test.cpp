@@ -30,7 +30,7 @@ std::unique_ptr<QVTPrintDoc> MaskWith(const std::vector<std::pair<PrintGroupID, 
 }
 
 struct Releaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 
 CPoint OriginOf(const QVTApp& app, int row) {

@@ -9,7 +9,7 @@ namespace programtest {
 
 void LinesAppReleaser::operator()(QVTApp* app) const {
   app->CloseAll();
-  app->Release();
+  app->Uses().Release();
 }
 
 LinesAppPtr OpenBelegeApp() {

@@ -37,7 +37,7 @@ namespace {
 using namespace qvtdocs;
 
 struct VerwReleaser {
-  void operator()(QVTVerw* verw) const { verw->Release(); }
+  void operator()(QVTVerw* verw) const { verw->Uses().Release(); }
 };
 
 // The demo's definition gives no full access; this maintenance has it.

@@ -84,12 +84,12 @@ class ArticleVerw : public QVTVerw {
 struct ArticleVerwReleaser {
   void operator()(QVTVerw* verw) const {
     verw->CloseAll();
-    verw->Release();
+    verw->Uses().Release();
   }
 };
 
 struct PlainReleaser {
-  void operator()(QVTVerw* verw) const { verw->Release(); }
+  void operator()(QVTVerw* verw) const { verw->Uses().Release(); }
 };
 
 // What the maintenance asked of its line window.
@@ -308,7 +308,7 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
   // closes the window.
   Command(verwcmd::kOk);
   EXPECT_EQ(log_.deactivated, 1);
-  verw_->AddRef();  // Close gives a use back: the fixture's stays
+  verw_->Uses().AddRef();  // Close gives a use back: the fixture's stays
   verw_->Close();
   EXPECT_EQ(log_.closed, 1);
 }

@@ -50,7 +50,7 @@ class SaveRulesVerw : public QVTVerw {
 };
 
 struct SaveRulesReleaser {
-  void operator()(QVTVerw* verw) const { verw->Release(); }
+  void operator()(QVTVerw* verw) const { verw->Uses().Release(); }
 };
 
 // A lock-wait dialog during which the other station lets go: it runs `meanwhile`, then
