@@ -1,6 +1,7 @@
 // QVTApp: one running application of the runtime program: its file set and document
-// parameters (QVTBaseApp), its screen mask document (the ".ms" file, a QVTPrintDoc it
-// owns), its window and its worker thread. Its parts are members it hands out: the pages
+// parameters (QVTBaseApp), its screen mask document (the ".ms" file, a QVTPrintDoc, with
+// the entry it was opened for: ScreenMask()), its window and its worker thread, kept alive
+// by its uses (Uses()). Its parts are members it hands out: the pages
 // (Pages()), the jobs from the application list (MenuJobs()), the booking rule runs
 // (RuleRuns()), what follows a changed field (FieldChange()), the closing question
 // (Closing()), the links of records chosen for it (RecordLinks()) and the selection data
@@ -30,6 +31,7 @@
 #include "Qvt/app/app_links.h"
 #include "Qvt/app/app_mode.h"
 #include "Qvt/app/app_rule_runs.h"
+#include "Qvt/app/app_screen_mask.h"
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/app_uses.h"
 #include "Qvt/app/chain_selection.h"
@@ -145,8 +147,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public CallMeBack {
 
   // ---- bookings (the rule of a function is loaded once and kept; AppRuleRuns) ----
   AppRuleRuns& RuleRuns() { return *ruleRuns_; }
-  // The short name of the screen mask document: the front of its booking rules' names.
-  CString ScreenMaskShortName() const;
   // The document has no position lines (document mode with the no-lines option).
   bool NoLines() const { return Mode() == kModeDocument && NoLinesOption(); }
 
@@ -162,12 +162,10 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public CallMeBack {
   RecordLinkStack& RecordLinks() { return links_; }
 
   // ---- state ----
-  QVTPrintDoc* GetMask() const { return mask_.get(); }
-  // Takes the screen mask: the entry's loaded from its file, or one made without a file.
-  void SetMask(std::unique_ptr<QVTPrintDoc> mask);
-  const CString& MaskFile() const { return maskFile_; }
-  const CString& DisplayName() const { return displayName_; }
-  const AppRecord* JobRecord() const { return job_.get(); }
+  // The screen mask, its file and the application-list entry it was opened for
+  // (AppScreenMask); its hooks run through it.
+  AppScreenMask& ScreenMask() { return screenMask_; }
+  const AppScreenMask& ScreenMask() const { return screenMask_; }
   // The window when it is a mask window, else none.
   virtual AppWindowLink* GetAppWindow() const;
 
@@ -189,7 +187,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public CallMeBack {
  protected:
   // Protected: the last use deletes the application (AppUses).
   ~QVTApp() override;
-  int RunHook(std::int32_t id);
 
  private:
   friend class AppUses;
@@ -197,14 +194,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public CallMeBack {
   // The document totals' hooks as the screen mask's script runs them (Positions()).
   class TotalsHooks;
 
-  void LoadMask();
-
   // First: it leaves the registry of living objects only after the other parts have gone.
   AppUses uses_{*this};
-  std::unique_ptr<QVTPrintDoc> mask_;
-  std::unique_ptr<AppRecord> job_;
-  CString maskFile_;
-  CString displayName_;
+  AppScreenMask screenMask_;
   AppFieldChange fieldChange_{*this};
   std::unique_ptr<PageSite> pageSite_;  // what pages_ asks of the application
   std::unique_ptr<AppPages> pages_;

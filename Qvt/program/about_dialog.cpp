@@ -59,8 +59,8 @@ CString InfoText(const CQVTApp& app) {
   ObjectRegistry::Instance().ForEach([&lines](AutoDestruct& object) {
     if (auto* uses = dynamic_cast<AppUses*>(&object)) {
       const QVTApp& running = uses->Application();
-      const CString& title = running.DisplayName();
-      lines += (title.empty() && running.JobRecord() != nullptr ? running.JobRecord()->appName : title) + kLineEnd;
+      const CString& title = running.ScreenMask().DisplayName();
+      lines += (title.empty() && running.ScreenMask().Job() != nullptr ? running.ScreenMask().Job()->appName : title) + kLineEnd;
     }
   });
   if (ObjectRegistry::Instance().Count() > 0) text += CString("Anwendungen") + kLineEnd + lines;

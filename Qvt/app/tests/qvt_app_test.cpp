@@ -142,10 +142,10 @@ TEST_F(AppTest, OpensTheMaskItsEntryNamesAndLeavesTheCurrentFolder) {
     try {
       AppPtr app(new QVTApp(Entry(c.application, c.program)));
       EXPECT_EQ(c.error, nullptr);
-      ASSERT_NE(app->GetMask(), nullptr);
-      EXPECT_EQ(app->MaskFile(), c.program[0] == 'X' ? "ART.ms" : c.program);
+      ASSERT_NE(app->ScreenMask().Document(), nullptr);
+      EXPECT_EQ(app->ScreenMask().File(), c.program[0] == 'X' ? "ART.ms" : c.program);
       EXPECT_EQ(app->State().Mode(), kAppModeInitial);
-      EXPECT_EQ(app->DisplayName(), "Belege");
+      EXPECT_EQ(app->ScreenMask().DisplayName(), "Belege");
     } catch (const QVTError& error) {
       ASSERT_NE(c.error, nullptr) << error.ErrorText().GetData();
       EXPECT_STREQ(error.ErrorText().GetData(), c.error);
@@ -170,7 +170,7 @@ TEST_F(AppTest, RunsHook58OnOpening59OnClosingAndItsDocumentsTotalsHooks) {
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].ask, FakeWindow::Ask::kCreateControls);
   EXPECT_EQ(window.messages[0].value, 1);
-  dvrun::MacMacro* program = app->GetMask()->GetMac();
+  dvrun::MacMacro* program = app->ScreenMask().Document()->GetMac();
   ASSERT_NE(program, nullptr);
   const SAddr log = program->FindFunction("HookLog");
   EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,");
@@ -236,7 +236,7 @@ TEST_F(AppTest, RequestsWithoutWorkerRunAtOnceOrNotAtAll) {
   AppRecord count{.job = 4, .appName = "BK", .subJob = kMaskFunctionJob, .program = "Zaehle"};
   app->MenuJobs().OnMenuJobMessage(kMaskFunctionJob, &count);
   EXPECT_EQ(recording.served.size(), 2u);
-  dvrun::MacMacro* program = app->GetMask()->GetMac();
+  dvrun::MacMacro* program = app->ScreenMask().Document()->GetMac();
   EXPECT_EQ(program->ExecAt(program->FindFunction("Stand"))->integer, 1);
   EXPECT_EQ(boxes_.shown().size(), 1u);
 }

@@ -68,7 +68,7 @@ TEST(LineRows, EachRowLiesUnderTheGroupsAboveAndTheRowsBefore) {
 
 TEST(LineRows, AMaintenanceOutsideItsLinesPutsEveryRowUnderTheGroups) {
   struct MaskedVerw : QVTVerw {
-    MaskedVerw() { SetMask(MaskWith({{kGroupPositionSystem, 100}, {kGroupPositions, 400}})); }
+    MaskedVerw() { ScreenMask().Set(MaskWith({{kGroupPositionSystem, 100}, {kGroupPositions, 400}})); }
   };
   std::unique_ptr<QVTApp, Releaser> verw(new MaskedVerw());
   EXPECT_EQ(OriginOf(*verw, 1).y, -100);

@@ -65,7 +65,7 @@ class ScriptVerw : public QVTVerw {
     item->SetBoundControl(control_.get());
     group->AddItem(std::move(item));
     mask->AddGroup(std::move(group));
-    SetMask(std::move(mask));
+    ScreenMask().Set(std::move(mask));
     Pages().Build();
     Links().SetWindow(&shown);
   }

@@ -84,7 +84,7 @@ class TestVerw : public QVTVerw {
       }
       mask->AddGroup(std::move(group));
     }
-    SetMask(std::move(mask));
+    ScreenMask().Set(std::move(mask));
     Pages().Build();
   }
   std::int32_t UserLevel() const override { return -1; }

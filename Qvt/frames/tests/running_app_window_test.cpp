@@ -138,7 +138,7 @@ TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
   host->resize(760, 420);
   AppWindow* window = Open(app);
   window->move(10, 10);
-  dvrun::MacMacro* program = running->GetMask()->GetMac();
+  dvrun::MacMacro* program = running->ScreenMask().Document()->GetMac();
   ASSERT_NE(program, nullptr);
   const SAddr log = program->FindFunction("HookLog");
   EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,");

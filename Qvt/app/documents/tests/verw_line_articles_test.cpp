@@ -400,7 +400,7 @@ class SecondLineFile : public LineArticles {
     return link;
   }
   std::string HookLog() {
-    dvrun::MacMacro* program = verw_->GetMask()->GetMac();
+    dvrun::MacMacro* program = verw_->ScreenMask().Document()->GetMac();
     return program != nullptr ? program->ExecAtS(program->FindFunction("HookLog")).GetData() : "<none>";
   }
   static std::string Trim(const char* text) {
@@ -629,7 +629,7 @@ class ScriptLineOperations : public SecondLineFile {
   }
   std::string BookingLog() { return rulestest::TakeLog(*verw_->RuleRuns().Booking().Rule()); }
   std::string Run(const char* function) {
-    dvrun::MacMacro* program = verw_->GetMask()->GetMac();
+    dvrun::MacMacro* program = verw_->ScreenMask().Document()->GetMac();
     const SString result = program->ExecAtS(program->FindFunction(function));
     return program->LastCallFailed() ? "[error]" : std::string(result.View());
   }
