@@ -475,4 +475,38 @@ TEST_F(AppTest, ClosingEverythingAsksTheApplicationThroughItsClosingPart) {
   app->Links().SetWindow(nullptr);
 }
 
+// An application that counts the idle offers it gets and tells when it is deleted.
+class IdleCountingApp final : public QVTApp {
+ public:
+  IdleCountingApp(const AppRecord& job, bool& deleted) : QVTApp(job), deleted_(deleted) {}
+  ~IdleCountingApp() override { deleted_ = true; }
+  intptr_t Call(int code, void* first, void* second) override {
+    if (code == ObjectRegistry::kIdleCode) ++idleOffers;
+    return QVTApp::Call(code, first, second);
+  }
+  int idleOffers = 0;
+
+ private:
+  bool& deleted_;
+};
+
+// The living objects hold a running application by its uses, a member: the idle pass
+// offers its code to the application's own call-back, and the last use given back deletes
+// the whole application and unlists it.
+TEST_F(AppTest, ItsUsesListTheApplicationOfferItTheIdleCodeAndDeleteItWithTheLast) {
+  bool deleted = false;
+  const int listedBefore = ObjectRegistry::Instance().Count();
+  auto* app = new IdleCountingApp(Entry("BK", ""), deleted);
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), listedBefore + 1);
+  ObjectRegistry::Instance().OfferIdle();
+  EXPECT_EQ(app->idleOffers, 1);
+
+  app->Uses().AddRef();
+  app->Uses().Release();
+  EXPECT_FALSE(deleted);
+  app->Uses().Release();
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), listedBefore);
+}
+
 }  // namespace
