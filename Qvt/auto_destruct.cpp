@@ -33,10 +33,14 @@ void AutoDestruct::Release() {
     std::lock_guard<std::mutex> guard(mutex_);
     left = --count_;
   }
-  if (left == 0) delete this;
+  if (left == 0) Destroy();
 }
 
+void AutoDestruct::Destroy() { delete this; }
+
 ClosingApplication* AutoDestruct::ClosingFace() { return dynamic_cast<ClosingApplication*>(this); }
+
+CallMeBack* AutoDestruct::IdleCallBack() { return dynamic_cast<CallMeBack*>(this); }
 
 int AutoDestruct::UseCount() const {
   std::lock_guard<std::mutex> guard(mutex_);
@@ -105,7 +109,7 @@ std::intptr_t ObjectRegistry::OfferIdle() {
   IdlePassUses uses(TakeLiving());
   while (AutoDestruct* object = uses.Next()) {
     // The use taken keeps the object whole, so its dynamic type can be asked.
-    auto* callBack = dynamic_cast<CallMeBack*>(object);
+    CallMeBack* callBack = object->IdleCallBack();
     if (callBack != nullptr && IsValidCallMeBack(callBack))
       wanted |= callBack->Call(kIdleCode, nullptr, nullptr);
   }

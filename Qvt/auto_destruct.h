@@ -1,7 +1,8 @@
 // AutoDestruct: the base of the runtime program's objects that several threads use at
-// once and none of them knows who finishes last (running applications, print views,
-// progress windows of record runs). A use count that starts at 1 under the object's own
-// lock; the release that brings it to 0 deletes the object on the releasing thread.
+// once and none of them knows who finishes last (print views, progress windows of record
+// runs, and as the member AppUses the running applications). A use count that starts at 1
+// under the object's own lock; the release that brings it to 0 deletes the object on the
+// releasing thread (a member counting for its owner deletes the owner instead).
 // Every living object is listed, in order of construction, in the process's
 // ObjectRegistry, which the idle processing, the close-all and the about box walk.
 //
@@ -18,6 +19,7 @@
 #include "Qvt/export.h"
 #include "Qvtcom/base/dlist.h"
 
+class CallMeBack;
 class ClosingApplication;
 
 class QVT_SHELL_API AutoDestruct {
@@ -40,10 +42,16 @@ class QVT_SHELL_API AutoDestruct {
   // ClosingApplication, else none. An object whose closing is a part of it answers that
   // part.
   virtual ClosingApplication* ClosingFace();
+  // The call-back the idle pass offers its code to: the object itself when it is a
+  // CallMeBack, else none. A member that counts the uses of its owner answers the owner.
+  virtual CallMeBack* IdleCallBack();
 
  protected:
   // Leaves the registry. Protected: objects go through Release.
   virtual ~AutoDestruct();
+  // What the last release does: deletes the object. A member that counts the uses of its
+  // owner deletes the owner, which destroys the member with it.
+  virtual void Destroy();
 
  private:
   friend class ObjectRegistry;
@@ -62,11 +70,11 @@ class QVT_SHELL_API ObjectRegistry {
  public:
   static ObjectRegistry& Instance();
 
-  // The idle call-back code offered to every living object that is also a CallMeBack.
+  // The idle call-back code offered to the call-back of every living object.
   static constexpr int kIdleCode = 2026;
 
-  // Offers kIdleCode (arguments 0) to every living object that is also a valid
-  // CallMeBack, in construction order, and answers the bitwise or of their answers (not
+  // Offers kIdleCode (arguments 0) to the valid IdleCallBack() of every living object, in
+  // construction order, and answers the bitwise or of their answers (not
   // 0: more idle passes are wanted). The living objects are taken under the lock, each
   // with a use of its own, and called outside it: an object that began to die before the
   // pass took it is skipped, and one released meanwhile by another thread is deleted by

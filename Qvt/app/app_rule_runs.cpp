@@ -38,7 +38,7 @@ int AppRuleRuns::BookLines(std::int32_t first, bool reversal) {
 
 QVTBaseApp& AppRuleRuns::BaseApp() { return app_; }
 
-CString AppRuleRuns::ScreenMaskShortName() { return app_.ScreenMaskShortName(); }
+CString AppRuleRuns::ScreenMaskShortName() { return app_.ScreenMask().ShortName(); }
 
 bool AppRuleRuns::CopyForBookingOn() { return GetCopyBuchen() != 0; }
 

@@ -12,8 +12,6 @@
 #include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app_page_site.h"
-#include "Qvt/tools/qvt_tools.h"
-#include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/print/print_control.h"
@@ -59,12 +57,12 @@ constexpr int kCallEscape = 117;
 class QVTApp::TotalsHooks final : public AppTotalsHooks {
  public:
   explicit TotalsHooks(QVTApp& app) : app_(app) {}
-  int OnBelegSummeBegin() override { return app_.RunHook(kHookTotalsBegin); }
-  int OnBelegSummePos() override { return app_.RunHook(kHookTotalsPosition); }
-  int OnBelegSummeFirstPos() override { return app_.RunHook(kHookTotalsFirstPosition); }
-  int OnBelegSummeEnd() override { return app_.RunHook(kHookTotalsEnd); }
-  int OnBelegSummeInit() override { return app_.RunHook(kHookTotalsInit); }
-  int OnBelegSummePrepare() override { return app_.RunHook(kHookPositionSort); }
+  int OnBelegSummeBegin() override { return app_.ScreenMask().RunHook(kHookTotalsBegin); }
+  int OnBelegSummePos() override { return app_.ScreenMask().RunHook(kHookTotalsPosition); }
+  int OnBelegSummeFirstPos() override { return app_.ScreenMask().RunHook(kHookTotalsFirstPosition); }
+  int OnBelegSummeEnd() override { return app_.ScreenMask().RunHook(kHookTotalsEnd); }
+  int OnBelegSummeInit() override { return app_.ScreenMask().RunHook(kHookTotalsInit); }
+  int OnBelegSummePrepare() override { return app_.ScreenMask().RunHook(kHookPositionSort); }
 
  private:
   QVTApp& app_;
@@ -89,43 +87,22 @@ QVTApp::QVTApp()
 }
 
 QVTApp::QVTApp(const AppRecord& job)
-    : job_(std::make_unique<AppRecord>(job)),
-      maskFile_(MaskFileName(job)),
-      displayName_(job.name),
+    : screenMask_(job),
       pageSite_(MakeAppPageSite(*this)),
       pages_(std::make_unique<AppPages>(*pageSite_)),
       ruleRuns_(std::make_unique<AppRuleRuns>(*this)),
       jobs_(std::make_unique<AppJobs>(*this)),
       totalsHooks_(std::make_unique<TotalsHooks>(*this)) {
   Positions().SetTotalsHooks(totalsHooks_.get());
-  LoadMask();
+  screenMask_.Load();
 }
 
 QVTApp::~QVTApp() = default;
-
-void QVTApp::LoadMask() {
-  try {
-    if (maskFile_.empty()) throw QVTError("not a plain file name");
-    const std::string path = Text(QVTFormPath()) + maskFile_;
-    CQVTMemFile image;
-    qvttools::BLoad(image, path.c_str());
-    auto mask = std::make_unique<QVTPrintDoc>();
-    mask->SetDesignerDocument(false);
-    persistent_CQVTMemFile store(image);
-    LoadStoredDocument(*mask, store, path);
-    SetMask(std::move(mask));
-  } catch (const std::exception&) {
-    // The name the entry gave, also when it was refused as a path.
-    throw QVTError((kTextMaskLoadError + NamedMaskFile(*job_)).c_str());
-  }
-}
 
 int QVTApp::Create(int level, bool design) {
   state_.SetChanged(false);
   return QVTBaseApp::Create(level, design);
 }
-
-CString QVTApp::ScreenMaskShortName() const { return mask_ != nullptr ? mask_->GetShortName() : CString(); }
 
 AppWindowLink* QVTApp::GetAppWindow() const {
   AppWindowLink* window = appLinks_.Window();
@@ -133,26 +110,24 @@ AppWindowLink* QVTApp::GetAppWindow() const {
 }
 
 void QVTApp::OnOpenWindow(AppWindowLink* window, bool flag) {
-  if (mask_ != nullptr) {
+  if (QVTPrintDoc* mask = screenMask_.Document()) {
     try {
-      mask_->Initialize(this, maskFile_);
+      mask->Initialize(this, screenMask_.File());
     } catch (const SymbolNotFound& error) {
       throw QVTError(error.ErrorText().GetData());
     }
   }
   if (window != nullptr) window->CreateControls(flag);
-  RunHook(kHookAfterOpen);
+  screenMask_.RunHook(kHookAfterOpen);
 }
 
-int QVTApp::RunHook(std::int32_t id) { return mask_ != nullptr ? mask_->RunHook(id) : -1; }
-
 void QVTApp::Close() {
-  RunHook(kHookBeforeClose);
+  screenMask_.RunHook(kHookBeforeClose);
   if (RunningAppShell* shell = GetRunningAppShell(); shell != nullptr && appLinks_.Window() != nullptr)
     shell->RemoveWindow(*appLinks_.Window());
   appLinks_.SetWindow(nullptr);  // the window is going: nothing may reach it through the application
   CloseAll();
-  Release();
+  uses_.Release();
 }
 
 int QVTApp::CanClose(int quiet) { return closing_.Answer(quiet); }
@@ -186,7 +161,7 @@ intptr_t QVTApp::Call(int code, void* first, void* second) {
     case kCallRunModal:
       return appLinks_.MainFrame() != nullptr ? appLinks_.MainFrame()->Call(kCallRunModal, first, nullptr) : 0;
     default:
-      return mask_ != nullptr ? mask_->Call(code, first, second) : 0;
+      return screenMask_.Document() != nullptr ? screenMask_.Document()->Call(code, first, second) : 0;
   }
 }
 

@@ -1,6 +1,7 @@
 // QVTApp: one running application of the runtime program: its file set and document
-// parameters (QVTBaseApp), its screen mask document (the ".ms" file, a QVTPrintDoc it
-// owns), its window and its worker thread. Its parts are members it hands out: the pages
+// parameters (QVTBaseApp), its screen mask document (the ".ms" file, a QVTPrintDoc, with
+// the entry it was opened for: ScreenMask()), its window and its worker thread, kept alive
+// by its uses (Uses()). Its parts are members it hands out: the pages
 // (Pages()), the jobs from the application list (MenuJobs()), the booking rule runs
 // (RuleRuns()), what follows a changed field (FieldChange()), the closing question
 // (Closing()), the links of records chosen for it (RecordLinks()) and the selection data
@@ -30,11 +31,12 @@
 #include "Qvt/app/app_links.h"
 #include "Qvt/app/app_mode.h"
 #include "Qvt/app/app_rule_runs.h"
+#include "Qvt/app/app_screen_mask.h"
 #include "Qvt/app/app_seams.h"
+#include "Qvt/app/app_uses.h"
 #include "Qvt/app/chain_selection.h"
 #include "Qvt/app/export.h"
 #include "Qvt/app/record_link_stack.h"
-#include "Qvt/auto_destruct.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/app/base_app.h"
@@ -82,7 +84,7 @@ QVT_APP_API CString NamedMaskFile(const AppRecord& job);
 // is no plain file name (a separator, a drive or ".."), which the loader refuses.
 QVT_APP_API CString MaskFileName(const AppRecord& job);
 
-class QVT_APP_API QVTApp : public QVTBaseApp, public AutoDestruct, public CallMeBack {
+class QVT_APP_API QVTApp : public QVTBaseApp, public CallMeBack {
  public:
   // For the entry: mode 21, mask file name and display name, then loads the mask
   // from the form folder. Throws QVTError "Fehler beim Laden des Formulars <mask file>".
@@ -93,6 +95,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public AutoDestruct, public CallMe
   // ---- opening ----
   // Clears the changed flag, then the base's Create.
   int Create(int level, bool design) override;
+  // The uses that keep the application alive (AppUses): whoever holds it takes one and
+  // gives it back; the last deletes it. The opener's use is the first.
+  AppUses& Uses() { return uses_; }
   // The window, the worker and the main frame the application is linked to (AppLinks).
   AppLinks& Links() { return appLinks_; }
   const AppLinks& Links() const { return appLinks_; }
@@ -108,9 +113,9 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public AutoDestruct, public CallMe
   virtual int CanClose(int quiet);
   // Whether closing everything closes the application now: while it has a window.
   virtual bool ClosesOnRequest() const { return appLinks_.Window() != nullptr; }
-  // The closing question, the kept answer and the face closing everything asks.
+  // The closing question, the kept answer and the face closing everything asks (through
+  // Uses()).
   AppClosing& Closing() { return closing_; }
-  ClosingApplication* ClosingFace() override { return &closing_; }
   virtual bool OnFunctionKey(int x, int command);
 
   // ---- what the window asks (the record maintenance answers more) ----
@@ -142,8 +147,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public AutoDestruct, public CallMe
 
   // ---- bookings (the rule of a function is loaded once and kept; AppRuleRuns) ----
   AppRuleRuns& RuleRuns() { return *ruleRuns_; }
-  // The short name of the screen mask document: the front of its booking rules' names.
-  CString ScreenMaskShortName() const;
   // The document has no position lines (document mode with the no-lines option).
   bool NoLines() const { return Mode() == kModeDocument && NoLinesOption(); }
 
@@ -159,12 +162,10 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public AutoDestruct, public CallMe
   RecordLinkStack& RecordLinks() { return links_; }
 
   // ---- state ----
-  QVTPrintDoc* GetMask() const { return mask_.get(); }
-  // Takes the screen mask: the entry's loaded from its file, or one made without a file.
-  void SetMask(std::unique_ptr<QVTPrintDoc> mask);
-  const CString& MaskFile() const { return maskFile_; }
-  const CString& DisplayName() const { return displayName_; }
-  const AppRecord* JobRecord() const { return job_.get(); }
+  // The screen mask, its file and the application-list entry it was opened for
+  // (AppScreenMask); its hooks run through it.
+  AppScreenMask& ScreenMask() { return screenMask_; }
+  const AppScreenMask& ScreenMask() const { return screenMask_; }
   // The window when it is a mask window, else none.
   virtual AppWindowLink* GetAppWindow() const;
 
@@ -184,19 +185,18 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public AutoDestruct, public CallMe
   virtual bool IsChanged() const { return state_.IsChanged(); }
 
  protected:
+  // Protected: the last use deletes the application (AppUses).
   ~QVTApp() override;
-  int RunHook(std::int32_t id);
 
  private:
+  friend class AppUses;
+
   // The document totals' hooks as the screen mask's script runs them (Positions()).
   class TotalsHooks;
 
-  void LoadMask();
-
-  std::unique_ptr<QVTPrintDoc> mask_;
-  std::unique_ptr<AppRecord> job_;
-  CString maskFile_;
-  CString displayName_;
+  // First: it leaves the registry of living objects only after the other parts have gone.
+  AppUses uses_{*this};
+  AppScreenMask screenMask_;
   AppFieldChange fieldChange_{*this};
   std::unique_ptr<PageSite> pageSite_;  // what pages_ asks of the application
   std::unique_ptr<AppPages> pages_;

@@ -14,7 +14,7 @@ constexpr std::int32_t kModeKeyEditor = 8;
 class AppPageSite final : public PageSite {
  public:
   explicit AppPageSite(QVTApp& app) : app_(app) {}
-  QVTPrintDoc* Mask() const override { return app_.GetMask(); }
+  QVTPrintDoc* Mask() const override { return app_.ScreenMask().Document(); }
   std::int32_t UserLevel() const override { return app_.UserLevel(); }
   bool InKeyEditor() const override { return app_.State().Mode() == kModeKeyEditor; }
   AppWindowLink* Window() const override { return app_.Links().Window(); }
@@ -29,8 +29,6 @@ class AppPageSite final : public PageSite {
 }  // namespace
 
 std::unique_ptr<PageSite> MakeAppPageSite(QVTApp& app) { return std::make_unique<AppPageSite>(app); }
-
-void QVTApp::SetMask(std::unique_ptr<QVTPrintDoc> mask) { mask_ = std::move(mask); }
 
 CString QVTApp::PageLevelText() const {
   const DField* levels = Parameters().FileParameter("dplevel");

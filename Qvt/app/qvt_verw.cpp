@@ -120,7 +120,7 @@ void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
   caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
   SetMode(verwkind::kPlain);
   State().SetMode(verwmode::kKeyEditor);
-  if (QVTPrintDoc* mask = GetMask()) {
+  if (QVTPrintDoc* mask = ScreenMask().Document()) {
     for (const auto& group : mask->GetGroups()) {
       if (group->ID() != kGroupKeyEditor) continue;
       for (const auto& item : group->GetItemList()) {
@@ -143,7 +143,7 @@ void QVTVerw::StartPresetEntry(void* shellApp) {
   }
   if (QVTMask* main = Files().MaskAt(1)) main->clearbuf();
   presets_.Load();
-  if (QVTPrintDoc* mask = GetMask())
+  if (QVTPrintDoc* mask = ScreenMask().Document())
     for (const auto& group : mask->GetGroups())
       if (group->ID() == kGroupScreenPage) Pages().RefreshGroupControls(*group);
   Pages().EnableControls(false, nullptr);

@@ -221,8 +221,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   DVAppServer* ScriptServer() override { return &script_; }
 
   // ---- what the collaborators share ----
-  // The mask document's hooks, which the documents run at their steps.
-  using QVTApp::RunHook;
   // The maintenance's window, null without one.
   MaintenanceWindow* Window() const;
   // The mask of the document's reference record (the one the reference key field refers

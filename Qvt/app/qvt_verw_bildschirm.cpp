@@ -297,7 +297,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
     const std::int32_t lines = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
     if (lines > 0 && (documents_.DocParameter("panabere") & kScreenLinesHookFlag) != 0) {
       positions->Lines().Read(1);
-      RunHook(kScreenHookLinesSaved);
+      ScreenMask().RunHook(kScreenHookLinesSaved);
     }
     try {
       if (Positions().WriteX(lines) != 0) {

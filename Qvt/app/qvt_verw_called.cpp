@@ -51,7 +51,7 @@ int CalledMaintenances::RunSubMaintenance(MaintenanceStartKind kind, std::unique
 // as long as the link stands.
 void CalledMaintenances::HoldSubMaintenance(QVTVerw* other) {
   DropSubMaintenance();
-  other->AddRef();
+  other->Uses().AddRef();
   sub_ = other;
   subHeld_ = true;
   context_.SetCalledApp(other);
@@ -63,7 +63,7 @@ void CalledMaintenances::DropSubMaintenance() {
   subHeld_ = false;
   if (held == nullptr) return;
   if (context_.CalledApp() == held) context_.SetCalledApp(nullptr);
-  held->Release();
+  held->Uses().Release();
 }
 
 bool CalledMaintenances::ReleaseSubMaintenance(QVTVerw* m) {
@@ -108,7 +108,7 @@ void CalledMaintenances::StartCalledMaintenance(QVTVerw& created, std::unique_pt
 
 void CalledMaintenances::HoldButtonMaintenance(QVTVerw* other) {
   DropButtonMaintenance(nullptr);
-  other->AddRef();
+  other->Uses().AddRef();
   buttonMaintenance_ = other;
   context_.SetCalledApp(other);
 }
@@ -118,7 +118,7 @@ void CalledMaintenances::DropButtonMaintenance(const QVTApp* ended) {
   if (held == nullptr || (ended != nullptr && ended != static_cast<const QVTApp*>(held))) return;
   buttonMaintenance_ = nullptr;
   if (context_.CalledApp() == held) context_.SetCalledApp(nullptr);
-  held->Release();
+  held->Uses().Release();
 }
 
 void CalledMaintenances::DropAll() {

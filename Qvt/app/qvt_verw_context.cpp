@@ -105,7 +105,7 @@ std::unique_ptr<std::int64_t> VerwContext::PopRecordLink() { return verw_.Record
 void VerwContext::PushRecordLink(std::int64_t link) { verw_.RecordLinks().Push(link); }
 
 void VerwContext::RunClickScript(CPrintButton& button) {
-  if (verw_.GetMask() != nullptr) button.OnClicked(verw_.GetMask()->GetMac());
+  if (verw_.ScreenMask().Document() != nullptr) button.OnClicked(verw_.ScreenMask().Document()->GetMac());
 }
 
 bool VerwContext::RunInfoList(const InfoListLookup& lookup) {
@@ -189,7 +189,7 @@ DField* VerwContext::JobField(std::int32_t code) const { return verw_.JobFields(
 
 qvtdocs::DocumentOperations* VerwContext::DocumentOperations() { return qvtdocs::OperationsOf(verw_); }
 
-int VerwContext::RunHook(std::int32_t id) { return verw_.RunHook(id); }
+int VerwContext::RunHook(std::int32_t id) { return verw_.ScreenMask().RunHook(id); }
 
 void VerwContext::OnSaveBegin() { verw_.OnSaveBegin(); }
 
@@ -219,7 +219,7 @@ void VerwContext::SumDocument() { verw_.Positions().beleg_summe(); }
 void VerwContext::BookLines(int from, bool reverse) { verw_.RuleRuns().BookLines(from, reverse); }
 
 void VerwContext::TellReferenceMask(const CString& name) {
-  if (QVTPrintDoc* document = verw_.GetMask()) {
+  if (QVTPrintDoc* document = verw_.ScreenMask().Document()) {
     document->SetStringVariable(kVarTempString, name);
     document->Variable(kVarTempReal).real = 0;
   }
@@ -296,7 +296,7 @@ std::int32_t VerwContext::UserLevel() const { return verw_.UserLevel(); }
 
 void VerwContext::ShowError(const CString& text) { verw_.Links().ShowError(text); }
 
-QVTPrintDoc* VerwContext::GetMask() const { return verw_.GetMask(); }
+QVTPrintDoc* VerwContext::GetMask() const { return verw_.ScreenMask().Document(); }
 
 DField* VerwContext::AppSymbol(const char* symbol) {
   std::int32_t place = 0;

@@ -49,7 +49,7 @@ int QVTVerw::Dispatch(int command) {
 
 void QVTVerw::InsertTextLines(const CString& text) { lines_.InsertTextLines(text); }
 
-void QVTVerw::GetLineOrigin(int row, CPoint& point) const { point = LineRowOrigin(GetMask(), lines_.LineRowsShown(), row); }
+void QVTVerw::GetLineOrigin(int row, CPoint& point) const { point = LineRowOrigin(ScreenMask().Document(), lines_.LineRowsShown(), row); }
 
 bool QVTVerw::OnWindowCommand(int command, int /*data*/) {
   switch (command) {

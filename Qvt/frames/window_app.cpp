@@ -16,7 +16,7 @@ namespace {
 constexpr int kSubJobScriptWindowJob = 5;
 }  // namespace
 
-WindowApp::WindowApp(QVTApp* running) : title_(running->DisplayName()), running_(running) {
+WindowApp::WindowApp(QVTApp* running) : title_(running->ScreenMask().DisplayName()), running_(running) {
   userLevel = running->UserLevel();
   for (int number = 0; number < AppJobs::kArrays; ++number) {
     AppRecordList& list = JobList(number);
@@ -25,12 +25,12 @@ WindowApp::WindowApp(QVTApp* running) : title_(running->DisplayName()), running_
   // The tabs: the application's jobs of array 1, and of array 3 as extra tabs.
   tabJobs = JobList(1);
   extraTabs = JobList(3);
-  mask_ = running->GetMask();
+  mask_ = running->ScreenMask().Document();
   SetPages();
 }
 
 WindowApp::~WindowApp() {
-  if (running_ != nullptr) running_->Release();  // a window that never closed
+  if (running_ != nullptr) running_->Uses().Release();  // a window that never closed
 }
 
 void WindowApp::PostRequest(int kind, int request, int parameter, std::intptr_t data) {

@@ -45,7 +45,7 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
   } catch (const QVTError& error) {
     if (running != nullptr) {
       running->CloseAll();
-      running->Release();
+      running->Uses().Release();
     }
     ShowErrorDialog(error);  // the user chose it: the window that does not open says why
     return nullptr;

@@ -40,12 +40,12 @@ void JobAppShell::OpenVerw(const AppRecord& job, const CString& application) {
 void JobAppShell::OpenScriptWindow(const CString& programName, const CString& commandLine, QVTApp& app,
                                    QVTApp* owner) {
   // Both applications stay while the start waits for the GUI thread.
-  app.AddRef();
-  if (owner != nullptr) owner->AddRef();
+  app.Uses().AddRef();
+  if (owner != nullptr) owner->Uses().AddRef();
   OnGuiThread([this, programName, commandLine, running = &app, owner] {
     host_.RunApplicationScript(programName, commandLine, *running, owner);
-    if (owner != nullptr) owner->Release();
-    running->Release();
+    if (owner != nullptr) owner->Uses().Release();
+    running->Uses().Release();
   });
 }
 

@@ -26,8 +26,8 @@ constexpr int kScriptWindowHeight = 300;
 // the window may still ask for it.
 class ScriptOwner final : public ScriptApplication {
  public:
-  explicit ScriptOwner(QVTApp& owner) : owner_(owner) { owner_.AddRef(); }
-  ~ScriptOwner() override { owner_.Release(); }
+  explicit ScriptOwner(QVTApp& owner) : owner_(owner) { owner_.Uses().AddRef(); }
+  ~ScriptOwner() override { owner_.Uses().Release(); }
   ScriptOwner(const ScriptOwner&) = delete;
   ScriptOwner& operator=(const ScriptOwner&) = delete;
 

@@ -75,7 +75,7 @@ bool WindowJobHost::OpenAppForRecord(const AppRecord& entry, const CString& keyT
   AppWindow* window = OpenAppWindow(openWindow, entry, AppWindowStart::kNone);
   QVTApp* app = RunningAppOf(window);
   if (app == nullptr) return false;
-  if (QVTPrintDoc* mask = app->GetMask()) mask->SetStringVariable(kVarTempString, keyText);
+  if (QVTPrintDoc* mask = app->ScreenMask().Document()) mask->SetStringVariable(kVarTempString, keyText);
   app->Selection().Set(std::move(selection));
   app->Selection().ApplyFilters(*app);
   const int function = DocumentFunctionOfSubJob(entry.subJob);

@@ -57,9 +57,10 @@ CString InfoText(const CQVTApp& app) {
   text += "Mandant : " + app.MandantId() + " " + app.MandantName() + kLineEnd;
   CString lines;
   ObjectRegistry::Instance().ForEach([&lines](AutoDestruct& object) {
-    if (auto* running = dynamic_cast<QVTApp*>(&object)) {
-      const CString& title = running->DisplayName();
-      lines += (title.empty() && running->JobRecord() != nullptr ? running->JobRecord()->appName : title) + kLineEnd;
+    if (auto* uses = dynamic_cast<AppUses*>(&object)) {
+      const QVTApp& running = uses->Application();
+      const CString& title = running.ScreenMask().DisplayName();
+      lines += (title.empty() && running.ScreenMask().Job() != nullptr ? running.ScreenMask().Job()->appName : title) + kLineEnd;
     }
   });
   if (ObjectRegistry::Instance().Count() > 0) text += CString("Anwendungen") + kLineEnd + lines;

@@ -100,7 +100,7 @@ std::unique_ptr<QVTBaseApp> OpenBrowseApp(QVTLoopControlWnd& run) {
   } catch (const QVTError& error) {
     if (running != nullptr) {
       running->CloseAll();
-      running->Release();
+      running->Uses().Release();
     }
     QVTMessageBox(error.ErrorText().GetData(), kMbIconStop);
     return nullptr;
@@ -111,7 +111,7 @@ std::unique_ptr<QVTBaseApp> OpenBrowseApp(QVTLoopControlWnd& run) {
 // A list run's temporary base name for the application's own scripts.
 void SetAppTempString(QVTBaseApp& app, const std::string& text) {
   auto* running = dynamic_cast<QVTApp*>(&app);
-  QVTPrintDoc* mask = running != nullptr ? running->GetMask() : nullptr;
+  QVTPrintDoc* mask = running != nullptr ? running->ScreenMask().Document() : nullptr;
   if (StackVal* cell = mask != nullptr ? mask->FindVariable("TempString") : nullptr) cell->string() = SString(text.c_str());
 }
 

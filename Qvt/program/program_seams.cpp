@@ -189,7 +189,7 @@ ScreenReportWindow* OpenScreenReport(const AppRecord& job, QVTReportBildschirm& 
   } catch (const QVTError& error) {
     if (verw != nullptr) {
       verw->CloseAll();
-      verw->Release();
+      verw->Uses().Release();
     }
     QVTMessageBox(error.ErrorText().GetData(), kMbIconStop);
     return nullptr;
@@ -226,7 +226,7 @@ std::optional<InfoListApp> OpenInfoListApp(const AppRecord& entry, CQVTApp* prog
   };
   list.release = [running] {
     running->CloseAll();
-    running->Release();
+    running->Uses().Release();
   };
   list.program = program;
   return list;

@@ -575,7 +575,7 @@ QvtProgram::HelpTopic QvtProgram::CurrentHelpTopic() const {
     if (!name.empty()) {
       help.topic = name;
       if (window->GetApp() != nullptr && window->GetApp()->Running() != nullptr)
-        help.page = window->GetApp()->Running()->ScreenMaskShortName();
+        help.page = window->GetApp()->Running()->ScreenMask().ShortName();
     }
   }
   return help;

@@ -1,6 +1,7 @@
 // The run object: events, defaults, controls and the end of a run.
 #include "Qvt/reports/loop_control.h"
 
+#include "Qvt/app/qvt_app.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/reports/qvt_loop.h"
 #include "Qvt/worker/qvt_thread.h"
@@ -40,7 +41,8 @@ void QVTLoopControlWnd::SetApp(QVTBaseApp* app) {
   if (app == app_) return;
   if (appUse_ != nullptr) appUse_->Release();
   app_ = app;
-  appUse_ = dynamic_cast<AutoDestruct*>(app);
+  auto* running = dynamic_cast<QVTApp*>(app);
+  appUse_ = running != nullptr ? &running->Uses() : nullptr;
   if (appUse_ != nullptr) appUse_->AddRef();
 }
 

@@ -186,7 +186,7 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   std::atomic<bool> cancelPending_ = false;
   CQVTApp* program_ = nullptr;
   QVTBaseApp* app_ = nullptr;
-  AutoDestruct* appUse_ = nullptr;  // the use taken on a reference-counted application
+  AutoDestruct* appUse_ = nullptr;  // the use taken on a running application (QVTApp::Uses())
   std::unique_ptr<ReportParams> params_;
   CString jobName_;
   RunStarter* reportDialog_ = nullptr;

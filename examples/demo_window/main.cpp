@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
       running->MenuJobs().Load("BK");
     } catch (...) {
       running->CloseAll();
-      running->Release();
+      running->Uses().Release();
       throw;
     }
     auto* app = new WindowApp(running);

@@ -12,7 +12,7 @@ namespace {
 // A running application made without an entry, over the mask, with its pages.
 QVTApp* ApplicationOver(std::unique_ptr<QVTPrintDoc> mask) {
   auto* running = new QVTApp();
-  if (mask != nullptr) running->SetMask(std::move(mask));
+  if (mask != nullptr) running->ScreenMask().Set(std::move(mask));
   running->Pages().Build();
   return running;
 }

@@ -103,7 +103,7 @@ void QVTAppDocumentHost::SetSystemField(const char* symbol, const CString& value
 }
 
 void QVTAppDocumentHost::SetScriptVariable(const char* name, const CString& value) {
-  QVTPrintDoc* mask = app_.GetMask();
+  QVTPrintDoc* mask = app_.ScreenMask().Document();
   StackVal* cell = mask != nullptr ? mask->FindVariable(name) : nullptr;
   if (cell == nullptr) return;
   if (IsIntegerVariable(name))
@@ -113,7 +113,7 @@ void QVTAppDocumentHost::SetScriptVariable(const char* name, const CString& valu
 }
 
 CString QVTAppDocumentHost::ScriptVariable(const char* name) const {
-  QVTPrintDoc* mask = app_.GetMask();
+  QVTPrintDoc* mask = app_.ScreenMask().Document();
   StackVal* cell = mask != nullptr ? mask->FindVariable(name) : nullptr;
   if (cell == nullptr) return CString();
   if (IsIntegerVariable(name)) return std::to_string(cell->integer);
@@ -121,7 +121,7 @@ CString QVTAppDocumentHost::ScriptVariable(const char* name) const {
 }
 
 int QVTAppDocumentHost::RunHook(int id, bool withParent) {
-  QVTPrintDoc* mask = app_.GetMask();
+  QVTPrintDoc* mask = app_.ScreenMask().Document();
   if (mask == nullptr) return -1;
   return mask->RunHook(id, withParent ? static_cast<void*>(app_.BaseWindow()) : nullptr);
 }

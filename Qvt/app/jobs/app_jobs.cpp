@@ -150,7 +150,7 @@ void AppJobs::OnMenuJobMessage(int subJob, const AppRecord* job) {
       break;
     case kSubJobMaskFunction:
       app_.Links().PostWork(kRequestRunAlways, [this, job] {
-        QVTPrintDoc* mask = app_.GetMask();
+        QVTPrintDoc* mask = app_.ScreenMask().Document();
         CallScriptFunction(mask != nullptr ? mask->GetMac() : nullptr, job->program);
       });
       break;

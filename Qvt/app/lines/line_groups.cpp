@@ -75,7 +75,7 @@ void CopyControlFunctions(const CPrintGroup& from, CPrintGroup& to) {
 namespace {
 
 const CPrintGroup* FirstGroup(const QVTApp& app, PrintGroupID kind) {
-  const QVTPrintDoc* mask = app.GetMask();
+  const QVTPrintDoc* mask = app.ScreenMask().Document();
   if (mask == nullptr) return nullptr;
   for (const auto& group : mask->GetGroups())
     if (group->ID() == kind) return group.get();
@@ -110,8 +110,8 @@ std::shared_ptr<PosLineGroups> CopyPosLineGroups(const QVTApp& app, const PosLin
   if (groups->line != nullptr) CopyControlFunctions(*line, *groups->line);
   if (const CPrintGroup* text = FirstGroup(app, kGroupTextLine); text != nullptr && groups->text != nullptr)
     CopyControlFunctions(*text, *groups->text);
-  groups->mask = app.GetMask();
-  groups->program = app.GetMask() != nullptr ? app.GetMask()->GetMac() : nullptr;
+  groups->mask = app.ScreenMask().Document();
+  groups->program = app.ScreenMask().Document() != nullptr ? app.ScreenMask().Document()->GetMac() : nullptr;
   groups->title = CopyOf(app, kGroupTitle);
   groups->head = CopyOf(app, kGroupPositionHead);
   groups->system = CopyOf(app, kGroupPositionSystem);

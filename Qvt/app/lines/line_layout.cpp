@@ -99,7 +99,7 @@ PosLineLayout BuildPosLineLayout(const QVTApp& app, PosLineFields* fields) {
   const CPrintGroup* lineGroup = nullptr;
   const CPrintGroup* textGroup = nullptr;
   std::vector<const CPrintGroup*> titleGroups;
-  const QVTPrintDoc* mask = app.GetMask();
+  const QVTPrintDoc* mask = app.ScreenMask().Document();
   if (mask != nullptr) {
     for (const auto& group : mask->GetGroups()) {
       switch (group->ID()) {
@@ -174,7 +174,7 @@ PosLineLayout BuildPosLineLayout(const QVTApp& app, PosLineFields* fields) {
 
 std::vector<PosLineHeadItem> BuildPosLineHeadItems(const QVTApp& app) {
   std::vector<PosLineHeadItem> items;
-  const QVTPrintDoc* mask = app.GetMask();
+  const QVTPrintDoc* mask = app.ScreenMask().Document();
   if (mask == nullptr) return items;
   const std::int32_t level = app.UserLevel();
   std::int32_t offset = 0;

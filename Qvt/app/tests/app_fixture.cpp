@@ -122,9 +122,9 @@ std::string AppTest::WriteProgram(const std::string& name, const std::string& so
 void AppTest::OpenWithoutWindow(QVTApp& app) {
   app.Create(9, false);
   app.SetMode(QVTBaseApp::kModeDocument);
-  ASSERT_TRUE(app.OpenApp(app.JobRecord()->appName, false));
+  ASSERT_TRUE(app.OpenApp(app.ScreenMask().Job()->appName, false));
   app.Pages().Build();
-  app.MenuJobs().Load(app.JobRecord()->appName);
+  app.MenuJobs().Load(app.ScreenMask().Job()->appName);
 }
 
 }  // namespace apptest

@@ -38,7 +38,7 @@ PageApp::PageApp(const std::vector<std::vector<ItemSpec>>& pages) {
     }
     mask->AddGroup(std::move(group));
   }
-  SetMask(std::move(mask));
+  ScreenMask().Set(std::move(mask));
   FakeControl::lastFocused = nullptr;
 }
 

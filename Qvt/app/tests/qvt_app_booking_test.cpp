@@ -18,7 +18,7 @@ namespace {
 using apptest::AppTest;
 
 struct BookingAppReleaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 
 TEST_F(AppTest, TheDemosBookingRuleRunsThroughTheApplication) {
@@ -26,7 +26,7 @@ TEST_F(AppTest, TheDemosBookingRuleRunsThroughTheApplication) {
   std::unique_ptr<QVTApp, BookingAppReleaser> app(
       new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
   OpenWithoutWindow(*app);
-  ASSERT_EQ(app->ScreenMaskShortName(), "bk");
+  ASSERT_EQ(app->ScreenMask().ShortName(), "bk");
 
   app->RuleRuns().RunDocumentBooking(1);
   QVTBU* rule = app->RuleRuns().Booking().Rule();

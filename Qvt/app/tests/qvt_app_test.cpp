@@ -47,7 +47,7 @@ AppRecord Entry(const char* application, const char* program) {
 
 // Releases the opener's use at the end of a test.
 struct Releaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 using AppPtr = std::unique_ptr<QVTApp, Releaser>;
 
@@ -142,10 +142,10 @@ TEST_F(AppTest, OpensTheMaskItsEntryNamesAndLeavesTheCurrentFolder) {
     try {
       AppPtr app(new QVTApp(Entry(c.application, c.program)));
       EXPECT_EQ(c.error, nullptr);
-      ASSERT_NE(app->GetMask(), nullptr);
-      EXPECT_EQ(app->MaskFile(), c.program[0] == 'X' ? "ART.ms" : c.program);
+      ASSERT_NE(app->ScreenMask().Document(), nullptr);
+      EXPECT_EQ(app->ScreenMask().File(), c.program[0] == 'X' ? "ART.ms" : c.program);
       EXPECT_EQ(app->State().Mode(), kAppModeInitial);
-      EXPECT_EQ(app->DisplayName(), "Belege");
+      EXPECT_EQ(app->ScreenMask().DisplayName(), "Belege");
     } catch (const QVTError& error) {
       ASSERT_NE(c.error, nullptr) << error.ErrorText().GetData();
       EXPECT_STREQ(error.ErrorText().GetData(), c.error);
@@ -170,7 +170,7 @@ TEST_F(AppTest, RunsHook58OnOpening59OnClosingAndItsDocumentsTotalsHooks) {
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].ask, FakeWindow::Ask::kCreateControls);
   EXPECT_EQ(window.messages[0].value, 1);
-  dvrun::MacMacro* program = app->GetMask()->GetMac();
+  dvrun::MacMacro* program = app->ScreenMask().Document()->GetMac();
   ASSERT_NE(program, nullptr);
   const SAddr log = program->FindFunction("HookLog");
   EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,");
@@ -183,12 +183,12 @@ TEST_F(AppTest, RunsHook58OnOpening59OnClosingAndItsDocumentsTotalsHooks) {
   EXPECT_EQ(hooks->OnBelegSummeInit(), 34);
   EXPECT_EQ(hooks->OnBelegSummeBegin(), -1);
 
-  app->AddRef();  // to read the log after Close gave the opener's use back
+  app->Uses().AddRef();  // to read the log after Close gave the opener's use back
   app->Close();
   EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,34,34,59,");
   EXPECT_EQ(shell_.calls, std::vector<std::string>{"remove"});
-  EXPECT_EQ(app->UseCount(), 1);
-  app->Release();
+  EXPECT_EQ(app->Uses().UseCount(), 1);
+  app->Uses().Release();
 }
 
 TEST_F(AppTest, AnApplicationWithoutWindowFreesWhatItHas) {
@@ -197,7 +197,7 @@ TEST_F(AppTest, AnApplicationWithoutWindowFreesWhatItHas) {
   app->RecordLinks().Push(9);
   EXPECT_EQ(app->RecordLinks().Count(), 2);
   EXPECT_EQ(*app->RecordLinks().Pop(), 9);
-  app->Release();
+  app->Uses().Release();
 
   AppPtr empty(new QVTApp(Entry("BK", "")));
   EXPECT_EQ(empty->RecordLinks().Pop(), nullptr);
@@ -236,7 +236,7 @@ TEST_F(AppTest, RequestsWithoutWorkerRunAtOnceOrNotAtAll) {
   AppRecord count{.job = 4, .appName = "BK", .subJob = kMaskFunctionJob, .program = "Zaehle"};
   app->MenuJobs().OnMenuJobMessage(kMaskFunctionJob, &count);
   EXPECT_EQ(recording.served.size(), 2u);
-  dvrun::MacMacro* program = app->GetMask()->GetMac();
+  dvrun::MacMacro* program = app->ScreenMask().Document()->GetMac();
   EXPECT_EQ(program->ExecAt(program->FindFunction("Stand"))->integer, 1);
   EXPECT_EQ(boxes_.shown().size(), 1u);
 }
@@ -473,6 +473,40 @@ TEST_F(AppTest, ClosingEverythingAsksTheApplicationThroughItsClosingPart) {
   EXPECT_EQ(app->CanClose(0), 1);
   EXPECT_EQ(answers.shown().size(), 1u);
   app->Links().SetWindow(nullptr);
+}
+
+// An application that counts the idle offers it gets and tells when it is deleted.
+class IdleCountingApp final : public QVTApp {
+ public:
+  IdleCountingApp(const AppRecord& job, bool& deleted) : QVTApp(job), deleted_(deleted) {}
+  ~IdleCountingApp() override { deleted_ = true; }
+  intptr_t Call(int code, void* first, void* second) override {
+    if (code == ObjectRegistry::kIdleCode) ++idleOffers;
+    return QVTApp::Call(code, first, second);
+  }
+  int idleOffers = 0;
+
+ private:
+  bool& deleted_;
+};
+
+// The living objects hold a running application by its uses, a member: the idle pass
+// offers its code to the application's own call-back, and the last use given back deletes
+// the whole application and unlists it.
+TEST_F(AppTest, ItsUsesListTheApplicationOfferItTheIdleCodeAndDeleteItWithTheLast) {
+  bool deleted = false;
+  const int listedBefore = ObjectRegistry::Instance().Count();
+  auto* app = new IdleCountingApp(Entry("BK", ""), deleted);
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), listedBefore + 1);
+  ObjectRegistry::Instance().OfferIdle();
+  EXPECT_EQ(app->idleOffers, 1);
+
+  app->Uses().AddRef();
+  app->Uses().Release();
+  EXPECT_FALSE(deleted);
+  app->Uses().Release();
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), listedBefore);
 }
 
 }  // namespace

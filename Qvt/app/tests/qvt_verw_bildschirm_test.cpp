@@ -58,7 +58,7 @@ class FullAccessScreen : public QVTVerwBildschirm {
 };
 
 struct ScreenVerwReleaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 
 class ScreenMaintenance : public AppTest {

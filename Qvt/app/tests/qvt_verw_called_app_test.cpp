@@ -30,7 +30,7 @@ AppRecord Entry(const char* program) {
 }
 
 struct Releaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 using VerwPtr = std::unique_ptr<QVTVerw, Releaser>;
 
@@ -63,7 +63,7 @@ class CalledApplication : public AppTest {
     caller_.reset(new QVTVerw(Entry("RUFEN.ms")));
     OpenWithoutWindow(*caller_);
     caller_->OnOpenWindow(nullptr, false);  // binds the mask's program
-    ASSERT_NE(caller_->GetMask()->GetMac(), nullptr);
+    ASSERT_NE(caller_->ScreenMask().Document()->GetMac(), nullptr);
     other_.reset(new QVTVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
     other_->Create(9, false);
     ASSERT_TRUE(other_->OpenApp("BK", false));
@@ -76,7 +76,7 @@ class CalledApplication : public AppTest {
     other_.reset();
   }
   std::string Run(const char* function) {
-    dvrun::MacMacro* program = caller_->GetMask()->GetMac();
+    dvrun::MacMacro* program = caller_->ScreenMask().Document()->GetMac();
     const SString result = program->ExecAtS(program->FindFunction(function));
     return program->LastCallFailed() ? "[error]" : std::string(result.View());
   }
@@ -121,7 +121,7 @@ TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUnti
   edit.SetLinkedField(&reference);
   CPrintButton button;
   button.SetCoField(&edit);
-  dvrun::MacMacro* program = caller_->GetMask()->GetMac();
+  dvrun::MacMacro* program = caller_->ScreenMask().Document()->GetMac();
   button.SetClickFunction(program->FindFunction("Knopf"));
 
   caller_->Lookups().OnButton(&button);

@@ -30,7 +30,7 @@ std::unique_ptr<QVTPrintDoc> MaskWith(const std::vector<std::pair<PrintGroupID, 
 }
 
 struct Releaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 
 CPoint OriginOf(const QVTApp& app, int row) {
@@ -68,7 +68,7 @@ TEST(LineRows, EachRowLiesUnderTheGroupsAboveAndTheRowsBefore) {
 
 TEST(LineRows, AMaintenanceOutsideItsLinesPutsEveryRowUnderTheGroups) {
   struct MaskedVerw : QVTVerw {
-    MaskedVerw() { SetMask(MaskWith({{kGroupPositionSystem, 100}, {kGroupPositions, 400}})); }
+    MaskedVerw() { ScreenMask().Set(MaskWith({{kGroupPositionSystem, 100}, {kGroupPositions, 400}})); }
   };
   std::unique_ptr<QVTApp, Releaser> verw(new MaskedVerw());
   EXPECT_EQ(OriginOf(*verw, 1).y, -100);

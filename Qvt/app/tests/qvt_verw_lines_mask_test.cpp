@@ -28,7 +28,7 @@ namespace {
 using apptest::AppTest;
 
 struct AppReleaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 
 class FreeLinesHost : public PosLineHost {

@@ -18,7 +18,7 @@
 namespace linkreads {
 
 struct Releaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 
 class LinkReads : public ::testing::TestWithParam<tabletest::TableMode> {

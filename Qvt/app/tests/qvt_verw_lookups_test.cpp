@@ -54,7 +54,7 @@ InfoBoxRun FakeBox(QVTApp& owner, CPrintItem&) {
 }
 
 struct LookupReleaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 
 class FieldLookups : public AppTest {

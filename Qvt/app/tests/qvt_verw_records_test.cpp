@@ -31,7 +31,7 @@ namespace {
 using apptest::AppTest;
 
 struct RecordReleaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 
 // The demo's definition gives no full access; the test's maintenance has it, as a

@@ -65,7 +65,7 @@ class ScriptVerw : public QVTVerw {
     item->SetBoundControl(control_.get());
     group->AddItem(std::move(item));
     mask->AddGroup(std::move(group));
-    SetMask(std::move(mask));
+    ScreenMask().Set(std::move(mask));
     Pages().Build();
     Links().SetWindow(&shown);
   }
@@ -107,7 +107,7 @@ class ScriptVerw : public QVTVerw {
 };
 
 struct ScriptReleaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 using VerwPtr = std::unique_ptr<ScriptVerw, ScriptReleaser>;
 
@@ -132,7 +132,7 @@ class VerwScriptTest : public ::testing::Test {
   }
   // The sub-maintenance's window goes, as the GUI side closes it.
   void CloseSubWindow() {
-    sub_->AddRef();  // the window's use, which Close gives back
+    sub_->Uses().AddRef();  // the window's use, which Close gives back
     sub_->Close();
   }
 
@@ -218,10 +218,10 @@ TEST_F(VerwScriptTest, AWaitEndsCancelledWhenTheSubWindowGoesOrTheCallerCloses) 
   auto started = frame_.started.get_future();
   auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer()->DVAppVerwalten(second, nullptr); });
   started.wait();
-  caller_->AddRef();
+  caller_->Uses().AddRef();
   caller_->Close();
   EXPECT_EQ(script.get(), 0);
-  other->AddRef();
+  other->Uses().AddRef();
   other->Close();
 }
 
@@ -256,7 +256,7 @@ TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty)
     EXPECT_FALSE(caller_->shown.enabled);
     editor->Record().status = 2;  // the user found a record
     editor->OnFunctionKey(0, c.command);
-    editor->AddRef();  // the editor's window goes
+    editor->Uses().AddRef();  // the editor's window goes
     editor->Close();
     EXPECT_EQ(script.get(), 1) << c.command;
     EXPECT_EQ(caller_->State().Mode(), verwmode::kLines);

@@ -84,7 +84,7 @@ class TestVerw : public QVTVerw {
       }
       mask->AddGroup(std::move(group));
     }
-    SetMask(std::move(mask));
+    ScreenMask().Set(std::move(mask));
     Pages().Build();
   }
   std::int32_t UserLevel() const override { return -1; }
@@ -109,7 +109,7 @@ class TestVerw : public QVTVerw {
 };
 
 struct VerwReleaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 
 class VerwTest : public ::testing::Test {
@@ -303,7 +303,7 @@ TEST_F(VerwTest, AScriptWaitingHoldsTheWindowUntilItsModeEnds) {
 }
 
 TEST_F(VerwTest, ClosingReleasesEveryWaiterWithCancelled) {
-  verw_->AddRef();  // the window's use, which Close gives back
+  verw_->Uses().AddRef();  // the window's use, which Close gives back
   verw_->Caller().Waiting().Expect();
   auto waited = std::async(std::launch::async, [&] { return verw_->Caller().Waiting().Wait(); });
   verw_->Close();
@@ -325,7 +325,7 @@ TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
   EXPECT_EQ(window_.bar.back(), verwcmd::kOk);
   verw_->OnFunctionKey(0, verwcmd::kOk);
   EXPECT_EQ(window_.closes, 1);
-  verw_->AddRef();  // the window's use
+  verw_->Uses().AddRef();  // the window's use
   verw_->Close();   // the window has gone
   EXPECT_EQ(waited.get(), kVerwResultDone);
   EXPECT_TRUE(callerWindow.enabled);
@@ -339,7 +339,7 @@ TEST_F(VerwTest, EscapeHandsTheCallerNoRecord) {
   verw_->Record().status = 2;  // a record is shown, but the user cancels
   verw_->OnFunctionKey(0, verwcmd::kEscape);
   EXPECT_EQ(window_.closes, 1);
-  verw_->AddRef();
+  verw_->Uses().AddRef();
   verw_->Close();
   EXPECT_EQ(caller->RecordLinks().Count(), 0);
 }
@@ -407,7 +407,7 @@ TEST_F(VerwTest, TextLinesAreServedOnceAndFreedWhenTheMaintenanceCloses) {
   verw_->Links().SetWorker(&worker);
   verw_->Lines().PostTextLines("noch offen");
   EXPECT_EQ(verw_->Lines().OwnedTextCount(), 1);
-  verw_->AddRef();  // the window's use
+  verw_->Uses().AddRef();  // the window's use
   verw_->Close();   // the request is still queued: its text goes with the maintenance
   EXPECT_EQ(verw_->Lines().OwnedTextCount(), 0);
   // Served late, it finds nothing to use.

@@ -130,7 +130,7 @@ TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
   ASSERT_TRUE(running->OpenApp("BK", false));
   running->Pages().Build();
   running->MenuJobs().Load("BK");
-  running->AddRef();  // to read the hook log after the window has gone
+  running->Uses().AddRef();  // to read the hook log after the window has gone
   auto* app = new ScriptedWindowApp(running);
   apps.push_back(app);
   ASSERT_EQ(app->GetPageCount(), 1);
@@ -138,7 +138,7 @@ TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
   host->resize(760, 420);
   AppWindow* window = Open(app);
   window->move(10, 10);
-  dvrun::MacMacro* program = running->GetMask()->GetMac();
+  dvrun::MacMacro* program = running->ScreenMask().Document()->GetMac();
   ASSERT_NE(program, nullptr);
   const SAddr log = program->FindFunction("HookLog");
   EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,");
@@ -185,8 +185,8 @@ TEST_F(RunningDemo, TheDemoApplicationRunsInItsWindowWithItsOwnJobs) {
   window->close();
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return watched.isNull(); }, std::chrono::seconds(20)));
   EXPECT_STREQ(program->ExecAtS(log).GetData(), "58,Z,59,");
-  EXPECT_EQ(running->UseCount(), 1);
-  running->Release();
+  EXPECT_EQ(running->Uses().UseCount(), 1);
+  running->Uses().Release();
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class RunningKeyModeTest : public framestest::HostFixture {
     running->SetMode(QVTBaseApp::kModeDocument);
     if (!running->OpenApp("BK", false)) {
       running->CloseAll();
-      running->Release();
+      running->Uses().Release();
       return nullptr;
     }
     running->Pages().Build();

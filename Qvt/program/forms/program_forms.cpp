@@ -108,14 +108,14 @@ AppRecordFormHost::~AppRecordFormHost() = default;
 const AppRecord* AppRecordFormHost::FindJobBySubJob(int subJob) { return app_.MenuJobs().FindBySubJob(subJob); }
 
 void AppRecordFormHost::SetFormNames(const std::string& formName, const std::string& formTemplate) {
-  if (QVTPrintDoc* mask = app_.GetMask()) {
+  if (QVTPrintDoc* mask = app_.ScreenMask().Document()) {
     mask->SetStringVariable(kVarFormName, CString(formName));
     mask->SetStringVariable(kVarFormTemplate, CString(formTemplate));
   }
 }
 
 int AppRecordFormHost::RunHook(int hook) {
-  QVTPrintDoc* mask = app_.GetMask();
+  QVTPrintDoc* mask = app_.ScreenMask().Document();
   if (mask == nullptr) return -1;
   return mask->RunHook(hook, app_.BaseWindow());
 }
@@ -124,7 +124,7 @@ void AppRecordFormHost::ShowMessage(const std::string& text) { app_.Links().Show
 
 std::unique_ptr<qvtprint::QVTForm> AppRecordFormHost::MakeForm(const AppRecord& job) {
   const std::string formFolder = NativeFolder(std::string(QVTFormPath().View()));
-  const std::string applicationName(app_.ScreenMaskShortName().c_str());
+  const std::string applicationName(app_.ScreenMask().ShortName().c_str());
   document_ = qvtprint::LoadFormDocument(formFolder, job.program, &app_, applicationName);
   qvtprint::FormServices services = services_;
   services.loadHeadForm = [formFolder, applicationName, app = &app_](const std::string& name,

@@ -47,7 +47,7 @@ std::intptr_t OpenForm(FormRequest& request, const platform::Profile& profile) {
   const int preview = static_cast<int>(reinterpret_cast<std::intptr_t>(request.scriptValue));
   auto made = std::make_unique<ScriptForm>();
   try {
-    const std::string applicationName = app != nullptr ? std::string(app->ScreenMaskShortName().c_str()) : "";
+    const std::string applicationName = app != nullptr ? std::string(app->ScreenMask().ShortName().c_str()) : "";
     made->job = std::make_unique<qvtprint::JobForm>(request.texts[0], request.texts[1], request.texts[2], app,
                                                     applicationName, FormFolder(), request.texts[3],
                                                     ProgramFormServices(profile), preview);

@@ -193,7 +193,7 @@ std::ostream& operator<<(std::ostream& out, const HeadLook& look) {
 
 // The item of the head's first page that the symbol names; null when there is none.
 CPrintData* PageItem(QVTVerw& verw, const char* symbol) {
-  for (const auto& group : verw.GetMask()->GetGroups()) {
+  for (const auto& group : verw.ScreenMask().Document()->GetGroups()) {
     if (group->ID() != kGroupScreenPage) continue;
     for (const auto& item : group->GetItemList())
       if (item->GetSymbol() == symbol) return item->IsCPrintData();

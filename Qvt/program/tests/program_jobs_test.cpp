@@ -196,8 +196,8 @@ TEST_F(ProgramJobsTest, AScriptsChainOpensTheEntrysApplicationWithItsKeyTextAndT
   for (AppWindow* window : AppWindows())
     if (RunningAppOf(window) != caller) chained = RunningAppOf(window);
   ASSERT_NE(chained, nullptr);
-  ASSERT_NE(chained->GetMask(), nullptr);
-  EXPECT_EQ(chained->GetMask()->GV_TempString(), "K-4711");
+  ASSERT_NE(chained->ScreenMask().Document(), nullptr);
+  EXPECT_EQ(chained->ScreenMask().Document()->GV_TempString(), "K-4711");
   EXPECT_NE(chained->Selection().Data(), nullptr);
   EXPECT_EQ(chained->State().Function(), 1);
   EXPECT_EQ(caller->ChainApplication(4, 253, SString("BK"), SString("DEMO.DX"), SString("")), -1);

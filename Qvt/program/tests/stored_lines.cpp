@@ -9,14 +9,14 @@ namespace programtest {
 
 void LinesAppReleaser::operator()(QVTApp* app) const {
   app->CloseAll();
-  app->Release();
+  app->Uses().Release();
 }
 
 LinesAppPtr OpenBelegeApp() {
   LinesAppPtr app(new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
   app->Create(9, false);
   app->SetMode(QVTBaseApp::kModeDocument);
-  if (!app->OpenApp(app->JobRecord()->appName, false)) return nullptr;
+  if (!app->OpenApp(app->ScreenMask().Job()->appName, false)) return nullptr;
   return app;
 }
 

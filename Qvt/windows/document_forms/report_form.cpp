@@ -39,7 +39,7 @@ class ReportForm final : public DocumentForm {
     const CString& parameterName = request.secondForm.empty() ? request.parameters : request.secondForm;
     job_ = Translated([&] {
       return std::make_unique<qvtprint::JobForm>(name, request.parameters, parameterName, &app,
-                                                 app.ScreenMaskShortName(), native, std::string(),
+                                                 app.ScreenMask().ShortName(), native, std::string(),
                                                  std::move(services), request.preview ? 1 : 0);
     });
   }

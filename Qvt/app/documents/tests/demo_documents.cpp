@@ -23,7 +23,7 @@ AppPtr OpenInvoices() {
   AppPtr app(new QVTApp(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .program = "", .name = "Belege"}));
   app->Create(9, false);
   app->SetMode(QVTBaseApp::kModeDocument);
-  if (!app->OpenApp(app->JobRecord()->appName, false)) return nullptr;
+  if (!app->OpenApp(app->ScreenMask().Job()->appName, false)) return nullptr;
   app->Pages().Build();
   app->State().SetFunction(1);
   app->Parameters().pa_read(1);

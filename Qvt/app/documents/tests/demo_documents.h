@@ -15,7 +15,7 @@
 namespace doctest {
 
 struct AppReleaser {
-  void operator()(QVTApp* app) const { app->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 using AppPtr = std::unique_ptr<QVTApp, AppReleaser>;
 

@@ -33,7 +33,7 @@ namespace {
 struct InvoiceVerwReleaser {
   void operator()(QVTVerw* verw) const {
     verw->CloseAll();
-    verw->Release();
+    verw->Uses().Release();
   }
 };
 

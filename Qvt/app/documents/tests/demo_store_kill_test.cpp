@@ -365,7 +365,7 @@ void StoreOrder() {
 struct InvoiceVerwReleaser {
   void operator()(QVTVerw* verw) const {
     verw->CloseAll();
-    verw->Release();
+    verw->Uses().Release();
   }
 };
 

@@ -24,7 +24,7 @@ namespace {
 using namespace qvtdocs;
 
 struct LockTestVerwReleaser {
-  void operator()(QVTVerw* verw) const { verw->Release(); }
+  void operator()(QVTVerw* verw) const { verw->Uses().Release(); }
 };
 
 class DemoDocumentLock : public apptest::AppTest, public ::testing::WithParamInterface<tabletest::TableMode> {

@@ -37,7 +37,7 @@ namespace {
 using namespace qvtdocs;
 
 struct VerwReleaser {
-  void operator()(QVTVerw* verw) const { verw->Release(); }
+  void operator()(QVTVerw* verw) const { verw->Uses().Release(); }
 };
 
 // The demo's definition gives no full access; this maintenance has it.
@@ -188,7 +188,7 @@ TEST_F(DocumentMaintenance, Hook48RunsOnLine1WhenARecordWithLinesIsChanged) {
   ASSERT_EQ(verw->Record().status, 2);
   verw->OnFunctionKey(0, verwcmd::kChange);
   ASSERT_EQ(verw->State().Mode(), verwmode::kDataEntry);
-  dvrun::MacMacro* program = verw->GetMask()->GetMac();
+  dvrun::MacMacro* program = verw->ScreenMask().Document()->GetMac();
   ASSERT_NE(program, nullptr);
   EXPECT_STREQ(program->ExecAtS(program->FindFunction("HookLog")).GetData(), "48,");
   verw->OnFunctionKey(0, verwcmd::kStore);  // and again before the lines are written
@@ -525,7 +525,7 @@ class TakeOver : public DocumentModes {
     taker_->Call(kVerwResultDone, chosen != 0 ? new std::int64_t(chosen) : nullptr, nullptr);
   }
   std::string HookLog() {
-    dvrun::MacMacro* program = taker_->GetMask()->GetMac();
+    dvrun::MacMacro* program = taker_->ScreenMask().Document()->GetMac();
     return program->ExecAtS(program->FindFunction("HookLog")).GetData();
   }
 
@@ -734,7 +734,7 @@ TEST_F(EditChecks, Hook50LearnsTheReferenceOfANewDocument) {
     Command(verwcmd::kOk);
     if (withHook) {
       EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
-      EXPECT_EQ(verw_->GetMask()->GV_TempString(), "Kunden");
+      EXPECT_EQ(verw_->ScreenMask().Document()->GV_TempString(), "Kunden");
     } else {
       EXPECT_EQ(verw_->State().Mode(), verwmode::kDocument);  // a missing hook keeps the head
       Command(verwcmd::kOk);

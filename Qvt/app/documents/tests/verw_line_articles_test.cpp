@@ -84,12 +84,12 @@ class ArticleVerw : public QVTVerw {
 struct ArticleVerwReleaser {
   void operator()(QVTVerw* verw) const {
     verw->CloseAll();
-    verw->Release();
+    verw->Uses().Release();
   }
 };
 
 struct PlainReleaser {
-  void operator()(QVTVerw* verw) const { verw->Release(); }
+  void operator()(QVTVerw* verw) const { verw->Uses().Release(); }
 };
 
 // What the maintenance asked of its line window.
@@ -308,7 +308,7 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
   // closes the window.
   Command(verwcmd::kOk);
   EXPECT_EQ(log_.deactivated, 1);
-  verw_->AddRef();  // Close gives a use back: the fixture's stays
+  verw_->Uses().AddRef();  // Close gives a use back: the fixture's stays
   verw_->Close();
   EXPECT_EQ(log_.closed, 1);
 }
@@ -400,7 +400,7 @@ class SecondLineFile : public LineArticles {
     return link;
   }
   std::string HookLog() {
-    dvrun::MacMacro* program = verw_->GetMask()->GetMac();
+    dvrun::MacMacro* program = verw_->ScreenMask().Document()->GetMac();
     return program != nullptr ? program->ExecAtS(program->FindFunction("HookLog")).GetData() : "<none>";
   }
   static std::string Trim(const char* text) {
@@ -629,7 +629,7 @@ class ScriptLineOperations : public SecondLineFile {
   }
   std::string BookingLog() { return rulestest::TakeLog(*verw_->RuleRuns().Booking().Rule()); }
   std::string Run(const char* function) {
-    dvrun::MacMacro* program = verw_->GetMask()->GetMac();
+    dvrun::MacMacro* program = verw_->ScreenMask().Document()->GetMac();
     const SString result = program->ExecAtS(program->FindFunction(function));
     return program->LastCallFailed() ? "[error]" : std::string(result.View());
   }

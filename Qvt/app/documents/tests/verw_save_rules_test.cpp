@@ -50,7 +50,7 @@ class SaveRulesVerw : public QVTVerw {
 };
 
 struct SaveRulesReleaser {
-  void operator()(QVTVerw* verw) const { verw->Release(); }
+  void operator()(QVTVerw* verw) const { verw->Uses().Release(); }
 };
 
 // A lock-wait dialog during which the other station lets go: it runs `meanwhile`, then
@@ -126,7 +126,7 @@ class SaveRules : public apptest::AppTest, public ::testing::WithParamInterface<
     ASSERT_TRUE(verw_->OpenApp("BK", false));
     verw_->Pages().Build();
     verw_->OnOpenWindow(nullptr, false);  // binds the mask's program
-    ASSERT_NE(verw_->GetMask()->GetMac(), nullptr);
+    ASSERT_NE(verw_->ScreenMask().Document()->GetMac(), nullptr);
     main_ = verw_->Files().MaskAt(1);
     for (int n = 1; n <= 5; ++n) {
       main_->clearbuf();
@@ -144,7 +144,7 @@ class SaveRules : public apptest::AppTest, public ::testing::WithParamInterface<
   void Set(const char* symbol, const std::string& value) { main_->FieldLink(symbol)->Copy(value.c_str()); }
   void Command(int command) { verw_->OnFunctionKey(0, command); }
   std::string Script(const char* function) {
-    dvrun::MacMacro* program = verw_->GetMask()->GetMac();
+    dvrun::MacMacro* program = verw_->ScreenMask().Document()->GetMac();
     const SString result = program->ExecAtS(program->FindFunction(function));
     return program->LastCallFailed() ? "[error]" : std::string(result.View());
   }

@@ -47,15 +47,15 @@ bool MaintenanceWait::IsHeld() const {
 
 CallerLink::~CallerLink() {
   if (wait_ != nullptr) wait_->CancelAll();
-  if (record_.callerApp != nullptr) record_.callerApp->Release();
+  if (record_.callerApp != nullptr) record_.callerApp->Uses().Release();
 }
 
 void CallerLink::Take(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
                       void* shellApp) {
   resultCode_ = resultCode;
   callerKey_.reset(key);
-  if (callerApp != nullptr) callerApp->AddRef();  // kept until the result is handed over
-  if (record_.callerApp != nullptr) record_.callerApp->Release();
+  if (callerApp != nullptr) callerApp->Uses().AddRef();  // kept until the result is handed over
+  if (record_.callerApp != nullptr) record_.callerApp->Uses().Release();
   record_.callerApp = callerApp;
   callerWindow_ = callerWindow;
   record_.shellApp = shellApp;
@@ -97,7 +97,7 @@ void CallerLink::HandResultToCaller() {
     // The second argument names the maintenance that ended, so the caller can let it go.
     if (caller->Call(code, link.get(), &context_.Application()) != 0) link.release();
   }
-  caller->Release();
+  caller->Uses().Release();
 }
 
 void CallerLink::OnClose() {

@@ -85,7 +85,7 @@ int RecordEntry::OnScriptEntryCommand(int command) {
       }
       if (record_.callerApp != nullptr) {
         record_.callerApp->RecordLinks().Push(position != 0 ? position : main->GetCurrent());
-        record_.callerApp->Release();
+        record_.callerApp->Uses().Release();
         record_.callerApp = nullptr;
       }
       context_.SetChanged(false);

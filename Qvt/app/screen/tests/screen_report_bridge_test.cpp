@@ -23,6 +23,7 @@ class CountingWindow : public AppWindowLink {
 
 struct BridgeReleaser {
   void operator()(AutoDestruct* object) const { object->Release(); }
+  void operator()(QVTApp* app) const { app->Uses().Release(); }
 };
 
 class ScreenBridge : public ::testing::Test {

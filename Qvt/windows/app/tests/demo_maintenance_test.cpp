@@ -60,7 +60,7 @@ constexpr char kEditFieldProgram[] =
     "}\r\n";
 
 std::string RunMaskFunction(QVTApp& app, const char* name) {
-  dvrun::MacMacro* program = app.GetMask()->GetMac();
+  dvrun::MacMacro* program = app.ScreenMask().Document()->GetMac();
   if (program == nullptr) return "[no program]";
   const SString result = program->ExecAtS(program->FindFunction(name));
   return program->LastCallFailed() ? "[error]" : std::string(result.View());

@@ -156,7 +156,7 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
   apps.push_back(app);
   host->resize(760, 460);
   AppWindow* window = Open(app);
-  QVTPrintDoc* mask = running->GetMask();
+  QVTPrintDoc* mask = running->ScreenMask().Document();
   ASSERT_NE(mask->GetMac(), nullptr);
 
   auto site = std::make_unique<AppWindowFieldSite>(*window, running);
