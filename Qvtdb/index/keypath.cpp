@@ -163,19 +163,22 @@ bool KeyPath::VisitPage(const LockOwner* /*owner*/, LFileCacheBuffer* parent, in
   } else {
     view_ = page.bytes;
   }
+  return true;
+}
+
+void KeyPath::PrefetchForSearch() const {
   // A search bisects the page: its probes land on lines far apart, each a miss of its own
   // when the page is not in the processor's caches. Asked for together, they arrive
-  // together.
+  // together. (A step to the next entry reads the page in order and asks for nothing.)
   for (int offset = 0; offset < shape_.page_size; offset += 64) __builtin_prefetch(view_ + offset);
   // The links to the children lie apart from the page: the one the search picks is read
   // only after the bisection, a miss of its own on every level unless asked for with the
   // page's lines.
-  if (page.buffer != nullptr && !page.buffer->links.empty()) {
-    const auto* links = reinterpret_cast<const unsigned char*>(page.buffer->links.data());
-    const std::size_t bytes = page.buffer->links.size() * sizeof(LFileCacheBuffer::Link);
+  if (view_buffer_ != nullptr && !view_buffer_->links.empty()) {
+    const auto* links = reinterpret_cast<const unsigned char*>(view_buffer_->links.data());
+    const std::size_t bytes = view_buffer_->links.size() * sizeof(LFileCacheBuffer::Link);
     for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(links + offset);
   }
-  return true;
 }
 
 void KeyPath::WritePage(const unsigned char* image) {
