@@ -286,13 +286,20 @@ void KeyPath::LoadWork(const DBKeyRequest& request) {
   std::memcpy(key, request.KeyBytes(), static_cast<std::size_t>(n));
   std::memset(key + n, 0, static_cast<std::size_t>(k - n + 1));
   ifmt::SetEntryHead(Layout(), work_.data(), k, 0, request.Position());
+  // Every entry of a checked page of fixed keys has the path's key length, so whether the
+  // request compares with the stored keys in place holds for the whole operation.
+  work_in_place_ = shape_.fixed_key_length != 0 && request.KeyLength() > 0 &&
+                   shape_.fixed_key_length >= request.KeyLength() &&
+                   request.ComparesWithinKeyLength();
 }
 
 int KeyPath::CompareEntry(const DBKeyRequest& request) {
+  // The operation loaded the work entry from this request (LoadWork) before it compares.
   const unsigned char* entry = Current();
   const std::int64_t theirs = ifmt::EntryRecord(Layout(), entry);
-  const char* key = KeyInPlace(Layout(), entry, request);
-  const int order = request.Compare(key != nullptr ? key : PaddedKey(entry, request), theirs);
+  const char* key = work_in_place_ ? reinterpret_cast<const char*>(ifmt::EntryKey(Layout(), entry))
+                                   : PaddedKey(entry, request);
+  const int order = request.Compare(key, theirs);
   if (order != 0) return order < 0 ? -1 : 1;
   const std::int64_t mine = ifmt::EntryRecord(Layout(), work_.data());
   return theirs < mine ? -1 : (theirs > mine ? 1 : 0);

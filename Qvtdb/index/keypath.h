@@ -285,6 +285,8 @@ class QVTDB_API KeyPath {
   std::vector<unsigned char> left_image_;
   std::vector<unsigned char> right_image_;
   std::array<unsigned char, qvtdb::isam_format::kMaxEntrySize + 1> work_{};
+  // The request of the work entry compares with stored keys in place (set by LoadWork).
+  bool work_in_place_ = false;
   std::array<char, kMaxKeyLength + 2> padded_key_{};
   // Upcoming(): filled by NoteUpcoming from the leaf the step stands in.
   std::array<std::int64_t, kReadAhead> upcoming_{};
