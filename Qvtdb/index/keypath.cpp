@@ -245,11 +245,6 @@ void KeyPath::Pop() {
 
 // --- entries --------------------------------------------------------------------------
 
-void KeyPath::SetIndex(int index) {
-  idx_ = index;
-  entry_offset_ = qvtdb::isam_page::EntryOffset(view_, shape_, index);
-}
-
 void KeyPath::CopyCurrentPage() {
   if (view_ == page_.data()) return;
   std::memcpy(page_.data(), view_, static_cast<std::size_t>(shape_.page_size));

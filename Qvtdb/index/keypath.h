@@ -165,8 +165,12 @@ class QVTDB_API KeyPath {
   virtual void Push();
   // Restores (page, index) from the top frame (the page is not read); IS_POP 102 without.
   virtual void Pop();
-  // Makes entry index (1..count + 1) of the page buffer current.
-  virtual void SetIndex(int index);
+  // Makes entry index (1..count + 1) of the page buffer current. In line: a bisection
+  // sets the index at every probe.
+  void SetIndex(int index) {
+    idx_ = index;
+    entry_offset_ = qvtdb::isam_page::EntryOffset(view_, shape_, index);
+  }
   virtual void RemoveFromPage();
   virtual void InsertIntoPage();
   // Inserts the work entry before the current entry right in the index file's cached copy
