@@ -185,7 +185,8 @@ void KeyPath::NoteUpcoming(int backwards) {
   if (IsInternal()) return;  // the next step leads down into another page
   const int count = Count();
   const int step = backwards != 0 ? -1 : 1;
-  if (count < 1 || (shape_.fixed_key_length == 0 && backwards != 0)) return;  // no way back but from the start
+  // A leaf of variable keys has no way back but from its start.
+  if (count < 1 || (shape_.fixed_key_length == 0 && backwards != 0)) return;
   // The entries of the read-ahead window that the step before named are on their way:
   // along one leaf that the path did not change meanwhile, each step names one entry more.
   int from = idx_ + step;
@@ -200,14 +201,16 @@ void KeyPath::NoteUpcoming(int backwards) {
     const int size = shape_.fixed_key_length + Layout().entry_head_size;
     offset = qvtdb::isam_page::EntryOffset(view_, shape_, from);
     for (int index = from; step > 0 ? index <= last : index >= last; index += step) {
-      upcoming_[static_cast<std::size_t>(upcoming_count_++)] = ifmt::EntryRecord(Layout(), view_ + offset);
+      upcoming_[static_cast<std::size_t>(upcoming_count_++)] =
+          ifmt::EntryRecord(Layout(), view_ + offset);
       offset += step * size;
     }
   } else {
     for (int index = idx_ + 1; index <= last; ++index) {
       offset += ifmt::EntrySize(Layout(), view_ + offset);
       if (index >= from)
-        upcoming_[static_cast<std::size_t>(upcoming_count_++)] = ifmt::EntryRecord(Layout(), view_ + offset);
+        upcoming_[static_cast<std::size_t>(upcoming_count_++)] =
+            ifmt::EntryRecord(Layout(), view_ + offset);
     }
   }
   named_.through = last;
