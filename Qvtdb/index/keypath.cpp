@@ -170,14 +170,28 @@ void KeyPath::PrefetchForSearch() const {
   // A search bisects the page: its probes land on lines far apart, each a miss of its own
   // when the page is not in the processor's caches. Asked for together, they arrive
   // together. (A step to the next entry reads the page in order and asks for nothing.)
-  for (int offset = 0; offset < shape_.page_size; offset += 64) __builtin_prefetch(view_ + offset);
+  // Only the lines of the page's entries: the rest of a page is never probed. Four lines
+  // a round, as the loop costs more than the requests.
+  constexpr int kLine = 64;
+  const int end = std::min(shape_.page_size, Layout().page_head_size + std::max(Used(), 0));
+  for (int offset = 0; offset < end; offset += 4 * kLine) {
+    __builtin_prefetch(view_ + offset);
+    __builtin_prefetch(view_ + offset + kLine);
+    __builtin_prefetch(view_ + offset + 2 * kLine);
+    __builtin_prefetch(view_ + offset + 3 * kLine);
+  }
   // The links to the children lie apart from the page: the one the search picks is read
   // only after the bisection, a miss of its own on every level unless asked for with the
-  // page's lines.
+  // page's lines. Those of the page's children only (count + 1).
   if (view_buffer_ != nullptr && !view_buffer_->links.empty()) {
     const auto* links = reinterpret_cast<const unsigned char*>(view_buffer_->links.data());
-    const std::size_t bytes = view_buffer_->links.size() * sizeof(LFileCacheBuffer::Link);
-    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(links + offset);
+    const std::size_t children = std::min(view_buffer_->links.size(),
+                                          static_cast<std::size_t>(std::max(Count(), 0)) + 1);
+    const std::size_t bytes = children * sizeof(LFileCacheBuffer::Link);
+    for (std::size_t offset = 0; offset < bytes; offset += 2 * kLine) {
+      __builtin_prefetch(links + offset);
+      __builtin_prefetch(links + offset + kLine);
+    }
   }
 }
 
