@@ -24,6 +24,7 @@
 #include "Qvtdb/index/isam_page.h"
 
 class IsamFile;
+struct LFileCacheBuffer;
 
 class QVTDB_API KeyPath {
  public:
