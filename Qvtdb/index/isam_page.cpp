@@ -13,11 +13,9 @@ namespace qvtdb::isam_page {
 
 namespace ifmt = qvtdb::isam_format;
 
-int EntryOffset(const unsigned char* page, const PageShape& shape, int index) {
+int VariableEntryOffset(const unsigned char* page, const PageShape& shape, int index) {
   const ifmt::IndexLayout& layout = *shape.layout;
   assert(index >= 1);
-  if (shape.fixed_key_length != 0)
-    return layout.page_head_size + (index - 1) * (shape.fixed_key_length + layout.entry_head_size);
   int offset = layout.page_head_size;
   for (int i = 1; i < index; ++i) offset += ifmt::EntrySize(layout, page + offset);
   return offset;

@@ -21,7 +21,14 @@ struct PageShape {
 // Byte offset of entry `index` (1..count + 1) from the start of the page; count + 1 is
 // the end of the entries. Fixed keys: computed; variable keys: a walk over the entries.
 // REQUIRES: the page passed CheckPage (or was built by these functions).
-int EntryOffset(const unsigned char* page, const PageShape& shape, int index);
+// The fixed case is computed in line: a bisection asks for it at every probe.
+int VariableEntryOffset(const unsigned char* page, const PageShape& shape, int index);
+inline int EntryOffset(const unsigned char* page, const PageShape& shape, int index) {
+  if (shape.fixed_key_length != 0)
+    return shape.layout->page_head_size +
+           (index - 1) * (shape.fixed_key_length + shape.layout->entry_head_size);
+  return VariableEntryOffset(page, shape, index);
+}
 
 // Inserts the entry of `size` bytes at byte offset `offset` (the entries from there on
 // move up); count + 1 and used + size. REQUIRES: the buffer holds 16 + used + size bytes.

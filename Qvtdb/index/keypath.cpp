@@ -163,19 +163,36 @@ bool KeyPath::VisitPage(const LockOwner* /*owner*/, LFileCacheBuffer* parent, in
   } else {
     view_ = page.bytes;
   }
+  return true;
+}
+
+void KeyPath::PrefetchForSearch() const {
   // A search bisects the page: its probes land on lines far apart, each a miss of its own
   // when the page is not in the processor's caches. Asked for together, they arrive
-  // together.
-  for (int offset = 0; offset < shape_.page_size; offset += 64) __builtin_prefetch(view_ + offset);
+  // together. (A step to the next entry reads the page in order and asks for nothing.)
+  // Only the lines of the page's entries: the rest of a page is never probed. Four lines
+  // a round, as the loop costs more than the requests.
+  constexpr int kLine = 64;
+  const int end = std::min(shape_.page_size, Layout().page_head_size + std::max(Used(), 0));
+  for (int offset = 0; offset < end; offset += 4 * kLine) {
+    __builtin_prefetch(view_ + offset);
+    __builtin_prefetch(view_ + offset + kLine);
+    __builtin_prefetch(view_ + offset + 2 * kLine);
+    __builtin_prefetch(view_ + offset + 3 * kLine);
+  }
   // The links to the children lie apart from the page: the one the search picks is read
   // only after the bisection, a miss of its own on every level unless asked for with the
-  // page's lines.
-  if (page.buffer != nullptr && !page.buffer->links.empty()) {
-    const auto* links = reinterpret_cast<const unsigned char*>(page.buffer->links.data());
-    const std::size_t bytes = page.buffer->links.size() * sizeof(LFileCacheBuffer::Link);
-    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(links + offset);
+  // page's lines. Those of the page's children only (count + 1).
+  if (view_buffer_ != nullptr && !view_buffer_->links.empty()) {
+    const auto* links = reinterpret_cast<const unsigned char*>(view_buffer_->links.data());
+    const std::size_t children = std::min(view_buffer_->links.size(),
+                                          static_cast<std::size_t>(std::max(Count(), 0)) + 1);
+    const std::size_t bytes = children * sizeof(LFileCacheBuffer::Link);
+    for (std::size_t offset = 0; offset < bytes; offset += 2 * kLine) {
+      __builtin_prefetch(links + offset);
+      __builtin_prefetch(links + offset + kLine);
+    }
   }
-  return true;
 }
 
 void KeyPath::WritePage(const unsigned char* image) {
@@ -242,11 +259,6 @@ void KeyPath::Pop() {
 
 // --- entries --------------------------------------------------------------------------
 
-void KeyPath::SetIndex(int index) {
-  idx_ = index;
-  entry_offset_ = qvtdb::isam_page::EntryOffset(view_, shape_, index);
-}
-
 void KeyPath::CopyCurrentPage() {
   if (view_ == page_.data()) return;
   std::memcpy(page_.data(), view_, static_cast<std::size_t>(shape_.page_size));
@@ -283,13 +295,20 @@ void KeyPath::LoadWork(const DBKeyRequest& request) {
   std::memcpy(key, request.KeyBytes(), static_cast<std::size_t>(n));
   std::memset(key + n, 0, static_cast<std::size_t>(k - n + 1));
   ifmt::SetEntryHead(Layout(), work_.data(), k, 0, request.Position());
+  // Every entry of a checked page of fixed keys has the path's key length, so whether the
+  // request compares with the stored keys in place holds for the whole operation.
+  work_in_place_ = shape_.fixed_key_length != 0 && request.KeyLength() > 0 &&
+                   shape_.fixed_key_length >= request.KeyLength() &&
+                   request.ComparesWithinKeyLength();
 }
 
 int KeyPath::CompareEntry(const DBKeyRequest& request) {
+  // The operation loaded the work entry from this request (LoadWork) before it compares.
   const unsigned char* entry = Current();
   const std::int64_t theirs = ifmt::EntryRecord(Layout(), entry);
-  const char* key = KeyInPlace(Layout(), entry, request);
-  const int order = request.Compare(key != nullptr ? key : PaddedKey(entry, request), theirs);
+  const char* key = work_in_place_ ? reinterpret_cast<const char*>(ifmt::EntryKey(Layout(), entry))
+                                   : PaddedKey(entry, request);
+  const int order = request.Compare(key, theirs);
   if (order != 0) return order < 0 ? -1 : 1;
   const std::int64_t mine = ifmt::EntryRecord(Layout(), work_.data());
   return theirs < mine ? -1 : (theirs > mine ? 1 : 0);

@@ -24,6 +24,7 @@
 #include "Qvtdb/index/isam_page.h"
 
 class IsamFile;
+struct LFileCacheBuffer;
 
 class QVTDB_API KeyPath {
  public:
@@ -60,9 +61,11 @@ class QVTDB_API KeyPath {
   // precedes it, backwards) is returned.
   int Next(DBKeyRequest& request, const LockOwner* owner, int backwards);
   // After a Next that moved: the record positions of the entries that the next steps in
-  // the same direction will return from the same leaf (at most kReadAhead, nearest
-  // first), so that a scan can ask for their records before it reads them. A hint only:
-  // the path may change before those steps. Empty after every other operation.
+  // the same direction will return from the same leaf (within kReadAhead steps, nearest
+  // first), so that a scan can ask for their records before it reads them; those that the
+  // step before named already are left out, so a step along a leaf names one entry, the
+  // one kReadAhead steps ahead. A hint only: the path may change before those steps.
+  // Empty after every other operation.
   static constexpr int kReadAhead = 6;
   std::span<const std::int64_t> Upcoming() const {
     return {upcoming_.data(), static_cast<std::size_t>(upcoming_count_)};
@@ -126,6 +129,8 @@ class QVTDB_API KeyPath {
   // number in it, so that the child is found through the parent's link when cached.
   [[nodiscard]] bool VisitPage(const LockOwner* owner, LFileCacheBuffer* parent = nullptr,
                                int link = 0);
+  // Asks for the visited page's lines and its children's links before a bisection.
+  void PrefetchForSearch() const;
   // VisitPage in the operations under the lock, which always get the page.
   virtual void ReadPage(const LockOwner* owner);
   // Writes a page image at the current page position.
@@ -161,8 +166,12 @@ class QVTDB_API KeyPath {
   virtual void Push();
   // Restores (page, index) from the top frame (the page is not read); IS_POP 102 without.
   virtual void Pop();
-  // Makes entry index (1..count + 1) of the page buffer current.
-  virtual void SetIndex(int index);
+  // Makes entry index (1..count + 1) of the page buffer current. In line: a bisection
+  // sets the index at every probe.
+  void SetIndex(int index) {
+    idx_ = index;
+    entry_offset_ = qvtdb::isam_page::EntryOffset(view_, shape_, index);
+  }
   virtual void RemoveFromPage();
   virtual void InsertIntoPage();
   // Inserts the work entry before the current entry right in the index file's cached copy
@@ -281,10 +290,20 @@ class QVTDB_API KeyPath {
   std::vector<unsigned char> left_image_;
   std::vector<unsigned char> right_image_;
   std::array<unsigned char, qvtdb::isam_format::kMaxEntrySize + 1> work_{};
+  // The request of the work entry compares with stored keys in place (set by LoadWork).
+  bool work_in_place_ = false;
   std::array<char, kMaxKeyLength + 2> padded_key_{};
   // Upcoming(): filled by NoteUpcoming from the leaf the step stands in.
   std::array<std::int64_t, kReadAhead> upcoming_{};
   int upcoming_count_ = 0;
+  // How far the last step named entries: its leaf (0: none), direction, the path's change
+  // counter then, and the last entry index it named.
+  struct Named {
+    std::int64_t page = 0;
+    int step = 0;
+    std::int32_t counter = 0;
+    int through = 0;
+  } named_;
   void NoteUpcoming(int backwards);
 };
 

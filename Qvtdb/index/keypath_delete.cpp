@@ -21,6 +21,7 @@ namespace ifmt = qvtdb::isam_format;
 
 int KeyPath::Delete(DBKeyRequest& request, const LockOwner* owner) {
   upcoming_count_ = 0;
+  named_ = Named{};
   CheckRequest(request, qvtdb::kOpIsDelete);
   return Locked(qvtdb::kOpIsDelete, owner, [&](bool /*changed*/) {
     place_ = Place::kStale;  // Next goes on from the request's entry

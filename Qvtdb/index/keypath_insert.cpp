@@ -16,6 +16,7 @@ namespace ifmt = qvtdb::isam_format;
 int KeyPath::Insert(DBKeyRequest& request, const LockOwner* owner) {
   CheckRequest(request, qvtdb::kOpIsInsert);
   upcoming_count_ = 0;
+  named_ = Named{};
   return Locked(qvtdb::kOpIsInsert, owner, [&](bool /*changed*/) {
     const bool placed = StandOnInsertPlace(request, owner);
     insert_place_.valid = false;

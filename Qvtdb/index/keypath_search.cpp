@@ -2,6 +2,7 @@
 // successor and predecessor over the stack of frames, and the public Search and Next.
 // Pages of fixed-length keys are searched by bisection, pages of variable-length keys
 // entry by entry; both find the first entry that is not less than the target.
+#include <algorithm>
 #include <cstring>
 
 #include "Qvtdb/index/isamfile.h"
@@ -24,6 +25,7 @@ int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
   int link = 0;                        // and the child's number there
   for (;;) {
     if (!VisitPage(owner, parent, link)) return kNotCached;
+    PrefetchForSearch();
     const int count = Count();
     int index = 1;
     int order = 1;
@@ -117,6 +119,7 @@ int KeyPath::PrevEntry(const LockOwner* owner) {
 int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
   CheckRequest(request, qvtdb::kOpIsSearch);
   upcoming_count_ = 0;
+  named_ = Named{};
   return Locked(qvtdb::kOpIsSearch, owner, [&](bool /*changed*/) {
     place_ = Place::kNone;
     insert_place_.valid = false;
@@ -177,20 +180,40 @@ int KeyPath::Refind(DBKeyRequest& request, const LockOwner* owner, int backwards
 
 void KeyPath::NoteUpcoming(int backwards) {
   upcoming_count_ = 0;
+  const Named before = named_;
+  named_ = Named{};
   if (IsInternal()) return;  // the next step leads down into another page
   const int count = Count();
   const int step = backwards != 0 ? -1 : 1;
-  if (shape_.fixed_key_length == 0 && backwards != 0) return;  // no way back but from the start
+  // A leaf of variable keys has no way back but from its start.
+  if (count < 1 || (shape_.fixed_key_length == 0 && backwards != 0)) return;
+  // The entries of the read-ahead window that the step before named are on their way:
+  // along one leaf that the path did not change meanwhile, each step names one entry more.
+  int from = idx_ + step;
+  if (before.page == pos_ && before.page != 0 && before.step == step &&
+      before.counter == seen_counter_)
+    from = step > 0 ? std::max(from, before.through + 1) : std::min(from, before.through - 1);
+  const int last = std::clamp(idx_ + step * kReadAhead, 1, count);
+  named_ = Named{pos_, step, seen_counter_, from - step};
+  if (step > 0 ? from > last : from < last) return;
   int offset = entry_offset_;
-  for (int index = idx_ + step; index >= 1 && index <= count && upcoming_count_ < kReadAhead;
-       index += step) {
-    if (shape_.fixed_key_length != 0) {
-      offset = qvtdb::isam_page::EntryOffset(view_, shape_, index);
-    } else {
-      offset += ifmt::EntrySize(Layout(), view_ + offset);
+  if (shape_.fixed_key_length != 0) {
+    const int size = shape_.fixed_key_length + Layout().entry_head_size;
+    offset = qvtdb::isam_page::EntryOffset(view_, shape_, from);
+    for (int index = from; step > 0 ? index <= last : index >= last; index += step) {
+      upcoming_[static_cast<std::size_t>(upcoming_count_++)] =
+          ifmt::EntryRecord(Layout(), view_ + offset);
+      offset += step * size;
     }
-    upcoming_[static_cast<std::size_t>(upcoming_count_++)] = ifmt::EntryRecord(Layout(), view_ + offset);
+  } else {
+    for (int index = idx_ + 1; index <= last; ++index) {
+      offset += ifmt::EntrySize(Layout(), view_ + offset);
+      if (index >= from)
+        upcoming_[static_cast<std::size_t>(upcoming_count_++)] =
+            ifmt::EntryRecord(Layout(), view_ + offset);
+    }
   }
+  named_.through = last;
 }
 
 int KeyPath::Next(DBKeyRequest& request, const LockOwner* owner, int backwards) {

@@ -158,13 +158,20 @@ TEST_F(KeyPathTest, UpcomingNamesTheRecordsTheNextStepsReturn) {
         last_position = request->Position();
       }
       ASSERT_EQ(returned.size(), 299u);
+      // Each step names, nearest first, the entries of the next kReadAhead steps that no
+      // step before it named; a step whose window reaches kReadAhead ahead is full.
       std::size_t full = 0;
+      std::size_t through = 0;  // returned[.. through) were named (or returned) before
       for (std::size_t step = 0; step < named.size(); ++step) {
-        for (std::size_t ahead = 0; ahead < named[step].size(); ++ahead) {
-          ASSERT_LT(step + 1 + ahead, returned.size());
-          EXPECT_EQ(named[step][ahead], returned[step + 1 + ahead]) << step << "+" << ahead;
+        std::size_t next = std::max(step + 1, through);
+        for (const std::int64_t position : named[step]) {
+          ASSERT_LT(next, returned.size());
+          EXPECT_EQ(position, returned[next]) << step << " names " << next;
+          ++next;
         }
-        if (named[step].size() == KeyPath::kReadAhead) ++full;
+        EXPECT_LE(next, step + 1 + KeyPath::kReadAhead) << step;
+        through = std::max(through, next);
+        if (through == step + 1 + KeyPath::kReadAhead) ++full;
       }
       if (backwards == 0 || key_length != 0) {
         EXPECT_GT(full, returned.size() / 3) << "many steps name a full read-ahead";
