@@ -157,11 +157,7 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool ClosesOnRequest() const override;
   int CanPrint() override;
   void PrintCurrent(bool preview) override;
-  // The requests its worker serves (through Links().Requests()).
-  void OnThreadRequest(int type, int a, std::intptr_t data);
-  // Numbered requests and typed work run alike: the window is busy while they run, then
-  // refreshes its controls.
-  void RunWorkerJob(const WorkerJob& job);
+  // The command in the current mode: each mode's collaborator takes it.
   bool OnFunctionKey(int window, int command) override;
   bool OnWindowCommand(int command, int data) override;
   CString GetCaption() override;
@@ -254,9 +250,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
  private:
   // The screen report's maintenance varies key entry and saving over the same state.
   friend class QVTVerwBildschirm;
-  int Dispatch(int command);
-  // One numbered request (verwreq), inside the request frame of RunWorkerJob.
-  void ServeRequest(int type, int a, std::intptr_t data);
 
   CommandKeys keys_;
   int selectRuns_ = 0;
@@ -298,17 +291,21 @@ class QVT_APP_API QVTVerw : public QVTApp {
   };
   WindowReports windowReports_{*this};
   // Last, so that it is the first to go: no request reaches a member already destroyed.
-  // What the worker serves the maintenance's requests and work through (Links().Requests()).
+  // The requests (verwreq) and typed work its worker serves (Links().Requests()).
   class Requests final : public ThreadRequestTarget {
    public:
     explicit Requests(QVTVerw& verw) : verw_(verw) { verw_.Links().SetRequests(this); }
     ~Requests() override { verw_.Links().SetRequests(nullptr); }
     Requests(const Requests&) = delete;
     Requests& operator=(const Requests&) = delete;
-    void OnThreadRequest(int type, int a, std::intptr_t data) override { verw_.OnThreadRequest(type, a, data); }
-    void RunWorkerJob(const WorkerJob& job) override { verw_.RunWorkerJob(job); }
+    // Numbered requests and typed work run alike: the window is busy while they run, then
+    // refreshes its controls.
+    void OnThreadRequest(int type, int a, std::intptr_t data) override;
+    void RunWorkerJob(const WorkerJob& job) override;
 
    private:
+    // One numbered request, inside the request frame of RunWorkerJob.
+    void Serve(int type, int a, std::intptr_t data);
     QVTVerw& verw_;
   };
   Requests requests_{*this};

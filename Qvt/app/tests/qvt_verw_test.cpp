@@ -411,7 +411,7 @@ TEST_F(VerwTest, TextLinesAreServedOnceAndFreedWhenTheMaintenanceCloses) {
   verw_->Close();   // the request is still queued: its text goes with the maintenance
   EXPECT_EQ(verw_->Lines().OwnedTextCount(), 0);
   // Served late, it finds nothing to use.
-  verw_->OnThreadRequest(verwreq::kTextLines, 0, 1);
+  verw_->Links().Requests().OnThreadRequest(verwreq::kTextLines, 0, 1);
   EXPECT_EQ(verw_->inserted.size(), 1u);
   verw_->Links().SetWorker(nullptr);
 }
