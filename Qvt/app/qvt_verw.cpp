@@ -23,12 +23,6 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/store_unit.h"
 
-namespace {
-
-constexpr std::int32_t kFirstFurtherMask = 5;
-
-}  // namespace
-
 MaintenanceWindow::~MaintenanceWindow() = default;
 
 // ---- construction ----
@@ -44,6 +38,8 @@ QVTVerw::QVTVerw() : storesSeen_(qvtdb::StoreUnit::CommittedStores()) {
 }
 
 QVTVerw::~QVTVerw() {
+  // Replaced seams may answer from what a derived class held, which is gone by now.
+  replacedSeams_.reset();
   script_.DropInfoLists();
   called_.DropAll();
 }
@@ -59,15 +55,9 @@ MaintenanceWindow* QVTVerw::Window() const {
   return window != nullptr ? window->AsMaintenanceWindow() : nullptr;
 }
 
-MainMaskRights QVTVerw::MainRights() const {
-  MainMaskRights rights;
-  if (QVTMask* main = Files().MaskAt(1)) {
-    rights.kind = main->GetFileType();
-    rights.mayEnter = main->mayEnter != 0;
-    rights.mayChange = main->mayChange != 0;
-    rights.mayDelete = main->mayDelete != 0;
-  }
-  return rights;
+void QVTVerw::ReplaceSeams(std::unique_ptr<VerwSeams> seams) {
+  seams->parts_ = ownSeams_.parts_;
+  replacedSeams_ = std::move(seams);
 }
 
 // ---- start operations ----
@@ -76,7 +66,7 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
                              void* shellApp) {
   caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
   MaintenanceWindow* window = Window();
-  const std::int32_t kind = MainRights().kind;
+  const std::int32_t kind = Seams().MainRights().kind;
   if (kind != 1 && kind != 2) {
     if (window != nullptr) window->SetFKeys(keys_.Commands());
     Links().PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kPlain, 0);
@@ -87,7 +77,7 @@ void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp,
   // a table server ends a client that keeps one open idle): the record's lock keeps other
   // stations from writing over the change, and its store runs in the table's transaction.
   Links().PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
-  keyEntry_->FillEntryKeys(MainRights().mayChange);
+  keyEntry_->FillEntryKeys(Seams().MainRights().mayChange);
   if (window != nullptr) window->SetFKeys(keys_.Commands());
   State().SetChanged(false);
   if (window != nullptr) {
@@ -103,7 +93,7 @@ void QVTVerw::StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, 
                             void* shellApp) {
   caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
   MaintenanceWindow* window = Window();
-  keyEntry_->FillEntryKeys(MainRights().mayEnter);
+  keyEntry_->FillEntryKeys(Seams().MainRights().mayEnter);
   if (window != nullptr) {
     window->SetFKeys(keys_.Commands());
     window->EnableTabs(false);
@@ -169,7 +159,7 @@ void QVTVerw::SelectFunction(int kind, int function) {
   }
   SetMode(kind);
   State().SetFunction(function);
-  const MainMaskRights rights = MainRights();
+  const MainMaskRights rights = Seams().MainRights();
   record_.fullAccess = (record_.hasPositions == 0 || kind == verwkind::kDocuments || kind == verwkind::kOther ||
                  rights.fullAccess)
                     ? 1
@@ -187,25 +177,8 @@ void QVTVerw::SelectFunction(int kind, int function) {
   }
 }
 
-void QVTVerw::ResetRecords() {
-  QVTMask* main = Files().MaskAt(1);
-  if (main == nullptr) return;
-  main->clearbuf();
-  if (main->IsOpenFile()) {
-    main->Invalidate();
-    main->UnLockApplication();
-  }
-  for (std::int32_t place = kFirstFurtherMask; place <= Files().PlaceCount(); ++place) {
-    QVTMask* mask = Files().MaskAt(place);
-    if (mask == nullptr || mask->GetFileType() <= 2) continue;
-    mask->clearbuf();
-    if (mask->IsOpenFile()) mask->Invalidate();
-  }
-  record_.keyNumber = main->keyNumber;
-}
-
 void QVTVerw::Reset() {
-  ResetRecords();
+  Seams().ResetRecords();
   record_.keyMask = Files().MaskAt(1);
   record_.lockState = 0;
   record_.status = 0;
@@ -224,10 +197,6 @@ void QVTVerw::Reset() {
   }
   Pages().UpdateControls(true);
 }
-
-int QVTVerw::StornoDocument() { return documents_.ReverseDocument(); }
-
-QVTMask* QVTVerw::ReferenceMask() { return documents_.KeyedReferenceMask(); }
 
 void QVTVerw::RestartEntry(int kind, int function) {
   if (kind != Mode() || function != State().Function()) SelectFunction(kind, function);
@@ -256,13 +225,6 @@ int QVTVerw::CanClose(int quiet) {
 
 bool QVTVerw::ClosesOnRequest() const {
   return QVTApp::ClosesOnRequest() && Links().Window()->IsWindowEnabled();
-}
-
-std::unique_ptr<std::int64_t> QVTVerw::ShownRecordLink() const {
-  QVTMask* main = Files().MaskAt(1);
-  if (record_.status != 2 && record_.status != 3) return nullptr;
-  if (main == nullptr || !main->IsOpenFile()) return nullptr;
-  return std::make_unique<std::int64_t>(main->GetCurrent());
 }
 
 void QVTVerw::Close() {

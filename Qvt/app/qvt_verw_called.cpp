@@ -128,23 +128,6 @@ void CalledMaintenances::DropAll() {
 
 // ---- the maintenance's own side ----
 
-bool QVTVerw::FindAppEntry(const CString& name, AppRecord& entry) {
-  try {
-    AppRecordLink link;
-    if (!link.IsValid()) return false;
-    AppRecordList list;
-    link.ListByApp(list, name);
-    if (list.empty()) return false;
-    entry = list.front();
-    return true;
-  } catch (const QVTError& error) {
-    FatalError(error);
-  }
-  return false;
-}
-
-int QVTVerw::StartKeyEditorFor(const CString& application, bool wait) { return called_.StartKeyEditorFor(application, wait); }
-
 bool RunMaintenanceStart(MaintenanceStart start) {
   QVTVerw* target = start.target;
   if (target == nullptr) return false;

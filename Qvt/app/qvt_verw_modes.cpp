@@ -45,8 +45,6 @@ bool QVTVerw::OnFunctionKey(int /*window*/, int command) {
   return answer != 0;
 }
 
-void QVTVerw::InsertTextLines(const CString& text) { lines_.InsertTextLines(text); }
-
 void QVTVerw::GetLineOrigin(int row, CPoint& point) const { point = LineRowOrigin(GetMask(), lines_.LineRowsShown(), row); }
 
 bool QVTVerw::OnWindowCommand(int command, int /*data*/) {
@@ -111,7 +109,7 @@ void QVTVerw::Requests::Serve(int type, int a, std::intptr_t data) {
     case verwreq::kTextLines:
     case verwreq::kLineText: {
       const std::unique_ptr<CString> text = lines.TakeText(data);
-      if (text != nullptr && type == verwreq::kTextLines) verw_.InsertTextLines(*text);
+      if (text != nullptr && type == verwreq::kTextLines) verw_.Seams().InsertTextLines(*text);
       if (text != nullptr && type == verwreq::kLineText) lines.TakeLineText(*text);
       break;
     }

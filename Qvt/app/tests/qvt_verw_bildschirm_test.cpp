@@ -47,14 +47,19 @@ class StandInRun : public ScreenRunLink {
 
 class FullAccessScreen : public QVTVerwBildschirm {
  public:
-  using QVTVerwBildschirm::QVTVerwBildschirm;
-
- protected:
-  MainMaskRights MainRights() const override {
-    MainMaskRights rights = QVTVerwBildschirm::MainRights();
-    rights.fullAccess = true;
-    return rights;
+  explicit FullAccessScreen(const AppRecord& job) : QVTVerwBildschirm(job) {
+    ReplaceSeams(std::make_unique<FullAccess>());
   }
+
+ private:
+  class FullAccess final : public VerwSeams {
+   public:
+    MainMaskRights MainRights() const override {
+      MainMaskRights rights = VerwSeams::MainRights();
+      rights.fullAccess = true;
+      return rights;
+    }
+  };
 };
 
 struct ScreenVerwReleaser {

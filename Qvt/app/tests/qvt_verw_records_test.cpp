@@ -38,15 +38,22 @@ struct RecordReleaser {
 // definition with the full-access flag would.
 class FullAccessVerw : public QVTVerw {
  public:
-  using QVTVerw::QVTVerw;
+  explicit FullAccessVerw(const AppRecord& job) : QVTVerw(job) { ReplaceSeams(std::make_unique<Rights>(*this)); }
   bool fullAccess = true;
 
- protected:
-  MainMaskRights MainRights() const override {
-    MainMaskRights rights = QVTVerw::MainRights();
-    rights.fullAccess = fullAccess;
-    return rights;
-  }
+ private:
+  class Rights final : public VerwSeams {
+   public:
+    explicit Rights(const FullAccessVerw& verw) : verw_(verw) {}
+    MainMaskRights MainRights() const override {
+      MainMaskRights rights = VerwSeams::MainRights();
+      rights.fullAccess = verw_.fullAccess;
+      return rights;
+    }
+
+   private:
+    const FullAccessVerw& verw_;
+  };
 };
 
 class RecordEntry : public AppTest {

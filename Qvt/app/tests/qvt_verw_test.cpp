@@ -65,6 +65,7 @@ class FakeMaintenanceWindow : public AppWindowLink, public MaintenanceWindow {
 class TestVerw : public QVTVerw {
  public:
   TestVerw() {
+    ReplaceSeams(std::make_unique<Seams>(*this));
     auto mask = std::make_unique<QVTPrintDoc>();
     for (const char* names : {"ab", "cd"}) {
       auto group = std::make_unique<CPrintGroup>();
@@ -88,21 +89,29 @@ class TestVerw : public QVTVerw {
     Pages().Build();
   }
   std::int32_t UserLevel() const override { return -1; }
-  MainMaskRights MainRights() const override { return rights; }
-  std::unique_ptr<std::int64_t> ShownRecordLink() const override {
-    return Record().status == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
-  }
   apptest::FakeControl* Control(int index) const { return controls_[static_cast<std::size_t>(index)].get(); }
-  void InsertTextLines(const CString& text) override { inserted.push_back(text); }
   std::vector<CString> inserted;
   MainMaskRights rights;
   std::int64_t link = 4711;
   int resets = 0;
 
- protected:
-  void ResetRecords() override { ++resets; }
-
  private:
+  // Without tables: the rights and the shown record's link as the test sets them; the
+  // text lines and the resets counted.
+  class Seams final : public VerwSeams {
+   public:
+    explicit Seams(TestVerw& verw) : verw_(verw) {}
+    MainMaskRights MainRights() const override { return verw_.rights; }
+    std::unique_ptr<std::int64_t> ShownRecordLink() const override {
+      return verw_.Record().status == 2 ? std::make_unique<std::int64_t>(verw_.link) : nullptr;
+    }
+    void InsertTextLines(const CString& text) override { verw_.inserted.push_back(text); }
+    void ResetRecords() override { ++verw_.resets; }
+
+   private:
+    TestVerw& verw_;
+  };
+
   std::deque<std::string> values_;
   std::deque<DField> fields_;
   std::vector<std::unique_ptr<apptest::FakeControl>> controls_;

@@ -37,16 +37,23 @@ using tabletest::TableMode;
 // with keys; this maintenance has full access and the mask kind asked for.
 class SaveRulesVerw : public QVTVerw {
  public:
-  using QVTVerw::QVTVerw;
+  explicit SaveRulesVerw(const AppRecord& job) : QVTVerw(job) { ReplaceSeams(std::make_unique<Rights>(*this)); }
   std::int32_t maskKind = -1;  // -1: the definition's
 
- protected:
-  MainMaskRights MainRights() const override {
-    MainMaskRights rights = QVTVerw::MainRights();
-    rights.fullAccess = true;
-    if (maskKind >= 0) rights.kind = maskKind;
-    return rights;
-  }
+ private:
+  class Rights final : public VerwSeams {
+   public:
+    explicit Rights(const SaveRulesVerw& verw) : verw_(verw) {}
+    MainMaskRights MainRights() const override {
+      MainMaskRights rights = VerwSeams::MainRights();
+      rights.fullAccess = true;
+      if (verw_.maskKind >= 0) rights.kind = verw_.maskKind;
+      return rights;
+    }
+
+   private:
+    const SaveRulesVerw& verw_;
+  };
 };
 
 struct SaveRulesReleaser {
