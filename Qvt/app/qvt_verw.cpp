@@ -62,64 +62,64 @@ void QVTVerw::ReplaceSeams(std::unique_ptr<VerwSeams> seams) {
 
 // ---- start operations ----
 
-void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                             void* shellApp) {
+void QVTVerw::Start(MaintenanceStartKind kind, int resultCode, QVTMaskKey* key, QVTApp* callerApp,
+                    AppWindowLink* callerWindow, void* shellApp) {
   caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
   MaintenanceWindow* window = Window();
-  const std::int32_t kind = Seams().MainRights().kind;
-  if (kind != 1 && kind != 2) {
-    if (window != nullptr) window->SetFKeys(keys_.Commands());
-    Links().PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kPlain, 0);
-    return;
-  }
-  // The record is read again and locked on the worker; no table transaction stays open
-  // while the user edits (it would hold every other user's writes to the whole table, and
-  // a table server ends a client that keeps one open idle): the record's lock keeps other
-  // stations from writing over the change, and its store runs in the table's transaction.
-  Links().PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
-  keyEntry_->FillEntryKeys(Seams().MainRights().mayChange);
-  if (window != nullptr) window->SetFKeys(keys_.Commands());
-  State().SetChanged(false);
-  if (window != nullptr) {
-    window->EnableTabs(false);
-    window->SetStatusText(kTextStatusChange);
-  }
-  State().SetMode(verwmode::kChange);
-  Pages().EnableControls(false, nullptr);
-  if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
-}
-
-void QVTVerw::StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                            void* shellApp) {
-  caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
-  MaintenanceWindow* window = Window();
-  keyEntry_->FillEntryKeys(Seams().MainRights().mayEnter);
-  if (window != nullptr) {
-    window->SetFKeys(keys_.Commands());
-    window->EnableTabs(false);
-    window->SetStatusText(kTextStatusEntry);
-  }
-  Pages().EnableControls(false, nullptr);
-  State().SetMode(verwmode::kScriptEntry);
-  Pages().UpdateControls(true);
-  if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
-}
-
-void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                             void* shellApp) {
-  caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
-  SetMode(verwkind::kPlain);
-  State().SetMode(verwmode::kKeyEditor);
-  if (QVTPrintDoc* mask = GetMask()) {
-    for (const auto& group : mask->GetGroups()) {
-      if (group->ID() != kGroupKeyEditor) continue;
-      for (const auto& item : group->GetItemList()) {
-        CPrintData* data = Pages().AsDataItem(item.get());
-        if (data != nullptr && data->GetLinkedField() != nullptr) data->GetLinkedField()->SetPrintDataExtension(data);
+  switch (kind) {
+    case MaintenanceStartKind::kVerwalten: {
+      const std::int32_t maskKind = Seams().MainRights().kind;
+      if (maskKind != 1 && maskKind != 2) {
+        if (window != nullptr) window->SetFKeys(keys_.Commands());
+        Links().PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kPlain, 0);
+        return;
       }
+      // The record is read again and locked on the worker; no table transaction stays open
+      // while the user edits (it would hold every other user's writes to the whole table,
+      // and a table server ends a client that keeps one open idle): the record's lock keeps
+      // other stations from writing over the change, and its store runs in the table's
+      // transaction.
+      Links().PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
+      keyEntry_->FillEntryKeys(Seams().MainRights().mayChange);
+      if (window != nullptr) window->SetFKeys(keys_.Commands());
+      State().SetChanged(false);
+      if (window != nullptr) {
+        window->EnableTabs(false);
+        window->SetStatusText(kTextStatusChange);
+      }
+      State().SetMode(verwmode::kChange);
+      Pages().EnableControls(false, nullptr);
+      if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
+      return;
     }
+    case MaintenanceStartKind::kErfassen:
+      keyEntry_->FillEntryKeys(Seams().MainRights().mayEnter);
+      if (window != nullptr) {
+        window->SetFKeys(keys_.Commands());
+        window->EnableTabs(false);
+        window->SetStatusText(kTextStatusEntry);
+      }
+      Pages().EnableControls(false, nullptr);
+      State().SetMode(verwmode::kScriptEntry);
+      Pages().UpdateControls(true);
+      if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
+      return;
+    case MaintenanceStartKind::kKeyEditor:
+      SetMode(verwkind::kPlain);
+      State().SetMode(verwmode::kKeyEditor);
+      // The key editor group's fields show through their items there.
+      if (QVTPrintDoc* mask = GetMask()) {
+        for (const auto& group : mask->GetGroups()) {
+          if (group->ID() != kGroupKeyEditor) continue;
+          for (const auto& item : group->GetItemList()) {
+            CPrintData* data = Pages().AsDataItem(item.get());
+            if (data != nullptr && data->GetLinkedField() != nullptr) data->GetLinkedField()->SetPrintDataExtension(data);
+          }
+        }
+      }
+      RestartEntry(verwkind::kPlain, State().Function());
+      return;
   }
-  RestartEntry(verwkind::kPlain, State().Function());
 }
 
 void QVTVerw::StartPresetEntry(void* shellApp) {

@@ -165,12 +165,12 @@ class QVT_APP_API QVTVerw : public QVTApp {
   intptr_t Call(int code, void* first, void* second) override;
 
   // ---- start operations (GUI thread) ----
-  void StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                      void* shellApp);
-  void StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                     void* shellApp);
-  void StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                      void* shellApp);
+  // The start for whoever reports to (resultCode, callerApp, callerWindow; none without a
+  // caller), which takes key: maintaining a record (key entry, or the record of the key
+  // handed over, read again and locked for a change), entering one new record, or the key
+  // editor.
+  void Start(MaintenanceStartKind kind, int resultCode, QVTMaskKey* key, QVTApp* callerApp,
+             AppWindowLink* callerWindow, void* shellApp);
   void StartPresetEntry(void* shellApp);
 
   // ---- the spine ----

@@ -132,16 +132,8 @@ bool RunMaintenanceStart(MaintenanceStart start) {
   QVTVerw* target = start.target;
   if (target == nullptr) return false;
   QVTMaskKey* key = start.key.release();  // the target's from here on
-  switch (start.kind) {
-    case MaintenanceStartKind::kVerwalten:
-      target->StartVerwalten(start.resultCode, key, start.caller, start.callerWindow, start.shellApp);
-      break;
-    case MaintenanceStartKind::kErfassen:
-      target->StartErfassen(start.resultCode, key, start.caller, start.callerWindow, start.shellApp);
-      break;
-    case MaintenanceStartKind::kKeyEditor:
-      target->StartKeyEditor(1, key, start.caller, start.callerWindow, start.shellApp);
-      break;
-  }
+  // A key editor always reports with 1.
+  const int resultCode = start.kind == MaintenanceStartKind::kKeyEditor ? 1 : start.resultCode;
+  target->Start(start.kind, resultCode, key, start.caller, start.callerWindow, start.shellApp);
   return true;
 }

@@ -224,7 +224,7 @@ TEST_F(RecordEntry, AChangedKeyWithoutFullAccessIsNotSaved) {
 TEST_F(RecordEntry, EntryForAScriptWritesANewRecordForTheCaller) {
   std::unique_ptr<FullAccessVerw, RecordReleaser> caller(
       new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
-  verw_->StartErfassen(1, nullptr, caller.get(), nullptr, nullptr);
+  verw_->Start(MaintenanceStartKind::kErfassen, 1, nullptr, caller.get(), nullptr, nullptr);
   verw_->Caller().Waiting().Expect();
   ASSERT_EQ(verw_->State().Mode(), verwmode::kScriptEntry);
   main_->clearbuf();

@@ -283,7 +283,7 @@ TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty)
 }
 
 TEST_F(VerwScriptTest, AKeyEditorWithoutFocusTakesNoCommandAndFollowsTheKeyPath) {
-  sub_->StartKeyEditor(1, nullptr, nullptr, nullptr, nullptr);
+  sub_->Start(MaintenanceStartKind::kKeyEditor, 1, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(sub_->Lookups().OnKeyEditorCommand(verwcmd::kEscape), 0);
   apptest::FakeControl focus(nullptr);
   sub_->shown.focus = &focus;

@@ -174,7 +174,7 @@ TEST_F(VerwTest, FunctionKeysPerStateKindAndRights) {
     verw_->SelectFunction(c.kind, c.kind == 1 ? 0 : 1);
     verw_->rights = MainMaskRights{.kind = c.maskKind, .mayDelete = c.mayDelete};
     verw_->Record().status = c.recordState;
-    verw_->StartErfassen(c.resultCode, nullptr, nullptr, nullptr, nullptr);
+    verw_->Start(MaintenanceStartKind::kErfassen, c.resultCode, nullptr, nullptr, nullptr, nullptr);
     verw_->KeyEntry().FkeyInit(1);
     EXPECT_EQ(window_.bar, c.bar) << c.what;
   }
@@ -214,7 +214,7 @@ TEST_F(VerwTest, JobRecordsChooseKindAndFunction) {
 
 TEST_F(VerwTest, StartVerwaltenOnAMaskWithoutKeyGoesStraightToChange) {
   verw_->rights.kind = 1;
-  verw_->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+  verw_->Start(MaintenanceStartKind::kVerwalten, 0, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kChange);
   EXPECT_EQ(window_.status, kTextStatusChange);
   EXPECT_FALSE(window_.tabs);
@@ -222,7 +222,7 @@ TEST_F(VerwTest, StartVerwaltenOnAMaskWithoutKeyGoesStraightToChange) {
   EXPECT_EQ(verw_->Control(0)->unlocks, 1);  // editable as the rights allow
 
   std::unique_ptr<TestVerw, VerwReleaser> keyed(new TestVerw());
-  keyed->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);  // a mask with keys
+  keyed->Start(MaintenanceStartKind::kVerwalten, 0, nullptr, nullptr, nullptr, nullptr);  // a mask with keys
   EXPECT_EQ(keyed->State().Mode(), verwmode::kKeyEntry);
 }
 
@@ -300,7 +300,7 @@ TEST_F(VerwTest, EnterOnAnImplausibleFieldShowsTheItemsMessage) {
 
 TEST_F(VerwTest, AScriptWaitingHoldsTheWindowUntilItsModeEnds) {
   std::unique_ptr<TestVerw, VerwReleaser> caller(new TestVerw());
-  verw_->StartErfassen(1, nullptr, caller.get(), nullptr, nullptr);
+  verw_->Start(MaintenanceStartKind::kErfassen, 1, nullptr, caller.get(), nullptr, nullptr);
   verw_->Caller().Waiting().Expect();
   auto waited = std::async(std::launch::async, [&] { return verw_->Caller().Waiting().Wait(); });
   // The close question is refused and Escape is posted: mode 6 ends in its own way, it

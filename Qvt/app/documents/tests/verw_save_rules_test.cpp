@@ -334,7 +334,7 @@ TEST_P(SaveRules, AScriptsChangeEndsWithItsSave) {
   Command(verwcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 2);
   verw_->maskKind = 1;
-  verw_->StartVerwalten(1, nullptr, nullptr, nullptr, nullptr);
+  verw_->Start(MaintenanceStartKind::kVerwalten, 1, nullptr, nullptr, nullptr, nullptr);
   verw_->Caller().Waiting().Expect();
   ASSERT_EQ(verw_->State().Mode(), verwmode::kChange);
   Set("bkname", "Vom Skript");
@@ -357,7 +357,7 @@ TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther)
     ASSERT_EQ(station.Record().status, 2);
     station.maskKind = 1;
     station.SetBaseWindow(&window);  // the lock-wait dialog runs over it
-    station.StartVerwalten(1, nullptr, nullptr, nullptr, nullptr);
+    station.Start(MaintenanceStartKind::kVerwalten, 1, nullptr, nullptr, nullptr, nullptr);
     station.Caller().Waiting().Expect();
     ASSERT_EQ(station.State().Mode(), verwmode::kChange);
   };
