@@ -3,6 +3,7 @@
 #include "Qvt/app/qvt_verw.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <string>
 
@@ -199,6 +200,8 @@ void QVTVerw::Reset() {
 }
 
 void QVTVerw::RestartEntry(int kind, int function) {
+  // Kinds come from the maintenance itself, its jobs and its window's tabs, never from a script.
+  assert(kind == verwkind::kPlain || kind == verwkind::kDocuments || kind == verwkind::kOther);
   if (kind != Mode() || function != State().Function()) SelectFunction(kind, function);
   Reset();
   // The key handed over by a caller fills the key fields of the first key entry.

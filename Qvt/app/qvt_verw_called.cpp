@@ -3,6 +3,7 @@
 // up.
 #include "Qvt/app/qvt_verw_called.h"
 
+#include <cassert>
 #include <memory>
 #include <utility>
 
@@ -50,6 +51,9 @@ int CalledMaintenances::RunSubMaintenance(MaintenanceStartKind kind, std::unique
 // its fields (DVCalledAppGetField/SetField) until it releases it. The hold keeps it alive
 // as long as the link stands.
 void CalledMaintenances::HoldSubMaintenance(QVTVerw* other) {
+  // A maintenance the frame opened for this one: never this one itself, which would hold
+  // itself alive.
+  assert(other != nullptr && static_cast<QVTApp*>(other) != &context_.CallerApp());
   DropSubMaintenance();
   other->AddRef();
   sub_ = other;
@@ -58,6 +62,7 @@ void CalledMaintenances::HoldSubMaintenance(QVTVerw* other) {
 }
 
 void CalledMaintenances::DropSubMaintenance() {
+  assert(!subHeld_ || sub_ != nullptr);  // a hold always has its maintenance
   QVTVerw* held = subHeld_ ? sub_ : nullptr;
   sub_ = nullptr;
   subHeld_ = false;
@@ -107,6 +112,7 @@ void CalledMaintenances::StartCalledMaintenance(QVTVerw& created, std::unique_pt
 }
 
 void CalledMaintenances::HoldButtonMaintenance(QVTVerw* other) {
+  assert(other != nullptr && static_cast<QVTApp*>(other) != &context_.CallerApp());  // as HoldSubMaintenance
   DropButtonMaintenance(nullptr);
   other->AddRef();
   buttonMaintenance_ = other;

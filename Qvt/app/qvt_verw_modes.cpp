@@ -1,6 +1,7 @@
 // The record maintenance's commands: the dispatch by mode, the commands shared by the
 // entry modes (fields and pages), the function-key lists, the worker's requests and the
 // call-back codes of field controls and started maintenances.
+#include <cassert>
 #include <memory>
 
 #include "Qvt/app/field_codes.h"
@@ -20,6 +21,8 @@ namespace {
 
 bool QVTVerw::OnFunctionKey(int /*window*/, int command) {
   using namespace verwmode;
+  // The record's state is only ever set by the maintenance's own parts.
+  assert(record_.status >= 0 && record_.status <= 3);
   const std::int32_t mode = State().Mode();
   int answer = 0;
   switch (mode) {
