@@ -3,6 +3,7 @@
 #include "Qvt/app/qvt_verw.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <string>
 
@@ -23,12 +24,6 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/store_unit.h"
 
-namespace {
-
-constexpr std::int32_t kFirstFurtherMask = 5;
-
-}  // namespace
-
 MaintenanceWindow::~MaintenanceWindow() = default;
 
 // ---- construction ----
@@ -44,6 +39,8 @@ QVTVerw::QVTVerw() : storesSeen_(qvtdb::StoreUnit::CommittedStores()) {
 }
 
 QVTVerw::~QVTVerw() {
+  // Replaced seams may answer from what a derived class held, which is gone by now.
+  replacedSeams_.reset();
   script_.DropInfoLists();
   called_.DropAll();
 }
@@ -59,77 +56,71 @@ MaintenanceWindow* QVTVerw::Window() const {
   return window != nullptr ? window->AsMaintenanceWindow() : nullptr;
 }
 
-MainMaskRights QVTVerw::MainRights() const {
-  MainMaskRights rights;
-  if (QVTMask* main = Files().MaskAt(1)) {
-    rights.kind = main->GetFileType();
-    rights.mayEnter = main->mayEnter != 0;
-    rights.mayChange = main->mayChange != 0;
-    rights.mayDelete = main->mayDelete != 0;
-  }
-  return rights;
+void QVTVerw::ReplaceSeams(std::unique_ptr<VerwSeams> seams) {
+  seams->parts_ = ownSeams_.parts_;
+  replacedSeams_ = std::move(seams);
 }
 
 // ---- start operations ----
 
-void QVTVerw::StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                             void* shellApp) {
+void QVTVerw::Start(MaintenanceStartKind kind, int resultCode, QVTMaskKey* key, QVTApp* callerApp,
+                    AppWindowLink* callerWindow, void* shellApp) {
   caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
   MaintenanceWindow* window = Window();
-  const std::int32_t kind = MainRights().kind;
-  if (kind != 1 && kind != 2) {
-    if (window != nullptr) window->SetFKeys(keys_.Commands());
-    Links().PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kPlain, 0);
-    return;
-  }
-  // The record is read again and locked on the worker; no table transaction stays open
-  // while the user edits (it would hold every other user's writes to the whole table, and
-  // a table server ends a client that keeps one open idle): the record's lock keeps other
-  // stations from writing over the change, and its store runs in the table's transaction.
-  Links().PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
-  keyEntry_->FillEntryKeys(MainRights().mayChange);
-  if (window != nullptr) window->SetFKeys(keys_.Commands());
-  State().SetChanged(false);
-  if (window != nullptr) {
-    window->EnableTabs(false);
-    window->SetStatusText(kTextStatusChange);
-  }
-  State().SetMode(verwmode::kChange);
-  Pages().EnableControls(false, nullptr);
-  if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
-}
-
-void QVTVerw::StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                            void* shellApp) {
-  caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
-  MaintenanceWindow* window = Window();
-  keyEntry_->FillEntryKeys(MainRights().mayEnter);
-  if (window != nullptr) {
-    window->SetFKeys(keys_.Commands());
-    window->EnableTabs(false);
-    window->SetStatusText(kTextStatusEntry);
-  }
-  Pages().EnableControls(false, nullptr);
-  State().SetMode(verwmode::kScriptEntry);
-  Pages().UpdateControls(true);
-  if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
-}
-
-void QVTVerw::StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                             void* shellApp) {
-  caller_.Take(resultCode, key, callerApp, callerWindow, shellApp);
-  SetMode(verwkind::kPlain);
-  State().SetMode(verwmode::kKeyEditor);
-  if (QVTPrintDoc* mask = ScreenMask().Document()) {
-    for (const auto& group : mask->GetGroups()) {
-      if (group->ID() != kGroupKeyEditor) continue;
-      for (const auto& item : group->GetItemList()) {
-        CPrintData* data = Pages().AsDataItem(item.get());
-        if (data != nullptr && data->GetLinkedField() != nullptr) data->GetLinkedField()->SetPrintDataExtension(data);
+  switch (kind) {
+    case MaintenanceStartKind::kVerwalten: {
+      const std::int32_t maskKind = Seams().MainRights().kind;
+      if (maskKind != 1 && maskKind != 2) {
+        if (window != nullptr) window->SetFKeys(keys_.Commands());
+        Links().PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kPlain, 0);
+        return;
       }
+      // The record is read again and locked on the worker; no table transaction stays open
+      // while the user edits (it would hold every other user's writes to the whole table,
+      // and a table server ends a client that keeps one open idle): the record's lock keeps
+      // other stations from writing over the change, and its store runs in the table's
+      // transaction.
+      Links().PostRequest(kRequestRunAlways, verwreq::kRereadForChange, 0, 0);
+      keyEntry_->FillEntryKeys(Seams().MainRights().mayChange);
+      if (window != nullptr) window->SetFKeys(keys_.Commands());
+      State().SetChanged(false);
+      if (window != nullptr) {
+        window->EnableTabs(false);
+        window->SetStatusText(kTextStatusChange);
+      }
+      State().SetMode(verwmode::kChange);
+      Pages().EnableControls(false, nullptr);
+      if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
+      return;
     }
+    case MaintenanceStartKind::kErfassen:
+      keyEntry_->FillEntryKeys(Seams().MainRights().mayEnter);
+      if (window != nullptr) {
+        window->SetFKeys(keys_.Commands());
+        window->EnableTabs(false);
+        window->SetStatusText(kTextStatusEntry);
+      }
+      Pages().EnableControls(false, nullptr);
+      State().SetMode(verwmode::kScriptEntry);
+      Pages().UpdateControls(true);
+      if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
+      return;
+    case MaintenanceStartKind::kKeyEditor:
+      SetMode(verwkind::kPlain);
+      State().SetMode(verwmode::kKeyEditor);
+      // The key editor group's fields show through their items there.
+      if (QVTPrintDoc* mask = ScreenMask().Document()) {
+        for (const auto& group : mask->GetGroups()) {
+          if (group->ID() != kGroupKeyEditor) continue;
+          for (const auto& item : group->GetItemList()) {
+            CPrintData* data = Pages().AsDataItem(item.get());
+            if (data != nullptr && data->GetLinkedField() != nullptr) data->GetLinkedField()->SetPrintDataExtension(data);
+          }
+        }
+      }
+      RestartEntry(verwkind::kPlain, State().Function());
+      return;
   }
-  RestartEntry(verwkind::kPlain, State().Function());
 }
 
 void QVTVerw::StartPresetEntry(void* shellApp) {
@@ -169,7 +160,7 @@ void QVTVerw::SelectFunction(int kind, int function) {
   }
   SetMode(kind);
   State().SetFunction(function);
-  const MainMaskRights rights = MainRights();
+  const MainMaskRights rights = Seams().MainRights();
   record_.fullAccess = (record_.hasPositions == 0 || kind == verwkind::kDocuments || kind == verwkind::kOther ||
                  rights.fullAccess)
                     ? 1
@@ -187,25 +178,8 @@ void QVTVerw::SelectFunction(int kind, int function) {
   }
 }
 
-void QVTVerw::ResetRecords() {
-  QVTMask* main = Files().MaskAt(1);
-  if (main == nullptr) return;
-  main->clearbuf();
-  if (main->IsOpenFile()) {
-    main->Invalidate();
-    main->UnLockApplication();
-  }
-  for (std::int32_t place = kFirstFurtherMask; place <= Files().PlaceCount(); ++place) {
-    QVTMask* mask = Files().MaskAt(place);
-    if (mask == nullptr || mask->GetFileType() <= 2) continue;
-    mask->clearbuf();
-    if (mask->IsOpenFile()) mask->Invalidate();
-  }
-  record_.keyNumber = main->keyNumber;
-}
-
 void QVTVerw::Reset() {
-  ResetRecords();
+  Seams().ResetRecords();
   record_.keyMask = Files().MaskAt(1);
   record_.lockState = 0;
   record_.status = 0;
@@ -225,11 +199,9 @@ void QVTVerw::Reset() {
   Pages().UpdateControls(true);
 }
 
-int QVTVerw::StornoDocument() { return documents_.ReverseDocument(); }
-
-QVTMask* QVTVerw::ReferenceMask() { return documents_.KeyedReferenceMask(); }
-
 void QVTVerw::RestartEntry(int kind, int function) {
+  // Kinds come from the maintenance itself, its jobs and its window's tabs, never from a script.
+  assert(kind == verwkind::kPlain || kind == verwkind::kDocuments || kind == verwkind::kOther);
   if (kind != Mode() || function != State().Function()) SelectFunction(kind, function);
   Reset();
   // The key handed over by a caller fills the key fields of the first key entry.
@@ -256,13 +228,6 @@ int QVTVerw::CanClose(int quiet) {
 
 bool QVTVerw::ClosesOnRequest() const {
   return QVTApp::ClosesOnRequest() && Links().Window()->IsWindowEnabled();
-}
-
-std::unique_ptr<std::int64_t> QVTVerw::ShownRecordLink() const {
-  QVTMask* main = Files().MaskAt(1);
-  if (record_.status != 2 && record_.status != 3) return nullptr;
-  if (main == nullptr || !main->IsOpenFile()) return nullptr;
-  return std::make_unique<std::int64_t>(main->GetCurrent());
 }
 
 void QVTVerw::Close() {

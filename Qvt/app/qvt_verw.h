@@ -38,6 +38,7 @@
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw_called.h"
 #include "Qvt/app/qvt_verw_context.h"
+#include "Qvt/app/qvt_verw_seams.h"
 
 class MaintenanceWindow;
 class QVTMaskKey;
@@ -157,23 +158,19 @@ class QVT_APP_API QVTVerw : public QVTApp {
   bool ClosesOnRequest() const override;
   int CanPrint() override;
   void PrintCurrent(bool preview) override;
-  // The requests its worker serves (through Links().Requests()).
-  void OnThreadRequest(int type, int a, std::intptr_t data);
-  // Numbered requests and typed work run alike: the window is busy while they run, then
-  // refreshes its controls.
-  void RunWorkerJob(const WorkerJob& job);
+  // The command in the current mode: each mode's collaborator takes it.
   bool OnFunctionKey(int window, int command) override;
   bool OnWindowCommand(int command, int data) override;
   CString GetCaption() override;
   intptr_t Call(int code, void* first, void* second) override;
 
   // ---- start operations (GUI thread) ----
-  void StartVerwalten(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                      void* shellApp);
-  void StartErfassen(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                     void* shellApp);
-  void StartKeyEditor(int resultCode, QVTMaskKey* key, QVTApp* callerApp, AppWindowLink* callerWindow,
-                      void* shellApp);
+  // The start for whoever reports to (resultCode, callerApp, callerWindow; none without a
+  // caller), which takes key: maintaining a record (key entry, or the record of the key
+  // handed over, read again and locked for a change), entering one new record, or the key
+  // editor.
+  void Start(MaintenanceStartKind kind, int resultCode, QVTMaskKey* key, QVTApp* callerApp,
+             AppWindowLink* callerWindow, void* shellApp);
   void StartPresetEntry(void* shellApp);
 
   // ---- the spine ----
@@ -182,9 +179,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   void Reset();
 
   // ---- the record work of the modes (the collaborators of maintenance/) ----
-  // The key editor of application started as the sub-maintenance
-  // (CalledMaintenances::StartKeyEditorFor); tests replace it.
-  virtual int StartKeyEditorFor(const CString& application, bool wait);
   // The field commands and the page check of the entry modes; the look-ups and the key
   // editor.
   EntryFields& Fields() { return fields_; }
@@ -192,9 +186,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // ---- documents (maintenance/documents/) ----
   // The document modes, the take-over of lines and printing are the documents'.
   MaintenanceDocuments& Documents() { return documents_; }
-  // The reversal of the stored document before it changes: 117 when cancelled, 0 when
-  // it failed (the change must stop), else the store's answer (163).
-  virtual int StornoDocument();
   // The maintenances this one started and holds: the sub-maintenance of a script, a
   // take-over or a key editor, and the one a button, a look-up or a line opened.
   CalledMaintenances& Called() { return called_; }
@@ -205,16 +196,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenanceLines& Lines() { return lines_; }
   // Row 1 and below of the line-item window (LineRowOrigin over the rows shown).
   void GetLineOrigin(int row, CPoint& point) const override;
-  // Request 7: the lines of a text inserted as text lines.
-  virtual void InsertTextLines(const CString& text);
   // ---- key entry (maintenance/records/) ----
   // Key entry and the function keys, the screen report's maintenance's own flow for it.
   KeyEntryFlow& KeyEntry() { return *keyEntry_; }
-
-  // ---- call-backs of look-ups and tabs (maintenance/lookups/) ----
-  // The key path of the main mask whose first field is field, 0 when none (a click into
-  // a key field during key entry switches to it).
-  virtual std::int32_t KeyPathOfField(const DBFieldBase* field);
 
   // ---- the script face (maintenance/script/) ----
   // What scripts call on this maintenance (DVAppServer) is answered by its script face.
@@ -223,38 +207,28 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // ---- what the collaborators share ----
   // The maintenance's window, null without one.
   MaintenanceWindow* Window() const;
-  // The mask of the document's reference record (the one the reference key field refers
-  // to); null when there is none.
-  virtual QVTMask* ReferenceMask();
-
-  // ---- what the record entry, the look-ups and the lines start and ask ----
-  // The main mask's kind and rights; tests without tables replace it.
-  virtual MainMaskRights MainRights() const;
-  // The application list entry of name; false when there is none.
-  virtual bool FindAppEntry(const CString& name, AppRecord& entry);
+  // What the parts reach beyond the maintenance's own state through: the documents'
+  // reversal, the key editor it starts, the application list, the main mask's rights and
+  // record, the text lines (VerwSeams); its own, or those a test put in place.
+  VerwSeams& Seams() { return replacedSeams_ != nullptr ? *replacedSeams_ : ownSeams_; }
 
   // ---- state ----
   // The record worked on: key path, record and lock state, search key, caller.
   RecordState& Record() { return record_; }
   const RecordState& Record() const { return record_; }
   const CommandKeys& Keys() const { return keys_; }
-  // The link of the record shown (read or written), which a caller that asked for a
-  // record gets; none without one.
-  virtual std::unique_ptr<std::int64_t> ShownRecordLink() const;
   int SelectFunctionRuns() const { return selectRuns_; }
 
  protected:
   ~QVTVerw() override;
 
-  // Clears the record buffers of the file set and releases their locks (Reset).
-  virtual void ResetRecords();
+  // Puts seams in place of the maintenance's own (a test's, to run it without tables or
+  // other maintenances); they are bound to the same parts and answer from now on.
+  void ReplaceSeams(std::unique_ptr<VerwSeams> seams);
 
  private:
   // The screen report's maintenance varies key entry and saving over the same state.
   friend class QVTVerwBildschirm;
-  int Dispatch(int command);
-  // One numbered request (verwreq), inside the request frame of RunWorkerJob.
-  void ServeRequest(int type, int a, std::intptr_t data);
 
   CommandKeys keys_;
   int selectRuns_ = 0;
@@ -271,6 +245,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   MaintenanceDocuments documents_{context_, Pages(), Parameters(), record_, keys_};
   MaintenanceLines lines_{context_, context_, Pages()};
   CalledMaintenances called_{context_, record_};
+  // Before the parts that ask them while they go (the caller link, the script face).
+  VerwSeams ownSeams_{VerwSeams::Parts{&context_, &Files(), &record_, &documents_, &called_, &lines_}};
+  std::unique_ptr<VerwSeams> replacedSeams_;
   MaintenanceScript script_{context_, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
   // Destroyed right after the requests: waiting scripts are answered, the caller let go.
   CallerLink caller_{context_, record_};
@@ -296,17 +273,21 @@ class QVT_APP_API QVTVerw : public QVTApp {
   };
   WindowReports windowReports_{*this};
   // Last, so that it is the first to go: no request reaches a member already destroyed.
-  // What the worker serves the maintenance's requests and work through (Links().Requests()).
+  // The requests (verwreq) and typed work its worker serves (Links().Requests()).
   class Requests final : public ThreadRequestTarget {
    public:
     explicit Requests(QVTVerw& verw) : verw_(verw) { verw_.Links().SetRequests(this); }
     ~Requests() override { verw_.Links().SetRequests(nullptr); }
     Requests(const Requests&) = delete;
     Requests& operator=(const Requests&) = delete;
-    void OnThreadRequest(int type, int a, std::intptr_t data) override { verw_.OnThreadRequest(type, a, data); }
-    void RunWorkerJob(const WorkerJob& job) override { verw_.RunWorkerJob(job); }
+    // Numbered requests and typed work run alike: the window is busy while they run, then
+    // refreshes its controls.
+    void OnThreadRequest(int type, int a, std::intptr_t data) override;
+    void RunWorkerJob(const WorkerJob& job) override;
 
    private:
+    // One numbered request, inside the request frame of RunWorkerJob.
+    void Serve(int type, int a, std::intptr_t data);
     QVTVerw& verw_;
   };
   Requests requests_{*this};

@@ -101,42 +101,40 @@ void ScreenRun::ContinueFrom(std::int64_t link) {
 // (SaveRecord).
 QVTVerwBildschirm::QVTVerwBildschirm(const AppRecord& job) : QVTVerw(job) {
   keyEntry_ = std::make_unique<ScreenKeyEntryFlow>(
-      context_, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_}, run_);
-  records_.SaveItsOwnWay([this] { return SaveRecord(); });
+      context_, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_}, screen_.Run());
+  records_.SaveItsOwnWay([this] { return screen_.SaveRecord(); });
 }
 QVTVerwBildschirm::QVTVerwBildschirm() {
   keyEntry_ = std::make_unique<ScreenKeyEntryFlow>(
-      context_, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_}, run_);
-  records_.SaveItsOwnWay([this] { return SaveRecord(); });
+      context_, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_}, screen_.Run());
+  records_.SaveItsOwnWay([this] { return screen_.SaveRecord(); });
 }
 
-QVTVerwBildschirm::~QVTVerwBildschirm() { run_.Tell(screencode::kClose); }
-
-void QVTVerwBildschirm::StartScreenReport(std::shared_ptr<ScreenRunLink> run, void* shellApp) {
-  run_.Attach(std::move(run));
-  record_.shellApp = shellApp;
-  StartScreenEntry();
-}
-
-void QVTVerwBildschirm::StartScreenEntry() {
-  Reset();
-  documents_.SetReversal(false);
-  State().SetMode(verwmode::kKeyEntry);
-  record_.keyNumber = 0;
-  record_.keyNumberInMask = 0;
-  record_.keyMask = Files().MaskAt(1);
-  keyEntry_->Start();
-  State().SetChanged(false);
-}
-
-void QVTVerwBildschirm::PostCommand(int command) {
-  if (AppWindowLink* window = GetAppWindow())
-    window->PostKeyCommand(command);
-}
+QVTVerwBildschirm::~QVTVerwBildschirm() { screen_.Run().Tell(screencode::kClose); }
 
 void QVTVerwBildschirm::Close() {
-  run_.Tell(screencode::kClose);
+  screen_.Run().Tell(screencode::kClose);
   QVTVerw::Close();
+}
+
+// ---- the start over the run ----
+
+void ScreenReportRecords::Start(std::shared_ptr<ScreenRunLink> run, void* shellApp) {
+  run_.Attach(std::move(run));
+  record_.shellApp = shellApp;
+  context_.Reset();
+  documents_.SetReversal(false);
+  context_.SetAppMode(verwmode::kKeyEntry);
+  record_.keyNumber = 0;
+  record_.keyNumberInMask = 0;
+  record_.keyMask = context_.MaskAt(1);
+  context_.StartKeyEntry();
+  context_.SetChanged(false);
+}
+
+void ScreenReportRecords::PostCommand(int command) {
+  if (AppWindowLink* window = context_.MaskWindow())
+    window->PostKeyCommand(command);
 }
 
 // ---- key entry ----
@@ -261,15 +259,15 @@ void ScreenKeyEntryFlow::BrowseKey() {
 
 // ---- saving ----
 
-QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& position) {
-  QVTMask* main = Files().MaskAt(1);
+ScreenReportRecords::SaveResult ScreenReportRecords::WriteShownRecord(std::int64_t& position) {
+  QVTMask* main = context_.MaskAt(1);
   if (main == nullptr || !main->IsOpenFile()) {
     context_.Refuse();
     return SaveResult::kFailed;
   }
   record_.pageIndex = 1;
-  if (AppWindowLink* window = GetAppWindow()) window->ShowPage(1);
-  OnSaveBegin();
+  context_.ShowPage(1);
+  context_.OnSaveBegin();
   bool duplicate = false;
   if (record_.status == 2 && main->KeyChange(1) != 0) {
     if (record_.fullAccess == 0) {
@@ -279,10 +277,10 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
     char question[256];
     std::snprintf(question, sizeof question, kScreenTextKeyChanged,
                   ScreenTrim(record_.searchKey != nullptr ? record_.searchKey->GetKey() : "").c_str(),
-                  ScreenTrim(keyEntry_->KeyFieldOf(1) != nullptr ? keyEntry_->KeyFieldOf(1)->GetData() : "").c_str());
-    if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, BaseWindow()) != kIdYes) return SaveResult::kFailed;
+                  ScreenTrim(context_.KeyFieldOf(1) != nullptr ? context_.KeyFieldOf(1)->GetData() : "").c_str());
+    if (QVTMessageBox(question, kMbYesNo | kMbIconInformation, context_.MessageParent()) != kIdYes) return SaveResult::kFailed;
     if (record_.hasPositions != 0)
-      if (QVTMask* positions = Files().MaskAt(2)) positions->Lines().ClearLinks(0);
+      if (QVTMask* positions = context_.MaskAt(2)) positions->Lines().ClearLinks(0);
     main->UnLockCurrent();
     duplicate = true;
   }
@@ -293,26 +291,26 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
   // The copy is a new record: the table forgets the one it was copied from.
   if (record_.status == 1 || duplicate) main->File()->Invalidate();
   if (record_.fullAccess != 0 && record_.hasPositions != 0) {
-    QVTMask* positions = Files().MaskAt(2);
+    QVTMask* positions = context_.MaskAt(2);
     const std::int32_t lines = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
     if (lines > 0 && (documents_.DocParameter("panabere") & kScreenLinesHookFlag) != 0) {
       positions->Lines().Read(1);
-      ScreenMask().RunHook(kScreenHookLinesSaved);
+      context_.RunHook(kScreenHookLinesSaved);
     }
     try {
-      if (Positions().WriteX(lines) != 0) {
-        QVTMessageBox(kScreenTextCannotSave, kMbIconExclamation, BaseWindow());
+      if (context_.WriteX(lines) != 0) {
+        QVTMessageBox(kScreenTextCannotSave, kMbIconExclamation, context_.MessageParent());
         return SaveResult::kFailed;
       }
     } catch (const QVTError& error) {
-      QVTMessageBox((std::string(kScreenTextCannotSave) + "\n" + error.what()).c_str(), kMbIconExclamation, BaseWindow());
+      QVTMessageBox((std::string(kScreenTextCannotSave) + "\n" + error.what()).c_str(), kMbIconExclamation, context_.MessageParent());
       return SaveResult::kFailed;
     }
   }
-  if (DField* saved = JobFields().JobField(kScreenIdentitySaved)) saved->Copy("1");
+  if (DField* saved = context_.JobField(kScreenIdentitySaved)) saved->Copy("1");
   position = 0;
   if (main->Write(&position) != 0) {
-    QVTMessageBox(kScreenTextCannotSave, kMbIconExclamation, BaseWindow());
+    QVTMessageBox(kScreenTextCannotSave, kMbIconExclamation, context_.MessageParent());
     return SaveResult::kFailed;
   }
   record_.lockState = 0;
@@ -320,7 +318,7 @@ QVTVerwBildschirm::SaveResult QVTVerwBildschirm::WriteShownRecord(std::int64_t& 
   return duplicate ? SaveResult::kDuplicated : SaveResult::kSaved;
 }
 
-int QVTVerwBildschirm::SaveRecord() {
+int ScreenReportRecords::SaveRecord() {
   std::int64_t position = 0;
   switch (WriteShownRecord(position)) {
     case SaveResult::kDuplicated:
@@ -344,18 +342,18 @@ intptr_t QVTVerwBildschirm::Call(int code, void* first, void* second) {
     case screencode::kShowRecord:
       // From the run's loop thread: the record is read on the worker.
       if (first != nullptr) {
-        run_.SetHandedLink(*static_cast<const std::int64_t*>(first));
-        if (State().Mode() == verwmode::kKeyEntry) PostCommand(verwcmd::kEnter);
+        screen_.Run().SetHandedLink(*static_cast<const std::int64_t*>(first));
+        if (State().Mode() == verwmode::kKeyEntry) screen_.PostCommand(verwcmd::kEnter);
       }
       return 1;
     case screencode::kClose:
-      run_.Forget();  // the run ended first: it is not told again
+      screen_.Run().Forget();  // the run ended first: it is not told again
       Links().SendClose();
       return 1;
     case screencode::kChosen: {
       std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
       if (State().Mode() == verwmode::kKeyEntry && link != nullptr) {
-        run_.ContinueFrom(*link);
+        screen_.Run().ContinueFrom(*link);
         return 1;
       }
       return QVTVerw::Call(code, link.release(), second);

@@ -66,27 +66,26 @@ class QVT_APP_API ScreenRun {
   std::atomic<std::int64_t> handedLink_ = 0;
 };
 
-class QVT_APP_API QVTVerwBildschirm : public QVTVerw {
+// The screen report's own part of its maintenance: the run it holds, the start over the
+// run and the save of the record shown. It asks the maintenance through its context.
+class QVT_APP_API ScreenReportRecords {
  public:
-  explicit QVTVerwBildschirm(const AppRecord& job);
-  QVTVerwBildschirm();
+  ScreenReportRecords(VerwContext& context, RecordState& record, MaintenanceDocuments& documents)
+      : context_(context), record_(record), documents_(documents) {}
+  ScreenReportRecords(const ScreenReportRecords&) = delete;
+  ScreenReportRecords& operator=(const ScreenReportRecords&) = delete;
 
-  // The run that drives this maintenance, held from the window's opening so that a
+  // The run that drives the maintenance, held from the window's opening so that a
   // maintenance closed before the run started still tells it 117.
   ScreenRun& Run() { return run_; }
-  // GUI thread, from the run: the run drives this maintenance from now on; key entry
+  // GUI thread, from the run: the run drives the maintenance from now on; key entry
   // shows the records it hands over.
-  void StartScreenReport(std::shared_ptr<ScreenRunLink> run, void* shellApp);
-  void StartScreenEntry();
-
-  void Close() override;
+  void Start(std::shared_ptr<ScreenRunLink> run, void* shellApp);
   // Store in entry, the record entry's save for this maintenance: the shown record written,
   // the run goes on from it (or from its copy); nonzero when saved.
   int SaveRecord();
-  intptr_t Call(int code, void* first, void* second) override;
-
- protected:
-  ~QVTVerwBildschirm() override;
+  // Sends the window the command (4098) so that it comes back as a key command.
+  void PostCommand(int command);
 
  private:
   // What a save did with the record shown.
@@ -94,8 +93,27 @@ class QVT_APP_API QVTVerwBildschirm : public QVTVerw {
   // The table side of a save: the checks, the copy of a record whose key changed, the
   // write. position takes the written record's link.
   SaveResult WriteShownRecord(std::int64_t& position);
-  // Sends the window the command (4098) so that it comes back as a key command.
-  void PostCommand(int command);
 
+  VerwContext& context_;
+  RecordState& record_;
+  MaintenanceDocuments& documents_;
   ScreenRun run_;
+};
+
+class QVT_APP_API QVTVerwBildschirm : public QVTVerw {
+ public:
+  explicit QVTVerwBildschirm(const AppRecord& job);
+  QVTVerwBildschirm();
+
+  // The run, the start over it and the save of the record shown.
+  ScreenReportRecords& Screen() { return screen_; }
+
+  void Close() override;
+  intptr_t Call(int code, void* first, void* second) override;
+
+ protected:
+  ~QVTVerwBildschirm() override;
+
+ private:
+  ScreenReportRecords screen_{context_, record_, documents_};
 };

@@ -3,6 +3,7 @@
 // up.
 #include "Qvt/app/qvt_verw_called.h"
 
+#include <cassert>
 #include <memory>
 #include <utility>
 
@@ -50,6 +51,9 @@ int CalledMaintenances::RunSubMaintenance(MaintenanceStartKind kind, std::unique
 // its fields (DVCalledAppGetField/SetField) until it releases it. The hold keeps it alive
 // as long as the link stands.
 void CalledMaintenances::HoldSubMaintenance(QVTVerw* other) {
+  // A maintenance the frame opened for this one: never this one itself, which would hold
+  // itself alive.
+  assert(other != nullptr && static_cast<QVTApp*>(other) != &context_.CallerApp());
   DropSubMaintenance();
   other->Uses().AddRef();
   sub_ = other;
@@ -58,6 +62,7 @@ void CalledMaintenances::HoldSubMaintenance(QVTVerw* other) {
 }
 
 void CalledMaintenances::DropSubMaintenance() {
+  assert(!subHeld_ || sub_ != nullptr);  // a hold always has its maintenance
   QVTVerw* held = subHeld_ ? sub_ : nullptr;
   sub_ = nullptr;
   subHeld_ = false;
@@ -107,6 +112,7 @@ void CalledMaintenances::StartCalledMaintenance(QVTVerw& created, std::unique_pt
 }
 
 void CalledMaintenances::HoldButtonMaintenance(QVTVerw* other) {
+  assert(other != nullptr && static_cast<QVTApp*>(other) != &context_.CallerApp());  // as HoldSubMaintenance
   DropButtonMaintenance(nullptr);
   other->Uses().AddRef();
   buttonMaintenance_ = other;
@@ -128,37 +134,12 @@ void CalledMaintenances::DropAll() {
 
 // ---- the maintenance's own side ----
 
-bool QVTVerw::FindAppEntry(const CString& name, AppRecord& entry) {
-  try {
-    AppRecordLink link;
-    if (!link.IsValid()) return false;
-    AppRecordList list;
-    link.ListByApp(list, name);
-    if (list.empty()) return false;
-    entry = list.front();
-    return true;
-  } catch (const QVTError& error) {
-    FatalError(error);
-  }
-  return false;
-}
-
-int QVTVerw::StartKeyEditorFor(const CString& application, bool wait) { return called_.StartKeyEditorFor(application, wait); }
-
 bool RunMaintenanceStart(MaintenanceStart start) {
   QVTVerw* target = start.target;
   if (target == nullptr) return false;
   QVTMaskKey* key = start.key.release();  // the target's from here on
-  switch (start.kind) {
-    case MaintenanceStartKind::kVerwalten:
-      target->StartVerwalten(start.resultCode, key, start.caller, start.callerWindow, start.shellApp);
-      break;
-    case MaintenanceStartKind::kErfassen:
-      target->StartErfassen(start.resultCode, key, start.caller, start.callerWindow, start.shellApp);
-      break;
-    case MaintenanceStartKind::kKeyEditor:
-      target->StartKeyEditor(1, key, start.caller, start.callerWindow, start.shellApp);
-      break;
-  }
+  // A key editor always reports with 1.
+  const int resultCode = start.kind == MaintenanceStartKind::kKeyEditor ? 1 : start.resultCode;
+  target->Start(start.kind, resultCode, key, start.caller, start.callerWindow, start.shellApp);
   return true;
 }

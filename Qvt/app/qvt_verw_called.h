@@ -106,6 +106,6 @@ class QVT_APP_API CalledMaintenances {
 };
 
 // Runs start on its target on the GUI thread (as the main frame's StartMaintenance does):
-// StartVerwalten, StartErfassen or StartKeyEditor with the start's values, the key
-// editor's result code 1 whatever the start says. False without a target.
+// QVTVerw::Start with the start's kind and values, the key editor's result code 1
+// whatever the start says. False without a target.
 QVT_APP_API bool RunMaintenanceStart(MaintenanceStart start);

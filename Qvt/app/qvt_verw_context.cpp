@@ -83,7 +83,7 @@ bool VerwContext::IsEditMode() const { return verw_.State().IsEditMode(); }
 
 DField* VerwContext::KeyFieldOf(std::int32_t n) { return verw_.KeyEntry().KeyFieldOf(n); }
 
-std::int32_t VerwContext::KeyPathOfField(const DBFieldBase* field) { return verw_.KeyPathOfField(field); }
+std::int32_t VerwContext::KeyPathOfField(const DBFieldBase* field) { return verw_.Seams().KeyPathOfField(field); }
 
 int VerwContext::ShownKeyNumber() const {
   MaintenanceWindow* window = verw_.Window();
@@ -144,7 +144,7 @@ void VerwContext::ReleaseWaiter(int answer) {
   verw_.Caller().ReleaseWaiter(answer);
 }
 
-bool VerwContext::FindAppEntry(const CString& name, AppRecord& entry) { return verw_.FindAppEntry(name, entry); }
+bool VerwContext::FindAppEntry(const CString& name, AppRecord& entry) { return verw_.Seams().FindAppEntry(name, entry); }
 
 bool VerwContext::HasMainFrame() const { return verw_.Links().Maintenances() != nullptr; }
 
@@ -161,7 +161,7 @@ QVTMask* VerwContext::MaskAt(std::int32_t place) const { return verw_.Files().Ma
 
 void VerwContext::SetAppMode(std::int32_t mode) { verw_.State().SetMode(mode); }
 
-MainMaskRights VerwContext::MainRights() const { return verw_.MainRights(); }
+MainMaskRights VerwContext::MainRights() const { return verw_.Seams().MainRights(); }
 
 MaintenanceWindow* VerwContext::Window() const { return verw_.Window(); }
 
@@ -212,7 +212,7 @@ bool VerwContext::NoLines() const { return verw_.NoLines(); }
 
 bool VerwContext::NoReferenceOption() const { return verw_.NoReferenceOption(); }
 
-QVTMask* VerwContext::ReferenceMask() { return verw_.ReferenceMask(); }
+QVTMask* VerwContext::ReferenceMask() { return verw_.Seams().ReferenceMask(); }
 
 void VerwContext::SumDocument() { verw_.Positions().beleg_summe(); }
 
@@ -231,7 +231,7 @@ int VerwContext::CanClose(int quiet) { return verw_.CanClose(quiet); }
 
 void VerwContext::SetDocumentChangeMode(bool on) { verw_.Closing().SetDocumentChangeMode(on); }
 
-int VerwContext::StornoDocument() { return verw_.StornoDocument(); }
+int VerwContext::StornoDocument() { return verw_.Seams().StornoDocument(); }
 
 void VerwContext::CloseMaintenance() { verw_.Caller().CloseMaintenance(); }
 
@@ -243,7 +243,7 @@ void VerwContext::PrintRecordForm(bool preview) {
 }
 
 int VerwContext::StartKeyEditorFor(const CString& application, bool wait) {
-  return verw_.StartKeyEditorFor(application, wait);
+  return verw_.Seams().StartKeyEditorFor(application, wait);
 }
 
 void VerwContext::ReleaseKeyEditor() {
@@ -274,7 +274,7 @@ MaintenanceWait& VerwContext::Waiting() { return verw_.Caller().Waiting(); }
 
 // ---- the caller link ----
 
-std::unique_ptr<std::int64_t> VerwContext::ShownRecordLink() const { return verw_.ShownRecordLink(); }
+std::unique_ptr<std::int64_t> VerwContext::ShownRecordLink() const { return verw_.Seams().ShownRecordLink(); }
 
 // ---- the script face ----
 

@@ -1,6 +1,7 @@
 // The record maintenance's commands: the dispatch by mode, the commands shared by the
 // entry modes (fields and pages), the function-key lists, the worker's requests and the
 // call-back codes of field controls and started maintenances.
+#include <cassert>
 #include <memory>
 
 #include "Qvt/app/field_codes.h"
@@ -18,10 +19,10 @@ namespace {
 
 // ---- commands ----
 
-bool QVTVerw::OnFunctionKey(int /*window*/, int command) { return Dispatch(command) != 0; }
-
-int QVTVerw::Dispatch(int command) {
+bool QVTVerw::OnFunctionKey(int /*window*/, int command) {
   using namespace verwmode;
+  // The record's state is only ever set by the maintenance's own parts.
+  assert(record_.status >= 0 && record_.status <= 3);
   const std::int32_t mode = State().Mode();
   int answer = 0;
   switch (mode) {
@@ -40,14 +41,12 @@ int QVTVerw::Dispatch(int command) {
     case kLineMenu: answer = lines_.OnLineMenuCommand(command); break;
     case kPlaceholders: answer = lines_.OnPlaceholderCommand(command); break;
     case kReserved: answer = 0; break;  // a mode without commands of its own
-    default: return 0;  // 0, 13 to 15, 19, 20: no handler
+    default: return false;  // 0, 13 to 15, 19, 20: no handler
   }
   if (mode >= kLines && mode <= kReserved)
     if (AppWindowLink* window = GetAppWindow()) window->PostRedraw();
-  return answer;
+  return answer != 0;
 }
-
-void QVTVerw::InsertTextLines(const CString& text) { lines_.InsertTextLines(text); }
 
 void QVTVerw::GetLineOrigin(int row, CPoint& point) const { point = LineRowOrigin(ScreenMask().Document(), lines_.LineRowsShown(), row); }
 
@@ -95,63 +94,65 @@ void QVTVerw::PrintCurrent(bool preview) {
 
 // ---- requests ----
 
-void QVTVerw::OnThreadRequest(int type, int a, std::intptr_t data) {
-  RunWorkerJob([this, type, a, data] { ServeRequest(type, a, data); });
+void QVTVerw::Requests::OnThreadRequest(int type, int a, std::intptr_t data) {
+  RunWorkerJob([this, type, a, data] { Serve(type, a, data); });
 }
 
-void QVTVerw::ServeRequest(int type, int a, std::intptr_t data) {
+void QVTVerw::Requests::Serve(int type, int a, std::intptr_t data) {
+  MaintenanceLines& lines = verw_.lines_;
+  RecordEntry& records = verw_.records_;
   switch (type) {
     case verwreq::kRestart:
-      RestartEntry(a, static_cast<int>(data));
+      verw_.RestartEntry(a, static_cast<int>(data));
       break;
     case verwreq::kWindowCommand:
-      if (AppWindowLink* link = GetAppWindow())
+      if (AppWindowLink* link = verw_.GetAppWindow())
         link->PostKeyCommand(static_cast<int>(data));
       break;
     case verwreq::kTextLines:
     case verwreq::kLineText: {
-      const std::unique_ptr<CString> text = lines_.TakeText(data);
-      if (text != nullptr && type == verwreq::kTextLines) InsertTextLines(*text);
-      if (text != nullptr && type == verwreq::kLineText) lines_.TakeLineText(*text);
+      const std::unique_ptr<CString> text = lines.TakeText(data);
+      if (text != nullptr && type == verwreq::kTextLines) verw_.Seams().InsertTextLines(*text);
+      if (text != nullptr && type == verwreq::kLineText) lines.TakeLineText(*text);
       break;
     }
     case verwreq::kCommand:
-      OnFunctionKey(a, static_cast<int>(data));
+      verw_.OnFunctionKey(a, static_cast<int>(data));
       break;
     case verwreq::kEditLineField:
       // The field of the line window's column data; without the line editing nothing is
       // keyed.
-      if (lines_.LineEditor() != nullptr) lines_.OnLineRequest(type, a, data);
+      if (lines.LineEditor() != nullptr) lines.OnLineRequest(type, a, data);
       break;
     case verwreq::kCurrentLine:
     case verwreq::kLineVariables:
     case verwreq::kLineArticleChosen:
     case verwreq::kLineTextChosen:
     case verwreq::kLineSecondChosen:
-      lines_.OnLineRequest(type, a, data);
+      lines.OnLineRequest(type, a, data);
       break;
     case verwreq::kRereadForChange:
-      records_.ReadAgainForChange();
-      records_.LockForChange();
-      Pages().UpdateControls(true);
+      records.ReadAgainForChange();
+      records.LockForChange();
+      verw_.Pages().UpdateControls(true);
       break;
     case verwreq::kTakeOverLines:
-      documents_.OnTakeOverRequest(a != 0, static_cast<std::int64_t>(data));
+      verw_.documents_.OnTakeOverRequest(a != 0, static_cast<std::int64_t>(data));
       break;
     case verwreq::kStoreCommitted:
-      records_.ReadShownAgain();
+      records.ReadShownAgain();
       break;
     default:
       break;
   }
 }
 
-void QVTVerw::RunWorkerJob(const WorkerJob& job) {
-  MaintenanceWindow* window = Window();
+void QVTVerw::Requests::RunWorkerJob(const WorkerJob& job) {
+  MaintenanceWindow* window = verw_.Window();
   if (window != nullptr) window->BeginRequest();
   job();
   if (window != nullptr) window->EndRequest();
-  if (GetAppWindow() != nullptr) Links().FlushControlRefresh();
+  if (verw_.GetAppWindow() != nullptr) verw_.Links().FlushControlRefresh();
 }
 
 // ---- call-back ----

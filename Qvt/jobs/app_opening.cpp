@@ -74,7 +74,7 @@ AppWindow* OpenAppWindow(const std::function<AppWindow*(WindowApp*)>& open, cons
   if (verw == nullptr || window == nullptr) return window;
   switch (start) {
     case AppWindowStart::kKeyEntry:  // without caller
-      verw->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+      verw->Start(MaintenanceStartKind::kVerwalten, 0, nullptr, nullptr, nullptr, nullptr);
       break;
     case AppWindowStart::kPresets:
       verw->StartPresetEntry(nullptr);

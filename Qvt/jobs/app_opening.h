@@ -25,7 +25,7 @@ QVT_JOBS_API QVTApp* CreateAndOpenApp(const AppRecord& entry);
 
 // How an opened record maintenance starts.
 enum class AppWindowStart {
-  kKeyEntry,  // QVTVerw::StartVerwalten without caller: key entry
+  kKeyEntry,  // QVTVerw::Start (kVerwalten) without caller: key entry
   kPresets,   // QVTVerw::StartPresetEntry
   kNone,      // the opener starts it
   kKeyEditor, // only the mask's key editor group is shown; the opener starts it as the key editor

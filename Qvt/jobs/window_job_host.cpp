@@ -97,7 +97,7 @@ bool WindowJobHost::OpenAppForRecord(const AppRecord& entry, const CString& keyT
       if (function >= 0) {
         verw->Links().PostRequest(kRequestRunAlways, verwreq::kRestart, verwkind::kDocuments, function);
       } else {
-        verw->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+        verw->Start(MaintenanceStartKind::kVerwalten, 0, nullptr, nullptr, nullptr, nullptr);
       }
     }
     return true;

@@ -18,7 +18,7 @@ class ScreenReportBridge final : public ScreenReportWindow,
   ~ScreenReportBridge() override { run_.Release(); }
 
   // ---- the run's side ----
-  void StartScreenReport(QVTReportBildschirm& /*run*/) override { verw_.StartScreenReport(shared_from_this(), shellApp_); }
+  void StartScreenReport(QVTReportBildschirm& /*run*/) override { verw_.Screen().Start(shared_from_this(), shellApp_); }
   std::intptr_t CallMeBack(int code, void* argument, void* value) override {
     // On 117 the maintenance lets go of this bridge: nothing may follow the call.
     return verw_.Call(code, argument, value);
@@ -38,6 +38,6 @@ class ScreenReportBridge final : public ScreenReportWindow,
 ScreenReportWindow* AttachScreenReport(QVTVerwBildschirm& verw, QVTReportBildschirm& run, void* shellApp) {
   auto bridge = std::make_shared<ScreenReportBridge>(verw, run, shellApp);
   ScreenReportWindow* window = bridge.get();
-  verw.Run().Attach(std::move(bridge));
+  verw.Screen().Run().Attach(std::move(bridge));
   return window;
 }

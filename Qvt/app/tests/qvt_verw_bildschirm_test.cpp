@@ -47,14 +47,19 @@ class StandInRun : public ScreenRunLink {
 
 class FullAccessScreen : public QVTVerwBildschirm {
  public:
-  using QVTVerwBildschirm::QVTVerwBildschirm;
-
- protected:
-  MainMaskRights MainRights() const override {
-    MainMaskRights rights = QVTVerwBildschirm::MainRights();
-    rights.fullAccess = true;
-    return rights;
+  explicit FullAccessScreen(const AppRecord& job) : QVTVerwBildschirm(job) {
+    ReplaceSeams(std::make_unique<FullAccess>());
   }
+
+ private:
+  class FullAccess final : public VerwSeams {
+   public:
+    MainMaskRights MainRights() const override {
+      MainMaskRights rights = VerwSeams::MainRights();
+      rights.fullAccess = true;
+      return rights;
+    }
+  };
 };
 
 struct ScreenVerwReleaser {
@@ -87,7 +92,7 @@ class ScreenMaintenance : public AppTest {
     verw_->Links().SetWindow(&window_);
     verw_->RestartEntry(1, 0);
     run_ = std::make_shared<StandInRun>(window_);
-    verw_->StartScreenReport(run_, nullptr);
+    verw_->Screen().Start(run_, nullptr);
     ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   }
   void TearDown() override {
@@ -207,7 +212,7 @@ TEST_F(ScreenMaintenance, EscapeTellsTheRunBeforeTheWindowCloses) {
   ASSERT_EQ(run_->Codes(), std::vector<int>{screencode::kClose});
   EXPECT_EQ(run_->told.front().windowCloses, 0);
   EXPECT_EQ(window_.closes, 1);
-  EXPECT_FALSE(verw_->Run().IsAttached());
+  EXPECT_FALSE(verw_->Screen().Run().IsAttached());
   // Closing and destroying tell it nothing more.
   verw_->CloseAll();
   verw_->Links().SetWindow(nullptr);
@@ -219,7 +224,7 @@ TEST_F(ScreenMaintenance, ARunThatEndsFirstClosesTheWindowAndIsNotToldAgain) {
   Show(1);
   EXPECT_EQ(verw_->Call(screencode::kClose, nullptr, nullptr), 1);
   EXPECT_EQ(window_.closes, 1);
-  EXPECT_FALSE(verw_->Run().IsAttached());
+  EXPECT_FALSE(verw_->Screen().Run().IsAttached());
   verw_->CloseAll();
   verw_->Links().SetWindow(nullptr);
   verw_.reset();

@@ -38,15 +38,22 @@ struct RecordReleaser {
 // definition with the full-access flag would.
 class FullAccessVerw : public QVTVerw {
  public:
-  using QVTVerw::QVTVerw;
+  explicit FullAccessVerw(const AppRecord& job) : QVTVerw(job) { ReplaceSeams(std::make_unique<Rights>(*this)); }
   bool fullAccess = true;
 
- protected:
-  MainMaskRights MainRights() const override {
-    MainMaskRights rights = QVTVerw::MainRights();
-    rights.fullAccess = fullAccess;
-    return rights;
-  }
+ private:
+  class Rights final : public VerwSeams {
+   public:
+    explicit Rights(const FullAccessVerw& verw) : verw_(verw) {}
+    MainMaskRights MainRights() const override {
+      MainMaskRights rights = VerwSeams::MainRights();
+      rights.fullAccess = verw_.fullAccess;
+      return rights;
+    }
+
+   private:
+    const FullAccessVerw& verw_;
+  };
 };
 
 class RecordEntry : public AppTest {
@@ -217,7 +224,7 @@ TEST_F(RecordEntry, AChangedKeyWithoutFullAccessIsNotSaved) {
 TEST_F(RecordEntry, EntryForAScriptWritesANewRecordForTheCaller) {
   std::unique_ptr<FullAccessVerw, RecordReleaser> caller(
       new FullAccessVerw(AppRecord{.job = 1, .appName = "BK", .subJob = 1, .name = "Belege"}));
-  verw_->StartErfassen(1, nullptr, caller.get(), nullptr, nullptr);
+  verw_->Start(MaintenanceStartKind::kErfassen, 1, nullptr, caller.get(), nullptr, nullptr);
   verw_->Caller().Waiting().Expect();
   ASSERT_EQ(verw_->State().Mode(), verwmode::kScriptEntry);
   main_->clearbuf();

@@ -52,6 +52,7 @@ class ScriptWindow : public AppWindowLink, public MaintenanceWindow {
 class ScriptVerw : public QVTVerw {
  public:
   ScriptVerw() {
+    ReplaceSeams(std::make_unique<Seams>(*this));
     auto mask = std::make_unique<QVTPrintDoc>();
     auto group = std::make_unique<CPrintGroup>();
     group->SetID(kGroupScreenPage);
@@ -70,22 +71,7 @@ class ScriptVerw : public QVTVerw {
     Links().SetWindow(&shown);
   }
   std::int32_t UserLevel() const override { return -1; }
-  MainMaskRights MainRights() const override { return {}; }
-  std::unique_ptr<std::int64_t> ShownRecordLink() const override {
-    return Record().status == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
-  }
-  bool FindAppEntry(const CString& name, AppRecord& entry) override {
-    if (name != CString("KUNDEN")) return false;
-    entry.appName = name;
-    return true;
-  }
-  int StartKeyEditorFor(const CString& application, bool wait) override {
-    keyEditorCalls.push_back({application, wait, State().Mode()});
-    return recordKeyEditor ? 1 : QVTVerw::StartKeyEditorFor(application, wait);
-  }
   bool recordKeyEditor = true;
-  // The first page's field starts key path 2.
-  std::int32_t KeyPathOfField(const DBFieldBase* field) override { return field == &field_ ? 2 : 0; }
   DField* KeyField() { return &field_; }
   struct KeyEditorCall {
     CString application;
@@ -98,9 +84,34 @@ class ScriptVerw : public QVTVerw {
 
  protected:
   ~ScriptVerw() override { Links().SetWindow(nullptr); }
-  void ResetRecords() override {}
 
  private:
+  // Without tables: no rights, no records to reset, the shown record's link and the
+  // application list as the test sets them; the key editors asked for recorded.
+  class Seams final : public VerwSeams {
+   public:
+    explicit Seams(ScriptVerw& verw) : verw_(verw) {}
+    MainMaskRights MainRights() const override { return {}; }
+    std::unique_ptr<std::int64_t> ShownRecordLink() const override {
+      return verw_.Record().status == 2 ? std::make_unique<std::int64_t>(verw_.link) : nullptr;
+    }
+    bool FindAppEntry(const CString& name, AppRecord& entry) override {
+      if (name != CString("KUNDEN")) return false;
+      entry.appName = name;
+      return true;
+    }
+    int StartKeyEditorFor(const CString& application, bool wait) override {
+      verw_.keyEditorCalls.push_back({application, wait, verw_.State().Mode()});
+      return verw_.recordKeyEditor ? 1 : VerwSeams::StartKeyEditorFor(application, wait);
+    }
+    // The first page's field starts key path 2.
+    std::int32_t KeyPathOfField(const DBFieldBase* field) override { return field == &verw_.field_ ? 2 : 0; }
+    void ResetRecords() override {}
+
+   private:
+    ScriptVerw& verw_;
+  };
+
   std::string value_ = std::string(10, ' ');
   DField field_;
   std::unique_ptr<apptest::FakeControl> control_;
@@ -272,7 +283,7 @@ TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty)
 }
 
 TEST_F(VerwScriptTest, AKeyEditorWithoutFocusTakesNoCommandAndFollowsTheKeyPath) {
-  sub_->StartKeyEditor(1, nullptr, nullptr, nullptr, nullptr);
+  sub_->Start(MaintenanceStartKind::kKeyEditor, 1, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(sub_->Lookups().OnKeyEditorCommand(verwcmd::kEscape), 0);
   apptest::FakeControl focus(nullptr);
   sub_->shown.focus = &focus;

@@ -65,6 +65,7 @@ class FakeMaintenanceWindow : public AppWindowLink, public MaintenanceWindow {
 class TestVerw : public QVTVerw {
  public:
   TestVerw() {
+    ReplaceSeams(std::make_unique<Seams>(*this));
     auto mask = std::make_unique<QVTPrintDoc>();
     for (const char* names : {"ab", "cd"}) {
       auto group = std::make_unique<CPrintGroup>();
@@ -88,21 +89,29 @@ class TestVerw : public QVTVerw {
     Pages().Build();
   }
   std::int32_t UserLevel() const override { return -1; }
-  MainMaskRights MainRights() const override { return rights; }
-  std::unique_ptr<std::int64_t> ShownRecordLink() const override {
-    return Record().status == 2 ? std::make_unique<std::int64_t>(link) : nullptr;
-  }
   apptest::FakeControl* Control(int index) const { return controls_[static_cast<std::size_t>(index)].get(); }
-  void InsertTextLines(const CString& text) override { inserted.push_back(text); }
   std::vector<CString> inserted;
   MainMaskRights rights;
   std::int64_t link = 4711;
   int resets = 0;
 
- protected:
-  void ResetRecords() override { ++resets; }
-
  private:
+  // Without tables: the rights and the shown record's link as the test sets them; the
+  // text lines and the resets counted.
+  class Seams final : public VerwSeams {
+   public:
+    explicit Seams(TestVerw& verw) : verw_(verw) {}
+    MainMaskRights MainRights() const override { return verw_.rights; }
+    std::unique_ptr<std::int64_t> ShownRecordLink() const override {
+      return verw_.Record().status == 2 ? std::make_unique<std::int64_t>(verw_.link) : nullptr;
+    }
+    void InsertTextLines(const CString& text) override { verw_.inserted.push_back(text); }
+    void ResetRecords() override { ++verw_.resets; }
+
+   private:
+    TestVerw& verw_;
+  };
+
   std::deque<std::string> values_;
   std::deque<DField> fields_;
   std::vector<std::unique_ptr<apptest::FakeControl>> controls_;
@@ -165,7 +174,7 @@ TEST_F(VerwTest, FunctionKeysPerStateKindAndRights) {
     verw_->SelectFunction(c.kind, c.kind == 1 ? 0 : 1);
     verw_->rights = MainMaskRights{.kind = c.maskKind, .mayDelete = c.mayDelete};
     verw_->Record().status = c.recordState;
-    verw_->StartErfassen(c.resultCode, nullptr, nullptr, nullptr, nullptr);
+    verw_->Start(MaintenanceStartKind::kErfassen, c.resultCode, nullptr, nullptr, nullptr, nullptr);
     verw_->KeyEntry().FkeyInit(1);
     EXPECT_EQ(window_.bar, c.bar) << c.what;
   }
@@ -205,7 +214,7 @@ TEST_F(VerwTest, JobRecordsChooseKindAndFunction) {
 
 TEST_F(VerwTest, StartVerwaltenOnAMaskWithoutKeyGoesStraightToChange) {
   verw_->rights.kind = 1;
-  verw_->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+  verw_->Start(MaintenanceStartKind::kVerwalten, 0, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kChange);
   EXPECT_EQ(window_.status, kTextStatusChange);
   EXPECT_FALSE(window_.tabs);
@@ -213,7 +222,7 @@ TEST_F(VerwTest, StartVerwaltenOnAMaskWithoutKeyGoesStraightToChange) {
   EXPECT_EQ(verw_->Control(0)->unlocks, 1);  // editable as the rights allow
 
   std::unique_ptr<TestVerw, VerwReleaser> keyed(new TestVerw());
-  keyed->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);  // a mask with keys
+  keyed->Start(MaintenanceStartKind::kVerwalten, 0, nullptr, nullptr, nullptr, nullptr);  // a mask with keys
   EXPECT_EQ(keyed->State().Mode(), verwmode::kKeyEntry);
 }
 
@@ -291,7 +300,7 @@ TEST_F(VerwTest, EnterOnAnImplausibleFieldShowsTheItemsMessage) {
 
 TEST_F(VerwTest, AScriptWaitingHoldsTheWindowUntilItsModeEnds) {
   std::unique_ptr<TestVerw, VerwReleaser> caller(new TestVerw());
-  verw_->StartErfassen(1, nullptr, caller.get(), nullptr, nullptr);
+  verw_->Start(MaintenanceStartKind::kErfassen, 1, nullptr, caller.get(), nullptr, nullptr);
   verw_->Caller().Waiting().Expect();
   auto waited = std::async(std::launch::async, [&] { return verw_->Caller().Waiting().Wait(); });
   // The close question is refused and Escape is posted: mode 6 ends in its own way, it
@@ -411,7 +420,7 @@ TEST_F(VerwTest, TextLinesAreServedOnceAndFreedWhenTheMaintenanceCloses) {
   verw_->Close();   // the request is still queued: its text goes with the maintenance
   EXPECT_EQ(verw_->Lines().OwnedTextCount(), 0);
   // Served late, it finds nothing to use.
-  verw_->OnThreadRequest(verwreq::kTextLines, 0, 1);
+  verw_->Links().Requests().OnThreadRequest(verwreq::kTextLines, 0, 1);
   EXPECT_EQ(verw_->inserted.size(), 1u);
   verw_->Links().SetWorker(nullptr);
 }

@@ -43,7 +43,7 @@ struct VerwReleaser {
 // The demo's definition gives no full access; this maintenance has it.
 class FullAccessVerw : public QVTVerw {
  public:
-  using QVTVerw::QVTVerw;
+  explicit FullAccessVerw(const AppRecord& job) : QVTVerw(job) { ReplaceSeams(std::make_unique<Seams>(*this)); }
   // The answer of the reversal; unset: the real one.
   std::optional<int> reversal;
   int reversals = 0;
@@ -62,22 +62,31 @@ class FullAccessVerw : public QVTVerw {
   QVTMask* reference = nullptr;
   // The key editors opened (without a frame none opens; the test reports the choice).
   std::vector<CString> keyEditors;
-  int StornoDocument() override {
-    ++reversals;
-    return reversal.has_value() ? *reversal : QVTVerw::StornoDocument();
-  }
-  int StartKeyEditorFor(const CString& application, bool wait) override {
-    keyEditors.push_back(application + (wait ? " wait" : ""));
-    return 1;
-  }
 
- protected:
-  MainMaskRights MainRights() const override {
-    MainMaskRights rights = QVTVerw::MainRights();
-    rights.fullAccess = true;
-    return rights;
-  }
-  QVTMask* ReferenceMask() override { return reference; }
+ private:
+  // The reversal's answer, the key editors and the reference mask as the test sets them;
+  // full access.
+  class Seams final : public VerwSeams {
+   public:
+    explicit Seams(FullAccessVerw& verw) : verw_(verw) {}
+    int StornoDocument() override {
+      ++verw_.reversals;
+      return verw_.reversal.has_value() ? *verw_.reversal : VerwSeams::StornoDocument();
+    }
+    int StartKeyEditorFor(const CString& application, bool wait) override {
+      verw_.keyEditors.push_back(application + (wait ? " wait" : ""));
+      return 1;
+    }
+    MainMaskRights MainRights() const override {
+      MainMaskRights rights = VerwSeams::MainRights();
+      rights.fullAccess = true;
+      return rights;
+    }
+    QVTMask* ReferenceMask() override { return verw_.reference; }
+
+   private:
+    FullAccessVerw& verw_;
+  };
 };
 
 class DocumentMaintenance : public apptest::AppTest {

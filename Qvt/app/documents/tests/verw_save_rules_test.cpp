@@ -37,16 +37,23 @@ using tabletest::TableMode;
 // with keys; this maintenance has full access and the mask kind asked for.
 class SaveRulesVerw : public QVTVerw {
  public:
-  using QVTVerw::QVTVerw;
+  explicit SaveRulesVerw(const AppRecord& job) : QVTVerw(job) { ReplaceSeams(std::make_unique<Rights>(*this)); }
   std::int32_t maskKind = -1;  // -1: the definition's
 
- protected:
-  MainMaskRights MainRights() const override {
-    MainMaskRights rights = QVTVerw::MainRights();
-    rights.fullAccess = true;
-    if (maskKind >= 0) rights.kind = maskKind;
-    return rights;
-  }
+ private:
+  class Rights final : public VerwSeams {
+   public:
+    explicit Rights(const SaveRulesVerw& verw) : verw_(verw) {}
+    MainMaskRights MainRights() const override {
+      MainMaskRights rights = VerwSeams::MainRights();
+      rights.fullAccess = true;
+      if (verw_.maskKind >= 0) rights.kind = verw_.maskKind;
+      return rights;
+    }
+
+   private:
+    const SaveRulesVerw& verw_;
+  };
 };
 
 struct SaveRulesReleaser {
@@ -327,7 +334,7 @@ TEST_P(SaveRules, AScriptsChangeEndsWithItsSave) {
   Command(verwcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 2);
   verw_->maskKind = 1;
-  verw_->StartVerwalten(1, nullptr, nullptr, nullptr, nullptr);
+  verw_->Start(MaintenanceStartKind::kVerwalten, 1, nullptr, nullptr, nullptr, nullptr);
   verw_->Caller().Waiting().Expect();
   ASSERT_EQ(verw_->State().Mode(), verwmode::kChange);
   Set("bkname", "Vom Skript");
@@ -350,7 +357,7 @@ TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther)
     ASSERT_EQ(station.Record().status, 2);
     station.maskKind = 1;
     station.SetBaseWindow(&window);  // the lock-wait dialog runs over it
-    station.StartVerwalten(1, nullptr, nullptr, nullptr, nullptr);
+    station.Start(MaintenanceStartKind::kVerwalten, 1, nullptr, nullptr, nullptr, nullptr);
     station.Caller().Waiting().Expect();
     ASSERT_EQ(station.State().Mode(), verwmode::kChange);
   };

@@ -4,6 +4,7 @@
 // printing) are the documents library's, reached through OperationsOf; without them a
 // document command beeps.
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -289,6 +290,8 @@ void MaintenanceDocuments::PrintDocumentIn(int command) {
 }
 
 int MaintenanceDocuments::OnDocumentCommand(int command) {
+  // Reached through the dispatch in the document mode, or from entering it.
+  assert(context_.GetAppMode() == verwmode::kDocument);
   if (const int taken = context_.FieldCommand(command); taken != 0) return taken;
   switch (command) {
     case verwcmd::kEscape:

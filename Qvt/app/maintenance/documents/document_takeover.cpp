@@ -4,6 +4,7 @@
 //
 // The chosen document is read through a head mask of its own: the key editor that chose
 // it is closing when it reports, and the document being edited keeps the main mask.
+#include <cassert>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -120,6 +121,7 @@ void MaintenanceDocuments::StartLoadDocument() {
 void MaintenanceDocuments::EnterLoadMode() { context_.SetAppMode(verwmode::kLoadLines); }
 
 int MaintenanceDocuments::OnLoadCommand(int command) {
+  assert(context_.GetAppMode() == verwmode::kLoadLines);  // reached only through the dispatch while loading
   // The choice is the key editor's; here every key only beeps, Escape gives up.
   context_.Refuse();
   if (command == verwcmd::kEscape) EndLoadMode(verwcmd::kEscape);

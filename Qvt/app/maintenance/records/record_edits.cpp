@@ -1,6 +1,7 @@
 // The change of the record shown under its lock and the entry of a new one (mode 2), and
 // deleting: a document goes on to the document operations, a plain record with line
 // items has its lines read whole first, so that saving or deleting covers them all.
+#include <cassert>
 #include <cstdlib>
 
 #include "Qvt/app/document_operations.h"
@@ -114,6 +115,7 @@ void RecordEntry::EnterEditMode(DBFieldBase* field, int page) {
 }
 
 int RecordEntry::OnEditCommand(int command) {
+  assert(context_.GetAppMode() == verwmode::kDataEntry);  // reached only through the dispatch in data entry
   if (fields_.OnCommand(command) != 0) {
     pages_.UpdateControls(false);
     return 1;

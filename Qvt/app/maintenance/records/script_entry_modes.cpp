@@ -1,6 +1,8 @@
 // The two entry modes a script starts: mode 3 changes the record the script named under
 // its lock and ends for the caller when stored or left; mode 6 enters one new record and
 // hands its link to the caller, while the window stays until the script releases it.
+#include <cassert>
+
 #include "Qvt/app/maintenance/records/record_entry.h"
 #include "Qvt/app/maintenance/records/record_entry_internal.h"
 #include "Qvt/app/qvt_verw.h"
@@ -30,6 +32,7 @@ bool WriteInTransaction(QVTMask& main) {
 }  // namespace
 
 int RecordEntry::OnChangeCommand(int command) {
+  assert(context_.GetAppMode() == verwmode::kChange);  // reached only through the dispatch in the change
   if (fields_.OnCommand(command) != 0) return 1;
   QVTMask* main = context_.MaskAt(1);
   switch (command) {
@@ -63,6 +66,7 @@ int RecordEntry::OnChangeCommand(int command) {
 }
 
 int RecordEntry::OnScriptEntryCommand(int command) {
+  assert(context_.GetAppMode() == verwmode::kScriptEntry);  // reached only through the dispatch in script entry
   if (fields_.OnCommand(command) != 0) return 1;
   QVTMask* main = context_.MaskAt(1);
   switch (command) {

@@ -175,7 +175,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   ASSERT_NE(controls, nullptr);
 
   // Opened by the user: key entry through the worker.
-  running->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+  running->Start(MaintenanceStartKind::kVerwalten, 0, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kKeyEntry; }));
   // The demo's tables are of mask kind 6: the info list key leads.
   ASSERT_TRUE(WaitFor([&] { return controls->MaintenanceSide().Shown() == std::vector<int>{146, 150, 162}; }))
@@ -305,7 +305,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   AppWindow* window = Open(app);
   auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
   ASSERT_NE(controls, nullptr);
-  running->StartVerwalten(0, nullptr, nullptr, nullptr, nullptr);
+  running->Start(MaintenanceStartKind::kVerwalten, 0, nullptr, nullptr, nullptr, nullptr);
   ApplicationKeyFilter keys;
   auto idle = [&] { return WaitFor([&] { return window->GetPendingCount() == 0; }); };
   ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kKeyEntry; }));
