@@ -139,10 +139,13 @@ std::uint32_t OperatorCompare(std::span<const SAddr> starts, std::size_t* covere
     flags |= kFusedJumpIfNotZero;
   } else if (!is(jump, Opcode::kJUMPIFZERO, 2)) {
     *covered = jump;
-    return shape | kFusedOperatorCompareNoJump | OutcomeBits(flags);
+    return shape | kFusedOperatorCompareNoJump | OutcomeBits(flags) |
+           kFusedOperatorCompareNoForm << kFusedOperatorCompareFormShift;
   }
   *covered = jump + 1;
-  return shape | OutcomeBits(flags);
+  const std::uint32_t in_frame = (shape & kFusedOperatorCompareInFrame) != 0 ? kFusedSecondInFrame : 0;
+  const std::uint32_t form = FusedCompareJumpIndex(flags | in_frame) - kFusedCompareJumpFormIndex;
+  return shape | OutcomeBits(flags) | form << kFusedOperatorCompareFormShift;
 }
 
 // A sum compare (fused_code.h) at starts[0], or 0. Every instruction must have the length
