@@ -65,6 +65,36 @@ constexpr std::uint32_t kLoadWordIndIndex = HandlerIndexOf(Opcode::kLOADWORDIND)
   X(STRLEN) X(STRMID) X(STRLEFT) X(STRRIGHT) X(ITOS) X(CTOS) X(STOI) X(STRLTRIM) X(STRRTRIM)  \
   X(INSTRING)
 
+// The compare-jump runs as the loader selects them (FusedCompareJumpIndex): the form's
+// name, its comparison of the left operand L with the right one R, whether a NOT follows
+// the comparison, whether the jump is JUMPIFNOTZERO and whether R is a frame cell.
+#define DVRUN_COMPARE_JUMP_FORMS(X)                                                                       \
+  X(less_zero_constant, L < R, 0, 0, 0) X(less_zero_frame, L < R, 0, 0, 1)                                \
+  X(less_notzero_constant, L < R, 0, 1, 0) X(less_notzero_frame, L < R, 0, 1, 1)                         \
+  X(not_less_zero_constant, L >= R, 1, 0, 0) X(not_less_zero_frame, L >= R, 1, 0, 1)                     \
+  X(not_less_notzero_constant, L >= R, 1, 1, 0) X(not_less_notzero_frame, L >= R, 1, 1, 1)                \
+  X(greater_zero_constant, L > R, 0, 0, 0) X(greater_zero_frame, L > R, 0, 0, 1)                          \
+  X(greater_notzero_constant, L > R, 0, 1, 0) X(greater_notzero_frame, L > R, 0, 1, 1)                   \
+  X(not_greater_zero_constant, L <= R, 1, 0, 0) X(not_greater_zero_frame, L <= R, 1, 0, 1)               \
+  X(not_greater_notzero_constant, L <= R, 1, 1, 0) X(not_greater_notzero_frame, L <= R, 1, 1, 1)          \
+  X(equal_zero_constant, L == R, 0, 0, 0) X(equal_zero_frame, L == R, 0, 0, 1)                            \
+  X(equal_notzero_constant, L == R, 0, 1, 0) X(equal_notzero_frame, L == R, 0, 1, 1)                     \
+  X(not_equal_zero_constant, L != R, 1, 0, 0) X(not_equal_zero_frame, L != R, 1, 0, 1)                   \
+  X(not_equal_notzero_constant, L != R, 1, 1, 0) X(not_equal_notzero_frame, L != R, 1, 1, 1)
+
+// The stack compare runs (FusedStackCompareIndex, in its order): the form's name, its
+// comparison of the stack cells L and R, whether a NOT follows the comparison and whether
+// the jump is JUMPIFNOTZERO.
+#define DVRUN_STACK_COMPARE_FORMS(X)                                                                  \
+  X(less, L < R, 0, 0) X(less_notzero, L < R, 0, 1) X(not_less, L < R, 1, 0)                          \
+  X(not_less_notzero, L < R, 1, 1) X(greater, L > R, 0, 0) X(greater_notzero, L > R, 0, 1)            \
+  X(not_greater, L > R, 1, 0) X(not_greater_notzero, L > R, 1, 1) X(equal, L == R, 0, 0)              \
+  X(equal_notzero, L == R, 0, 1) X(not_equal, L == R, 1, 0) X(not_equal_notzero, L == R, 1, 1)        \
+  X(and, L != 0 && R != 0, 0, 0) X(and_notzero, L != 0 && R != 0, 0, 1)                               \
+  X(not_and, L != 0 && R != 0, 1, 0) X(not_and_notzero, L != 0 && R != 0, 1, 1)                       \
+  X(or, L != 0 || R != 0, 0, 0) X(or_notzero, L != 0 || R != 0, 0, 1)                                 \
+  X(not_or, L != 0 || R != 0, 1, 0) X(not_or_notzero, L != 0 || R != 0, 1, 1)
+
 // The most cells an ENTER's locals or a RETURN's arguments may count on the fast paths:
 // far more than any stack holds, and small enough that no sum of addresses overflows.
 constexpr std::uint32_t kMaxFastCells = 1u << 24;
@@ -230,6 +260,10 @@ enum class LoopKernelEnd {
 __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-and-partition"))) void RunInnerLoop() {
   MachineState& m = g_machine;
   static void* labels[kDispatchTableSize];
+  // The test of a loop's step (fused_loop_step_same_cell) by its compare-jump form.
+  static void* step_test_labels[kFusedCompareJumpFormCount];
+  // The comparison after an operator run (fused_operator) by its compare-jump form.
+  static void* operator_compare_labels[kFusedCompareJumpFormCount];
   static std::atomic<bool> labels_ready{false};
   if (!labels_ready.load(std::memory_order_acquire)) {
     static std::mutex labels_lock;
@@ -302,6 +336,36 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[FusedOperatorIndex(kFusedBitAnd)] = &&fused_bit_and;
     labels[FusedOperatorIndex(kFusedBitOr)] = &&fused_bit_or;
     labels[FusedOperatorIndex(kFusedBitXor)] = &&fused_bit_xor;
+    labels[FusedOperatorCompareIndex(kFusedMultiply)] = &&fused_multiply_compare;
+    labels[FusedOperatorCompareIndex(kFusedDivide)] = &&fused_divide_compare;
+    labels[FusedOperatorCompareIndex(kFusedRemainder)] = &&fused_remainder_compare;
+    labels[FusedOperatorCompareIndex(kFusedBitAnd)] = &&fused_bit_and_compare;
+    labels[FusedOperatorCompareIndex(kFusedBitOr)] = &&fused_bit_or_compare;
+    labels[FusedOperatorCompareIndex(kFusedBitXor)] = &&fused_bit_xor_compare;
+    {
+      // In the order of FusedCompareJumpIndex.
+      std::uint32_t form = kFusedCompareJumpFormIndex;
+#define DVRUN_COMPARE_JUMP_LABEL(name, relation, negated, if_not_zero, in_frame) \
+  labels[form++] = &&fused_compare_jump_##name;
+      DVRUN_COMPARE_JUMP_FORMS(DVRUN_COMPARE_JUMP_LABEL)
+#undef DVRUN_COMPARE_JUMP_LABEL
+      assert(form == kFusedCompareJumpFormIndex + kFusedCompareJumpFormCount);
+      form = 0;
+#define DVRUN_STEP_TEST_LABEL(name, relation, negated, if_not_zero, in_frame) \
+  step_test_labels[form++] = &&step_test_##name;
+      DVRUN_COMPARE_JUMP_FORMS(DVRUN_STEP_TEST_LABEL)
+#undef DVRUN_STEP_TEST_LABEL
+      form = 0;
+#define DVRUN_OPERATOR_COMPARE_LABEL(name, relation, negated, if_not_zero, in_frame) \
+  operator_compare_labels[form++] = &&operator_compare_##name;
+      DVRUN_COMPARE_JUMP_FORMS(DVRUN_OPERATOR_COMPARE_LABEL)
+#undef DVRUN_OPERATOR_COMPARE_LABEL
+      form = kFusedStackCompareIndex;
+#define DVRUN_STACK_COMPARE_LABEL(name, relation, negated, if_not_zero) labels[form++] = &&stack_compare_##name;
+      DVRUN_STACK_COMPARE_FORMS(DVRUN_STACK_COMPARE_LABEL)
+#undef DVRUN_STACK_COMPARE_LABEL
+      assert(form == kFusedStackCompareIndex + kFusedStackCompareCount);
+    }
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -319,6 +383,11 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   Handler handler = nullptr;
   // An operator run's result, from the operator's own label to the run's shared rest.
   std::int32_t operator_result = 0;
+  // A loop's step whose test runs in the code of the test's form: the step's place, its
+  // first word and the value it stored, for the rest of the round after the test.
+  SAddr loop_step_at = 0;
+  std::uint32_t loop_step_word = 0;
+  std::int32_t loop_step_result = 0;
 
   auto cell = [arena](std::int64_t at) -> StackVal& { return *reinterpret_cast<StackVal*>(arena + at); };
   auto operand = [arena, &ip](int i) {
@@ -654,6 +723,23 @@ op_storeintbp: {
     }                                                                               \
     DVRUN_NEXT();                                                                   \
   }
+// A comparison of the stack cells with its [NOT] and conditional jump, in the code of its
+// form: as DVRUN_COMPARE, without looking at the words after it.
+#define DVRUN_STACK_COMPARE_FORM(name, relation, negated, if_not_zero) \
+  stack_compare_##name : {                                             \
+    if (std::int64_t{sp} - kCellSize < floor) goto slow;               \
+    const std::int32_t R = cell(sp).integer;                           \
+    sp -= kCellSize;                                                   \
+    const std::int32_t L = cell(sp).integer;                           \
+    const bool truth = (relation) != ((negated) != 0);                 \
+    cell(sp).integer = truth ? 1 : 0;                                  \
+    ip += 4 * (negated); /* at the conditional jump's word */          \
+    if (truth == ((if_not_zero) != 0)) DVRUN_TAKE_JUMP_AT_1();        \
+    ip += 8;                                                           \
+    goto jump_not_taken;                                               \
+  }
+DVRUN_STACK_COMPARE_FORMS(DVRUN_STACK_COMPARE_FORM)
+#undef DVRUN_STACK_COMPARE_FORM
 op_addint:
   DVRUN_BINARY(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)))
 op_subint:
@@ -875,6 +961,17 @@ fused_arithmetic: {
 // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; [STOREINTBP d]: each operator
 // under a dispatch index of its own, so that no second indirect jump picks it. A quotient
 // or remainder by 0 or -1 is left to the plain instructions (the error, the wrap).
+// A comparison with its conditional jump after the operator (the run's own dispatch index,
+// FusedOperatorCompareIndex) goes on to the code of its form from the operator's own label:
+// each operator's jump there is foreseen apart (in "WHILE (D * D <= N) { IF (N MOD D ==
+// 0) ...", one shared jump would alternate). A form outside the table (a word a script
+// wrote) goes the general way.
+#define DVRUN_OPERATOR_TO_COMPARE_FORM()                                                   \
+  if (const std::uint32_t form = word >> kFusedOperatorCompareFormShift; form < kFusedCompareJumpFormCount) { \
+    ip += 20; /* past the operator */                                                      \
+    goto* operator_compare_labels[form];                                                   \
+  }                                                                                        \
+  goto fused_operator;
 #define DVRUN_FUSED_OPERATOR(expression)  \
   {                                       \
     DVRUN_FUSED_OPERANDS(a, l, r)         \
@@ -888,6 +985,19 @@ fused_arithmetic: {
     operator_result = (expression);       \
     goto fused_operator;                  \
   }
+#define DVRUN_FUSED_OPERATOR_COMPARE(expression) \
+  {                                              \
+    DVRUN_FUSED_OPERANDS(a, l, r)                \
+    operator_result = (expression);              \
+    DVRUN_OPERATOR_TO_COMPARE_FORM()             \
+  }
+#define DVRUN_FUSED_DIVISION_COMPARE(expression) \
+  {                                              \
+    DVRUN_FUSED_OPERANDS(a, l, r)                \
+    if (r == 0 || r == -1) goto slow;            \
+    operator_result = (expression);              \
+    DVRUN_OPERATOR_TO_COMPARE_FORM()             \
+  }
 fused_multiply:
   DVRUN_FUSED_OPERATOR(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r)))
 fused_divide:
@@ -900,8 +1010,23 @@ fused_bit_or:
   DVRUN_FUSED_OPERATOR(l | r)
 fused_bit_xor:
   DVRUN_FUSED_OPERATOR(l ^ r)
+fused_multiply_compare:
+  DVRUN_FUSED_OPERATOR_COMPARE(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r)))
+fused_divide_compare:
+  DVRUN_FUSED_DIVISION_COMPARE(l / r)
+fused_remainder_compare:
+  DVRUN_FUSED_DIVISION_COMPARE(l % r)
+fused_bit_and_compare:
+  DVRUN_FUSED_OPERATOR_COMPARE(l & r)
+fused_bit_or_compare:
+  DVRUN_FUSED_OPERATOR_COMPARE(l | r)
+fused_bit_xor_compare:
+  DVRUN_FUSED_OPERATOR_COMPARE(l ^ r)
 #undef DVRUN_FUSED_OPERATOR
 #undef DVRUN_FUSED_DIVISION
+#undef DVRUN_OPERATOR_TO_COMPARE_FORM
+#undef DVRUN_FUSED_OPERATOR_COMPARE
+#undef DVRUN_FUSED_DIVISION_COMPARE
 fused_operator: {
   const std::int32_t result = operator_result;
   ip += 20;  // at the word after the operator
@@ -967,6 +1092,34 @@ fused_operator: {
   if (switch_wanted()) goto leave;
   DVRUN_NEXT();
 }
+// The comparison and conditional jump after an operator run, in the code of its form: the
+// left operand is the operator's result, IP is past the operator. The cells are written as
+// the plain instructions leave them (the result in the comparison's cell is overwritten by
+// the truth, so only a refusal writes it); a frame cell out of bounds runs the plain PUSH
+// and load, which refuse it.
+#define DVRUN_OPERATOR_COMPARE_FORM(name, relation, negated, if_not_zero, in_frame) \
+  operator_compare_##name : {                                                      \
+    const std::int32_t L = operator_result;                                        \
+    std::int32_t R = operand(2);                                                   \
+    if constexpr (in_frame != 0) {                                                 \
+      const std::int64_t b = std::int64_t{bp} + std::int64_t{R} * kCellSize;       \
+      if (!frame_ok(b)) [[unlikely]] {                                             \
+        cell(sp).integer = L;                                                      \
+        DVRUN_NEXT();                                                              \
+      }                                                                            \
+      R = cell(b).integer;                                                         \
+    }                                                                              \
+    cell(sp + kCellSize).integer = R;                                              \
+    const bool truth = relation;                                                   \
+    cell(sp).integer = truth ? 1 : 0;                                              \
+    ip += 16 + 4 * (negated);                                                      \
+    if (truth == ((if_not_zero) != 0)) DVRUN_TAKE_JUMP_AT_1();                    \
+    ip += 8;                                                                       \
+    goto jump_not_taken;                                                           \
+  }
+DVRUN_COMPARE_JUMP_FORMS(DVRUN_OPERATOR_COMPARE_FORM)
+#undef DVRUN_OPERATOR_COMPARE_FORM
+
 // A loop's step "I = I + c" as the plain words leave it: the frame cell A takes the sum
 // RESULT, which also stays on the stack above the constant. Out of bounds, the plain
 // instructions run instead.
@@ -1015,6 +1168,14 @@ fused_loop_step_same_cell: {
                      4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
   std::memcpy(&word, arena + test, sizeof word);
   ip = test + 4;
+  loop_step_at = step;
+  loop_step_word = word_of_step;
+  loop_step_result = result;
+  // The test's form picks the code that compares and jumps (step_test_...).
+  if (const std::uint32_t form = (word & kDispatchMask) - kFusedCompareJumpFormIndex; form < kFusedCompareJumpFormCount)
+      [[likely]] {
+    goto* step_test_labels[form];
+  }
   if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* labels[word & kDispatchMask];
   std::int32_t r = operand(3);
   if ((word & kFusedSecondInFrame) != 0) {
@@ -1030,23 +1191,51 @@ fused_loop_step_same_cell: {
     ip += 20 + ((word & kFusedNegated) >> 9);
     DVRUN_TAKE_JUMP_AT_1();
   }
-  // The run state was checked above, once for the whole round.
-  if ((word_of_step & kFusedLoopTestThenJump) == 0) {
-    ip = step;
-    DVRUN_NEXT();
-  }
-  if ((word_of_step & kFusedLoopBodyAfterStep) != 0) [[likely]] {
-    ip = step + 40;
-    // A body of one assignment: its rounds run in RunLoopKernel (loop_kernel).
-    if ((word_of_step & kFusedLoopBodyAssignment) != 0) goto loop_kernel;
-    DVRUN_NEXT();
-  }
-  // The body's place, the operand of the JUMP right before the step.
-  std::int32_t body;
-  std::memcpy(&body, arena + step - 4, sizeof body);
-  ip = static_cast<SAddr>(body);
-  DVRUN_NEXT();
+  goto loop_step_test_went_on;
 }
+// The test of a loop's step in the code of its compare-jump form: the left operand is the
+// step's result, IP is past the test's first word. A frame cell out of bounds runs the
+// test's plain instructions.
+#define DVRUN_STEP_TEST_FORM(name, relation, negated, if_not_zero, in_frame) \
+  step_test_##name : {                                                      \
+    std::int32_t R = operand(3);                                            \
+    if constexpr (in_frame != 0) {                                          \
+      const std::int64_t b = std::int64_t{bp} + std::int64_t{R} * kCellSize; \
+      if (!frame_ok(b)) [[unlikely]] goto slow;                             \
+      R = cell(b).integer;                                                  \
+    }                                                                       \
+    cell(sp + kCellSize).integer = R;                                       \
+    const std::int32_t L = loop_step_result;                                \
+    const bool truth = relation;                                            \
+    cell(sp).integer = truth ? 1 : 0;                                       \
+    if (truth == ((if_not_zero) != 0)) [[unlikely]] {                       \
+      ip += 20 + 4 * (negated);                                             \
+      DVRUN_TAKE_JUMP_AT_1();                                               \
+    }                                                                       \
+    goto loop_step_test_went_on;                                            \
+  }
+DVRUN_COMPARE_JUMP_FORMS(DVRUN_STEP_TEST_FORM)
+#undef DVRUN_STEP_TEST_FORM
+// The test did not end the loop: on to the body. The run state was checked at the step,
+// once for the whole round.
+loop_step_test_went_on:
+  if ((loop_step_word & kFusedLoopTestThenJump) == 0) {
+    ip = loop_step_at;
+    DVRUN_NEXT();
+  }
+  if ((loop_step_word & kFusedLoopBodyAfterStep) != 0) [[likely]] {
+    ip = loop_step_at + 40;
+    // A body of one assignment: its rounds run in RunLoopKernel (loop_kernel).
+    if ((loop_step_word & kFusedLoopBodyAssignment) != 0) goto loop_kernel;
+    DVRUN_NEXT();
+  }
+  {
+    // The body's place, the operand of the JUMP right before the step.
+    std::int32_t body;
+    std::memcpy(&body, arena + loop_step_at - 4, sizeof body);
+    ip = static_cast<SAddr>(body);
+    DVRUN_NEXT();
+  }
 fused_loop_step: {
   DVRUN_LOOP_STEP_ADD(a, result)
   if ((word & kFusedLoopTest) != 0 && !switch_wanted()) {
@@ -1062,8 +1251,8 @@ fused_loop_step: {
                        4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
     std::memcpy(&word, arena + test, sizeof word);
     ip = test + 4;
-    if ((word & kDispatchMask) !=
-        ((word_of_step & kFusedLoopTestSum) != 0 ? kFusedSumCompareIndex : kFusedCompareJumpIndex)) {
+    if ((word_of_step & kFusedLoopTestSum) != 0 ? (word & kDispatchMask) != kFusedSumCompareIndex
+                                                : !IsFusedCompareJumpIndex(word & kDispatchMask)) {
       goto* labels[word & kDispatchMask];
     }
     std::int32_t l;
@@ -1195,6 +1384,32 @@ fused_compare_jump: {
   ip += 8;
   goto jump_not_taken;
 }
+
+// The selected forms of a compare-jump run: the same steps with the comparison, the jump
+// and the right operand's kind fixed by the dispatch index, so that no flag of the word is
+// read. The truth cell and the IP past the NOT are those of the general form.
+#define DVRUN_COMPARE_JUMP_FORM(name, relation, negated, if_not_zero, in_frame)          \
+  fused_compare_jump_##name : {                                                           \
+    const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;       \
+    if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;              \
+    const std::int32_t L = cell(a).integer;                                               \
+    cell(sp).integer = L;                                                                 \
+    std::int32_t R = operand(3);                                                          \
+    if constexpr (in_frame != 0) {                                                        \
+      const std::int64_t b = std::int64_t{bp} + std::int64_t{R} * kCellSize;              \
+      if (!frame_ok(b)) goto slow;                                                        \
+      R = cell(b).integer;                                                                \
+    }                                                                                     \
+    cell(sp + kCellSize).integer = R;                                                     \
+    const bool truth = relation;                                                          \
+    cell(sp).integer = truth ? 1 : 0;                                                     \
+    ip += 20 + 4 * (negated);                                                             \
+    if (truth == ((if_not_zero) != 0)) DVRUN_TAKE_JUMP_AT_1();                           \
+    ip += 8;                                                                              \
+    goto jump_not_taken;                                                                  \
+  }
+DVRUN_COMPARE_JUMP_FORMS(DVRUN_COMPARE_JUMP_FORM)
+#undef DVRUN_COMPARE_JUMP_FORM
 
 fused_sum_compare: {
   // LOADINTBP a; [PUSH; operand; ADDINT | SUBINT]...; PUSH; operand; [PUSH; operand;

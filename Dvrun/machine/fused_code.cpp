@@ -40,7 +40,7 @@ std::uint32_t LoopTestFlags(std::span<const SAddr> all, SAddr step, std::int32_t
   if (test >= step || !std::binary_search(all.begin(), all.end(), test)) return 0;
   const auto test_word = static_cast<std::uint32_t>(internal::LoadWord(test));
   const std::uint32_t index = test_word & kDispatchMask;
-  if (index != kFusedCompareJumpIndex && index != kFusedSumCompareIndex) return 0;
+  if (!IsFusedCompareJumpIndex(index) && index != kFusedSumCompareIndex) return 0;
   // LOADINTBP, PUSH, LOAD | LOADINTBP, the terms, compare, [NOT], JUMPIFZERO | JUMPIFNOTZERO
   SAddr words = 8;
   std::uint32_t flags = kFusedLoopTest;
@@ -139,10 +139,13 @@ std::uint32_t OperatorCompare(std::span<const SAddr> starts, std::size_t* covere
     flags |= kFusedJumpIfNotZero;
   } else if (!is(jump, Opcode::kJUMPIFZERO, 2)) {
     *covered = jump;
-    return shape | kFusedOperatorCompareNoJump | OutcomeBits(flags);
+    return shape | kFusedOperatorCompareNoJump | OutcomeBits(flags) |
+           kFusedOperatorCompareNoForm << kFusedOperatorCompareFormShift;
   }
   *covered = jump + 1;
-  return shape | OutcomeBits(flags);
+  const std::uint32_t in_frame = (shape & kFusedOperatorCompareInFrame) != 0 ? kFusedSecondInFrame : 0;
+  const std::uint32_t form = FusedCompareJumpIndex(flags | in_frame) - kFusedCompareJumpFormIndex;
+  return shape | OutcomeBits(flags) | form << kFusedOperatorCompareFormShift;
 }
 
 // A sum compare (fused_code.h) at starts[0], or 0. Every instruction must have the length
@@ -371,7 +374,32 @@ std::uint32_t MatchElementCopy(std::span<const SAddr> starts, std::size_t* cover
 
 // The fused word for the run that starts at starts[0] (starts ends with the segment's
 // end), with the number of instructions it covers; 0 when none starts there.
+// A stack compare run (fused_code.h) at starts[0], or 0.
+std::uint32_t MatchStackCompare(std::span<const SAddr> starts, std::size_t* covered) {
+  if (starts.size() < 3) return 0;
+  const std::uint32_t first = IndexAt(starts[0]);
+  std::uint32_t comparison = 0;
+  while (comparison < std::size(kFusedStackComparisons) && first != HandlerIndexOf(kFusedStackComparisons[comparison])) {
+    ++comparison;
+  }
+  if (comparison == std::size(kFusedStackComparisons) || starts[1] != starts[0] + 4) return 0;
+  std::size_t jump = 1;
+  const bool negated = IndexAt(starts[1]) == HandlerIndexOf(Opcode::kNOT);
+  if (negated) {
+    jump = 2;
+    if (starts.size() < 4 || starts[2] != starts[1] + 4) return 0;
+  }
+  const std::uint32_t branch = IndexAt(starts[jump]);
+  const bool if_not_zero = branch == HandlerIndexOf(Opcode::kJUMPIFNOTZERO);
+  if (!if_not_zero && branch != HandlerIndexOf(Opcode::kJUMPIFZERO)) return 0;
+  if (starts[jump + 1] != starts[jump] + 8) return 0;
+  *covered = jump + 1;
+  return FusedStackCompareIndex(comparison, negated, if_not_zero);
+}
+
 std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts, std::size_t* covered) {
+  // "A[J] <= X", "F(X) == 0".
+  if (const std::uint32_t compare = MatchStackCompare(starts, covered); compare != 0) return compare;
   if (starts.size() < 5) return 0;
   if (IndexAt(starts[0]) != HandlerIndexOf(Opcode::kLOADINTBP)) return 0;
   // "A[J + 1] = T".
@@ -436,7 +464,8 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
       return FusedOperatorIndex(kind) | kFusedStored | flags;
     }
     if (const std::uint32_t compare = OperatorCompare(starts, covered); compare != 0) {
-      return FusedOperatorIndex(kind) | compare | flags;
+      const bool jumps = (compare >> kFusedOperatorCompareFormShift) != kFusedOperatorCompareNoForm;
+      return (jumps ? FusedOperatorCompareIndex(kind) : FusedOperatorIndex(kind)) | compare | flags;
     }
     *covered = 4;
     return LaidOut(starts, 4, 1) ? FusedOperatorIndex(kind) | flags : 0;
@@ -458,7 +487,7 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
   }
   *covered = jump + 1;
   if (!LaidOut(starts, jump + 1, 2)) return 0;
-  return kFusedCompareJumpIndex | flags | OutcomeBits(flags);
+  return FusedCompareJumpIndex(flags) | flags | OutcomeBits(flags);
 }
 
 // Whether the fused run at `body` is one assignment ending with the JUMP back to `step`
@@ -537,10 +566,10 @@ void UnfuseRunAt(SAddr at) {
   }
   // The single-step trap may sit on the first word, keeping the fused word.
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
-  if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex || index == kFusedElementIndex ||
+  if (index == kFusedArithmeticIndex || IsFusedCompareJumpIndex(index) || index == kFusedElementIndex ||
       index == kFusedOffsetElementIndex || index == kFusedStepIndex || index == kFusedSumCompareIndex ||
       index == kFusedElementCompareIndex || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
-      IsFusedOperatorIndex(index)) {
+      IsFusedOperatorIndex(index) || IsFusedStackCompareIndex(index)) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

@@ -3,7 +3,8 @@
 // bits (above the dispatch mask) describe the run, and leaves every other word as it
 // was. So a jump into the run, a single step, a step budget and a fast path that declines
 // (a bound it would cross) all find the plain instructions after the first, and the fused
-// index's own handler is that of the first instruction, LOADINTBP.
+// index's own handler is that of the first instruction, LOADINTBP (a stack compare's: its
+// comparison).
 //
 //   arithmetic     LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT;
 //                  [STOREINTBP d; [JUMP t]]
@@ -31,6 +32,13 @@
 //                  every other INT operator with its operands from the frame and constants,
 //                  stored or compared straight away ("I * N", "X = X / 10", "IF (N MOD D ==
 //                  0)", "WHILE (D * D <= N)", "I MOD 2 == 0 && ...")
+//   stack compare  CMPLESSINT | CMPGREATERINT | CMPABSINT | LOGAND | LOGOR; [NOT];
+//                  JUMPIFZERO | JUMPIFNOTZERO t: a comparison of whatever the two stack
+//                  cells hold ("A[J] <= X", "F(X) == 0")
+//
+// The compare-jump and stack compare runs have a dispatch index per form, chosen here at
+// load, and so does the comparison after an operator run in its word: the dispatch loop
+// runs each form in code of its own instead of reading the run's flags.
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
 // plain instructions for good, so that the break is met (UnfuseRunAt); a break in a loop's
@@ -38,6 +46,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -64,6 +73,14 @@ inline constexpr std::uint32_t kFusedElementCopyIndex = kStepTrapIndex + 9;
 inline constexpr std::uint32_t kFusedOperatorIndex = kStepTrapIndex + 10;
 inline constexpr std::uint32_t kFusedOperatorCount = 6;
 static_assert(kFusedOperatorIndex + kFusedOperatorCount <= kDispatchTableSize);
+// The compare-jump runs as the loader selects them: one dispatch index per comparison
+// (with or without its NOT), per conditional jump and per kind of right operand (a
+// constant or a frame cell), so that the code each index reaches compares and jumps
+// without looking at the run's flags. The flags and outcome bits of kFusedCompareJumpIndex
+// stay in the word all the same: a loop's step and its kernel read them from its test.
+inline constexpr std::uint32_t kFusedCompareJumpFormIndex = kFusedOperatorIndex + kFusedOperatorCount;
+inline constexpr std::uint32_t kFusedCompareJumpFormCount = 24;
+static_assert(kFusedCompareJumpFormIndex + kFusedCompareJumpFormCount <= kDispatchTableSize);
 
 // What a fused word says of its run.
 inline constexpr std::uint32_t kFusedSecondInFrame = 1u << 9;  // LOADINTBP b, not LOAD c
@@ -161,9 +178,9 @@ enum FusedOperator : std::uint32_t {
   kFusedBitXor,
 };
 static_assert(kFusedBitXor + 1 == kFusedOperatorCount);
-// The dispatch index of an operator run of `kind`, and whether `index` is one.
+// The dispatch index of an operator run of `kind` (compared and jumped on:
+// FusedOperatorCompareIndex).
 constexpr std::uint32_t FusedOperatorIndex(std::uint32_t kind) { return kFusedOperatorIndex + kind; }
-constexpr bool IsFusedOperatorIndex(std::uint32_t index) { return index - kFusedOperatorIndex < kFusedOperatorCount; }
 // An operator run whose result is compared (and mostly jumped on): the comparison's
 // outcome bits as a compare-jump's, whether its right operand is a frame cell, whether a
 // NOT follows it and whether no conditional jump ends the run (the truth goes on as an
@@ -176,6 +193,65 @@ static_assert(((kFusedOperatorCompare | kFusedOperatorCompareInFrame | kFusedOpe
                 kFusedOperatorCompareNoJump) &
                (kFusedSecondInFrame | kFusedStored | kDispatchMask |
                 7u << kFusedTruthShift | 7u << kFusedJumpShift)) == 0);
+
+// The dispatch index of a compare-jump run with `flags` (kFusedGreater, kFusedEqual,
+// kFusedNegated, kFusedJumpIfNotZero, kFusedSecondInFrame): the comparison and its NOT
+// (less, not less, greater, not greater, equal, not equal) times 4, plus 2 for
+// JUMPIFNOTZERO, plus 1 for a frame cell on the right.
+constexpr std::uint32_t FusedCompareJumpIndex(std::uint32_t flags) {
+  const std::uint32_t comparison = (flags & kFusedGreater) != 0 ? 1 : ((flags & kFusedEqual) != 0 ? 2 : 0);
+  const std::uint32_t relation = 2 * comparison + ((flags & kFusedNegated) != 0 ? 1 : 0);
+  return kFusedCompareJumpFormIndex + 4 * relation + ((flags & kFusedJumpIfNotZero) != 0 ? 2 : 0) +
+         ((flags & kFusedSecondInFrame) != 0 ? 1 : 0);
+}
+// Whether `index` is a compare-jump run's, the general one or a selected form.
+constexpr bool IsFusedCompareJumpIndex(std::uint32_t index) {
+  return index == kFusedCompareJumpIndex || index - kFusedCompareJumpFormIndex < kFusedCompareJumpFormCount;
+}
+
+// An operator run whose result is compared and jumped on carries the form of its
+// compare-jump (FusedCompareJumpIndex less kFusedCompareJumpFormIndex, a frame cell
+// compared counting as kFusedSecondInFrame) in the bits from kFusedOperatorCompareFormShift,
+// so that the dispatch loop goes from the operator to the code of that form;
+// kFusedOperatorCompareNoForm there when the truth goes on as an operand.
+inline constexpr std::uint32_t kFusedOperatorCompareFormShift = 25;
+inline constexpr std::uint32_t kFusedOperatorCompareNoForm = 31;
+static_assert(kFusedCompareJumpFormCount <= kFusedOperatorCompareNoForm);
+static_assert(((kFusedOperatorCompare | kFusedOperatorCompareInFrame | kFusedOperatorCompareNegated |
+                kFusedOperatorCompareNoJump | kFusedSecondInFrame | kFusedStored | kDispatchMask |
+                7u << kFusedTruthShift | 7u << kFusedJumpShift) >>
+               kFusedOperatorCompareFormShift) == 0);
+
+// A comparison of the two top stack cells with its conditional jump, whatever computed
+// them ("A[J] <= X", "F(X) == 0", "C == \"a\" || ..."): CMPLESSINT | CMPGREATERINT |
+// CMPABSINT | LOGAND | LOGOR; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t, one dispatch index per
+// form (FusedStackCompareIndex), whose handler is the comparison's own.
+inline constexpr std::uint32_t kFusedStackCompareIndex = kFusedCompareJumpFormIndex + kFusedCompareJumpFormCount;
+inline constexpr std::uint32_t kFusedStackCompareCount = 20;
+static_assert(kFusedStackCompareIndex + kFusedStackCompareCount <= kDispatchTableSize);
+// The operator runs whose result is compared and jumped on, one index per operator (in
+// FusedOperator's order) beside those of kFusedOperatorIndex, so that the other operator
+// runs need not ask for a comparison's form.
+inline constexpr std::uint32_t kFusedOperatorCompareIndex = kFusedStackCompareIndex + kFusedStackCompareCount;
+static_assert(kFusedOperatorCompareIndex + kFusedOperatorCount <= kDispatchTableSize);
+constexpr std::uint32_t FusedOperatorCompareIndex(std::uint32_t kind) { return kFusedOperatorCompareIndex + kind; }
+// Whether `index` is an operator run's, of either kind.
+constexpr bool IsFusedOperatorIndex(std::uint32_t index) {
+  return index - kFusedOperatorIndex < kFusedOperatorCount || index - kFusedOperatorCompareIndex < kFusedOperatorCount;
+}
+// The comparisons of those runs, in the order of their dispatch indices.
+inline constexpr dvcommon::Opcode kFusedStackComparisons[] = {
+    dvcommon::Opcode::kCMPLESSINT, dvcommon::Opcode::kCMPGREATERINT, dvcommon::Opcode::kCMPABSINT,
+    dvcommon::Opcode::kLOGAND, dvcommon::Opcode::kLOGOR};
+static_assert(std::size(kFusedStackComparisons) * 4 == kFusedStackCompareCount);
+// The dispatch index of a stack compare run of kFusedStackComparisons[comparison], with or
+// without its NOT, ending with JUMPIFNOTZERO or JUMPIFZERO.
+constexpr std::uint32_t FusedStackCompareIndex(std::uint32_t comparison, bool negated, bool if_not_zero) {
+  return kFusedStackCompareIndex + 4 * comparison + (negated ? 2 : 0) + (if_not_zero ? 1 : 0);
+}
+constexpr bool IsFusedStackCompareIndex(std::uint32_t index) {
+  return index - kFusedStackCompareIndex < kFusedStackCompareCount;
+}
 
 // A fused run: its words [start, end) and the plain first word it replaced.
 struct FusedRun {

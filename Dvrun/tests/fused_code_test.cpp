@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,7 +169,10 @@ TEST(FusedCode, OperatorCompareRunsJumpAsThePlainInstructionsJump) {
                              std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + "\n PUSH\n " +
                                  c.compared + "\n " + compare + (negated ? "\n NOT\n " : "\n ") + after +
                                  "there: STOREINT result");
-            ExpectFusedRunAsPlain(program, OperatorRunIndex(c.op));
+            // Compared and jumped on, an operator run has an index of its own.
+            ExpectFusedRunAsPlain(program, OperatorRunIndex(c.op) + (*jump != 0 ? kFusedOperatorCompareIndex -
+                                                                                     kFusedOperatorIndex
+                                                                               : 0));
             ScriptFixture f(program);
             EXPECT_NE(test::WordAt(LabelAt(f, "RUN")) & kFusedOperatorCompare, 0u) << "the comparison joins the run";
           }
@@ -309,6 +313,68 @@ done:   LEAVE
   }
 }
 
+// A FOR step whose test compares the step's own cell runs the test in the code of the
+// test's form: each form ends the loop after the rounds the plain instructions run (every
+// instruction in its handler under a step budget), with their truth and sums.
+TEST(FusedCode, AForStepRunsEachFormOfItsTestAsThePlainInstructions) {
+  const char* compares[] = {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT"};
+  for (const char* compare : compares) {
+    for (bool negated : {false, true}) {
+      for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO"}) {
+        for (bool in_frame : {false, true}) {
+          const std::string limit = in_frame ? "LOADINTBP 4" : "LOAD 5";
+          SCOPED_TRACE(std::string(compare) + (negated ? " NOT " : " ") + jump + " " + limit);
+          // I (cell 1) from 1 by 1; the body counts its rounds (cell 2) and sums I (cell 3).
+          const std::string program =
+              ".segment DATA\nresult: .word -1\nother: .word -1\n.segment CODE\n"
+              "main: ENTER done, 4\n LOAD 5\n STOREINTBP 4\n LOAD 0\n STOREINTBP 2\n LOAD 0\n STOREINTBP 3\n"
+              " LOAD 1\n STOREINTBP 1\n"
+              "test: LOADINTBP 1\n PUSH\n " + limit + "\n " + compare + (negated ? "\n NOT\n " : "\n ") + jump +
+              " end\n JUMP body\n"
+              "step: LOADINTBP 1\n PUSH\n LOAD 1\n ADDINT\n STOREINTBP 1\n JUMP test\n"
+              "body: LOADINTBP 2\n PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n"
+              " LOADINTBP 3\n PUSH\n LOADINTBP 1\n ADDINT\n STOREINTBP 3\n JUMP step\n"
+              "end: STOREINT other\n LOADINTBP 2\n PUSH\n LOAD 1000\n MULINT\n PUSH\n LOADINTBP 3\n ADDINT\n"
+              " STOREINT result\ndone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n"
+              ".debug STEP STEP 3 VOID 1 CODE step 0 0 0 4\n.debug TEST TEST 3 VOID 1 CODE test 0 0 0 4\n";
+          std::int32_t plain_result = 0;
+          std::int32_t plain_truth = 0;
+          {
+            ScriptFixture plain(program);
+            SetStepBudget(100000);
+            plain.Run("MAIN");
+            SetStepBudget(0);
+            plain_result = plain.DataInt(0);
+            plain_truth = plain.DataInt(4);
+          }
+          // The rounds: I = 1, 2, ... while the jump is not taken, at most to 6.
+          int rounds = 0;
+          int sum = 0;
+          for (int i = 1; i <= 6; ++i) {
+            bool truth = std::string(compare) == "CMPLESSINT"      ? i < 5
+                         : std::string(compare) == "CMPGREATERINT" ? i > 5
+                                                                   : i == 5;
+            if (negated) truth = !truth;
+            if ((std::string(jump) == "JUMPIFNOTZERO") == truth) break;
+            ++rounds;
+            sum += i;
+          }
+          EXPECT_EQ(plain_result, rounds * 1000 + sum);
+          ScriptFixture f(program);
+          const std::uint32_t step_word = test::WordAt(LabelAt(f, "STEP"));
+          EXPECT_EQ(step_word & (kDispatchMask | kFusedLoopTest | kFusedLoopTestSameCell),
+                    kFusedStepIndex | kFusedLoopTest | kFusedLoopTestSameCell);
+          EXPECT_TRUE(IsFusedCompareJumpIndex(test::WordAt(LabelAt(f, "TEST")) & kDispatchMask));
+          f.Run("MAIN");
+          EXPECT_EQ(f.DataInt(0), plain_result);
+          EXPECT_EQ(f.DataInt(4), plain_truth);
+          EXPECT_EQ(f.io.output, "");
+        }
+      }
+    }
+  }
+}
+
 // A script that writes over its loop test's first word (here with the plain LOADINTBP it
 // stood for) has what it wrote run: the step no longer runs the test in its place.
 TEST(FusedCode, AStepRunsWhatAScriptWroteOverItsTest) {
@@ -443,9 +509,13 @@ TEST(FusedCode, CheckedElementRunsRaiseTheIndexErrorOutOfRange) {
   }
 }
 
+// Each form (comparison, NOT, jump, a constant or a frame cell on the right) runs under a
+// dispatch index of its own, which jumps as the plain instructions jump and leaves their
+// truth.
 TEST(FusedCode, CompareJumpRunsJumpAsThePlainInstructionsJump) {
   const char* compares[] = {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT"};
-  const std::pair<std::int32_t, std::int32_t> operands[] = {{1, 2}, {2, 2}, {3, 2}};
+  const std::pair<std::int32_t, std::int32_t> operands[] = {{1, 2}, {2, 2}, {3, 2}, {-3, 2}, {2, -3}};
+  std::set<std::uint32_t> form_indices;
   for (const char* compare : compares) {
     for (bool negated : {false, true}) {
       for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO"}) {
@@ -459,6 +529,9 @@ TEST(FusedCode, CompareJumpRunsJumpAsThePlainInstructionsJump) {
                                              (negated ? "\n NOT\n " : "\n ") + jump +
                                              " there\n STOREINT other\n JUMP done\nthere: STOREINT result"));
             ASSERT_EQ(f.module->fused_runs.size(), 1u);
+            const std::uint32_t index = test::WordAt(LabelAt(f, "RUN")) & kDispatchMask;
+            EXPECT_TRUE(IsFusedCompareJumpIndex(index)) << index;
+            if (left == 1) form_indices.insert(index);
             f.Run("MAIN");
             bool truth = std::string(compare) == "CMPLESSINT"      ? left < right
                          : std::string(compare) == "CMPGREATERINT" ? left > right
@@ -472,6 +545,68 @@ TEST(FusedCode, CompareJumpRunsJumpAsThePlainInstructionsJump) {
         }
       }
     }
+  }
+  // 3 comparisons, with and without NOT, 2 jumps, 2 kinds of right operand: no two forms
+  // share the code that runs them.
+  EXPECT_EQ(form_indices.size(), 24u);
+}
+
+// A comparison of two computed values with its conditional jump ("A[J] <= X", "F(X) ==
+// 0", "... || ..."), each form (comparison, NOT, jump) under a dispatch index of its own:
+// one run that jumps as the plain instructions jump and leaves their truth.
+TEST(FusedCode, StackCompareRunsJumpAsThePlainInstructionsJump) {
+  const char* compares[] = {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT", "LOGAND", "LOGOR"};
+  const std::pair<std::int32_t, std::int32_t> operands[] = {{0, 0}, {0, 5}, {5, 0}, {5, 5}, {2, 2}, {-3, 2}, {2, -3}};
+  std::set<std::uint32_t> form_indices;
+  for (const char* compare : compares) {
+    for (bool negated : {false, true}) {
+      for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO"}) {
+        for (auto [left, right] : operands) {
+          SCOPED_TRACE(std::string(compare) + (negated ? " NOT " : " ") + jump + " " + std::to_string(left) + " " +
+                       std::to_string(right));
+          // The left operand is a sum, so that no run begins before the comparison.
+          const std::string program = FrameProgram(
+              left, right,
+              std::string(" LOAD 0\n PUSH\n LOADINTBP 1\n ADDINT\n PUSH\n LOADINTBP 2\nrun: ") + compare +
+                  (negated ? "\nmid: NOT\n " : "\nmid: ") + jump + " there\n STOREINT other\n JUMP done\nthere: STOREINT result");
+          ScriptFixture f(program);
+          ASSERT_EQ(f.module->fused_runs.size(), 1u);
+          const std::uint32_t index = test::WordAt(LabelAt(f, "RUN")) & kDispatchMask;
+          EXPECT_TRUE(IsFusedStackCompareIndex(index)) << index;
+          form_indices.insert(index);
+          ExpectFusedRunAsPlain(program, index);
+          f.Run("MAIN");
+          const std::string c = compare;
+          bool truth = c == "CMPLESSINT"      ? left < right
+                       : c == "CMPGREATERINT" ? left > right
+                       : c == "CMPABSINT"     ? left == right
+                       : c == "LOGAND"        ? left != 0 && right != 0
+                                              : left != 0 || right != 0;
+          if (negated) truth = !truth;
+          const bool jumps = std::string(jump) == "JUMPIFNOTZERO" ? truth : !truth;
+          EXPECT_EQ(f.DataInt(jumps ? 0 : 4), truth ? 1 : 0);
+          EXPECT_EQ(f.DataInt(jumps ? 4 : 0), -1);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(form_indices.size(), 20u);
+}
+
+// A comparison without its conditional jump right after it (its truth stored, or a jump
+// into the middle) stays plain.
+TEST(FusedCode, OtherComparisonsAreNoStackCompareRuns) {
+  const char* bodies[] = {
+      " LOAD 0\n PUSH\n LOADINTBP 1\n ADDINT\n PUSH\n LOADINTBP 2\nrun: CMPLESSINT\nmid: STOREINT result",
+      " LOAD 0\n PUSH\n LOADINTBP 1\n ADDINT\n PUSH\n LOADINTBP 2\nrun: CMPLESSINT\nmid: NOT\n STOREINT result",
+      " LOAD 0\n PUSH\n LOADINTBP 1\n ADDINT\n PUSH\n LOADINTBP 2\nrun: CMPLESSINT\nmid: JUMP there\nthere: STOREINT result",
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    ScriptFixture f(FrameProgram(1, 2, body));
+    EXPECT_EQ(f.module->fused_runs.size(), 0u);
+    f.Run("MAIN");
+    EXPECT_EQ(f.DataInt(0), 1 - (std::string(body).find("NOT") != std::string::npos ? 1 : 0));
   }
 }
 
@@ -884,7 +1019,7 @@ TEST(FusedCode, FrameCellsNearTheStacksEndAreCheckedAsByThePlainInstructions) {
       {"", "LOAD 1\n ADDINT\n STOREINTBP K", kFusedArithmeticIndex},
       {"", "LOAD 3\n MULINT\n STOREINTBP K", kFusedOperatorIndex},
       {"LOAD 9\n STOREINTBP K\n", "LOADINTBP K\n CMPLESSINT\n JUMPIFZERO skip\n LOAD 4\n STOREINTBP 1",
-       kFusedCompareJumpIndex},
+       FusedCompareJumpIndex(kFusedSecondInFrame)},
   };
   auto with_k = [](std::string text, std::int32_t k) {
     for (std::size_t at = text.find('K'); at != std::string::npos; at = text.find('K')) {
@@ -927,9 +1062,15 @@ TEST(FusedCode, AJumpIntoARunRunsItsPlainWords) {
 // operator run of the last operator's index, an element store and an element copy, whose
 // result is 6 either way).
 TEST(FusedCode, ABreakInsideARunIsMet) {
-  const char* bodies[] = {"run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
+  // A stack compare run's first instruction is its comparison; every other run's LOADINTBP.
+  const std::string stack_compare =
+      " LOAD 0\n PUSH\n LOADINTBP 1\n ADDINT\n PUSH\n LOADINTBP 2\nrun: CMPGREATERINT\nmid: JUMPIFZERO there\n"
+      " LOAD 6\n STOREINT result\n JUMP done\nthere: LOAD 7\n STOREINT result";
+  const char* bodies[] = {stack_compare.c_str(),"run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
                           "run: LOADINTBP 1\nmid: PUSH\n LOAD 3\n XOR\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
                           "run: LOADINTBP 2\nmid: PUSH\n LOAD 6\n STOREINTIDX result",
+                          ("run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n CMPGREATERINT\n JUMPIFZERO there\n LOAD 6\n"
+                           " STOREINT result\n JUMP done\nthere: LOAD 7\n STOREINT result"),
                           (" LOAD 6\n STOREINT other\nrun: LOADINTBP 2\n PUSH\n LOADINTBP 2\n PUSH\n LOADINTIDX other\n"
                            "mid: STOREINTIDX result")};
   for (const char* body : bodies) {
@@ -940,11 +1081,13 @@ TEST(FusedCode, ABreakInsideARunIsMet) {
       const SAddr at = LabelAt(f, label);
       const std::uint32_t plain = test::WordAt(at);
       const std::uint32_t saved = DbgSetBreak(at);
+      const std::uint32_t first = HandlerIndexOf(body == stack_compare.c_str() ? dvcommon::Opcode::kCMPGREATERINT
+                                                                                : dvcommon::Opcode::kLOADINTBP);
       if (at == run) {
-        EXPECT_EQ(saved, HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
+        EXPECT_EQ(saved, first);
       } else {
         EXPECT_EQ(saved, plain);
-        EXPECT_EQ(test::WordAt(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
+        EXPECT_EQ(test::WordAt(run), first);
       }
 
       int breaks = 0;
