@@ -101,9 +101,18 @@ std::vector<FontEntry> EnumerateFonts(bool printerPath, int charset) {
 // ---- CLocalComboBox ----
 
 CLocalComboBox::CLocalComboBox(QWidget* parent, int limit) : QComboBox(parent) {
-  setEditable(true);
+  // Editable through its own line edit, as setEditable would make it, but without the
+  // drop-down list, which setEditable makes at once (a list view with its container and
+  // item delegate, for a list most sessions never open); the box makes it when it first
+  // drops down or is asked for its view.
+  auto* edit = new QLineEdit(this);
+  edit->setPalette(palette());
+  setLineEdit(edit);
   setInsertPolicy(QComboBox::NoInsert);
-  setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+  // The system's font, set only where the box does not have it from its parent already: a
+  // box whose font is set makes its drop-down list at once.
+  const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  if (font() != general) setFont(general);
   lineEdit()->setMaxLength(limit);
 }
 
