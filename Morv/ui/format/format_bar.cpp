@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -107,6 +108,9 @@ CLocalComboBox::CLocalComboBox(QWidget* parent, int limit) : QComboBox(parent) {
   // drops down or is asked for its view.
   auto* edit = new QLineEdit(this);
   edit->setPalette(palette());
+  // A completer without items keeps setLineEdit from making the box's completer over its
+  // items, which is made when the box first takes the focus, before anything is typed.
+  edit->setCompleter(new QCompleter(edit));
   setLineEdit(edit);
   setInsertPolicy(QComboBox::NoInsert);
   // The system's font, set only where the box does not have it from its parent already: a
@@ -114,6 +118,21 @@ CLocalComboBox::CLocalComboBox(QWidget* parent, int limit) : QComboBox(parent) {
   const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   if (font() != general) setFont(general);
   lineEdit()->setMaxLength(limit);
+}
+
+void CLocalComboBox::focusInEvent(QFocusEvent* event) {
+  if (!completing_) {
+    // The completer setLineEdit makes: the items as typed, in any letter case, completed
+    // in the line.
+    completing_ = true;
+    auto* completer = new QCompleter(model(), lineEdit());
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    completer->setCompletionColumn(modelColumn());
+    // The line edit deletes the completer without items it had.
+    setCompleter(completer);
+  }
+  QComboBox::focusInEvent(event);
 }
 
 void CLocalComboBox::keyPressEvent(QKeyEvent* event) {

@@ -251,6 +251,42 @@ TEST_F(FormatBarTest, TheBoxesListDropsDownAsAnEditableBoxsList) {
   }
 }
 
+// What is typed into a face or size box is completed from its items as in a box made
+// editable by setEditable, though the box makes its completer only when it first takes
+// the focus.
+TEST_F(FormatBarTest, TypingCompletesAsInAnEditableBox) {
+  const QStringList items = {"Arial", "Courier New", "Delta", "delft", "Epsilon", "10", "12"};
+  QWidget frame;
+  auto* layout = new QHBoxLayout(&frame);
+  auto* ours = new CLocalComboBox(&frame, 32);
+  auto* plain = new QComboBox(&frame);
+  plain->setEditable(true);
+  plain->setInsertPolicy(QComboBox::NoInsert);
+  for (QComboBox* box : {static_cast<QComboBox*>(ours), plain}) {
+    box->addItems(items);
+    layout->addWidget(box);
+  }
+  frame.show();
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  for (const char* typed : {"de", "DEL", "ep", "c", "1", "x", "Arial"}) {
+    std::pair<QString, QString> seen[2];
+    int i = 0;
+    for (QComboBox* box : {static_cast<QComboBox*>(ours), plain}) {
+      box->setFocus();
+      EXPECT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); })) << typed;
+      box->clearEditText();
+      QTest::keyClicks(box, QString::fromLatin1(typed));
+      seen[i++] = {box->lineEdit()->text(), box->lineEdit()->selectedText()};
+    }
+    EXPECT_EQ(seen[0], seen[1]) << typed;
+  }
+  EXPECT_EQ(ours->lineEdit()->text(), "Arial");
+  EXPECT_EQ(ours->completer()->completionMode(), plain->completer()->completionMode());
+  EXPECT_EQ(ours->completer()->caseSensitivity(), plain->completer()->caseSensitivity());
+  EXPECT_EQ(ours->completer()->model(), ours->model());
+}
+
 TEST_F(FormatBarTest, PrinterFontsListEveryScriptOfTheSystemFonts) {
   const auto screen = EnumerateFonts(false, kAnsiCharset);
   for (const FontEntry& f : screen) EXPECT_EQ(f.charset, 0);
