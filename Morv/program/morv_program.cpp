@@ -15,8 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QDialog>
 #include <QPrinter>
 #include <QToolBar>
 #include <cstring>
@@ -33,6 +32,7 @@
 #include "Morv/program/gen_dialogs.h"
 #include "Morv/program/grid_wiring.h"
 #include "Morv/program/layout_wiring.h"
+#include "Morv/program/print_support.h"
 #include "Morv/program/program_text.h"
 #include "Morv/program/project_sheet.h"
 #include "Morv/program/script_wiring.h"
@@ -394,13 +394,21 @@ void CMorvProgram::OnFileOpen() {
     OpenDocumentFile(path);
 }
 
+const PrintDialogs* CMorvProgram::PrintModule() {
+  std::string error;
+  const PrintDialogs* dialogs = LoadPrintDialogs(&error);
+  if (dialogs == nullptr) surface_.ShowError(CString(error.c_str()));
+  return dialogs;
+}
+
 void CMorvProgram::OnFilePrintSetup() {
-  auto printer = std::make_unique<QPrinter>();
-  if (printer_) printer->setPrinterName(printer_->printerName());
-  QPrintDialog dialog(printer.get(), frame_.get());
-  dialog.setObjectName("PrintSetup");
-  dialog.setWindowTitle("Druckereinrichtung");
-  if (!surface_.RunDialog(dialog)) return;
+  const PrintDialogs* dialogs = PrintModule();
+  if (dialogs == nullptr) return;
+  std::unique_ptr<QPrinter> printer(dialogs->newPrinter(printer_.get()));
+  const std::unique_ptr<QDialog> dialog(dialogs->newPrintDialog(printer.get(), frame_.get()));
+  dialog->setObjectName("PrintSetup");
+  dialog->setWindowTitle("Druckereinrichtung");
+  if (!surface_.RunDialog(*dialog)) return;
   printer_ = std::move(printer);
   // What the printer-change message told the design views: they lay the page out anew.
   for (DocWindow* window : Documents())
@@ -413,21 +421,23 @@ void CMorvProgram::PrintActiveLayout(bool preview) {
   auto* layout = dynamic_cast<LayoutWindow*>(ActiveDocument());
   if (layout == nullptr || layout->Canvas() == nullptr) return;
   morvui::CMorvView& canvas = *layout->Canvas();
-  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  const PrintDialogs* dialogs = PrintModule();
+  if (dialogs == nullptr) return;
+  if (!printer_) printer_.reset(dialogs->newPrinter(nullptr));
   if (preview) {
-    QPrintPreviewDialog dialog(printer_.get(), frame_.get());
-    dialog.setObjectName("PrintPreview");
-    dialog.setWindowTitle("Seitenansicht");
-    dialog.resize(frame_->size());
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &canvas,
-                     [&canvas](QPrinter* printer) { canvas.Print(*printer); });
-    surface_.RunDialog(dialog);
+    // The canvas is drawn only while the dialog runs, and outlives it.
+    const std::unique_ptr<QDialog> dialog(
+        dialogs->newPrintPreview(printer_.get(), frame_.get(), [&canvas](QPrinter& printer) { canvas.Print(printer); }));
+    dialog->setObjectName("PrintPreview");
+    dialog->setWindowTitle("Seitenansicht");
+    dialog->resize(frame_->size());
+    surface_.RunDialog(*dialog);
     return;
   }
-  QPrintDialog dialog(printer_.get(), frame_.get());
-  dialog.setObjectName("Print");
-  dialog.setWindowTitle("Drucken");
-  if (surface_.RunDialog(dialog)) canvas.Print(*printer_);
+  const std::unique_ptr<QDialog> dialog(dialogs->newPrintDialog(printer_.get(), frame_.get()));
+  dialog->setObjectName("Print");
+  dialog->setWindowTitle("Drucken");
+  if (surface_.RunDialog(*dialog)) canvas.Print(*printer_);
 }
 
 void CMorvProgram::OnDatabaseUpdate() {

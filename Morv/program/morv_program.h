@@ -37,6 +37,7 @@ class GridWiring;
 class LayoutWiring;
 class ScriptWiring;
 struct BatchImport;
+struct PrintDialogs;
 
 // Command ids of the application.
 enum Command : int {
@@ -197,6 +198,9 @@ class CMorvProgram : public MorvUserInterface {
   std::unique_ptr<QPrinter> printer_;
   // "&Drucken..." and "Seitenansicht" of the active form or mask, on that printer.
   void PrintActiveLayout(bool preview);
+  // The printing module, loaded at the first print command; null, with the reason shown,
+  // when it cannot be loaded.
+  const PrintDialogs* PrintModule();
   std::map<int, QAction*> actions_;
   RecentFiles recent_;
   // While a batch runs, the recent-file list is written once at its end, not for each

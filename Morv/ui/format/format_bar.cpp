@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -101,10 +102,37 @@ std::vector<FontEntry> EnumerateFonts(bool printerPath, int charset) {
 // ---- CLocalComboBox ----
 
 CLocalComboBox::CLocalComboBox(QWidget* parent, int limit) : QComboBox(parent) {
-  setEditable(true);
+  // Editable through its own line edit, as setEditable would make it, but without the
+  // drop-down list, which setEditable makes at once (a list view with its container and
+  // item delegate, for a list most sessions never open); the box makes it when it first
+  // drops down or is asked for its view.
+  auto* edit = new QLineEdit(this);
+  edit->setPalette(palette());
+  // A completer without items keeps setLineEdit from making the box's completer over its
+  // items, which is made when the box first takes the focus, before anything is typed.
+  edit->setCompleter(new QCompleter(edit));
+  setLineEdit(edit);
   setInsertPolicy(QComboBox::NoInsert);
-  setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+  // The system's font, set only where the box does not have it from its parent already: a
+  // box whose font is set makes its drop-down list at once.
+  const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  if (font() != general) setFont(general);
   lineEdit()->setMaxLength(limit);
+}
+
+void CLocalComboBox::focusInEvent(QFocusEvent* event) {
+  if (!completing_) {
+    // The completer setLineEdit makes: the items as typed, in any letter case, completed
+    // in the line.
+    completing_ = true;
+    auto* completer = new QCompleter(model(), lineEdit());
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    completer->setCompletionColumn(modelColumn());
+    // The line edit deletes the completer without items it had.
+    setCompleter(completer);
+  }
+  QComboBox::focusInEvent(event);
 }
 
 void CLocalComboBox::keyPressEvent(QKeyEvent* event) {

@@ -58,7 +58,11 @@ class CLocalComboBox : public QComboBox {
   void showPopup() override;
 
  protected:
+  void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool completing_ = false;
 };
 
 class CFontComboBox : public CLocalComboBox {

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStyleFactory>
 #include <QTest>
 #include <cstring>
 #include <functional>
@@ -205,6 +211,80 @@ TEST_F(FormatBarTest, TheFontListIsMadeAtItsFirstUse) {
   bar_.EnsureFontList();
   bar_.SyncFromView();
   EXPECT_EQ(bar_.FontBox().count(), 1);
+}
+
+// The face and size boxes make their drop-down list when it first drops down; it drops
+// down as the list of a box made editable by setEditable does: same scroll bar, item
+// drawing, font and size, also in the style that drops a box's list down as a menu.
+TEST_F(FormatBarTest, TheBoxesListDropsDownAsAnEditableBoxsList) {
+  const QStringList items = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta", "Iota", "Kappa",
+                             "Lambda", "My", "Ny", "Xi", "Omikron"};
+  for (const char* style : {"", "Fusion", "Windows"}) {
+    QWidget frame;
+    // The program's windows have the system's font, which the boxes keep.
+    frame.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    if (*style != '\0') frame.setStyle(QStyleFactory::create(style));
+    auto* layout = new QHBoxLayout(&frame);
+    auto* ours = new CLocalComboBox(&frame, 32);
+    EXPECT_TRUE(ours->findChildren<QAbstractItemView*>().isEmpty()) << style;
+    auto* plain = new QComboBox(&frame);
+    plain->setEditable(true);
+    plain->setInsertPolicy(QComboBox::NoInsert);
+    plain->setFont(ours->font());
+    for (QComboBox* box : {static_cast<QComboBox*>(ours), plain}) {
+      box->addItems(items);
+      layout->addWidget(box);
+    }
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_EQ(ours->sizeHint(), plain->sizeHint()) << style;
+    for (QComboBox* box : {static_cast<QComboBox*>(ours), plain}) box->showPopup();
+    EXPECT_EQ(ours->view()->verticalScrollBarPolicy(), plain->view()->verticalScrollBarPolicy()) << style;
+    EXPECT_STREQ(ours->view()->itemDelegate()->metaObject()->className(),
+                 plain->view()->itemDelegate()->metaObject()->className())
+        << style;
+    EXPECT_EQ(ours->view()->window()->size(), plain->view()->window()->size()) << style;
+    EXPECT_EQ(ours->view()->viewport()->size(), plain->view()->viewport()->size()) << style;
+    EXPECT_EQ(ours->view()->font(), plain->view()->font()) << style;
+    for (QComboBox* box : {static_cast<QComboBox*>(ours), plain}) box->hidePopup();
+    EXPECT_NE(ours->lineEdit()->completer(), nullptr) << style;
+  }
+}
+
+// What is typed into a face or size box is completed from its items as in a box made
+// editable by setEditable, though the box makes its completer only when it first takes
+// the focus.
+TEST_F(FormatBarTest, TypingCompletesAsInAnEditableBox) {
+  const QStringList items = {"Arial", "Courier New", "Delta", "delft", "Epsilon", "10", "12"};
+  QWidget frame;
+  auto* layout = new QHBoxLayout(&frame);
+  auto* ours = new CLocalComboBox(&frame, 32);
+  auto* plain = new QComboBox(&frame);
+  plain->setEditable(true);
+  plain->setInsertPolicy(QComboBox::NoInsert);
+  for (QComboBox* box : {static_cast<QComboBox*>(ours), plain}) {
+    box->addItems(items);
+    layout->addWidget(box);
+  }
+  frame.show();
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  for (const char* typed : {"de", "DEL", "ep", "c", "1", "x", "Arial"}) {
+    std::pair<QString, QString> seen[2];
+    int i = 0;
+    for (QComboBox* box : {static_cast<QComboBox*>(ours), plain}) {
+      box->setFocus();
+      EXPECT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); })) << typed;
+      box->clearEditText();
+      QTest::keyClicks(box, QString::fromLatin1(typed));
+      seen[i++] = {box->lineEdit()->text(), box->lineEdit()->selectedText()};
+    }
+    EXPECT_EQ(seen[0], seen[1]) << typed;
+  }
+  EXPECT_EQ(ours->lineEdit()->text(), "Arial");
+  EXPECT_EQ(ours->completer()->completionMode(), plain->completer()->completionMode());
+  EXPECT_EQ(ours->completer()->caseSensitivity(), plain->completer()->caseSensitivity());
+  EXPECT_EQ(ours->completer()->model(), ours->model());
 }
 
 TEST_F(FormatBarTest, PrinterFontsListEveryScriptOfTheSystemFonts) {
