@@ -26,9 +26,10 @@ using InvalidateRequest = WindowInvalidation;
 // A form request (2301-2305), filled by the record maintenance's open-form operation.
 struct FormRequest {
   CString texts[4];
-  void* app = nullptr;          // the calling application
-  void* scriptValue = nullptr;  // a value from the script
-  void* form = nullptr;         // out: set by 2301, none when the form could not be made
+  QVTApp* app = nullptr;  // the calling application
+  int preview = 0;        // the script's page view: 0 none, positive preview, negative
+                          // preview without printing
+  void* form = nullptr;   // out: set by 2301, none when the form could not be made
   int group = 0;
   int flag = 0;
 };

@@ -255,7 +255,7 @@ std::intptr_t RunScriptForm(QVTApp& app, int code, ScriptFormArgs& args) {
   request.texts[2] = args.parameterName;
   request.texts[3] = code == kCallPrepareSpool ? args.spoolName : args.outputFile;
   request.app = &app;
-  request.scriptValue = reinterpret_cast<void*>(static_cast<std::intptr_t>(args.preview));
+  request.preview = args.preview;
   request.form = args.form;
   request.group = args.outputKind;
   request.flag = args.number;
