@@ -107,8 +107,35 @@ class QVTReportDlg::StartRelay final : public RunStarter {
   QVTReportDlg* dialog_;
 };
 
+class QVTReportDlg::ChooserReports final : public FieldChooserOwner {
+ public:
+  explicit ChooserReports(QVTReportDlg& dialog) : dialog_(dialog) {}
+
+  void OnFieldChosen(DField& field) override {
+    if (dialog_.current_ != nullptr && dialog_.Source() != nullptr)
+      dialog_.current_->InsertField(dialog_.Source()->GetFieldsNumber(field));
+  }
+  void OnFieldInput() override {
+    // The pane applies its text as the Enter key in its combo box would.
+    if (dialog_.current_ != nullptr) dialog_.current_->OnCommand(kCmdEnter);
+  }
+  void OnChooserClosed() override {
+    dialog_.chooser_ = nullptr;
+    // The key follows once the chooser has gone.
+    qvtwin::PostMessage(dialog_.Id(), kMsgFieldChooserClosed, 0, 0);
+  }
+
+ private:
+  QVTReportDlg& dialog_;
+};
+
+FieldChooserOwner& QVTReportDlg::ChooserOwner() { return *chooserReports_; }
+
 QVTReportDlg::QVTReportDlg(WindowApp* app)
-    : QVTAppWindow(app), windowApp_(app), keys_(std::make_unique<DialogKeys>(*this)) {
+    : QVTAppWindow(app),
+      windowApp_(app),
+      keys_(std::make_unique<DialogKeys>(*this)),
+      chooserReports_(std::make_unique<ChooserReports>(*this)) {
   ClientArea()->installEventFilter(this);
 }
 
@@ -389,7 +416,7 @@ void QVTReportDlg::ToggleFieldChooser() {
     delete chooser_.data();
     chooser_ = nullptr;
   } else if (Source() != nullptr) {
-    chooser_ = new CExFileDlg(this, this, *Source(), false);
+    chooser_ = new CExFileDlg(this, chooserReports_.get(), *Source(), false);
   }
   RefreshFunctionKeys();
 }
@@ -428,25 +455,6 @@ std::intptr_t QVTReportDlg::OnMessage(std::uint32_t message, std::uintptr_t wpar
   return QVTAppWindow::OnMessage(message, wparam, lparam);
 }
 
-std::intptr_t QVTReportDlg::Call(int code, void* first, void* /*second*/) {
-  switch (code) {
-    case kCallFieldChosen:
-      if (first != nullptr && current_ != nullptr && Source() != nullptr)
-        current_->InsertField(Source()->GetFieldsNumber(*static_cast<DField*>(first)));
-      break;
-    case kCallChooserClosed:
-      chooser_ = nullptr;
-      // The key follows once the chooser has gone.
-      qvtwin::PostMessage(Id(), kMsgFieldChooserClosed, 0, 0);
-      break;
-    case kCallFieldInput:
-      // The pane applies its text as the Enter key in its combo box would.
-      if (current_ != nullptr) current_->OnCommand(kCmdEnter);
-      break;
-    default: return 0;
-  }
-  return reinterpret_cast<std::intptr_t>(first);
-}
 
 void QVTReportDlg::OnAreaMousePress(QMouseEvent& event) {
   if (event.button() != Qt::LeftButton || current_ == nullptr || GetApp() == nullptr || Source() == nullptr) return;

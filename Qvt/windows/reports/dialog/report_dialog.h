@@ -38,6 +38,7 @@ class CExFileDlg;
 class CPrintData;
 class CQVTLoop;
 class DField;
+class FieldChooserOwner;
 class QMdiArea;
 class QVTApp;
 class QVTBaseApp;
@@ -90,8 +91,11 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   // there is none.
   DField* LookupSymbol(const std::string& name);
 
-  // 4355 a field chosen, 4610 the chooser closed itself, 4611 "Eingabe"; others 0.
-  std::intptr_t Call(int code, void* first, void* second) override;
+  // What the field chooser tells the dialog: a field chosen goes into the pane shown,
+  // "Eingabe" applies the pane's text, its close by the user leaves the chooser key off.
+  FieldChooserOwner& ChooserOwner();
+  // The dialog is a call-back as the owner of its message boxes only: it serves no code.
+  std::intptr_t Call(int /*code*/, void* /*first*/, void* /*second*/) override { return 0; }
   // Message 4116 from the run (through the run's start relay): 1 prepare, show the
   // progress and resume; 0 release it.
   std::intptr_t OnStartRun(QVTLoopControlWnd& run, int parameter);
@@ -142,6 +146,7 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  class ChooserReports;
   class DialogKeys;
   class StartRelay;
   int BuildPages(const AppRecord& job, QMdiArea& area);
@@ -175,6 +180,7 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   bool loopStarted_ = false;
   StartRelay* relay_ = nullptr;  // the run's way back to the dialog until it answered
   std::unique_ptr<DialogKeys> keys_;
+  std::unique_ptr<ChooserReports> chooserReports_;
   FKeyList keyList_;
 };
 

@@ -14,7 +14,6 @@
 #include "Qvt/windows/reports/params/app_param_fields.h"
 #include "Qvt/windows/reports/params/report_panes.h"
 #include "Qvtappl/app/dv_app_server.h"
-#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/message_target.h"
@@ -212,11 +211,6 @@ std::intptr_t DVReportDlg::OnCommand(int parameter, int command) {
     return 1;
   }
   return QVTReportDlg::OnCommand(parameter, command);
-}
-
-std::intptr_t DVReportDlg::Call(int code, void* first, void* second) {
-  if (code == kCallRunModal) return reinterpret_cast<std::intptr_t>(first);
-  return QVTReportDlg::Call(code, first, second);
 }
 
 void DVReportDlg::AddItems(const std::string& text, bool changes) {

@@ -265,17 +265,17 @@ TEST_F(ReportDialogTest, F8OpensAndClosesTheFieldChooser) {
   DField* first = dialog->Source()->Files().GetKp(1);
   ASSERT_NE(first, nullptr);
   dialog->Pane(1)->SetText("");
-  dialog->Call(kCallFieldChosen, first, nullptr);
+  dialog->ChooserOwner().OnFieldChosen(*first);
   const std::string number = std::to_string(dialog->Source()->GetFieldsNumber(*first));
   EXPECT_EQ(dialog->Pane(1)->Text(), number + ":");
   dialog->Pane(1)->SetText(number + ":1/9");
-  dialog->Call(kCallFieldInput, nullptr, nullptr);
+  dialog->ChooserOwner().OnFieldInput();
   EXPECT_EQ(dynamic_cast<QVTSelectEntry*>(dialog->Pane(1))->Params().Selections().size(), 1U);
 
   // The chooser closed by itself: the key follows once 4109 came.
   dialog->OnKeyCommand(0, kCmdFieldChooser);
   ASSERT_NE(dialog->FieldChooser(), nullptr);
-  dialog->Call(kCallChooserClosed, nullptr, nullptr);
+  dialog->ChooserOwner().OnChooserClosed();
   EXPECT_EQ(dialog->FieldChooser(), nullptr);
   ASSERT_TRUE(WaitFor([&] { return !dialog->FieldChooserShown(); }));
 }
