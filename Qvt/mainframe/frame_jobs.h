@@ -16,8 +16,8 @@
 
 class QWidget;
 
-// The frame's codes of the applications are in Qvt/app/app_seams.h; the script report
-// (2225) is the script server's (Qvtappl/app/dv_app_server.h).
+// The frame's codes of the applications are in Qvt/app/app_seams.h; the script report's
+// opener is the script server's (Qvtappl/app/dv_app_server.h).
 inline constexpr int kCallRunDialog = 2232;
 
 // An invalidation (2218) of an application's window (Qvt/app/app_seams.h).
@@ -40,11 +40,11 @@ class QVT_MAINFRAME_API FrameJobs {
   // 2216: opens the application of the request's entry with its key text, and hands it
   // the selection data (taken from the request).
   virtual void OpenAppForRecord(ChainRequest& request) = 0;
-  // The new maintenance or key editor (MaintenanceFrame), the report server (2225); null
-  // for none.
+  // The new maintenance or key editor (MaintenanceFrame), the report server
+  // (ScriptReportOpener); null for none.
   virtual QVTVerw* OpenVerwForRecord(const AppRecord& entry) = 0;
   virtual QVTVerw* OpenKeyEditor(const AppRecord& entry) = 0;
-  virtual void* OpenScriptReportDlg(const AppRecord& entry) = 0;
+  virtual DVReportServer* OpenScriptReportDlg(const AppRecord& entry) = 0;
   // 4155: frees the running script program of the task; false when none has it.
   virtual bool EndScriptTask(void* task) = 0;
   // The start on its target (RunMaintenanceStart). Errors reach the calling worker.
