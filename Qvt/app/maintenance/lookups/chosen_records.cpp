@@ -84,7 +84,7 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
       context_.PushRecordLink(*link);  // a waiting script finds it (DVAppVerwGet)
     }
   }
-  context_.ReleaseWaiter(kVerwResultDone);
+  context_.ReleaseWaiter(shellcmd::kOk);
 }
 
 void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {

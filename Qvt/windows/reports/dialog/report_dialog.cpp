@@ -117,7 +117,7 @@ class QVTReportDlg::ChooserReports final : public FieldChooserOwner {
   }
   void OnFieldInput() override {
     // The pane applies its text as the Enter key in its combo box would.
-    if (dialog_.current_ != nullptr) dialog_.current_->OnCommand(kCmdEnter);
+    if (dialog_.current_ != nullptr) dialog_.current_->OnCommand(shellcmd::kEnter);
   }
   void OnChooserClosed() override {
     dialog_.chooser_ = nullptr;
@@ -296,7 +296,7 @@ void QVTReportDlg::ApplyPresets(const ReportPresets& presets) {
       if (item.empty()) continue;
       fields_->TranslateSymbols(item);
       select->SetText(item);
-      select->OnCommand(kCmdEnter);
+      select->OnCommand(shellcmd::kEnter);
     }
   }
   if (!presets.search.empty()) {
@@ -363,7 +363,7 @@ int QVTReportDlg::SelectPane(int index) {
 
 void QVTReportDlg::BuildDialogKeys(int /*page*/) {
   keyList_.Clear();
-  std::vector<PaneKey> keys{{kCmdReportOk, false}, {kCmdFieldChooser, chooserShown_}};
+  std::vector<PaneKey> keys{{shellcmd::kOk, false}, {kCmdFieldChooser, chooserShown_}};
   if (current_ != nullptr) current_->CollectKeys(keys);
   // The list shows its front first: the keys go in from the last.
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
@@ -396,8 +396,8 @@ void QVTReportDlg::TurnMaskPage(int command) {
   OnPageMessage(page);
 }
 
-void QVTReportDlg::ShowNextPage() { TurnMaskPage(kCmdNextPage); }
-void QVTReportDlg::ShowPreviousPage() { TurnMaskPage(kCmdPreviousPage); }
+void QVTReportDlg::ShowNextPage() { TurnMaskPage(shellcmd::kPageDown); }
+void QVTReportDlg::ShowPreviousPage() { TurnMaskPage(shellcmd::kPageUp); }
 
 DField* QVTReportDlg::LookupSymbol(const std::string& name) {
   std::int32_t place = 0, index = 0;
@@ -427,8 +427,8 @@ std::intptr_t QVTReportDlg::OnCommand(int /*parameter*/, int command) {
     case kCmdNothingToo: break;
     case kCmdPreviousMaskPage: ShowPreviousPage(); break;
     case kCmdNextMaskPage: ShowNextPage(); break;
-    case kCmdReportClose: PostCloseToSelf(); return 1;
-    case kCmdReportOk: StartRun(); break;
+    case shellcmd::kEscape: PostCloseToSelf(); return 1;
+    case shellcmd::kOk: StartRun(); break;
     case kCmdFieldChooser: ToggleFieldChooser(); break;
     default: {
       // The panes' own keys; the data source runs no command of a maintenance here.

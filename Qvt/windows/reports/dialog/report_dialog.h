@@ -30,6 +30,7 @@
 #include "Qvt/windows/reports/dialog/export.h"
 #include "Qvt/windows/reports/dialog/report_presets.h"
 #include "Qvt/reports/run_services.h"
+#include "Qvt/shell_commands.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtcom/base/callmeback.h"
 
@@ -50,10 +51,7 @@ struct ReportParams;
 
 // Messages and commands of the dialog.
 inline constexpr std::uint32_t kMsgFieldChooserClosed = 4109;
-inline constexpr int kCmdReportOk = 163;
 inline constexpr int kCmdFieldChooser = 183;
-inline constexpr int kCmdReportClose = 117;
-inline constexpr int kCmdEnter = 113;
 // The band of the panes: from 2 to 32 pixels below the top of the mask area.
 inline constexpr int kPaneBandHeight = 32;
 // The question before a global delete.

@@ -91,7 +91,7 @@ class DVReportDlg::ScriptServer final : public DVReportServer {
     link_->Reset();
     if (link_->IsClosed() || Send(kOpPrepareStart, std::string(), waitForEnd != 0) == 0) return 0;
     // Command 163 as the key's: with no user start awaited it is the run's start.
-    qvtwin::SendMessage(link_->window, kMsgKeyCommand, kCmdReportOk, kCmdReportOk);
+    qvtwin::SendMessage(link_->window, kMsgKeyCommand, shellcmd::kOk, shellcmd::kOk);
     link_->Wait();
     return 0;
   }
@@ -197,11 +197,11 @@ void DVReportDlg::SetCallerWindow(QVTClientWnd* window) {
 }
 
 std::intptr_t DVReportDlg::OnCommand(int parameter, int command) {
-  if (command == kCmdReportClose) {
+  if (command == shellcmd::kEscape) {
     PostCloseToSelf();
     return 1;
   }
-  if (command == kCmdReportOk) {
+  if (command == shellcmd::kOk) {
     if (waitingForStart_) {
       waitingForStart_ = false;
       link_->Signal(false);
@@ -231,7 +231,7 @@ void DVReportDlg::AddItems(const std::string& text, bool changes) {
     // The item goes in as if typed and entered: its checks and messages are the pane's.
     Fields().TranslateSymbols(item);
     target->SetText(item);
-    target->OnCommand(kCmdEnter);
+    target->OnCommand(shellcmd::kEnter);
   }
 }
 
