@@ -9,6 +9,7 @@
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/record_codes.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
@@ -17,14 +18,13 @@
 
 namespace {
 
-inline constexpr int kCallRecordHandedOver = 4122;  // first: a new 64-bit link, freed here
 inline constexpr int kCallTextRecordChosen = 193;
 inline constexpr int kCallSecondLineChosen = 195;
 
 }  // namespace
 
 std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* second) {
-  if (code == kCallRecordHandedOver) {
+  if (code == kEventRecordReady) {  // first: a new 64-bit link, freed here
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
     if (link != nullptr) context_.PushRecordLink(*link);
     return 1;
