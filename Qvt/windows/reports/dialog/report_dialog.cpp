@@ -44,8 +44,6 @@ namespace {
 
 constexpr int kCmdNothing = 0;
 constexpr int kCmdNothingToo = 161;
-constexpr int kCmdPreviousMaskPage = 107;
-constexpr int kCmdNextMaskPage = 108;
 
 // A loop the dialog may delete while its thread never ran (a run that PrepareRun
 // refused); once started it frees itself as every loop does.
@@ -425,8 +423,8 @@ std::intptr_t QVTReportDlg::OnCommand(int /*parameter*/, int command) {
   switch (command) {
     case kCmdNothing:
     case kCmdNothingToo: break;
-    case kCmdPreviousMaskPage: ShowPreviousPage(); break;
-    case kCmdNextMaskPage: ShowNextPage(); break;
+    case shellcmd::kPageUp: ShowPreviousPage(); break;
+    case shellcmd::kPageDown: ShowNextPage(); break;
     case shellcmd::kEscape: PostCloseToSelf(); return 1;
     case shellcmd::kOk: StartRun(); break;
     case kCmdFieldChooser: ToggleFieldChooser(); break;
