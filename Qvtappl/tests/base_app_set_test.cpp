@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvtappl/app/app_record.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/fields/dfield.h"
