@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Qvt/app/field_codes.h"
+#include "Qvt/app/lines/verw_lines.h"
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/lookups/record_link_reads.h"
 #include "Qvt/app/maintenance_window.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-inline constexpr int kCallTextRecordChosen = 193;
-inline constexpr int kCallSecondLineChosen = 195;
 
 }  // namespace
 
@@ -29,14 +28,14 @@ std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* se
     if (link != nullptr) context_.PushRecordLink(*link);
     return 1;
   }
-  if (code == kCallTextRecordChosen || code == kCallSecondLineChosen) {
+  if (code == verwlines::kMaintainTextFile || code == verwlines::kMaintainSecondFile) {
     // A maintenance the lines started has ended (second: that maintenance, let go now):
     // the text table's record becomes text lines, the second line file's the line being
     // keyed; without a record the line mode is shown again.
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
     if (second != nullptr) context_.CalledEnded(static_cast<const QVTApp*>(second));
     if (context_.GetAppMode() != verwmode::kLines) return 1;
-    if (code == kCallTextRecordChosen) {
+    if (code == verwlines::kMaintainTextFile) {
       if (link != nullptr) context_.PostChosenLineRecord(verwreq::kLineTextChosen, *link);
     } else {
       context_.PostRequest(verwreq::kLineSecondChosen, link != nullptr ? 1 : 0,
