@@ -118,7 +118,7 @@ void QVTFieldComboBox::OnChosen(int index) {
     context_.program->ExecAt(item_.GetSelectFunction());
   }
   ShowField();
-  OnCommandKey(kKeyEnter, kCommandEnter);
+  OnCommandKey(kKeyEnter, shellcmd::kEnter);
 }
 
 std::intptr_t QVTFieldComboBox::OnCommandKey(int key, int command) {

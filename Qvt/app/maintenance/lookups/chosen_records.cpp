@@ -73,7 +73,7 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
       QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : context_.MainMask();
       if (mask != nullptr &&
           verwlinks::ReadByLink(*mask, *link, record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1)) {
-        context_.PostKeyCommand(fieldcode::kCommandEnter);
+        context_.PostKeyCommand(shellcmd::kEnter);
       }
     } else if (mode == verwmode::kLines) {
       context_.PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
