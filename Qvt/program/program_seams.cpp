@@ -213,8 +213,10 @@ std::optional<InfoListApp> OpenInfoListApp(const AppRecord& entry, CQVTApp* prog
   }
   InfoListApp list;
   list.app = running;
-  // An entry of sub-job 16 is read on the list's loop and handed to the application there.
+  // An entry of sub-job 16 runs on the list's loop, with its row's record read, as the
+  // application's script job.
   list.requests = &running->Links().Requests();
+  list.runOnRecord = [running](const AppRecord& job) { running->MenuJobs().RunScriptJob(job); };
   for (const auto& job : running->MenuJobs().Of(CFinfoDlg::kContextJob)) list.contextJobs.push_back(*job);
   list.runJobByKey = runJobByKey;
   list.executeMenuJob = [running](int number) {
