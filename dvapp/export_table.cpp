@@ -121,7 +121,7 @@ constexpr std::array kRows = {
     ExportRow{"DVAppGetKeyData", "ko", 'n', "QVTDVKey::GetKeyData", "key length"},
     ExportRow{"DVAppSetKeyData", "ko", 'n', "QVTDVKey::SetKeyData", "0"},
     // Report servers.
-    ExportRow{"DVAppReportCreate", "xet", 'h', "main window call-back 2225", "server registered"},
+    ExportRow{"DVAppReportCreate", "xet", 'h', "ScriptReportOpener::OpenScriptReport", "server registered"},
     ExportRow{"DVReportAddSelection", "st", 'n', "DVReportServer::DVReportAddSelection", "as is"},
     ExportRow{"DVReportAddSearch", "st", 'n', "DVReportServer::DVReportAddSearch", "as is"},
     ExportRow{"DVReportAddFormat", "st", 'n', "DVReportServer::DVReportAddFormat", "as is"},

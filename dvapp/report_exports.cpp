@@ -2,7 +2,7 @@
 // argument that they ignore, and otherwise are the framework's entry functions of the
 // same names (libqvtappl); as the names are the same, those are bound past this library
 // (RTLD_NEXT) once. Entries are the framework's registry ids; report servers come from
-// the main window's call-back 2225 and are registered here.
+// the main window's report opener and are registered here.
 #include <cstdint>
 
 #include "Qvtappl/app/app_record.h"

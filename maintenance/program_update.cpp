@@ -6,7 +6,6 @@
 // rolled back by the next start of the maintenance.
 #include <string>
 
-#include "Qvtappl/program/main_window.h"
 #include "Qvtcom/store/qvterror.h"
 #include "maintenance/interrupted_work.h"
 #include "maintenance/qvtserv.h"
@@ -49,7 +48,7 @@ int Program_Update() {
     if (result == kUpdateOk && session.Finish()) {
       // The copier takes the mark over once this process has ended.
       NoteWork(std::string("UPDATE COPY ") + GetReload());
-      if (CallMeBack* window = GetQVTMainWnd()) window->Call(kCallClose, nullptr, nullptr);
+      if (HostWindowClose* window = HostWindowToClose()) window->CloseForUpdate();
       return kUpdateOk;
     }
     AppendUpdateLog(sformat("Copy Terminated, Status : %d\n", 0).GetData());

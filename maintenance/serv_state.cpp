@@ -39,15 +39,15 @@ struct ErrorDialogHook {
 
 [[noreturn]] void ReportAndExit(const std::string& text, int errorClass, int errorCode) {
   qvtserv::ShowErrorDialog(text, errorClass, errorCode);
-  if (CallMeBack* window = GetQVTMainWnd())
-    window->Call(qvtserv::kCallSysCommand, reinterpret_cast<void*>(qvtserv::kSysCommandClose),
-                 nullptr);
+  if (qvtserv::HostWindowClose* window = qvtserv::HostWindowToClose()) window->CloseForError();
   std::exit(1);
 }
 
 }  // namespace
 
 namespace qvtserv {
+
+HostWindowClose* HostWindowToClose() { return dynamic_cast<HostWindowClose*>(GetQVTMainWnd()); }
 
 bool ReorganisationRunning() { return reorganisationRunning; }
 void SetReorganisationRunning(bool running) { reorganisationRunning = running; }

@@ -16,12 +16,22 @@ inline constexpr const char* kUpdateLogFile = "UPDATE.PRO";
 inline constexpr const char* kReorgWorkFile = "REORG.TMP";
 inline constexpr const char* kAfterUpdateProgram = "AFTERUPD.DX";
 
-// The call with which the library asks the host's main window to close: the Windows
-// system command and its close argument, as the host window's call-back receives them.
-inline constexpr int kCallSysCommand = 0x0112;
-inline constexpr std::intptr_t kSysCommandClose = 0xF060;
-// The call with which a program update asks the host's main window to close (WM_CLOSE).
-inline constexpr int kCallClose = 0x0010;
+// What the library asks of its host's main window (the registered GetQVTMainWnd): to
+// close after a fatal error (ErrorExit: the window system's close command) or once a
+// program update has been staged (its close message). A host whose main window closes on
+// them derives the window from this; any thread may ask.
+class HostWindowClose {
+ public:
+  virtual void CloseForError() = 0;
+  virtual void CloseForUpdate() = 0;
+
+ protected:
+  ~HostWindowClose() = default;
+};
+
+// The registered main window as such a window; null when there is none or it does not
+// close on the library's requests.
+QVTSERV_API HostWindowClose* HostWindowToClose();
 
 // Set by the reorganisations for their duration: the Rivo exports' progress then offers
 // no cancel.

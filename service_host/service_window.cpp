@@ -63,15 +63,12 @@ ServiceWindow::ServiceWindow() : widget_(std::make_unique<QWidget>()), errors_(w
 
 ServiceWindow::~ServiceWindow() { SetQVTMainWnd(nullptr); }
 
-std::intptr_t ServiceWindow::OnCallBack(int code, void* a) {
-  const bool systemClose = code == qvtserv::kCallSysCommand &&
-                           reinterpret_cast<std::intptr_t>(a) == qvtserv::kSysCommandClose;
-  if (systemClose || code == qvtserv::kCallClose) {
+void ServiceWindow::CloseOnGuiThread() {
+  RunHere([this]() -> std::intptr_t {
     close_requested_ = true;
     widget_->close();
     return 0;
-  }
-  return CallBackFrame::OnCallBack(code, a);
+  });
 }
 
 void ServiceWindow::Run(int button) {

@@ -14,6 +14,7 @@
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/window_message_box.h"
 #include "maintenance/ui/error_dialog.h"
+#include "maintenance/serv_state.h"
 #include "maintenance/ui/progress_window.h"
 
 namespace service {
@@ -32,7 +33,7 @@ enum ServiceButton : int {
   kButtonQuit,
 };
 
-class ServiceWindow final : public CallBackFrame {
+class ServiceWindow final : public CallBackFrame, public qvtserv::HostWindowClose {
  public:
   // Registers itself as the host's main window, the progress sink, the message boxes and
   // the owner of the library's error dialog.
@@ -47,10 +48,12 @@ class ServiceWindow final : public CallBackFrame {
   // True when a program update was staged: the copier is to start once the window closed.
   bool UpdateStaged() const { return update_staged_; }
 
- protected:
-  std::intptr_t OnCallBack(int code, void* a) override;
+  // Any thread: the library's requests to close close the window on the GUI thread.
+  void CloseForError() override { CloseOnGuiThread(); }
+  void CloseForUpdate() override { CloseOnGuiThread(); }
 
  private:
+  void CloseOnGuiThread();
   void Run(int button);
   void RunRivoIn();
   void RunRivoOut();

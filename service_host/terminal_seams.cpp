@@ -71,10 +71,6 @@ void TerminalProgress::Close() {
 }
 
 intptr_t TerminalMainWindow::Call(int code, void* first, void* /*second*/) {
-  if ((code == qvtserv::kCallSysCommand &&
-       reinterpret_cast<std::intptr_t>(first) == qvtserv::kSysCommandClose) ||
-      code == qvtserv::kCallClose)
-    close_requested_ = true;
   if (code == hostcode::kOutput && first != nullptr) std::cout << TerminalText(static_cast<const char*>(first)) << std::flush;
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/callmeback.h"
 #include "maintenance/progress.h"
+#include "maintenance/serv_state.h"
 
 namespace service {
 
@@ -47,9 +48,11 @@ class TerminalProgress final : public qvtserv::ProgressSink {
 // The main window of a program without windows: a request to close is noted; the
 // program ends by itself when its action is done. As the call-back of a script program
 // (an update's after-update program) it prints the program's texts.
-class TerminalMainWindow final : public CallMeBack {
+class TerminalMainWindow final : public CallMeBack, public qvtserv::HostWindowClose {
  public:
   intptr_t Call(int code, void* first, void* second) override;
+  void CloseForError() override { close_requested_ = true; }
+  void CloseForUpdate() override { close_requested_ = true; }
   bool CloseRequested() const { return close_requested_; }
 
  private:

@@ -3,6 +3,7 @@
 // application, by typed calls (Qvtappl/print/field_control.h).
 #pragma once
 
+#include "Qvt/shell_commands.h"
 #include "Qvtappl/print/field_control.h"
 
 namespace fieldcode {
@@ -11,8 +12,7 @@ namespace fieldcode {
 using fieldstate::kEditable;
 using fieldstate::kLocked;
 
-// The command of a store when a field loses the focus, and of Enter.
-inline constexpr int kCommandTab = 115;
-inline constexpr int kCommandEnter = 113;
+// The command of a store when a field loses the focus is shellcmd::kTab, of Enter
+// shellcmd::kEnter (Qvt/shell_commands.h).
 
 }  // namespace fieldcode

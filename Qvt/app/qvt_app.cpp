@@ -12,6 +12,7 @@
 #include "Qvt/app/jobs/app_jobs.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app_page_site.h"
+#include "Qvt/shell_commands.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/print/print_control.h"
@@ -48,9 +49,7 @@ constexpr std::int32_t kHookTotalsEnd = 33;
 constexpr std::int32_t kHookTotalsInit = 34;
 constexpr std::int32_t kHookPositionSort = 44;
 
-// Call-back codes the application answers itself.
-constexpr int kCallEnter = 113;
-constexpr int kCallEscape = 117;
+// The application answers call-backs shellcmd::kEnter and shellcmd::kEscape itself.
 
 }  // namespace
 
@@ -133,8 +132,8 @@ void QVTApp::Close() {
 int QVTApp::CanClose(int quiet) { return closing_.Answer(quiet); }
 
 bool QVTApp::OnFunctionKey(int /*x*/, int command) {
-  if (command == kCallEnter) return true;
-  if (command == kCallEscape) {
+  if (command == shellcmd::kEnter) return true;
+  if (command == shellcmd::kEscape) {
     appLinks_.SendClose();
     return true;
   }
@@ -143,9 +142,9 @@ bool QVTApp::OnFunctionKey(int /*x*/, int command) {
 
 intptr_t QVTApp::Call(int code, void* first, void* second) {
   switch (code) {
-    case kCallEnter:
+    case shellcmd::kEnter:
       return 1;
-    case kCallEscape:
+    case shellcmd::kEscape:
       appLinks_.SendClose();
       return 1;
     case ObjectRegistry::kIdleCode:

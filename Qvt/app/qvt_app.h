@@ -37,6 +37,7 @@
 #include "Qvt/app/chain_selection.h"
 #include "Qvt/app/export.h"
 #include "Qvt/app/record_link_stack.h"
+#include "Qvt/shell_commands.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/app/base_app.h"
@@ -59,10 +60,7 @@ namespace dvrun {
 class MacMacro;
 }
 
-// Page commands.
-inline constexpr int kCommandPageUp = 107;
-inline constexpr int kCommandPageDown = 108;
-inline constexpr int kCommandBackTab = 121;
+// Page commands: shellcmd::kPageUp, kPageDown and kBackTab (Qvt/shell_commands.h).
 
 // Menu command bases of the job arrays; a group of kMenuGroupShortcut names its job by
 // shortcut number.

@@ -220,7 +220,7 @@ void QVTVerw::RestartEntry(int kind, int function) {
 
 int QVTVerw::CanClose(int quiet) {
   if (caller_.HasWaiter()) {
-    if (record_.callerApp != nullptr) Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
+    if (record_.callerApp != nullptr) Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, shellcmd::kEscape);
     return 0;
   }
   return QVTApp::CanClose(quiet);

@@ -39,6 +39,7 @@
 #include "Qvt/app/qvt_verw_called.h"
 #include "Qvt/app/qvt_verw_context.h"
 #include "Qvt/app/qvt_verw_seams.h"
+#include "Qvt/shell_commands.h"
 
 class MaintenanceWindow;
 class QVTMaskKey;
@@ -74,28 +75,8 @@ inline constexpr std::int32_t kDocuments = 2;
 inline constexpr std::int32_t kOther = 3;
 }  // namespace verwkind
 
-// Commands of the shell's command table the maintenance uses.
-namespace verwcmd {
-inline constexpr int kPageUp = 107;
-inline constexpr int kPageDown = 108;
-inline constexpr int kEnter = 113;
-inline constexpr int kTab = 115;
-inline constexpr int kEscape = 117;
-inline constexpr int kBackTab = 121;
-inline constexpr int kStore = 136;
-inline constexpr int kChange = 137;
-inline constexpr int kDelete = 140;
-inline constexpr int kLines = 144;
-inline constexpr int kInfoList = 146;
-inline constexpr int kMaintainKeyFile = 150;
-inline constexpr int kNext = 151;
-inline constexpr int kPrevious = 155;
-inline constexpr int kPrint = 162;
-inline constexpr int kOk = 163;
-inline constexpr int kFunctions = 179;
-inline constexpr int kNewRecord = 196;
-inline constexpr int kPrintPreview = 301;
-}  // namespace verwcmd
+// The commands of the shell's command table the maintenance uses are in
+// Qvt/shell_commands.h (shellcmd).
 
 // Requests the maintenance serves on its worker (the type of OnThreadRequest); the key
 // command (verwreq::kCommand, 16) is in app_seams.h.

@@ -81,7 +81,7 @@ void ScreenRun::Tell(int code, void* argument) {
   // The run is told outside this maintenance's lock: the run calls back under its own
   // lock, and the two locks must never be taken in both orders.
   std::shared_ptr<ScreenRunLink> run;
-  if (code == screencode::kClose) {
+  if (code == shellcmd::kEscape) {
     run = Forget();
   } else {
     std::lock_guard hold(mutex_);
@@ -110,10 +110,10 @@ QVTVerwBildschirm::QVTVerwBildschirm() {
   records_.SaveItsOwnWay([this] { return screen_.SaveRecord(); });
 }
 
-QVTVerwBildschirm::~QVTVerwBildschirm() { screen_.Run().Tell(screencode::kClose); }
+QVTVerwBildschirm::~QVTVerwBildschirm() { screen_.Run().Tell(shellcmd::kEscape); }
 
 void QVTVerwBildschirm::Close() {
-  screen_.Run().Tell(screencode::kClose);
+  screen_.Run().Tell(shellcmd::kEscape);
   QVTVerw::Close();
 }
 
@@ -160,16 +160,16 @@ int ScreenKeyEntryFlow::FkeyInit(int page) {
   if (page > 1) return KeyEntryFlow::FkeyInit(page);
   MaintenanceWindow* window = context_.Window();
   keys_.Clear();
-  if (context_.MainRights().kind == kScreenMaskKindOwnKeys) keys_.Add(verwcmd::kInfoList);
+  if (context_.MainRights().kind == kScreenMaskKindOwnKeys) keys_.Add(shellcmd::kInfoList);
   if (record_.status == 2 || record_.status == 3) {
     if (window != nullptr)
       for (int command : window->PageKeys(1)) keys_.Add(command);
-    keys_.Add(verwcmd::kNext);
-    keys_.Add(verwcmd::kPrevious);
+    keys_.Add(shellcmd::kNext);
+    keys_.Add(shellcmd::kPrevious);
   }
-  keys_.Add(verwcmd::kMaintainKeyFile);
-  keys_.Add(verwcmd::kPrint);
-  if (record_.status == 2) keys_.Add(verwcmd::kChange);
+  keys_.Add(shellcmd::kMaintainKeyFile);
+  keys_.Add(shellcmd::kPrint);
+  if (record_.status == 2) keys_.Add(shellcmd::kChange);
   if (window != nullptr) window->SetFKeys(keys_.Commands());
   return 1;
 }
@@ -183,14 +183,14 @@ int ScreenKeyEntryFlow::OnCommand(int command) {
   record_.keyNumber = 0;
   record_.keyNumberInMask = 0;
   const int answer = OnRecordCommand(command);
-  if (context_.GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk)
+  if (context_.GetAppMode() == verwmode::kKeyEntry && command != shellcmd::kEscape && command != shellcmd::kOk)
     record_.lockState = 0;
   return answer;
 }
 
 int ScreenKeyEntryFlow::OnRecordCommand(int command) {
   switch (command) {
-    case verwcmd::kEnter: {
+    case shellcmd::kEnter: {
       QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : context_.MaskAt(1);
       std::int64_t position = run_.HandedLink();
       // The record of the link, then its place on key path 1, from which it can be locked.
@@ -200,32 +200,32 @@ int ScreenKeyEntryFlow::OnRecordCommand(int command) {
       records_.AfterRead(read, 0);
       return 1;
     }
-    case verwcmd::kEscape:
+    case shellcmd::kEscape:
       // The run hears of the end before the window goes.
-      run_.Tell(screencode::kClose);
+      run_.Tell(shellcmd::kEscape);
       caller_.CloseMaintenance();
       return 1;
-    case verwcmd::kChange:
+    case shellcmd::kChange:
       if (record_.keyField == nullptr) record_.keyField = dynamic_cast<DField*>(pages_.FirstEditField(record_.pageIndex));
       if (record_.keyField != nullptr) pages_.FocusField(record_.keyField);
-      records_.StartEdit(verwcmd::kChange);
+      records_.StartEdit(shellcmd::kChange);
       return 1;
-    case verwcmd::kInfoList:
+    case shellcmd::kInfoList:
       BrowseKey();
       return 1;
-    case verwcmd::kMaintainKeyFile:
+    case shellcmd::kMaintainKeyFile:
       return KeyEntryFlow::OnRecordCommand(command);
-    case verwcmd::kNext:
+    case shellcmd::kNext:
       run_.SetBrowsesBackward(false);
-      run_.Tell(screencode::kNext);
+      run_.Tell(shellcmd::kNext);
       return 1;
-    case verwcmd::kPrevious:
+    case shellcmd::kPrevious:
       run_.SetBrowsesBackward(true);
-      run_.Tell(screencode::kPrevious);
+      run_.Tell(shellcmd::kPrevious);
       return 1;
-    case verwcmd::kPrint:
-    case verwcmd::kFunctions:
-    case verwcmd::kPrintPreview:
+    case shellcmd::kPrint:
+    case shellcmd::kFunctions:
+    case shellcmd::kPrintPreview:
       documents_.PrintRecord(command);
       return 1;
     default:
@@ -326,12 +326,12 @@ int ScreenReportRecords::SaveRecord() {
       run_.ContinueFrom(position);
       return 1;
     case SaveResult::kSaved:
-      PostCommand(run_.BrowsesBackward() ? verwcmd::kPrevious : verwcmd::kNext);
+      PostCommand(run_.BrowsesBackward() ? shellcmd::kPrevious : shellcmd::kNext);
       return 1;
     case SaveResult::kFailed:
       break;
   }
-  PostCommand(verwcmd::kEnter);  // the record is read and shown again
+  PostCommand(shellcmd::kEnter);  // the record is read and shown again
   return 0;
 }
 
@@ -339,18 +339,18 @@ int ScreenReportRecords::SaveRecord() {
 
 intptr_t QVTVerwBildschirm::Call(int code, void* first, void* second) {
   switch (code) {
-    case screencode::kShowRecord:
+    case shellcmd::kEnter:
       // From the run's loop thread: the record is read on the worker.
       if (first != nullptr) {
         screen_.Run().SetHandedLink(*static_cast<const std::int64_t*>(first));
-        if (State().Mode() == verwmode::kKeyEntry) screen_.PostCommand(verwcmd::kEnter);
+        if (State().Mode() == verwmode::kKeyEntry) screen_.PostCommand(shellcmd::kEnter);
       }
       return 1;
-    case screencode::kClose:
+    case shellcmd::kEscape:
       screen_.Run().Forget();  // the run ended first: it is not told again
       Links().SendClose();
       return 1;
-    case screencode::kChosen: {
+    case shellcmd::kOk: {
       std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
       if (State().Mode() == verwmode::kKeyEntry && link != nullptr) {
         screen_.Run().ContinueFrom(*link);

@@ -29,14 +29,10 @@ class QVT_APP_API ScreenRunLink {
   virtual std::intptr_t Tell(int code, void* argument) = 0;
 };
 
-// Codes between the screen maintenance and its run.
+// Codes between the screen maintenance and its run: 4 with a record link, and the shell's
+// commands (shellcmd) 113 show the record, 117 closed, 151, 155 and 163 chosen.
 namespace screencode {
 inline constexpr int kGoToRecord = 4;
-inline constexpr int kShowRecord = 113;
-inline constexpr int kClose = 117;
-inline constexpr int kNext = 151;
-inline constexpr int kPrevious = 155;
-inline constexpr int kChosen = 163;
 }  // namespace screencode
 
 // The run as its maintenance holds it: the link to tell it codes, the record it handed

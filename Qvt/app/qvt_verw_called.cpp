@@ -31,19 +31,19 @@ MaintenanceStart CalledMaintenances::StartFor(QVTVerw* target, MaintenanceStartK
 
 int CalledMaintenances::RunSubMaintenance(MaintenanceStartKind kind, std::unique_ptr<QVTMaskKey> key, bool wait) {
   MaintenanceFrame* frame = context_.Maintenances();
-  if (frame == nullptr) return kVerwResultCancelled;
+  if (frame == nullptr) return shellcmd::kEscape;
   // Each Enter takes one key field: the sub-maintenance reads the key handed over.
   const std::int32_t enters = key != nullptr ? key->Key().FieldCount() : 0;
   MaintenanceStart start = StartFor(sub_, kind, 1, std::move(key));
   if (!wait) {
     frame->StartMaintenance(std::move(start));
-    return kVerwResultDone;
+    return shellcmd::kOk;
   }
   MaintenanceWait& waiting = context_.Waiting();
   waiting.Expect();  // before the start: a quick answer is kept for the wait
   frame->StartMaintenance(std::move(start));
   for (std::int32_t i = 0; i < enters && sub_ != nullptr; ++i)
-    sub_->Links().PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, verwcmd::kEnter);
+    sub_->Links().PostRequest(kRequestRunAlways, verwreq::kWindowCommand, 0, shellcmd::kEnter);
   return waiting.Wait();
 }
 

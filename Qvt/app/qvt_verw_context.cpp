@@ -336,7 +336,7 @@ void VerwContext::PostLineText(const CString& text) { verw_.Lines().PostLineText
 void VerwContext::PostTextLines(const CString& text) { verw_.Lines().PostTextLines(text); }
 
 void VerwContext::PostLineField(int field) {
-  verw_.Links().PostRequest(kRequestRunAlways, verwreq::kEditLineField, verwcmd::kBackTab, field);
+  verw_.Links().PostRequest(kRequestRunAlways, verwreq::kEditLineField, shellcmd::kBackTab, field);
 }
 
 void VerwContext::PostCurrentLine(int line) { verw_.Links().PostRequest(kRequestRunAlways, verwreq::kCurrentLine, line, 0); }

@@ -89,7 +89,7 @@ int QVTVerw::CanPrint() {
 }
 
 void QVTVerw::PrintCurrent(bool preview) {
-  Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, preview ? verwcmd::kPrintPreview : verwcmd::kPrint);
+  Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, preview ? shellcmd::kPrintPreview : shellcmd::kPrint);
 }
 
 // ---- requests ----
@@ -163,7 +163,7 @@ void QVTVerw::WindowReports::OnFunctionTab(int kind, int function) { verw_.looku
 
 void QVTVerw::WindowReports::OnButton(CPrintItem& item, bool infoBox) {
   if (infoBox)
-    if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().StoreControl(window->FocusControl(), verwcmd::kTab);
+    if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().StoreControl(window->FocusControl(), shellcmd::kTab);
   // The field the button or box serves: its linked control item's, or its own.
   CPrintData* data = item.IsCPrintData();
   CPrintData* served = data != nullptr && data->GetCoField() != nullptr ? data->GetCoField() : data;
@@ -192,16 +192,16 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
         if (window != nullptr && window->IsMaskWindow() && window->FlushDeferredRefreshes()) return 1;
       }
       return QVTApp::Call(code, first, second);
-    case kVerwResultDone: {
+    case shellcmd::kOk: {
       // A maintenance this one started has ended; the record link is this one's now.
       if (second != nullptr) context_.CalledEnded(static_cast<const QVTApp*>(second));
       lookups_.TakeChosenRecord(std::unique_ptr<std::int64_t>(static_cast<std::int64_t*>(first)));
       return 1;
     }
-    case kVerwResultCancelled:
+    case shellcmd::kEscape:
       if (second != nullptr) context_.CalledEnded(static_cast<const QVTApp*>(second));
       if (caller_.HasWaiter()) {
-        caller_.ReleaseWaiter(kVerwResultCancelled);
+        caller_.ReleaseWaiter(shellcmd::kEscape);
         return 1;
       }
       return QVTApp::Call(code, first, second);

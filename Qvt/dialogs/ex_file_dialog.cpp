@@ -16,7 +16,6 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/ui/controls/list_box_helper.h"
-#include "Qvtcom/base/callmeback.h"
 #include "platform/window/ids.h"
 #include "platform/window/text.h"
 
@@ -33,7 +32,7 @@ QString FieldNumberText(std::int32_t number) {
 
 }  // namespace
 
-CExFileDlg::CExFileDlg(QWidget* ownerWindow, CallMeBack* owner, QVTBaseApp& app, bool modal)
+CExFileDlg::CExFileDlg(QWidget* ownerWindow, FieldChooserOwner* owner, QVTBaseApp& app, bool modal)
     : qvtwin::Dialog(184, ownerWindow),
       owner_(owner),
       app_(app),
@@ -143,11 +142,7 @@ void CExFileDlg::Remember(int line) {
 
 void CExFileDlg::Choose(int line) {
   if (line < 0 || line >= static_cast<int>(fields_.size())) return;
-  Notify(kCallFieldChosen, fields_[static_cast<std::size_t>(line)]);
-}
-
-void CExFileDlg::Notify(int code, void* argument) {
-  if (IsValidCallMeBack(owner_)) owner_->Call(code, argument, nullptr);
+  if (owner_ != nullptr) owner_->OnFieldChosen(*fields_[static_cast<std::size_t>(line)]);
 }
 
 void CExFileDlg::OnOK() { Choose(symbols_->currentRow()); }
@@ -159,7 +154,7 @@ bool CExFileDlg::OnKeyPress(QKeyEvent* event) {
 }
 
 void CExFileDlg::OnCommand(int id) {
-  if (id == kInputButton) Notify(kCallFieldInput, nullptr);
+  if (id == kInputButton && owner_ != nullptr) owner_->OnFieldInput();
 }
 
 void CExFileDlg::OnCancel() {
@@ -167,7 +162,7 @@ void CExFileDlg::OnCancel() {
     EndDialog(qvtwin::kIdCancel);
     return;
   }
-  Notify(kCallChooserClosed, nullptr);
+  if (owner_ != nullptr) owner_->OnChooserClosed();
   EndDialog(qvtwin::kIdCancel);
   deleteLater();
 }

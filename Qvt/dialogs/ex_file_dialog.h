@@ -4,11 +4,11 @@
 // names) and "Nr." (1071, the fields' numbers within the application). Each table keeps
 // its last selected line while the chooser lives.
 //
-// The owner hears through its CallMeBack: kCallFieldChosen with the field (a double click
-// in a field list, or Enter for the line of "Symbol"), kCallFieldInput ("Eingabe") and,
-// from a modeless chooser, kCallChooserClosed when the user closes it. A modeless chooser
-// sits in the owner window's lower right corner and deletes itself once closed; an owner
-// that goes first takes it along (a child window) without being called. GUI thread only.
+// The owner hears through its FieldChooserOwner: the field chosen (a double click in a
+// field list, or Enter for the line of "Symbol"), "Eingabe" and, from a modeless chooser,
+// its close by the user. A modeless chooser sits in the owner window's lower right corner
+// and deletes itself once closed; an owner that goes first takes it along (a child window)
+// without being called. GUI thread only.
 #pragma once
 
 #include <array>
@@ -18,16 +18,24 @@
 #include "Qvt/dialogs/export.h"
 #include "platform/window/dialog.h"
 
-class CallMeBack;
 class DField;
 class ListBoxHelper;
 class QListWidget;
 class QVTBaseApp;
 class QVTMask;
 
-inline constexpr int kCallFieldChosen = 4355;    // first argument: the DField
-inline constexpr int kCallChooserClosed = 4610;
-inline constexpr int kCallFieldInput = 4611;
+// What the chooser tells its owner; the owner outlives the chooser or is the window it
+// sits in.
+class FieldChooserOwner {
+ public:
+  virtual void OnFieldChosen(DField& field) = 0;
+  virtual void OnFieldInput() = 0;  // "Eingabe"
+  // The user closed a modeless chooser; it deletes itself afterwards.
+  virtual void OnChooserClosed() = 0;
+
+ protected:
+  ~FieldChooserOwner() = default;
+};
 
 class QVT_DIALOGS_API CExFileDlg final : public qvtwin::Dialog {
  public:
@@ -41,7 +49,7 @@ class QVT_DIALOGS_API CExFileDlg final : public qvtwin::Dialog {
   // ownerWindow: where a modeless chooser is placed, and its parent; owner: who hears (may
   // be null). modal false: the chooser shows itself at once.
   // REQUIRES: the application keeps its file set open while the chooser lives.
-  CExFileDlg(QWidget* ownerWindow, CallMeBack* owner, QVTBaseApp& app, bool modal);
+  CExFileDlg(QWidget* ownerWindow, FieldChooserOwner* owner, QVTBaseApp& app, bool modal);
 
   // The table shown now (index in the table list), -1 when the application has none.
   int CurrentTable() const { return current_; }
@@ -57,9 +65,8 @@ class QVT_DIALOGS_API CExFileDlg final : public qvtwin::Dialog {
   void ShowTable(int index);
   void Remember(int line);
   void Choose(int line);
-  void Notify(int code, void* argument);
 
-  CallMeBack* owner_;
+  FieldChooserOwner* owner_;
   QVTBaseApp& app_;
   bool modal_;
   std::vector<QVTMask*> tables_;

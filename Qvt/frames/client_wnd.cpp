@@ -322,13 +322,19 @@ void QVTClientWnd::EndRefreshNesting() {
   if (refresh_nesting_ > 0) --refresh_nesting_;
 }
 
+bool QVTClientWnd::RouteCommand(const RoutedCommand& command) {
+  // The id stands for the window on the way: it is destroyed on the GUI thread, so a
+  // window that still has its id there is still there.
+  return qvtwin::RunOnGuiThread([this, id = Id(), &command]() -> std::intptr_t {
+           return qvtwin::IsWindow(id) && OnCmdMsg(command) ? 1 : 0;
+         }) != 0;
+}
+
 std::intptr_t QVTClientWnd::OnMessage(std::uint32_t message, std::uintptr_t wparam,
                                       std::intptr_t lparam) {
   switch (message) {
     case kMsgKeyCommand:
       return OnKeyCommand(static_cast<int>(wparam), static_cast<int>(lparam));
-    case kMsgRouteCommand:
-      return lparam != 0 && OnCmdMsg(*reinterpret_cast<const RoutedCommand*>(lparam)) ? 1 : 0;
     case kMsgFlushRefreshes: {
       // At once, whatever the nesting: it is set aside for the flush and put back.
       int nesting = 0;

@@ -46,14 +46,13 @@ class QPainter;
 inline constexpr std::uint32_t kMsgClientNoop = 4097;       // answers 0
 // kMsgKeyCommand (4098, OnKeyCommand(wparam vk, lparam command)) is in key_seams.h.
 inline constexpr std::uint32_t kMsgFlushRefreshes = 4148;   // deferred control refreshes, now
-inline constexpr std::uint32_t kMsgRouteCommand = 4157;     // OnCmdMsg(*(RoutedCommand*) lparam)
 inline constexpr std::uint32_t kMsgDestroy = 4158;          // destroys the window
 inline constexpr std::uint32_t kMsgFlushInvalid = 4159;     // FlushInvalidRect
 
 
-// A command that another thread has the GUI thread route through a window (message 4157,
-// sent with the address of this): the command's number, its notification code, and the
-// two values that go with it. The window's answer says whether it was handled.
+// A command that another thread has the GUI thread route through a window (RouteCommand):
+// the command's number, its notification code, and the two values that go with it. The
+// window's answer says whether it was handled.
 struct RoutedCommand {
   int id = 0;
   int code = 0;
@@ -145,8 +144,11 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
 
   // Message 4098: hands the key command to the owner window; answers its answer.
   virtual std::intptr_t OnKeyCommand(int virtualKey, int command);
-  // Message 4157: a command routed on behalf of another thread; true when handled. The
-  // base handles none.
+  // Any thread: routes the command through the window on the GUI thread (OnCmdMsg) and
+  // waits for it; true when handled, false when the window has gone meanwhile.
+  bool RouteCommand(const RoutedCommand& command);
+  // GUI thread: a command routed on behalf of another thread; true when handled. The base
+  // handles none.
   virtual bool OnCmdMsg(const RoutedCommand& /*command*/) { return false; }
 
  protected:

@@ -194,16 +194,16 @@ void QVTAppWindow::FocusField(FieldControl* field) {
   field->TakeFocus();
 }
 
-void QVTAppWindow::NextPage() { TurnPage(kCmdNextPage); }
-void QVTAppWindow::PreviousPage() { TurnPage(kCmdPreviousPage); }
+void QVTAppWindow::NextPage() { TurnPage(shellcmd::kPageDown); }
+void QVTAppWindow::PreviousPage() { TurnPage(shellcmd::kPageUp); }
 
 void QVTAppWindow::GotoPageOf(int page, FieldControl* field) {
   if (app_ == nullptr) return;
   if (keyMode_ != nullptr) keyMode_->LeaveKeyMode();
   // Whatever is shown, menus and buttons follow the state the caller left.
   KickIdleProcessing();
-  int found = app_->FindPage(kCmdNextPage, page - 1);
-  if (found == 0) found = app_->FindPage(kCmdPreviousPage, page);
+  int found = app_->FindPage(shellcmd::kPageDown, page - 1);
+  if (found == 0) found = app_->FindPage(shellcmd::kPageUp, page);
   if (found == 0) return;
   BuildFunctionKeys(found);
   qvtwin::SendMessage(Id(), kMsgPage, static_cast<std::uintptr_t>(found), 0);
@@ -263,13 +263,13 @@ std::intptr_t QVTAppWindow::OnKeyCommand(int virtualKey, int command) {
   switch (command) {
     case 0:
       return 0;
-    case kCmdPreviousPage:
+    case shellcmd::kPageUp:
       PreviousPage();
       return 1;
-    case kCmdNextPage:
+    case shellcmd::kPageDown:
       NextPage();
       return 1;
-    case kCmdToWorker:
+    case shellcmd::kEscape:
       break;
     default:
       NotifyFocusControl(command);
@@ -460,7 +460,7 @@ void QVTAppWindow::PaintContent(QPainter& painter, const QRect& update) {
 void QVTAppWindow::OnAreaMousePress(QMouseEvent& event) {
   if (event.button() != Qt::LeftButton) return;
   ClearSelection();
-  NotifyFocusControl(kCmdKeyFocus);
+  NotifyFocusControl(shellcmd::kTab);
   const QPoint at = event.position().toPoint();
   if (app_ != nullptr) {
     const CPoint logical = LogicalPoint(at);

@@ -27,6 +27,7 @@
 #include "Qvt/frames/mask_clipboard.h"
 #include "Qvt/frames/page_controls_seam.h"
 #include "Qvt/frames/window_rect.h"
+#include "Qvt/shell_commands.h"
 
 class CPrintItem;
 class KeyModeHandler;
@@ -41,9 +42,8 @@ inline constexpr std::uint32_t kMsgAppMessage = 4147;  // OnAppMessage(wparam, l
 inline constexpr std::uint32_t kMsgControls = 4161;    // OnControlsMessage(wparam)
 inline constexpr std::uint32_t kMsgPage = 4160;        // OnPageMessage(wparam): the page shown
 
-// Key commands the window serves itself, and the worker request of the others.
-inline constexpr int kCmdKeyFocus = 115;         // told to the focus control by a click
-inline constexpr int kCmdToWorker = 117;
+// Key commands (Qvt/shell_commands.h): a click tells the focus control shellcmd::kTab;
+// shellcmd::kEscape goes to the worker without a store of the focus control.
 // verwreq::kCommand (16) is in Qvt/app/app_seams.h.
 inline constexpr int kTabHeight = 25;
 

@@ -146,7 +146,7 @@ bool WindowApp::ShowPage(int page) {
 }
 
 int WindowApp::FindPage(int command, int page) const {
-  const int step = command == kCmdNextPage ? 1 : command == kCmdPreviousPage ? -1 : 0;
+  const int step = command == shellcmd::kPageDown ? 1 : command == shellcmd::kPageUp ? -1 : 0;
   if (step == 0) return 0;
   for (int candidate = page + step; step > 0 ? candidate <= GetPageCount() : candidate >= 1; candidate += step) {
     CPrintGroup* shown = GetPage(candidate);  // none beyond the last page
@@ -166,7 +166,7 @@ void WindowApp::OnOpenWindow() {
       if (windowLink_ != nullptr) windowLink_->PostClose();
     }
   }
-  ShowPage(FindPage(kCmdNextPage, 0));
+  ShowPage(FindPage(shellcmd::kPageDown, 0));
 }
 
 CPrintItem* WindowApp::HitTestField(int x, int y) const {

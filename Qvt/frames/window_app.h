@@ -19,6 +19,7 @@
 #include "Qvt/auto_destruct.h"
 #include "Qvt/close_all.h"
 #include "Qvt/frames/export.h"
+#include "Qvt/shell_commands.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/tools/tools_string.h"
@@ -26,10 +27,6 @@
 class CPrintGroup;
 class CPrintItem;
 class QVTPrintDoc;
-
-// Page commands: the next and the previous page.
-inline constexpr int kCmdNextPage = 108;
-inline constexpr int kCmdPreviousPage = 107;
 
 class QVT_FRAMES_API WindowApp : public AutoDestruct,
                                  public ClosingApplication,
@@ -84,7 +81,7 @@ class QVT_FRAMES_API WindowApp : public AutoDestruct,
   int GetCurrentPage() const { return currentPage_; }
   // Shows an existing page; false for a page that does not exist.
   bool ShowPage(int page);
-  // The next (kCmdNextPage) or previous (kCmdPreviousPage) page from page; 0 when none.
+  // The next (shellcmd::kPageDown) or previous (shellcmd::kPageUp) page from page; 0 when none.
   int FindPage(int command, int page) const;
   // The window shows the key editor group of the running application's mask as its only
   // page, with no tabs; false when the mask has none.

@@ -41,13 +41,13 @@ int KeyFieldEditor::OnKeyCommand(int virtualKey, int command) {
   }
   StoreFocusControl(command);
   switch (command) {
-    case kCmdPreviousKey:
+    case shellcmd::kBackTab:
       StepToKey(CurrentKey() - 1);
       break;
-    case kCmdNextKey:
+    case shellcmd::kTab:
       StepToKey(CurrentKey() + 1);
       break;
-    case kCmdTakeKey:
+    case shellcmd::kEnter:
       TakeField(virtualKey, command);
       break;
     default:

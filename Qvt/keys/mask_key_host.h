@@ -11,6 +11,7 @@
 
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/keys/export.h"
+#include "Qvt/shell_commands.h"
 #include "Qvt/frames/window_app.h"
 
 class FieldControl;
@@ -21,10 +22,8 @@ inline constexpr int kFieldFlagEndsKey = 2;
 inline constexpr int kFieldFlagKeyGoesOn = 16;  // the key continues with the field that follows
 inline constexpr int kFieldFlagNoKey = 64;
 
-// Key commands the key mode acts on.
-inline constexpr int kCmdPreviousKey = 121;  // F10
-inline constexpr int kCmdNextKey = 115;      // F4
-inline constexpr int kCmdTakeKey = 113;      // F2
+// Key commands the key mode acts on (Qvt/shell_commands.h): shellcmd::kEnter (F2) takes
+// the key, shellcmd::kTab (F4) the next key, shellcmd::kBackTab (F10) the previous one.
 // verwreq::kCommand (16, Qvt/app/app_seams.h): the worker request that runs a key command.
 
 class QVT_KEYS_API MaskKeyHost {

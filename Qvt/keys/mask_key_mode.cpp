@@ -73,21 +73,21 @@ bool MaskKeyMode::OnKeyModeCommand(int command) {
   if (host_.ShownPage() != 1 || current_key_ < 1) return false;
   StoreFocusControl(command);
   switch (command) {
-    case kCmdPreviousKey:
+    case shellcmd::kBackTab:
       if (current_key_ <= 1) {
         qvtwin::Beep();
       } else {
         MoveToKey(current_key_ - 1);
       }
       return true;
-    case kCmdNextKey:
+    case shellcmd::kTab:
       if (current_key_ >= host_.KeyCount()) {
         qvtwin::Beep();
       } else {
         MoveToKey(current_key_ + 1);
       }
       return true;
-    case kCmdTakeKey: {
+    case shellcmd::kEnter: {
       HighlightKeys();
       if (FieldControl* control = host_.FocusControl()) control->SaveValue();
       const std::string first_field = FirstKeyField(1);

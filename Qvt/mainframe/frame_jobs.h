@@ -16,8 +16,8 @@
 
 class QWidget;
 
-// The frame's codes of the applications are in Qvt/app/app_seams.h; the script report
-// (2225) is the script server's (Qvtappl/app/dv_app_server.h).
+// The frame's codes of the applications are in Qvt/app/app_seams.h; the script report's
+// opener is the script server's (Qvtappl/app/dv_app_server.h).
 inline constexpr int kCallRunDialog = 2232;
 
 // An invalidation (2218) of an application's window (Qvt/app/app_seams.h).
@@ -26,9 +26,10 @@ using InvalidateRequest = WindowInvalidation;
 // A form request (2301-2305), filled by the record maintenance's open-form operation.
 struct FormRequest {
   CString texts[4];
-  void* app = nullptr;          // the calling application
-  void* scriptValue = nullptr;  // a value from the script
-  void* form = nullptr;         // out: set by 2301, none when the form could not be made
+  QVTApp* app = nullptr;  // the calling application
+  int preview = 0;        // the script's page view: 0 none, positive preview, negative
+                          // preview without printing
+  void* form = nullptr;   // out: set by 2301, none when the form could not be made
   int group = 0;
   int flag = 0;
 };
@@ -39,11 +40,11 @@ class QVT_MAINFRAME_API FrameJobs {
   // 2216: opens the application of the request's entry with its key text, and hands it
   // the selection data (taken from the request).
   virtual void OpenAppForRecord(ChainRequest& request) = 0;
-  // The new maintenance or key editor (MaintenanceFrame), the report server (2225); null
-  // for none.
+  // The new maintenance or key editor (MaintenanceFrame), the report server
+  // (ScriptReportOpener); null for none.
   virtual QVTVerw* OpenVerwForRecord(const AppRecord& entry) = 0;
   virtual QVTVerw* OpenKeyEditor(const AppRecord& entry) = 0;
-  virtual void* OpenScriptReportDlg(const AppRecord& entry) = 0;
+  virtual DVReportServer* OpenScriptReportDlg(const AppRecord& entry) = 0;
   // 4155: frees the running script program of the task; false when none has it.
   virtual bool EndScriptTask(void* task) = 0;
   // The start on its target (RunMaintenanceStart). Errors reach the calling worker.

@@ -207,11 +207,6 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
       if (request != nullptr && jobs_ != nullptr && UserMayUseEntry(request->job)) jobs_->OpenAppForRecord(*request);
       return answer;
     }
-    case kMainWndCreateReport: {
-      const auto* entry = static_cast<const AppRecord*>(a);
-      if (entry == nullptr || jobs_ == nullptr || !UserMayUseEntry(*entry)) return 0;
-      return reinterpret_cast<std::intptr_t>(jobs_->OpenScriptReportDlg(*entry));
-    }
     case kCallOpenForm:
     case kCallCloseForm:
     case kCallPrepareSpool:
@@ -226,6 +221,15 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
     default:
       return CallBackFrame::OnCallBack(code, a);
   }
+}
+
+DVReportServer* CMainFrame::OpenScriptReport(const AppRecord& entry) {
+  DVReportServer* opened = nullptr;
+  RunHere([this, &entry, &opened]() -> std::intptr_t {
+    if (jobs_ != nullptr && UserMayUseEntry(entry)) opened = jobs_->OpenScriptReportDlg(entry);
+    return 1;
+  });
+  return opened;
 }
 
 QVTVerw* CMainFrame::OpenMaintenance(const AppRecord& entry) { return OpenThroughJobs(entry, &FrameJobs::OpenVerwForRecord); }

@@ -55,7 +55,8 @@ inline constexpr int kPaneScrollLock = 59139;
 class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
                                       public CallBackFrame,
                                       public ShellServices,
-                                      public MaintenanceFrame {
+                                      public MaintenanceFrame,
+                                      public ScriptReportOpener {
  public:
   // Becomes the application object's services and its windows' list owner; the pane reads
   // the application list through naviSource.
@@ -102,8 +103,8 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
   std::function<bool(LogonForm& form)> runLogon;
   // The close as the desktop asks for it (SIGTERM): no question, then as any close.
   void CloseWithoutQuestion();
-  // What codes 2216, 2225 and 4155 and the maintenance face open and end; null: they
-  // answer none.
+  // What codes 2216 and 4155, the maintenance face and the report opener open and end;
+  // null: they answer none.
   void SetJobs(FrameJobs* jobs) { jobs_ = jobs; }
   // Runs an entry the navigation pane offers (the job dispatch).
   std::function<void(const AppRecord& entry)> runEntry;
@@ -156,6 +157,8 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
   QVTVerw* OpenMaintenance(const AppRecord& entry) override;
   QVTVerw* OpenKeyEditor(const AppRecord& entry) override;
   void StartMaintenance(MaintenanceStart start) override;
+  // ScriptReportOpener: from any thread, as the maintenance face.
+  DVReportServer* OpenScriptReport(const AppRecord& entry) override;
 
  protected:
   std::intptr_t OnCallBack(int code, void* a) override;

@@ -213,8 +213,10 @@ std::optional<InfoListApp> OpenInfoListApp(const AppRecord& entry, CQVTApp* prog
   }
   InfoListApp list;
   list.app = running;
-  // An entry of sub-job 16 is read on the list's loop and handed to the application there.
+  // An entry of sub-job 16 runs on the list's loop, with its row's record read, as the
+  // application's script job.
   list.requests = &running->Links().Requests();
+  list.runOnRecord = [running](const AppRecord& job) { running->MenuJobs().RunScriptJob(job); };
   for (const auto& job : running->MenuJobs().Of(CFinfoDlg::kContextJob)) list.contextJobs.push_back(*job);
   list.runJobByKey = runJobByKey;
   list.executeMenuJob = [running](int number) {
@@ -255,7 +257,7 @@ std::intptr_t RunScriptForm(QVTApp& app, int code, ScriptFormArgs& args) {
   request.texts[2] = args.parameterName;
   request.texts[3] = code == kCallPrepareSpool ? args.spoolName : args.outputFile;
   request.app = &app;
-  request.scriptValue = reinterpret_cast<void*>(static_cast<std::intptr_t>(args.preview));
+  request.preview = args.preview;
   request.form = args.form;
   request.group = args.outputKind;
   request.flag = args.number;

@@ -193,7 +193,7 @@ class ProgramFrameJobs final : public FrameJobs {
   QVTVerw* OpenKeyEditor(const AppRecord& entry) override {
     return MaintenanceOf(open_(entry, AppWindowStart::kKeyEditor));
   }
-  void* OpenScriptReportDlg(const AppRecord& entry) override { return OpenScriptReportServer(area_, entry); }
+  DVReportServer* OpenScriptReportDlg(const AppRecord& entry) override { return OpenScriptReportServer(area_, entry); }
   // Scripts of jobs run in script windows, which free their programs themselves.
   bool EndScriptTask(void*) override { return false; }
   // The target is a maintenance OpenVerwForRecord or OpenKeyEditor answered.

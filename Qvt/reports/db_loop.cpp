@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Qvt/reports/loop_control.h"
@@ -186,7 +187,9 @@ void QVTDBLoop::Cleanup() {
 }
 
 void QVTDBLoop::DropRequest(const Request& request) {
-  if (requestTarget_ != nullptr) requestTarget_->DropThreadRequest(request.request, request.parameter, request.data);
+  // Typed work frees what it holds with itself.
+  if (requestTarget_ != nullptr && !request.work)
+    requestTarget_->DropThreadRequest(request.request, request.parameter, request.data);
 }
 
 int QVTDBLoop::CheckUpperBound(int readResult) {
@@ -588,7 +591,14 @@ void QVTDBLoop::PostRequest(std::int64_t link, int request, int parameter, std::
   if (link == 0) return;
   // Only queued here: the record is read on the loop thread, which alone uses the mask.
   std::lock_guard<std::mutex> lock(requestMutex_);
-  requests_.push_back(Request{link, request, parameter, data});
+  requests_.push_back(Request{link, request, parameter, data, nullptr});
+  requestsQueued_.store(true, std::memory_order_release);
+}
+
+void QVTDBLoop::PostRecordWork(std::int64_t link, std::function<void()> work) {
+  if (link == 0 || !work) return;
+  std::lock_guard<std::mutex> lock(requestMutex_);
+  requests_.push_back(Request{link, 0, 0, 0, std::move(work)});
   requestsQueued_.store(true, std::memory_order_release);
 }
 
@@ -598,15 +608,19 @@ void QVTDBLoop::ServeRequests() {
     if (!requestsQueued_.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> lock(requestMutex_);
     if (requests_.empty()) return;
-    request = requests_.front();
+    request = std::move(requests_.front());
     requests_.pop_front();
     if (requests_.empty()) requestsQueued_.store(false, std::memory_order_relaxed);
   }
   std::int64_t remembered = mask_->GetCurrent();
   std::int64_t link = request.link;
-  if (mask_->ReadRecno(&link) == 0 && requestTarget_ != nullptr)
-    requestTarget_->OnThreadRequest(request.request, request.parameter, request.data);
-  else
+  if (mask_->ReadRecno(&link) == 0 && requestTarget_ != nullptr) {
+    if (request.work)
+      requestTarget_->RunWorkerJob(request.work);
+    else
+      requestTarget_->OnThreadRequest(request.request, request.parameter, request.data);
+  } else {
     DropRequest(request);  // the record is gone: the request is never served
+  }
   if (remembered != 0 && mask_->ReadRecno(&remembered) == 0 && keyPath_ != 0) mask_->ReadKeyPath(keyPath_);
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,6 +55,10 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   // Queues a request for the application (code 4197) to be served on the loop thread
   // with the record at link current. A zero link is ignored.
   void PostRequest(std::int64_t link, int request, int parameter, std::intptr_t data);
+  // Queues typed work as PostRequest queues a request: run on the loop thread with the
+  // record at link read, through the request target's RunWorkerJob; dropped unrun when
+  // the record is gone, there is no target or the loop ends first.
+  void PostRecordWork(std::int64_t link, std::function<void()> work);
   int ResetNew() override {
     newRecord_ = false;
     return 1;
@@ -110,6 +115,7 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
     int request;
     int parameter;
     std::intptr_t data;
+    std::function<void()> work;  // typed work instead of the numbered request
   };
   void ServeRequests();
   void DropRequest(const Request& request);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Qvt/record_codes.h"
+
 // What the loop is told to do next; any thread sets it (CQVTLoop::SetCommand).
 enum class LoopCommand : std::int32_t {
   Pause = 0,
@@ -39,7 +41,7 @@ inline constexpr int kEventLoopPaused = 4118;
 inline constexpr int kEventLoopFinished = 4119;
 inline constexpr int kEventNothingRead = 4120;
 inline constexpr int kEventRecordRead = 4121;
-inline constexpr int kEventRecordReady = 4122;
+// kEventRecordReady (4122) is in Qvt/record_codes.h: owners of chosen records share it.
 inline constexpr int kEventNoNextRecord = 4123;
 inline constexpr int kEventNoPreviousRecord = 4124;
 inline constexpr int kEventRecordSkipped = 4125;

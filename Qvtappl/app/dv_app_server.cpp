@@ -60,7 +60,6 @@ int DVReportServer::DVReportFinished() { return kNotSupported; }
 
 DVReportServer* DVAppReportCreate(AppRecord* entry, SString) {
   if (entry == nullptr) return nullptr;
-  CallMeBack* window = GetQVTMainWnd();
-  if (window == nullptr) return nullptr;
-  return reinterpret_cast<DVReportServer*>(window->Call(kMainWndCreateReport, entry, nullptr));
+  auto* window = dynamic_cast<ScriptReportOpener*>(GetQVTMainWnd());
+  return window != nullptr ? window->OpenScriptReport(*entry) : nullptr;
 }

@@ -102,10 +102,19 @@ class QVTAPPL_API DVReportServer {
   ~DVReportServer() = default;
 };
 
-// The main window's call-back code that builds the script report dialog of an entry.
-inline constexpr int kMainWndCreateReport = 2225;
+// The program's main window as it opens the script report dialog of an application-list
+// entry: a program whose main window can derives it from this. Any thread; null when
+// the entry may not be used or no dialog could be opened.
+class ScriptReportOpener {
+ public:
+  virtual DVReportServer* OpenScriptReport(const AppRecord& entry) = 0;
 
-// The report of an application-list entry, made by the program's main window (code
-// 2225 with the entry); null for a null entry and when no main window is registered.
+ protected:
+  ~ScriptReportOpener() = default;
+};
+
+// The report of an application-list entry, made by the program's main window
+// (ScriptReportOpener); null for a null entry and when no main window that opens reports
+// is registered.
 // The text is not used. The caller ends the report with DVReportFinished.
 QVTAPPL_API DVReportServer* DVAppReportCreate(AppRecord* entry, SString text);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvtappl/app/app_record.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/fields/dfield.h"
@@ -228,30 +229,35 @@ TEST(BaseAppDefaults, APlainApplicationHasNoScriptFaceNorChainNorLines) {
   EXPECT_EQ(app.Positions().DeleteX("x", 1), -1);
 }
 
-TEST(BaseAppDefaults, AReportComesFromACallBackMainWindowOnly) {
-  class Frame : public CallMeBack {
+TEST(BaseAppDefaults, AReportComesFromAMainWindowThatOpensReportsOnly) {
+  class Frame : public CallMeBack, public ScriptReportOpener {
    public:
-    intptr_t Call(int code, void* first, void*) override {
-      codes.push_back(code);
-      entry = first;
-      return reinterpret_cast<intptr_t>(&report);
+    intptr_t Call(int, void*, void*) override { return 0; }
+    DVReportServer* OpenScriptReport(const AppRecord& asked) override {
+      entries.push_back(&asked);
+      return &report;
     }
-    std::vector<int> codes;
-    void* entry = nullptr;
+    std::vector<const AppRecord*> entries;
     class Report : public DVReportServer {
     } report;
   };
+  class PlainFrame : public CallMeBack {
+   public:
+    intptr_t Call(int, void*, void*) override { return 0; }
+  };
   SetQVTMainWnd(nullptr);
-  AppRecord* entry = reinterpret_cast<AppRecord*>(&entry);
-  EXPECT_EQ(DVAppReportCreate(entry, SString()), nullptr);
+  AppRecord entry;
+  EXPECT_EQ(DVAppReportCreate(&entry, SString()), nullptr);
+  PlainFrame plain;
+  SetQVTMainWnd(&plain);
+  EXPECT_EQ(DVAppReportCreate(&entry, SString()), nullptr);
   Frame frame;
   SetQVTMainWnd(&frame);
   EXPECT_EQ(DVAppReportCreate(nullptr, SString()), nullptr);
-  DVReportServer* report = DVAppReportCreate(entry, SString("egal"));
+  DVReportServer* report = DVAppReportCreate(&entry, SString("egal"));
   SetQVTMainWnd(nullptr);
   EXPECT_EQ(report, &frame.report);
-  EXPECT_EQ(frame.codes, std::vector<int>{2225});
-  EXPECT_EQ(frame.entry, entry);
+  EXPECT_EQ(frame.entries, std::vector<const AppRecord*>{&entry});
   EXPECT_EQ(report->DVStartReport(1), -1);
   EXPECT_EQ(report->DVReportFinished(), -1);
 }

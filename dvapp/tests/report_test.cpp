@@ -1,4 +1,4 @@
-// DVAppReportCreate through the main window's call-back 2225 with the script's entry, and
+// DVAppReportCreate through the main window's report opener with the script's entry, and
 // the report operations on the server it answers.
 #include <gtest/gtest.h>
 
@@ -30,12 +30,12 @@ class LoggingReport : public DVReportServer {
   }
 };
 
-class MainWindow : public CallMeBack {
+class MainWindow : public CallMeBack, public ScriptReportOpener {
  public:
-  intptr_t Call(int code, void* first, void*) override {
-    if (code != kMainWndCreateReport) return 0;
-    entries.push_back(static_cast<AppRecord*>(first)->appName);
-    return reinterpret_cast<intptr_t>(static_cast<DVReportServer*>(&report));
+  intptr_t Call(int, void*, void*) override { return 0; }
+  DVReportServer* OpenScriptReport(const AppRecord& entry) override {
+    entries.push_back(entry.appName);
+    return &report;
   }
   LoggingReport report;
   std::vector<std::string> entries;

@@ -22,13 +22,11 @@ TEST(ServState, ReloadCommandIsEmptyUntilSet) {
 }
 
 // Reports on the standard error stream what the library asked of it.
-class ClosingWindow final : public CallMeBack {
+class ClosingWindow final : public CallMeBack, public qvtserv::HostWindowClose {
  public:
-  intptr_t Call(int code, void* first, void*) override {
-    if (code == qvtserv::kCallSysCommand && reinterpret_cast<std::intptr_t>(first) == qvtserv::kSysCommandClose)
-      std::fprintf(stderr, "window asked to close\n");
-    return 0;
-  }
+  intptr_t Call(int, void*, void*) override { return 0; }
+  void CloseForError() override { std::fprintf(stderr, "window asked to close\n"); }
+  void CloseForUpdate() override { std::fprintf(stderr, "update asked the window to close\n"); }
 };
 
 TEST(ServStateDeathTest, ErrorExitClosesTheMainWindowAndEndsWithOne) {

@@ -38,7 +38,7 @@ std::unique_ptr<QVTPrintDoc> ScriptedWindowApp::LoadMask(const std::string& path
 void ScriptedWindowApp::OnOpenWindow() {
   // The scripted application has no program to bind and no opening of its own to run.
   if (scripted_) {
-    ShowPage(FindPage(kCmdNextPage, 0));
+    ShowPage(FindPage(shellcmd::kPageDown, 0));
     return;
   }
   WindowApp::OnOpenWindow();

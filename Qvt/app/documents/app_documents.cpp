@@ -64,13 +64,13 @@ void AppDocuments::TakeNextNumber(const CString& next) {
 }
 
 int AppDocuments::LockDocumentNumber() {
-  if (host_.TryLockCounter()) return kDone;
-  return ui_.WaitForCounter(host_) ? kDone : kCancelled;
+  if (host_.TryLockCounter()) return shellcmd::kOk;
+  return ui_.WaitForCounter(host_) ? shellcmd::kOk : shellcmd::kEscape;
 }
 
 int AppDocuments::PrepareDocumentNumber() {
-  if (host_.RunHook(kHookPreFixUp, true) > 0) return kCancelled;
-  if (LockDocumentNumber() != kDone) return kCancelled;
+  if (host_.RunHook(kHookPreFixUp, true) > 0) return shellcmd::kEscape;
+  if (LockDocumentNumber() != shellcmd::kOk) return shellcmd::kEscape;
   counter_ = host_.LoadCounter();
   if (NewNumberApplies()) {
     // The window showed the number the counter had when the document was begun; another
@@ -84,7 +84,7 @@ int AppDocuments::PrepareDocumentNumber() {
     host_.RunHook(kHookPostFixUp, true);
   }
   BelegNummer();
-  return kDone;
+  return shellcmd::kOk;
 }
 
 void AppDocuments::LoadDocumentLines() {
@@ -138,7 +138,7 @@ void AppDocuments::LoadDocumentLines() {
 int AppDocuments::StoreDocument() { return Store(false); }
 
 int AppDocuments::StoreAndPrintDocument() {
-  if (PrepareDocumentNumber() == kCancelled) return kCancelled;
+  if (PrepareDocumentNumber() == shellcmd::kEscape) return shellcmd::kEscape;
   host_.RunHook(kHookDocumentSave, false);
   return Store(true);
 }
@@ -176,7 +176,7 @@ int AppDocuments::Store(bool print) {
       host_.SetSystemField("__beleg", "");
       if (host_.ReversalCount() != 0) {
         unit.Commit();
-        return kDone;
+        return shellcmd::kOk;
       }
       if (!host_.NoLines()) {
         host_.WriteLines();
@@ -226,7 +226,7 @@ int AppDocuments::Store(bool print) {
   }
   if (!host_.NoLines()) host_.ClearLines();
   host_.ClearHead();
-  return kDone;
+  return shellcmd::kOk;
 }
 
 void AppDocuments::PrintStored(const CString& number, bool reread) {
@@ -255,7 +255,7 @@ void AppDocuments::PrintStored(const CString& number, bool reread) {
 }
 
 int AppDocuments::PrintDocument() {
-  if (PrepareDocumentNumber() == kCancelled) return kCancelled;
+  if (PrepareDocumentNumber() == shellcmd::kEscape) return shellcmd::kEscape;
   if (host_.ReversalCount() == 0) {
     printer_.PrintBeleg(1, host_.LineCount(), false, false, false);
     if (host_.ReversalCount() == 0) {
@@ -264,7 +264,7 @@ int AppDocuments::PrintDocument() {
       host_.RunHook(kHookPositionLabel, true);
     }
   }
-  return kDone;
+  return shellcmd::kOk;
 }
 
 int AppDocuments::InitForScript(int function) {
@@ -287,7 +287,7 @@ int AppDocuments::StartForScript(const CString& number, std::int64_t link) {
 int AppDocuments::StoreForScript() {
   // A script's store is never the reversal of a change.
   if (host_.HasSystemField("__storno")) host_.SetSystemField("__storno", "0");
-  const bool prepared = PrepareDocumentNumber() == kDone;
+  const bool prepared = PrepareDocumentNumber() == shellcmd::kOk;
   if (prepared) StoreDocument();
   counter_ = host_.LoadCounter();
   return prepared ? 0 : 1;

@@ -60,20 +60,20 @@ class QVTDOCS_API AppDocuments {
   void ShowDocumentNumber();
   // Publishes a new number to the script (hook 47), then runs hook 4.
   void BelegNummer();
-  // Locks the counter, waiting through the UI while another user holds it: kDone, or
-  // kCancelled when the wait was given up (no lock is held then).
+  // Locks the counter, waiting through the UI while another user holds it: shellcmd::kOk, or
+  // shellcmd::kEscape when the wait was given up (no lock is held then).
   int LockDocumentNumber();
-  // Fixes the number of the document (hooks 12 and 13): kDone or kCancelled.
+  // Fixes the number of the document (hooks 12 and 13): shellcmd::kOk or shellcmd::kEscape.
   int PrepareDocumentNumber();
 
   // ---- loading, storing ----
   void LoadDocumentLines();
-  // Books, writes and follows up the document: kDone. The bookings, lines, head, counter
+  // Books, writes and follows up the document: shellcmd::kOk. The bookings, lines, head, counter
   // step, the follow-ups of its sources and the deletes its parameters ask for are stored
   // together or not at all: when one fails, what was written is taken back, the document
   // is back in the buffers, the failure is shown with it, and the answer is 0.
   int StoreDocument();
-  // OK in the document's close: fixes the number (kCancelled when that is cancelled),
+  // OK in the document's close: fixes the number (shellcmd::kEscape when that is cancelled),
   // runs hook 46, stores the document as StoreDocument does and prints it once it is
   // stored, with its print hooks; the print's marks on the head are stored after it.
   int StoreAndPrintDocument();
@@ -95,7 +95,7 @@ class QVTDOCS_API AppDocuments {
   int StoreForScript();
 
   // ---- printing and labels ----
-  // Fixes the number and prints the document with its print hooks: kDone or kCancelled.
+  // Fixes the number and prints the document with its print hooks: shellcmd::kOk or shellcmd::kEscape.
   int PrintDocument();
   // Hook 60 without parent window; answers 0.
   int RunLabelHook();

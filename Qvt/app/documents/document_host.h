@@ -12,13 +12,13 @@
 
 #include "Qvt/app/documents/document_form.h"
 #include "Qvt/app/documents/export.h"
+#include "Qvt/shell_commands.h"
 #include "Qvtappl/tools/tools_string.h"
 
 namespace qvtdocs {
 
-// Answers of the document operations.
-inline constexpr int kDone = 163;
-inline constexpr int kCancelled = 117;
+// The document operations answer shellcmd::kOk (163) done and shellcmd::kEscape (117)
+// cancelled.
 
 // Hooks of the screen mask's program the document operations run.
 inline constexpr int kHookNetDate = 4;               // "@OnBuildNettoDate"

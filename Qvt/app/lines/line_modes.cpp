@@ -55,7 +55,7 @@ void MaintenanceLines::EnterLineItems() {
   auto lines = std::make_shared<VerwLines>(context_, *this);
   lines->buffer = context_.MakeLineBuffer();
   if (lines->buffer == nullptr) {
-    context_.FinishDocument(verwcmd::kOk);
+    context_.FinishDocument(shellcmd::kOk);
     return;
   }
   PosLineFields shownFields;
@@ -103,10 +103,10 @@ void MaintenanceLines::BuildKeyLists(const std::string& sortFields) {
   // made from the labels.
   context_.RunHook(verwlines::kHookSetFunctionKeys);
   CommandKeys lineKeys;
-  lineKeys.Add(verwcmd::kInfoList);
-  lineKeys.Add(verwcmd::kMaintainKeyFile);
+  lineKeys.Add(shellcmd::kInfoList);
+  lineKeys.Add(shellcmd::kMaintainKeyFile);
   if (context_.AppKind() != verwkind::kPlain) {
-    for (int command : {poslines::kInsertKey, verwcmd::kDelete, poslines::kLineMenu, verwcmd::kOk}) lineKeys.Add(command);
+    for (int command : {poslines::kInsertKey, shellcmd::kDelete, poslines::kLineMenu, shellcmd::kOk}) lineKeys.Add(command);
     if (context_.JobField(verwlines::kTextKeyField) != nullptr) lineKeys.Add(verwlines::kMaintainTextFile);
     QVTMask* articles = context_.RoleMask(verwlines::kRoleArticles);
     if (articles != nullptr && articles->IsOpenFile() && articles->KeyFields().KeyCount() > 1)
@@ -143,7 +143,7 @@ void MaintenanceLines::ShowModeKeys(std::int32_t mode) {
       window->SetFKeys(lineMenuKeys_);
       break;
     case verwmode::kLineField:
-      window->SetFKeys({verwcmd::kOk});
+      window->SetFKeys({shellcmd::kOk});
       break;
     case verwmode::kTextLine:
       window->SetFKeys({});
@@ -237,7 +237,7 @@ namespace {
 
 // Commands of the line modes that reach the maintenance without an editor (none opened).
 int WithoutLines(LinesContext& context, int command) {
-  if (command == verwcmd::kEscape) {
+  if (command == shellcmd::kEscape) {
     context.RestartFunction();
     return 1;
   }
@@ -252,7 +252,7 @@ int MaintenanceLines::OnLineCommand(int command) {
     context_.Refuse();
     return 1;
   }
-  if (command == verwcmd::kInfoList && context_.GetAppMode() == verwmode::kLines && context_.AppKind() != verwkind::kPlain) {
+  if (command == shellcmd::kInfoList && context_.GetAppMode() == verwmode::kLines && context_.AppKind() != verwkind::kPlain) {
     std::shared_ptr<VerwLines> lines = lines_;
     if (!lines->ChooseArticle()) lines->editor->EnterLineMode();
     // The list gave the activation back to the mask window it ran over; the typing goes
@@ -260,13 +260,13 @@ int MaintenanceLines::OnLineCommand(int command) {
     ActivateLineWindow();
     return lines->Follow(1);
   }
-  if (command == verwlines::kMaintainTextFile || command == verwlines::kMaintainArticles || command == verwcmd::kMaintainKeyFile) {
+  if (command == verwlines::kMaintainTextFile || command == verwlines::kMaintainArticles || command == shellcmd::kMaintainKeyFile) {
     std::shared_ptr<VerwLines> lines = lines_;
     if (context_.GetAppMode() != verwmode::kLines || !lines->MaintainTable(command)) context_.Refuse();
     lines->editor->EnterLineMode();
     return lines->Follow(1);
   }
-  if (command == verwcmd::kInfoList) {
+  if (command == shellcmd::kInfoList) {
     context_.Refuse();
     return 1;
   }

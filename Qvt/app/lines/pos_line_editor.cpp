@@ -361,11 +361,11 @@ int PosLineEditor::OnLineCommand(int command) {
     case poslines::kDown:
       if (current_ <= buffer_.Count()) PosLineDown();
       return 1;
-    case verwcmd::kPageUp:
+    case shellcmd::kPageUp:
       PageUp();
       EnterLineMode();
       return 1;
-    case verwcmd::kPageDown:
+    case shellcmd::kPageDown:
       PageDown();
       EnterLineMode();
       return 1;
@@ -377,21 +377,21 @@ int PosLineEditor::OnLineCommand(int command) {
       }
       return 1;
     case poslines::kRemove:
-    case verwcmd::kDelete:
+    case shellcmd::kDelete:
       if (Exists()) {
         DeletePosLine();
         EnterLineMode();
       }
       return 1;
-    case verwcmd::kEnter:
-    case verwcmd::kTab:
+    case shellcmd::kEnter:
+    case shellcmd::kTab:
       if (!HasRoom()) {
         host_.Message(poslines::kMessageBufferFull, {});
         return 1;
       }
       OnLineKey();
       return 1;
-    case verwcmd::kOk:
+    case shellcmd::kOk:
       if (parameters_.checkLines) {
         current_ = 1;
         row_ = 1;
@@ -399,10 +399,10 @@ int PosLineEditor::OnLineCommand(int command) {
         NextCheckLine();
         return 0;
       }
-      LeaveLineItems(verwcmd::kOk);
+      LeaveLineItems(shellcmd::kOk);
       return 1;
-    case verwcmd::kEscape:
-      LeaveLineItems(verwcmd::kEscape);
+    case shellcmd::kEscape:
+      LeaveLineItems(shellcmd::kEscape);
       return 1;
     case poslines::kLineMenu:
       editInsert_ = 0;

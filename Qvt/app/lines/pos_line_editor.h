@@ -77,7 +77,7 @@ inline constexpr std::int32_t kPositionTextField = 301;
 // A text field of a text line with this flag holds a text that goes on in the text
 // field after it (the next line of a multi-line text).
 inline constexpr std::uint32_t kMultiLineTextFlag = 0x10;
-// Commands of the line modes (beside those of verwcmd).
+// Commands of the line modes (beside the shell's, shellcmd).
 inline constexpr int kUp = 103;
 inline constexpr int kDown = 104;
 inline constexpr int kInsert = 105;

@@ -23,7 +23,7 @@ bool IsAlone(const std::string& key, char upper) {
 
 void PosLineEditor::KeyLine(const std::string& key) {
   edit_.SetField(0, key);
-  OnLineCommand(verwcmd::kEnter);
+  OnLineCommand(shellcmd::kEnter);
 }
 
 void PosLineEditor::SetEditLine(PosLine line) {
@@ -118,7 +118,7 @@ void PosLineEditor::OnLineKey() {
   if (parameters_.posCount) Hook(poslines::kHookPosNumberBuild);
   skipMandatory_ = false;
   if (editType_ != poslines::kEditFree) editType_ = second ? poslines::kEditSecondLine : poslines::kEditArticle;
-  EditLineField(kFirstFieldAfterKey, verwcmd::kEnter);
+  EditLineField(kFirstFieldAfterKey, shellcmd::kEnter);
 }
 
 void PosLineEditor::EditLineField(std::size_t field, int /*command*/) {
@@ -139,7 +139,7 @@ void PosLineEditor::GoToField(std::size_t field) {
     return;
   }
   HookOnEditedLine(poslines::kHookPostEditField);
-  EditLineField(field, verwcmd::kBackTab);
+  EditLineField(field, shellcmd::kBackTab);
 }
 
 void PosLineEditor::SetFieldText(const std::string& text) {
@@ -148,8 +148,8 @@ void PosLineEditor::SetFieldText(const std::string& text) {
 }
 
 int PosLineEditor::OnLineFieldCommand(int command) {
-  if (command == verwcmd::kEscape) {
-    FinishLine(verwcmd::kEscape);
+  if (command == shellcmd::kEscape) {
+    FinishLine(shellcmd::kEscape);
     return 1;
   }
   if (!host_.TakeTyped(field_, edit_)) {
@@ -163,9 +163,9 @@ int PosLineEditor::OnLineFieldCommand(int command) {
   // The field's text is taken: the script sees the field edited.
   Hook(poslines::kHookPostEditField);
   switch (command) {
-    case verwcmd::kEnter:
-    case verwcmd::kTab:
-    case verwcmd::kOk: {
+    case shellcmd::kEnter:
+    case shellcmd::kTab:
+    case shellcmd::kOk: {
       if (lineLoopCount_ == 0) {
         Hook(poslines::kHookPreNextField);
         Hook(poslines::kHookNextField);
@@ -173,7 +173,7 @@ int PosLineEditor::OnLineFieldCommand(int command) {
       std::size_t next = field_ + 1;
       // OK takes the rest of the line as it stands: the fields after this one are passed
       // while their checks hold, and the line is finished unless one of them fails.
-      if (command == verwcmd::kOk)
+      if (command == shellcmd::kOk)
         while (next < parameters_.lineFields && host_.Plausible(next, edit_)) ++next;
       if (next < parameters_.lineFields) {
         EditLineField(next, command);
@@ -182,10 +182,10 @@ int PosLineEditor::OnLineFieldCommand(int command) {
       }
       return 1;
     }
-    case verwcmd::kBackTab:
+    case shellcmd::kBackTab:
       // Back from the first field after the key leaves the line as Escape does.
       if (field_ <= kFirstFieldAfterKey) {
-        FinishLine(verwcmd::kEscape);
+        FinishLine(shellcmd::kEscape);
       } else {
         EditLineField(field_ - 1, command);
       }
@@ -197,13 +197,13 @@ int PosLineEditor::OnLineFieldCommand(int command) {
 }
 
 void PosLineEditor::FinishLine(int command) {
-  if (command == verwcmd::kEscape) {
+  if (command == shellcmd::kEscape) {
     if (Exists()) host_.BookLine(current_, false);
     editInsert_ = 0;
     keyChanged_ = false;
     if (lineLoopCount_ != 0) {
       lineLoopCount_ = 0;
-      LeaveLineItems(verwcmd::kEscape);
+      LeaveLineItems(shellcmd::kEscape);
       return;
     }
     EnterLineMode();
@@ -212,7 +212,7 @@ void PosLineEditor::FinishLine(int command) {
   const int answer = HookOnEditedLine(poslines::kHookCheckPosition);
   if (answer > 2) {
     skipMandatory_ = true;
-    EditLineField(static_cast<std::size_t>(answer) + 1, verwcmd::kEnter);
+    EditLineField(static_cast<std::size_t>(answer) + 1, shellcmd::kEnter);
     return;
   }
   // Without a save hook the line is written here, as the hook would with its save.
@@ -233,7 +233,7 @@ void PosLineEditor::NextCheckLine() {
       lineLoopCount_ = 0;
       RecheckCurrent();
       ReadCurrent();
-      LeaveLineItems(verwcmd::kOk);
+      LeaveLineItems(shellcmd::kOk);
       return;
     }
     if (!buffer_.Read(current_).IsText()) break;
@@ -250,7 +250,7 @@ void PosLineEditor::NextCheckLine() {
       host_.MarkChanged();
     }
   }
-  EditLineField(kFirstFieldAfterKey, verwcmd::kEnter);
+  EditLineField(kFirstFieldAfterKey, shellcmd::kEnter);
 }
 
 void PosLineEditor::RecheckLine() {

@@ -55,7 +55,7 @@ bool PosLineEditor::MoveInText(int command) {
   const std::size_t index = field_ - kTextField;
   const std::vector<bool>& multiLine = parameters_.multiLineText;
   if (field_ < kTextField || index >= multiLine.size()) return false;
-  if (command == verwcmd::kBackTab) {
+  if (command == shellcmd::kBackTab) {
     // Back to the text line before; from the first one the command is the line's own.
     // An empty later line goes back too, so that the lines typed above it stay.
     if (index == 0) return false;
@@ -74,7 +74,7 @@ bool PosLineEditor::MoveInText(int command) {
 }
 
 int PosLineEditor::OnTextLineCommand(int command) {
-  if ((command == verwcmd::kEnter || command == verwcmd::kBackTab) && MoveInText(command)) return 1;
+  if ((command == shellcmd::kEnter || command == shellcmd::kBackTab) && MoveInText(command)) return 1;
   switch (command) {
     case poslines::kInsert:
     case poslines::kInsertKey:
@@ -82,14 +82,14 @@ int PosLineEditor::OnTextLineCommand(int command) {
       EnterTextLineMode();
       return 1;
     case poslines::kRemove:
-    case verwcmd::kDelete:
+    case shellcmd::kDelete:
       if (Exists()) DeletePosLine();
       EnterTextLineMode();
       return 1;
-    case verwcmd::kEnter:
-    case verwcmd::kTab:
-    case verwcmd::kBackTab:
-      if (command != verwcmd::kBackTab) {
+    case shellcmd::kEnter:
+    case shellcmd::kTab:
+    case shellcmd::kBackTab:
+      if (command != shellcmd::kBackTab) {
         GotoPosLine(1);
       } else if (textLineContinues_) {
         GotoPosLine(-1);
@@ -100,7 +100,7 @@ int PosLineEditor::OnTextLineCommand(int command) {
         EnterTextLineMode();
       }
       return 1;
-    case verwcmd::kEscape:
+    case shellcmd::kEscape:
       EndTextLine();
       return 1;
     default:
@@ -148,7 +148,7 @@ int PosLineEditor::OnLineMenuCommand(int command) {
     EndLineMenu(command);
   };
   switch (command) {
-    case verwcmd::kEscape: EndLineMenu(command); break;
+    case shellcmd::kEscape: EndLineMenu(command); break;
     case poslines::kCompress: runFunction(poslines::kHookCompress); break;
     case poslines::kCollect: runFunction(poslines::kHookCollect); break;
     case poslines::kSpecial1: runFunction(poslines::kHookSpecial1); break;
@@ -213,13 +213,13 @@ void PosLineEditor::SearchPlaceholder() {
 }
 
 int PosLineEditor::OnPlaceholderCommand(int command) {
-  if (command == verwcmd::kEnter) {
+  if (command == shellcmd::kEnter) {
     if (Exists()) {
       buffer_.Write(current_, edit_);
       host_.MarkChanged();
     }
     SearchPlaceholder();
-  } else if (command == verwcmd::kEscape) {
+  } else if (command == shellcmd::kEscape) {
     EndLineMenu(command);
   } else {
     host_.Beep();

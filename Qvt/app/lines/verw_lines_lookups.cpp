@@ -120,8 +120,8 @@ bool VerwLines::MaintainTable(int command) {
   const bool plain = context.AppKind() == verwkind::kPlain;
   QVTMask* articles = context.RoleMask(verwlines::kRoleArticles);
   switch (command) {
-    case verwcmd::kMaintainKeyFile:
-      return StartTableMaintenance(articles, editor->Edit().Key(), 1, verwcmd::kEnter);
+    case shellcmd::kMaintainKeyFile:
+      return StartTableMaintenance(articles, editor->Edit().Key(), 1, shellcmd::kEnter);
     case verwlines::kMaintainTextFile: {
       DField* textKey = context.JobField(verwlines::kTextKeyField);
       QVTMask* texts = context.RoleMask(verwlines::kRoleTexts);
@@ -131,7 +131,7 @@ bool VerwLines::MaintainTable(int command) {
     case verwlines::kMaintainArticles:
       if (plain || articles == nullptr || articles->KeyFields().KeyCount() < 2) return false;
       if (!(editor->CurrentLine() <= buffer->Count() || buffer->Count() < buffer->MaxLines())) return false;
-      return StartTableMaintenance(articles, {}, 1, verwcmd::kTab);
+      return StartTableMaintenance(articles, {}, 1, shellcmd::kTab);
     default:
       return false;
   }

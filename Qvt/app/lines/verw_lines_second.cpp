@@ -91,5 +91,5 @@ void VerwLines::TakeChosenSecondLine(std::optional<std::int64_t> link) {
   context.RunHook(verwlines::kHookSecondLineCopy);
   context.SetCopy(*positions, verwlines::kFirstCopiedField, verwlines::kCopySecondLine);
   editor->SetEditLine(buffer->Current());
-  editor->OnLineCommand(verwcmd::kEnter);
+  editor->OnLineCommand(shellcmd::kEnter);
 }

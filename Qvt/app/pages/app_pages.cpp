@@ -114,10 +114,10 @@ int AppPages::Find(int command, int page) const {
     const std::int32_t level = Level(candidate);
     return user == -1 || level <= user;
   };
-  if (command == kCommandPageUp) {
+  if (command == shellcmd::kPageUp) {
     for (int candidate = std::min(page, Count() + 1) - 1; candidate >= 1; --candidate)
       if (reaches(candidate)) return candidate;
-  } else if (command == kCommandPageDown) {
+  } else if (command == shellcmd::kPageDown) {
     for (int candidate = std::max(page, 0) + 1; candidate <= Count(); ++candidate)
       if (reaches(candidate)) return candidate;
   }

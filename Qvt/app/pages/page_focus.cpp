@@ -83,11 +83,11 @@ DBFieldBase* AppPages::NextEditField(FieldControl* control, int command) {
         continue;
       }
       if (AsEditItem(item) == nullptr || item->Is(pageitems::kItemFlagSkip)) {
-        site_.OnFieldChanged(field, command == kCommandEnter);
-        if (command == 0) command = kCommandEnter;
+        site_.OnFieldChanged(field, command == shellcmd::kEnter);
+        if (command == 0) command = shellcmd::kEnter;
         if (item->PlCheck() != 0) {
           if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
-          command = kCommandBackTab;
+          command = shellcmd::kBackTab;
         }
         continue;
       }

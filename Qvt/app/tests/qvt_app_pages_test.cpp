@@ -68,12 +68,12 @@ TEST(PageTable, FindPageSkipsPagesAboveTheUsersLevel) {
   app.Pages().Build();  // level -1: every page is in the table
   ASSERT_EQ(app.Pages().Count(), 4);
   app.userLevel = 3;     // the user's level drops afterwards
-  EXPECT_EQ(app.Pages().Find(kCommandPageDown, 1), 3);
-  EXPECT_EQ(app.Pages().Find(kCommandPageUp, 3), 1);
-  EXPECT_EQ(app.Pages().Find(kCommandPageUp, 1), 0);
-  EXPECT_EQ(app.Pages().Find(kCommandPageDown, 4), 0);
-  EXPECT_EQ(app.Pages().Find(kCommandPageDown, 99), 0);
-  EXPECT_EQ(app.Pages().Find(kCommandPageUp, 99), 4);
+  EXPECT_EQ(app.Pages().Find(shellcmd::kPageDown, 1), 3);
+  EXPECT_EQ(app.Pages().Find(shellcmd::kPageUp, 3), 1);
+  EXPECT_EQ(app.Pages().Find(shellcmd::kPageUp, 1), 0);
+  EXPECT_EQ(app.Pages().Find(shellcmd::kPageDown, 4), 0);
+  EXPECT_EQ(app.Pages().Find(shellcmd::kPageDown, 99), 0);
+  EXPECT_EQ(app.Pages().Find(shellcmd::kPageUp, 99), 4);
   EXPECT_EQ(app.Pages().Find(113, 1), 0);
 }
 
@@ -118,7 +118,7 @@ TEST_F(FocusOrder, TabAndShiftTabWalkFieldsAndPages) {
   for (const Step& step : steps) {
     apptest::FakeControl::lastFocused = nullptr;
     FieldControl* from = app_.ControlOf(step.from);
-    DBFieldBase* field = std::string(step.operation) == "next" ? app_.Pages().NextEditField(from, fieldcode::kCommandTab)
+    DBFieldBase* field = std::string(step.operation) == "next" ? app_.Pages().NextEditField(from, shellcmd::kTab)
                                                                : app_.Pages().PrevEditField(from);
     EXPECT_EQ(app_.Focused(), step.lands) << step.operation << " from " << step.from;
     EXPECT_EQ(field, *step.lands != '\0' ? app_.FieldOf(step.lands) : nullptr);
@@ -129,7 +129,7 @@ TEST_F(FocusOrder, TabAndShiftTabWalkFieldsAndPages) {
 TEST_F(FocusOrder, LastFieldOfTheLastPageKeepsTheFocus) {
   app_.Pages().Show(2);
   apptest::FakeControl::lastFocused = app_.ControlOf("f");
-  EXPECT_EQ(app_.Pages().NextEditField(app_.ControlOf("f"), fieldcode::kCommandTab), nullptr);
+  EXPECT_EQ(app_.Pages().NextEditField(app_.ControlOf("f"), shellcmd::kTab), nullptr);
   EXPECT_EQ(app_.Focused(), "f");
   EXPECT_EQ(app_.Pages().Current(), 2);
 }

@@ -125,9 +125,9 @@ class ScreenMaintenance : public AppTest {
   // The run hands record n; the window's 113 comes back as a key command.
   void Show(int n) {
     std::int64_t link = links_[static_cast<std::size_t>(n - 1)];
-    EXPECT_EQ(verw_->Call(screencode::kShowRecord, &link, nullptr), 1);
-    ASSERT_EQ(TakePostedCommands(), std::vector<int>{verwcmd::kEnter});
-    Command(verwcmd::kEnter);
+    EXPECT_EQ(verw_->Call(shellcmd::kEnter, &link, nullptr), 1);
+    ASSERT_EQ(TakePostedCommands(), std::vector<int>{shellcmd::kEnter});
+    Command(shellcmd::kEnter);
     ASSERT_EQ(verw_->Record().status, 2);
     ASSERT_EQ(Get("bknr"), Number(n));
   }
@@ -141,45 +141,45 @@ class ScreenMaintenance : public AppTest {
 
 TEST_F(ScreenMaintenance, ASaveGoesOnInTheDirectionOfTheLastStep) {
   Show(3);
-  Command(verwcmd::kPrevious);
-  EXPECT_EQ(run_->Codes(), std::vector<int>{screencode::kPrevious});
+  Command(shellcmd::kPrevious);
+  EXPECT_EQ(run_->Codes(), std::vector<int>{shellcmd::kPrevious});
   Show(2);
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Set("bkname", "Rueckwaerts");
-  Command(verwcmd::kStore);
+  Command(shellcmd::kStore);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   // The window is told 155 again, which comes back and steps the run backward.
-  ASSERT_EQ(TakePostedCommands(), std::vector<int>{verwcmd::kPrevious});
-  Command(verwcmd::kPrevious);
-  EXPECT_EQ(run_->Codes(), (std::vector<int>{screencode::kPrevious, screencode::kPrevious}));
+  ASSERT_EQ(TakePostedCommands(), std::vector<int>{shellcmd::kPrevious});
+  Command(shellcmd::kPrevious);
+  EXPECT_EQ(run_->Codes(), (std::vector<int>{shellcmd::kPrevious, shellcmd::kPrevious}));
   std::int64_t position = links_[1];
   ASSERT_EQ(main_->DRead(&position, 0), 0);
   EXPECT_EQ(Get("bkname"), "Rueckwaerts");
 
   // Forward again: the next save goes forward.
-  Command(verwcmd::kNext);
+  Command(shellcmd::kNext);
   Show(3);
-  Command(verwcmd::kChange);
-  Command(verwcmd::kStore);
-  EXPECT_EQ(TakePostedCommands(), std::vector<int>{verwcmd::kNext});
+  Command(shellcmd::kChange);
+  Command(shellcmd::kStore);
+  EXPECT_EQ(TakePostedCommands(), std::vector<int>{shellcmd::kNext});
 }
 
 TEST_F(ScreenMaintenance, ADuplicateGoesOnFromTheCopy) {
   Show(4);
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   Set("bknr", "B-0044");
   {
     ScriptedMessageBoxes boxes({kIdNo});  // "Schlüssel geändert ! Duplizieren ?" refused
-    Command(verwcmd::kStore);
+    Command(shellcmd::kStore);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown().front().text.find("Duplizieren"), std::string::npos);
   }
-  EXPECT_EQ(TakePostedCommands(), std::vector<int>{verwcmd::kEnter});  // shown again
+  EXPECT_EQ(TakePostedCommands(), std::vector<int>{shellcmd::kEnter});  // shown again
   EXPECT_TRUE(run_->told.empty());
   {
     ScriptedMessageBoxes boxes({kIdYes});
-    Command(verwcmd::kStore);
+    Command(shellcmd::kStore);
   }
   EXPECT_TRUE(TakePostedCommands().empty());  // no step: the run goes on from the copy
   ASSERT_EQ(run_->Codes(), std::vector<int>{screencode::kGoToRecord});
@@ -195,21 +195,21 @@ TEST_F(ScreenMaintenance, ADuplicateGoesOnFromTheCopy) {
 
 TEST_F(ScreenMaintenance, ATakenKeyIsRefusedAndTheRecordShownAgain) {
   Show(1);
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   Set("bknr", Number(2));
   {
     ScriptedMessageBoxes boxes({kIdYes});
-    Command(verwcmd::kStore);
+    Command(shellcmd::kStore);
   }
   EXPECT_EQ(shell_.messages, std::vector<int>{57});
-  EXPECT_EQ(TakePostedCommands(), std::vector<int>{verwcmd::kEnter});
+  EXPECT_EQ(TakePostedCommands(), std::vector<int>{shellcmd::kEnter});
   EXPECT_TRUE(run_->told.empty());
 }
 
 TEST_F(ScreenMaintenance, EscapeTellsTheRunBeforeTheWindowCloses) {
   Show(1);
-  Command(verwcmd::kEscape);
-  ASSERT_EQ(run_->Codes(), std::vector<int>{screencode::kClose});
+  Command(shellcmd::kEscape);
+  ASSERT_EQ(run_->Codes(), std::vector<int>{shellcmd::kEscape});
   EXPECT_EQ(run_->told.front().windowCloses, 0);
   EXPECT_EQ(window_.closes, 1);
   EXPECT_FALSE(verw_->Screen().Run().IsAttached());
@@ -222,7 +222,7 @@ TEST_F(ScreenMaintenance, EscapeTellsTheRunBeforeTheWindowCloses) {
 
 TEST_F(ScreenMaintenance, ARunThatEndsFirstClosesTheWindowAndIsNotToldAgain) {
   Show(1);
-  EXPECT_EQ(verw_->Call(screencode::kClose, nullptr, nullptr), 1);
+  EXPECT_EQ(verw_->Call(shellcmd::kEscape, nullptr, nullptr), 1);
   EXPECT_EQ(window_.closes, 1);
   EXPECT_FALSE(verw_->Screen().Run().IsAttached());
   verw_->CloseAll();
@@ -235,12 +235,12 @@ TEST_F(ScreenMaintenance, ARemainingRunIsToldWhenTheMaintenanceGoes) {
   verw_->CloseAll();
   verw_->Links().SetWindow(nullptr);
   verw_.reset();
-  EXPECT_EQ(run_->Codes(), std::vector<int>{screencode::kClose});
+  EXPECT_EQ(run_->Codes(), std::vector<int>{shellcmd::kEscape});
 }
 
 TEST_F(ScreenMaintenance, ARecordChosenInAListContinuesTheRun) {
   Show(1);
-  EXPECT_EQ(verw_->Call(screencode::kChosen, new std::int64_t(links_[4]), nullptr), 1);
+  EXPECT_EQ(verw_->Call(shellcmd::kOk, new std::int64_t(links_[4]), nullptr), 1);
   ASSERT_EQ(run_->Codes(), std::vector<int>{screencode::kGoToRecord});
   EXPECT_EQ(run_->told.front().link, links_[4]);
 }

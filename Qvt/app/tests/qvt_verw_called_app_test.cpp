@@ -131,9 +131,9 @@ TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUnti
   // Another maintenance's result leaves it; its own lets it go.
   VerwPtr stranger(new QVTVerw());
   // (A button's maintenance answers 163, with the chosen record's link or none.)
-  EXPECT_EQ(caller_->Call(kVerwResultDone, nullptr, static_cast<QVTApp*>(stranger.get())), 1);
+  EXPECT_EQ(caller_->Call(shellcmd::kOk, nullptr, static_cast<QVTApp*>(stranger.get())), 1);
   EXPECT_EQ(caller_->CalledApp(), other_.get());
-  EXPECT_EQ(caller_->Call(kVerwResultDone, nullptr, static_cast<QVTApp*>(other_.get())), 1);
+  EXPECT_EQ(caller_->Call(shellcmd::kOk, nullptr, static_cast<QVTApp*>(other_.get())), 1);
   EXPECT_EQ(caller_->CalledApp(), nullptr);
 
   // A button whose field has no file still runs its script, and opens nothing.

@@ -53,7 +53,7 @@ TEST_F(AppTest, LinesGoIntoTheDemoDocumentsPositionMask) {
   PosLineEditor editor(*buffer, host, PosLineParameters{});
   editor.EnterLineItems();
   editor.KeyLine("FREI1");
-  while (editor.Mode() == verwmode::kLineField) editor.OnLineFieldCommand(verwcmd::kEnter);
+  while (editor.Mode() == verwmode::kLineField) editor.OnLineFieldCommand(shellcmd::kEnter);
   EXPECT_TRUE(editor.PasteLines("erste Zeile\r\nzweite Zeile"));
   ASSERT_EQ(buffer->Count(), 3);
   EXPECT_EQ(buffer->Read(1).recordType, poslines::kArticleLine);

@@ -126,7 +126,7 @@ class LinesTest : public ::testing::Test {
   // Keys a line and walks through its fields to the end.
   void KeyAndSave(const std::string& key) {
     Editor().KeyLine(key);
-    while (Editor().Mode() == verwmode::kLineField) Editor().OnLineFieldCommand(verwcmd::kEnter);
+    while (Editor().Mode() == verwmode::kLineField) Editor().OnLineFieldCommand(shellcmd::kEnter);
   }
   void Fill(int n) {
     for (int i = 0; i < n; ++i) buffer.Write(buffer.Count() + 1, Text("Zeile " + std::to_string(i + 1)));
@@ -149,10 +149,10 @@ TEST_F(LinesTest, ArticleFreeAndTextLinesAreStoredInOrder) {
   Editor().KeyLine("T");
   ASSERT_EQ(Editor().Mode(), verwmode::kTextLine);
   Editor().SetFieldText("Lieferung frei Haus");
-  Editor().OnTextLineCommand(verwcmd::kEnter);
+  Editor().OnTextLineCommand(shellcmd::kEnter);
   // "T" keys text lines one after the other until Escape.
   EXPECT_EQ(Editor().Mode(), verwmode::kTextLine);
-  Editor().OnTextLineCommand(verwcmd::kEscape);
+  Editor().OnTextLineCommand(shellcmd::kEscape);
 
   ASSERT_EQ(buffer.Count(), 3);
   EXPECT_EQ(buffer.Read(1).Key(), "4711");
@@ -174,22 +174,22 @@ TEST_F(LinesTest, EnterAndShiftTabMoveThroughTheFieldsOfAMultiLineText) {
   ASSERT_EQ(Editor().Mode(), verwmode::kTextLine);
   ASSERT_EQ(Editor().CurrentField(), 1u);
   Editor().SetFieldText("Lieferung");
-  EXPECT_EQ(Editor().OnTextLineCommand(verwcmd::kEnter), 1);
+  EXPECT_EQ(Editor().OnTextLineCommand(shellcmd::kEnter), 1);
   EXPECT_EQ(Editor().CurrentField(), 2u);
   EXPECT_EQ(Editor().Mode(), verwmode::kTextLine);
   EXPECT_EQ(buffer.Count(), 0) << "a move within the text stores nothing";
   EXPECT_EQ(Editor().View().Snapshot().field, 2u) << "the window places its control at the second text field";
   // Back from the second line, even while it is empty, and on again.
-  Editor().OnTextLineCommand(verwcmd::kBackTab);
+  Editor().OnTextLineCommand(shellcmd::kBackTab);
   EXPECT_EQ(Editor().CurrentField(), 1u);
   EXPECT_EQ(Editor().Edit().Text(), "Lieferung");
-  Editor().OnTextLineCommand(verwcmd::kEnter);
+  Editor().OnTextLineCommand(shellcmd::kEnter);
   Editor().SetFieldText("frei Haus");
-  Editor().OnTextLineCommand(verwcmd::kEnter);
+  Editor().OnTextLineCommand(shellcmd::kEnter);
   ASSERT_EQ(Editor().CurrentField(), 3u);
   Editor().SetFieldText("ab Lager Ulm");
   // The last text field ends the text: the line is stored whole, the next text line begins.
-  Editor().OnTextLineCommand(verwcmd::kEnter);
+  Editor().OnTextLineCommand(shellcmd::kEnter);
   ASSERT_EQ(buffer.Count(), 1);
   EXPECT_EQ(buffer.Read(1).fields, (std::vector<std::string>{"t", "Lieferung", "frei Haus", "ab Lager Ulm"}));
   EXPECT_EQ(Editor().Mode(), verwmode::kTextLine);
@@ -216,7 +216,7 @@ TEST_F(LinesTest, EnterStoresTheTextLineFromAnEmptyFieldOrOneWithoutTheFlag) {
     editor.EnterLineItems();
     editor.KeyLine("t");
     editor.SetFieldText(c.typed);
-    editor.OnTextLineCommand(verwcmd::kEnter);
+    editor.OnTextLineCommand(shellcmd::kEnter);
     ASSERT_EQ(lines.Count(), 1);
     EXPECT_EQ(lines.Read(1).Text(), c.typed);
     EXPECT_EQ(editor.CurrentLine(), 2);
@@ -230,7 +230,7 @@ TEST_F(LinesTest, EnterStoresTheTextLineFromAnEmptyFieldOrOneWithoutTheFlag) {
   editor.EnterLineItems();
   editor.KeyLine("t");
   editor.SetFieldText("Zahlbar");
-  editor.OnTextLineCommand(verwcmd::kBackTab);
+  editor.OnTextLineCommand(shellcmd::kBackTab);
   EXPECT_EQ(lines.Count(), 0);
   EXPECT_EQ(editor.Mode(), verwmode::kLines);
 }
@@ -378,7 +378,7 @@ TEST_F(LinesTest, HugePasteStopsAtTheBuffersRoom) {
 TEST_F(LinesTest, BackTabOnTheFirstFieldLeavesTheLineLikeEscape) {
   Editor().KeyLine("4711");
   ASSERT_EQ(Editor().Mode(), verwmode::kLineField);
-  Editor().OnLineFieldCommand(verwcmd::kBackTab);
+  Editor().OnLineFieldCommand(shellcmd::kBackTab);
   EXPECT_EQ(Editor().Mode(), verwmode::kLines);
   EXPECT_EQ(buffer.Count(), 0);
 }
@@ -392,31 +392,31 @@ TEST_F(LinesTest, OkInALineFieldTakesTheRestOfTheLineUpToAFailingField) {
   zero.fields[2] = "0";
   host.articles["0000"] = zero;
   Editor().KeyLine("4711");
-  Editor().OnLineFieldCommand(verwcmd::kOk);
+  Editor().OnLineFieldCommand(shellcmd::kOk);
   EXPECT_EQ(Editor().Mode(), verwmode::kLines);
   EXPECT_EQ(buffer.Count(), 1);
   EXPECT_EQ(Editor().CurrentLine(), 2);
 
   Editor().KeyLine("0000");
   ASSERT_EQ(Editor().CurrentField(), 1u);
-  Editor().OnLineFieldCommand(verwcmd::kOk);
+  Editor().OnLineFieldCommand(shellcmd::kOk);
   EXPECT_EQ(Editor().Mode(), verwmode::kLineField);
   EXPECT_EQ(Editor().CurrentField(), 2u);
   EXPECT_EQ(buffer.Count(), 1);
   Editor().SetFieldText("2");
-  Editor().OnLineFieldCommand(verwcmd::kOk);
+  Editor().OnLineFieldCommand(shellcmd::kOk);
   EXPECT_EQ(buffer.Count(), 2);
   EXPECT_EQ(Editor().Mode(), verwmode::kLines);
 
-  Editor().OnLineCommand(verwcmd::kOk);
-  EXPECT_EQ(host.left, (std::vector<int>{verwcmd::kOk}));
+  Editor().OnLineCommand(shellcmd::kOk);
+  EXPECT_EQ(host.left, (std::vector<int>{shellcmd::kOk}));
 }
 
 TEST_F(LinesTest, HookCheckPositionSendsTheFocusBackWithoutSaving) {
   parameters.lineFields = 6;
   host.answers[poslines::kHookCheckPosition] = 3;
   Editor().KeyLine("4711");
-  for (int i = 0; i < 5; ++i) Editor().OnLineFieldCommand(verwcmd::kEnter);
+  for (int i = 0; i < 5; ++i) Editor().OnLineFieldCommand(shellcmd::kEnter);
   EXPECT_EQ(Editor().Mode(), verwmode::kLineField);
   EXPECT_EQ(Editor().CurrentField(), 4u);
   EXPECT_EQ(std::count(host.hooks.begin(), host.hooks.end(), poslines::kHookLineSaved), 0);
@@ -431,25 +431,25 @@ TEST_F(LinesTest, CheckRunVisitsEveryLineAndStopsAtAFailedPlausibility) {
   // A key typed in copies all of the article; the run looks the line up again copying
   // only the fields flagged for it, so that the line's changed fields stay.
   EXPECT_EQ(host.copyFlags, (std::vector<int>{poslines::kCopyKeyed, poslines::kCopyKeyed}));
-  Editor().OnLineCommand(verwcmd::kOk);
+  Editor().OnLineCommand(shellcmd::kOk);
   EXPECT_EQ(Editor().LineLoopCount(), 1);
   EXPECT_EQ(Editor().CurrentLine(), 1);
   EXPECT_EQ(host.copyFlags.back(), poslines::kCopyRechecked);
-  Editor().OnLineFieldCommand(verwcmd::kEnter);
-  Editor().OnLineFieldCommand(verwcmd::kEnter);
+  Editor().OnLineFieldCommand(shellcmd::kEnter);
+  Editor().OnLineFieldCommand(shellcmd::kEnter);
   EXPECT_EQ(Editor().CurrentLine(), 3);  // the text line is passed
   Editor().SetFieldText("Mutter");
-  Editor().OnLineFieldCommand(verwcmd::kEnter);
+  Editor().OnLineFieldCommand(shellcmd::kEnter);
   // A failed plausibility keeps the field.
   Editor().SetFieldText("0");
-  Editor().OnLineFieldCommand(verwcmd::kEnter);
+  Editor().OnLineFieldCommand(shellcmd::kEnter);
   EXPECT_EQ(host.MessageCount(poslines::kMessagePlausibility), 1);
   EXPECT_EQ(Editor().CurrentLine(), 3);
   EXPECT_EQ(Editor().CurrentField(), 2u);
   EXPECT_TRUE(host.left.empty());
   Editor().SetFieldText("5");
-  Editor().OnLineFieldCommand(verwcmd::kEnter);
-  EXPECT_EQ(host.left, (std::vector<int>{verwcmd::kOk}));
+  Editor().OnLineFieldCommand(shellcmd::kEnter);
+  EXPECT_EQ(host.left, (std::vector<int>{shellcmd::kOk}));
   EXPECT_EQ(Editor().LineLoopCount(), 0);
   EXPECT_EQ(buffer.Read(3).fields[2], "5");
 }
@@ -466,12 +466,12 @@ TEST_F(LinesTest, ALineWithoutLineKeyIsKeyedByItsSecondKey) {
 
   // The chosen record is in the line: its key is looked up as a key typed in.
   Editor().SetEditLine(PosLine{poslines::kArticleLine, {"", "", "", "K100"}, {}, 0});
-  Editor().OnLineCommand(verwcmd::kEnter);
+  Editor().OnLineCommand(shellcmd::kEnter);
   EXPECT_EQ(host.secondLookUps, (std::vector<std::pair<std::string, int>>{{"K100", poslines::kCopyKeyed}}));
   ASSERT_EQ(Editor().Mode(), verwmode::kLineField);
   EXPECT_EQ(Editor().PosEditType(), 2);
   EXPECT_EQ(Editor().Edit().Text(), "Vertrieb");
-  while (Editor().Mode() == verwmode::kLineField) Editor().OnLineFieldCommand(verwcmd::kEnter);
+  while (Editor().Mode() == verwmode::kLineField) Editor().OnLineFieldCommand(shellcmd::kEnter);
   ASSERT_EQ(buffer.Count(), 1);
   EXPECT_EQ(buffer.Read(1).Key(), "");
   EXPECT_EQ(buffer.Read(1).fields.at(3), "K100");
@@ -479,18 +479,18 @@ TEST_F(LinesTest, ALineWithoutLineKeyIsKeyedByItsSecondKey) {
 
   // A second key the file does not have: message 23 with it, the line stays unkeyed.
   Editor().SetEditLine(PosLine{poslines::kArticleLine, {"", "", "", "K999"}, {}, 0});
-  Editor().OnLineCommand(verwcmd::kEnter);
+  Editor().OnLineCommand(shellcmd::kEnter);
   ASSERT_FALSE(host.messages.empty());
   EXPECT_EQ(host.messages.back(), (std::pair<int, std::string>{poslines::kMessageNotFound, "K999"}));
   EXPECT_EQ(Editor().Mode(), verwmode::kLines);
   EXPECT_EQ(buffer.Count(), 1);
 
   // The check run looks the line up again in the second line file.
-  Editor().OnLineCommand(verwcmd::kEscape);
+  Editor().OnLineCommand(shellcmd::kEscape);
   host.secondLookUps.clear();
   parameters.checkLines = true;
   editor.reset();
-  Editor().OnLineCommand(verwcmd::kOk);
+  Editor().OnLineCommand(shellcmd::kOk);
   EXPECT_EQ(host.secondLookUps, (std::vector<std::pair<std::string, int>>{{"K100", poslines::kCopyRechecked}}));
   EXPECT_EQ(Editor().LineLoopCount(), 1);
 
@@ -517,7 +517,7 @@ TEST_F(LinesTest, PlaceholderSearch) {
   EXPECT_EQ(Editor().Mode(), verwmode::kPlaceholders);
   EXPECT_EQ(Editor().CurrentLine(), 2);
   EXPECT_EQ(Editor().PlaceholderPosition(), 6);
-  Editor().OnPlaceholderCommand(verwcmd::kEnter);  // no further "#": the new line
+  Editor().OnPlaceholderCommand(shellcmd::kEnter);  // no further "#": the new line
   EXPECT_EQ(Editor().Mode(), verwmode::kLines);
   EXPECT_EQ(Editor().CurrentLine(), 4);
 }
@@ -642,7 +642,7 @@ TEST_F(LinesTest, CheckRunNumbersTheLinesAgainWithPaposcount) {
   KeyAndSave("4711");
   host.hooks.clear();
   host.answers[poslines::kHookPosNumberBuild] = 1;
-  Editor().OnLineCommand(verwcmd::kOk);
+  Editor().OnLineCommand(shellcmd::kOk);
   ASSERT_EQ(Editor().LineLoopCount(), 1);
   ASSERT_GE(host.hooks.size(), 3u);
   EXPECT_EQ(std::vector<int>(host.hooks.begin(), host.hooks.begin() + 3),

@@ -54,11 +54,11 @@ TEST_P(LinkReads, AChosenLinkThatNamesNoRecordIsIgnored) {
   // before the first (another table's link).
   for (const std::int64_t other : {link * 64, link + 1, std::int64_t{0}}) {
     SCOPED_TRACE(other);
-    EXPECT_EQ(verw->Call(verwcmd::kOk, new std::int64_t(other), nullptr), 1);
+    EXPECT_EQ(verw->Call(shellcmd::kOk, new std::int64_t(other), nullptr), 1);
     EXPECT_TRUE(window.messages.empty());
   }
   *main->FieldLink("bkname") = "";
-  EXPECT_EQ(verw->Call(verwcmd::kOk, new std::int64_t(link), nullptr), 1);
+  EXPECT_EQ(verw->Call(shellcmd::kOk, new std::int64_t(link), nullptr), 1);
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].ask, FakeWindow::Ask::kKeyCommand);
   EXPECT_STREQ(main->FieldLink("bkname")->GetData(), "Meierhof");

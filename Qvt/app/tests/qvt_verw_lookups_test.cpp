@@ -235,7 +235,7 @@ TEST_F(FieldLookups, AChosenRecordsKeyGoesIntoTheFocusedField) {
   verw_->Links().SetWindow(&window);
   verw_->State().SetMode(verwmode::kChange);
   SetRef("B-77");
-  EXPECT_EQ(verw_->Call(verwcmd::kOk, new std::int64_t(links_[1]), nullptr), 1);
+  EXPECT_EQ(verw_->Call(shellcmd::kOk, new std::int64_t(links_[1]), nullptr), 1);
   EXPECT_EQ(Ref(), Number(2));
   EXPECT_GE(control.refreshes, 1);
   // The record chosen was deleted meanwhile.
@@ -243,10 +243,10 @@ TEST_F(FieldLookups, AChosenRecordsKeyGoesIntoTheFocusedField) {
   ASSERT_EQ(main_->DRead(&position, 0), 0);
   ASSERT_EQ(main_->File()->MakeCurrent(position), 0);
   ASSERT_EQ(main_->Delete(), 0);
-  EXPECT_EQ(verw_->Call(verwcmd::kOk, new std::int64_t(links_[2]), nullptr), 1);
+  EXPECT_EQ(verw_->Call(shellcmd::kOk, new std::int64_t(links_[2]), nullptr), 1);
   EXPECT_EQ(Ref(), Number(2));
   // A link beyond the table's end (the table was rebuilt meanwhile) is no record either.
-  EXPECT_EQ(verw_->Call(verwcmd::kOk, new std::int64_t(links_[2] * 64), nullptr), 1);
+  EXPECT_EQ(verw_->Call(shellcmd::kOk, new std::int64_t(links_[2] * 64), nullptr), 1);
   EXPECT_EQ(Ref(), Number(2));
   verw_->Links().SetWindow(nullptr);
 }

@@ -99,52 +99,52 @@ class RecordEntry : public AppTest {
 
 TEST_F(RecordEntry, ReadByKeyAndBrowse) {
   Set("bknr", Number(3));
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   EXPECT_EQ(verw_->Record().status, 2);
   EXPECT_EQ(Get("bkname"), "Kunde 3");
-  Command(verwcmd::kNext);
+  Command(shellcmd::kNext);
   EXPECT_EQ(Get("bknr"), Number(4));
-  Command(verwcmd::kPrevious);
-  Command(verwcmd::kPrevious);
+  Command(shellcmd::kPrevious);
+  Command(shellcmd::kPrevious);
   EXPECT_EQ(Get("bknr"), Number(2));
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
 }
 
 TEST_F(RecordEntry, BrowsingWithoutARecordBeeps) {
   const int beeps = shell_.beeps;
-  Command(verwcmd::kPrevious);
-  Command(verwcmd::kNext);
+  Command(shellcmd::kPrevious);
+  Command(shellcmd::kNext);
   EXPECT_EQ(shell_.beeps, beeps + 2);
   EXPECT_EQ(verw_->Record().status, 0);
 }
 
 TEST_F(RecordEntry, AKeyNotFoundOnTheFirstPathAllowsFreeEntry) {
   Set("bknr", "B-9999");
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   EXPECT_EQ(verw_->Record().status, 1);
   EXPECT_EQ(Get("bknr"), "B-9999");  // the typed key stays
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
-  Command(verwcmd::kNewRecord);
+  Command(shellcmd::kNewRecord);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Set("bkname", "Neu");
-  Command(verwcmd::kStore);
+  Command(shellcmd::kStore);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(verw_->Record().status, 2);  // read again after the save
   main_->clearbuf();
   Set("bknr", "B-9999");
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   EXPECT_EQ(Get("bkname"), "Neu");
 }
 
 TEST_F(RecordEntry, ANewRecordWithoutItsKeyIsRefusedAndKeptForTheKey) {
-  Command(verwcmd::kEnter);  // nothing typed: free entry
+  Command(shellcmd::kEnter);  // nothing typed: free entry
   ASSERT_EQ(verw_->Record().status, 1);
-  Command(verwcmd::kNewRecord);
+  Command(shellcmd::kNewRecord);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Set("bkname", "Ohne Nummer");
   {
     ScriptedMessageBoxes boxes({kIdOk});
-    Command(verwcmd::kStore);
+    Command(shellcmd::kStore);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown()[0].text.find("Schl\xFCssel"), std::string::npos) << boxes.shown()[0].text;
   }
@@ -152,51 +152,51 @@ TEST_F(RecordEntry, ANewRecordWithoutItsKeyIsRefusedAndKeptForTheKey) {
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   EXPECT_EQ(Get("bkname"), "Ohne Nummer");
   Set("bknr", "B-0200");
-  Command(verwcmd::kStore);
+  Command(shellcmd::kStore);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(verw_->Record().status, 2);
 }
 
 TEST_F(RecordEntry, ChangeSaveAndDelete) {
   Set("bknr", Number(5));
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 2);
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   EXPECT_EQ(verw_->Record().lockState, 0);
   Set("bkname", "Geaendert");
-  Command(verwcmd::kStore);
+  Command(shellcmd::kStore);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   main_->clearbuf();
   Set("bknr", Number(5));
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   EXPECT_EQ(Get("bkname"), "Geaendert");
 
   // A new record with a key already taken is refused and nothing is written.
   Set("bknr", "B-7777");
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 1);
-  Command(verwcmd::kNewRecord);
+  Command(shellcmd::kNewRecord);
   Set("bknr", Number(6));
-  Command(verwcmd::kStore);
+  Command(shellcmd::kStore);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);  // the mode stays
   EXPECT_EQ(shell_.messages, std::vector<int>{57});
-  Command(verwcmd::kEscape);
+  Command(shellcmd::kEscape);
 
   // Delete asks (no hook 2); Yes deletes.
   main_->clearbuf();
   Set("bknr", Number(7));
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 2);
   {
     ScriptedMessageBoxes boxes({kIdYes});  // "Satz löschen ?"
-    Command(verwcmd::kDelete);
+    Command(shellcmd::kDelete);
     EXPECT_EQ(boxes.shown().size(), 1u);
   }
   EXPECT_EQ(verw_->Record().status, 0);
   main_->clearbuf();
   Set("bknr", Number(7));
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   EXPECT_NE(verw_->Record().status, 2);
 }
 
@@ -206,18 +206,18 @@ TEST_F(RecordEntry, AChangedKeyWithoutFullAccessIsNotSaved) {
   verw_->RestartEntry(1, 0);
   ASSERT_FALSE(verw_->Record().fullAccess != 0);
   Set("bknr", Number(5));
-  Command(verwcmd::kEnter);
-  Command(verwcmd::kChange);
+  Command(shellcmd::kEnter);
+  Command(shellcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Set("bknr", "B-0055");
   const int beeps = shell_.beeps;
-  Command(verwcmd::kStore);
+  Command(shellcmd::kStore);
   EXPECT_EQ(shell_.beeps, beeps + 1);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
-  Command(verwcmd::kEscape);
+  Command(shellcmd::kEscape);
   main_->clearbuf();
   Set("bknr", "B-0055");
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   EXPECT_NE(verw_->Record().status, 2);
 }
 
@@ -231,14 +231,14 @@ TEST_F(RecordEntry, EntryForAScriptWritesANewRecordForTheCaller) {
   Set("bknr", Number(4));  // taken: refused, nothing written
   {
     ScriptedMessageBoxes boxes({kIdOk});
-    Command(verwcmd::kStore);
+    Command(shellcmd::kStore);
     ASSERT_EQ(boxes.shown().size(), 1u);
   }
   EXPECT_EQ(caller->RecordLinks().Count(), 0);
   Set("bknr", "B-0100");
   Set("bkname", "Vom Skript");
-  Command(verwcmd::kStore);
-  EXPECT_EQ(verw_->Caller().Waiting().Wait(), kVerwResultDone);
+  Command(shellcmd::kStore);
+  EXPECT_EQ(verw_->Caller().Waiting().Wait(), shellcmd::kOk);
   ASSERT_EQ(caller->RecordLinks().Count(), 1);
   main_->clearbuf();
   std::int64_t link = *caller->RecordLinks().Pop();
@@ -254,21 +254,21 @@ TEST_F(RecordEntry, ADuplicateKeyIsReadAgainAsTheRecordShown) {
   ASSERT_EQ(main_->Write(), 0);  // the key path allows duplicates
   main_->clearbuf();
   Set("bknr", Number(3));
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   ASSERT_EQ(Get("bkname"), "Kunde 3");
-  Command(verwcmd::kNext);
+  Command(shellcmd::kNext);
   ASSERT_EQ(Get("bkname"), "Kunde 3 Zweit");
   const std::int64_t duplicate = main_->GetCurrent();
-  Command(verwcmd::kEnter);  // the same key again: the record shown, not the first
+  Command(shellcmd::kEnter);  // the same key again: the record shown, not the first
   EXPECT_EQ(Get("bkname"), "Kunde 3 Zweit");
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   Set("bkname", "Kunde 3 Neu");
-  Command(verwcmd::kStore);
+  Command(shellcmd::kStore);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(main_->GetCurrent(), duplicate);
   EXPECT_EQ(Get("bkname"), "Kunde 3 Neu");
-  Command(verwcmd::kPrevious);
+  Command(shellcmd::kPrevious);
   EXPECT_EQ(Get("bkname"), "Kunde 3");  // the first one unchanged
 }
 
@@ -276,13 +276,13 @@ TEST_F(RecordEntry, ADuplicateKeyIsReadAgainAsTheRecordShown) {
 // 33 itself and outputs the record as a screen page of its form.
 TEST_F(RecordEntry, PrintingLeavesTheRecordFormToThePrint) {
   Set("bknr", Number(2));
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 2);
   const int beeps = shell_.beeps;
-  Command(verwcmd::kPrint);
-  Command(verwcmd::kPrintPreview);
+  Command(shellcmd::kPrint);
+  Command(shellcmd::kPrintPreview);
   ASSERT_TRUE(verw_->MenuJobs().Add(AppRecord{.job = 7, .appName = "BK", .subJob = 33, .name = "Karteikarte"}));
-  Command(verwcmd::kPrint);
+  Command(shellcmd::kPrint);
   const std::vector<std::string> expected{"print 0 0", "print 0 1", "print 0 0"};
   std::vector<std::string> prints;
   for (const std::string& call : shell_.calls)
@@ -290,9 +290,9 @@ TEST_F(RecordEntry, PrintingLeavesTheRecordFormToThePrint) {
   EXPECT_EQ(prints, expected);
   EXPECT_EQ(shell_.beeps, beeps + 3);  // each print ends with the beep
   // Printing from the entry of a change keeps the change going.
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
-  Command(verwcmd::kPrint);
+  Command(shellcmd::kPrint);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   EXPECT_EQ(shell_.calls.back(), "print 0 0");
 }
@@ -347,13 +347,13 @@ class AutomaticKey : public AppTest {
   // Enters a new record with an empty key and saves it; answers its number.
   std::string EnterNew(const char* name) {
     main_->clearbuf();
-    Command(verwcmd::kEnter);  // the empty key is not there: free entry
+    Command(shellcmd::kEnter);  // the empty key is not there: free entry
     EXPECT_EQ(verw_->Record().status, 1);
-    Command(verwcmd::kNewRecord);
+    Command(shellcmd::kNewRecord);
     EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
     EXPECT_EQ(Get("kdnr").substr(0, 5), "AUTOM");
     main_->FieldLink("kdname")->Copy(name);
-    Command(verwcmd::kStore);
+    Command(shellcmd::kStore);
     EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
     EXPECT_EQ(verw_->Record().status, 2);
     EXPECT_EQ(Get("kdname"), name);
@@ -369,19 +369,19 @@ class AutomaticKey : public AppTest {
 TEST_F(AutomaticKey, ARefusedSaveKeepsItsNumberForTheNextTry) {
   EXPECT_EQ(EnterNew("Erster"), "101");
   main_->clearbuf();
-  Command(verwcmd::kEnter);
-  Command(verwcmd::kNewRecord);
+  Command(shellcmd::kEnter);
+  Command(shellcmd::kNewRecord);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   main_->FieldLink("kdname")->Copy("nein");
   {
     ScriptedMessageBoxes boxes({kIdOk});  // "Speichern nicht möglich !"
-    Command(verwcmd::kStore);
+    Command(shellcmd::kStore);
     EXPECT_EQ(boxes.shown().size(), 1u);
   }
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   EXPECT_EQ(Get("kdnr"), "102");
   main_->FieldLink("kdname")->Copy("Zweiter");
-  Command(verwcmd::kStore);
+  Command(shellcmd::kStore);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(Get("kdnr"), "102");
   EXPECT_EQ(EnterNew("Dritter"), "103");
@@ -466,10 +466,10 @@ TEST_F(RecordEntry, ARecordLockedByAnotherProcessIsNotChanged) {
     ASSERT_EQ(line, "locked");
 
     Set("bknr", Number(5));
-    Command(verwcmd::kEnter);
+    Command(shellcmd::kEnter);
     ASSERT_EQ(verw_->Record().status, 2);
     const int beeps = shell_.beeps;
-    Command(verwcmd::kChange);
+    Command(shellcmd::kChange);
     EXPECT_EQ(ui.dialogs, 1);
     EXPECT_GE(shell_.beeps, beeps + 1);
     EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);  // the record stays shown
@@ -479,7 +479,7 @@ TEST_F(RecordEntry, ARecordLockedByAnotherProcessIsNotChanged) {
     EXPECT_EQ(holder->Wait(), platform::WaitResult::kSignalled);
     EXPECT_EQ(holder->ExitCode(), 0);
   }
-  Command(verwcmd::kChange);  // released: the change starts
+  Command(shellcmd::kChange);  // released: the change starts
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   EXPECT_EQ(verw_->Record().lockState, 0);
   verw_->SetBaseWindow(nullptr);
@@ -511,26 +511,26 @@ class InfoListInstalled {
 
 TEST_F(RecordEntry, TheInfoListOverTheKeyShowsTheRecordChosen) {
   Set("bknr", Number(7));
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   const std::int64_t seventh = main_->GetCurrent();
   Set("bknr", Number(2));
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 2);
   InfoListInstalled list;
   const int beeps = shell_.beeps;
   chosenLink = 0;  // the list closed without a choice: the record stays shown
-  Command(verwcmd::kInfoList);
+  Command(shellcmd::kInfoList);
   EXPECT_EQ(lastLookup.mask, main_);
   EXPECT_EQ(lastLookup.keyNumber, 1);
   EXPECT_EQ(Get("bknr"), Number(2));
   chosenLink = seventh;
-  Command(verwcmd::kInfoList);
+  Command(shellcmd::kInfoList);
   EXPECT_EQ(Get("bknr"), Number(7));
   EXPECT_EQ(Get("bkname"), "Kunde 7");
   EXPECT_EQ(verw_->Record().status, 2);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(shell_.beeps, beeps);
-  Command(verwcmd::kNext);  // browsing goes on from the record chosen
+  Command(shellcmd::kNext);  // browsing goes on from the record chosen
   EXPECT_EQ(Get("bknr"), Number(8));
   chosenLink = 0;
 }
@@ -546,7 +546,7 @@ TEST_F(RecordEntry, TheKeyFilesMaintenanceStartsForThisOneWithTheKeyEntered) {
   frame.runStarts = true;
   verw_->Links().SetMaintenances(&frame);
   Set("bknr", Number(4));
-  Command(verwcmd::kMaintainKeyFile);
+  Command(shellcmd::kMaintainKeyFile);
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"open", "verwalten"}));
   EXPECT_EQ(picker->Record().callerApp, verw_.get());  // the record picked comes back here
   EXPECT_EQ(picker->Caller().ResultCode(), 1);
@@ -620,12 +620,12 @@ class OrderNumbers : public AppTest {
   bool SaveNew(const char* number, const char* group, const char* order) {
     main_->clearbuf();
     main_->FieldLink("bknr")->Copy(number);
-    verw_->OnFunctionKey(0, verwcmd::kEnter);  // not there: free entry
-    verw_->OnFunctionKey(0, verwcmd::kNewRecord);
+    verw_->OnFunctionKey(0, shellcmd::kEnter);  // not there: free entry
+    verw_->OnFunctionKey(0, shellcmd::kNewRecord);
     EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
     main_->FieldLink("bkgruppe")->Copy(group);
     main_->FieldLink("bkauftrag")->Copy(order);
-    verw_->OnFunctionKey(0, verwcmd::kStore);
+    verw_->OnFunctionKey(0, shellcmd::kStore);
     return verw_->State().Mode() == verwmode::kKeyEntry;
   }
   std::string StoredCounter(const char* group) {

@@ -182,7 +182,7 @@ TEST_F(VerwScriptTest, TheChosenRecordComesBackToTheWaitingScript) {
   EXPECT_EQ(modeWhileWaiting, verwmode::kWaitMaintenance);
   EXPECT_EQ(sub_->State().Mode(), verwmode::kKeyEntry);
   sub_->Record().status = 2;  // the user found a record
-  sub_->OnFunctionKey(0, verwcmd::kOk);
+  sub_->OnFunctionKey(0, shellcmd::kOk);
   CloseSubWindow();
   EXPECT_EQ(script.get(), 0);
   EXPECT_NE(caller_->State().Mode(), verwmode::kWaitMaintenance);
@@ -197,7 +197,7 @@ TEST_F(VerwScriptTest, EscapeLeavesNoRecordAndGetAnswersNothingChosen) {
   auto script = std::async(std::launch::async, [&] { return caller_->ScriptServer()->DVAppVerwErfassen(sub); });
   started.wait();
   EXPECT_EQ(sub_->State().Mode(), verwmode::kScriptEntry);
-  sub_->OnFunctionKey(0, verwcmd::kEscape);
+  sub_->OnFunctionKey(0, shellcmd::kEscape);
   CloseSubWindow();
   EXPECT_EQ(script.get(), 0);
   EXPECT_EQ(caller_->RecordLinks().Count(), 0);
@@ -251,7 +251,7 @@ TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty)
   struct Case {
     int command;
     int links;
-  } cases[] = {{verwcmd::kOk, 1}, {verwcmd::kEscape, 0}};
+  } cases[] = {{shellcmd::kOk, 1}, {shellcmd::kEscape, 0}};
   for (const Case& c : cases) {
     VerwPtr editor(new ScriptVerw());
     apptest::FakeControl focus(nullptr);
@@ -284,11 +284,11 @@ TEST_F(VerwScriptTest, TheKeyEditorsChoiceLandsOnTheStackAndEscapeLeavesItEmpty)
 
 TEST_F(VerwScriptTest, AKeyEditorWithoutFocusTakesNoCommandAndFollowsTheKeyPath) {
   sub_->Start(MaintenanceStartKind::kKeyEditor, 1, nullptr, nullptr, nullptr, nullptr);
-  EXPECT_EQ(sub_->Lookups().OnKeyEditorCommand(verwcmd::kEscape), 0);
+  EXPECT_EQ(sub_->Lookups().OnKeyEditorCommand(shellcmd::kEscape), 0);
   apptest::FakeControl focus(nullptr);
   sub_->shown.focus = &focus;
   sub_->shown.keyNumber = 2;
-  EXPECT_EQ(sub_->Lookups().OnKeyEditorCommand(verwcmd::kNext), 1);
+  EXPECT_EQ(sub_->Lookups().OnKeyEditorCommand(shellcmd::kNext), 1);
   EXPECT_EQ(sub_->Record().keyNumber, 2);
 }
 
@@ -346,8 +346,8 @@ TEST(VerwCallbacks, AChosenRecordThatCannotBeReadIsIgnoredInEveryModeAndTheScrip
     verw->State().SetMode(mode);
     verw->Caller().Waiting().Expect();
     auto waited = std::async(std::launch::async, [&] { return verw->Caller().Waiting().Wait(); });
-    EXPECT_EQ(verw->Call(verwcmd::kOk, new std::int64_t(5), nullptr), 1);
-    EXPECT_EQ(waited.get(), kVerwResultDone) << mode;
+    EXPECT_EQ(verw->Call(shellcmd::kOk, new std::int64_t(5), nullptr), 1);
+    EXPECT_EQ(waited.get(), shellcmd::kOk) << mode;
     EXPECT_EQ(verw->RecordLinks().Count(), 0) << mode;
     EXPECT_EQ(focus.refreshes, 0) << mode;
   }

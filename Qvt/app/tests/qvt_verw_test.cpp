@@ -229,12 +229,12 @@ TEST_F(VerwTest, StartVerwaltenOnAMaskWithoutKeyGoesStraightToChange) {
 TEST_F(VerwTest, EscapeInKeyEntryWithoutCallerRestarts) {
   verw_->RestartEntry(1, 0);
   const int resets = verw_->resets;
-  EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kEscape));
+  EXPECT_TRUE(verw_->OnFunctionKey(0, shellcmd::kEscape));
   EXPECT_EQ(verw_->resets, resets + 1);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(window_.closes, 0);
   verw_->Caller().SetCloseWithoutAsking(true);
-  verw_->OnFunctionKey(0, verwcmd::kEscape);
+  verw_->OnFunctionKey(0, shellcmd::kEscape);
   EXPECT_EQ(verw_->resets, resets + 1);
 }
 
@@ -264,18 +264,18 @@ TEST_F(VerwTest, ModeDispatch) {
 TEST_F(VerwTest, TabAndPageCommandsMoveTheFocus) {
   verw_->RestartEntry(1, 0);
   window_.focus = verw_->Control(1);  // b, the last field of page 1
-  EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kTab));
+  EXPECT_TRUE(verw_->OnFunctionKey(0, shellcmd::kTab));
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(2));  // c on page 2
   EXPECT_EQ(verw_->Pages().Current(), 2);
   window_.focus = verw_->Control(2);
-  verw_->OnFunctionKey(0, verwcmd::kBackTab);
+  verw_->OnFunctionKey(0, shellcmd::kBackTab);
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(1));
   EXPECT_EQ(verw_->Pages().Current(), 1);
-  verw_->OnFunctionKey(0, verwcmd::kPageDown);
+  verw_->OnFunctionKey(0, shellcmd::kPageDown);
   EXPECT_EQ(verw_->Pages().Current(), 2);
   EXPECT_EQ(window_.bar, std::vector<int>{107});  // the page's keys
   const int beeps = shell_.beeps;
-  verw_->OnFunctionKey(0, verwcmd::kPageDown);  // no page after the last
+  verw_->OnFunctionKey(0, shellcmd::kPageDown);  // no page after the last
   EXPECT_EQ(shell_.beeps, beeps + 1);
 }
 
@@ -292,7 +292,7 @@ TEST_F(VerwTest, EnterOnAnImplausibleFieldShowsTheItemsMessage) {
   verw_->State().SetMode(verwmode::kDataEntry);
   Implausible control(nullptr);
   window_.focus = &control;
-  EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kEnter));
+  EXPECT_TRUE(verw_->OnFunctionKey(0, shellcmd::kEnter));
   EXPECT_EQ(shell_.messages, (std::vector<std::pair<int, CString>>{{12, "Wert zu klein"}}));
   EXPECT_EQ(control.focused, 0);  // the focus stays for the correction
   window_.focus = nullptr;
@@ -306,7 +306,7 @@ TEST_F(VerwTest, AScriptWaitingHoldsTheWindowUntilItsModeEnds) {
   // The close question is refused and Escape is posted: mode 6 ends in its own way, it
   // releases the script, which then lets the window go.
   EXPECT_EQ(verw_->CanClose(0), 0);
-  EXPECT_EQ(waited.get(), kVerwResultCancelled);
+  EXPECT_EQ(waited.get(), shellcmd::kEscape);
   EXPECT_EQ(window_.closes, 0);
   EXPECT_EQ(verw_->CanClose(0), 1);
 }
@@ -316,7 +316,7 @@ TEST_F(VerwTest, ClosingReleasesEveryWaiterWithCancelled) {
   verw_->Caller().Waiting().Expect();
   auto waited = std::async(std::launch::async, [&] { return verw_->Caller().Waiting().Wait(); });
   verw_->Close();
-  EXPECT_EQ(waited.get(), kVerwResultCancelled);
+  EXPECT_EQ(waited.get(), shellcmd::kEscape);
 }
 
 TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
@@ -331,12 +331,12 @@ TEST_F(VerwTest, TheCallerGetsTheResultAndTheRecordLink) {
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   verw_->Record().status = 2;  // a record was read
   verw_->KeyEntry().FkeyInit(1);
-  EXPECT_EQ(window_.bar.back(), verwcmd::kOk);
-  verw_->OnFunctionKey(0, verwcmd::kOk);
+  EXPECT_EQ(window_.bar.back(), shellcmd::kOk);
+  verw_->OnFunctionKey(0, shellcmd::kOk);
   EXPECT_EQ(window_.closes, 1);
   verw_->Uses().AddRef();  // the window's use
   verw_->Close();   // the window has gone
-  EXPECT_EQ(waited.get(), kVerwResultDone);
+  EXPECT_EQ(waited.get(), shellcmd::kOk);
   EXPECT_TRUE(callerWindow.enabled);
   ASSERT_EQ(caller->RecordLinks().Count(), 1);
   EXPECT_EQ(*caller->RecordLinks().Pop(), 4711);
@@ -346,7 +346,7 @@ TEST_F(VerwTest, EscapeHandsTheCallerNoRecord) {
   std::unique_ptr<TestVerw, VerwReleaser> caller(new TestVerw());
   ASSERT_TRUE(RunMaintenanceStart({.target = verw_.get(), .resultCode = 1, .caller = caller.get()}));
   verw_->Record().status = 2;  // a record is shown, but the user cancels
-  verw_->OnFunctionKey(0, verwcmd::kEscape);
+  verw_->OnFunctionKey(0, shellcmd::kEscape);
   EXPECT_EQ(window_.closes, 1);
   verw_->Uses().AddRef();
   verw_->Close();
@@ -376,12 +376,12 @@ TEST_F(VerwTest, ThePageCheckFillsEmptyDatesWithTheWorkingDate) {
   std::memcpy(saved, da, sizeof da);
   std::strcpy(da, "15.12.2026");
   verw_->State().SetMode(verwmode::kDataEntry);
-  EXPECT_EQ(verw_->Fields().CheckPages(0, verwcmd::kStore), 1);  // all passed: the store goes on
+  EXPECT_EQ(verw_->Fields().CheckPages(0, shellcmd::kStore), 1);  // all passed: the store goes on
   EXPECT_STREQ(empty->GetData(), "15.12.2026");
   EXPECT_STREQ(entered->GetData(), "01.02.2026");
   EXPECT_GE(verw_->Control(0)->refreshes, 1);
   // A command that does not end entry: the focus goes to the last field.
-  EXPECT_EQ(verw_->Fields().CheckPages(0, verwcmd::kEnter), 0);
+  EXPECT_EQ(verw_->Fields().CheckPages(0, shellcmd::kEnter), 0);
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(3));
   std::memcpy(da, saved, sizeof da);
 }
@@ -391,11 +391,11 @@ TEST_F(VerwTest, FieldCommandsOfDataEntry) {
   verw_->State().SetMode(verwmode::kDataEntry);
   const int beeps = shell_.beeps;
   window_.focus = verw_->Control(0);
-  EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kEnter));  // Enter moves on like Tab
+  EXPECT_TRUE(verw_->OnFunctionKey(0, shellcmd::kEnter));  // Enter moves on like Tab
   EXPECT_EQ(apptest::FakeControl::lastFocused, verw_->Control(1));
   window_.focus = verw_->Control(3);
   verw_->Pages().Show(2);
-  EXPECT_TRUE(verw_->OnFunctionKey(0, verwcmd::kStore));  // checked, then not saved yet
+  EXPECT_TRUE(verw_->OnFunctionKey(0, shellcmd::kStore));  // checked, then not saved yet
   EXPECT_EQ(shell_.beeps, beeps + 1);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
 }

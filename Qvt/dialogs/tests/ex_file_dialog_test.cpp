@@ -1,6 +1,6 @@
 // The field chooser over the demo's document application "BK": its tables, the three field
-// lists kept in step, each table's remembered line, what the owner hears (4355 with the
-// field, 4611, 4610) and the chooser deleting itself once closed.
+// lists kept in step, each table's remembered line, what the owner hears (the field chosen,
+// "Eingabe", the close) and the chooser deleting itself once closed.
 #include "Qvt/dialogs/ex_file_dialog.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QtTest/QTest>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "Qvt/tests/shell_fixture.h"
@@ -23,13 +23,13 @@
 
 namespace {
 
-class RecordingOwner final : public CallMeBack {
+// Writes down what it hears: "field <symbol>", "input", "closed".
+class RecordingOwner final : public FieldChooserOwner {
  public:
-  std::intptr_t Call(int code, void* first, void*) override {
-    calls.emplace_back(code, first);
-    return 0;
-  }
-  std::vector<std::pair<int, void*>> calls;
+  void OnFieldChosen(DField& field) override { calls.push_back("field " + std::string(field.Symbol().View())); }
+  void OnFieldInput() override { calls.push_back("input"); }
+  void OnChooserClosed() override { calls.push_back("closed"); }
+  std::vector<std::string> calls;
 };
 
 QListWidget* List(const QWidget* chooser, int id) { return qvtwin::FindControlAs<QListWidget>(chooser, id); }
@@ -91,8 +91,8 @@ TEST_F(ExFileDialogTest, ListsInStepReportChosenFieldsAndCloseDeletesTheChooser)
   QListWidgetItem* third = numbers->item(3);
   QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, numbers->visualItemRect(third).center());
   QTest::mouseDClick(numbers->viewport(), Qt::LeftButton, {}, numbers->visualItemRect(third).center());
-  ASSERT_EQ(owner.calls.size(), 1u);
-  EXPECT_EQ(owner.calls[0], std::make_pair(kCallFieldChosen, static_cast<void*>(head->FieldAt(4))));
+  const std::string fourth = "field " + std::string(head->FieldAt(4)->Symbol().View());
+  EXPECT_EQ(owner.calls, std::vector<std::string>{fourth});
   EXPECT_EQ(labels->currentRow(), 3);
 
   // Another table and back: the line chosen in the first is still selected.
@@ -103,17 +103,14 @@ TEST_F(ExFileDialogTest, ListsInStepReportChosenFieldsAndCloseDeletesTheChooser)
   EXPECT_EQ(symbols->currentRow(), 3);
 
   QTest::keyClick(symbols, Qt::Key_Return);
-  ASSERT_EQ(owner.calls.size(), 2u);
-  EXPECT_EQ(owner.calls[1], std::make_pair(kCallFieldChosen, static_cast<void*>(head->FieldAt(4))));
+  EXPECT_EQ(owner.calls, (std::vector<std::string>{fourth, fourth}));
   EXPECT_TRUE(chooser->isVisible()) << "Enter chooses and keeps the chooser open";
 
   qvtwin::ClickControl(chooser, CExFileDlg::kInputButton);
-  ASSERT_EQ(owner.calls.size(), 3u);
-  EXPECT_EQ(owner.calls[2].first, kCallFieldInput);
+  EXPECT_EQ(owner.calls, (std::vector<std::string>{fourth, fourth, "input"}));
 
   qvtwin::ClickControl(chooser, qvtwin::kIdCancel);  // "Schliessen"
-  ASSERT_EQ(owner.calls.size(), 4u);
-  EXPECT_EQ(owner.calls[3].first, kCallChooserClosed);
+  EXPECT_EQ(owner.calls, (std::vector<std::string>{fourth, fourth, "input", "closed"}));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(chooser.isNull()) << "the chooser deletes itself";
 }

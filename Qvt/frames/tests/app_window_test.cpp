@@ -76,7 +76,7 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 1);
 
   Beeps beeps;
-  window->OnKeyCommand(0x21, kCmdPreviousPage);  // no page before the first: a beep
+  window->OnKeyCommand(0x21, shellcmd::kPageUp);  // no page before the first: a beep
   EXPECT_EQ(beeps.count, 1);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 1);
   // The page turned to gives its first editable field's control the focus.
@@ -89,7 +89,7 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
   EXPECT_EQ(bar->value(), 2);
   EXPECT_EQ(window->FocusControl(), &turnedToControl);
   EXPECT_EQ(turnedToControl.calls, (std::vector<std::string>{"TakeFocus"}));
-  window->OnKeyCommand(0x22, kCmdNextPage);
+  window->OnKeyCommand(0x22, shellcmd::kPageDown);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 3);
   window->NextPage();  // no page after the last: a beep
   EXPECT_EQ(beeps.count, 2);
@@ -198,7 +198,7 @@ TEST_F(AppWindowTest, KeyCommandsGoToTheFocusControlAndTheWorker) {
   EXPECT_EQ(focus.calls, (std::vector<std::string>{"TakeFocus"}));
   window->OnKeyCommand(0x71, 136);
   EXPECT_EQ(focus.calls.back(), "Store");
-  window->OnKeyCommand(0x75, kCmdToWorker);
+  window->OnKeyCommand(0x75, shellcmd::kEscape);
   EXPECT_EQ(focus.calls.size(), 2u);  // 117 goes to the worker only
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return served == 2; }, 10s));
   const auto requests = app->ServedRequests();
@@ -239,7 +239,7 @@ TEST_F(AppWindowTest, InKeyModeTheKeyTablesSeeCommandsFirst) {
   window->SetKeyMode(&keys);
   EXPECT_EQ(window->OnKeyCommand(0x71, 113), 1);
   EXPECT_TRUE(app->ServedRequests().empty());
-  window->OnKeyCommand(0x22, kCmdNextPage);
+  window->OnKeyCommand(0x22, shellcmd::kPageDown);
   EXPECT_EQ(keys.pages, (std::vector<int>{2}));
   window->GotoPageOf(1, nullptr);
   EXPECT_FALSE(keys.keyMode);

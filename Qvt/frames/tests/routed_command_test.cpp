@@ -1,5 +1,5 @@
 // What other threads and the help ask of a mask window: a menu command routed by a
-// worker through message 4157 runs the job on the GUI thread, and the help context and
+// worker (RouteCommand) runs the job on the GUI thread, and the help context and
 // topic come from the focus control.
 #include <gtest/gtest.h>
 
@@ -21,14 +21,12 @@ TEST_F(RoutedCommandTest, AWorkersMenuCommandRunsTheJobOnTheGuiThread) {
   ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
   app->JobList(2) = {{.name = "Umsatzliste"}};
   AppWindow* window = Open(app);
-  std::atomic<std::intptr_t> first = -1;
-  std::atomic<std::intptr_t> second = -1;
+  std::atomic<int> first = -1;
+  std::atomic<int> second = -1;
   std::atomic<bool> done = false;
   std::thread worker([&] {
-    RoutedCommand job{.id = 500};
-    first = qvtwin::SendMessage(window->Id(), kMsgRouteCommand, 0, reinterpret_cast<std::intptr_t>(&job));
-    RoutedCommand enabling{.id = 500, .code = -1};
-    second = qvtwin::SendMessage(window->Id(), kMsgRouteCommand, 0, reinterpret_cast<std::intptr_t>(&enabling));
+    first = window->RouteCommand(RoutedCommand{.id = 500});
+    second = window->RouteCommand(RoutedCommand{.id = 500, .code = -1});
     done = true;
   });
   EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return done.load(); }, std::chrono::milliseconds(5000)));

@@ -43,14 +43,14 @@ TEST(KeyFieldEditor, F10AndF4StopAtTheFirstAndLastKeyWithABeep) {
   BeepCounter beep;
   editor.SetKey(1);
   EXPECT_EQ(editor.CurrentKeyField(), "KDNR");
-  editor.OnKeyCommand(kF2, kCmdPreviousKey);
+  editor.OnKeyCommand(kF2, shellcmd::kBackTab);
   EXPECT_EQ(beep.beeps, 1);
   EXPECT_EQ(editor.CurrentKey(), 1);
-  editor.OnKeyCommand(kF2, kCmdNextKey);
-  editor.OnKeyCommand(kF2, kCmdNextKey);
+  editor.OnKeyCommand(kF2, shellcmd::kTab);
+  editor.OnKeyCommand(kF2, shellcmd::kTab);
   EXPECT_EQ(editor.CurrentKey(), 3);
   EXPECT_EQ(editor.CurrentKeyField(), "ABC");
-  editor.OnKeyCommand(kF2, kCmdNextKey);
+  editor.OnKeyCommand(kF2, shellcmd::kTab);
   EXPECT_EQ(beep.beeps, 2);
   EXPECT_EQ(editor.CurrentKey(), 3);
   EXPECT_EQ(host.focused.back(), "ABC");
@@ -90,12 +90,12 @@ TEST(KeyFieldEditor, F2FollowsTheKeyOrHandsItToTheWorker) {
     KeyFieldEditor editor(host, nullptr);
     BeepCounter beep;
     editor.SetKey(c.key);
-    editor.OnKeyCommand(kF2, kCmdTakeKey);
+    editor.OnKeyCommand(kF2, shellcmd::kEnter);
     EXPECT_EQ(editor.CurrentKey(), c.expected_key);
     EXPECT_EQ(editor.CurrentKeyField(), c.expected_field);
     EXPECT_EQ(host.requests.size(), c.posted ? 1u : 0u);
     if (c.posted) {
-      EXPECT_EQ(host.requests[0], std::make_pair(kF2, kCmdTakeKey));
+      EXPECT_EQ(host.requests[0], std::make_pair(kF2, shellcmd::kEnter));
     }
     EXPECT_EQ(beep.beeps, c.beeps);
   }
@@ -107,8 +107,8 @@ TEST(KeyFieldEditor, WithoutAFocusControlCommandsGoToTheWorker) {
   KeyFieldEditor editor(host, nullptr);
   editor.SetKey(2);
   EXPECT_EQ(editor.OnKeyCommand(kF2, 0), 1);
-  EXPECT_EQ(editor.OnKeyCommand(kF2, kCmdNextKey), 1);
-  EXPECT_EQ(host.requests, (std::vector<std::pair<int, int>>{{kF2, kCmdNextKey}}));
+  EXPECT_EQ(editor.OnKeyCommand(kF2, shellcmd::kTab), 1);
+  EXPECT_EQ(host.requests, (std::vector<std::pair<int, int>>{{kF2, shellcmd::kTab}}));
   EXPECT_EQ(editor.CurrentKey(), 2);
 }
 
@@ -127,16 +127,16 @@ TEST(MaskKeyMode, StartKeyModeHighlightsTheKeysAndFocusesTheGivenKey) {
   // focus moves on and the key goes on to the application, which reads by it.
   BeepCounter beep;
   host.control.accepts = 0;
-  EXPECT_TRUE(mode.OnKeyModeCommand(kCmdTakeKey));
+  EXPECT_TRUE(mode.OnKeyModeCommand(shellcmd::kEnter));
   EXPECT_EQ(beep.beeps, 1);
   EXPECT_EQ(host.focused.back(), "NAME");
   host.set["KDNR"] = true;
-  EXPECT_FALSE(mode.OnKeyModeCommand(kCmdTakeKey));
+  EXPECT_FALSE(mode.OnKeyModeCommand(shellcmd::kEnter));
   EXPECT_EQ(host.focused.back(), "ORT");
   EXPECT_EQ(beep.beeps, 1);
   // Outside page 1 the key commands are not the key mode's.
   host.page = 2;
-  EXPECT_FALSE(mode.OnKeyModeCommand(kCmdNextKey));
+  EXPECT_FALSE(mode.OnKeyModeCommand(shellcmd::kTab));
   EXPECT_EQ(mode.CurrentKey(), 2);
   // The window asks for nothing itself: it hands on what the key mode leaves.
   EXPECT_TRUE(host.requests.empty());

@@ -179,7 +179,10 @@ class RecordingJobs final : public FrameJobs {
     Opened("keys ", entry);
     return nullptr;
   }
-  void* OpenScriptReportDlg(const AppRecord& entry) override { return Opened("report ", entry); }
+  DVReportServer* OpenScriptReportDlg(const AppRecord& entry) override {
+    Opened("report ", entry);
+    return &report;
+  }
   bool EndScriptTask(void* task) override { return task == &runningTask; }
   void StartMaintenance(MaintenanceStart& start) override {
     if (start.resultCode == 13) {
@@ -195,6 +198,8 @@ class RecordingJobs final : public FrameJobs {
 
   std::vector<std::string> opened;
   int marker = 0;
+  struct ReportMarker final : DVReportServer {
+  } report;
   int runningTask = 0;
 
  private:
@@ -310,9 +315,9 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
   refused.name = "Gehaltsliste";
   refused.group = "2";
 
-  EXPECT_EQ(CallFromWorker(kMainWndCreateReport, &allowed), reinterpret_cast<std::intptr_t>(&jobs.marker));
-  EXPECT_EQ(CallFromWorker(kMainWndCreateReport, &refused), 0);
   OnWorker([&] {
+    EXPECT_EQ(frame_->OpenScriptReport(allowed), &jobs.report);
+    EXPECT_EQ(frame_->OpenScriptReport(refused), nullptr);
     for (const AppRecord* entry : {&allowed, &refused}) {
       frame_->OpenMaintenance(*entry);
       frame_->OpenKeyEditor(*entry);

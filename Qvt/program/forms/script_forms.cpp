@@ -43,8 +43,8 @@ std::intptr_t Guarded(Body&& body) {
 
 std::intptr_t OpenForm(FormRequest& request, const platform::Profile& profile) {
   request.form = nullptr;
-  auto* app = static_cast<QVTApp*>(request.app);
-  const int preview = static_cast<int>(reinterpret_cast<std::intptr_t>(request.scriptValue));
+  QVTApp* app = request.app;
+  const int preview = request.preview;
   auto made = std::make_unique<ScriptForm>();
   try {
     const std::string applicationName = app != nullptr ? std::string(app->ScreenMask().ShortName().c_str()) : "";

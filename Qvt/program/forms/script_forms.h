@@ -15,6 +15,5 @@
 #include "Qvt/program/export.h"
 #include "platform/files/profile.h"
 
-// request.app is the calling application (a QVTApp); request.scriptValue carries the
-// preview value (0 none, positive preview, negative preview without printing).
+// request.app is the calling application, request.preview the script's page view.
 QVT_PROGRAM_API std::intptr_t ScriptFormCall(int code, FormRequest& request, const platform::Profile& profile);

@@ -451,7 +451,7 @@ void TypeEveryLineKey(CMainFrame& frame, std::vector<std::string>& reached) {
        [](const Invoice& open, CMainFrame& owner) {
          AppWindow* articles = ArticlesWindow(owner);
          ASSERT_TRUE(WaitFor([&] { return articles->GetPendingCount() == 0; }));
-         articles->OnKeyCommand(kFromKeyboard, verwcmd::kEscape);
+         articles->OnKeyCommand(kFromKeyboard, shellcmd::kEscape);
          ASSERT_TRUE(WaitFor([&] { return ArticlesWindow(owner) == nullptr; }));
          ASSERT_TRUE(WaitFor([&] {
            QWidget* focus = QApplication::focusWidget();

@@ -83,10 +83,10 @@ void EnterTheDraftsLines(CMainFrame& frame, OpenLines& open) {
   QTest::keyClick(number, Qt::Key_Return);
   ASSERT_TRUE(WaitForWindow([&] { return verw->Record().status == 2; })) << "the draft was not read";
   ASSERT_TRUE(open.Idle());
-  open.window->OnKeyCommand(kFromKeyboard, verwcmd::kChange);
+  open.window->OnKeyCommand(kFromKeyboard, shellcmd::kChange);
   ASSERT_TRUE(WaitForWindow([&] { return verw->State().Mode() == verwmode::kDocument; }));
   ASSERT_TRUE(open.Idle());
-  open.window->OnKeyCommand(kFromKeyboard, verwcmd::kLines);
+  open.window->OnKeyCommand(kFromKeyboard, shellcmd::kLines);
   ASSERT_TRUE(WaitForWindow([&] {
     open.lines = programtest::FindSubWindow<QVTPosWnd>(frame);
     return verw->State().Mode() == verwmode::kLines && open.lines != nullptr && open.lines->isVisible() &&
@@ -145,10 +145,10 @@ int InkIn(const QImage& image, const QRect& rect) {
 
 // OK leaves the lines, OK stores the invoice: back in key entry.
 void StoreTheInvoice(const OpenLines& open) {
-  open.window->OnKeyCommand(kFromKeyboard, verwcmd::kOk);
+  open.window->OnKeyCommand(kFromKeyboard, shellcmd::kOk);
   ASSERT_TRUE(WaitForWindow([&] { return open.verw->State().Mode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(open.Idle());
-  open.window->OnKeyCommand(kFromKeyboard, verwcmd::kOk);
+  open.window->OnKeyCommand(kFromKeyboard, shellcmd::kOk);
   ASSERT_TRUE(WaitForWindow([&] { return open.verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(open.Idle());
 }

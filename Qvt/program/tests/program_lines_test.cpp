@@ -151,12 +151,12 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   QTest::keyClick(number, Qt::Key_Return);
   ASSERT_TRUE(WaitForLines([&] { return verw->Record().status == 2; }));
   ASSERT_TRUE(opened.Idle());
-  window->OnKeyCommand(kCommandSource, verwcmd::kChange);
+  window->OnKeyCommand(kCommandSource, shellcmd::kChange);
   ASSERT_TRUE(WaitForLines([&] { return verw->State().Mode() == verwmode::kDocument; }));
   ASSERT_TRUE(opened.Idle());
 
   // The lines: the window opens beside the mask window and takes the focus.
-  window->OnKeyCommand(kCommandSource, verwcmd::kLines);
+  window->OnKeyCommand(kCommandSource, shellcmd::kLines);
   ASSERT_TRUE(WaitForLines([&] { return verw->State().Mode() == verwmode::kLines; }));
   QVTPosWnd* lines = nullptr;
   ASSERT_TRUE(WaitForLines([&] {
@@ -178,11 +178,11 @@ void FinishTheLine(const DocumentLines& opened, QVTPosWnd& lines) {
 
 // OK leaves the lines for the document's close; OK there stores it.
 void StoreTheDocument(CMainFrame& frame, const DocumentLines& opened) {
-  opened.window->OnKeyCommand(kCommandSource, verwcmd::kOk);
+  opened.window->OnKeyCommand(kCommandSource, shellcmd::kOk);
   ASSERT_TRUE(WaitForLines([&] { return opened.verw->State().Mode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(opened.Idle());
   EXPECT_EQ(frame.Area().activeSubWindow(), opened.window);
-  opened.window->OnKeyCommand(kCommandSource, verwcmd::kOk);
+  opened.window->OnKeyCommand(kCommandSource, shellcmd::kOk);
   ASSERT_TRUE(WaitForLines([&] { return opened.verw->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(opened.Idle());
 }
@@ -423,7 +423,7 @@ void KeyALineByItsCostCentre(CMainFrame& frame) {
   QTest::keyClicks(number, "K100");
   QTest::keyClick(number, Qt::Key_Return);
   ASSERT_TRUE(WaitForLines([&] { return maintenance->Record().status == 2 && centres->GetPendingCount() == 0; }));
-  centres->OnKeyCommand(kCommandSource, verwcmd::kOk);
+  centres->OnKeyCommand(kCommandSource, shellcmd::kOk);
 
   // Back in the lines: the centre's name is the line's, its fields are edited.
   ASSERT_TRUE(WaitForLines([&] {

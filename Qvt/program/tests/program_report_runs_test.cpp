@@ -240,7 +240,7 @@ TEST_F(ProgramReportRunsTest, AScriptCompiledByDvcOpensTheReportDialogAndRunsIts
     return dialog != nullptr && dialog->WaitingForStart();
   })) << "the script's dialog did not open"
       << Boxes();
-  dialog->OnKeyCommand(0, kCmdReportOk);
+  dialog->OnKeyCommand(0, shellcmd::kOk);
 
   // The script starts the run and waits for its end; then it prints and ends.
   QPointer<MacroWnd> window = programtest::FindSubWindow<MacroWnd>(*program_->Frame());

@@ -43,6 +43,7 @@
 #include "Qvtappl/ui/controls/list_ctrl_ex.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
+#include "testsupport/scripted_message_boxes.h"
 
 namespace {
 
@@ -226,6 +227,15 @@ TEST_F(ProgramSeamsTest, TheInfoListsApplicationBringsItsContextEntriesAndServes
   EXPECT_EQ(keys, std::vector<int>{1100});
   ASSERT_TRUE(opened->executeMenuJob);
   opened->executeMenuJob(1199);
+  // An entry of sub-job 16 runs its program as the application's script job; this one's
+  // program is not there, which the job reports.
+  ASSERT_TRUE(opened->runOnRecord);
+  {
+    ScriptedMessageBoxes boxes;
+    opened->runOnRecord(opened->contextJobs[0]);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("BKPRUEF"), std::string::npos) << boxes.shown()[0].text;
+  }
   opened->release();
 }
 

@@ -52,17 +52,17 @@ void QVTReportBildschirm::OnRecord() {
     loop.ResetNew();
     loop.SetCommand(LoopCommand::Pause);
   });
-  if (CallScreen(kScreenShowRecord, &shownLink_, nullptr) == 0)
+  if (CallScreen(shellcmd::kEnter, &shownLink_, nullptr) == 0)
     WithLoop([](CQVTLoop& loop) { loop.SetCommand(LoopCommand::Finish); });
 }
 
 void QVTReportBildschirm::OnAborted() {
-  CallScreen(kScreenClose, nullptr, nullptr);
+  CallScreen(shellcmd::kEscape, nullptr, nullptr);
   QVTLoopControlWnd::OnAborted();
 }
 
 void QVTReportBildschirm::OnFinished() {
-  CallScreen(kScreenClose, nullptr, nullptr);
+  CallScreen(shellcmd::kEscape, nullptr, nullptr);
   QVTLoopControlWnd::OnFinished();
 }
 
@@ -71,7 +71,7 @@ std::intptr_t QVTReportBildschirm::CallScreen(int code, void* argument, void* va
   ScreenReportWindow* window = window_.load();
   if (window == nullptr) return 0;
   const std::intptr_t answer = window->CallMeBack(code, argument, value);
-  if (code == kScreenClose) window_ = nullptr;
+  if (code == shellcmd::kEscape) window_ = nullptr;
   return answer;
 }
 
@@ -82,14 +82,14 @@ std::intptr_t QVTReportBildschirm::CallSelf(int code, void* argument, void* valu
 
 std::intptr_t QVTReportBildschirm::Call(int code, void* first, void* second) {
   switch (code) {
-    case kScreenClose:
+    case shellcmd::kEscape:
       window_ = nullptr;
       FinishLoop();
       return 0;
-    case kScreenNext:
+    case shellcmd::kNext:
       ContinueLoop();
       return 0;
-    case kScreenPrevious:
+    case shellcmd::kPrevious:
       WithLoop([](CQVTLoop& loop) { loop.SetCommand(LoopCommand::Previous); });
       ResumeLoop();
       return 0;

@@ -18,12 +18,9 @@
 
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/runs/export.h"
+#include "Qvt/shell_commands.h"
 #include "Qvtappl/app/app_record.h"
 
-inline constexpr int kScreenShowRecord = 113;
-inline constexpr int kScreenClose = 117;
-inline constexpr int kScreenNext = 151;
-inline constexpr int kScreenPrevious = 155;
 
 class QVTReportBildschirm;
 

@@ -12,6 +12,7 @@
 #include "Qvt/windows/app/field_codes.h"
 #include "Qvt/windows/app/field_format.h"
 #include "Qvt/keys/key_highlight.h"
+#include "Qvt/shell_commands.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtappl/print/item_lock.h"
@@ -24,7 +25,6 @@ using namespace fieldcode;
 namespace {
 constexpr int kKeyEnter = 13;
 constexpr int kKeyEscape = 21;
-constexpr int kCommandEscape = 121;
 }  // namespace
 
 QVTFieldComboBox::QVTFieldComboBox(CPrintComboBox& item, FieldContext context, QWidget* parent)
@@ -118,7 +118,7 @@ void QVTFieldComboBox::OnChosen(int index) {
     context_.program->ExecAt(item_.GetSelectFunction());
   }
   ShowField();
-  OnCommandKey(kKeyEnter, kCommandEnter);
+  OnCommandKey(kKeyEnter, shellcmd::kEnter);
 }
 
 std::intptr_t QVTFieldComboBox::OnCommandKey(int key, int command) {
@@ -257,7 +257,7 @@ void QVTFieldComboBox::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
       QComboBox::keyPressEvent(event);
       ShowField();
-      OnCommandKey(kKeyEscape, kCommandEscape);
+      OnCommandKey(kKeyEscape, shellcmd::kBackTab);  // Escape steps back as Shift-Tab does
       return;
     default:
       break;

@@ -194,7 +194,7 @@ void QVTFieldEdit::focusOutEvent(QFocusEvent* event) {
   // Another window taking the focus (the refusal's own message) leaves a number the field
   // cannot hold as typed, for the person to correct when the focus comes back.
   if (event->reason() == Qt::ActiveWindowFocusReason && !InputRefusal().empty()) return;
-  StoreText(kCommandTab);
+  StoreText(shellcmd::kTab);
   if (TypeClass() == kFieldNumeric) ShowField(false);
 }
 

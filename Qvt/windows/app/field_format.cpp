@@ -145,7 +145,7 @@ DBFieldBase* QVTFieldFormat::StoreText(int command) {
     }
   }
   if (modified && context_.site != nullptr) {
-    context_.site->OnFieldChanged(field, command == fieldcode::kCommandEnter);
+    context_.site->OnFieldChanged(field, command == shellcmd::kEnter);
   }
   return field;
 }

@@ -71,7 +71,7 @@ void QVTInfoField::focusInEvent(QFocusEvent* event) {
 void QVTInfoField::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   if (event->reason() == Qt::PopupFocusReason) return;
-  box_.StoreText(kCommandTab);
+  box_.StoreText(shellcmd::kTab);
 }
 
 void QVTInfoField::contextMenuEvent(QContextMenuEvent* event) {

@@ -720,7 +720,7 @@ void QVTPosWnd::CloseForGood() {
 }
 
 void QVTPosWnd::closeEvent(QCloseEvent* event) {
-  if (!closingForGood_ && shown_.mode >= verwmode::kLines && shown_.mode <= verwmode::kReserved) Send(verwcmd::kEscape);
+  if (!closingForGood_ && shown_.mode >= verwmode::kLines && shown_.mode <= verwmode::kReserved) Send(shellcmd::kEscape);
   QMdiSubWindow::closeEvent(event);
 }
 
@@ -742,7 +742,7 @@ void QVTPosWnd::OnRowClicked(const QPoint& point, bool twice) {
   const int line = LineAt(point);
   if (line == 0) return;
   if (goto_) goto_(line);
-  if (twice) Send(verwcmd::kEnter);
+  if (twice) Send(shellcmd::kEnter);
 }
 
 void QVTPosWnd::Send(int command) {
@@ -758,7 +758,7 @@ void QVTPosWnd::OnControlKey(int command) {
 void QVTPosWnd::OnCommand(int command) {
   // Back from the first text line of the first line has nowhere to go; from a further
   // line of a multi-line text it goes to the line above.
-  if (command == verwcmd::kBackTab && shown_.mode == verwmode::kTextLine && shown_.field <= 1 &&
+  if (command == shellcmd::kBackTab && shown_.mode == verwmode::kTextLine && shown_.field <= 1 &&
       shown_.firstLine + shown_.currentRow - 1 <= 1)
     return;
   if (textMode_ && OnTextEditKey(command)) return;
@@ -783,8 +783,8 @@ void QVTPosWnd::OnScrollAction(int action) {
   switch (action) {
     case QAbstractSlider::SliderSingleStepSub: Send(poslines::kUp); break;
     case QAbstractSlider::SliderSingleStepAdd: Send(poslines::kDown); break;
-    case QAbstractSlider::SliderPageStepSub: Send(verwcmd::kPageUp); break;
-    case QAbstractSlider::SliderPageStepAdd: Send(verwcmd::kPageDown); break;
+    case QAbstractSlider::SliderPageStepSub: Send(shellcmd::kPageUp); break;
+    case QAbstractSlider::SliderPageStepAdd: Send(shellcmd::kPageDown); break;
     case QAbstractSlider::SliderMove:
       if (goto_) goto_(scroll_->sliderPosition());
       break;
@@ -819,15 +819,15 @@ void QVTPosWnd::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Up: Send(poslines::kUp); break;
     case Qt::Key_Down: Send(poslines::kDown); break;
-    case Qt::Key_PageUp: Send(verwcmd::kPageUp); break;
-    case Qt::Key_PageDown: Send(verwcmd::kPageDown); break;
+    case Qt::Key_PageUp: Send(shellcmd::kPageUp); break;
+    case Qt::Key_PageDown: Send(shellcmd::kPageDown); break;
     case Qt::Key_Insert: Send(poslines::kInsert); break;
     case Qt::Key_Delete: Send(poslines::kRemove); break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: OnCommand(verwcmd::kEnter); break;
-    case Qt::Key_Tab: OnCommand(verwcmd::kTab); break;
-    case Qt::Key_Backtab: OnCommand(verwcmd::kBackTab); break;
-    case Qt::Key_Escape: OnCommand(verwcmd::kEscape); break;
+    case Qt::Key_Enter: OnCommand(shellcmd::kEnter); break;
+    case Qt::Key_Tab: OnCommand(shellcmd::kTab); break;
+    case Qt::Key_Backtab: OnCommand(shellcmd::kBackTab); break;
+    case Qt::Key_Escape: OnCommand(shellcmd::kEscape); break;
     case Qt::Key_F11: OnCommand(kTakeBackText); break;
     default:
       // The function keys of the bar reach the window through the program's key filter

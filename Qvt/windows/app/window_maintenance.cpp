@@ -45,8 +45,8 @@ std::vector<int> WindowMaintenance::PageKeys(int page) {
     return window.GetApp() != nullptr ? window.GetApp()->GetPageCount() : 0;
   }));
   std::vector<int> keys;
-  if (page > 1) keys.push_back(kCmdPreviousPage);
-  if (page < count) keys.push_back(kCmdNextPage);
+  if (page > 1) keys.push_back(shellcmd::kPageUp);
+  if (page < count) keys.push_back(shellcmd::kPageDown);
   return keys;
 }
 

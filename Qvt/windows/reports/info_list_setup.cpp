@@ -71,6 +71,7 @@ bool SetupInfoList(const InfoListRequest& request, CFinfoDlg::Source& source) {
   source.formatAllowed = FormatAllowed(app->UserLevel(), listEntry);
   source.contextJobs = std::move(opened->contextJobs);
   source.runJobByKey = std::move(opened->runJobByKey);
+  source.runOnRecord = std::move(opened->runOnRecord);
   source.executeMenuJob = std::move(opened->executeMenuJob);
   source.release = std::move(opened->release);
   source.program = opened->program;

@@ -28,7 +28,8 @@ class ThreadRequestTarget;
 // An opened application for an info list, with what the list needs of it.
 struct InfoListApp {
   QVTBaseApp* app = nullptr;                  // opened; its main mask is listed
-  ThreadRequestTarget* requests = nullptr;    // serves the context entries on the loop
+  ThreadRequestTarget* requests = nullptr;    // what the context entries run through
+  std::function<void(const AppRecord&)> runOnRecord;  // an entry of sub-job 16 (loop thread)
   std::vector<AppRecord> contextJobs;         // its job-10 entries, in order
   std::function<bool(int)> runJobByKey;       // the program's own job for a number
   std::function<void(int)> executeMenuJob;    // menu job 10 with a number

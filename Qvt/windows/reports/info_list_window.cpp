@@ -338,10 +338,9 @@ void CFinfoDlg::RunContextJob(int number) {
     timer_.stop();
     const int row = Grid().FindFirstSelRow();
     if (row < 0 || feed_ == nullptr || source_.loop == nullptr || !feed_->Running()) return;
-    // The loop reads the record and hands the entry (taken over) to the application on
-    // its own thread.
-    source_.loop->PostRequest(feed_->RowList().Link(row), kRequestRunOnRecord, 0,
-                              reinterpret_cast<std::intptr_t>(new AppRecord(entry)));
+    // The loop reads the record and hands the entry to the application on its own thread.
+    if (source_.runOnRecord)
+      source_.loop->PostRecordWork(feed_->RowList().Link(row), [run = source_.runOnRecord, entry] { run(entry); });
     return;
   }
   if (source_.executeMenuJob) source_.executeMenuJob(number);

@@ -55,7 +55,6 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData, public Sh
   static constexpr int kLastContextCommand = 1199;
   static constexpr int kContextJob = 10;            // the job of the context menu's entries
   static constexpr int kSubJobOnRecord = 16;        // run on the chosen record, loop thread
-  static constexpr int kRequestRunOnRecord = 101;   // the loop's request for such an entry
 
   using Column = InfoListColumn;
   struct Source {
@@ -80,6 +79,9 @@ class QVT_REPORTS_UI_API CFinfoDlg : public FGridDlg, public GridData, public Sh
     // The program's own job for a command number (true: it ran it; the shell's
     // RunJobByKey); null: none.
     std::function<bool(int)> runJobByKey;
+    // An entry of sub-job 16, given on the loop thread with the record of its row read;
+    // null: nothing runs.
+    std::function<void(const AppRecord&)> runOnRecord;
     // An entry other than sub-job 16: the application's menu job 10 with the number.
     std::function<void(int)> executeMenuJob;
     // Called once when the list is destroyed (gives back the list's use of its own

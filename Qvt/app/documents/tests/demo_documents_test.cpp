@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(Tables, DemoDocuments,
 TEST_P(DemoDocuments, ANewInvoiceStoresWithTheCountersNumberAndCountsOn) {
   ASSERT_NE(app_, nullptr);
   NewInvoice invoice(*app_);
-  ASSERT_EQ(invoice.docs.PrepareDocumentNumber(), kDone);
+  ASSERT_EQ(invoice.docs.PrepareDocumentNumber(), shellcmd::kOk);
   EXPECT_EQ(invoice.ui.waits, 0);
   EXPECT_EQ(invoice.host.MainKey(), "0");
-  EXPECT_EQ(invoice.docs.StoreDocument(), kDone);
+  EXPECT_EQ(invoice.docs.StoreDocument(), shellcmd::kOk);
   EXPECT_TRUE(invoice.ui.warnings.empty());
   EXPECT_TRUE(boxes_.shown().empty());
   EXPECT_EQ(StoredCounter(), "1");
@@ -94,10 +94,10 @@ TEST_P(DemoDocuments, ANewInvoiceStoresWithTheCountersNumberAndCountsOn) {
   ASSERT_NE(operations, nullptr);
   EXPECT_EQ(operations->LockedDocument(), 0);
   operations->LoadDocumentLines();
-  ASSERT_EQ(operations->PrepareDocumentNumber(), kDone);
+  ASSERT_EQ(operations->PrepareDocumentNumber(), shellcmd::kOk);
   EXPECT_EQ(DocumentHostOf(*app_).MainKey(), "1");
   EXPECT_EQ(operations->DocumentNumber(), "1");
-  EXPECT_EQ(operations->StoreDocument(), kDone);
+  EXPECT_EQ(operations->StoreDocument(), shellcmd::kOk);
   EXPECT_EQ(StoredCounter(), "2");
   SetDocumentUi(previous);
 }
@@ -105,9 +105,9 @@ TEST_P(DemoDocuments, ANewInvoiceStoresWithTheCountersNumberAndCountsOn) {
 TEST_P(DemoDocuments, ATypedInNumberLeavesTheCounter) {
   ASSERT_NE(app_, nullptr);
   NewInvoice invoice(*app_);
-  ASSERT_EQ(invoice.docs.PrepareDocumentNumber(), kDone);
+  ASSERT_EQ(invoice.docs.PrepareDocumentNumber(), shellcmd::kOk);
   invoice.host.SetMainKey("4711");
-  EXPECT_EQ(invoice.docs.StoreDocument(), kDone);
+  EXPECT_EQ(invoice.docs.StoreDocument(), shellcmd::kOk);
   EXPECT_TRUE(HeadStored("4711"));
   EXPECT_EQ(StoredCounter(), "0");
 }
@@ -123,12 +123,12 @@ QVT_TEST_CHILD(documents_number_holder) {
   AppPtr app = OpenInvoices();
   if (app == nullptr) return 2;
   NewInvoice invoice(*app);
-  if (invoice.docs.PrepareDocumentNumber() != kDone) return 3;
+  if (invoice.docs.PrepareDocumentNumber() != shellcmd::kOk) return 3;
   std::cout << "number " << invoice.host.MainKey() << std::endl;
   std::string line;
   while (std::getline(std::cin, line)) {
   }
-  if (invoice.docs.StoreDocument() != kDone) return 4;
+  if (invoice.docs.StoreDocument() != shellcmd::kOk) return 4;
   app->Parameters().bn_unlock();
   return 0;
 }
@@ -175,7 +175,7 @@ TEST_F(DemoCounter, TwoProcessesGetTwoNumbersTheSecondAfterTheWait) {
     OtherProcessUi ui(*child, dies);
     AppDocuments docs(host, ui);
     docs.LoadDocumentLines();
-    ASSERT_EQ(docs.PrepareDocumentNumber(), kDone);
+    ASSERT_EQ(docs.PrepareDocumentNumber(), shellcmd::kOk);
     EXPECT_EQ(ui.waits, 1);
     if (dies) {
       // The holder died before storing: its number is free again and taken here.
@@ -184,7 +184,7 @@ TEST_F(DemoCounter, TwoProcessesGetTwoNumbersTheSecondAfterTheWait) {
       EXPECT_EQ(child->ExitCode(), 0);
       EXPECT_EQ(host.MainKey(), std::to_string(std::stoi(before) + 1));
     }
-    EXPECT_EQ(docs.StoreDocument(), kDone);
+    EXPECT_EQ(docs.StoreDocument(), shellcmd::kOk);
     app_->Parameters().bn_unlock();
   }
   EXPECT_EQ(StoredCounter(), "3");
@@ -213,7 +213,7 @@ TEST_F(DemoCounter, AGivenUpWaitHoldsNoLock) {
   EXPECT_EQ(number, "0");
   NewInvoice invoice(*app_);
   invoice.ui.giveUp = true;
-  EXPECT_EQ(invoice.docs.PrepareDocumentNumber(), kCancelled);
+  EXPECT_EQ(invoice.docs.PrepareDocumentNumber(), shellcmd::kEscape);
   EXPECT_EQ(invoice.ui.waits, 1);
   // The holder stores undisturbed, and the next process takes the counter without a
   // wait: this process holds nothing.
@@ -226,7 +226,7 @@ TEST_F(DemoCounter, AGivenUpWaitHoldsNoLock) {
   second->CloseInput();
   second->Wait();
   EXPECT_EQ(second->ExitCode(), 0);
-  EXPECT_EQ(invoice.docs.PrepareDocumentNumber(), kDone);
+  EXPECT_EQ(invoice.docs.PrepareDocumentNumber(), shellcmd::kOk);
   EXPECT_EQ(invoice.ui.waits, 1);
   EXPECT_EQ(invoice.host.MainKey(), "2");
 }

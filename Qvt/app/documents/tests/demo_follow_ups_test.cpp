@@ -69,9 +69,9 @@ class DemoFollowUps : public apptest::AppTest, public ::testing::WithParamInterf
     docs_->LoadDocumentLines();
     EXPECT_EQ(docs_->LoadedKind(), 3);
     EXPECT_EQ(host_->LineCount(), 2);
-    ASSERT_EQ(docs_->PrepareDocumentNumber(), kDone);
+    ASSERT_EQ(docs_->PrepareDocumentNumber(), shellcmd::kOk);
     EXPECT_EQ(host_->MainKey(), "0");
-    ASSERT_EQ(docs_->StoreDocument(), kDone);
+    ASSERT_EQ(docs_->StoreDocument(), shellcmd::kOk);
     EXPECT_TRUE(ui_.warnings.empty()) << ui_.warnings.front();
     EXPECT_TRUE(boxes_.shown().empty());
     ASSERT_EQ(ui_.questions.size(), 1u);

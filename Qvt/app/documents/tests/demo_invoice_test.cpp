@@ -89,16 +89,16 @@ class DemoInvoice : public apptest::AppTest, public ::testing::WithParamInterfac
   // The line editor's field takes text, then Enter.
   void Enter(const char* text) {
     verw_->Lines().TakeLineText(text);
-    Command(verwcmd::kEnter);
+    Command(shellcmd::kEnter);
   }
   // The quantity keyed into a line whose name and price the article gave.
   void KeyQuantity(const char* quantity) {
     ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
-    Command(verwcmd::kEnter);  // the name as the article gave it
+    Command(shellcmd::kEnter);  // the name as the article gave it
     Enter(quantity);
-    Command(verwcmd::kEnter);  // the price
-    Command(verwcmd::kEnter);  // the tax key
-    Command(verwcmd::kEnter);  // the amount, which the hook computes
+    Command(shellcmd::kEnter);  // the price
+    Command(shellcmd::kEnter);  // the tax key
+    Command(shellcmd::kEnter);  // the amount, which the hook computes
     ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
   }
   std::string Stock(const char* article) {
@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Tables, DemoInvoice,
 
 TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
   const std::string number = doctest::StoredCounter();
-  Command(verwcmd::kChange);  // a new document under the counter's number
+  Command(shellcmd::kChange);  // a new document under the counter's number
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
-  Command(verwcmd::kLines);
+  Command(shellcmd::kLines);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
 
   EXPECT_FALSE(verw_->IsChanged());
@@ -134,7 +134,7 @@ TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
   // A keyed line is data not stored yet: leaving would ask.
   EXPECT_TRUE(verw_->IsChanged());
   const InfoListRunner previous = SetInfoListRunner(ChooseTheNut);
-  Command(verwcmd::kInfoList);
+  Command(shellcmd::kInfoList);
   SetInfoListRunner(previous);
   KeyQuantity("8");
   Enter("2001");
@@ -163,9 +163,9 @@ TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
     EXPECT_EQ(Trimmed(positions->FieldLink("bpbetrag")->GetData()), line.amount);
   }
 
-  Command(verwcmd::kOk);  // the lines are done
+  Command(shellcmd::kOk);  // the lines are done
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
-  Command(verwcmd::kOk);  // stored and booked
+  Command(shellcmd::kOk);  // stored and booked
   ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_TRUE(ui_.warnings.empty()) << ui_.warnings.front();
 
@@ -185,11 +185,11 @@ TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
 // stores first, and this one is told the number its invoice gets when it stores.
 TEST_P(DemoInvoice, AnInvoiceWhoseNumberWasTakenMeanwhileIsToldItsNewNumber) {
   const std::string shown = doctest::StoredCounter();
-  Command(verwcmd::kChange);
-  Command(verwcmd::kLines);
+  Command(shellcmd::kChange);
+  Command(shellcmd::kLines);
   Enter("1001");
   KeyQuantity("2");
-  Command(verwcmd::kOk);
+  Command(shellcmd::kOk);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
 
   {
@@ -199,13 +199,13 @@ TEST_P(DemoInvoice, AnInvoiceWhoseNumberWasTakenMeanwhileIsToldItsNewNumber) {
     doctest::RecordingUi otherUi;
     qvtdocs::AppDocuments documents(host, otherUi);
     documents.LoadDocumentLines();
-    ASSERT_EQ(documents.PrepareDocumentNumber(), qvtdocs::kDone);
-    ASSERT_EQ(documents.StoreDocument(), qvtdocs::kDone);
+    ASSERT_EQ(documents.PrepareDocumentNumber(), shellcmd::kOk);
+    ASSERT_EQ(documents.StoreDocument(), shellcmd::kOk);
     other->Parameters().bn_unlock();
   }
   ASSERT_TRUE(doctest::HeadStored(shown));
 
-  Command(verwcmd::kOk);
+  Command(shellcmd::kOk);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   const std::string given = std::to_string(std::stoi(shown) + 1);
   EXPECT_TRUE(doctest::HeadStored(given));
@@ -220,9 +220,9 @@ TEST_P(DemoInvoice, AnInvoiceWhoseNumberWasTakenMeanwhileIsToldItsNewNumber) {
 // refusals and reasons), a text field keeps the text as typed; the window shows stored
 // numbers in the same notation.
 TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
-  Command(verwcmd::kLines);
+  Command(shellcmd::kLines);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
   constexpr const char* kNoNumber = "Die Eingabe ist keine Zahl.";
   constexpr const char* kWhole = "Das Feld nimmt nur ganze Zahlen auf.";
@@ -251,7 +251,7 @@ TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
     const std::size_t boxes = boxes_.shown().size();
     Enter("1001");
     ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
-    for (int n = 0; n < c.enters; ++n) Command(verwcmd::kEnter);
+    for (int n = 0; n < c.enters; ++n) Command(shellcmd::kEnter);
     const std::size_t field = verw_->Lines().LineEditor()->CurrentField();
     Enter(c.typed);
     if (c.reason != nullptr) {
@@ -261,13 +261,13 @@ TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
       EXPECT_EQ(verw_->State().Mode(), verwmode::kLineField);
       EXPECT_EQ(verw_->Lines().LineEditor()->CurrentField(), field);
       const std::int32_t count = positions->Lines().Count();
-      Command(verwcmd::kEscape);
+      Command(shellcmd::kEscape);
       ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
       EXPECT_EQ(positions->Lines().Count(), count);
       continue;
     }
     EXPECT_EQ(boxes_.shown().size(), boxes);
-    while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+    while (verw_->State().Mode() == verwmode::kLineField) Command(shellcmd::kEnter);
     ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
     positions->Lines().Read(positions->Lines().Count());
     EXPECT_EQ(Trimmed(positions->FieldLink(c.field)->GetData()), c.stored);
@@ -277,7 +277,7 @@ TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
   // A click on another field of the line takes and checks the field it leaves first:
   // "1,5" in the quantity is refused there, and the editing stays in the quantity.
   Enter("1001");
-  Command(verwcmd::kEnter);  // the name; now the quantity
+  Command(shellcmd::kEnter);  // the name; now the quantity
   const std::size_t quantity = verw_->Lines().LineEditor()->CurrentField();
   verw_->Lines().TakeLineText("1,5");
   const std::size_t before = boxes_.shown().size();
@@ -290,7 +290,7 @@ TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
   verw_->Lines().OnLineRequest(verwreq::kEditLineField, 0, static_cast<std::intptr_t>(quantity + 1));
   EXPECT_EQ(boxes_.shown().size(), before + 1);
   EXPECT_EQ(verw_->Lines().LineEditor()->CurrentField(), quantity + 1);
-  Command(verwcmd::kEscape);
+  Command(shellcmd::kEscape);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
 
   verw_->Lines().GoToLine(1);
@@ -301,7 +301,7 @@ TEST_P(DemoInvoice, TypedLineValuesAreReadAsTheMasksFieldsReadThem) {
   for (const char* expected : {"1,50", "1234,50", "0,15", "1234"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "1234.50"), texts.end());
-  Command(verwcmd::kEscape);
+  Command(shellcmd::kEscape);
 }
 
 }  // namespace

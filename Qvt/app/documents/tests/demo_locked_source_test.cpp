@@ -65,7 +65,7 @@ TEST_F(DemoLockedSource, IsSkippedWithAMessageAndNotRewritten) {
   docs.SetSourceNumber("0007");
   docs.LoadDocumentLines();
   host.UnlockHead();
-  ASSERT_EQ(docs.PrepareDocumentNumber(), kDone);
+  ASSERT_EQ(docs.PrepareDocumentNumber(), shellcmd::kOk);
 
   platform::ProcessOptions options;
   options.pipe_input = true;
@@ -77,7 +77,7 @@ TEST_F(DemoLockedSource, IsSkippedWithAMessageAndNotRewritten) {
   ASSERT_TRUE(holder->ReadOutputLine(&line));
   ASSERT_EQ(line, "locked");
 
-  EXPECT_EQ(docs.StoreDocument(), kDone);
+  EXPECT_EQ(docs.StoreDocument(), shellcmd::kOk);
   EXPECT_EQ(lockWaits_.dialogs, 1);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0], "Beleg-Nr.: 0007 ist gesperrt - Teilmengen nicht verbucht");

@@ -84,7 +84,7 @@ TEST_F(DemoPrint, PrintsAndSpoolCopiesWithAtMostTheTextLimitPerItem) {
   Append("T2", 0, true);
   Append("T3", 0, true);
   Append("B", 0);
-  EXPECT_EQ(docs_->PrintDocument(), kDone);
+  EXPECT_EQ(docs_->PrintDocument(), shellcmd::kOk);
   EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front();
   ASSERT_EQ(log_.made.size(), 3u);
   EXPECT_EQ(log_.made[0].path, host_->FormFolder() + "RECH_A.FR");
@@ -103,7 +103,7 @@ TEST_F(DemoPrint, PrintsAndSpoolCopiesWithAtMostTheTextLimitPerItem) {
 
 TEST_F(DemoPrint, ADocumentWithoutLinesGivesTheTextGroupOnce) {
   Open({{"paform", "rech"}, {"padruck", "1"}});
-  EXPECT_EQ(docs_->PrintDocument(), kDone);
+  EXPECT_EQ(docs_->PrintDocument(), shellcmd::kOk);
   ASSERT_EQ(log_.made.size(), 1u);
   const std::vector<std::string> expected = {"out 2:"};
   EXPECT_EQ(Outputs(0), expected);

@@ -433,32 +433,32 @@ QVT_TEST_CHILD(invoice_store_killed) {
   auto command = [&](int c) { verw->OnFunctionKey(0, c); };
   auto enter = [&](const std::string& text) {
     verw->Lines().TakeLineText(text.c_str());
-    command(verwcmd::kEnter);
+    command(shellcmd::kEnter);
   };
   if (order) {
     // The order called up by its number: its lines are the invoice's.
     *verw->Files().MaskAt(1)->FieldLink("bknr") = kOrder;
-    command(verwcmd::kEnter);
-    command(verwcmd::kChange);
-    command(verwcmd::kLines);
+    command(shellcmd::kEnter);
+    command(shellcmd::kChange);
+    command(shellcmd::kLines);
     if (verw->State().Mode() != verwmode::kLines || verw->Files().MaskAt(1) == nullptr) return 4;
   } else {
-    command(verwcmd::kChange);
-    command(verwcmd::kLines);
+    command(shellcmd::kChange);
+    command(shellcmd::kLines);
   }
   for (const Line& line : order ? std::span<const Line>() : std::span<const Line>(kLines)) {
     enter(line.article);
-    command(verwcmd::kEnter);  // the name as the article gave it
+    command(shellcmd::kEnter);  // the name as the article gave it
     enter(std::to_string(line.quantity));
-    command(verwcmd::kEnter);  // the price
-    command(verwcmd::kEnter);  // the tax key
-    command(verwcmd::kEnter);  // the amount
+    command(shellcmd::kEnter);  // the price
+    command(shellcmd::kEnter);  // the tax key
+    command(shellcmd::kEnter);  // the amount
     if (verw->State().Mode() != verwmode::kLines) return 4;
   }
-  command(verwcmd::kOk);  // the lines are done
+  command(shellcmd::kOk);  // the lines are done
   if (verw->State().Mode() != verwmode::kDocumentClose) return 4;
   g_armed = true;
-  command(verwcmd::kOk);  // stored, booked and printed
+  command(shellcmd::kOk);  // stored, booked and printed
   g_armed = false;
   if (verw->State().Mode() != verwmode::kKeyEntry || !ui.warnings.empty()) return 4;
   std::cout << "stored after " << g_changes << " changes" << std::endl;

@@ -35,7 +35,7 @@ TEST_F(DocumentNumbers, ANewDocumentStoresWithTheCountersNumberAndCountsOn) {
   docs_.LoadDocumentLines();
   EXPECT_EQ(host_.HeadField(2), "0");
   EXPECT_EQ(host_.HeadField(4), "1");
-  ASSERT_EQ(docs_.PrepareDocumentNumber(), kDone);
+  ASSERT_EQ(docs_.PrepareDocumentNumber(), shellcmd::kOk);
   EXPECT_TRUE(host_.counterLocked);
   EXPECT_EQ(host_.MainKey(), "100");
   EXPECT_EQ(host_.scriptVariables["AppBelegNummer"], "100");
@@ -44,7 +44,7 @@ TEST_F(DocumentNumbers, ANewDocumentStoresWithTheCountersNumberAndCountsOn) {
   EXPECT_EQ(ui_.waits, 0);
 
   host_.lines = {FakeHost::Item("A1"), FakeHost::Text("zu A1")};
-  ASSERT_EQ(docs_.StoreDocument(), kDone);
+  ASSERT_EQ(docs_.StoreDocument(), shellcmd::kOk);
   EXPECT_EQ(host_.counter, 101);
   EXPECT_EQ(host_.bookings, 1);
   ASSERT_EQ(host_.stored.count("100"), 1u);
@@ -57,9 +57,9 @@ TEST_F(DocumentNumbers, ANewDocumentStoresWithTheCountersNumberAndCountsOn) {
 
 TEST_F(DocumentNumbers, ATypedInNumberLeavesTheCounter) {
   docs_.LoadDocumentLines();
-  ASSERT_EQ(docs_.PrepareDocumentNumber(), kDone);
+  ASSERT_EQ(docs_.PrepareDocumentNumber(), shellcmd::kOk);
   host_.SetMainKey("4711");  // typed over the counter's number
-  ASSERT_EQ(docs_.StoreDocument(), kDone);
+  ASSERT_EQ(docs_.StoreDocument(), shellcmd::kOk);
   EXPECT_EQ(host_.counter, 100);
   EXPECT_EQ(host_.stored.count("4711"), 1u);
 }
@@ -72,19 +72,19 @@ TEST_F(DocumentNumbers, AStoredDocumentOfTheSameKindKeepsItsNumber) {
   EXPECT_EQ(docs_.DocumentNumber(), "0042");
   EXPECT_EQ(host_.HeadField(2), "1");
   host_.hooksRun.clear();
-  ASSERT_EQ(docs_.PrepareDocumentNumber(), kDone);
+  ASSERT_EQ(docs_.PrepareDocumentNumber(), shellcmd::kOk);
   EXPECT_EQ(host_.MainKey(), "0042");
   EXPECT_FALSE(Ran(host_, kHookPostFixUp));
   EXPECT_FALSE(Ran(host_, kHookDocumentNumber));
   EXPECT_TRUE(Ran(host_, kHookNetDate));
-  ASSERT_EQ(docs_.StoreDocument(), kDone);
+  ASSERT_EQ(docs_.StoreDocument(), shellcmd::kOk);
   EXPECT_EQ(host_.counter, 100);
 }
 
 TEST_F(DocumentNumbers, TheCounterWaitShowsAndCanBeGivenUp) {
   host_.counterLockedByOther = true;
   ui_.onWait = [&] { host_.counterLockedByOther = false; };  // the other user stores meanwhile
-  EXPECT_EQ(docs_.PrepareDocumentNumber(), kDone);
+  EXPECT_EQ(docs_.PrepareDocumentNumber(), shellcmd::kOk);
   EXPECT_EQ(ui_.waits, 1);
   EXPECT_TRUE(host_.counterLocked);
 
@@ -92,21 +92,21 @@ TEST_F(DocumentNumbers, TheCounterWaitShowsAndCanBeGivenUp) {
   host_.counterLockedByOther = true;
   ui_.onWait = nullptr;
   ui_.giveUp = true;
-  EXPECT_EQ(docs_.PrepareDocumentNumber(), kCancelled);
+  EXPECT_EQ(docs_.PrepareDocumentNumber(), shellcmd::kEscape);
   EXPECT_EQ(ui_.waits, 2);
   EXPECT_FALSE(host_.counterLocked);
 }
 
 TEST_F(DocumentNumbers, HookTwelveCancelsBeforeTheCounterIsLocked) {
   host_.hooks[kHookPreFixUp] = [] { return 1; };
-  EXPECT_EQ(docs_.PrepareDocumentNumber(), kCancelled);
+  EXPECT_EQ(docs_.PrepareDocumentNumber(), shellcmd::kEscape);
   EXPECT_FALSE(host_.counterLocked);
 }
 
 // A booking that fails half-way must not count the number on nor report done.
 TEST_F(DocumentNumbers, AFailedBookingNeitherCountsOnNorReportsDone) {
   docs_.LoadDocumentLines();
-  ASSERT_EQ(docs_.PrepareDocumentNumber(), kDone);
+  ASSERT_EQ(docs_.PrepareDocumentNumber(), shellcmd::kOk);
   host_.onBooking = [] { throw QVTError("Lager gesperrt"); };
   EXPECT_EQ(docs_.StoreDocument(), 0);
   EXPECT_EQ(host_.counter, 100);
@@ -126,7 +126,7 @@ TEST_F(DocumentNumbers, AFollowUpFailureTakesTheStoreBackAndLeavesTheDocumentInT
     throw QVTError("Tabelle defekt");
   };
   docs_.LoadDocumentLines();
-  ASSERT_EQ(docs_.PrepareDocumentNumber(), kDone);
+  ASSERT_EQ(docs_.PrepareDocumentNumber(), shellcmd::kOk);
   host_.lines = {FakeHost::Item("A1")};
   EXPECT_EQ(docs_.StoreDocument(), 0);
   ASSERT_EQ(ui_.warnings.size(), 1u);
@@ -143,7 +143,7 @@ TEST_F(DocumentNumbers, AHeadThatCannotBeWrittenNamesWhatWasTakenBack) {
   } host;
   AppDocuments docs(host, ui_);
   docs.LoadDocumentLines();
-  ASSERT_EQ(docs.PrepareDocumentNumber(), kDone);
+  ASSERT_EQ(docs.PrepareDocumentNumber(), shellcmd::kOk);
   host.lines = {FakeHost::Item("A1")};
   EXPECT_EQ(docs.StoreDocument(), 0);
   EXPECT_EQ(host.counter, 100);
@@ -171,9 +171,9 @@ TEST_F(DocumentNumbers, StoringFlagsTheHeadAndDeletesWhatTheParametersSay) {
     host.SetParam(c.symbol, "1");
     host.SetParam("parestbeleg", "1");  // follow-ups run, with no source to follow
     docs.LoadDocumentLines();
-    ASSERT_EQ(docs.PrepareDocumentNumber(), kDone);
+    ASSERT_EQ(docs.PrepareDocumentNumber(), shellcmd::kOk);
     host.lines = {FakeHost::Item("A1")};
-    ASSERT_EQ(docs.StoreDocument(), kDone);
+    ASSERT_EQ(docs.StoreDocument(), shellcmd::kOk);
     EXPECT_EQ(host.stored["100"].head[101], c.flagged ? "1" : "");
     EXPECT_EQ(host.deletes.empty() ? "" : host.deletes[0], std::string(c.deletion));
     EXPECT_TRUE(host.lines.empty());
@@ -185,7 +185,7 @@ TEST_F(DocumentNumbers, PrintDocumentFixesTheNumberPrintsAndRunsThePrintHooks) {
   host_.SetParam("padruck", "1");
   docs_.LoadDocumentLines();
   host_.hooksRun.clear();
-  EXPECT_EQ(docs_.PrintDocument(), kDone);
+  EXPECT_EQ(docs_.PrintDocument(), shellcmd::kOk);
   EXPECT_EQ(host_.MainKey(), "100");
   EXPECT_EQ(host_.forms.made.size(), 1u);
   const std::vector<int> hooks = {kHookPreFixUp, kHookPostFixUp, kHookDocumentNumber, kHookNetDate,
@@ -194,11 +194,11 @@ TEST_F(DocumentNumbers, PrintDocumentFixesTheNumberPrintsAndRunsThePrintHooks) {
 
   // A reversal prints nothing; a cancelled number prints nothing either.
   host_.reversals = 1;
-  EXPECT_EQ(docs_.PrintDocument(), kDone);
+  EXPECT_EQ(docs_.PrintDocument(), shellcmd::kOk);
   EXPECT_EQ(host_.forms.made.size(), 1u);
   host_.reversals = 0;
   host_.hooks[kHookPreFixUp] = [] { return 1; };
-  EXPECT_EQ(docs_.PrintDocument(), kCancelled);
+  EXPECT_EQ(docs_.PrintDocument(), shellcmd::kEscape);
   EXPECT_EQ(host_.forms.made.size(), 1u);
   host_.hooksRun.clear();
   EXPECT_EQ(docs_.RunLabelHook(), 0);

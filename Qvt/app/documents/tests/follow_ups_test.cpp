@@ -40,7 +40,7 @@ class FollowUps : public ::testing::Test {
     docs_.SetLockedDocument(5);
     docs_.SetSourceNumber("0007");
     docs_.SetLoadedKind(3);
-    EXPECT_EQ(docs_.PrepareDocumentNumber(), kDone);
+    EXPECT_EQ(docs_.PrepareDocumentNumber(), shellcmd::kOk);
     host_.lines = std::move(lines);
     return docs_.StoreDocument();
   }
@@ -69,7 +69,7 @@ TEST_F(FollowUps, AConsumedSourceIsClosedAsParestSays) {
     AddSource("0007", {FakeHost::Item("A1"), FakeHost::Text("zu A1"), FakeHost::Item("A2")});
     host_.identities = {kIdentHeadFlag};
     host_.SetParam("parest", c.parest);
-    ASSERT_EQ(StoreFrom({FakeHost::Item("A1"), FakeHost::Item("A2")}), kDone);
+    ASSERT_EQ(StoreFrom({FakeHost::Item("A1"), FakeHost::Item("A2")}), shellcmd::kOk);
     ASSERT_EQ(host_.deletes.size(), 1u);
     EXPECT_EQ(host_.deletes[0], c.deletion);
     EXPECT_EQ(host_.stored.count("0007"), c.headStays ? 1u : 0u);
@@ -85,7 +85,7 @@ TEST_F(FollowUps, AConsumedSourceIsClosedAsParestSays) {
 TEST_F(FollowUps, TheRemainderQuestionAnsweredYesBooksItOutAndClosesTheSource) {
   host_.SetParam("parestfra", "1");
   ui_.replies = {6};
-  ASSERT_EQ(StoreFrom({FakeHost::Item("A1")}), kDone);
+  ASSERT_EQ(StoreFrom({FakeHost::Item("A1")}), shellcmd::kOk);
   ASSERT_EQ(ui_.questions.size(), 1u);
   EXPECT_EQ(ui_.questions[0], "0007 trotz Restmenge erledigt ?");
   EXPECT_EQ(host_.bookings, 2);  // the document, then the source's remainder as reversal
@@ -97,7 +97,7 @@ TEST_F(FollowUps, TheRemainderQuestionAnsweredYesBooksItOutAndClosesTheSource) {
 TEST_F(FollowUps, TheRemainderQuestionAnsweredNoKeepsTheSourceOpen) {
   host_.SetParam("parestfra", "1");
   ui_.replies = {7};
-  ASSERT_EQ(StoreFrom({FakeHost::Item("A1")}), kDone);
+  ASSERT_EQ(StoreFrom({FakeHost::Item("A1")}), shellcmd::kOk);
   ASSERT_EQ(ui_.questions.size(), 1u);
   EXPECT_EQ(host_.bookings, 1);
   ASSERT_EQ(host_.stored.count("0007"), 1u);
@@ -113,7 +113,7 @@ TEST_F(FollowUps, TheRemainderQuestionAnsweredNoKeepsTheSourceOpen) {
 TEST_F(FollowUps, HookSixtySixAnsweringTwoDeletesTheSourceWhateverItsKind) {
   AddSource("0007", {FakeHost::Item("A1"), FakeHost::Item("A2")}, "9");
   host_.hooks[kHookFollowUpCheck] = [] { return 2; };
-  ASSERT_EQ(StoreFrom({FakeHost::Item("A1")}), kDone);
+  ASSERT_EQ(StoreFrom({FakeHost::Item("A1")}), shellcmd::kOk);
   ASSERT_EQ(host_.deletes.size(), 1u);
   EXPECT_EQ(host_.deletes[0], "0007 3");
   EXPECT_NE(std::find(ui_.status.begin(), ui_.status.end(), "Beleg-Nr.: 0007 l\xF6schen"), ui_.status.end());
@@ -121,7 +121,7 @@ TEST_F(FollowUps, HookSixtySixAnsweringTwoDeletesTheSourceWhateverItsKind) {
 
 TEST_F(FollowUps, ASourceOfAnotherKindIsLeftAlone) {
   AddSource("0007", {FakeHost::Item("A1"), FakeHost::Item("A2")}, "9");
-  ASSERT_EQ(StoreFrom({FakeHost::Item("A1")}), kDone);
+  ASSERT_EQ(StoreFrom({FakeHost::Item("A1")}), shellcmd::kOk);
   EXPECT_TRUE(host_.deletes.empty());
   EXPECT_EQ(host_.stored["0007"].lines.size(), 2u);
 }
@@ -129,7 +129,7 @@ TEST_F(FollowUps, ASourceOfAnotherKindIsLeftAlone) {
 // A source that another user holds is never rewritten without its lock.
 TEST_F(FollowUps, ALockedSourceIsSkippedWithAMessage) {
   host_.stored["0007"].locked = true;
-  ASSERT_EQ(StoreFrom({FakeHost::Item("A1"), FakeHost::Item("A2")}), kDone);
+  ASSERT_EQ(StoreFrom({FakeHost::Item("A1"), FakeHost::Item("A2")}), shellcmd::kOk);
   EXPECT_EQ(host_.stored["0007"].lines.size(), 3u);
   EXPECT_TRUE(host_.deletes.empty());
   ASSERT_EQ(ui_.messages.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(FollowUps, ATextLineChainsToTheNextSource) {
   AddSource("0008", {FakeHost::Item("B1")});
   ASSERT_EQ(StoreFrom({FakeHost::Item("A1"), FakeHost::Item("A2"), FakeHost::Text("aus 0008", "0008"),
                        FakeHost::Item("B1")}),
-            kDone);
+            shellcmd::kOk);
   EXPECT_EQ(host_.stored.count("0007"), 0u);
   EXPECT_EQ(host_.stored.count("0008"), 0u);
   // The stored document's text line no longer names the source.
@@ -154,7 +154,7 @@ TEST_F(FollowUps, ATextLineChainsToTheNextSource) {
 TEST_F(FollowUps, TheSourceClosedIsTheSourceEvenWhenTheNextOneWasNamed) {
   AddSource("0007", {FakeHost::Text("Kopftext"), FakeHost::Item("A1")});
   AddSource("0008", {FakeHost::Item("B1")});
-  ASSERT_EQ(StoreFrom({FakeHost::Item("A1"), FakeHost::Text("aus 0008", "0008"), FakeHost::Item("B1")}), kDone);
+  ASSERT_EQ(StoreFrom({FakeHost::Item("A1"), FakeHost::Text("aus 0008", "0008"), FakeHost::Item("B1")}), shellcmd::kOk);
   const std::vector<std::string> deletes = {"0007 2", "0008 2"};
   EXPECT_EQ(host_.deletes, deletes);
   EXPECT_EQ(host_.stored.count("0007"), 0u);

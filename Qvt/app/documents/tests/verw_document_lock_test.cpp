@@ -73,14 +73,14 @@ TEST_P(DemoDocumentLock, AChangeWaitsForTheHeadAndStartsOnlyUnderItsLock) {
   QVTMask* head = verw_->Files().MaskAt(1);
   head->clearbuf();
   *head->FieldLink("bknr") = "0007";
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 2);
   const std::string counter = doctest::StoredCounter();
   {
     rulestest::LockHolder holder(Folder(), "0007");
     rulestest::GiveUpMaskUi waits;
     const int beeps = shell_.beeps;
-    Command(verwcmd::kChange);
+    Command(shellcmd::kChange);
     EXPECT_EQ(waits.dialogs, 1);  // the wait was shown, and given up
     EXPECT_GT(shell_.beeps, beeps);
     EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
@@ -90,11 +90,11 @@ TEST_P(DemoDocumentLock, AChangeWaitsForTheHeadAndStartsOnlyUnderItsLock) {
     EXPECT_TRUE(ui_.warnings.empty());
   }
   // The other process has let go: the change starts, the head locked for the others.
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
   EXPECT_TRUE(rulestest::LockedForOthers(Folder(), "0007"));
   verw_->Closing().SetDocumentChangeMode(false);
-  Command(verwcmd::kEscape);
+  Command(shellcmd::kEscape);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_FALSE(rulestest::LockedForOthers(Folder(), "0007"));  // let go on the way out
   EXPECT_TRUE(doctest::HeadStored("0007"));

@@ -124,7 +124,7 @@ TEST_F(DocumentMaintenance, ADocumentNumberNotStoredGivesMessage24) {
   main_->clearbuf();
   *main_->FieldLink("bknr") = "9999";
   ScriptedMessageBoxes boxes;
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   EXPECT_EQ(shell_.messages, std::vector<int>{24});
   EXPECT_TRUE(boxes.shown().empty());  // no question of free entry
   EXPECT_EQ(verw_->Record().status, 0);
@@ -140,13 +140,13 @@ TEST_F(DocumentMaintenance, BrowsingPastTheDocumentsGivesMessage24) {
   *main_->FieldLink("bkart") = "1";
   main_->Write();
   main_->UnLockCurrent();
-  for (const int command : {verwcmd::kNext, verwcmd::kPrevious}) {
+  for (const int command : {shellcmd::kNext, shellcmd::kPrevious}) {
     SCOPED_TRACE(command);
     shell_.messages.clear();
     verw_->RestartEntry(verwkind::kDocuments, 1);
     main_->clearbuf();
     *main_->FieldLink("bknr") = "500";
-    Command(verwcmd::kEnter);
+    Command(shellcmd::kEnter);
     ASSERT_EQ(verw_->Record().status, 2);
     ScriptedMessageBoxes boxes;
     Command(command);
@@ -163,12 +163,12 @@ TEST_F(DocumentMaintenance, ASavedRecordKeepsItsLines) {
   verw_->RestartEntry(verwkind::kPlain, 0);
   main_->clearbuf();
   *main_->FieldLink("bknr") = "500";
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 2);
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
   main_->FieldLink("bkname")->Copy("Neuer Kunde");
-  Command(verwcmd::kStore);
+  Command(shellcmd::kStore);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(StoredLines("500"), 3);
   EXPECT_EQ(std::string(main_->FieldLink("bkname")->GetData()).substr(0, 11), "Neuer Kunde");
@@ -193,14 +193,14 @@ TEST_F(DocumentMaintenance, Hook48RunsOnLine1WhenARecordWithLinesIsChanged) {
   QVTMask* main = verw->Files().MaskAt(1);
   main->clearbuf();
   *main->FieldLink("bknr") = "500";
-  verw->OnFunctionKey(0, verwcmd::kEnter);
+  verw->OnFunctionKey(0, shellcmd::kEnter);
   ASSERT_EQ(verw->Record().status, 2);
-  verw->OnFunctionKey(0, verwcmd::kChange);
+  verw->OnFunctionKey(0, shellcmd::kChange);
   ASSERT_EQ(verw->State().Mode(), verwmode::kDataEntry);
   dvrun::MacMacro* program = verw->ScreenMask().Document()->GetMac();
   ASSERT_NE(program, nullptr);
   EXPECT_STREQ(program->ExecAtS(program->FindFunction("HookLog")).GetData(), "48,");
-  verw->OnFunctionKey(0, verwcmd::kStore);  // and again before the lines are written
+  verw->OnFunctionKey(0, shellcmd::kStore);  // and again before the lines are written
   EXPECT_STREQ(program->ExecAtS(program->FindFunction("HookLog")).GetData(), "48,48,");
   verw->CloseAll();
 }
@@ -254,7 +254,7 @@ class DocumentModes : public DocumentMaintenance {
   void Read(const char* number) {
     main_->clearbuf();
     *main_->FieldLink("bknr") = number;
-    Command(verwcmd::kEnter);
+    Command(shellcmd::kEnter);
   }
 
   doctest::RecordingUi ui_;
@@ -266,11 +266,11 @@ TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
   ASSERT_EQ(verw_->Record().status, 2);
   ASSERT_EQ(verw_->Record().docFunction, 1);
   ASSERT_NE(OperationsOf(*verw_)->LockedDocument(), 0);
-  for (const int answer : {0, kVerwResultCancelled}) {
+  for (const int answer : {0, shellcmd::kEscape}) {
     SCOPED_TRACE(answer);
     verw_->reversal = answer;
     ScriptedMessageBoxes boxes({kIdOk});
-    Command(verwcmd::kChange);
+    Command(shellcmd::kChange);
     EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);  // not changed, not re-booked
     EXPECT_EQ(verw_->Record().status, 2);                   // still read and locked
     EXPECT_EQ(verw_->Record().lockState, 0);
@@ -278,14 +278,14 @@ TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
   }
   verw_->reversal.reset();
   const int before = verw_->reversals;
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   EXPECT_EQ(verw_->reversals, before + 1);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
-  Command(verwcmd::kOk);  // the head is done: its close
+  Command(shellcmd::kOk);  // the head is done: its close
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
-  Command(verwcmd::kEscape);  // a changed document is not abandoned half reversed
+  Command(shellcmd::kEscape);  // a changed document is not abandoned half reversed
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
-  Command(verwcmd::kOk);  // printed and booked
+  Command(shellcmd::kOk);  // printed and booked
   EXPECT_TRUE(ui_.warnings.empty());
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
@@ -311,11 +311,11 @@ TEST_F(DocumentModes, KeyEntryShowsTheNumberTheNextNewDocumentOfTheFunctionGets)
   verw_->SetNoReference(true);
   verw_->RestartEntry(verwkind::kDocuments, 1);
   const std::string first = shown();
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
-  Command(verwcmd::kOk);
+  Command(shellcmd::kOk);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
-  Command(verwcmd::kOk);
+  Command(shellcmd::kOk);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_TRUE(doctest::HeadStored(first));
   EXPECT_EQ(shown(), std::to_string(std::stoi(first) + 1));
@@ -330,16 +330,16 @@ TEST_F(DocumentModes, KeyEntryShowsTheNumberTheNextNewDocumentOfTheFunctionGets)
 TEST_F(DocumentModes, OkOnANewDocumentGoesStraightToItsClose) {
   verw_->SetNoReference(true);
   verw_->RestartEntry(verwkind::kDocuments, 1);
-  Command(verwcmd::kOk);
+  Command(shellcmd::kOk);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
-  Command(verwcmd::kEscape);
+  Command(shellcmd::kEscape);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
 }
 
 TEST_F(DocumentModes, TheFunctionOfTheDocumentDecidesWhetherItMayChange) {
   doctest::WriteParameters(1, {{"pabelegart", "18"}});  // 0x10 + function 2
   verw_->Parameters().pa_read(1);
-  verw_->reversal = kVerwResultDone;
+  verw_->reversal = shellcmd::kOk;
   struct Case {
     const char* number;
     bool accepted;
@@ -349,10 +349,10 @@ TEST_F(DocumentModes, TheFunctionOfTheDocumentDecidesWhetherItMayChange) {
     shell_.messages.clear();
     Read(c.number);
     ASSERT_EQ(verw_->Record().status, 2);
-    Command(verwcmd::kChange);
+    Command(shellcmd::kChange);
     EXPECT_EQ(verw_->State().Mode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
     EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{54});
-    if (c.accepted) Command(verwcmd::kEscape);
+    if (c.accepted) Command(shellcmd::kEscape);
   }
 }
 
@@ -361,11 +361,11 @@ TEST_F(DocumentModes, EscapeWithAPendingKeyTextAsksWhetherToKeepIt) {
     SCOPED_TRACE(answer);
     verw_->SetNoReference(true);  // a new document without a reference record
     verw_->RestartEntry(verwkind::kDocuments, 1);
-    Command(verwcmd::kChange);
+    Command(shellcmd::kChange);
     ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
     OperationsOf(*verw_)->SetPendingKey("500");
     ScriptedMessageBoxes boxes({answer});
-    Command(verwcmd::kEscape);
+    Command(shellcmd::kEscape);
     EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown().front().text, "Bearbeitung fortsetzen ?");
@@ -379,7 +379,7 @@ TEST_F(DocumentModes, DeleteBooksTheReversalAndRemovesHeadAndLines) {
   ASSERT_EQ(verw_->Record().status, 2);
   {
     ScriptedMessageBoxes boxes({kIdYes, kIdYes});  // "Satz löschen ?", "Beleg vorher stornieren ?"
-    Command(verwcmd::kDelete);
+    Command(shellcmd::kDelete);
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown().back().text, "Beleg vorher stornieren ?");
   }
@@ -404,7 +404,7 @@ TEST_F(DocumentModes, ScriptsTakeLinesOverOnlyFromAMaintenanceTheyCreatedAndWhen
   SString found("700");
   {
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(verw_->ScriptServer()->DVAppBelegLoad(found), kVerwResultCancelled);  // no hook 7: refused
+    EXPECT_EQ(verw_->ScriptServer()->DVAppBelegLoad(found), shellcmd::kEscape);  // no hook 7: refused
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(shell_.messages.empty());
   }
@@ -449,9 +449,9 @@ TEST_F(DocumentModes, AKeyPathBeyondTheMasksKeysIsStoredBackAsItsLast) {
 
 TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) {
   Read("500");
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
-  Command(verwcmd::kLines);
+  Command(shellcmd::kLines);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
   PosLineEditor* lines = verw_->Lines().LineEditor();
   ASSERT_NE(lines, nullptr);
@@ -467,13 +467,13 @@ TEST_F(DocumentModes, LinesOfADocumentAreEditedInLineModeAndOkGoesOnToTheClose) 
   const int beeps = shell_.beeps;
   Command(poslines::kLineMenu);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kLineMenu);
-  Command(verwcmd::kEscape);
+  Command(shellcmd::kEscape);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(shell_.beeps, beeps);
-  Command(verwcmd::kOk);
+  Command(shellcmd::kOk);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
   EXPECT_EQ(verw_->Lines().LineEditor(), nullptr);
-  Command(verwcmd::kOk);
+  Command(shellcmd::kOk);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(StoredLines("500"), 4);
 }
@@ -511,13 +511,13 @@ class TakeOver : public DocumentModes {
     taker_->SetMode(QVTBaseApp::kModeDocument);
     DocumentsOf(*taker_);
     taker_->RestartEntry(verwkind::kDocuments, 1);
-    taker_->reversal = kVerwResultDone;
+    taker_->reversal = shellcmd::kOk;
     QVTMask* main = taker_->Files().MaskAt(1);
     main->clearbuf();
     *main->FieldLink("bknr") = "500";
-    taker_->OnFunctionKey(0, verwcmd::kEnter);
-    taker_->OnFunctionKey(0, verwcmd::kChange);
-    taker_->OnFunctionKey(0, verwcmd::kLines);
+    taker_->OnFunctionKey(0, shellcmd::kEnter);
+    taker_->OnFunctionKey(0, shellcmd::kChange);
+    taker_->OnFunctionKey(0, shellcmd::kLines);
     ASSERT_EQ(taker_->State().Mode(), verwmode::kLines);
   }
   void TearDown() override {
@@ -531,7 +531,7 @@ class TakeOver : public DocumentModes {
   int Lines() { return taker_->Files().MaskAt(2)->Lines().Count(); }
   // The key editor reports its end: the link of the document chosen, or none.
   void KeyEditorEnds(std::int64_t chosen) {
-    taker_->Call(kVerwResultDone, chosen != 0 ? new std::int64_t(chosen) : nullptr, nullptr);
+    taker_->Call(shellcmd::kOk, chosen != 0 ? new std::int64_t(chosen) : nullptr, nullptr);
   }
   std::string HookLog() {
     dvrun::MacMacro* program = taker_->ScreenMask().Document()->GetMac();
@@ -549,7 +549,7 @@ TEST_F(TakeOver, LOnTheNewLineTakesTheLinesOfTheDocumentChosenInTheKeyEditor) {
   EXPECT_EQ(taker_->State().Mode(), verwmode::kLoadLines);
   EXPECT_EQ(taker_->keyEditors, std::vector<CString>{"bk"});  // the document table's, not waited for
   const int beeps = shell_.beeps;
-  taker_->OnFunctionKey(0, verwcmd::kNext);  // the choice is the key editor's
+  taker_->OnFunctionKey(0, shellcmd::kNext);  // the choice is the key editor's
   EXPECT_EQ(shell_.beeps, beeps + 1);
   EXPECT_EQ(taker_->State().Mode(), verwmode::kLoadLines);
 
@@ -568,7 +568,7 @@ TEST_F(TakeOver, LOnTheNewLineTakesTheLinesOfTheDocumentChosenInTheKeyEditor) {
   EXPECT_EQ(Lines(), 3);
   // Escape in mode 12 gives up as well.
   lines->KeyLine("L");
-  taker_->OnFunctionKey(0, verwcmd::kEscape);
+  taker_->OnFunctionKey(0, shellcmd::kEscape);
   EXPECT_EQ(taker_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(Lines(), 3);
 }
@@ -651,19 +651,19 @@ class EditChecks : public apptest::AppTest {
     verw_->RestartEntry(verwkind::kDocuments, 1);
     main_->clearbuf();
     *main_->FieldLink("bknr") = number;
-    Command(verwcmd::kEnter);
+    Command(shellcmd::kEnter);
   }
   // The user goes to the customer's key path and reads a customer there.
   void ReadCustomer(const char* name) {
     verw_->Links().Reports()->OnFieldClicked(*main_->FieldLink("bkname"));
     ASSERT_EQ(verw_->Record().keyNumber, 2);
     main_->FieldLink("bkname")->Copy(name);
-    Command(verwcmd::kEnter);
+    Command(shellcmd::kEnter);
   }
   // Leaves a document edit that started.
   void Leave() {
     verw_->Closing().SetDocumentChangeMode(false);
-    Command(verwcmd::kEscape);
+    Command(shellcmd::kEscape);
     ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   }
 
@@ -682,7 +682,7 @@ TEST_F(EditChecks, ADocumentBookedToAccountingIsNotChanged) {
   Store("503", "1", "0", "0");
   Store("504", "2", "2", "1");  // another function's document is not the function's booking
   verw_->Parameters().pa_read(1);
-  verw_->reversal = kVerwResultDone;
+  verw_->reversal = shellcmd::kOk;
   struct Case {
     const char* number;
     bool accepted;
@@ -692,7 +692,7 @@ TEST_F(EditChecks, ADocumentBookedToAccountingIsNotChanged) {
     shell_.messages.clear();
     Read(c.number);
     ASSERT_EQ(verw_->Record().status, 2);
-    Command(verwcmd::kChange);
+    Command(shellcmd::kChange);
     EXPECT_EQ(verw_->State().Mode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
     EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{63});
     if (c.accepted) Leave();
@@ -703,7 +703,7 @@ TEST_F(EditChecks, AnotherReferenceForAStoredDocumentFollowsPakdwechsel) {
   Open();
   Store("500", "1", "0", "0");
   Store("700", "2", "0", "0");
-  verw_->reversal = kVerwResultDone;
+  verw_->reversal = shellcmd::kOk;
   struct Case {
     const char* change;
     const char* number;
@@ -721,7 +721,7 @@ TEST_F(EditChecks, AnotherReferenceForAStoredDocumentFollowsPakdwechsel) {
     ReadCustomer("Meier");
     ASSERT_EQ(verw_->Record().status, 2);
     ASSERT_NE(OperationsOf(*verw_)->LockedDocument(), 0);  // still the document read
-    Command(verwcmd::kChange);
+    Command(shellcmd::kChange);
     EXPECT_EQ(verw_->State().Mode(), c.accepted ? verwmode::kDocument : verwmode::kKeyEntry);
     EXPECT_EQ(shell_.messages, c.accepted ? std::vector<int>{} : std::vector<int>{67});
     if (c.accepted) Leave();
@@ -738,18 +738,18 @@ TEST_F(EditChecks, Hook50LearnsTheReferenceOfANewDocument) {
     ReadCustomer("Meier");  // a new document for this customer
     ASSERT_EQ(verw_->Record().status, 2);
     EXPECT_EQ(OperationsOf(*verw_)->LockedDocument(), 0);
-    Command(verwcmd::kChange);
+    Command(shellcmd::kChange);
     ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
-    Command(verwcmd::kOk);
+    Command(shellcmd::kOk);
     if (withHook) {
       EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
       EXPECT_EQ(verw_->ScreenMask().Document()->GV_TempString(), "Kunden");
     } else {
       EXPECT_EQ(verw_->State().Mode(), verwmode::kDocument);  // a missing hook keeps the head
-      Command(verwcmd::kOk);
+      Command(shellcmd::kOk);
       EXPECT_EQ(verw_->State().Mode(), verwmode::kDocument);
     }
-    Command(verwcmd::kEscape);
+    Command(shellcmd::kEscape);
     EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
     verw_->CloseAll();
     verw_.reset();
@@ -768,7 +768,7 @@ class RecordingControl : public FieldControl {
 TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
   Open();
   Store("500", "1", "0", "0");
-  verw_->reversal = kVerwResultDone;
+  verw_->reversal = shellcmd::kOk;
   Read("500");
   ASSERT_EQ(verw_->Record().status, 2);
   // The number and the customer (the reference key) as the window shows them.
@@ -786,7 +786,7 @@ TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
   number->SetBoundControl(&numberControl);
   customer->SetBoundControl(&customerControl);
 
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
   for (auto [item, control] : {std::pair{number, &numberControl}, std::pair{customer, &customerControl}}) {
     ASSERT_FALSE(control->calls.empty());
@@ -835,7 +835,7 @@ TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
   Store("500", "1", "0", "0");
   doctest::WriteParameters(1, {{"pakdwechsel", "2"}});  // another reference is allowed
   verw_->Parameters().pa_read(1);
-  verw_->reversal = kVerwResultDone;
+  verw_->reversal = shellcmd::kOk;
   TypingWindow window;
   verw_->Links().SetWindow(&window);
   struct Case {
@@ -881,7 +881,7 @@ TEST_F(EditChecks, ADocumentStartsOnlyUnderTheKeyTheLastReadFound) {
     if (c.name2 != nullptr) type("bkname", c.name2);
     const int reversals = verw_->reversals;
     ScriptedMessageBoxes boxes({kIdOk});
-    Command(verwcmd::kChange);
+    Command(shellcmd::kChange);
     if (c.alarm) {
       EXPECT_EQ(boxes.shown().size(), 1u);
       if (!boxes.shown().empty()) {
@@ -916,7 +916,7 @@ TEST_F(EditChecks, ADocumentApplicationWithoutArticlesEndsAloneWhenADocumentStar
   ASSERT_EQ(verw_->Record().status, 2);
   ScriptedMessageBoxes boxes({kIdOk});
   const int reversals = verw_->reversals;
-  Command(verwcmd::kChange);
+  Command(shellcmd::kChange);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown().front().text, "\"artikelfp\" in Anwendung nicht definiert !");
   EXPECT_EQ(window.closes, 1);  // this application's window goes; no fatal end

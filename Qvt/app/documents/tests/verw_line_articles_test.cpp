@@ -179,14 +179,14 @@ class LineArticles : public apptest::AppTest {
     qvtdocs::DocumentsOf(*verw_);
     verw_->SetMode(QVTBaseApp::kModeDocument);
     verw_->RestartEntry(verwkind::kDocuments, 1);
-    Command(verwcmd::kChange);  // a new document
+    Command(shellcmd::kChange);  // a new document
     ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
     if (checkLines_) {
       DField* check = verw_->Parameters().DocumentParameter("papruefen");
       ASSERT_NE(check, nullptr);
       check->Copy("1");
     }
-    Command(verwcmd::kLines);
+    Command(shellcmd::kLines);
     ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
   }
   void TearDown() override {
@@ -199,7 +199,7 @@ class LineArticles : public apptest::AppTest {
   // A key typed into the line window's editor, then Enter.
   void Key(const char* key) {
     verw_->Lines().TakeLineText(key);
-    Command(verwcmd::kEnter);
+    Command(shellcmd::kEnter);
   }
   PosLineEditor& Lines() { return *verw_->Lines().LineEditor(); }
 
@@ -288,25 +288,25 @@ TEST_F(LineArticles, AKeyedArticleFillsTheLineAndAMissingOneGivesMessage23) {
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Schraube", 0), 0u);
   const std::string& price = Lines().Edit().fields.at(3);
   EXPECT_TRUE(price.find("1.50") != std::string::npos || price.find("1,50") != std::string::npos) << price;
-  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);
   verw_->Files().MaskAt(2)->Lines().Read(1);
   EXPECT_EQ(std::string(verw_->Files().MaskAt(2)->FieldLink("bpname")->GetData()).rfind("Schraube", 0), 0u);
 
   // The info list's choice becomes the next line.
   const InfoListRunner previous = SetInfoListRunner(ChooseMutter);
-  Command(verwcmd::kInfoList);
+  Command(shellcmd::kInfoList);
   SetInfoListRunner(previous);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   EXPECT_EQ(Lines().Edit().Key().rfind("0815", 0), 0u);
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Mutter", 0), 0u);
-  Command(verwcmd::kEscape);
+  Command(shellcmd::kEscape);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
   EXPECT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);  // Escape keeps nothing of the line
 
   // Leaving the lines gives the focus back to the mask window; the maintenance's end
   // closes the window.
-  Command(verwcmd::kOk);
+  Command(shellcmd::kOk);
   EXPECT_EQ(log_.deactivated, 1);
   verw_->Uses().AddRef();  // Close gives a use back: the fixture's stays
   verw_->Close();
@@ -327,13 +327,13 @@ TEST_F(CheckedLineArticles, TheCheckRunCopiesOnlyTheFlaggedFieldsAgain) {
   ASSERT_EQ(Lines().CurrentField(), 1u);
   Key("Sonderschraube");
   ASSERT_EQ(Lines().CurrentField(), 2u);
-  Command(verwcmd::kEnter);  // the quantity
+  Command(shellcmd::kEnter);  // the quantity
   ASSERT_EQ(Lines().CurrentField(), 3u);
   Key("9.99");
-  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);
 
-  Command(verwcmd::kOk);
+  Command(shellcmd::kOk);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   EXPECT_EQ(Lines().LineLoopCount(), 1);
   auto isPrice = [](const std::string& text, const char* point, const char* comma) {
@@ -341,7 +341,7 @@ TEST_F(CheckedLineArticles, TheCheckRunCopiesOnlyTheFlaggedFieldsAgain) {
   };
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Sonderschraube", 0), 0u);
   EXPECT_TRUE(isPrice(Lines().Edit().fields.at(3), "1.50", "1,50")) << Lines().Edit().fields.at(3);
-  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(shellcmd::kEnter);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);  // the run has left the lines
   verw_->Files().MaskAt(2)->Lines().Read(1);
   EXPECT_EQ(std::string(verw_->Files().MaskAt(2)->FieldLink("bpname")->GetData()).rfind("Sonderschraube", 0), 0u);
@@ -358,7 +358,7 @@ TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   frame.opens = other.get();
   verw_->Links().SetMaintenances(&frame);
   verw_->Lines().TakeLineText("4711");
-  Command(verwcmd::kMaintainKeyFile);
+  Command(shellcmd::kMaintainKeyFile);
   ASSERT_EQ(frame.calls, (std::vector<std::string>{"open", "verwalten"}));
   EXPECT_EQ(frame.opened, "AR");
   EXPECT_EQ(frame.keyText.rfind("4711", 0), 0u);
@@ -377,7 +377,7 @@ TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
   ASSERT_EQ(articles->Read(1, key, 0), 0);
   const std::int64_t link = articles->GetCurrent();
   articles->clearbuf();
-  EXPECT_EQ(verw_->Call(kVerwResultDone, new std::int64_t(link), nullptr), 1);
+  EXPECT_EQ(verw_->Call(shellcmd::kOk, new std::int64_t(link), nullptr), 1);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   EXPECT_EQ(Lines().Edit().Key().rfind("0815", 0), 0u);
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Mutter", 0), 0u);
@@ -423,7 +423,7 @@ TEST_F(SecondLineFile, BothKeysEmptyChooseTheLineInTheCostCentresMaintenance) {
   apptest::FakeMaintenanceFrame frame;
   frame.opens = other.get();
   verw_->Links().SetMaintenances(&frame);
-  Command(verwcmd::kEnter);  // no line key, no cost centre
+  Command(shellcmd::kEnter);  // no line key, no cost centre
   ASSERT_EQ(frame.calls, (std::vector<std::string>{"open", "verwalten"}));
   EXPECT_EQ(frame.opened, "KS");
   EXPECT_EQ(frame.resultCode, kCentreChosen);
@@ -441,7 +441,7 @@ TEST_F(SecondLineFile, BothKeysEmptyChooseTheLineInTheCostCentresMaintenance) {
   EXPECT_EQ(HookLog(), "0,0,");
   EXPECT_EQ(Trim(Lines().Edit().Key().c_str()), "");
   EXPECT_EQ(Lines().Edit().fields.at(1).rfind("Vertrieb", 0), 0u);
-  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 1);
   EXPECT_EQ(StoredField(1, "bpart"), "");
   EXPECT_EQ(StoredField(1, "bpks"), "K100");
@@ -456,7 +456,7 @@ TEST_F(SecondLineFile, AChosenCentreTurnsATextLineIntoALineWithoutLineKey) {
   ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   EXPECT_FALSE(Lines().Edit().IsText());
   EXPECT_EQ(Trim(Lines().Edit().Key().c_str()), "");
-  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(shellcmd::kEnter);
   verw_->Files().MaskAt(2)->Lines().Read(1);
   EXPECT_EQ(verw_->Files().MaskAt(2)->RecType(), 0);
   EXPECT_EQ(StoredField(1, "bpks"), "K200");
@@ -487,7 +487,7 @@ class LineStateHooks : public SecondLineFile {
  protected:
   LineStateHooks() { stateHooks_ = true; }
   void Finish() {
-    while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+    while (verw_->State().Mode() == verwmode::kLineField) Command(shellcmd::kEnter);
   }
 };
 
@@ -541,7 +541,7 @@ class MovingHooks : public SecondLineFile {
 TEST_F(MovingHooks, AHookSettingAppCurrentPosMovesTheCurrentLine) {
   for (const char* key : {"4711", "0815", "4711"}) {
     Key(key);
-    while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+    while (verw_->State().Mode() == verwmode::kLineField) Command(shellcmd::kEnter);
   }
   ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 3);
   Lines().GoToLine(3);
@@ -560,9 +560,9 @@ class CheckedSecondLineFile : public SecondLineFile {
 
 TEST_F(CheckedSecondLineFile, TheCheckRunLooksTheCentreUpAgainWithHook54) {
   Choose("K100");
-  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(shellcmd::kEnter);
   Choose("K200");
-  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Files().MaskAt(2)->Lines().Count(), 2);
   // The second line's centre is renumbered to one the table does not have.
   QVTMask* positions = verw_->Files().MaskAt(2);
@@ -571,16 +571,16 @@ TEST_F(CheckedSecondLineFile, TheCheckRunLooksTheCentreUpAgainWithHook54) {
   positions->Lines().Write(2);
   ASSERT_EQ(HookLog(), "0,0,0,0,");
 
-  Command(verwcmd::kOk);
+  Command(shellcmd::kOk);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kLineField);
   EXPECT_EQ(Lines().LineLoopCount(), 1);
   EXPECT_EQ(HookLog(), "0,0,0,0,384,");
   EXPECT_TRUE(shell_.messages.empty());
-  while (verw_->State().Mode() == verwmode::kLineField && Lines().LineLoopCount() == 1) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField && Lines().LineLoopCount() == 1) Command(shellcmd::kEnter);
   EXPECT_EQ(Lines().LineLoopCount(), 2);
   EXPECT_EQ(shell_.messages, std::vector<int>{poslines::kMessageNotFound});
   EXPECT_EQ(HookLog(), "0,0,0,0,384,");  // not found: no hook
-  while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+  while (verw_->State().Mode() == verwmode::kLineField) Command(shellcmd::kEnter);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kDocumentClose);
 }
 
@@ -639,7 +639,7 @@ class ScriptLineOperations : public SecondLineFile {
     return Trim(positions->FieldLink("bpart")->GetData());
   }
   void Finish() {
-    while (verw_->State().Mode() == verwmode::kLineField) Command(verwcmd::kEnter);
+    while (verw_->State().Mode() == verwmode::kLineField) Command(shellcmd::kEnter);
   }
 };
 
@@ -702,7 +702,7 @@ TEST_F(ScriptLineOperations, RefreshesAnswerByModeAndLineOperationsNeedLines) {
     EXPECT_EQ(BookingLog(), log) << function;
   }
 
-  Command(verwcmd::kOk);  // the lines are left: the head is edited again
+  Command(shellcmd::kOk);  // the lines are left: the head is edited again
   ASSERT_EQ(verw_->Lines().LineEditor(), nullptr);
   const std::pair<const char*, const char*> outside[] = {
       {"Kopf", "1"}, {"Zeilen", "0"}, {"Einfuegen", "0"}, {"Loeschen", "0"}, {"Hoch", "0"},

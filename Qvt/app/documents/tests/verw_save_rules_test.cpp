@@ -169,9 +169,9 @@ class SaveRules : public apptest::AppTest, public ::testing::WithParamInterface<
   void Change(const std::string& key) {
     main_->clearbuf();
     Set("bknr", key);
-    Command(verwcmd::kEnter);
+    Command(shellcmd::kEnter);
     ASSERT_EQ(verw_->Record().status, 2);
-    Command(verwcmd::kChange);
+    Command(shellcmd::kChange);
     ASSERT_EQ(verw_->State().Mode(), verwmode::kDataEntry);
     Script("HookLog");
   }
@@ -210,14 +210,14 @@ TEST_P(SaveRules, SavingAChangedRecord) {
     shell_.messages.clear();
     {
       ScriptedMessageBoxes boxes(c.answer != 0 ? std::vector<int>{c.answer} : std::vector<int>{kIdOk});
-      Command(verwcmd::kStore);
+      Command(shellcmd::kStore);
     }
     EXPECT_EQ(verw_->State().Mode(), c.saved ? verwmode::kKeyEntry : verwmode::kDataEntry);
     EXPECT_EQ(Script("HookLog"), c.hooks);
     EXPECT_EQ(shell_.messages, c.messages);
     if (!c.saved) {
       ScriptedMessageBoxes discard({kIdYes});
-      Command(verwcmd::kEscape);
+      Command(shellcmd::kEscape);
     }
     EXPECT_EQ(Stored(Key(2)), c.storedOld);
     if (c.storedNew != nullptr) {
@@ -226,7 +226,7 @@ TEST_P(SaveRules, SavingAChangedRecord) {
     // The next case starts from the record as it was.
     ASSERT_NO_FATAL_FAILURE(Change(Key(2)));
     Set("bkname", "Kunde 2");
-    Command(verwcmd::kStore);
+    Command(shellcmd::kStore);
     ASSERT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   }
 }
@@ -235,14 +235,14 @@ TEST_P(SaveRules, FreeEntryKeepsTheTypedKeyAndSavesUnderIt) {
   main_->clearbuf();
   Set("bknr", "B-0077");
   Set("bkname", "alt");  // the reset empties what is not the key
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 1);
   EXPECT_EQ(Stored("B-0077"), "-");
   std::string name = main_->FieldLink("bkname")->GetData();
   EXPECT_EQ(name.find_first_not_of(' '), std::string::npos);
-  Command(verwcmd::kNewRecord);
+  Command(shellcmd::kNewRecord);
   Set("bkname", "Frei");
-  Command(verwcmd::kStore);
+  Command(shellcmd::kStore);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(Stored("B-0077"), "Frei");
 }
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, SaveRulesWithCopy, ::testing::Values(TableMode:
 TEST_P(SaveRulesWithCopy, FreeEntryRunsTheCopyRules) {
   main_->clearbuf();
   Set("bknr", "B-0078");
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 1);
   std::string copy = main_->FieldLink("bkkopie")->GetData();
   EXPECT_EQ(copy.substr(0, copy.find_last_not_of(' ') + 1), "B-0078");
@@ -302,7 +302,7 @@ TEST_P(SaveRulesWithTableHooks, AKeptCopyRunsTheTablesDuplicateHook) {
   Set("bknr", "B-0097");
   {
     ScriptedMessageBoxes boxes({kIdYes});
-    Command(verwcmd::kStore);
+    Command(shellcmd::kStore);
   }
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   EXPECT_EQ(Script("HookLog"), "3,70,69,11,");
@@ -314,7 +314,7 @@ TEST_P(SaveRules, Hook11MarksADocumentOnly) {
   Script("Markiere");
   main_->clearbuf();
   Set("bknr", Key(4));
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   EXPECT_EQ(verw_->Record().status, 2);  // a plain maintenance has no marked records
 
   verw_->SetMode(QVTBaseApp::kModeDocument);
@@ -323,7 +323,7 @@ TEST_P(SaveRules, Hook11MarksADocumentOnly) {
   verw_->RestartEntry(verwkind::kDocuments, 1);
   main_->clearbuf();
   Set("bknr", "0042");
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   EXPECT_EQ(verw_->Record().status, 3);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
 }
@@ -331,15 +331,15 @@ TEST_P(SaveRules, Hook11MarksADocumentOnly) {
 TEST_P(SaveRules, AScriptsChangeEndsWithItsSave) {
   main_->clearbuf();
   Set("bknr", Key(5));
-  Command(verwcmd::kEnter);
+  Command(shellcmd::kEnter);
   ASSERT_EQ(verw_->Record().status, 2);
   verw_->maskKind = 1;
   verw_->Start(MaintenanceStartKind::kVerwalten, 1, nullptr, nullptr, nullptr, nullptr);
   verw_->Caller().Waiting().Expect();
   ASSERT_EQ(verw_->State().Mode(), verwmode::kChange);
   Set("bkname", "Vom Skript");
-  Command(verwcmd::kStore);
-  EXPECT_EQ(verw_->Caller().Waiting().Wait(), kVerwResultDone);
+  Command(shellcmd::kStore);
+  EXPECT_EQ(verw_->Caller().Waiting().Wait(), shellcmd::kOk);
   EXPECT_EQ(verw_->Record().lockState, -1);  // the change has ended
   for (const std::string& call : shell_.calls) EXPECT_FALSE(call.starts_with("print")) << call;
   EXPECT_EQ(Stored(Key(5)), "Vom Skript");
@@ -353,7 +353,7 @@ TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther)
     QVTMask* main = station.Files().MaskAt(1);
     main->clearbuf();
     main->FieldLink("bknr")->Copy(Key(5).c_str());
-    station.OnFunctionKey(0, verwcmd::kEnter);
+    station.OnFunctionKey(0, shellcmd::kEnter);
     ASSERT_EQ(station.Record().status, 2);
     station.maskKind = 1;
     station.SetBaseWindow(&window);  // the lock-wait dialog runs over it
@@ -379,19 +379,19 @@ TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther)
     EXPECT_NE(second->Record().lockState, 0);
     secondMain->FieldLink("bkname")->Copy("Von B ohne Sperre");
     const std::size_t shown = boxes_.shown().size();
-    second->OnFunctionKey(0, verwcmd::kStore);
+    second->OnFunctionKey(0, shellcmd::kStore);
     ASSERT_EQ(boxes_.shown().size(), shown + 1);
     EXPECT_NE(boxes_.shown().back().text.find("Speichern nicht m\xF6glich"), std::string::npos);
     EXPECT_EQ(Stored(Key(5)), "Kunde 5");
-    second->OnFunctionKey(0, verwcmd::kEscape);
-    EXPECT_EQ(second->Caller().Waiting().Wait(), kVerwResultCancelled);
+    second->OnFunctionKey(0, shellcmd::kEscape);
+    EXPECT_EQ(second->Caller().Waiting().Wait(), shellcmd::kEscape);
   }
   {
     // The first station stores while the second waits for it.
     WaitThroughMaskUi waits([&] {
       Set("bkname", "Von A");
-      Command(verwcmd::kStore);
-      EXPECT_EQ(verw_->Caller().Waiting().Wait(), kVerwResultDone);
+      Command(shellcmd::kStore);
+      EXPECT_EQ(verw_->Caller().Waiting().Wait(), shellcmd::kOk);
     });
     ASSERT_NO_FATAL_FAILURE(startChange(*second));
     EXPECT_EQ(waits.dialogs, 1);
@@ -400,8 +400,8 @@ TEST_P(SaveRules, TwoStationsChangingOneRecordForScriptsNeverOverwriteEachOther)
   }
   EXPECT_EQ(Stored(Key(5)), "Von A");
   secondMain->FieldLink("bkname")->Copy("Von B");
-  second->OnFunctionKey(0, verwcmd::kStore);
-  EXPECT_EQ(second->Caller().Waiting().Wait(), kVerwResultDone);
+  second->OnFunctionKey(0, shellcmd::kStore);
+  EXPECT_EQ(second->Caller().Waiting().Wait(), shellcmd::kOk);
   EXPECT_EQ(Stored(Key(5)), "Von B");
   second->CloseAll();
 }

@@ -15,7 +15,7 @@ void MaintenanceWait::Expect() {
 int MaintenanceWait::Wait() {
   std::unique_lock hold(mutex_);
   released_.wait(hold, [&] { return cancelled_ || !answers_.empty(); });
-  if (answers_.empty()) return kVerwResultCancelled;
+  if (answers_.empty()) return shellcmd::kEscape;
   const int answer = answers_.front();
   answers_.erase(answers_.begin());
   return answer;
@@ -75,7 +75,7 @@ void CallerLink::ReleaseWaiter(int answer) {
 
 void CallerLink::EndForCaller(int answer) {
   // Only a chosen record goes to the caller; a cancel hands none, whatever is shown.
-  handRecord_ = answer == kVerwResultDone;
+  handRecord_ = answer == shellcmd::kOk;
   ReleaseWaiter(answer);
   CloseMaintenance();
 }
@@ -90,7 +90,7 @@ void CallerLink::HandResultToCaller() {
   QVTApp* caller = record_.callerApp;
   record_.callerApp = nullptr;
   if (caller == nullptr) return;
-  const int code = resultCode_ == 1 ? kVerwResultDone : resultCode_;
+  const int code = resultCode_ == 1 ? shellcmd::kOk : resultCode_;
   // The caller takes the link over and frees it.
   std::unique_ptr<std::int64_t> link = handRecord_ ? context_.ShownRecordLink() : nullptr;
   if (IsValidCallMeBack(caller)) {

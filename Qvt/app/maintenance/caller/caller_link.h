@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "Qvt/app/export.h"
+#include "Qvt/shell_commands.h"
 #include "Qvtappl/mask/mask_key.h"
 
 class AppWindowLink;
 class QVTApp;
 struct RecordState;
 
-// Answers of a started maintenance to the one that waits for it.
-inline constexpr int kVerwResultDone = 163;
-inline constexpr int kVerwResultCancelled = 117;
+// A started maintenance answers the one that waits for it with the command that ended
+// it: shellcmd::kOk (163) done, shellcmd::kEscape (117) cancelled.
 
 // Where scripts wait for a started maintenance: every waiter gets the answer of the
 // release that ends its wait; CancelAll answers every waiter, present and future, with
@@ -35,7 +35,7 @@ class QVT_APP_API MaintenanceWait {
   // Blocks until a release or the cancel; answers 163 or 117.
   int Wait();
   // Ends one expected wait with the answer.
-  void Release(int answer = kVerwResultDone);
+  void Release(int answer = shellcmd::kOk);
   void CancelAll();
   // A script expects a release that has not come yet.
   bool IsHeld() const;

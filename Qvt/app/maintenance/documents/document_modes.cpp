@@ -181,8 +181,8 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
     // A change of a stored document is its reversal and a new booking: the change starts
     // only when the reversal was booked.
     const int reversal = context_.StornoDocument();
-    if (reversal != kVerwResultDone) {
-      if (reversal != kVerwResultCancelled) QVTMessageBox(kTextReversalFailed, kMbIconExclamation, context_.MessageParent());
+    if (reversal != shellcmd::kOk) {
+      if (reversal != shellcmd::kEscape) QVTMessageBox(kTextReversalFailed, kMbIconExclamation, context_.MessageParent());
       context_.StartKeyEntry();  // the document stays read and locked
       return true;
     }
@@ -260,8 +260,8 @@ void MaintenanceDocuments::EnterDocumentMode(DBFieldBase* focus, int command) {
     if (qvtdocs::DocumentOperations* documents = context_.DocumentOperations()) documents->ShowDocumentNumber();
     context_.SetAppMode(verwmode::kDocument);
   }
-  if (command == verwcmd::kOk) {
-    OnDocumentCommand(verwcmd::kOk);
+  if (command == shellcmd::kOk) {
+    OnDocumentCommand(shellcmd::kOk);
     return;
   }
   MaintenanceWindow* window = context_.Window();
@@ -269,8 +269,8 @@ void MaintenanceDocuments::EnterDocumentMode(DBFieldBase* focus, int command) {
   // The head's keys are those the head answers: on to the lines (or, without lines, to
   // the close) and OK; a store key would only beep here.
   context_.FillEntryKeys(false);
-  if (!context_.NoLines()) keys_.Add(verwcmd::kLines);
-  keys_.Add(verwcmd::kOk);
+  if (!context_.NoLines()) keys_.Add(shellcmd::kLines);
+  keys_.Add(shellcmd::kOk);
   if (window != nullptr) window->ShowPageKeys(1, keys_.Commands());
   if (pages_.Current() != 1) pages_.Show(1);
   record_.pageIndex = 1;
@@ -281,12 +281,12 @@ void MaintenanceDocuments::EnterDocumentMode(DBFieldBase* focus, int command) {
 
 void MaintenanceDocuments::PrintDocumentIn(int command) {
   qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
-  if (documents == nullptr || documents->PrepareDocumentNumber() != kVerwResultDone) return;
+  if (documents == nullptr || documents->PrepareDocumentNumber() != shellcmd::kOk) return;
   QVTMask* positions = context_.MaskAt(2);
   documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true,
-                        command == kSpool, command == verwcmd::kPrintPreview);
+                        command == kSpool, command == shellcmd::kPrintPreview);
   context_.Refuse();
-  if (DocParameter("paautook") != 0) OnDocumentCloseCommand(verwcmd::kOk);
+  if (DocParameter("paautook") != 0) OnDocumentCloseCommand(shellcmd::kOk);
 }
 
 int MaintenanceDocuments::OnDocumentCommand(int command) {
@@ -294,21 +294,21 @@ int MaintenanceDocuments::OnDocumentCommand(int command) {
   assert(context_.GetAppMode() == verwmode::kDocument);
   if (const int taken = context_.FieldCommand(command); taken != 0) return taken;
   switch (command) {
-    case verwcmd::kEscape:
+    case shellcmd::kEscape:
       if (context_.CanClose(0) != 0)
-        EndDocumentEdit(verwcmd::kEscape);
+        EndDocumentEdit(shellcmd::kEscape);
       else
-        EnterDocumentMode(nullptr, verwcmd::kChange);
+        EnterDocumentMode(nullptr, shellcmd::kChange);
       return 0;
-    case verwcmd::kLines:
-    case verwcmd::kOk: {
+    case shellcmd::kLines:
+    case shellcmd::kOk: {
       if (QVTMask* main = context_.MaskAt(1)) context_.Recalc(main);
       // A new document's reference is checked by hook 50, which learns the reference
       // mask's name; a missing hook keeps the document in its head.
       if (docReferenceHookPending_ != 0) {
         context_.TellReferenceMask(context_.GetMaskName(context_.ReferenceMask()));
         if (context_.RunHook(kHookReferenceList) != 0) {
-          EnterDocumentMode(nullptr, verwcmd::kChange);
+          EnterDocumentMode(nullptr, shellcmd::kChange);
           return 0;
         }
       }
@@ -319,28 +319,28 @@ int MaintenanceDocuments::OnDocumentCommand(int command) {
         context_.RunHook(kHookDocumentCurrent);
         docLineHookPending_ = 0;
       }
-      if (command == verwcmd::kLines) {
+      if (command == shellcmd::kLines) {
         context_.EnterLineItems();
         return 0;
       }
-      FinishDocument(verwcmd::kOk);
+      FinishDocument(shellcmd::kOk);
       return 0;
     }
     case kSpool:
-    case verwcmd::kPrint:
-    case verwcmd::kPrintPreview:
+    case shellcmd::kPrint:
+    case shellcmd::kPrintPreview:
       PrintDocumentIn(command);
       return 0;
     default:
       context_.Refuse();
-      EnterDocumentMode(nullptr, verwcmd::kChange);
+      EnterDocumentMode(nullptr, shellcmd::kChange);
       return 0;
   }
 }
 
 void MaintenanceDocuments::FinishDocument(int command) {
   context_.SumDocument();
-  const int page = command == verwcmd::kEscape ? 1 : 2;
+  const int page = command == shellcmd::kEscape ? 1 : 2;
   context_.ShowPage(page);
   record_.pageIndex = page <= pages_.Count() ? page : 1;
   EnterDocumentClose(command);
@@ -355,7 +355,7 @@ void MaintenanceDocuments::EnterDocumentClose(int command) {
     context_.SetAppMode(verwmode::kDocumentClose);
     if (MaintenanceWindow* window = context_.Window()) window->SetStatusText(kTextStatusDocumentClose);
     if (documents != nullptr) documents->ShowDocumentNumber();
-    const int hook = command != verwcmd::kEscape ? context_.RunHook(kHookCheckDocument) : 0;
+    const int hook = command != shellcmd::kEscape ? context_.RunHook(kHookCheckDocument) : 0;
     if (hook <= 1) {
       if (QVTMask* main = context_.MaskAt(1)) context_.SetCopy(*main, 1, kDocumentCopyRules);
       pages_.UpdateControls(true);
@@ -370,27 +370,27 @@ int MaintenanceDocuments::OnDocumentCloseCommand(int command) {
   if (const int taken = context_.FieldCommand(command); taken != 0) return taken;
   qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   switch (command) {
-    case verwcmd::kEscape:
-      if (context_.CanClose(0) != 0) EndDocumentEdit(verwcmd::kEscape);
+    case shellcmd::kEscape:
+      if (context_.CanClose(0) != 0) EndDocumentEdit(shellcmd::kEscape);
       return 0;
-    case verwcmd::kLines:
+    case shellcmd::kLines:
       // Back to the lines; a document without lines shows its close again.
       if (context_.NoLines())
-        EnterDocumentClose(verwcmd::kLines);
+        EnterDocumentClose(shellcmd::kLines);
       else
         context_.EnterLineItems();
       return 0;
     case kSpool:
-    case verwcmd::kPrint:
-    case verwcmd::kPrintPreview:
+    case shellcmd::kPrint:
+    case shellcmd::kPrintPreview:
       PrintDocumentIn(command);
       return 0;
-    case verwcmd::kOk:
+    case shellcmd::kOk:
       // The document is printed only once it is stored: a print of a document that then
       // fails to store would show an invoice that does not exist.
       if (documents != nullptr) {
         const int stored = documents->StoreAndPrintDocument();
-        if (stored != kVerwResultCancelled) AfterBooking(stored == kVerwResultDone ? stored : kVerwResultCancelled);
+        if (stored != shellcmd::kEscape) AfterBooking(stored == shellcmd::kOk ? stored : shellcmd::kEscape);
       }
       return 0;
     case kLabel:
@@ -409,22 +409,22 @@ void MaintenanceDocuments::BookDocument() {
   qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   // A store that failed was shown by the documents; the document stays in its close.
   const int stored = documents != nullptr ? documents->StoreDocument() : 0;
-  AfterBooking(stored == kVerwResultDone ? stored : kVerwResultCancelled);
+  AfterBooking(stored == shellcmd::kOk ? stored : shellcmd::kEscape);
 }
 
 void MaintenanceDocuments::AfterBooking(int result) {
-  if (result == kVerwResultCancelled)
-    EnterDocumentClose(verwcmd::kEscape);
+  if (result == shellcmd::kEscape)
+    EnterDocumentClose(shellcmd::kEscape);
   else
     EndDocumentEdit(result);
 }
 
 void MaintenanceDocuments::EndDocumentEdit(int command) {
-  if (!context_.NoLines() && command == verwcmd::kEscape) context_.BookLines(1, true);
+  if (!context_.NoLines() && command == shellcmd::kEscape) context_.BookLines(1, true);
   qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   context_.Reset();  // also gives the document's lock and the counter free
   context_.SetChanged(false);
-  if (documents != nullptr && !documents->PendingKey().empty() && command == verwcmd::kEscape &&
+  if (documents != nullptr && !documents->PendingKey().empty() && command == shellcmd::kEscape &&
       QVTMessageBox(kTextContinue, kMbYesNo | kMbIconInformation, context_.MessageParent()) != kIdYes)
     documents->SetPendingKey(CString());
   context_.SetDocumentChangeMode(false);
@@ -511,10 +511,10 @@ int MaintenanceDocuments::ReverseDocument() {
   if (documents == nullptr || main == nullptr) return 0;
   ClearHeadLineCount();
   SetReversal(true);
-  if (documents->PrepareDocumentNumber() != kVerwResultDone) {
+  if (documents->PrepareDocumentNumber() != shellcmd::kOk) {
     parameters_.bn_unlock();
     SetReversal(false);
-    return kVerwResultCancelled;
+    return shellcmd::kEscape;
   }
   const int stored = documents->StoreDocument();
   parameters_.bn_unlock();
@@ -525,7 +525,7 @@ int MaintenanceDocuments::ReverseDocument() {
 int MaintenanceDocuments::DeleteDocument() {
   qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   QVTMask* main = context_.MaskAt(1);
-  if (documents == nullptr || main == nullptr) return kVerwResultCancelled;
+  if (documents == nullptr || main == nullptr) return shellcmd::kEscape;
   const CString number = documents->DocumentNumber();
   ClearHeadLineCount();
   const bool reverse = QVTMessageBox(kTextReverseFirst, kMbYesNo | kMbIconInformation, context_.MessageParent()) == kIdYes;
@@ -534,13 +534,13 @@ int MaintenanceDocuments::DeleteDocument() {
     SetReversal(true);
     // A cancelled number or a failed reversal deletes nothing: a deleted document whose
     // booking stays would leave the books wrong.
-    const bool booked = documents->PrepareDocumentNumber() == kVerwResultDone && documents->StoreDocument() == kVerwResultDone;
+    const bool booked = documents->PrepareDocumentNumber() == shellcmd::kOk && documents->StoreDocument() == shellcmd::kOk;
     parameters_.bn_unlock();
     SetReversal(false);
     if (!booked) {
       SetSystemValue("__loeschen", "0");
       QVTMessageBox(kTextReversalFailed, kMbIconExclamation, context_.MessageParent());
-      return kVerwResultCancelled;
+      return shellcmd::kEscape;
     }
   }
   if (context_.NoLines()) {

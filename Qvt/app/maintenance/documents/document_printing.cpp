@@ -14,7 +14,7 @@ constexpr const char* kTextSpoolQuestion = "Beleg spoolen ?";
 }  // namespace
 
 void MaintenanceDocuments::PrintRecord(int command) {
-  const bool preview = command == verwcmd::kPrintPreview;
+  const bool preview = command == shellcmd::kPrintPreview;
   auto printForm = [&] { context_.PrintRecordForm(preview); };
   qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
   if (context_.AppKind() == verwkind::kDocuments) {
@@ -23,7 +23,7 @@ void MaintenanceDocuments::PrintRecord(int command) {
       return;
     }
     documents->LoadDocumentLines();
-    if (documents->PrepareDocumentNumber() == kVerwResultDone) {
+    if (documents->PrepareDocumentNumber() == shellcmd::kOk) {
       const bool spool =
           !preview && QVTMessageBox(kTextSpoolQuestion, kMbYesNo | kMbIconInformation, context_.MessageParent()) == kIdYes;
       QVTMask* positions = context_.MaskAt(2);
@@ -35,7 +35,7 @@ void MaintenanceDocuments::PrintRecord(int command) {
     parameters_.bn_unlock();
     return;
   }
-  if (context_.AppKind() == verwkind::kOther && record_.status != 0 && command != verwcmd::kFunctions && documents != nullptr) {
+  if (context_.AppKind() == verwkind::kOther && record_.status != 0 && command != shellcmd::kFunctions && documents != nullptr) {
     QVTMask* positions = context_.MaskAt(2);
     if (documents->PrintBeleg(1, positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0, true, false, preview) != 0)
       printForm();

@@ -76,7 +76,7 @@ int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, b
     ~LinkKept() { mask.SetRecordLink(link); }
   } linkKept{*main, ownLink};
   main->SetRecordLink(chain);
-  if (context_.RunHook(kHookTakeOverCheck) != 0) return kVerwResultCancelled;  // a missing hook refuses
+  if (context_.RunHook(kHookTakeOverCheck) != 0) return shellcmd::kEscape;  // a missing hook refuses
   const int before = positions->Lines().Count();
   const int last = context_.ReadX(before, 1);
   if (last < 0) {
@@ -124,7 +124,7 @@ int MaintenanceDocuments::OnLoadCommand(int command) {
   assert(context_.GetAppMode() == verwmode::kLoadLines);  // reached only through the dispatch while loading
   // The choice is the key editor's; here every key only beeps, Escape gives up.
   context_.Refuse();
-  if (command == verwcmd::kEscape) EndLoadMode(verwcmd::kEscape);
+  if (command == shellcmd::kEscape) EndLoadMode(shellcmd::kEscape);
   return 1;
 }
 
@@ -132,7 +132,7 @@ void MaintenanceDocuments::OnTakeOverRequest(bool chosen, std::int64_t position)
   if (context_.GetAppMode() != verwmode::kLoadLines) return;  // given up meanwhile
   QVTMask* main = context_.MaskAt(1);
   if (!chosen || main == nullptr) {
-    EndLoadMode(verwcmd::kEscape);
+    EndLoadMode(shellcmd::kEscape);
     return;
   }
   int function = 0;
@@ -152,11 +152,11 @@ void MaintenanceDocuments::OnTakeOverRequest(bool chosen, std::int64_t position)
   }
   // A document deleted since it was chosen gives nothing.
   if (read) TakeOverLines(chain, function, false);
-  EndLoadMode(read ? verwcmd::kOk : verwcmd::kEscape);
+  EndLoadMode(read ? shellcmd::kOk : shellcmd::kEscape);
 }
 
 void MaintenanceDocuments::EndLoadMode(int command) {
-  if (command == verwcmd::kOk) {
+  if (command == shellcmd::kOk) {
     QVTMask* positions = context_.MaskAt(2);
     const std::int32_t count = positions != nullptr && positions->Lines().IsValid() ? positions->Lines().Count() : 0;
     if (PosLineEditor* editor = context_.LineEditor()) editor->GoToLine(count + 1);

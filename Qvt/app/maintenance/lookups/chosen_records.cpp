@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "Qvt/app/field_codes.h"
+#include "Qvt/app/lines/verw_lines.h"
 #include "Qvt/app/maintenance/lookups/maintenance_lookups.h"
 #include "Qvt/app/maintenance/lookups/record_link_reads.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/record_codes.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
@@ -17,26 +19,23 @@
 
 namespace {
 
-inline constexpr int kCallRecordHandedOver = 4122;  // first: a new 64-bit link, freed here
-inline constexpr int kCallTextRecordChosen = 193;
-inline constexpr int kCallSecondLineChosen = 195;
 
 }  // namespace
 
 std::optional<intptr_t> MaintenanceLookups::Call(int code, void* first, void* second) {
-  if (code == kCallRecordHandedOver) {
+  if (code == kEventRecordReady) {  // first: a new 64-bit link, freed here
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
     if (link != nullptr) context_.PushRecordLink(*link);
     return 1;
   }
-  if (code == kCallTextRecordChosen || code == kCallSecondLineChosen) {
+  if (code == verwlines::kMaintainTextFile || code == verwlines::kMaintainSecondFile) {
     // A maintenance the lines started has ended (second: that maintenance, let go now):
     // the text table's record becomes text lines, the second line file's the line being
     // keyed; without a record the line mode is shown again.
     std::unique_ptr<std::int64_t> link(static_cast<std::int64_t*>(first));
     if (second != nullptr) context_.CalledEnded(static_cast<const QVTApp*>(second));
     if (context_.GetAppMode() != verwmode::kLines) return 1;
-    if (code == kCallTextRecordChosen) {
+    if (code == verwlines::kMaintainTextFile) {
       if (link != nullptr) context_.PostChosenLineRecord(verwreq::kLineTextChosen, *link);
     } else {
       context_.PostRequest(verwreq::kLineSecondChosen, link != nullptr ? 1 : 0,
@@ -74,7 +73,7 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
       QVTMask* mask = record_.keyMask != nullptr ? record_.keyMask : context_.MainMask();
       if (mask != nullptr &&
           verwlinks::ReadByLink(*mask, *link, record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1)) {
-        context_.PostKeyCommand(fieldcode::kCommandEnter);
+        context_.PostKeyCommand(shellcmd::kEnter);
       }
     } else if (mode == verwmode::kLines) {
       context_.PostChosenLineRecord(verwreq::kLineArticleChosen, *link);  // keyed as the line's key
@@ -84,7 +83,7 @@ void MaintenanceLookups::TakeChosenRecord(std::unique_ptr<std::int64_t> link) {
       context_.PushRecordLink(*link);  // a waiting script finds it (DVAppVerwGet)
     }
   }
-  context_.ReleaseWaiter(kVerwResultDone);
+  context_.ReleaseWaiter(shellcmd::kOk);
 }
 
 void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {

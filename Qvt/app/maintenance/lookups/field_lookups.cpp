@@ -134,6 +134,6 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
   // Held as the called application until it hands its result: its window may close it
   // meanwhile, and the scripts of this one may read its fields. A key handed over is
   // read there at once (Enter).
-  const int command = key != nullptr ? verwcmd::kEnter : 0;
+  const int command = key != nullptr ? shellcmd::kEnter : 0;
   context_.StartCalledMaintenance(*created, std::move(key), 1, command);
 }

@@ -86,6 +86,6 @@ void MaintenanceLookups::OpenKeyFileMaintenance() {
   }
   const std::intptr_t result = key != nullptr ? kResultWithRecord : kResultWithout;
   // Held as the called application until it hands its result, as a button's maintenance.
-  const int command = key != nullptr ? verwcmd::kEnter : 0;
+  const int command = key != nullptr ? shellcmd::kEnter : 0;
   context_.StartCalledMaintenance(*created, std::move(key), result, command);
 }

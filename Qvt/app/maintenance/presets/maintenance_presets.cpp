@@ -54,29 +54,29 @@ void MaintenancePresets::Load() {
 int MaintenancePresets::OnCommand(int command) {
   FieldControl* focus = context_.FocusControl();
   switch (command) {
-    case verwcmd::kEnter:
+    case shellcmd::kEnter:
       pages_.StoreControl(focus, command);
       if (pages_.NextEditField(focus, command) != nullptr) return 1;
-      if (pages_.Current() < pages_.Count()) return fields_.OnCommand(verwcmd::kPageDown);
+      if (pages_.Current() < pages_.Count()) return fields_.OnCommand(shellcmd::kPageDown);
       context_.Refuse();
       return 1;
-    case verwcmd::kTab:
-    case verwcmd::kBackTab:
+    case shellcmd::kTab:
+    case shellcmd::kBackTab:
       return fields_.OnCommand(command);
     case 135:
-    case verwcmd::kStore:
+    case shellcmd::kStore:
       pages_.StoreControl(focus, command);
       // A preset that was not written keeps the window open with its values.
       if (!Write()) return 1;
       context_.SetChanged(false);
       context_.SendClose();
       return 1;
-    case verwcmd::kEscape:
+    case shellcmd::kEscape:
       context_.SendClose();
       return 1;
-    case verwcmd::kPrint:
-    case verwcmd::kPrintPreview:
-      context_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+    case shellcmd::kPrint:
+    case shellcmd::kPrintPreview:
+      context_.PrintWithDefaultForm(command == shellcmd::kPrintPreview);
       return 1;
     default:
       context_.Refuse();

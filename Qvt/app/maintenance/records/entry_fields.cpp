@@ -77,15 +77,15 @@ bool IsCheckedCommand(int command) {
 bool EntryFields::Navigate(int command) {
   FieldControl* focus = context_.FocusControl();
   switch (command) {
-    case verwcmd::kTab:
+    case shellcmd::kTab:
       pages_.StoreControl(focus, command);
       if (pages_.NextEditField(focus, command) == nullptr) context_.Refuse();
       return true;
-    case verwcmd::kBackTab:
+    case shellcmd::kBackTab:
       if (pages_.PrevEditField(focus) == nullptr) context_.Refuse();
       return true;
-    case verwcmd::kPageUp:
-    case verwcmd::kPageDown: {
+    case shellcmd::kPageUp:
+    case shellcmd::kPageDown: {
       const int page = pages_.Find(command, pages_.Current());
       if (page == 0) {
         context_.Refuse();
@@ -117,7 +117,7 @@ int EntryFields::OnCommand(int command) {
           pages_.DeleteFieldLine(item);
       }
       return 1;
-    case verwcmd::kEnter: {
+    case shellcmd::kEnter: {
       int check = 0;
       CString text;
       pages_.OnControl(focus, [&](FieldControl& bound) {
@@ -130,15 +130,15 @@ int EntryFields::OnCommand(int command) {
       }
       pages_.StoreControl(focus, command);
       if (pages_.NextEditField(focus, command) != nullptr) return 1;
-      if (pages_.Find(verwcmd::kPageDown, pages_.Current()) != 0) {
-        Navigate(verwcmd::kPageDown);  // an earlier page: on to the next one
+      if (pages_.Find(shellcmd::kPageDown, pages_.Current()) != 0) {
+        Navigate(shellcmd::kPageDown);  // an earlier page: on to the next one
         return 1;
       }
       if (CheckPages(0, command) != 0) return 0;
       context_.Refuse();
       return 1;
     }
-    case verwcmd::kLines:
+    case shellcmd::kLines:
       if (QVTMask* current = context_.CurrentMask();
           current != nullptr && current->IsOpenFile() && current->IsExtendedFile())
         return CheckPages(pages_.Current(), command) != 0 ? 0 : (context_.Refuse(), 1);
@@ -152,7 +152,7 @@ int EntryFields::OnCommand(int command) {
       break;
   }
   if (!IsCheckedCommand(command)) return 0;
-  const int page = command == verwcmd::kOk && context_.GetAppMode() != verwmode::kDocumentClose ? pages_.Current() : 0;
+  const int page = command == shellcmd::kOk && context_.GetAppMode() != verwmode::kDocumentClose ? pages_.Current() : 0;
   if (CheckPages(page, command) != 0) return 0;
   context_.Refuse();
   return 1;

@@ -38,13 +38,13 @@ void KeyEntryFlow::Start() {
   // The key editor: its groups refresh, its key list is rebuilt.
   if (CPrintGroup* group = pages_.KeyEditorGroup()) pages_.RefreshGroupControls(*group);
   keys_.Clear();
-  if (context_.MainRights().kind == 6) keys_.Add(verwcmd::kInfoList);
+  if (context_.MainRights().kind == 6) keys_.Add(shellcmd::kInfoList);
   if (record_.status == 2 || record_.status == 3) {
-    keys_.Add(verwcmd::kNext);
-    keys_.Add(verwcmd::kPrevious);
+    keys_.Add(shellcmd::kNext);
+    keys_.Add(shellcmd::kPrevious);
   }
-  keys_.Add(verwcmd::kMaintainKeyFile);
-  if (record_.status == 2 && caller_.ResultCode() != 0) keys_.Add(verwcmd::kOk);
+  keys_.Add(shellcmd::kMaintainKeyFile);
+  if (record_.status == 2 && caller_.ResultCode() != 0) keys_.Add(shellcmd::kOk);
   pages_.EnableControls(false, nullptr);
   if (MaintenanceWindow* window = context_.Window()) window->ShowKeyEntry(record_.keyNumber, keys_.Commands());
   context_.FlushControlRefresh();
@@ -93,41 +93,41 @@ int KeyEntryFlow::FkeyInit(int page) {
   }
   const MainMaskRights rights = context_.MainRights();
   const std::int32_t kind = context_.AppKind();
-  if (rights.kind == 6) keys_.Add(verwcmd::kInfoList);
+  if (rights.kind == 6) keys_.Add(shellcmd::kInfoList);
   if (record_.status == 1 && rights.mayEnter) {
-    keys_.Add(verwcmd::kNewRecord);
+    keys_.Add(shellcmd::kNewRecord);
   } else if (record_.status == 2 || record_.status == 3) {
     if (window != nullptr)
       for (int command : window->PageKeys(1)) keys_.Add(command);
-    keys_.Add(verwcmd::kNext);
-    keys_.Add(verwcmd::kPrevious);
+    keys_.Add(shellcmd::kNext);
+    keys_.Add(shellcmd::kPrevious);
   }
-  keys_.Add(verwcmd::kMaintainKeyFile);
+  keys_.Add(shellcmd::kMaintainKeyFile);
   if (kind == verwkind::kDocuments) {
     if (record_.status == 2 || (record_.status == 1 && record_.lockState == 0)) {
-      if (rights.mayChange && rights.mayEnter) keys_.Add(verwcmd::kChange);
-      if (record_.status == 2 && rights.mayEnter) keys_.Add(verwcmd::kOk);
+      if (rights.mayChange && rights.mayEnter) keys_.Add(shellcmd::kChange);
+      if (record_.status == 2 && rights.mayEnter) keys_.Add(shellcmd::kOk);
       if (documents_.DocumentLockedForFunction()) {
-        keys_.Add(verwcmd::kPrint);
-        if (rights.mayDelete) keys_.Add(verwcmd::kDelete);
-        if (rights.mayChange) keys_.Add(verwcmd::kChange);
+        keys_.Add(shellcmd::kPrint);
+        if (rights.mayDelete) keys_.Add(shellcmd::kDelete);
+        if (rights.mayChange) keys_.Add(shellcmd::kChange);
       } else {
-        keys_.Remove(verwcmd::kChange);
-        keys_.Remove(verwcmd::kOk);
+        keys_.Remove(shellcmd::kChange);
+        keys_.Remove(shellcmd::kOk);
       }
     } else if (documents_.NoReferenceFlag()) {
-      if (rights.mayEnter) keys_.Add(verwcmd::kOk);
-      if (rights.mayChange) keys_.Add(verwcmd::kChange);
+      if (rights.mayEnter) keys_.Add(shellcmd::kOk);
+      if (rights.mayChange) keys_.Add(shellcmd::kChange);
     }
   } else {
-    keys_.Add(verwcmd::kPrint);
+    keys_.Add(shellcmd::kPrint);
     if (record_.status == 2) {
-      if (record_.fullAccess != 0 && record_.lockState == 0 && rights.mayDelete) keys_.Add(verwcmd::kDelete);
-      keys_.Add(verwcmd::kChange);
-      if (caller_.ResultCode() != 0) keys_.Add(verwcmd::kOk);
+      if (record_.fullAccess != 0 && record_.lockState == 0 && rights.mayDelete) keys_.Add(shellcmd::kDelete);
+      keys_.Add(shellcmd::kChange);
+      if (caller_.ResultCode() != 0) keys_.Add(shellcmd::kOk);
     }
   }
-  if (kind == verwkind::kOther) keys_.Add(verwcmd::kFunctions);
+  if (kind == verwkind::kOther) keys_.Add(shellcmd::kFunctions);
   if (window != nullptr) window->SetFKeys(keys_.Commands());
   return 1;
 }
@@ -136,7 +136,7 @@ void KeyEntryFlow::FillEntryKeys(bool mayStore) {
   keys_.Clear();
   if (MaintenanceWindow* window = context_.Window())
     for (int command : window->PageKeys(1)) keys_.Add(command);
-  if (mayStore) keys_.Add(verwcmd::kStore);
+  if (mayStore) keys_.Add(shellcmd::kStore);
 }
 
 int KeyEntryFlow::OnCommand(int command) {
@@ -159,55 +159,55 @@ int KeyEntryFlow::OnCommand(int command) {
   }
   if (fields_.Navigate(command)) return 1;
   const int answer = OnRecordCommand(command);
-  if (context_.GetAppMode() == verwmode::kKeyEntry && command != verwcmd::kEscape && command != verwcmd::kOk)
+  if (context_.GetAppMode() == verwmode::kKeyEntry && command != shellcmd::kEscape && command != shellcmd::kOk)
     record_.lockState = 0;
   return answer;
 }
 
 int KeyEntryFlow::OnRecordCommand(int command) {
   switch (command) {
-    case verwcmd::kEnter:
+    case shellcmd::kEnter:
       records_.ReadByKey();
       return 1;
-    case verwcmd::kEscape:
+    case shellcmd::kEscape:
       if (record_.callerApp != nullptr) {
-        caller_.EndForCaller(kVerwResultCancelled);
+        caller_.EndForCaller(shellcmd::kEscape);
       } else if (!caller_.ClosesWithoutAsking()) {
         context_.RestartFunction();
       }
       return 1;
-    case verwcmd::kChange:
-    case verwcmd::kNewRecord:
-      records_.StartEdit(verwcmd::kChange);
+    case shellcmd::kChange:
+    case shellcmd::kNewRecord:
+      records_.StartEdit(shellcmd::kChange);
       return 1;
-    case verwcmd::kDelete:
+    case shellcmd::kDelete:
       records_.DeleteRecord();
       return 1;
-    case verwcmd::kNext:
+    case shellcmd::kNext:
       records_.ReadNext();
       return 1;
-    case verwcmd::kPrevious:
+    case shellcmd::kPrevious:
       records_.ReadPrevious();
       return 1;
-    case verwcmd::kOk:
+    case shellcmd::kOk:
       if (context_.AppKind() == verwkind::kDocuments) {  // straight to the document's close
-        records_.StartEdit(verwcmd::kOk);
+        records_.StartEdit(shellcmd::kOk);
         return 1;
       }
       if (record_.status == 2 && caller_.ResultCode() != 0) {
-        caller_.EndForCaller(kVerwResultDone);
+        caller_.EndForCaller(shellcmd::kOk);
         return 1;
       }
       break;
-    case verwcmd::kPrint:
-    case verwcmd::kFunctions:
-    case verwcmd::kPrintPreview:
+    case shellcmd::kPrint:
+    case shellcmd::kFunctions:
+    case shellcmd::kPrintPreview:
       documents_.PrintRecord(command);
       return 1;
-    case verwcmd::kInfoList:
+    case shellcmd::kInfoList:
       lookups_.BrowseKey();
       return 1;
-    case verwcmd::kMaintainKeyFile:
+    case shellcmd::kMaintainKeyFile:
       lookups_.OpenKeyFileMaintenance();
       return 1;
     case 180:

@@ -121,15 +121,15 @@ int RecordEntry::OnEditCommand(int command) {
     return 1;
   }
   switch (command) {
-    case verwcmd::kEscape:
+    case shellcmd::kEscape:
       if (context_.AskDiscard(false) == 6) context_.RestartFunction();
       return 1;
-    case verwcmd::kStore:
+    case shellcmd::kStore:
       if ((ownSave_ ? ownSave_() : Save()) != 0) context_.StartKeyEntry();
       return 1;
-    case verwcmd::kPrint:
-    case verwcmd::kFunctions:
-    case verwcmd::kPrintPreview:
+    case shellcmd::kPrint:
+    case shellcmd::kFunctions:
+    case shellcmd::kPrintPreview:
       documents_.PrintRecord(command);
       if (context_.GetAppMode() == verwmode::kDataEntry) EnterEditMode(nullptr, 1);
       return 1;

@@ -37,7 +37,7 @@ int RecordEntry::OnChangeCommand(int command) {
   QVTMask* main = context_.MaskAt(1);
   switch (command) {
     case 135:
-    case verwcmd::kStore: {
+    case shellcmd::kStore: {
       // Only the holder of the record's lock stores: a station that gave up waiting for it
       // would write over the other station's change.
       const int hook = record_.lockState == 0 ? context_.RunHook(kHookBeforeSave) : 0;
@@ -48,16 +48,16 @@ int RecordEntry::OnChangeCommand(int command) {
       context_.SetChanged(false);
       // Saved: the change ends as with Escape, the caller gets the record.
       EndChangeLock();
-      context_.EndForCaller(kVerwResultDone);
+      context_.EndForCaller(shellcmd::kOk);
       return 1;
     }
-    case verwcmd::kPrint:
-    case verwcmd::kPrintPreview:
-      documents_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+    case shellcmd::kPrint:
+    case shellcmd::kPrintPreview:
+      documents_.PrintWithDefaultForm(command == shellcmd::kPrintPreview);
       return 1;
-    case verwcmd::kEscape:
+    case shellcmd::kEscape:
       if (record_.lockState == 0) EndChangeLock();  // the change for the script has ended
-      context_.EndForCaller(kVerwResultCancelled);
+      context_.EndForCaller(shellcmd::kEscape);
       return 1;
     default:
       context_.Refuse();
@@ -71,7 +71,7 @@ int RecordEntry::OnScriptEntryCommand(int command) {
   QVTMask* main = context_.MaskAt(1);
   switch (command) {
     case 135:
-    case verwcmd::kStore: {
+    case shellcmd::kStore: {
       if (main == nullptr || !main->IsOpenFile()) {
         context_.Refuse();
         return 1;
@@ -93,16 +93,16 @@ int RecordEntry::OnScriptEntryCommand(int command) {
         record_.callerApp = nullptr;
       }
       context_.SetChanged(false);
-      context_.ReleaseWaiter(kVerwResultDone);
+      context_.ReleaseWaiter(shellcmd::kOk);
       return 1;
     }
-    case verwcmd::kPrint:
-    case verwcmd::kPrintPreview:
-      documents_.PrintWithDefaultForm(command == verwcmd::kPrintPreview);
+    case shellcmd::kPrint:
+    case shellcmd::kPrintPreview:
+      documents_.PrintWithDefaultForm(command == shellcmd::kPrintPreview);
       return 1;
-    case verwcmd::kEscape:
+    case shellcmd::kEscape:
       // The script ends the maintenance when it releases it; the window stays meanwhile.
-      context_.ReleaseWaiter(kVerwResultCancelled);
+      context_.ReleaseWaiter(shellcmd::kEscape);
       return 1;
     default:
       context_.Refuse();

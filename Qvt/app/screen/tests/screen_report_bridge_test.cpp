@@ -47,14 +47,14 @@ TEST_F(ScreenBridge, TheRunsRecordsReachTheMaintenance) {
   window->StartScreenReport(*run_);
   EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   std::int64_t link = 640;
-  EXPECT_EQ(window->CallMeBack(kScreenShowRecord, &link, nullptr), 1);
+  EXPECT_EQ(window->CallMeBack(shellcmd::kEnter, &link, nullptr), 1);
   EXPECT_EQ(verw_->Screen().Run().HandedLink(), 640);
-  EXPECT_EQ(window_.commands, std::vector<int>{verwcmd::kEnter});
+  EXPECT_EQ(window_.commands, std::vector<int>{shellcmd::kEnter});
 }
 
 TEST_F(ScreenBridge, TheRunsEndClosesTheWindowAndLetsTheRunGo) {
   window->StartScreenReport(*run_);
-  EXPECT_EQ(window->CallMeBack(kScreenClose, nullptr, nullptr), 1);
+  EXPECT_EQ(window->CallMeBack(shellcmd::kEscape, nullptr, nullptr), 1);
   EXPECT_EQ(window_.closes, 1);
   EXPECT_FALSE(verw_->Screen().Run().IsAttached());
   EXPECT_EQ(run_->UseCount(), 1);

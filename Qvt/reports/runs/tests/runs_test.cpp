@@ -236,8 +236,8 @@ class FakeScreen : public ScreenReportWindow {
   void StartScreenReport(QVTReportBildschirm& run) override { run_ = &run; }
   std::intptr_t CallMeBack(int code, void*, void*) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (code == kScreenShowRecord) shown_.push_back(CurrentNumber(app_));
-    if (code == kScreenClose) closed_ = true;
+    if (code == shellcmd::kEnter) shown_.push_back(CurrentNumber(app_));
+    if (code == shellcmd::kEscape) closed_ = true;
     changed_.notify_all();
     return 1;
   }
@@ -268,14 +268,14 @@ TEST_P(ReportRunsTest, TheScreenReportStepsThroughTheRecordsUntilItsWindowCloses
   ASSERT_TRUE(Launch(report));
   EXPECT_EQ(screen.WaitShown(1), "001");
   ASSERT_EQ(screen.run_, report);
-  report->CallSelf(kScreenNext, nullptr, nullptr);
+  report->CallSelf(shellcmd::kNext, nullptr, nullptr);
   EXPECT_EQ(screen.WaitShown(2), "002");
-  report->CallSelf(kScreenNext, nullptr, nullptr);
+  report->CallSelf(shellcmd::kNext, nullptr, nullptr);
   EXPECT_EQ(screen.WaitShown(3), "003");
-  report->CallSelf(kScreenPrevious, nullptr, nullptr);
+  report->CallSelf(shellcmd::kPrevious, nullptr, nullptr);
   EXPECT_EQ(screen.WaitShown(4), "002");
   // The user closes the window: the run finishes.
-  report->CallSelf(kScreenClose, nullptr, nullptr);
+  report->CallSelf(shellcmd::kEscape, nullptr, nullptr);
   ASSERT_TRUE(log.WaitFor("4119"));
   CQVTLoop::WaitForAllEnded();
   EXPECT_FALSE(screen.closed_);  // a closed window is not told to close again

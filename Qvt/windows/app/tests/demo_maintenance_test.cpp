@@ -210,7 +210,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   EXPECT_TRUE(window->KeyMode()->IsKeyMode());
   window->NextPage();
   EXPECT_EQ(app->GetCurrentPage(), 2);
-  EXPECT_EQ(controls->MaintenanceSide().Shown(), std::vector<int>{kCmdPreviousPage});
+  EXPECT_EQ(controls->MaintenanceSide().Shown(), std::vector<int>{shellcmd::kPageUp});
   window->activateWindow();
   window->PreviousPage();
   EXPECT_EQ(app->GetCurrentPage(), 1);
@@ -218,7 +218,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   EXPECT_TRUE(WaitFor([&] { return number->hasFocus(); })) << "back on page 1 the key field has the focus";
   // The maintenance's page display ends key mode and, with no field named, focuses the
   // page's first editable field.
-  controls->MaintenanceSide().ShowPageKeys(2, {kCmdPreviousPage});
+  controls->MaintenanceSide().ShowPageKeys(2, {shellcmd::kPageUp});
   EXPECT_FALSE(window->KeyMode()->IsKeyMode());
   EXPECT_EQ(app->GetCurrentPage(), 2);
   EXPECT_EQ(window->FocusControl(), sumItem->GetBoundControl());
@@ -385,19 +385,19 @@ TEST_F(DemoMaintenance, ADocumentsHeadAndCloseAreShown) {
   ASSERT_TRUE(idle());
 
   // The head of a new document (mode 4), then its close (mode 5).
-  running->Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kChange);
+  running->Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, shellcmd::kChange);
   ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kDocument; }));
   ASSERT_TRUE(idle());
   EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusChange);
   QApplication::processEvents();
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_document_head")));
-  running->Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kOk);
+  running->Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, shellcmd::kOk);
   ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kDocumentClose; }));
   ASSERT_TRUE(idle());
   EXPECT_EQ(controls->MaintenanceSide().StatusText(), kTextStatusDocumentClose);
   QApplication::processEvents();
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*host, "maintenance_document_close")));
-  running->Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, verwcmd::kEscape);
+  running->Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, shellcmd::kEscape);
   ASSERT_TRUE(WaitFor([&] { return running->State().Mode() == verwmode::kKeyEntry; }));
   ASSERT_TRUE(idle());
 

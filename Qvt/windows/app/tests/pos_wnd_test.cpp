@@ -70,12 +70,12 @@ class PosWindow : public ::testing::Test, private GuiFirst {
   }
   void Key(const std::string& key) {
     editor->KeyLine(key);
-    while (editor->Mode() == verwmode::kLineField) editor->OnLineFieldCommand(verwcmd::kEnter);
+    while (editor->Mode() == verwmode::kLineField) editor->OnLineFieldCommand(shellcmd::kEnter);
   }
   void TextLine(const std::string& text) {
     editor->KeyLine("t");
     editor->SetFieldText(text);
-    editor->OnTextLineCommand(verwcmd::kEnter);
+    editor->OnTextLineCommand(shellcmd::kEnter);
   }
   QPoint RowPoint(int row) const { return {200, (row - 1) * poswnd::kRowHeight + 5}; }
 
@@ -112,7 +112,7 @@ TEST_F(PosWindow, OpensBesideTheMaskWindowWithTwelveRows) {
 
 TEST_F(PosWindow, KeysAndScrollBarBecomeCommands) {
   for (int i = 0; i < 20; ++i) TextLine("Zeile " + std::to_string(i + 1));
-  editor->OnTextLineCommand(verwcmd::kEscape);
+  editor->OnTextLineCommand(shellcmd::kEscape);
   Settle();
   ASSERT_EQ(editor->CurrentLine(), 21);
   window->setFocus();
@@ -219,7 +219,7 @@ TEST_F(PosWindow, ColumnsOfTheLayoutWithTheirTitles) {
   Key("4711");
   TextLine("Lieferung frei Haus");
   editor->KeyLine("0815");  // on to its fields: the name first
-  editor->OnLineFieldCommand(verwcmd::kEnter);
+  editor->OnLineFieldCommand(shellcmd::kEnter);
   Settle();
   ASSERT_EQ(editor->CurrentField(), 2u);
   ASSERT_NE(window->InPlaceEditor(), nullptr);
@@ -447,7 +447,7 @@ TEST_F(PosWindow, AUsersCloseIsEscape) {
   Settle();
   QPointer<QVTPosWnd> watched(window);
   window->close();
-  EXPECT_EQ(sent, std::vector<int>{verwcmd::kEscape});
+  EXPECT_EQ(sent, std::vector<int>{shellcmd::kEscape});
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watched.isNull());
   window = QVTPosWnd::CreatePosWindow(area, *mask, editor->SharedView());

@@ -148,13 +148,13 @@ TEST_P(ProgramDocumentUiTest, AbbruchAnswers117AndTheCounterStaysTheHolders) {
   EXPECT_EQ(PrepareOnWorker([](qvtwin::Dialog& dialog) {
               EXPECT_TRUE(qvtwin::ClickControl(&dialog, BNLoopLock::kAbortButton));
             }),
-            kCancelled);
+            shellcmd::kEscape);
   EXPECT_EQ(qvtwin::FindDialog(BNLoopLock::kTemplate), nullptr);
   // Once the holder lets go the counter is taken at once, without a wait.
   holder_->CloseInput();
   holder_->Wait();
   holder_.reset();
-  EXPECT_EQ(PrepareOnWorker(nullptr), kDone);
+  EXPECT_EQ(PrepareOnWorker(nullptr), shellcmd::kOk);
   EXPECT_EQ(host_->MainKey(), "0");
   app_->Parameters().bn_unlock();
 }
@@ -170,7 +170,7 @@ TEST_P(ProgramDocumentUiTest, TheWaitClosesByItselfOnceTheHolderLetsGo) {
               holder_.reset();
               closedItself = qvtwin::WaitOnGuiThread([&] { return !dialog.isVisible(); });
             }),
-            kDone);
+            shellcmd::kOk);
   EXPECT_TRUE(closedItself);
   EXPECT_EQ(host_->MainKey(), "0");
   app_->Parameters().bn_unlock();
@@ -191,8 +191,8 @@ TEST_P(ProgramDocumentUiTest, LoadingAndStoringShowTheWaitCursorAndGiveItBack) {
   host.onBooking = [&] { during = frame_.cursors.load(); };
   docs.LoadDocumentLines();
   EXPECT_EQ(frame_.cursors.load(), 0);
-  ASSERT_EQ(docs.PrepareDocumentNumber(), kDone);
-  EXPECT_EQ(docs.StoreDocument(), kDone);
+  ASSERT_EQ(docs.PrepareDocumentNumber(), shellcmd::kOk);
+  EXPECT_EQ(docs.StoreDocument(), shellcmd::kOk);
   EXPECT_EQ(during, 1);
   EXPECT_EQ(frame_.cursors.load(), 0);
 }

@@ -70,7 +70,7 @@ class ReportFormTest : public apptest::AppTest {
       lines->Lines().Write(n);
     }
     lines->Lines().SetCount(2);
-    ASSERT_EQ(docs.PrepareDocumentNumber(), kDone);
+    ASSERT_EQ(docs.PrepareDocumentNumber(), shellcmd::kOk);
   }
 
   qvtprint::FormServices services_;
@@ -87,7 +87,7 @@ TEST_F(ReportFormTest, TheInvoicePrintsWithItsFunctionsForm) {
   doctest::RecordingUi ui;
   AppDocuments docs(host, ui);
   NewInvoice(docs, *app);
-  EXPECT_EQ(docs.PrintDocument(), kDone);
+  EXPECT_EQ(docs.PrintDocument(), shellcmd::kOk);
   EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
   ASSERT_FALSE(asked_.empty());
   EXPECT_EQ(asked_.front(), "Rechnung");
@@ -119,7 +119,7 @@ TEST_F(ReportFormTest, AFormTheFolderDoesNotHoldIsReported) {
   doctest::RecordingUi ui;
   AppDocuments docs(host, ui);
   NewInvoice(docs, *app);
-  EXPECT_EQ(docs.PrintDocument(), kDone);
+  EXPECT_EQ(docs.PrintDocument(), shellcmd::kOk);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].find("FEHLT.FR"), std::string::npos) << ui.messages[0];
 }
@@ -135,7 +135,7 @@ TEST_F(ReportFormTest, TheSecondFormNameNamesTheFormParameters) {
   doctest::RecordingUi ui;
   AppDocuments docs(host, ui);
   NewInvoice(docs, *app);
-  EXPECT_EQ(docs.PrintDocument(), kDone);
+  EXPECT_EQ(docs.PrintDocument(), shellcmd::kOk);
   EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
   ASSERT_FALSE(asked_.empty());
   EXPECT_EQ(asked_.front(), "RECHFO");

@@ -44,8 +44,6 @@ namespace {
 
 constexpr int kCmdNothing = 0;
 constexpr int kCmdNothingToo = 161;
-constexpr int kCmdPreviousMaskPage = 107;
-constexpr int kCmdNextMaskPage = 108;
 
 // A loop the dialog may delete while its thread never ran (a run that PrepareRun
 // refused); once started it frees itself as every loop does.
@@ -107,8 +105,35 @@ class QVTReportDlg::StartRelay final : public RunStarter {
   QVTReportDlg* dialog_;
 };
 
+class QVTReportDlg::ChooserReports final : public FieldChooserOwner {
+ public:
+  explicit ChooserReports(QVTReportDlg& dialog) : dialog_(dialog) {}
+
+  void OnFieldChosen(DField& field) override {
+    if (dialog_.current_ != nullptr && dialog_.Source() != nullptr)
+      dialog_.current_->InsertField(dialog_.Source()->GetFieldsNumber(field));
+  }
+  void OnFieldInput() override {
+    // The pane applies its text as the Enter key in its combo box would.
+    if (dialog_.current_ != nullptr) dialog_.current_->OnCommand(shellcmd::kEnter);
+  }
+  void OnChooserClosed() override {
+    dialog_.chooser_ = nullptr;
+    // The key follows once the chooser has gone.
+    qvtwin::PostMessage(dialog_.Id(), kMsgFieldChooserClosed, 0, 0);
+  }
+
+ private:
+  QVTReportDlg& dialog_;
+};
+
+FieldChooserOwner& QVTReportDlg::ChooserOwner() { return *chooserReports_; }
+
 QVTReportDlg::QVTReportDlg(WindowApp* app)
-    : QVTAppWindow(app), windowApp_(app), keys_(std::make_unique<DialogKeys>(*this)) {
+    : QVTAppWindow(app),
+      windowApp_(app),
+      keys_(std::make_unique<DialogKeys>(*this)),
+      chooserReports_(std::make_unique<ChooserReports>(*this)) {
   ClientArea()->installEventFilter(this);
 }
 
@@ -269,7 +294,7 @@ void QVTReportDlg::ApplyPresets(const ReportPresets& presets) {
       if (item.empty()) continue;
       fields_->TranslateSymbols(item);
       select->SetText(item);
-      select->OnCommand(kCmdEnter);
+      select->OnCommand(shellcmd::kEnter);
     }
   }
   if (!presets.search.empty()) {
@@ -336,7 +361,7 @@ int QVTReportDlg::SelectPane(int index) {
 
 void QVTReportDlg::BuildDialogKeys(int /*page*/) {
   keyList_.Clear();
-  std::vector<PaneKey> keys{{kCmdReportOk, false}, {kCmdFieldChooser, chooserShown_}};
+  std::vector<PaneKey> keys{{shellcmd::kOk, false}, {kCmdFieldChooser, chooserShown_}};
   if (current_ != nullptr) current_->CollectKeys(keys);
   // The list shows its front first: the keys go in from the last.
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
@@ -369,8 +394,8 @@ void QVTReportDlg::TurnMaskPage(int command) {
   OnPageMessage(page);
 }
 
-void QVTReportDlg::ShowNextPage() { TurnMaskPage(kCmdNextPage); }
-void QVTReportDlg::ShowPreviousPage() { TurnMaskPage(kCmdPreviousPage); }
+void QVTReportDlg::ShowNextPage() { TurnMaskPage(shellcmd::kPageDown); }
+void QVTReportDlg::ShowPreviousPage() { TurnMaskPage(shellcmd::kPageUp); }
 
 DField* QVTReportDlg::LookupSymbol(const std::string& name) {
   std::int32_t place = 0, index = 0;
@@ -389,7 +414,7 @@ void QVTReportDlg::ToggleFieldChooser() {
     delete chooser_.data();
     chooser_ = nullptr;
   } else if (Source() != nullptr) {
-    chooser_ = new CExFileDlg(this, this, *Source(), false);
+    chooser_ = new CExFileDlg(this, chooserReports_.get(), *Source(), false);
   }
   RefreshFunctionKeys();
 }
@@ -398,10 +423,10 @@ std::intptr_t QVTReportDlg::OnCommand(int /*parameter*/, int command) {
   switch (command) {
     case kCmdNothing:
     case kCmdNothingToo: break;
-    case kCmdPreviousMaskPage: ShowPreviousPage(); break;
-    case kCmdNextMaskPage: ShowNextPage(); break;
-    case kCmdReportClose: PostCloseToSelf(); return 1;
-    case kCmdReportOk: StartRun(); break;
+    case shellcmd::kPageUp: ShowPreviousPage(); break;
+    case shellcmd::kPageDown: ShowNextPage(); break;
+    case shellcmd::kEscape: PostCloseToSelf(); return 1;
+    case shellcmd::kOk: StartRun(); break;
     case kCmdFieldChooser: ToggleFieldChooser(); break;
     default: {
       // The panes' own keys; the data source runs no command of a maintenance here.
@@ -428,25 +453,6 @@ std::intptr_t QVTReportDlg::OnMessage(std::uint32_t message, std::uintptr_t wpar
   return QVTAppWindow::OnMessage(message, wparam, lparam);
 }
 
-std::intptr_t QVTReportDlg::Call(int code, void* first, void* /*second*/) {
-  switch (code) {
-    case kCallFieldChosen:
-      if (first != nullptr && current_ != nullptr && Source() != nullptr)
-        current_->InsertField(Source()->GetFieldsNumber(*static_cast<DField*>(first)));
-      break;
-    case kCallChooserClosed:
-      chooser_ = nullptr;
-      // The key follows once the chooser has gone.
-      qvtwin::PostMessage(Id(), kMsgFieldChooserClosed, 0, 0);
-      break;
-    case kCallFieldInput:
-      // The pane applies its text as the Enter key in its combo box would.
-      if (current_ != nullptr) current_->OnCommand(kCmdEnter);
-      break;
-    default: return 0;
-  }
-  return reinterpret_cast<std::intptr_t>(first);
-}
 
 void QVTReportDlg::OnAreaMousePress(QMouseEvent& event) {
   if (event.button() != Qt::LeftButton || current_ == nullptr || GetApp() == nullptr || Source() == nullptr) return;

@@ -30,6 +30,7 @@
 #include "Qvt/windows/reports/dialog/export.h"
 #include "Qvt/windows/reports/dialog/report_presets.h"
 #include "Qvt/reports/run_services.h"
+#include "Qvt/shell_commands.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtcom/base/callmeback.h"
 
@@ -38,6 +39,7 @@ class CExFileDlg;
 class CPrintData;
 class CQVTLoop;
 class DField;
+class FieldChooserOwner;
 class QMdiArea;
 class QVTApp;
 class QVTBaseApp;
@@ -49,10 +51,7 @@ struct ReportParams;
 
 // Messages and commands of the dialog.
 inline constexpr std::uint32_t kMsgFieldChooserClosed = 4109;
-inline constexpr int kCmdReportOk = 163;
 inline constexpr int kCmdFieldChooser = 183;
-inline constexpr int kCmdReportClose = 117;
-inline constexpr int kCmdEnter = 113;
 // The band of the panes: from 2 to 32 pixels below the top of the mask area.
 inline constexpr int kPaneBandHeight = 32;
 // The question before a global delete.
@@ -90,8 +89,11 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   // there is none.
   DField* LookupSymbol(const std::string& name);
 
-  // 4355 a field chosen, 4610 the chooser closed itself, 4611 "Eingabe"; others 0.
-  std::intptr_t Call(int code, void* first, void* second) override;
+  // What the field chooser tells the dialog: a field chosen goes into the pane shown,
+  // "Eingabe" applies the pane's text, its close by the user leaves the chooser key off.
+  FieldChooserOwner& ChooserOwner();
+  // The dialog is a call-back as the owner of its message boxes only: it serves no code.
+  std::intptr_t Call(int /*code*/, void* /*first*/, void* /*second*/) override { return 0; }
   // Message 4116 from the run (through the run's start relay): 1 prepare, show the
   // progress and resume; 0 release it.
   std::intptr_t OnStartRun(QVTLoopControlWnd& run, int parameter);
@@ -142,6 +144,7 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  class ChooserReports;
   class DialogKeys;
   class StartRelay;
   int BuildPages(const AppRecord& job, QMdiArea& area);
@@ -175,6 +178,7 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   bool loopStarted_ = false;
   StartRelay* relay_ = nullptr;  // the run's way back to the dialog until it answered
   std::unique_ptr<DialogKeys> keys_;
+  std::unique_ptr<ChooserReports> chooserReports_;
   FKeyList keyList_;
 };
 

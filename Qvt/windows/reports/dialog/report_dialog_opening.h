@@ -19,5 +19,5 @@ class QVTReportDlg;
 // could not be built (a preset document that cannot be read).
 QVT_REPORT_DIALOG_API QVTReportDlg* OpenReportDlg(QMdiArea& area, const AppRecord& job);
 QVT_REPORT_DIALOG_API DVReportDlg* OpenScriptReportDlg(QMdiArea& area, const AppRecord& job);
-// The server of OpenScriptReportDlg, as call-back 2225 answers it (null: none).
+// The server of OpenScriptReportDlg, as the main frame's report opener answers it (null: none).
 QVT_REPORT_DIALOG_API DVReportServer* OpenScriptReportServer(QMdiArea& area, const AppRecord& job);

@@ -14,7 +14,6 @@
 #include "Qvt/windows/reports/params/app_param_fields.h"
 #include "Qvt/windows/reports/params/report_panes.h"
 #include "Qvtappl/app/dv_app_server.h"
-#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/message_target.h"
@@ -92,7 +91,7 @@ class DVReportDlg::ScriptServer final : public DVReportServer {
     link_->Reset();
     if (link_->IsClosed() || Send(kOpPrepareStart, std::string(), waitForEnd != 0) == 0) return 0;
     // Command 163 as the key's: with no user start awaited it is the run's start.
-    qvtwin::SendMessage(link_->window, kMsgKeyCommand, kCmdReportOk, kCmdReportOk);
+    qvtwin::SendMessage(link_->window, kMsgKeyCommand, shellcmd::kOk, shellcmd::kOk);
     link_->Wait();
     return 0;
   }
@@ -198,11 +197,11 @@ void DVReportDlg::SetCallerWindow(QVTClientWnd* window) {
 }
 
 std::intptr_t DVReportDlg::OnCommand(int parameter, int command) {
-  if (command == kCmdReportClose) {
+  if (command == shellcmd::kEscape) {
     PostCloseToSelf();
     return 1;
   }
-  if (command == kCmdReportOk) {
+  if (command == shellcmd::kOk) {
     if (waitingForStart_) {
       waitingForStart_ = false;
       link_->Signal(false);
@@ -212,11 +211,6 @@ std::intptr_t DVReportDlg::OnCommand(int parameter, int command) {
     return 1;
   }
   return QVTReportDlg::OnCommand(parameter, command);
-}
-
-std::intptr_t DVReportDlg::Call(int code, void* first, void* second) {
-  if (code == kCallRunModal) return reinterpret_cast<std::intptr_t>(first);
-  return QVTReportDlg::Call(code, first, second);
 }
 
 void DVReportDlg::AddItems(const std::string& text, bool changes) {
@@ -237,7 +231,7 @@ void DVReportDlg::AddItems(const std::string& text, bool changes) {
     // The item goes in as if typed and entered: its checks and messages are the pane's.
     Fields().TranslateSymbols(item);
     target->SetText(item);
-    target->OnCommand(kCmdEnter);
+    target->OnCommand(shellcmd::kEnter);
   }
 }
 

@@ -38,8 +38,6 @@ class QVT_REPORT_DIALOG_API DVReportDlg : public QVTReportDlg {
 
   // 117 closes; 163 wakes a script waiting for the user's start, else starts the run.
   std::intptr_t OnCommand(int parameter, int command) override;
-  // 2217 answers its argument; the rest as the report dialog.
-  std::intptr_t Call(int code, void* first, void* second) override;
 
   struct Link;
   class ScriptServer;

@@ -101,7 +101,7 @@ int QVTSelectEntry::Add() {
 }
 
 int QVTSelectEntry::OnCommand(int command) {
-  if (command != kEnter) return 0;
+  if (command != shellcmd::kEnter) return 0;
   Add();
   FocusCombo();
   return 1;
@@ -118,7 +118,7 @@ QVTSearchEntry::QVTSearchEntry(QWidget* dialog, ReportParamFields& fields, std::
 
 int QVTSearchEntry::OnCommand(int command) {
   switch (command) {
-    case kEnter: Report(params_.ParseSearch(fields_, Text())); break;
+    case shellcmd::kEnter: Report(params_.ParseSearch(fields_, Text())); break;
     case kPhone: params_.phone = !params_.phone; break;
     case kCase: params_.ignoreCase = !params_.ignoreCase; break;
     case kRegular: params_.regular = !params_.regular; break;
@@ -150,7 +150,7 @@ QVTSortFieldEntry::QVTSortFieldEntry(QWidget* dialog, ReportParamFields& fields)
     : QVTReportEntry(dialog, fields, "Sortierfeld : ", 25, 8) {}
 
 int QVTSortFieldEntry::OnCommand(int command) {
-  if (command != kEnter) return 0;
+  if (command != shellcmd::kEnter) return 0;
   Report(TakeSortField(fields_, Text(), sortField_));
   FocusCombo();
   return 1;
@@ -184,7 +184,7 @@ std::string QVTLoadSaveEntry::SlotFilePath() const {
 }
 
 int QVTLoadSaveEntry::OnCommand(int command) {
-  if (command == kEnter) {
+  if (command == shellcmd::kEnter) {
     ParseList();
   } else if (command == kSave || command == kLoad) {
     QVTLoadSaveDlg dialog(SlotFilePath(), Text(), command == kSave, this);
@@ -300,7 +300,7 @@ void QVTGlobAendEntry::Apply() {
 }
 
 int QVTGlobAendEntry::OnCommand(int command) {
-  if (command != kEnter) return 0;
+  if (command != shellcmd::kEnter) return 0;
   Apply();
   FocusCombo();
   return 1;
@@ -328,7 +328,7 @@ int QVTDateEntry::Take() {
 }
 
 int QVTDateEntry::OnCommand(int command) {
-  if (command != kEnter) return 0;
+  if (command != shellcmd::kEnter) return 0;
   Take();
   FocusCombo();
   return 1;
@@ -366,7 +366,7 @@ int QVTUpdateEntry::OnCommand(int command) {
     case kDownAlt:
       if (checks_->CsrDown() < 0) FocusCombo();
       return 0;
-    case kEnter:
+    case shellcmd::kEnter:
       ToggleFunction();
       FocusCombo();
       return 1;

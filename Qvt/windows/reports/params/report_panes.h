@@ -14,6 +14,7 @@
 
 #include "Qvt/reports/param_insert.h"
 #include "Qvt/reports/param_syntax.h"
+#include "Qvt/shell_commands.h"
 #include "Qvt/windows/reports/params/export.h"
 
 class QLabel;
@@ -27,7 +28,6 @@ struct PaneKey {
 
 class QVT_REPORT_PARAMS_API QVTReportEntry : public QWidget {
  public:
-  static constexpr int kEnter = 113;
   // Shows a parser's message; errmsg unless a test puts its own.
   using MessageSink = std::function<void(const ParamMessage&)>;
 

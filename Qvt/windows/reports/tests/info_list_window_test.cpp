@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -382,15 +383,20 @@ TEST_P(InfoListWindowTest, ADocumentThatCannotBeLoadedShowsItsMessageAndCloses) 
   }
 }
 
-// The application's side of the context menu: the request served on the loop thread with
-// the record it names read.
+// The application's side of the context menu: the entry run through the application's
+// work on the loop thread, with the record of its row read.
 class RequestTarget : public ThreadRequestTarget {
  public:
   explicit RequestTarget(QVTBaseApp& app) : app_(app) {}
-  void OnThreadRequest(int request, int, std::intptr_t data) override {
-    const std::unique_ptr<AppRecord> entry(reinterpret_cast<AppRecord*>(data));
+  void OnThreadRequest(int, int, std::intptr_t) override {}
+  void RunWorkerJob(const WorkerJob& job) override {
+    inWork_ = true;
+    job();
+    inWork_ = false;
+  }
+  void RunOnRecord(const AppRecord& entry) {
     std::lock_guard<std::mutex> lock(mutex_);
-    served.push_back(std::to_string(request) + " " + entry->name.c_str() + " " + runtest::CurrentNumber(app_));
+    served.push_back(std::string(inWork_ ? "work " : "") + entry.name.c_str() + " " + runtest::CurrentNumber(app_));
   }
   std::vector<std::string> Served() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -400,6 +406,7 @@ class RequestTarget : public ThreadRequestTarget {
  private:
   QVTBaseApp& app_;
   std::mutex mutex_;
+  std::atomic<bool> inWork_ = false;
   std::vector<std::string> served;
 };
 
@@ -431,6 +438,7 @@ TEST_P(InfoListWindowTest, TheContextMenuRunsTheJobEntriesForExactlyOneRow) {
     return number == 1102;  // the program runs this one itself
   };
   source.executeMenuJob = [&](int number) { menuJobs.push_back(number); };
+  source.runOnRecord = [&](const AppRecord& entry) { target.RunOnRecord(entry); };
   dialog = std::make_unique<CFinfoDlg>(&owner, nullptr);
   dialog->SetMultipleSelection(true);
   dialog->SetSource(std::move(source));
@@ -448,7 +456,7 @@ TEST_P(InfoListWindowTest, TheContextMenuRunsTheJobEntriesForExactlyOneRow) {
     }
     list.OnContextCommand(1100);  // sub-job 16: on the record of the row, in the loop
     ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !target.Served().empty(); }, 20s));
-    EXPECT_EQ(target.Served(), std::vector<std::string>{"101 Drucken 005"});
+    EXPECT_EQ(target.Served(), std::vector<std::string>{"work Drucken 005"});
     list.OnContextCommand(1101);  // another sub-job: the menu job
     list.OnContextCommand(1102);  // the program's own
     list.OnContextCommand(1105);  // no entry

@@ -78,9 +78,9 @@ TEST(PosWindowThreads, WorkerFormatsTheRowsWhileTheWindowDrawsItsCopies) {
     for (int i = 0; i < 60; ++i) {
       editor.KeyLine("t");
       editor.SetFieldText("Zeile " + std::to_string(i));
-      editor.OnTextLineCommand(verwcmd::kEnter);
+      editor.OnTextLineCommand(shellcmd::kEnter);
     }
-    editor.OnTextLineCommand(verwcmd::kEscape);
+    editor.OnTextLineCommand(shellcmd::kEscape);
     done = true;
   });
   while (!done) {
@@ -118,15 +118,15 @@ TEST(PosWindowThreads, WorkerInsertsLinesWhileTheWindowRepaints) {
     for (int i = 0; i < 150; ++i) {
       editor.KeyLine("t");
       editor.SetFieldText("Zeile " + std::to_string(i));
-      editor.OnTextLineCommand(verwcmd::kEnter);
+      editor.OnTextLineCommand(shellcmd::kEnter);
       if (i % 10 == 9) {
-        editor.OnTextLineCommand(verwcmd::kEscape);
+        editor.OnTextLineCommand(shellcmd::kEscape);
         editor.OnLineCommand(poslines::kUp);
         editor.OnLineCommand(poslines::kRemove);
         editor.OnLineCommand(poslines::kDown);
       }
     }
-    editor.OnTextLineCommand(verwcmd::kEscape);
+    editor.OnTextLineCommand(shellcmd::kEscape);
     done = true;
   });
   while (!done) {

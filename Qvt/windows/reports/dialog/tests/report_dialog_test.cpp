@@ -75,7 +75,7 @@ TEST_F(ReportDialogTest, PagesFollowTheSubJob) {
     EXPECT_EQ(dialog->CurrentPane()->geometry().top(), 2);
     EXPECT_EQ(dialog->CurrentPane()->geometry().height(), kPaneBandHeight - 2);
     EXPECT_GT(dialog->Origin().y(), kPaneBandHeight);
-    EXPECT_TRUE(HasKey(*dialog, kCmdReportOk));
+    EXPECT_TRUE(HasKey(*dialog, shellcmd::kOk));
     EXPECT_TRUE(HasKey(*dialog, kCmdFieldChooser));
     dialog->close();
     ASSERT_TRUE(WaitFor([&] { return dialog.isNull(); }));
@@ -139,7 +139,7 @@ TEST_F(ReportDialogTest, F10ChecksEveryPageBeforeAnyRun) {
   dialog->Pane(1)->SetText("bksumme:200/100");
   dialog->Pane(4)->SetText("1");
   ASSERT_EQ(dialog->CurrentPane(), dialog->Pane(4));
-  EXPECT_EQ(dialog->OnKeyCommand(0, kCmdReportOk), 1);
+  EXPECT_EQ(dialog->OnKeyCommand(0, shellcmd::kOk), 1);
   EXPECT_EQ(dialog->CurrentPane(), dialog->Pane(1));
   EXPECT_EQ(dialog->Tabs()->GetCurTabNumber(), 1);
   EXPECT_EQ(shown, std::vector<int>{15});
@@ -151,7 +151,7 @@ TEST_F(ReportDialogTest, AValidDialogStartsItsRunAndClosesWhileTheRunGoesOn) {
   QPointer<QVTReportDlg> dialog = Open(230);
   ASSERT_NE(dialog, nullptr);
   record_.Hold(true);
-  dialog->OnKeyCommand(0, kCmdReportOk);
+  dialog->OnKeyCommand(0, shellcmd::kOk);
   // The dialog goes while its run is still inside its start.
   ASSERT_TRUE(WaitFor([&] { return dialog.isNull() && record_.Has("start"); }));
   EXPECT_FALSE(record_.Has("finished"));
@@ -165,7 +165,7 @@ TEST_F(ReportDialogTest, AValidDialogStartsItsRunAndClosesWhileTheRunGoesOn) {
 
   QPointer<QVTReportDlg> plain = Open(25);
   ASSERT_NE(plain, nullptr);
-  plain->OnKeyCommand(0, kCmdReportOk);
+  plain->OnKeyCommand(0, shellcmd::kOk);
   ASSERT_TRUE(WaitFor([&] { return plain.isNull() && record_.deleted == 2; }));
   EXPECT_EQ(record_.classes.back(), "QVTReportTest");
   EXPECT_EQ(record_.subJobs.back(), 0);
@@ -265,17 +265,17 @@ TEST_F(ReportDialogTest, F8OpensAndClosesTheFieldChooser) {
   DField* first = dialog->Source()->Files().GetKp(1);
   ASSERT_NE(first, nullptr);
   dialog->Pane(1)->SetText("");
-  dialog->Call(kCallFieldChosen, first, nullptr);
+  dialog->ChooserOwner().OnFieldChosen(*first);
   const std::string number = std::to_string(dialog->Source()->GetFieldsNumber(*first));
   EXPECT_EQ(dialog->Pane(1)->Text(), number + ":");
   dialog->Pane(1)->SetText(number + ":1/9");
-  dialog->Call(kCallFieldInput, nullptr, nullptr);
+  dialog->ChooserOwner().OnFieldInput();
   EXPECT_EQ(dynamic_cast<QVTSelectEntry*>(dialog->Pane(1))->Params().Selections().size(), 1U);
 
   // The chooser closed by itself: the key follows once 4109 came.
   dialog->OnKeyCommand(0, kCmdFieldChooser);
   ASSERT_NE(dialog->FieldChooser(), nullptr);
-  dialog->Call(kCallChooserClosed, nullptr, nullptr);
+  dialog->ChooserOwner().OnChooserClosed();
   EXPECT_EQ(dialog->FieldChooser(), nullptr);
   ASSERT_TRUE(WaitFor([&] { return !dialog->FieldChooserShown(); }));
 }
@@ -336,7 +336,7 @@ TEST_F(ReportDialogTest, PaneKeysAndTabsRouteThroughTheDialog) {
   EXPECT_FALSE(checked);
   // Enter in the pane's combo box parses its text there.
   dialog->Pane(2)->SetText("abc");
-  EXPECT_EQ(dialog->OnKeyCommand(0, kCmdEnter), 1);
+  EXPECT_EQ(dialog->OnKeyCommand(0, shellcmd::kEnter), 1);
   EXPECT_EQ(dynamic_cast<QVTSearchEntry*>(dialog->Pane(2))->Params().Text(), "abc");
   // Past the last mask page there is none to turn to: a beep, nothing else.
   int beeps = 0;

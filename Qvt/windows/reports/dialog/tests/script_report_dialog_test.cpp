@@ -97,7 +97,7 @@ TEST_F(ScriptReportDialogTest, F10EndsTheUsersTurnAndStartReportWaitsForTheRunsR
   DVReportServer* server = dialog->Server();
   std::future<int> shown = Script([server] { return server->DVStartReportDlg(); });
   ASSERT_TRUE(WaitFor([&] { return dialog->WaitingForStart(); }));
-  dialog->OnKeyCommand(0, kCmdReportOk);
+  dialog->OnKeyCommand(0, shellcmd::kOk);
   ASSERT_TRUE(Done(shown));
   EXPECT_EQ(shown.get(), 0);
   EXPECT_FALSE(dialog.isNull());

@@ -65,7 +65,7 @@ TEST_F(ReportPanesTest, FieldClicksJoinTheTextInEachPanesFormat) {
 TEST_F(ReportPanesTest, SelectionPaneTakesTextsOnEnterAndKeepsFailedOnes) {
   QVTSelectEntry& select = Watch(*new QVTSelectEntry(&dialog, fields));
   select.SetText("kdnr:100/200");
-  EXPECT_EQ(select.OnCommand(QVTReportEntry::kEnter), 1);
+  EXPECT_EQ(select.OnCommand(shellcmd::kEnter), 1);
   EXPECT_EQ(select.Text(), "");
   EXPECT_EQ(select.Combo().findText("12:100/200"), 0) << "the translated text goes into the list";
   select.SetText("13:b/a");
@@ -122,7 +122,7 @@ TEST_F(ReportPanesTest, EmptyFieldListsBlockTheRun) {
 TEST_F(ReportPanesTest, ChangePaneListsEveryTextItApplies) {
   QVTGlobAendEntry& change = Watch(*new QVTGlobAendEntry(&dialog, fields));
   change.SetText("13:+1");
-  EXPECT_EQ(change.OnCommand(QVTReportEntry::kEnter), 1);
+  EXPECT_EQ(change.OnCommand(shellcmd::kEnter), 1);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].number, 19);
   EXPECT_EQ(change.Combo().count(), 1) << "also a failed change goes into the list";
@@ -145,19 +145,19 @@ TEST_F(ReportPanesTest, UpdatePaneTogglesFunctionsByNumberOrSymbol) {
   update.show();
   EXPECT_TRUE(update.CheckList().isVisible());
   update.SetText("0");
-  update.OnCommand(QVTReportEntry::kEnter);
+  update.OnCommand(shellcmd::kEnter);
   EXPECT_EQ(update.Text(), "");
   EXPECT_EQ(update.CheckList().GetCheck(1), 1) << "a group checks the functions below it";
   update.SetText("preis");
-  update.OnCommand(QVTReportEntry::kEnter);
+  update.OnCommand(shellcmd::kEnter);
   update.SetText("konto");
-  update.OnCommand(QVTReportEntry::kEnter);
+  update.OnCommand(shellcmd::kEnter);
   update.SetText("unbekannt");
-  update.OnCommand(QVTReportEntry::kEnter);
+  update.OnCommand(shellcmd::kEnter);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].argument, "Symbol nicht gefunden" "unbekannt");
   update.SetText("9");
-  update.OnCommand(QVTReportEntry::kEnter);
+  update.OnCommand(shellcmd::kEnter);
   EXPECT_EQ(shown.size(), 1u) << "an index outside the list changes nothing";
   ReportParams params;
   update.WriteParams(params);
