@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/windows/reports/print/form_layout.h"
-#include "Qvt/windows/reports/print/form_page_device.h"
-#include "Qvt/windows/reports/print/qvt_form.h"
+#include "Qvt/print/form_layout.h"
+#include "Qvt/print/form_page_device.h"
+#include "Qvt/print/qvt_form.h"
 
 namespace {
 

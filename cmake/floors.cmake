@@ -90,25 +90,26 @@ qvt_floor(maintenance USES ${qvt_run_time} Qvtappl unzip
 qvt_floor(service_host USES ${qvt_run_time} Qvtappl unzip maintenance
   QT .)
 # The runtime program: the Qt-free shell, applications and record runs below the windows
-# that show them. The application's folders call each other, as do the program's start
-# and its forms.
+# that show them; the floors of each subfolder lie together, in the order of the tree. The
+# application's folders call each other, as do the program's start and its forms.
 qvt_floor(Qvt USES ${qvt_run_time} Qvtappl debugger script_console
-  FLOORS . tools worker app/rules
+  FLOORS . tools worker rules
          "app app/jobs app/lines app/pages app/maintenance/caller app/maintenance/documents app/maintenance/lookups app/maintenance/presets app/maintenance/records app/maintenance/script"
-         app/documents reports/sort reports reports/daout reports/fib reports/labels
-         reports/runs app/screen
-         dialogs frames keys console windows/app windows/reports/print
-         windows/reports/print/forms windows/reports/print/printers windows/reports
-         windows/reports/daout windows/reports/params jobs makro windows/reports/browser
-         windows/reports/dialog windows/reports/form_runs mainframe
-         windows/document_dialogs windows/document_forms printview
+         app/documents
+         reports/sort reports reports/daout reports/fib reports/labels reports/runs
+         reports/screen
+         dialogs frames keys console print print/forms print/printers jobs makro mainframe
+         printview
+         windows/app windows/reports windows/reports/daout windows/reports/params
+         windows/reports/browser windows/reports/dialog windows/reports/form_runs
+         windows/document_dialogs windows/document_forms
          "program program/forms" program/main
-  QT dialogs frames keys console windows/app windows/reports/print
-     windows/reports/print/forms windows/reports/print/printers windows/reports
-     windows/reports/daout windows/reports/params jobs makro windows/reports/browser
-     windows/reports/dialog windows/reports/form_runs mainframe
-     windows/document_dialogs windows/document_forms printview program program/forms
-     program/main)
+  QT dialogs frames keys console print print/forms print/printers jobs makro mainframe
+     printview
+     windows/app windows/reports windows/reports/daout windows/reports/params
+     windows/reports/browser windows/reports/dialog windows/reports/form_runs
+     windows/document_dialogs windows/document_forms
+     program program/forms program/main)
 # The designer: its Qt-free core and generator below its windows.
 qvt_floor(Morv USES ${qvt_run_time} Qvtappl debugger script_editor
   FLOORS core core/appdoc core/forms core/rules core/canvas core/convert/rules_tables

@@ -41,14 +41,14 @@ endfunction()
 expect_check("the unchanged copy")
 
 first_header(Qvtdb/tables table_header)
-first_header(Qvt/app/screen screen_header)
+first_header(Qvt/reports/screen screen_header)
 first_header(Qvt/dialogs dialog_header)
 first_header(Qvtappl/ui window_kit_header)
 # A wrong include added to the first header of a folder: folder, include, what the
 # refusal says.
 set(cases
   "Qvtdb/files|#include \"${table_header}\"|Qvtdb/files/[^ ]* \\(Qvtdb/files\\) includes ${table_header} of a floor above it"
-  "Qvt/reports|#include \"${screen_header}\"|includes ${screen_header} of a floor above it \\(Qvt/app/screen\\)"
+  "Qvt/reports|#include \"${screen_header}\"|includes ${screen_header} of a floor above it \\(Qvt/reports/screen\\)"
   "Qvtdb/tables|#include \"${screen_header}\"|includes ${screen_header}: Qvtdb does not use Qvt"
   "unzip|#include \"${table_header}\"|unzip/[^ ]* includes ${table_header}: unzip does not use Qvtdb"
   "Qvt/reports|#include \"${dialog_header}\"|Qvt/reports/[^ ]* \\(free of Qt\\) includes ${dialog_header}"
@@ -75,15 +75,15 @@ endforeach()
 # A new folder not named, a new top-level folder, a named folder gone.
 file(WRITE ${SCRATCH}/Qvt/app/unnamed/piece.cpp "int Piece() { return 0; }\n")
 file(WRITE ${SCRATCH}/newlib/piece.cpp "int Piece() { return 0; }\n")
-file(RENAME ${SCRATCH}/Qvt/app/screen ${SCRATCH}/Qvt/app/screen_gone)
+file(RENAME ${SCRATCH}/Qvt/reports/screen ${SCRATCH}/Qvt/reports/screen_gone)
 list(APPEND expected "Qvt/app/unnamed holds sources but is not named" "newlib holds sources but is not named"
-     "Qvt/app/screen is named among the floors but holds no sources")
+     "Qvt/reports/screen is named among the floors but holds no sources")
 expect_check("the changed copy" ${expected})
 
 foreach(header IN LISTS changed)
   file(RENAME ${SCRATCH}/${header}.kept ${SCRATCH}/${header})
 endforeach()
 file(REMOVE_RECURSE ${SCRATCH}/Qvt/app/unnamed ${SCRATCH}/newlib)
-file(RENAME ${SCRATCH}/Qvt/app/screen_gone ${SCRATCH}/Qvt/app/screen)
+file(RENAME ${SCRATCH}/Qvt/reports/screen_gone ${SCRATCH}/Qvt/reports/screen)
 expect_check("the copy with every change taken out")
 file(REMOVE_RECURSE ${SCRATCH})

@@ -3,7 +3,7 @@
 #include "Qvt/app/app_rule_runs.h"
 
 #include "Qvt/app/qvt_app.h"
-#include "Qvt/app/rules/app_booking.h"
+#include "Qvt/rules/app_booking.h"
 #include "Qvt/runtime_config.h"
 #include "Qvtappl/mask/qvt_mask.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "Qvt/app/export.h"
-#include "Qvt/app/rules/rule_host.h"
+#include "Qvt/rules/rule_host.h"
 
 class AppBooking;
 class QVTApp;

@@ -5,7 +5,7 @@
 // by key path: the maintenance always shows the record the run handed it.
 //
 // The run is reached through ScreenRunLink, which the program's screen-report adapter
-// fills (Qvt/app/screen/), since the report runs lie above this library. The maintenance
+// fills (Qvt/reports/screen/), since the report runs lie above this library. The maintenance
 // owns its link: once the run was told 117 (or told the maintenance 117) the link goes.
 //
 // Threads: Call (113, 117 from the run's loop thread; 163 from a list) only keeps values,

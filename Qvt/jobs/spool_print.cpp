@@ -7,7 +7,7 @@
 
 #include "Qvt/jobs/job_paths.h"
 #include "Qvt/qvt_app.h"
-#include "Qvt/windows/reports/print/form_spool.h"
+#include "Qvt/print/form_spool.h"
 #include "Qvtappl/program/main_wait_cursor.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/program/user_filename.h"

@@ -1,6 +1,6 @@
 // Printing a spool file raw: the bytes of a form run's spool file go to a printer
 // unchanged, 4096 at a time, with a progress window that can cancel. A spool file of form
-// jobs (the container of Qvt/windows/reports/print/form_spool.h) sends each job as a document of
+// jobs (the container of Qvt/print/form_spool.h) sends each job as a document of
 // its own to the printer it was made for; any other file goes whole to the printer named
 // in the first line of its control file ("NAME.SP3" -> "NAME.CT3"), else to the default
 // printer. Every printer is checked before its first document; a damaged container sends

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "Qvt/windows/reports/print/paged_metafile.h"
+#include "Qvt/print/paged_metafile.h"
 #include "platform/files/native_name.h"
 #include "platform/print/cups_calls.h"
 #include "platform/text/codepage.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Qvt/printview/export.h"
-#include "Qvt/windows/reports/print/paged_metafile.h"
+#include "Qvt/print/paged_metafile.h"
 
 class QVT_PRINTVIEW_API PreviewPages {
  public:

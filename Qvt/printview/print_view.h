@@ -31,7 +31,7 @@
 #include "Qvt/printview/export.h"
 #include "Qvt/printview/preview_pages.h"
 #include "Qvt/printview/print_options.h"
-#include "Qvt/windows/reports/print/qvt_form.h"
+#include "Qvt/print/qvt_form.h"
 #include "Qvt/window_list.h"
 #include "platform/window/message_target.h"
 

@@ -27,7 +27,7 @@
 #include "Qvt/printview/export.h"
 #include "Qvt/printview/page_file_printer.h"
 #include "Qvt/printview/print_options.h"
-#include "Qvt/windows/reports/print/paged_metafile.h"
+#include "Qvt/print/paged_metafile.h"
 
 class QLabel;
 class QProgressBar;

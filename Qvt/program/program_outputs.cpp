@@ -23,7 +23,7 @@
 #include "Qvt/windows/reports/dialog/report_dialog_opening.h"
 #include "Qvt/windows/reports/dialog/report_run_classes.h"
 #include "Qvt/reports/labels/qvt_report_etikett.h"
-#include "Qvt/windows/reports/print/printers/program_printers.h"
+#include "Qvt/print/printers/program_printers.h"
 #include "Qvt/reports/report_params.h"
 #include "Qvt/reports/run_services.h"
 #include "Qvt/windows/reports/form_runs/form_run_environment.h"

@@ -17,7 +17,7 @@
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw_bildschirm.h"
-#include "Qvt/app/screen/screen_report_bridge.h"
+#include "Qvt/reports/screen/screen_report_bridge.h"
 #include "Qvt/app/script_seams.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/jobs/app_opening.h"

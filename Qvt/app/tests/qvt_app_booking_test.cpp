@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "Qvt/app/rules/app_booking.h"
-#include "Qvt/app/rules/qvt_bu.h"
+#include "Qvt/rules/app_booking.h"
+#include "Qvt/rules/qvt_bu.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "examples/demo_installation/booking_rule.h"

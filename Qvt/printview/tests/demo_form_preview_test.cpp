@@ -11,7 +11,7 @@
 #include "Qvt/printview/print_view.h"
 #include "Qvt/printview/spool_print.h"
 #include "Qvt/printview/tests/preview_test_support.h"
-#include "Qvt/windows/reports/print/forms/print_group_layout.h"
+#include "Qvt/print/forms/print_group_layout.h"
 #include "examples/demo_installation/form_layouts.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <memory>
 #include <regex>
 
-#include "Qvt/windows/reports/print/form_page_device.h"
-#include "Qvt/windows/reports/print/paged_metafile.h"
+#include "Qvt/print/form_page_device.h"
+#include "Qvt/print/paged_metafile.h"
 #include "platform/window/testing/gui_app.h"
 
 namespace preview_test {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "Qvt/windows/reports/print/form_layout.h"
+#include "Qvt/print/form_layout.h"
 
 namespace preview_test {
 

@@ -32,7 +32,7 @@
 #include "Qvt/printview/print_view.h"
 #include "Qvt/printview/spool_print.h"
 #include "Qvt/printview/tests/preview_test_support.h"
-#include "Qvt/windows/reports/print/paged_metafile.h"
+#include "Qvt/print/paged_metafile.h"
 #include "Qvt/qvt_app.h"
 #include "Qvtcom/base/byte_order.h"
 #include "platform/window/message_target.h"

@@ -14,8 +14,8 @@
 
 #include "Qvt/printview/printer_check.h"
 #include "Qvt/program/export.h"
-#include "Qvt/windows/reports/print/forms/print_record_form.h"
-#include "Qvt/windows/reports/print/qvt_form.h"
+#include "Qvt/print/forms/print_record_form.h"
+#include "Qvt/print/qvt_form.h"
 #include "platform/files/profile.h"
 
 class QMdiArea;

@@ -5,7 +5,7 @@
 
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/program/forms/program_forms.h"
-#include "Qvt/windows/reports/print/forms/job_form.h"
+#include "Qvt/print/forms/job_form.h"
 #include "Qvtappl/ui/errmsg.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Qvt/app/rules/qvt_fib.h"
+#include "Qvt/rules/qvt_fib.h"
 #include "Qvt/qvt_app.h"
 #include "Qvt/reports/db_loop.h"
 #include "Qvt/reports/fib/converter_launch.h"

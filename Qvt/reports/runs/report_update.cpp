@@ -1,6 +1,6 @@
 #include "Qvt/reports/runs/report_update.h"
 
-#include "Qvt/app/rules/qvt_update.h"
+#include "Qvt/rules/qvt_update.h"
 #include "Qvt/reports/runs/global_change.h"
 #include "Qvt/reports/runs/report_test.h"
 #include "Qvtcom/store/qvterror.h"

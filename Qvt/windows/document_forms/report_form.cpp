@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Qvt/app/qvt_app.h"
-#include "Qvt/windows/reports/print/forms/job_form.h"
+#include "Qvt/print/forms/job_form.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/files/native_path.h"
 

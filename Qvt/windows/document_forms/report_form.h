@@ -6,7 +6,7 @@
 
 #include "Qvt/windows/document_forms/export.h"
 #include "Qvt/app/documents/qvt_app_document_host.h"
-#include "Qvt/windows/reports/print/qvt_form.h"
+#include "Qvt/print/qvt_form.h"
 
 namespace qvtdocs {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "Qvt/app/documents/tests/demo_documents.h"
-#include "Qvt/app/rules/tests/lock_probe.h"
+#include "Qvt/rules/tests/lock_probe.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
 

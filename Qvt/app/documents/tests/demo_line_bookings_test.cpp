@@ -10,9 +10,9 @@
 #include "Qvt/app/documents/qvt_app_document_host.h"
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
-#include "Qvt/app/rules/app_booking.h"
-#include "Qvt/app/rules/qvt_bu.h"
-#include "Qvt/app/rules/tests/rules_fixture.h"
+#include "Qvt/rules/app_booking.h"
+#include "Qvt/rules/qvt_bu.h"
+#include "Qvt/rules/tests/rules_fixture.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/mask_line_store.h"
 

@@ -12,7 +12,7 @@
 #include "Qvt/app/documents/qvt_app_document_host.h"
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/documents/tests/fake_document_host.h"
-#include "Qvt/app/rules/tests/lock_probe.h"
+#include "Qvt/rules/tests/lock_probe.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "examples/demo_installation/booking_rule.h"

@@ -13,7 +13,7 @@
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/rules/tests/lock_probe.h"
+#include "Qvt/rules/tests/lock_probe.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "examples/demo_installation/booking_rule.h"

@@ -17,7 +17,7 @@
 #include "Qvt/app/documents/tests/fake_document_host.h"
 #include "Qvt/app/maintenance_window.h"
 #include "Qvt/app/pages/app_pages.h"
-#include "Qvt/app/rules/tests/lock_probe.h"
+#include "Qvt/rules/tests/lock_probe.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvt/app/tests/app_fixture.h"

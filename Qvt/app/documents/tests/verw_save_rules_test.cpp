@@ -17,7 +17,7 @@
 #include "Qvt/app/documents/tests/demo_documents.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
-#include "Qvt/app/rules/tests/lock_probe.h"
+#include "Qvt/rules/tests/lock_probe.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/docs/data_doc.h"
 #include "Qvtappl/docs/doc_file.h"

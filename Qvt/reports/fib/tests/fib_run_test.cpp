@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "Qvt/app/rules/qvt_fib.h"
-#include "Qvt/app/rules/tests/rules_fixture.h"
+#include "Qvt/rules/qvt_fib.h"
+#include "Qvt/rules/tests/rules_fixture.h"
 #include "Qvt/reports/db_loop.h"
 #include "Qvt/reports/fib/converter_launch.h"
 #include "Qvt/reports/fib/report_fib.h"

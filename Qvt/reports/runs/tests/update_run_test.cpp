@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "Qvt/app/rules/qvt_update.h"
-#include "Qvt/app/rules/tests/rules_fixture.h"
+#include "Qvt/rules/qvt_update.h"
+#include "Qvt/rules/tests/rules_fixture.h"
 #include "Qvt/reports/db_loop.h"
 #include "Qvt/reports/runs/global_change.h"
 #include "Qvt/reports/runs/report_update.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <utility>
 
-#include "Qvt/app/rules/qvt_fib.h"
-#include "Qvt/app/rules/qvt_update.h"
-#include "Qvt/windows/reports/print/form_layout.h"
-#include "Qvt/windows/reports/print/forms/print_group_layout.h"
+#include "Qvt/rules/qvt_fib.h"
+#include "Qvt/rules/qvt_update.h"
+#include "Qvt/print/form_layout.h"
+#include "Qvt/print/forms/print_group_layout.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "Qvtdb/qvt_paths.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "Qvt/windows/reports/print/qvt_form.h"
+#include "Qvt/print/qvt_form.h"
 #include "Qvt/windows/reports/form_runs/export.h"
 
 class QVTBaseApp;

@@ -5,8 +5,8 @@
 
 #include "Dvrun/host/cell.h"
 #include "Qvt/reports/db_loop.h"
-#include "Qvt/windows/reports/print/form_layout.h"
-#include "Qvt/windows/reports/print/forms/job_form.h"
+#include "Qvt/print/form_layout.h"
+#include "Qvt/print/forms/job_form.h"
 #include "Qvt/reports/runs/answer_start.h"
 #include "Qvt/windows/reports/form_runs/form_run_environment.h"
 #include "Qvt/reports/runs/global_change.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "Qvt/windows/reports/print/forms/job_form.h"
-#include "Qvt/windows/reports/print/form_layout.h"
-#include "Qvt/windows/reports/print/forms/print_group_layout.h"
+#include "Qvt/print/forms/job_form.h"
+#include "Qvt/print/form_layout.h"
+#include "Qvt/print/forms/print_group_layout.h"
 #include "Qvt/windows/reports/form_runs/form_run_environment.h"
 #include "Qvt/windows/reports/browser/report_aendern.h"
 #include "Qvt/windows/reports/dialog/report_run_classes.h"

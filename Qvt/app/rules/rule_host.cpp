@@ -1,3 +1,0 @@
-#include "Qvt/app/rules/rule_host.h"
-
-RuleRunHost::~RuleRunHost() = default;

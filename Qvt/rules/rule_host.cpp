@@ -1,0 +1,3 @@
+#include "Qvt/rules/rule_host.h"
+
+RuleRunHost::~RuleRunHost() = default;
