@@ -9,7 +9,8 @@
 # the like) needs the project's libraries below it as shared objects; those must stay
 # shared in the program too, or the loaded library would bring a second copy of their
 # state. The program's folder names them; the test "<program>.LoadsNoLibraryItCarries"
-# checks that none of the merged libraries is loaded beside the program all the same.
+# checks that none of the merged libraries is loaded beside the program all the same, nor
+# a system library the project opens at its first use.
 
 include(CheckLinkerFlag)
 # The run-time libraries every such program is linked with anyway, named before the kept
@@ -165,8 +166,15 @@ function(_qvt_merged_program_link program library keep label)
       list(APPEND kept "$<TARGET_FILE_NAME:${lib}>")
     endforeach()
     list(JOIN kept "," kept)
+    # Nor does it load at its start libsodium, which the password hashes open at a log-on
+    # (Qvtappl/CMakeLists.txt names it).
+    set(on_use "")
+    if(QVT_SODIUM_NAME)
+      set(on_use -DON_USE=${QVT_SODIUM_NAME})
+    endif()
     add_test(NAME ${program}.LoadsNoLibraryItCarries
              COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DMERGED=${files}"
+                     ${on_use}
                      -P ${PROJECT_SOURCE_DIR}/cmake/check_merged_program.cmake)
     add_test(NAME ${program}.LoadsItsKeptLibrariesAfterTheCLibrary
              COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DKEPT=${kept}"

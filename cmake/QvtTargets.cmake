@@ -35,12 +35,72 @@ function(qvt_library target)
   # An object library's objects go into what links it directly; those who link the
   # library get only its usage (a merged program links the core itself).
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} ${ARG_CORE} PRIVATE ${ARG_PRIVATE_LINKS})
-  if(ARG_BIND_OWN_CALLS)
-    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
-  endif()
   if(QVT_LINKER_PACKS_RELOCATIONS)
     target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()
+  # The dynamic list is written once the folder has named everything the library links.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _qvt_library_binding ${target} ${ARG_BIND_OWN_CALLS})")
+endfunction()
+
+# A library's references to its own virtual tables and type information (a constructor
+# storing its class's table, a table naming its type information, that naming its base
+# classes') are bound when it is linked, not looked up by name at every program's start:
+# some 530 of the look-ups at the designer's start were such. What must be one for the
+# whole process stays bound by name: every variable and, without BIND_OWN_CALLS, every
+# function (cmake/qvt_dynamic_list.cmake writes the list of them from the library's objects
+# just before its link; the linker binds every global symbol it does not name).
+function(_qvt_library_binding target bind_own_calls)
+  set(inputs "$<TARGET_OBJECTS:${target}>")
+  _qvt_linked_archives(${target} inputs)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.dynamic-list)
+  if(bind_own_calls)
+    set(functions OFF)
+  else()
+    set(functions ON)
+  endif()
+  add_custom_command(TARGET ${target} PRE_LINK
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOUT=${list_file} "-DINPUTS=$<JOIN:${inputs},|>"
+            -DFUNCTIONS=${functions} -P ${PROJECT_SOURCE_DIR}/cmake/qvt_dynamic_list.cmake
+    VERBATIM)
+  target_link_options(${target} PRIVATE -Wl,--dynamic-list=${list_file})
+endfunction()
+
+# Appends to the list `result` what of this project's code `target` links into itself
+# besides its own objects: the objects of the object libraries it names and the archives
+# of the static libraries it reaches.
+function(_qvt_linked_archives target result)
+  set(found ${${result}})
+  get_target_property(direct ${target} LINK_LIBRARIES)
+  foreach(item IN LISTS direct)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(TARGET ${item})
+      get_target_property(imported ${item} IMPORTED)
+      get_target_property(type ${item} TYPE)
+      if(NOT imported AND type STREQUAL "OBJECT_LIBRARY")
+        list(APPEND found "$<TARGET_OBJECTS:${item}>")
+      endif()
+    endif()
+  endforeach()
+  _qvt_static_archives(${target} found)
+  set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(_qvt_static_archives target result)
+  set(found ${${result}})
+  get_target_property(direct ${target} LINK_LIBRARIES)
+  get_target_property(public ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(item IN LISTS direct public)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item AND TARGET ${item})
+      get_target_property(imported ${item} IMPORTED)
+      get_target_property(type ${item} TYPE)
+      if(NOT imported AND type STREQUAL "STATIC_LIBRARY" AND NOT "$<TARGET_FILE:${item}>" IN_LIST found)
+        list(APPEND found "$<TARGET_FILE:${item}>")
+        _qvt_static_archives(${item} found)
+      endif()
+    endif()
+  endforeach()
+  set(${result} "${found}" PARENT_SCOPE)
 endfunction()
 
 # qvt_library_core(<target> SOURCES files... [LINKS libs...])

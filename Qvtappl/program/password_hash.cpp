@@ -1,15 +1,48 @@
-// Password hashes over libsodium. sodium_init runs once, before the first use.
+// Password hashes over libsodium. The library is opened at the first hash or check, not
+// when a program starts: only a log-on or a password change needs it. sodium_init runs
+// once, right after the library is opened.
 #include "Qvtappl/program/password_hash.h"
 
 #include <sodium.h>
 
+#include <stdexcept>
+
+#include "Qvtcom/store/qvterror.h"
+#include "platform/base/system_library.h"
+
 namespace {
 
 constexpr char kHashMark[] = "$argon2id$";
+constexpr char kSodiumLibrary[] = "Kennwort-Bibliothek libsodium";
 
-bool SodiumReady() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
+struct SodiumFunctions {
+  decltype(&crypto_pwhash_str) hash = nullptr;
+  decltype(&crypto_pwhash_str_verify) verify = nullptr;
+  decltype(&sodium_memzero) wipe = nullptr;
+  decltype(&sodium_memcmp) compare = nullptr;
+  bool ready = false;  // sodium_init succeeded
+};
+
+// The library stays loaded for the rest of the process. A failed load throws a QVTError
+// naming the library and the loader's reason, and is tried again at the next use.
+const SodiumFunctions& Sodium() {
+  static const SodiumFunctions functions = [] {
+    try {
+      void* library = platform::OpenSystemLibrary(QVT_SODIUM_LIBRARY, kSodiumLibrary);
+      SodiumFunctions f;
+      decltype(&sodium_init) init = nullptr;
+      platform::BindSystemCall(library, "sodium_init", &init, kSodiumLibrary);
+      platform::BindSystemCall(library, "crypto_pwhash_str", &f.hash, kSodiumLibrary);
+      platform::BindSystemCall(library, "crypto_pwhash_str_verify", &f.verify, kSodiumLibrary);
+      platform::BindSystemCall(library, "sodium_memzero", &f.wipe, kSodiumLibrary);
+      platform::BindSystemCall(library, "sodium_memcmp", &f.compare, kSodiumLibrary);
+      f.ready = init() >= 0;
+      return f;
+    } catch (const std::runtime_error& error) {
+      throw QVTError(error.what());
+    }
+  }();
+  return functions;
 }
 
 }  // namespace
@@ -17,22 +50,23 @@ bool SodiumReady() {
 bool IsPasswordHash(const std::string& stored) { return stored.rfind(kHashMark, 0) == 0; }
 
 std::optional<std::string> HashPassword(const std::string& password) {
-  if (!SodiumReady()) return std::nullopt;
+  const SodiumFunctions& sodium = Sodium();
+  if (!sodium.ready) return std::nullopt;
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+  if (sodium.hash(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                  crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     return std::nullopt;
   std::string result(hash);
-  sodium_memzero(hash, sizeof hash);
+  sodium.wipe(hash, sizeof hash);
   return result;
 }
 
 bool PasswordMatches(const std::string& stored, const std::string& typed) {
-  if (!SodiumReady()) return false;
-  if (IsPasswordHash(stored))
-    return crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
+  const SodiumFunctions& sodium = Sodium();
+  if (!sodium.ready) return false;
+  if (IsPasswordHash(stored)) return sodium.verify(stored.c_str(), typed.data(), typed.size()) == 0;
   // A clear password of an earlier version: the comparison takes the same time wherever
   // the texts differ.
   if (stored.size() != typed.size()) return false;
-  return stored.empty() || sodium_memcmp(stored.data(), typed.data(), stored.size()) == 0;
+  return stored.empty() || sodium.compare(stored.data(), typed.data(), stored.size()) == 0;
 }

@@ -2,6 +2,8 @@
 // with its own random salt and the interactive limits), whose text begins with the mark
 // "$argon2id$". A stored value without the mark is a password an earlier version wrote in
 // clear. No function here keeps, logs or shows a password or a hash. Thread-safe.
+// The library is opened at the first hash or check; HashPassword and PasswordMatches throw
+// a QVTError naming the library and the loader's reason when it cannot be loaded.
 #pragma once
 
 #include <optional>
