@@ -55,6 +55,8 @@ constexpr std::uint32_t kLeaveIndex = HandlerIndexOf(Opcode::kLEAVE);
 constexpr std::uint32_t kStrLenIndex = HandlerIndexOf(Opcode::kSTRLEN);
 constexpr std::uint32_t kAddOffIndex = HandlerIndexOf(Opcode::kADDOFF);
 constexpr std::uint32_t kCheckBoundIndex = HandlerIndexOf(Opcode::kCHECKBOUND);
+constexpr std::uint32_t kLoadIntIdxIndex = HandlerIndexOf(Opcode::kLOADINTIDX);
+constexpr std::uint32_t kLoadWordIdxIndex = HandlerIndexOf(Opcode::kLOADWORDIDX);
 constexpr std::uint32_t kLoadStringIndIndex = HandlerIndexOf(Opcode::kLOADSTRINGIND);
 constexpr std::uint32_t kLoadIntIndIndex = HandlerIndexOf(Opcode::kLOADINTIND);
 constexpr std::uint32_t kLoadWordIndIndex = HandlerIndexOf(Opcode::kLOADWORDIND);
@@ -491,12 +493,17 @@ op_checkbound:
   if ((word & kDispatchMask) != kPushIndex || std::int64_t{sp} + 2 * kCellSize > limit) DVRUN_DISPATCH_FETCHED();
   sp += kCellSize;
   ip += 4;
+  // "A[I * N + K]": the element's load follows.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kLoadIntIdxIndex || (word & kDispatchMask) == kLoadWordIdxIndex) {
+    ip += 4;
+    goto op_loadintidx;
+  }
   // "A[I] = X": the value's load (and the store) follow as after any PUSH.
-  goto pushed;
+  goto pushed_fetched;
 op_push:
   if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   sp += kCellSize;
-pushed:
   // A pushed value is mostly followed by the load of the next operand: done here when the
   // next word is still that load (a debugger's patch makes it another word). An INT
   // addition or subtraction of the two is then done here as well: "I = I + 1".
@@ -569,6 +576,10 @@ pushed_fetched:
     // An argument "N - 1" pushed for a call, or the left side of a comparison.
     ip += 4;
     goto op_push;
+  } else if ((word & kDispatchMask) == kCheckBoundIndex) {
+    // An element's index, "A[I * N + K]".
+    ip += 4;
+    goto op_checkbound;
   } else {
     DVRUN_DISPATCH_FETCHED();
   }
@@ -619,8 +630,13 @@ op_loadintidx: {
   std::memcpy(&cell(sp).integer, arena + at, 4);
   ip += 4;
   // An element of an array of records is mostly a record whose field is wanted next,
-  // "LISTE[I].MENGE".
+  // "LISTE[I].MENGE"; an element of an INT array the left operand of what follows,
+  // "A[I * N + K] * B[K * N + J]".
   std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kPushIndex) {
+    ip += 4;
+    goto op_push;
+  }
   if ((word & kDispatchMask) != kAddOffIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
   goto op_addoff;
@@ -1088,7 +1104,10 @@ fused_operator: {
     std::memcpy(&word, arena + ip, sizeof word);
     const std::uint32_t next = word & kDispatchMask;
     if ((next != kAddIntIndex && next != kSubIntIndex) || std::int64_t{sp} - kCellSize < floor) {
-      DVRUN_DISPATCH_FETCHED();
+      // Or the left operand of a sum, "A[I * N + K]", "X * 10 + D".
+      if (next != kPushIndex) DVRUN_DISPATCH_FETCHED();
+      ip += 4;
+      goto op_push;
     }
     sp -= kCellSize;
     const auto sum_left = static_cast<std::uint32_t>(cell(sp).integer);
