@@ -1372,15 +1372,15 @@ fused_element: {
     ip += 4;
     goto op_storeintbp;
   }
-  // "LISTE[I].MENGE": a record's address, whose field is wanted next.
-  if ((word & kDispatchMask) == kAddOffIndex) {
-    ip += 4;
-    goto op_addoff;
-  }
   // "IF (FLAGS[I] == 1)", "S + A[I] * 2": the element is pushed as a left operand.
   if ((word & kDispatchMask) == kPushIndex) {
     ip += 4;
     goto op_push;
+  }
+  // "LISTE[I].MENGE": a record's address, whose field is wanted next.
+  if ((word & kDispatchMask) == kAddOffIndex) {
+    ip += 4;
+    goto op_addoff;
   }
   if ((word & kDispatchMask) != kStoreIntIdxIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
