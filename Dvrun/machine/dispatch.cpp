@@ -54,6 +54,10 @@ constexpr std::uint32_t kReturnIndex = HandlerIndexOf(Opcode::kRETURN);
 constexpr std::uint32_t kLeaveIndex = HandlerIndexOf(Opcode::kLEAVE);
 constexpr std::uint32_t kStrLenIndex = HandlerIndexOf(Opcode::kSTRLEN);
 constexpr std::uint32_t kAddOffIndex = HandlerIndexOf(Opcode::kADDOFF);
+constexpr std::uint32_t kCheckBoundIndex = HandlerIndexOf(Opcode::kCHECKBOUND);
+constexpr std::uint32_t kLoadIntIdxIndex = HandlerIndexOf(Opcode::kLOADINTIDX);
+constexpr std::uint32_t kLoadWordIdxIndex = HandlerIndexOf(Opcode::kLOADWORDIDX);
+constexpr std::uint32_t kLoadStringIndIndex = HandlerIndexOf(Opcode::kLOADSTRINGIND);
 constexpr std::uint32_t kLoadIntIndIndex = HandlerIndexOf(Opcode::kLOADINTIND);
 constexpr std::uint32_t kLoadWordIndIndex = HandlerIndexOf(Opcode::kLOADWORDIND);
 
@@ -402,7 +406,9 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   // Whether the string `variable` of script memory equals the constant at `constant` into
   // `truth`; false when the string's buffer or the constant's bytes up to the string's
   // length and one more do not lie in script memory (the handlers raise the error).
-  auto equals_constant = [arena, &data_end](const SString& variable, SAddr constant, std::int32_t* truth) {
+  // Inlined at its two sites: a call of its own cost a fifth of a record loop's compare.
+  auto equals_constant = [arena, &data_end](const SString& variable, SAddr constant,
+                                            std::int32_t* truth) __attribute__((always_inline)) {
     if (!internal::UsableScriptString(variable, data_end)) return false;
     const std::uint32_t n = variable.CharsAddr() != 0 ? static_cast<std::uint32_t>(variable.Len()) : 0;
     if (constant < kLowestDataAddress || std::uint64_t{constant} + n + 1 > data_end) return false;
@@ -487,12 +493,17 @@ op_checkbound:
   if ((word & kDispatchMask) != kPushIndex || std::int64_t{sp} + 2 * kCellSize > limit) DVRUN_DISPATCH_FETCHED();
   sp += kCellSize;
   ip += 4;
+  // "A[I * N + K]": the element's load follows.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kLoadIntIdxIndex || (word & kDispatchMask) == kLoadWordIdxIndex) {
+    ip += 4;
+    goto op_loadintidx;
+  }
   // "A[I] = X": the value's load (and the store) follow as after any PUSH.
-  goto pushed;
+  goto pushed_fetched;
 op_push:
   if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   sp += kCellSize;
-pushed:
   // A pushed value is mostly followed by the load of the next operand: done here when the
   // next word is still that load (a debugger's patch makes it another word). An INT
   // addition or subtraction of the two is then done here as well: "I = I + 1".
@@ -565,6 +576,10 @@ pushed_fetched:
     // An argument "N - 1" pushed for a call, or the left side of a comparison.
     ip += 4;
     goto op_push;
+  } else if ((word & kDispatchMask) == kCheckBoundIndex) {
+    // An element's index, "A[I * N + K]".
+    ip += 4;
+    goto op_checkbound;
   } else {
     DVRUN_DISPATCH_FETCHED();
   }
@@ -615,8 +630,13 @@ op_loadintidx: {
   std::memcpy(&cell(sp).integer, arena + at, 4);
   ip += 4;
   // An element of an array of records is mostly a record whose field is wanted next,
-  // "LISTE[I].MENGE".
+  // "LISTE[I].MENGE"; an element of an INT array the left operand of what follows,
+  // "A[I * N + K] * B[K * N + J]".
   std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kPushIndex) {
+    ip += 4;
+    goto op_push;
+  }
   if ((word & kDispatchMask) != kAddOffIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
   goto op_addoff;
@@ -794,14 +814,31 @@ op_addoff: {
   // leave its value where the address was.
   std::uint32_t next[2];
   std::memcpy(next, arena + ip, sizeof next);
-  if ((next[0] & kDispatchMask) != kPushIndex ||
-      ((next[1] & kDispatchMask) != kLoadIntIndIndex && (next[1] & kDispatchMask) != kLoadWordIndIndex) ||
-      std::int64_t{sp} + 2 * kCellSize > limit || !data_ok(field)) {
+  if ((next[0] & kDispatchMask) != kPushIndex || std::int64_t{sp} + 2 * kCellSize > limit) DVRUN_NEXT();
+  if ((next[1] & kDispatchMask) == kLoadStringIndIndex) {
+    // A STRING field, mostly compared straight away, "LISTE[I].ART == \"Ware\"": pushed,
+    // and on to its load without a dispatch of the PUSH.
+    sp += kCellSize;
+    ip += 8;
+    word = next[1];  // the instruction its refusals run
+    goto op_loadstringind;
+  }
+  if (((next[1] & kDispatchMask) != kLoadIntIndIndex && (next[1] & kDispatchMask) != kLoadWordIndIndex) ||
+      !data_ok(field)) {
     DVRUN_NEXT();
   }
   std::memcpy(&cell(sp).integer, arena + field, 4);
   ip += 8;
-  DVRUN_NEXT();
+  // The field's value is mostly an operand pushed for what follows, "LISTE[I].MENGE *
+  // LISTE[I].PREIS", "LISTE[I].MENGE > 10", or an index, "GRUPPE[LISTE[I].KUNDE]".
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kPushIndex) {
+    ip += 4;
+    goto op_push;
+  }
+  if ((word & kDispatchMask) != kCheckBoundIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto op_checkbound;
 }
 op_loadintind: {
   if (std::int64_t{sp} - kCellSize < floor) goto slow;
@@ -1067,7 +1104,10 @@ fused_operator: {
     std::memcpy(&word, arena + ip, sizeof word);
     const std::uint32_t next = word & kDispatchMask;
     if ((next != kAddIntIndex && next != kSubIntIndex) || std::int64_t{sp} - kCellSize < floor) {
-      DVRUN_DISPATCH_FETCHED();
+      // Or the left operand of a sum, "A[I * N + K]", "X * 10 + D".
+      if (next != kPushIndex) DVRUN_DISPATCH_FETCHED();
+      ip += 4;
+      goto op_push;
     }
     sp -= kCellSize;
     const auto sum_left = static_cast<std::uint32_t>(cell(sp).integer);
@@ -1337,6 +1377,11 @@ fused_element: {
     ip += 4;
     goto op_push;
   }
+  // "LISTE[I].MENGE": a record's address, whose field is wanted next.
+  if ((word & kDispatchMask) == kAddOffIndex) {
+    ip += 4;
+    goto op_addoff;
+  }
   if ((word & kDispatchMask) != kStoreIntIdxIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
   goto op_storeintidx;
@@ -1362,11 +1407,15 @@ fused_offset_element: {
   }
   std::memcpy(&cell(sp).integer, arena + at, 4);
   ip += 32 + 4 * checked;
-  // "A[I] = A[I + 1]", "A[I - 1] > X": as after an element run above.
+  // "A[I] = A[I + 1]", "A[I - 1] > X", "LISTE[I - 1].NR": as after an element run above.
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) == kPushIndex) {
     ip += 4;
     goto op_push;
+  }
+  if ((word & kDispatchMask) == kAddOffIndex) {
+    ip += 4;
+    goto op_addoff;
   }
   if ((word & kDispatchMask) != kStoreIntIdxIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;

@@ -226,13 +226,21 @@ std::uint32_t MatchSumCompare(std::span<const SAddr> starts, std::size_t* covere
          (flags & kFusedNegated) | OutcomeBits(flags);
 }
 
-// Whether starts[k] .. starts[k + 2] are CHECKBOUND n; PUSH; LOADINTIDX array laid out one
-// after the other from starts[k] on (the tail of a checked element run).
+// Whether the instruction at `at` loads an element of an INT array or of a WORD array (an
+// array of records holds its records' addresses, "LISTE[I].MENGE"): both read the four
+// bytes of the element into the index's cell.
+bool IsElementLoad(SAddr at) {
+  const std::uint32_t index = IndexAt(at);
+  return index == HandlerIndexOf(Opcode::kLOADINTIDX) || index == HandlerIndexOf(Opcode::kLOADWORDIDX);
+}
+
+// Whether starts[k] .. starts[k + 2] are CHECKBOUND n; PUSH; LOADINTIDX | LOADWORDIDX array
+// laid out one after the other from starts[k] on (the tail of a checked element run).
 bool CheckedElementTail(std::span<const SAddr> starts, std::size_t k) {
   if (k + 3 >= starts.size()) return false;
   return IndexAt(starts[k]) == HandlerIndexOf(Opcode::kCHECKBOUND) &&
-         IndexAt(starts[k + 1]) == HandlerIndexOf(Opcode::kPUSH) &&
-         IndexAt(starts[k + 2]) == HandlerIndexOf(Opcode::kLOADINTIDX) && starts[k + 1] == starts[k] + 8 &&
+         IndexAt(starts[k + 1]) == HandlerIndexOf(Opcode::kPUSH) && IsElementLoad(starts[k + 2]) &&
+         starts[k + 1] == starts[k] + 8 &&
          starts[k + 2] == starts[k + 1] + 4 && starts[k + 3] == starts[k + 2] + 8;
 }
 
@@ -418,7 +426,7 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
   if (const std::uint32_t sum = MatchSumCompare(starts, covered); sum != 0) return sum;
   std::uint32_t flags = 0;
   const std::uint32_t second = IndexAt(starts[2]);
-  if (second == HandlerIndexOf(Opcode::kLOADINTIDX)) {
+  if (IsElementLoad(starts[2])) {
     *covered = 3;
     return LaidOut(starts, 3, 2) ? kFusedElementIndex : 0;
   }
@@ -437,7 +445,7 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
     }
     // ... or not (a program of an earlier compiler).
     if (starts.size() > 6 && IndexAt(starts[4]) == HandlerIndexOf(Opcode::kPUSH) &&
-        IndexAt(starts[5]) == HandlerIndexOf(Opcode::kLOADINTIDX) && LaidOut(starts, 6, 2)) {
+        IsElementLoad(starts[5]) && LaidOut(starts, 6, 2)) {
       *covered = 6;
       return kFusedOffsetElementIndex | flags;
     }

@@ -10,9 +10,10 @@
 //                  [STOREINTBP d; [JUMP t]]
 //   compare-jump   LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT |
 //                  CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
-//   element        LOADINTBP a; [CHECKBOUND n]; PUSH; LOADINTIDX array
+//   element        LOADINTBP a; [CHECKBOUND n]; PUSH; LOADINTIDX | LOADWORDIDX array (a
+//                  WORD array's element is mostly a record's address: "LISTE[I].MENGE")
 //   offset element LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT;
-//                  [CHECKBOUND n]; PUSH; LOADINTIDX array
+//                  [CHECKBOUND n]; PUSH; LOADINTIDX | LOADWORDIDX array
 //   sum compare    a compare-jump whose sides are sums: LOADINTBP a; term{0,2}; PUSH; operand;
 //                  term{0,2}; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO |
 //                  JUMPIFNOTZERO t, with at least one term, where an operand is LOAD c |

@@ -477,6 +477,37 @@ TEST(FusedCode, OffsetElementRunsLoadTheElementAtTheSum) {
   }
 }
 
+// "LISTE[I].NR", "LISTE[I - 1].NR": an array of records holds its records' addresses in
+// WORD elements, each element and offset element run goes on to the field's offset and
+// read and to what uses the value (stored, pushed, an index checked), and gives what the
+// plain instructions give: an index out of range, a null record and a field's value out
+// of range as an index are their errors.
+TEST(FusedCode, RecordElementRunsReadTheFieldAsThePlainInstructions) {
+  const char* const indexes[] = {"run: LOADINTBP 1\n CHECKBOUND 2\nmid: PUSH\n",
+                                 "run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n SUBINT\n CHECKBOUND 2\n PUSH\n"};
+  const char* const uses[] = {
+      "ADDOFF 0\n PUSH\n LOADINTIND\n STOREINT result",
+      "ADDOFF 0\n PUSH\n LOADINTIND\n PUSH\n LOAD 5\n ADDINT\n STOREINT result",
+      "ADDOFF 4\n PUSH\n LOADINTIND\n CHECKBOUND 1\n PUSH\n LOADINTIDX weights\n STOREINT result",
+  };
+  for (int offset = 0; offset < 2; ++offset) {
+    for (const char* use : uses) {
+      // Elements 0 and 1 are records, 2 a null record, 3 out of range.
+      for (std::int32_t index : {0, 1, 2, 3}) {
+        SCOPED_TRACE(std::string(indexes[offset]) + use + " at " + std::to_string(index));
+        ExpectFusedRunAsPlain(
+            std::string(".segment DATA\nresult: .word -1\nother: .word -1\nweights: .word 100, 200\n"
+                        "liste: .word rec0, rec1, 0\nrec0: .word 11, 2\nrec1: .word 21, 1\n.segment CODE\n"
+                        "main: ENTER done, 3\n LOAD ") +
+                std::to_string(index + offset) + "\n STOREINTBP 1\n" + indexes[offset] + " LOADWORDIDX liste\n " +
+                use + "\ndone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n"
+                      ".debug RUN RUN 3 VOID 1 CODE run 0 0 0 4\n.debug MID MID 3 VOID 1 CODE mid 0 0 0 4\n",
+            offset == 0 ? kFusedElementIndex : kFusedOffsetElementIndex);
+      }
+    }
+  }
+}
+
 // "A[I]" and "A[I + J]" as the compiler emits them, each index checked against the bound 2
 // in the run: an index out of range is "Index over-/underflow" before any element is read,
 // a negative one too.
