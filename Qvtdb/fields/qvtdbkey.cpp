@@ -13,36 +13,14 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/fields/field_compare.h"
+#include "Qvtdb/fields/key_field_compare_internal.h"
 #include "Qvtdb/fields/qvtkey.h"
 
 namespace {
 
 dynamic::factory<QVTDBKey> keyValueFactory;
 
-// A flag field: the highest value above both flags, else the first bytes.
-int CompareFlags(const char* a, const char* b, std::int32_t length) {
-  const bool highA = IsHighestValue(a, length);
-  const bool highB = IsHighestValue(b, length);
-  if (highA || highB) return highA == highB ? 0 : (highA ? 1 : -1);
-  return BoolCompare(a, b);
-}
-
-// One key field of entry a against request b; the classes without key order give 0.
-int CompareField(fieldtype type, const char* a, const char* b, std::int32_t length,
-                 std::uint32_t textFlags) {
-  switch (type) {
-    case kFieldNumeric:
-      return KeyDoubleCompare(a, b, length);
-    case kFieldDate:
-      return DateCompare(a, b, length);
-    case kFieldText:
-      return KeyAlphaCompare(a, b, length, textFlags);
-    case kFieldYesNo:
-      return CompareFlags(a, b, length);
-    default:
-      return 0;
-  }
-}
+using qvtdb::key_fields::CompareField;
 
 [[noreturn]] void ThrowNotLinked() { throw QVTError("QVTDBKey: key fields are not linked", 2); }
 
