@@ -17,6 +17,7 @@
 namespace {
 
 using qvtdb::key_fields::CalendarDate;
+using qvtdb::key_fields::DateOf;
 using qvtdb::key_fields::DigitsOfWord;
 using qvtdb::key_fields::FullDate;
 using qvtdb::key_fields::kExactDigits;
@@ -153,10 +154,6 @@ bool ScanWholeNumber(const char* value, std::int32_t length, std::string_view* d
                                    static_cast<std::size_t>(length), mode);
 }
 
-tval DateOf(const char* value, std::int32_t length) {
-  if (AllBytesHighest(value, length)) return scandate(kHighestDate);
-  return ReadText(Bytes(value, length), [](const char* text) { return scandate(text); });
-}
 
 // KeyDoubleCompare for fields longer than eight bytes. Kept out of line, so that the usual
 // comparison of one word each saves no registers for it.
@@ -166,6 +163,11 @@ tval DateOf(const char* value, std::int32_t length) {
 }
 
 }  // namespace
+
+tval qvtdb::key_fields::DateOf(const char* value, std::int32_t length) {
+  if (AllBytesHighest(value, length)) return scandate(kHighestDate);
+  return ReadText(Bytes(value, length), [](const char* text) { return scandate(text); });
+}
 
 bool IsHighestValue(const char* value, std::int32_t length) {
   return AllBytesHighest(value, length);

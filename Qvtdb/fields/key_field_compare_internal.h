@@ -104,6 +104,10 @@ inline bool FullDate(std::string_view value, CalendarDate* date) {
   return calendar.IsValid();
 }
 
+// A date's time value as DateCompare reads it where the full form does not decide: the
+// highest value counts as 31.12.9999, an unreadable date as the lowest time.
+tval DateOf(const char* value, std::int32_t length);
+
 // A flag field: the highest value above both flags, else the first bytes.
 inline int CompareFlags(const char* a, const char* b, std::int32_t length) {
   const bool highA = IsHighestValue(a, length);
