@@ -11,9 +11,17 @@
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtcom/time/time_scan.h"
+#include "Qvtdb/fields/key_field_compare_internal.h"
 #include "platform/base/text_or_empty.h"
 
 namespace {
+
+using qvtdb::key_fields::CalendarDate;
+using qvtdb::key_fields::DateOf;
+using qvtdb::key_fields::DigitsOfWord;
+using qvtdb::key_fields::FullDate;
+using qvtdb::key_fields::kExactDigits;
+using qvtdb::key_fields::NumberWord;
 
 constexpr char kHighestDate[] = "31.12.9999";
 
@@ -69,71 +77,6 @@ double NumberOf(const char* value, std::int32_t length) {
     return qvtcom::ParseCDouble(std::string(static_cast<std::size_t>(length), '9').c_str());
   }
   return ReadText(Bytes(value, length), [](const char* text) { return qvtcom::ParseCDouble(text); });
-}
-
-// Numeric key fields are mostly whole numbers, which compare without being read into a
-// double, in two ways below. Up to 15 digits only, where the double that the general way
-// reads is exact.
-constexpr std::size_t kExactDigits = 15;
-
-// First way: mostly both values fill the field as the number formatting leaves them,
-// right-aligned: blanks, then digits, no zero byte. A blank then counts as a leading zero,
-// so two such values of equal length compare byte by byte as their numbers do. They are
-// checked and compared eight bytes at a time, as words whose highest byte is the first.
-constexpr std::uint64_t kByteOnes = 0x0101010101010101u;
-
-// The first n bytes (1 to 7) at p as a number whose highest byte is the first, read by two
-// overlapping loads of the wider part instead of byte by byte. Reads no byte behind p + n.
-inline std::uint64_t ShortBigEndian(const char* p, std::int32_t n) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(p);
-  if (n >= 4) {
-    const std::uint64_t high = qvtcom::SwapBytes(qvtcom::GetU32(bytes));
-    const std::uint64_t low = qvtcom::SwapBytes(qvtcom::GetU32(bytes + n - 4));
-    const int restBits = 8 * (n - 4);  // the low bytes behind the first four
-    return high << restBits | (low & ((std::uint64_t{1} << restBits) - 1));
-  }
-  if (n >= 2) {
-    const std::uint64_t high = qvtcom::SwapBytes(qvtcom::GetU16(bytes));
-    const std::uint64_t low = qvtcom::SwapBytes(qvtcom::GetU16(bytes + n - 2));
-    const int restBits = 8 * (n - 2);
-    return high << restBits | (low & ((std::uint64_t{1} << restBits) - 1));
-  }
-  return bytes[0];
-}
-
-// A rest of n bytes (0 to 7) as NumberWord takes it. Kept out of line, so that the usual
-// comparison of whole words saves no registers for it.
-[[gnu::noinline]] std::uint64_t ShortNumberWord(const char* p, std::int32_t n) {
-  constexpr std::uint64_t kZeros = '0' * kByteOnes;
-  if (n <= 0) return kZeros;
-  return ShortBigEndian(p, n) << (8 * (8 - n)) | kZeros >> (8 * n);
-}
-
-// The next eight bytes of a value as such a word; a shorter rest (n < 8) is filled up
-// behind with digits "0", which the same fill of the other value cancels.
-inline std::uint64_t NumberWord(const char* p, std::int32_t n) {
-  if (n >= 8) return qvtcom::SwapBytes(qvtcom::GetU64(reinterpret_cast<const unsigned char*>(p)));
-  return ShortNumberWord(p, n);
-}
-
-// A word of a right-aligned number with its blanks turned into digits "0", or 0 (no word of
-// digits) when it has another byte than a digit or a leading blank. blanksEnded: a digit
-// came before, so no blank may follow; set when this word has one.
-inline std::uint64_t DigitsOfWord(std::uint64_t word, bool* blanksEnded) {
-  // 0xFF in each byte without 0x10, which must be a blank (0x01 times 0xFF carries into no
-  // other byte); digits 0x30 to 0x39 have it.
-  const std::uint64_t blanks = ((~word & 0x10 * kByteOnes) >> 4) * 0xFF;
-  const std::uint64_t others = ~blanks;
-  // Each byte 0x20 to 0x3F, and its low half 0 in a blank, at most 9 in a digit: adding 15
-  // or 6 to it carries into 0x10 exactly when it is more, and never into the next byte.
-  const std::uint64_t tooHigh =
-      ((word & 0x0F * kByteOnes) + 0x06 * kByteOnes + (blanks & 0x09 * kByteOnes)) & 0x10 * kByteOnes;
-  const bool bad = (word & 0xE0 * kByteOnes) != 0x20 * kByteOnes || tooHigh != 0 ||
-                   (others & (others + 1)) != 0 ||  // the blanks do not lead: no low run of others
-                   (*blanksEnded && blanks != 0);
-  if (bad) return 0;
-  *blanksEnded = *blanksEnded || others != 0;
-  return word | 0x10 * kByteOnes;  // a blank (0x20) with 0x10 is "0" (0x30)
 }
 
 // The order of two right-aligned whole numbers of this length; false when either value has
@@ -211,35 +154,6 @@ bool ScanWholeNumber(const char* value, std::int32_t length, std::string_view* d
                                    static_cast<std::size_t>(length), mode);
 }
 
-// Date key fields mostly hold the full form "DD.MM.YYYY". Two such values compare as
-// their (year, month, day) without being scanned into time values, when both are dates
-// the calendar has: an impossible one scans as the lowest time, and a year below 100
-// takes a century, so those go the general way.
-struct CalendarDate {
-  std::int32_t year = 0, month = 0, day = 0;
-};
-
-bool FullDate(std::string_view value, CalendarDate* date) {
-  if (value.size() != 10 || value[2] != '.' || value[5] != '.') return false;
-  for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u}) {
-    if (value[i] < '0' || value[i] > '9') return false;
-  }
-  const auto digit = [&](std::size_t i) { return static_cast<std::int32_t>(value[i] - '0'); };
-  date->day = digit(0) * 10 + digit(1);
-  date->month = digit(3) * 10 + digit(4);
-  date->year = digit(6) * 1000 + digit(7) * 100 + digit(8) * 10 + digit(9);
-  if (date->year < 100) return false;
-  QVTTime calendar;
-  calendar.year = date->year;
-  calendar.month = date->month;
-  calendar.day = date->day;
-  return calendar.IsValid();
-}
-
-tval DateOf(const char* value, std::int32_t length) {
-  if (AllBytesHighest(value, length)) return scandate(kHighestDate);
-  return ReadText(Bytes(value, length), [](const char* text) { return scandate(text); });
-}
 
 // KeyDoubleCompare for fields longer than eight bytes. Kept out of line, so that the usual
 // comparison of one word each saves no registers for it.
@@ -249,6 +163,11 @@ tval DateOf(const char* value, std::int32_t length) {
 }
 
 }  // namespace
+
+tval qvtdb::key_fields::DateOf(const char* value, std::int32_t length) {
+  if (AllBytesHighest(value, length)) return scandate(kHighestDate);
+  return ReadText(Bytes(value, length), [](const char* text) { return scandate(text); });
+}
 
 bool IsHighestValue(const char* value, std::int32_t length) {
   return AllBytesHighest(value, length);

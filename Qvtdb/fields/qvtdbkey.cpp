@@ -13,36 +13,15 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "Qvtdb/fields/field_compare.h"
+#include "Qvtdb/fields/key_field_compare_internal.h"
+#include "Qvtdb/fields/prepared_key_order_internal.h"
 #include "Qvtdb/fields/qvtkey.h"
 
 namespace {
 
 dynamic::factory<QVTDBKey> keyValueFactory;
 
-// A flag field: the highest value above both flags, else the first bytes.
-int CompareFlags(const char* a, const char* b, std::int32_t length) {
-  const bool highA = IsHighestValue(a, length);
-  const bool highB = IsHighestValue(b, length);
-  if (highA || highB) return highA == highB ? 0 : (highA ? 1 : -1);
-  return BoolCompare(a, b);
-}
-
-// One key field of entry a against request b; the classes without key order give 0.
-int CompareField(fieldtype type, const char* a, const char* b, std::int32_t length,
-                 std::uint32_t textFlags) {
-  switch (type) {
-    case kFieldNumeric:
-      return KeyDoubleCompare(a, b, length);
-    case kFieldDate:
-      return DateCompare(a, b, length);
-    case kFieldText:
-      return KeyAlphaCompare(a, b, length, textFlags);
-    case kFieldYesNo:
-      return CompareFlags(a, b, length);
-    default:
-      return 0;
-  }
-}
+using qvtdb::key_fields::CompareField;
 
 [[noreturn]] void ThrowNotLinked() { throw QVTError("QVTDBKey: key fields are not linked", 2); }
 
@@ -103,6 +82,7 @@ QVTDBKey::QVTDBKey(const QVTDBKey& other) : DBKeyRequest(other) { CopyDefinition
 QVTDBKey::~QVTDBKey() { DropDefinition(); }
 
 void QVTDBKey::DropDefinition() {
+  prepared_ = false;
   if (ownsDefinition_) delete definition_;
   definition_ = nullptr;
   ownsDefinition_ = false;
@@ -116,10 +96,12 @@ void QVTDBKey::Set(const char* keyBytes, std::int64_t position) {
     std::memset(KeyBytes(), 0, n);
   }
   SetPosition(position);
+  prepared_ = false;
 }
 
 void QVTDBKey::SetDefinition(std::int32_t keyLength, QVTKey* definition) {
   AllocKeyBytes(keyLength);
+  prepared_ = false;
   if (definition == definition_) return;  // never free the definition being set
   DropDefinition();
   definition_ = definition;
@@ -138,6 +120,20 @@ int QVTDBKey::Compare(const char* entryKey, std::int64_t entryPosition) const {
   if (!IsTyped(definition_)) return DBKeyRequest::Compare(entryKey, entryPosition);
   if (entryKey == nullptr) return CompareNoEntry(entryPosition);
   const int result = CompareTypedFields(*definition_, KeyLength(), entryKey, KeyBytes());
+  if (result != 0) return result;
+  return ComparePositions(entryPosition);
+}
+
+void QVTDBKey::PrepareComparisons() const {
+  prepared_ = false;
+  if (!IsTyped(definition_)) return;
+  if (!preparedOrder_) preparedOrder_ = std::make_unique<PreparedKeyOrder>();
+  prepared_ = preparedOrder_->Prepare(*definition_, KeyLength(), KeyBytes());
+}
+
+int QVTDBKey::ComparePrepared(const char* entryKey, std::int64_t entryPosition) const {
+  if (!prepared_ || entryKey == nullptr) return Compare(entryKey, entryPosition);
+  const int result = preparedOrder_->Compare(entryKey);
   if (result != 0) return result;
   return ComparePositions(entryPosition);
 }

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/export.h"
 #include "Qvtdb/index/dbkey_request.h"
 
+class PreparedKeyOrder;
 class QVTKey;
 
 class QVTDB_API QVTDBKey : public DBKeyRequest {
@@ -50,11 +52,19 @@ class QVTDB_API QVTDBKey : public DBKeyRequest {
   int CompareTypedKeys(const char* entryKey, const char* mine) const;
   // Field by field within the key length; byte-wise within it when it is above 0.
   bool ComparesWithinKeyLength() const override { return KeyLength() > 0; }
+  // A typed definition's key prepared field by field (each field's own side of its
+  // comparison done once), so that ComparePrepared does only the entry's side; Compare's
+  // order. Without a typed definition, or one that the walk must decide itself, Compare.
+  void PrepareComparisons() const override;
+  int ComparePrepared(const char* entryKey, std::int64_t entryPosition) const override;
 
   // Copies key length bytes of keyBytes and sets the position.
   void Set(const char* keyBytes, std::int64_t position);
   // Frees the key bytes and allocates n + 1 zero bytes.
-  void AllocKey(std::int32_t n) { AllocKeyBytes(n); }
+  void AllocKey(std::int32_t n) {
+    AllocKeyBytes(n);
+    prepared_ = false;
+  }
   // Frees an owned definition, allocates the key bytes for keyLength and points to the
   // definition without owning it.
   void SetDefinition(std::int32_t keyLength, QVTKey* definition);
@@ -76,4 +86,7 @@ class QVTDB_API QVTDBKey : public DBKeyRequest {
 
   bool ownsDefinition_ = false;
   QVTKey* definition_ = nullptr;
+  // The key as PrepareComparisons left it; prepared_ while it is the one to compare with.
+  mutable std::unique_ptr<PreparedKeyOrder> preparedOrder_;
+  mutable bool prepared_ = false;
 };

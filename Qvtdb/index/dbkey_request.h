@@ -38,6 +38,17 @@ class QVTDB_API DBKeyRequest : public persistent {
   // at least as long serves in place. False unless a class says so.
   virtual bool ComparesWithinKeyLength() const { return false; }
 
+  // The comparisons of one index operation, which compares the same request with many
+  // entries: the index calls PrepareComparisons once the operation has taken the request,
+  // then ComparePrepared for each entry, which gives Compare's order for the key bytes as
+  // they were when prepared. A class may do its own key's side of the comparison there,
+  // once for all of them. By default nothing is prepared and ComparePrepared is Compare.
+  // REQUIRES: ComparePrepared follows a PrepareComparisons of the same operation.
+  virtual void PrepareComparisons() const {}
+  virtual int ComparePrepared(const char* entryKey, std::int64_t entryPosition) const {
+    return Compare(entryKey, entryPosition);
+  }
+
   std::int64_t Position() const { return position_; }
   void SetPosition(std::int64_t position) { position_ = position; }
   // key length + 1 bytes, the last one 0.

@@ -300,6 +300,7 @@ void KeyPath::LoadWork(const DBKeyRequest& request) {
   work_in_place_ = shape_.fixed_key_length != 0 && request.KeyLength() > 0 &&
                    shape_.fixed_key_length >= request.KeyLength() &&
                    request.ComparesWithinKeyLength();
+  request.PrepareComparisons();
 }
 
 int KeyPath::CompareEntry(const DBKeyRequest& request) {
@@ -308,7 +309,7 @@ int KeyPath::CompareEntry(const DBKeyRequest& request) {
   const std::int64_t theirs = ifmt::EntryRecord(Layout(), entry);
   const char* key = work_in_place_ ? reinterpret_cast<const char*>(ifmt::EntryKey(Layout(), entry))
                                    : PaddedKey(entry, request);
-  const int order = request.Compare(key, theirs);
+  const int order = request.ComparePrepared(key, theirs);
   if (order != 0) return order < 0 ? -1 : 1;
   const std::int64_t mine = ifmt::EntryRecord(Layout(), work_.data());
   return theirs < mine ? -1 : (theirs > mine ? 1 : 0);

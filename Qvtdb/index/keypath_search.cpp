@@ -148,7 +148,7 @@ int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
       insert_place_.valid = missing_key_possible;
       return kNoGreater;
     }
-    if (request.Position() == 0 && request.Compare(PaddedKey(Current(), request),
+    if (request.Position() == 0 && request.ComparePrepared(PaddedKey(Current(), request),
                                                    ifmt::EntryRecord(Layout(), Current())) == 0)
       result = kFound;
     // Only a key without entries is inserted where the search ended.

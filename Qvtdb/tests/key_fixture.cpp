@@ -1,6 +1,8 @@
 // The test record type and typed key layout of the key tests.
 #include "Qvtdb/tests/key_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -46,7 +48,11 @@ int KeyFixture::Compare(QVTKey& key, const std::string& entry, std::int64_t entr
   QVTDBKey value;
   value.SetDefinition(key.KeyLength(), &key);
   value.Set(request.data(), requestPosition);
-  return value.Compare(entry.data(), entryPosition);
+  // The index compares a request prepared for its operation: the same order.
+  value.PrepareComparisons();
+  const int order = value.Compare(entry.data(), entryPosition);
+  EXPECT_EQ(value.ComparePrepared(entry.data(), entryPosition), order);
+  return order;
 }
 
 }  // namespace fieldtest

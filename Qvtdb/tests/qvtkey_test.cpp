@@ -4,6 +4,7 @@
 // the 128-byte limit of key definitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -152,6 +153,144 @@ TEST_F(KeyOrder, ByteOrderedKeysCompareBytesUpToTheFirstZero) {
   EXPECT_EQ(Compare(*typed, Typed(*key, {"Zebra"}), 1, Typed(*key, {"\xC4pfel"}), 1), 1);
 }
 
+// Values of one field class, fitted to a field of the given length as a table stores them:
+// right-aligned numbers (and others the number formatting never leaves), dates in every
+// form a user may type, texts with umlauts, ligatures and the highest value.
+std::vector<std::string> FieldValues(std::int32_t type, std::size_t length) {
+  const auto fit = [&](std::string value) {
+    if (value.size() > length) value.erase(0, value.size() - length);
+    return value;
+  };
+  const auto right = [&](const std::string& value) {
+    return fit(std::string(length > value.size() ? length - value.size() : 0, ' ') + value);
+  };
+  std::vector<std::string> values{"", std::string(length, '\xFF')};
+  if (type == kTypeYesNo) {
+    for (const char* flag : {"0", "1", "\x80", "\x7F"}) values.push_back(flag);
+  } else if (type == kTypeDate) {
+    for (const char* date : {"31.12.1999", "01.01.2000", "29.02.2004", "29.02.2003", "31.04.2004",
+                             "01.01.99", "1.1.2004", "01.01.0050", "00.00.0000", "31.12.9999",
+                             "15.06.2024  ", "15.06.2024x", "15.06.202"}) {
+      values.push_back(fit(date));
+    }
+  } else if (type == kTypeFixedText) {
+    for (const char* text : {"Apfel", "Äpfel", "apfel", "Meier", "MEIER", "Müller", "Mueller",
+                             "Straße", "Strasse", "ÿÿÿ", "ÿAbc", "ab", "a\x01" "b"}) {
+      values.push_back(fit(Ansi(text)));
+    }
+  } else if (type == kTypeBinary) {
+    values.push_back(fit("\x01\x02\x03\x04\x05\x06"));
+  } else {
+    for (const char* number : {"0", "7", "42", "-42", "1.5", "-0.25", "12345678", "99999999",
+                               "123456789012", "999999999999999", "1234567890123456", "+5"}) {
+      values.push_back(right(number));
+    }
+    values.push_back(fit("42"));           // left-aligned: ends in zero bytes
+    values.push_back(right("4 2"));        // a blank behind a digit
+    values.push_back(std::string(length, ' '));
+    values.push_back(std::string(length, '0'));
+    values.push_back(std::string(length, '9'));
+    std::string digits;
+    for (std::size_t i = 0; i < length; ++i) digits += static_cast<char>('1' + i % 9);
+    values.push_back(digits);
+  }
+  return values;
+}
+
+// The index compares a request prepared once with every entry of its operation. Whatever
+// the fields hold, that must give Compare's order: for each key class alone, for numbers
+// of one word, two words and beyond the exact digits, for dates whose field is longer than
+// the date, for composite, descending and case-blind keys, and for a key shorter than its
+// definition, every value against every value.
+TEST(KeyOrderPrepared, GivesTheOrderOfCompare) {
+  DBField table[] = {DBField(),
+                     DBField("N3", 3, 0),
+                     DBField("N8", 8, 0),
+                     DBField("N12", 12, 2),
+                     DBField("N17", 17, 0),
+                     DBField("D10", 10, kTypeDate),
+                     DBField("D12", 12, kTypeDate),
+                     DBField("T10", 10, kTypeFixedText),
+                     DBField("F1", 1, kTypeYesNo),
+                     DBField("B4", 4, kTypeBinary)};
+  constexpr std::int32_t kFields = 9;
+  struct Case {
+    std::vector<std::int32_t> fields;
+    std::int32_t flags;
+    std::int32_t shorterBy;  // the request's key length below the fields' total
+  };
+  const Case cases[] = {
+      {{1}, 0, 0},          {{2}, 0, 0},  {{3}, 0, 0},      {{4}, 0, 0},
+      {{5}, 0, 0},          {{6}, 0, 0},  {{7}, 0, 0},      {{7}, kKeyIgnoreCase, 0},
+      {{8}, 0, 0},          {{2}, kKeyDescending, 0},       {{7, 2}, 0, 0},
+      {{5, 3, 8}, kKeyDescending, 0},   {{9, 7}, kKeyIgnoreCase, 0},
+      {{7, 2}, 0, 8},       {{7, 2}, 0, 3},
+  };
+  for (const Case& c : cases) {
+    QVTKey key;
+    key.Alloc(static_cast<std::int32_t>(c.fields.size()), c.flags);
+    std::int32_t total = 0;
+    std::vector<std::vector<std::string>> perField;
+    for (std::size_t j = 0; j < c.fields.size(); ++j) {
+      key.SetFieldNumber(static_cast<std::int32_t>(j), c.fields[j]);
+      const DBField& field = table[c.fields[j]];
+      total += field.GetLa();
+      std::vector<std::string> values =
+          FieldValues(field.GetTy(), static_cast<std::size_t>(field.GetLa()));
+      // Composite keys take a few values per field, so that every field gets to decide.
+      if (c.fields.size() > 1) values.resize(std::min<std::size_t>(values.size(), 6));
+      perField.push_back(std::move(values));
+    }
+    key.AllocKeyBuffers(total, nullptr);
+    key.LinkFields(table, kFields);
+    const std::int32_t keyLength = total - c.shorterBy;  // the request's own length
+    std::vector<std::string> keys{std::string()};
+    for (std::size_t j = 0; j < perField.size(); ++j) {
+      const auto length = static_cast<std::size_t>(table[c.fields[j]].GetLa());
+      std::vector<std::string> longer;
+      for (const std::string& start : keys) {
+        for (const std::string& value : perField[j]) {
+          std::string field(length, '\0');
+          std::memcpy(field.data(), value.data(), std::min(value.size(), length));
+          longer.push_back(start + field);
+        }
+      }
+      keys = std::move(longer);
+    }
+    for (std::string& bytes : keys) bytes.resize(static_cast<std::size_t>(keyLength) + 1, '\0');
+    SCOPED_TRACE(testing::Message() << "key of fields " << testing::PrintToString(c.fields)
+                                    << ", flags " << c.flags << ", length " << keyLength);
+    QVTDBKey request;
+    request.SetDefinition(keyLength, &key);
+    for (const std::string& mine : keys) {
+      request.Set(mine.data(), 2);
+      request.PrepareComparisons();
+      for (const std::string& entry : keys) {
+        for (const std::int64_t position : {std::int64_t{1}, std::int64_t{2}, std::int64_t{3}}) {
+          ASSERT_EQ(request.ComparePrepared(entry.data(), position),
+                    request.Compare(entry.data(), position))
+              << testing::PrintToString(entry) << " against " << testing::PrintToString(mine);
+        }
+      }
+    }
+  }
+}
+
+// A request set anew after it was prepared compares its new bytes, prepared or not.
+TEST(KeyOrderPrepared, ASetRequestComparesItsNewBytes) {
+  fieldtest::KeyFixture fixture;
+  auto key = fixture.Define({kNumber});
+  QVTDBKey request;
+  request.SetDefinition(key->KeyLength(), key.get());
+  request.Set("   10", 0);
+  request.PrepareComparisons();
+  EXPECT_EQ(request.ComparePrepared("    9", 1), -1);
+  request.Set("    8", 0);
+  EXPECT_EQ(request.ComparePrepared("    9", 1), 1);
+  request.PrepareComparisons();
+  EXPECT_EQ(request.ComparePrepared("    9", 1), 1);
+}
+
 TEST(DBKeyRequest, ComparesBytesThenPositions) {
   DBKeyRequest request(4);
   std::memcpy(request.KeyBytes(), "AB\0C", 4);
@@ -291,6 +430,8 @@ TEST_F(KeyDefinition, LinkingChecksFieldNumbers) {
   QVTDBKey value;
   value.SetDefinition(key.KeyLength(), &key);
   EXPECT_THROW(value.Compare(std::string(21, '\0').data(), 0), QVTError);
+  value.PrepareComparisons();
+  EXPECT_THROW(value.ComparePrepared(std::string(21, '\0').data(), 0), QVTError);
   key.SetFlags(kKeyByteOrdered);
   EXPECT_EQ(value.Compare(std::string(21, '\0').data(), 0), 0);
 }
