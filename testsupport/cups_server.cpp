@@ -65,8 +65,13 @@ PrivateCups::PrivateCups(const std::vector<std::string>& queues) {
         0755);
   pid_ = Spawn(TiedToThisProcess({kCupsd, "-f", "-c", d + "/conf/cupsd.conf", "-s", d + "/conf/cups-files.conf"}));
   up_ = pid_ > 0 && WaitFor([&] { return std::filesystem::exists(Socket()); });
+  // The socket's file exists from its bind on, before the server listens and answers: on a
+  // busy machine the first request can come too early, so each queue is added again until
+  // the server takes it.
   for (const std::string& queue : queues)
-    up_ = up_ && RunToEnd({kLpadmin, "-h", Socket(), "-p", queue, "-v", "capture:" + Output(queue), "-E"}) == 0;
+    up_ = up_ && WaitFor([&] {
+            return RunToEnd({kLpadmin, "-h", Socket(), "-p", queue, "-v", "capture:" + Output(queue), "-E"}) == 0;
+          });
 }
 
 PrivateCups::~PrivateCups() {
