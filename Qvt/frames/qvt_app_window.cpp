@@ -96,9 +96,11 @@ QVTAppWindow::~QVTAppWindow() {
   keyMode_ = nullptr;
   DropKeys();
   if (app_ != nullptr) {
-    // Never closed: the worker serves the application, so it ends first.
+    // Never closed: the worker serves the application, so it ends first. While it waits
+    // for the worker, the GUI thread serves the calls the worker queued, and a close among
+    // them closes the application itself (StopWorker): then it is no longer this window's.
     EndWorker();
-    std::exchange(app_, nullptr)->OnWindowDestroyed();
+    if (WindowApp* app = std::exchange(app_, nullptr)) app->OnWindowDestroyed();
   }
   if (appUse_ != nullptr) appUse_->Release();
 }
