@@ -13,11 +13,11 @@ bool endsWithoutQuestions = false;  // GUI thread only
 
 }  // namespace
 
-int AppClosing::CanClose(int flag) { return app_.CanClose(flag); }
+int AppClosing::CanClose(int flag) { return app_.Links().Questions().CanClose(flag); }
 
 bool AppClosing::HasBaseWindow() const { return app_.Links().Window() != nullptr; }
 
-bool AppClosing::ClosesOnRequest() const { return app_.ClosesOnRequest(); }
+bool AppClosing::ClosesOnRequest() const { return app_.Links().Questions().ClosesOnRequest(); }
 
 void AppClosing::SendClose() { app_.Links().SendClose(); }
 
@@ -37,7 +37,7 @@ int AppClosing::Answer(int quiet) {
 int AppClosing::AskDiscard(bool quiet) {
   const DField* cancelEdit = app_.Parameters().FileParameter("dpcanceledit");
   const bool asks = cancelEdit != nullptr && cancelEdit->GetData() != nullptr && std::atoi(cancelEdit->GetData()) != 0;
-  if (!asks || !app_.IsChanged() || endsWithoutQuestions) return kIdYes;
+  if (!asks || !app_.Links().Questions().IsChanged() || endsWithoutQuestions) return kIdYes;
   if (quiet) return kIdNo;
   if (RunningAppShell* shell = GetRunningAppShell()) shell->Beep();
   const int answer = QVTMessageBox(kTextDiscardQuestion, kMbYesNo | kMbIconInformation, app_.BaseWindow());

@@ -2,8 +2,9 @@
 // stored document is being changed and asks the user before dropping a changed document
 // when the parameter "dpcanceledit" says so; the answer closing everything got is kept, so
 // that the window's own close that follows does not ask again. It is the application's
-// face to closing everything (ClosingApplication) and asks the application there, since
-// the record maintenance varies whether and when it closes.
+// face to closing everything (ClosingApplication) and asks the window's questions of the
+// application there (Links().Questions()), since the record maintenance varies whether and
+// when it closes.
 //
 // Threads: the GUI thread.
 #pragma once

@@ -4,9 +4,12 @@
 #include <utility>
 
 #include "Qvt/app/app_seams.h"
+#include "Qvt/app/qvt_app.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtcom/base/callmeback.h"
+
+AppLinks::AppLinks(QVTApp& app) : app_(app), ownQuestions_(app) {}
 
 void AppLinks::SetWindow(AppWindowLink* window) {
   window_ = window;

@@ -1,13 +1,15 @@
 // AppLinks: what a running application is linked to: its window, the worker thread that
 // serves its requests and the main frame that opens, starts and redraws for it (its
-// call-back service, and its typed face for record maintenances), and what its window
-// reports to. The
+// call-back service, and its typed face for record maintenances), what its window
+// reports to and what answers its window's questions. The
 // application owns it (QVTApp::Links()); the shell sets the links while it opens the
 // application and its window, and clears the window's as the window goes.
 //
 // The worker serves the application's requests through Requests(): by default they are only
 // typed work (PostWork), which runs as it comes; an application with numbered requests of
-// its own (the record maintenance) gives its own target (SetRequests).
+// its own (the record maintenance) gives its own target (SetRequests). Likewise the window's
+// questions are answered by the application's own AppWindowQuestions until the record
+// maintenance gives its own (SetQuestions).
 //
 // Threads: the links are set on the GUI thread; requests and work are posted from any
 // thread (the worker's queue locks itself); the window is asked through its own typed
@@ -16,6 +18,7 @@
 
 #include <cstdint>
 
+#include "Qvt/app/app_window_questions.h"
 #include "Qvt/app/export.h"
 #include "Qvt/worker/qvt_thread.h"
 #include "Qvtappl/tools/tools_geometry.h"
@@ -25,12 +28,14 @@ class AppWindowLink;
 class AppWindowReports;
 class CallMeBack;
 class MaintenanceFrame;
+class QVTApp;
 class QVTBaseApp;
 
 class QVT_APP_API AppLinks {
  public:
-  // app: whose base window follows the window.
-  explicit AppLinks(QVTBaseApp& app) : app_(app) {}
+  // app: whose base window follows the window, and whose own answers the window's
+  // questions get by default.
+  explicit AppLinks(QVTApp& app);
   AppLinks(const AppLinks&) = delete;
   AppLinks& operator=(const AppLinks&) = delete;
 
@@ -54,6 +59,11 @@ class QVT_APP_API AppLinks {
   // target set here is given back before it goes.
   AppWindowReports* Reports() const { return reports_; }
   void SetReports(AppWindowReports* reports) { reports_ = reports; }
+  // What answers the window's questions (changed, closing, printing, caption, line rows):
+  // the application's own answers (AppWindowQuestions), or those given here; null gives
+  // the application's own back. A face set here is given back before it goes.
+  AppWindowQuestions& Questions() const { return *questions_; }
+  void SetQuestions(AppWindowQuestions* questions) { questions_ = questions != nullptr ? questions : &ownQuestions_; }
 
   // Asks the window to close; nothing without one.
   void SendClose();
@@ -79,6 +89,8 @@ class QVT_APP_API AppLinks {
   QVTBaseApp& app_;
   TypedWorkOnly typedWork_;
   ThreadRequestTarget* requests_ = &typedWork_;
+  AppWindowQuestions ownQuestions_;
+  AppWindowQuestions* questions_ = &ownQuestions_;
   AppWindowLink* window_ = nullptr;
   CQVTThread* worker_ = nullptr;
   CallMeBack* mainFrame_ = nullptr;

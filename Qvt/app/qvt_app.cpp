@@ -129,8 +129,6 @@ void QVTApp::Close() {
   uses_.Release();
 }
 
-int QVTApp::CanClose(int quiet) { return closing_.Answer(quiet); }
-
 bool QVTApp::OnFunctionKey(int /*x*/, int command) {
   if (command == shellcmd::kEnter) return true;
   if (command == shellcmd::kEscape) {

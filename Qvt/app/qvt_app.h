@@ -107,27 +107,18 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public CallMeBack {
   // Hook 59, the window leaves the shell's list, the file set closes, the opener's use
   // is given back (which may delete the application).
   virtual void Close();
-  // 1 (yes) or 0 (no): the closing part's answer (AppClosing::Answer).
-  virtual int CanClose(int quiet);
-  // Whether closing everything closes the application now: while it has a window.
-  virtual bool ClosesOnRequest() const { return appLinks_.Window() != nullptr; }
   // The closing question, the kept answer and the face closing everything asks (through
-  // Uses()).
+  // Uses()). Whether the application may close now, and whether closing everything closes
+  // it, the window asks through Links().Questions().
   AppClosing& Closing() { return closing_; }
   virtual bool OnFunctionKey(int x, int command);
 
-  // ---- what the window asks (the record maintenance answers more) ----
+  // ---- what the window asks ----
+  // Whether the data are changed, closing, printing, the caption and the line rows are
+  // answered by Links().Questions(): the application's own AppWindowQuestions, or the
+  // record maintenance's.
   // A store begins: nothing here.
   virtual void OnSaveBegin() {}
-  // 6 when the window may offer printing; 7 here.
-  virtual int CanPrint() { return 7; }
-  virtual void PrintCurrent(bool /*variant*/) {}
-  virtual bool OnWindowCommand(int /*command*/, int /*x*/) { return true; }
-  virtual CString GetCaption() { return CString(); }
-  // The logical origin of a row of the line-item window (y up, from the window's page
-  // origin), where a line's group is placed to draw or edit it. An application without
-  // line rows leaves point as it is; the record maintenance answers it.
-  virtual void GetLineOrigin(int /*row*/, CPoint& /*point*/) const {}
 
   // ---- call-back ----
   intptr_t Call(int code, void* first, void* second) override;
@@ -178,9 +169,6 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public CallMeBack {
   // The mode, the document function and the changed flag (AppMode).
   AppMode& State() { return state_; }
   const AppMode& State() const { return state_; }
-  // Whether the data shown are changed and not stored (what closing asks); the record
-  // maintenance first takes the pending edit of the focused control.
-  virtual bool IsChanged() const { return state_.IsChanged(); }
 
  protected:
   // Protected: the last use deletes the application (AppUses).

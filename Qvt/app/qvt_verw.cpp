@@ -218,16 +218,17 @@ void QVTVerw::RestartEntry(int kind, int function) {
 
 // ---- closing ----
 
-int QVTVerw::CanClose(int quiet) {
-  if (caller_.HasWaiter()) {
-    if (record_.callerApp != nullptr) Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, shellcmd::kEscape);
+int QVTVerw::WindowQuestions::CanClose(int quiet) {
+  if (verw_.caller_.HasWaiter()) {
+    if (verw_.record_.callerApp != nullptr)
+      verw_.Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, shellcmd::kEscape);
     return 0;
   }
-  return QVTApp::CanClose(quiet);
+  return AppWindowQuestions::CanClose(quiet);
 }
 
-bool QVTVerw::ClosesOnRequest() const {
-  return QVTApp::ClosesOnRequest() && Links().Window()->IsWindowEnabled();
+bool QVTVerw::WindowQuestions::ClosesOnRequest() const {
+  return AppWindowQuestions::ClosesOnRequest() && verw_.Links().Window()->IsWindowEnabled();
 }
 
 void QVTVerw::Close() {

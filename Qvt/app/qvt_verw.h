@@ -132,17 +132,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // Opens the file set; the application has line items when it has a position mask.
   bool OpenApp(const CString& name, bool design) override;
   void Close() override;
-  bool IsChanged() const override;
-  int CanClose(int quiet) override;
-  // Closing everything closes the maintenance only while its window takes input: a
-  // window disabled for another maintenance that runs for it waits for that one.
-  bool ClosesOnRequest() const override;
-  int CanPrint() override;
-  void PrintCurrent(bool preview) override;
   // The command in the current mode: each mode's collaborator takes it.
   bool OnFunctionKey(int window, int command) override;
-  bool OnWindowCommand(int command, int data) override;
-  CString GetCaption() override;
   intptr_t Call(int code, void* first, void* second) override;
 
   // ---- start operations (GUI thread) ----
@@ -175,8 +166,6 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // ---- the line items (lines/) ----
   // The line modes, the line window and the line operations of scripts are the lines'.
   MaintenanceLines& Lines() { return lines_; }
-  // Row 1 and below of the line-item window (LineRowOrigin over the rows shown).
-  void GetLineOrigin(int row, CPoint& point) const override;
   // ---- key entry (maintenance/records/) ----
   // Key entry and the function keys, the screen report's maintenance's own flow for it.
   KeyEntryFlow& KeyEntry() { return *keyEntry_; }
@@ -253,6 +242,36 @@ class QVT_APP_API QVTVerw : public QVTApp {
     QVTVerw& verw_;
   };
   WindowReports windowReports_{*this};
+  // The maintenance's answers to what its window asks (Links().Questions()); where it has
+  // none of its own, the application's.
+  class WindowQuestions final : public AppWindowQuestions {
+   public:
+    explicit WindowQuestions(QVTVerw& verw) : AppWindowQuestions(verw), verw_(verw) { verw_.Links().SetQuestions(this); }
+    ~WindowQuestions() override { verw_.Links().SetQuestions(nullptr); }
+    WindowQuestions(const WindowQuestions&) = delete;
+    WindowQuestions& operator=(const WindowQuestions&) = delete;
+    // First takes the pending edit of the focused control.
+    bool IsChanged() const override;
+    // Refused while a script waits for the maintenance (a caller's maintenance is asked
+    // to escape), else the application's answer.
+    int CanClose(int quiet) override;
+    // Closing everything closes the maintenance only while its window takes input: a
+    // window disabled for another maintenance that runs for it waits for that one.
+    bool ClosesOnRequest() const override;
+    int CanPrint() override;
+    // Posts the print command (with preview, the page view's) to the worker.
+    void PrintCurrent(bool preview) override;
+    // The commands that end the line menu end it; every command is accepted.
+    bool OnWindowCommand(int command, int data) override;
+    // The maintenance window's base title.
+    CString GetCaption() override;
+    // Row 1 and below of the line-item window (LineRowOrigin over the rows shown).
+    void GetLineOrigin(int row, CPoint& point) const override;
+
+   private:
+    QVTVerw& verw_;
+  };
+  WindowQuestions windowQuestions_{*this};
   // Last, so that it is the first to go: no request reaches a member already destroyed.
   // The requests (verwreq) and typed work its worker serves (Links().Requests()).
   class Requests final : public ThreadRequestTarget {

@@ -227,7 +227,7 @@ void VerwContext::TellReferenceMask(const CString& name) {
 
 int VerwContext::FieldCommand(int command) { return verw_.Fields().OnCommand(command); }
 
-int VerwContext::CanClose(int quiet) { return verw_.CanClose(quiet); }
+int VerwContext::CanClose(int quiet) { return verw_.Links().Questions().CanClose(quiet); }
 
 void VerwContext::SetDocumentChangeMode(bool on) { verw_.Closing().SetDocumentChangeMode(on); }
 

@@ -48,9 +48,13 @@ bool QVTVerw::OnFunctionKey(int /*window*/, int command) {
   return answer != 0;
 }
 
-void QVTVerw::GetLineOrigin(int row, CPoint& point) const { point = LineRowOrigin(ScreenMask().Document(), lines_.LineRowsShown(), row); }
+// ---- the window's questions ----
 
-bool QVTVerw::OnWindowCommand(int command, int /*data*/) {
+void QVTVerw::WindowQuestions::GetLineOrigin(int row, CPoint& point) const {
+  point = LineRowOrigin(verw_.ScreenMask().Document(), verw_.lines_.LineRowsShown(), row);
+}
+
+bool QVTVerw::WindowQuestions::OnWindowCommand(int command, int /*data*/) {
   switch (command) {
     case 139:
     case 142:
@@ -58,7 +62,7 @@ bool QVTVerw::OnWindowCommand(int command, int /*data*/) {
     case 201:
     case 202:
     case 203:
-      lines_.EndLineMenu(command);
+      verw_.lines_.EndLineMenu(command);
       break;
     default:
       break;
@@ -66,30 +70,28 @@ bool QVTVerw::OnWindowCommand(int command, int /*data*/) {
   return true;
 }
 
-// ---- the window's questions ----
-
-CString QVTVerw::GetCaption() {
-  MaintenanceWindow* window = Window();
+CString QVTVerw::WindowQuestions::GetCaption() {
+  MaintenanceWindow* window = verw_.Window();
   return window != nullptr ? window->BaseTitle() : CString();
 }
 
-bool QVTVerw::IsChanged() const {
-  if (QVTApp::IsChanged()) return true;
-  if (MaintenanceWindow* window = Window())
-    Pages().StoreControl(window->FocusControl(), 0);
-  return QVTApp::IsChanged();
+bool QVTVerw::WindowQuestions::IsChanged() const {
+  if (AppWindowQuestions::IsChanged()) return true;
+  if (MaintenanceWindow* window = verw_.Window())
+    verw_.Pages().StoreControl(window->FocusControl(), 0);
+  return AppWindowQuestions::IsChanged();
 }
 
-int QVTVerw::CanPrint() {
-  const std::int32_t mode = State().Mode();
-  if (mode == verwmode::kKeyEntry && record_.status == 2) return 6;
+int QVTVerw::WindowQuestions::CanPrint() {
+  const std::int32_t mode = verw_.State().Mode();
+  if (mode == verwmode::kKeyEntry && verw_.record_.status == 2) return 6;
   if (mode >= 1 && mode <= 7) return 6;
   if (mode == verwmode::kLines) return -1;
   return 7;
 }
 
-void QVTVerw::PrintCurrent(bool preview) {
-  Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, preview ? shellcmd::kPrintPreview : shellcmd::kPrint);
+void QVTVerw::WindowQuestions::PrintCurrent(bool preview) {
+  verw_.Links().PostRequest(kRequestRunAlways, verwreq::kCommand, 0, preview ? shellcmd::kPrintPreview : shellcmd::kPrint);
 }
 
 // ---- requests ----

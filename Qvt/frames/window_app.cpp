@@ -57,7 +57,7 @@ void WindowApp::RunWorkerJob(const WorkerJob& job) {
 
 int WindowApp::CanClose(int flag) {
   if (running_ == nullptr) return 1;
-  const int answer = running_->CanClose(flag);
+  const int answer = running_->Links().Questions().CanClose(flag);
   // Closing everything asks the running application too: it answers from this answer
   // without asking the user a second time.
   running_->Closing().SetConfirmed(answer == 1);
@@ -230,18 +230,18 @@ void WindowApp::RunMaskFunction(int subJob, const AppRecord& job) {
 }
 
 void WindowApp::Print(int flag) {
-  if (running_ != nullptr) running_->PrintCurrent(flag != 0);
+  if (running_ != nullptr) running_->Links().Questions().PrintCurrent(flag != 0);
 }
 
 int WindowApp::Kind() const { return 1; }
 
 bool WindowApp::IsEditMode() const { return running_ != nullptr && running_->State().IsEditMode(); }
 
-int WindowApp::GetPrintState() const { return running_ != nullptr ? running_->CanPrint() : 7; }
+int WindowApp::GetPrintState() const { return running_ != nullptr ? running_->Links().Questions().CanPrint() : 7; }
 
 bool WindowApp::MayCloseNow() const {
   // The application's own question with 1 asks nobody and ends no waiting caller.
-  return running_ != nullptr && running_->QVTApp::CanClose(1) == 1;
+  return running_ != nullptr && running_->Closing().Answer(1) == 1;
 }
 
 void WindowApp::SelectFunctionTab(int kind, int function) {

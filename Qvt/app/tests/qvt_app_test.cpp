@@ -417,17 +417,17 @@ TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   OpenWithoutWindow(*app);
   app->State().SetChanged(true);
   app->Closing().SetDocumentChangeMode(true);
-  EXPECT_EQ(app->CanClose(1), 0);
+  EXPECT_EQ(app->Links().Questions().CanClose(1), 0);
   EXPECT_TRUE(boxes_.shown().empty());
-  EXPECT_EQ(app->CanClose(0), 0);
+  EXPECT_EQ(app->Links().Questions().CanClose(0), 0);
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].text, kTextNoCancelInChange);
   app->Closing().SetDocumentChangeMode(false);
   app->State().SetMode(1);
-  EXPECT_EQ(app->CanClose(0), 1);  // key entry: nothing to lose
+  EXPECT_EQ(app->Links().Questions().CanClose(0), 1);  // key entry: nothing to lose
   app->State().SetMode(2);
   app->State().SetChanged(false);
-  EXPECT_EQ(app->CanClose(0), 1);
+  EXPECT_EQ(app->Links().Questions().CanClose(0), 1);
   EXPECT_EQ(boxes_.shown().size(), 1u);
 
   // A mask whose file parameters ask before changes are given up.
@@ -435,15 +435,15 @@ TEST_F(AppTest, ClosingAsksByModeAndChangeState) {
   ASSERT_NE(cancelEdit, nullptr);
   cancelEdit->Copy("1");
   app->State().SetChanged(true);
-  EXPECT_EQ(app->CanClose(1), 0);  // quiet: kept
+  EXPECT_EQ(app->Links().Questions().CanClose(1), 0);  // quiet: kept
   ScriptedMessageBoxes answers({kIdNo, kIdYes});
-  EXPECT_EQ(app->CanClose(0), 0);
-  EXPECT_EQ(app->CanClose(0), 1);
+  EXPECT_EQ(app->Links().Questions().CanClose(0), 0);
+  EXPECT_EQ(app->Links().Questions().CanClose(0), 1);
   ASSERT_EQ(answers.shown().size(), 2u);
   EXPECT_EQ(answers.shown()[0].text, kTextDiscardQuestion);
   EXPECT_EQ(answers.shown()[0].style, kMbYesNo | kMbIconInformation);
   app->Closing().SetConfirmed(true);  // the program's shut-down asked already
-  EXPECT_EQ(app->CanClose(0), 1);
+  EXPECT_EQ(app->Links().Questions().CanClose(0), 1);
   EXPECT_EQ(answers.shown().size(), 2u);
   EXPECT_EQ(shell_.beeps, 3);
 }
@@ -470,7 +470,7 @@ TEST_F(AppTest, ClosingEverythingAsksTheApplicationThroughItsClosingPart) {
   EXPECT_EQ(CloseAllWindows(), kCloseObjectsRemain);
   EXPECT_EQ(answers.shown().size(), 1u);
   EXPECT_EQ(window.closes, 1);
-  EXPECT_EQ(app->CanClose(0), 1);
+  EXPECT_EQ(app->Links().Questions().CanClose(0), 1);
   EXPECT_EQ(answers.shown().size(), 1u);
   app->Links().SetWindow(nullptr);
 }

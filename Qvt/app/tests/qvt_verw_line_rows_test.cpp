@@ -35,7 +35,7 @@ struct Releaser {
 
 CPoint OriginOf(const QVTApp& app, int row) {
   CPoint point{-1, -1};
-  app.GetLineOrigin(row, point);
+  app.Links().Questions().GetLineOrigin(row, point);
   return point;
 }
 

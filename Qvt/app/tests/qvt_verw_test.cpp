@@ -256,7 +256,7 @@ TEST_F(VerwTest, ModeDispatch) {
   verw_->State().SetMode(verwmode::kLineMenu);
   for (int command : {139, 142, 198, 201, 202, 203}) {
     verw_->State().SetMode(verwmode::kLineMenu);
-    EXPECT_TRUE(verw_->OnWindowCommand(command, 0));
+    EXPECT_TRUE(verw_->Links().Questions().OnWindowCommand(command, 0));
     EXPECT_EQ(verw_->State().Mode(), verwmode::kLines) << command;
   }
 }
@@ -305,10 +305,10 @@ TEST_F(VerwTest, AScriptWaitingHoldsTheWindowUntilItsModeEnds) {
   auto waited = std::async(std::launch::async, [&] { return verw_->Caller().Waiting().Wait(); });
   // The close question is refused and Escape is posted: mode 6 ends in its own way, it
   // releases the script, which then lets the window go.
-  EXPECT_EQ(verw_->CanClose(0), 0);
+  EXPECT_EQ(verw_->Links().Questions().CanClose(0), 0);
   EXPECT_EQ(waited.get(), shellcmd::kEscape);
   EXPECT_EQ(window_.closes, 0);
-  EXPECT_EQ(verw_->CanClose(0), 1);
+  EXPECT_EQ(verw_->Links().Questions().CanClose(0), 1);
 }
 
 TEST_F(VerwTest, ClosingReleasesEveryWaiterWithCancelled) {

@@ -170,7 +170,7 @@ void LeaveByEscape(CMainFrame& frame, bool& dropped) {
     ASSERT_TRUE(invoice.Idle());
     EXPECT_EQ(question, QString::fromUtf8(kDiscardQuestion));
   }
-  dropped = invoice.LineCount() == 0 && !verw->IsChanged();
+  dropped = invoice.LineCount() == 0 && !verw->Links().Questions().IsChanged();
   frame.close();
 }
 
@@ -576,7 +576,7 @@ void EndWithAnUnsavedInvoice(CMainFrame& frame, const std::function<void(CMainFr
     run.discardAsked.push_back(asked);
     run.kept.push_back(frame.isVisible() && !window.isNull() && window->isVisible() &&
                        invoice.verw->State().Mode() == verwmode::kLines && invoice.LineCount() == 2 &&
-                       invoice.lines->Shown().count == 2 && invoice.verw->IsChanged());
+                       invoice.lines->Shown().count == 2 && invoice.verw->Links().Questions().IsChanged());
   }
 }
 

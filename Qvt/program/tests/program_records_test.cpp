@@ -192,7 +192,7 @@ void MaintainACustomer(CMainFrame& frame) {
   QApplication::processEvents();
   EXPECT_EQ(discardQuestion, QString::fromUtf8("Daten sind nicht gespeichert ! Trotzdem abbrechen ?"));
   EXPECT_EQ(Shown(*town), "");
-  EXPECT_FALSE(verw->IsChanged());
+  EXPECT_FALSE(verw->Links().Questions().IsChanged());
 
   // Found again by its number after Escape emptied the fields.
   ASSERT_TRUE(idle());

@@ -128,11 +128,11 @@ TEST_P(DemoInvoice, LinesByKeyAndFromTheInfoListAreTotalledNumberedAndBooked) {
   Command(shellcmd::kLines);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kLines);
 
-  EXPECT_FALSE(verw_->IsChanged());
+  EXPECT_FALSE(verw_->Links().Questions().IsChanged());
   Enter("1001");
   KeyQuantity("8");
   // A keyed line is data not stored yet: leaving would ask.
-  EXPECT_TRUE(verw_->IsChanged());
+  EXPECT_TRUE(verw_->Links().Questions().IsChanged());
   const InfoListRunner previous = SetInfoListRunner(ChooseTheNut);
   Command(shellcmd::kInfoList);
   SetInfoListRunner(previous);

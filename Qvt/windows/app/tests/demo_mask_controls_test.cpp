@@ -203,7 +203,7 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
   QApplication::processEvents();
   EXPECT_DOUBLE_EQ(recordSum->GetDouble(), 12.5);
   EXPECT_EQ(Trimmed(recordSum), "12.50");
-  EXPECT_TRUE(running->IsChanged());
+  EXPECT_TRUE(running->Links().Questions().IsChanged());
 
   QTest::mouseClick(&paid, Qt::LeftButton);
   EXPECT_EQ(paid.State(), QVTFieldButton::kChecked);
