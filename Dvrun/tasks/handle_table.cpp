@@ -42,6 +42,16 @@ void HandleTable::EndChange(Row& r) {
   r.version.store(r.version.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
+void HandleTable::Fill(Row& r, MacTask* owner, void* object, std::int32_t kind) {
+  BeginChange(r);
+  r.owner.store(owner, std::memory_order_relaxed);
+  r.object.store(object, std::memory_order_relaxed);
+  r.kind.store(kind, std::memory_order_relaxed);
+  r.status.store(1, std::memory_order_relaxed);
+  r.attached.store(0, std::memory_order_relaxed);
+  EndChange(r);
+}
+
 std::int32_t HandleTable::AllocHandle() { return AllocRowFor(Machine().task, nullptr, kHandleFree); }
 
 std::int32_t HandleTable::AllocRowFor(MacTask* owner, void* object, std::int32_t kind) {
@@ -65,14 +75,8 @@ std::int32_t HandleTable::AllocRowFor(MacTask* owner, void* object, std::int32_t
     high_water_.store(row, std::memory_order_release);
   }
   Row& r = RowAt(row);
-  BeginChange(r);
   r.next_free = 0;
-  r.owner.store(owner, std::memory_order_relaxed);
-  r.object.store(object, std::memory_order_relaxed);
-  r.kind.store(kind, std::memory_order_relaxed);
-  r.status.store(1, std::memory_order_relaxed);
-  r.attached.store(0, std::memory_order_relaxed);
-  EndChange(r);
+  Fill(r, owner, object, kind);
   return row;
 }
 
@@ -128,13 +132,7 @@ MacTask* HandleTable::Owner(std::int32_t row, std::int32_t kind) { return Checke
 
 void HandleTable::FreeRow(std::int32_t row) {
   Row& r = RowAt(row);
-  BeginChange(r);
-  r.object.store(nullptr, std::memory_order_relaxed);
-  r.owner.store(nullptr, std::memory_order_relaxed);
-  r.kind.store(kHandleFree, std::memory_order_relaxed);
-  r.status.store(1, std::memory_order_relaxed);
-  r.attached.store(0, std::memory_order_relaxed);
-  EndChange(r);
+  Fill(r, nullptr, nullptr, kHandleFree);
   r.next_free = free_head_;
   free_head_ = row;
 }

@@ -107,6 +107,8 @@ class DVRUN_API HandleTable {
   void FreeRow(std::int32_t row);                        // REQUIRES: lock_ held
   static void BeginChange(Row& r);                       // REQUIRES: lock_ held
   static void EndChange(Row& r);                         // REQUIRES: lock_ held
+  // A row handed out or freed: every field but next_free, with a fresh status, as one change.
+  static void Fill(Row& r, MacTask* owner, void* object, std::int32_t kind);  // REQUIRES: lock_ held
 
   std::recursive_mutex lock_;
   // Rows exist up to the high-water mark: the table is a static, and a run that opens
