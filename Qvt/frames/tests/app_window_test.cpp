@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <atomic>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -354,6 +355,38 @@ TEST_F(AppWindowTest, AWindowDestroyedWithoutItsCloseLetsItsApplicationGoAfterTh
   EXPECT_EQ(kept->Calls().back(), "window gone");
   delete letGoWindow;
   EXPECT_EQ(ObjectRegistry::Instance().Count(), living + 1 * kEach);
+  EXPECT_EQ(shell.Windows().Count(), 0);
+}
+
+// The program's end deletes a window its worker still serves. While the window waits for
+// its worker it serves the calls the worker queued; when the worker has ended by then, a
+// close it asked for closes the application there, and the window's teardown must not
+// reach it again. The worker queues a call that holds the GUI thread until the worker has
+// ended, and the close behind it.
+TEST_F(AppWindowTest, AWindowDestroyedWithoutItsCloseOutlivesACloseItsEndedWorkerQueued) {
+  const int living = ObjectRegistry::Instance().Count();
+  auto* goes = new ScriptedWindowApp("Beleg", MaskOfPages(1));
+  goes->releaseOnClose = true;
+  AppWindow* window = Open(goes);
+  ASSERT_TRUE(window->HasWorker());
+  std::promise<void> queued;
+  std::promise<void> teardownServes;
+  std::future<void> served = teardownServes.get_future();
+  goes->onRequest = [&](int, int, std::intptr_t) {
+    qvtwin::PostToGuiThread([&] {
+      teardownServes.set_value();
+      while (window->HasWorker()) std::this_thread::yield();
+    });
+    window->PostClose();
+    queued.set_value();
+    // Held until the teardown serves the queue: the worker then ends on its stop.
+    served.wait();
+  };
+  goes->PostRequest(kRequestRunAlways, 7, 0, 0);
+  // Blocking without serving the queue: nothing the worker queued runs before the delete.
+  queued.get_future().wait();
+  delete window;
+  EXPECT_EQ(ObjectRegistry::Instance().Count(), living);
   EXPECT_EQ(shell.Windows().Count(), 0);
 }
 
