@@ -37,7 +37,7 @@
 #include "Qvt/app/maintenance/script/maintenance_script.h"
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/app/qvt_verw_called.h"
-#include "Qvt/app/qvt_verw_context.h"
+#include "Qvt/app/qvt_verw_contexts.h"
 #include "Qvt/app/qvt_verw_seams.h"
 #include "Qvt/shell_commands.h"
 
@@ -207,22 +207,22 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The record worked on, and the collaborators behind it.
   RecordState record_;
   // What the collaborators ask of the maintenance, each through its own context.
-  VerwContext context_{*this};
-  RecordEntry records_{context_, Pages(), Parameters(), record_, fields_, presets_, documents_};
-  EntryFields fields_{context_, Pages(), record_.pageIndex};
-  MaintenanceLookups lookups_{context_, Pages(), record_, records_};
-  MaintenancePresets presets_{context_, Pages(), fields_};
-  MaintenanceDocuments documents_{context_, Pages(), Parameters(), record_, keys_};
-  MaintenanceLines lines_{context_, context_, Pages()};
-  CalledMaintenances called_{context_, record_};
+  VerwContexts contexts_{*this};
+  RecordEntry records_{contexts_.records, Pages(), Parameters(), record_, fields_, presets_, documents_};
+  EntryFields fields_{contexts_.others, Pages(), record_.pageIndex};
+  MaintenanceLookups lookups_{contexts_.lookups, Pages(), record_, records_};
+  MaintenancePresets presets_{contexts_.others, Pages(), fields_};
+  MaintenanceDocuments documents_{contexts_.documents, Pages(), Parameters(), record_, keys_};
+  MaintenanceLines lines_{contexts_.lines, contexts_.lineWindow, Pages()};
+  CalledMaintenances called_{contexts_.others, record_};
   // Before the parts that ask them while they go (the caller link, the script face).
-  VerwSeams ownSeams_{VerwSeams::Parts{&context_, &Files(), &record_, &documents_, &called_, &lines_}};
+  VerwSeams ownSeams_{VerwSeams::Parts{&contexts_.records, &Files(), &record_, &documents_, &called_, &lines_}};
   std::unique_ptr<VerwSeams> replacedSeams_;
-  MaintenanceScript script_{context_, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
+  MaintenanceScript script_{contexts_.others, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
   // Destroyed right after the requests: waiting scripts are answered, the caller let go.
-  CallerLink caller_{context_, record_};
+  CallerLink caller_{contexts_.others, record_};
   std::unique_ptr<KeyEntryFlow> keyEntry_ = std::make_unique<KeyEntryFlow>(
-      context_, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_});
+      contexts_.others, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_});
   // What the window reports to (Links().Reports()): a click into a key field switches the
   // key entry shown; a button or an info box stores and focuses its field, and its script
   // or list runs on the worker; a function tab restarts with its function.

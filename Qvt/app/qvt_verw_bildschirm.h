@@ -63,11 +63,13 @@ class QVT_APP_API ScreenRun {
 };
 
 // The screen report's own part of its maintenance: the run it holds, the start over the
-// run and the save of the record shown. It asks the maintenance through its context.
+// run and the save of the record shown. It asks the maintenance through the record entry's
+// context, and posts commands to the mask window through the line window's.
 class QVT_APP_API ScreenReportRecords {
  public:
-  ScreenReportRecords(VerwContext& context, RecordState& record, MaintenanceDocuments& documents)
-      : context_(context), record_(record), documents_(documents) {}
+  ScreenReportRecords(RecordEntryContext& context, LineWindowContext& window, RecordState& record,
+                      MaintenanceDocuments& documents)
+      : context_(context), window_(window), record_(record), documents_(documents) {}
   ScreenReportRecords(const ScreenReportRecords&) = delete;
   ScreenReportRecords& operator=(const ScreenReportRecords&) = delete;
 
@@ -90,7 +92,8 @@ class QVT_APP_API ScreenReportRecords {
   // write. position takes the written record's link.
   SaveResult WriteShownRecord(std::int64_t& position);
 
-  VerwContext& context_;
+  RecordEntryContext& context_;
+  LineWindowContext& window_;
   RecordState& record_;
   MaintenanceDocuments& documents_;
   ScreenRun run_;
@@ -111,5 +114,5 @@ class QVT_APP_API QVTVerwBildschirm : public QVTVerw {
   ~QVTVerwBildschirm() override;
 
  private:
-  ScreenReportRecords screen_{context_, record_, documents_};
+  ScreenReportRecords screen_{contexts_.records, contexts_.lineWindow, record_, documents_};
 };

@@ -196,12 +196,12 @@ intptr_t QVTVerw::Call(int code, void* first, void* second) {
       return QVTApp::Call(code, first, second);
     case shellcmd::kOk: {
       // A maintenance this one started has ended; the record link is this one's now.
-      if (second != nullptr) context_.CalledEnded(static_cast<const QVTApp*>(second));
+      if (second != nullptr) contexts_.lookups.CalledEnded(static_cast<const QVTApp*>(second));
       lookups_.TakeChosenRecord(std::unique_ptr<std::int64_t>(static_cast<std::int64_t*>(first)));
       return 1;
     }
     case shellcmd::kEscape:
-      if (second != nullptr) context_.CalledEnded(static_cast<const QVTApp*>(second));
+      if (second != nullptr) contexts_.lookups.CalledEnded(static_cast<const QVTApp*>(second));
       if (caller_.HasWaiter()) {
         caller_.ReleaseWaiter(shellcmd::kEscape);
         return 1;

@@ -5,8 +5,8 @@
 
 #include "Qvt/app/lines/maintenance_lines.h"
 #include "Qvt/app/maintenance/documents/maintenance_documents.h"
+#include "Qvt/app/maintenance/records/record_entry.h"
 #include "Qvt/app/qvt_verw_called.h"
-#include "Qvt/app/qvt_verw_context.h"
 #include "Qvtappl/app/app_files.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/fields/dfield.h"

@@ -23,7 +23,7 @@ class MaintenanceDocuments;
 class MaintenanceLines;
 class QVTMask;
 class QVTVerw;
-class VerwContext;
+class RecordEntryContext;
 struct AppRecord;
 
 class QVT_APP_API VerwSeams {
@@ -65,7 +65,7 @@ class QVT_APP_API VerwSeams {
   // The maintenance binds its seams to its parts when it takes them.
   friend class QVTVerw;
   struct Parts {
-    VerwContext* context = nullptr;
+    RecordEntryContext* context = nullptr;
     const AppFiles* files = nullptr;
     RecordState* record = nullptr;
     MaintenanceDocuments* documents = nullptr;
