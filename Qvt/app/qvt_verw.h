@@ -209,20 +209,20 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // What the collaborators ask of the maintenance, each through its own context.
   VerwContexts contexts_{*this};
   RecordEntry records_{contexts_.records, Pages(), Parameters(), record_, fields_, presets_, documents_};
-  EntryFields fields_{contexts_.others, Pages(), record_.pageIndex};
+  EntryFields fields_{contexts_.entryFields, Pages(), record_.pageIndex};
   MaintenanceLookups lookups_{contexts_.lookups, Pages(), record_, records_};
-  MaintenancePresets presets_{contexts_.others, Pages(), fields_};
+  MaintenancePresets presets_{contexts_.presets, Pages(), fields_};
   MaintenanceDocuments documents_{contexts_.documents, Pages(), Parameters(), record_, keys_};
   MaintenanceLines lines_{contexts_.lines, contexts_.lineWindow, Pages()};
-  CalledMaintenances called_{contexts_.others, record_};
+  CalledMaintenances called_{contexts_.called, record_};
   // Before the parts that ask them while they go (the caller link, the script face).
   VerwSeams ownSeams_{VerwSeams::Parts{&contexts_.records, &Files(), &record_, &documents_, &called_, &lines_}};
   std::unique_ptr<VerwSeams> replacedSeams_;
-  MaintenanceScript script_{contexts_.others, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
+  MaintenanceScript script_{contexts_.script, Pages(), Parameters(), RecordLinks(), called_, documents_, lines_};
   // Destroyed right after the requests: waiting scripts are answered, the caller let go.
-  CallerLink caller_{contexts_.others, record_};
+  CallerLink caller_{contexts_.caller, record_};
   std::unique_ptr<KeyEntryFlow> keyEntry_ = std::make_unique<KeyEntryFlow>(
-      contexts_.others, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_});
+      contexts_.keyEntry, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_});
   // What the window reports to (Links().Reports()): a click into a key field switches the
   // key entry shown; a button or an info box stores and focuses its field, and its script
   // or list runs on the worker; a function tab restarts with its function.

@@ -101,12 +101,12 @@ void ScreenRun::ContinueFrom(std::int64_t link) {
 // (SaveRecord).
 QVTVerwBildschirm::QVTVerwBildschirm(const AppRecord& job) : QVTVerw(job) {
   keyEntry_ = std::make_unique<ScreenKeyEntryFlow>(
-      contexts_.others, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_}, screen_.Run());
+      contexts_.keyEntry, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_}, screen_.Run());
   records_.SaveItsOwnWay([this] { return screen_.SaveRecord(); });
 }
 QVTVerwBildschirm::QVTVerwBildschirm() {
   keyEntry_ = std::make_unique<ScreenKeyEntryFlow>(
-      contexts_.others, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_}, screen_.Run());
+      contexts_.keyEntry, KeyEntryParts{Pages(), record_, keys_, fields_, records_, lookups_, documents_, caller_}, screen_.Run());
   records_.SaveItsOwnWay([this] { return screen_.SaveRecord(); });
 }
 

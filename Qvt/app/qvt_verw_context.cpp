@@ -1,4 +1,4 @@
-// The maintenance's adapter for the contexts of its smaller collaborators.
+// The maintenance's adapters for the contexts of its smaller collaborators.
 #include "Qvt/app/qvt_verw_context.h"
 
 #include <utility>
@@ -9,108 +9,136 @@
 #include "Qvt/app/qvt_verw_context_answers.h"
 #include "Qvt/app/record_link_stack.h"
 
-// ---- shared ----
-
-FieldControl* VerwContext::FocusControl() const { return verwanswers::FocusControl(verw_); }
-
-CallMeBack* VerwContext::MessageParent() const { return verwanswers::MessageParent(verw_); }
-
-void VerwContext::Refuse() { verwanswers::Refuse(); }
-
-QVTMask* VerwContext::MainMask() const { return verw_.Files().MaskAt(1); }
-
-QVTMask* VerwContext::MaskAt(std::int32_t place) const { return verw_.Files().MaskAt(place); }
-
-std::int32_t VerwContext::GetAppMode() const { return verw_.State().Mode(); }
-
-void VerwContext::SetAppMode(std::int32_t mode) { verw_.State().SetMode(mode); }
-
-std::int32_t VerwContext::AppKind() const { return verw_.Mode(); }
-
-void VerwContext::SetChanged(bool changed) { verw_.State().SetChanged(changed); }
-
-void VerwContext::SendClose() { verw_.Links().SendClose(); }
-
-AppWindowLink* VerwContext::OwnWindow() const { return verw_.Links().Window(); }
-
-QVTApp& VerwContext::Application() { return verw_; }
-
-bool VerwContext::FindAppEntry(const CString& name, AppRecord& entry) { return verw_.Seams().FindAppEntry(name, entry); }
-
 // ---- the presets ----
 
-CString VerwContext::GetMaskName(QVTMask* mask) { return verwanswers::MaskName(verw_, mask); }
+QVTMask* VerwPresetsContext::MainMask() const { return verw_.Files().MaskAt(1); }
 
-void VerwContext::PrintWithDefaultForm(bool preview) { verwanswers::PrintRecordForm(verw_, preview); }
+CString VerwPresetsContext::GetMaskName(QVTMask* mask) { return verwanswers::MaskName(verw_, mask); }
+
+CallMeBack* VerwPresetsContext::MessageParent() const { return verwanswers::MessageParent(verw_); }
+
+FieldControl* VerwPresetsContext::FocusControl() const { return verwanswers::FocusControl(verw_); }
+
+void VerwPresetsContext::Refuse() { verwanswers::Refuse(); }
+
+void VerwPresetsContext::SetChanged(bool changed) { verw_.State().SetChanged(changed); }
+
+void VerwPresetsContext::SendClose() { verw_.Links().SendClose(); }
+
+void VerwPresetsContext::PrintWithDefaultForm(bool preview) { verwanswers::PrintRecordForm(verw_, preview); }
 
 // ---- the field commands ----
 
-void VerwContext::ShowNumbered(int n, const CString& argument) { verwanswers::ShowNumbered(n, argument); }
+FieldControl* VerwEntryFieldsContext::FocusControl() const { return verwanswers::FocusControl(verw_); }
 
-QVTMask* VerwContext::CurrentMask() const { return verw_.CurrentFP(); }
+void VerwEntryFieldsContext::Refuse() { verwanswers::Refuse(); }
 
-void VerwContext::Recalc(QVTMask* mask) { verwanswers::Recalc(verw_, mask); }
+void VerwEntryFieldsContext::ShowNumbered(int n, const CString& argument) { verwanswers::ShowNumbered(n, argument); }
 
-void VerwContext::ShowPage(int page) { verwanswers::ShowPage(verw_, page); }
+QVTMask* VerwEntryFieldsContext::CurrentMask() const { return verw_.CurrentFP(); }
 
-int VerwContext::FkeyInit(int page) { return verw_.KeyEntry().FkeyInit(page); }
+void VerwEntryFieldsContext::Recalc(QVTMask* mask) { verwanswers::Recalc(verw_, mask); }
+
+void VerwEntryFieldsContext::ShowPage(int page) { verwanswers::ShowPage(verw_, page); }
+
+int VerwEntryFieldsContext::FkeyInit(int page) { return verw_.KeyEntry().FkeyInit(page); }
+
+std::int32_t VerwEntryFieldsContext::GetAppMode() const { return verw_.State().Mode(); }
+
+std::int32_t VerwEntryFieldsContext::AppKind() const { return verw_.Mode(); }
 
 // ---- key entry ----
 
-MaintenanceWindow* VerwContext::Window() const { return verw_.Window(); }
+MaintenanceWindow* VerwKeyEntryContext::Window() const { return verw_.Window(); }
 
-MainMaskRights VerwContext::MainRights() const { return verw_.Seams().MainRights(); }
+QVTMask* VerwKeyEntryContext::MaskAt(std::int32_t place) const { return verw_.Files().MaskAt(place); }
 
-QVTMask* VerwContext::ReferenceMask() { return verw_.Seams().ReferenceMask(); }
+MainMaskRights VerwKeyEntryContext::MainRights() const { return verw_.Seams().MainRights(); }
 
-void VerwContext::FlushControlRefresh() { verw_.Links().FlushControlRefresh(); }
+std::int32_t VerwKeyEntryContext::AppKind() const { return verw_.Mode(); }
 
-void VerwContext::RestartFunction() { verwanswers::RestartFunction(verw_); }
+std::int32_t VerwKeyEntryContext::GetAppMode() const { return verw_.State().Mode(); }
 
-void VerwContext::ClearRecordLinks() { verw_.RecordLinks().Clear(); }
+void VerwKeyEntryContext::SetAppMode(std::int32_t mode) { verw_.State().SetMode(mode); }
 
-std::unique_ptr<std::int64_t> VerwContext::PopRecordLink() { return verw_.RecordLinks().Pop(); }
+QVTMask* VerwKeyEntryContext::ReferenceMask() { return verw_.Seams().ReferenceMask(); }
 
-bool VerwContext::RunInfoList(const InfoListLookup& lookup) { return verwanswers::RunInfoList(verw_, lookup); }
+void VerwKeyEntryContext::Refuse() { verwanswers::Refuse(); }
+
+void VerwKeyEntryContext::FlushControlRefresh() { verw_.Links().FlushControlRefresh(); }
+
+void VerwKeyEntryContext::RestartFunction() { verwanswers::RestartFunction(verw_); }
+
+void VerwKeyEntryContext::ClearRecordLinks() { verw_.RecordLinks().Clear(); }
+
+std::unique_ptr<std::int64_t> VerwKeyEntryContext::PopRecordLink() { return verw_.RecordLinks().Pop(); }
+
+bool VerwKeyEntryContext::RunInfoList(const InfoListLookup& lookup) { return verwanswers::RunInfoList(verw_, lookup); }
 
 // ---- the called maintenances ----
 
-MaintenanceFrame* VerwContext::Maintenances() const { return verw_.Links().Maintenances(); }
+MaintenanceFrame* VerwCalledContext::Maintenances() const { return verw_.Links().Maintenances(); }
 
-QVTApp& VerwContext::CallerApp() { return verw_; }
+AppWindowLink* VerwCalledContext::OwnWindow() const { return verw_.Links().Window(); }
 
-QVTBaseApp* VerwContext::CalledApp() const { return verw_.CalledApp(); }
+QVTApp& VerwCalledContext::CallerApp() { return verw_; }
 
-void VerwContext::SetCalledApp(QVTBaseApp* called) { verw_.SetCalledApp(called); }
+QVTBaseApp* VerwCalledContext::CalledApp() const { return verw_.CalledApp(); }
 
-MaintenanceWait& VerwContext::Waiting() { return verw_.Caller().Waiting(); }
+void VerwCalledContext::SetCalledApp(QVTBaseApp* called) { verw_.SetCalledApp(called); }
+
+MaintenanceWait& VerwCalledContext::Waiting() { return verw_.Caller().Waiting(); }
+
+bool VerwCalledContext::FindAppEntry(const CString& name, AppRecord& entry) { return verw_.Seams().FindAppEntry(name, entry); }
 
 // ---- the caller link ----
 
-std::unique_ptr<std::int64_t> VerwContext::ShownRecordLink() const { return verw_.Seams().ShownRecordLink(); }
+QVTApp& VerwCallerLinkContext::Application() { return verw_; }
 
-int VerwContext::CanClose(int quiet) { return verw_.Links().Questions().CanClose(quiet); }
+std::unique_ptr<std::int64_t> VerwCallerLinkContext::ShownRecordLink() const { return verw_.Seams().ShownRecordLink(); }
+
+int VerwCallerLinkContext::CanClose(int quiet) { return verw_.Links().Questions().CanClose(quiet); }
+
+void VerwCallerLinkContext::SendClose() { verw_.Links().SendClose(); }
+
+void VerwCallerLinkContext::SetChanged(bool changed) { verw_.State().SetChanged(changed); }
+
+AppWindowLink* VerwCallerLinkContext::OwnWindow() const { return verw_.Links().Window(); }
 
 // ---- the script face ----
 
-CallMeBack* VerwContext::MainFrame() const { return verw_.Links().MainFrame(); }
+QVTApp& VerwScriptContext::Application() { return verw_; }
 
-AppWindowLink* VerwContext::AppWindow() const { return verw_.GetAppWindow(); }
+CallMeBack* VerwScriptContext::MainFrame() const { return verw_.Links().MainFrame(); }
 
-qvtdocs::DocumentOperations* VerwContext::DocumentOperations() { return qvtdocs::OperationsOf(verw_); }
+AppWindowLink* VerwScriptContext::AppWindow() const { return verw_.GetAppWindow(); }
 
-bool VerwContext::IsEditMode() const { return verw_.State().IsEditMode(); }
+AppWindowLink* VerwScriptContext::OwnWindow() const { return verw_.Links().Window(); }
 
-bool VerwContext::IsEnterMode() const { return verw_.State().IsEnterMode(); }
+QVTMask* VerwScriptContext::MaskAt(std::int32_t place) const { return verw_.Files().MaskAt(place); }
 
-int VerwContext::ChainApplication(int job, int subJob, SString application, SString program, SString keyText) {
+qvtdocs::DocumentOperations* VerwScriptContext::DocumentOperations() { return qvtdocs::OperationsOf(verw_); }
+
+std::int32_t VerwScriptContext::GetAppMode() const { return verw_.State().Mode(); }
+
+void VerwScriptContext::SetAppMode(std::int32_t mode) { verw_.State().SetMode(mode); }
+
+std::int32_t VerwScriptContext::AppKind() const { return verw_.Mode(); }
+
+bool VerwScriptContext::IsEditMode() const { return verw_.State().IsEditMode(); }
+
+bool VerwScriptContext::IsEnterMode() const { return verw_.State().IsEnterMode(); }
+
+int VerwScriptContext::ChainApplication(int job, int subJob, SString application, SString program, SString keyText) {
   return verw_.ChainApplication(job, subJob, std::move(application), std::move(program), std::move(keyText));
 }
 
-int VerwContext::BookLine(int line, bool reverse) { return verw_.RuleRuns().BookLine(line, reverse); }
+int VerwScriptContext::BookLine(int line, bool reverse) { return verw_.RuleRuns().BookLine(line, reverse); }
 
-void VerwContext::BookLines(int from, bool reverse) { verw_.RuleRuns().BookLines(from, reverse); }
+void VerwScriptContext::BookLines(int from, bool reverse) { verw_.RuleRuns().BookLines(from, reverse); }
 
-int VerwContext::StartKeyEditorFor(const CString& application, bool wait) {
+bool VerwScriptContext::FindAppEntry(const CString& name, AppRecord& entry) { return verw_.Seams().FindAppEntry(name, entry); }
+
+int VerwScriptContext::StartKeyEditorFor(const CString& application, bool wait) {
   return verw_.Seams().StartKeyEditorFor(application, wait);
 }

@@ -1,6 +1,6 @@
-// The adapters through which the maintenance's collaborators ask it, one for each larger
-// collaborator's context and one for the smaller ones': the maintenance holds them and
-// hands each collaborator its own, so no one object answers every interface.
+// The adapters through which the maintenance's collaborators ask it, one for each
+// collaborator's context: the maintenance holds them and hands each collaborator its own,
+// so no one object answers every interface.
 #pragma once
 
 #include "Qvt/app/qvt_verw_context.h"
@@ -13,13 +13,26 @@ class QVTVerw;
 
 struct VerwContexts {
   explicit VerwContexts(QVTVerw& verw)
-      : records(verw), documents(verw), lines(verw), lineWindow(verw), lookups(verw), others(verw) {}
+      : records(verw),
+        documents(verw),
+        lines(verw),
+        lineWindow(verw),
+        lookups(verw),
+        presets(verw),
+        entryFields(verw),
+        keyEntry(verw),
+        called(verw),
+        caller(verw),
+        script(verw) {}
   VerwRecordEntryContext records;
   VerwDocumentsContext documents;
   VerwLinesContext lines;
   VerwLineWindowContext lineWindow;
   VerwLookupsContext lookups;
-  // The presets, the field commands, key entry, the called maintenances, the caller link
-  // and the script face.
-  VerwContext others;
+  VerwPresetsContext presets;
+  VerwEntryFieldsContext entryFields;
+  VerwKeyEntryContext keyEntry;
+  VerwCalledContext called;
+  VerwCallerLinkContext caller;
+  VerwScriptContext script;
 };
