@@ -18,7 +18,6 @@ class QWidget;
 
 // The frame's codes of the applications are in Qvt/app/app_seams.h; the script report's
 // opener is the script server's (Qvtappl/app/dv_app_server.h).
-inline constexpr int kCallRunDialog = 2232;
 
 // An invalidation (2218) of an application's window (Qvt/app/app_seams.h).
 using InvalidateRequest = WindowInvalidation;

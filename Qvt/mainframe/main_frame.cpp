@@ -1,7 +1,6 @@
 #include "Qvt/mainframe/main_frame.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -159,17 +158,6 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
     case kCallWaitCursorOff:
       if (waitCursors_ > 0 && --waitCursors_ == 0) QApplication::restoreOverrideCursor();
       return answer;
-    case kCallSetFocus: {
-      auto* window = static_cast<QWidget*>(a);
-      if (window == nullptr) return answer;
-      if (QApplication::focusWidget() == window) return 0;
-      window->setFocus(Qt::OtherFocusReason);
-      return answer;
-    }
-    case kCallHideWindow:
-    case kCallHideWindow2:
-      if (auto* window = static_cast<QWidget*>(a)) window->hide();
-      return answer;
     case hostcode::kErrorBox:
       if (a != nullptr) QVTMessageBox(static_cast<const char*>(a), kMbIconStop);
       return answer;
@@ -199,8 +187,6 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
                                   .normalized());
       return answer;
     }
-    case kCallRunDialog:
-      return a != nullptr ? static_cast<QDialog*>(a)->exec() : 0;
     case kCallOpenEntry: {
       // The caller gave the request away.
       const std::unique_ptr<ChainRequest> request(static_cast<ChainRequest*>(a));

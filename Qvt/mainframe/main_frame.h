@@ -1,6 +1,6 @@
 // CMainFrame: the runtime program's one main window. It is the call-back service of every
 // worker, script and library (CallBackFrame, with the frame's own codes: the counted wait
-// cursor, focus and hiding of windows, the stop box, its window id), the opener of the
+// cursor, the stop box, its window id), the opener of the
 // record maintenances the workers and scripts start (MaintenanceFrame), the frame of the
 // application windows (an MDI area), and it owns menu 128, tool bar 128 and the status
 // bar (message, client firm 59143, working date 59144, "UF", "NUM", "RF"), the accelerator
@@ -38,12 +38,6 @@ class WindowApp;
 class QLabel;
 class QMenu;
 class QMdiArea;
-
-// Codes the main frame serves beyond those of CallBackFrame (and the wait cursor's,
-// main_wait_cursor.h).
-inline constexpr int kCallSetFocus = 2204;
-inline constexpr int kCallHideWindow = 2206;
-inline constexpr int kCallHideWindow2 = 2207;
 
 // Status bar panes.
 inline constexpr int kPaneMandant = 59143;

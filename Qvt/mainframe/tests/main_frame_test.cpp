@@ -143,20 +143,7 @@ class LinkedWindow final : public QWidget, public AppWindowLink {
   void EnableWindow(bool) override {}
 };
 
-TEST_F(MainFrameTest, FocusHideAndWindowIdCodes) {
-  auto* edit = new QLineEdit(frame_.get());
-  auto* other = new QLineEdit(frame_.get());
-  edit->show();
-  other->show();
-  QApplication::setActiveWindow(frame_.get());
-  edit->setFocus();
-  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return QApplication::focusWidget() == edit; }, 5s));
-  EXPECT_EQ(CallFromWorker(kCallSetFocus, edit), 0) << "the window with the focus answers 0";
-  EXPECT_EQ(CallFromWorker(kCallSetFocus, other), reinterpret_cast<std::intptr_t>(other));
-  EXPECT_EQ(QApplication::focusWidget(), other);
-  other->show();
-  CallFromWorker(kCallHideWindow, other);
-  EXPECT_FALSE(other->isVisible());
+TEST_F(MainFrameTest, WindowIdAndInvalidationCodes) {
   EXPECT_EQ(CallFromWorker(hostcode::kFrameWindow, nullptr), static_cast<std::intptr_t>(frame_->Id()));
   const CRect area{0, 0, 1000, -500};
   auto* shown = new LinkedWindow(frame_.get());
