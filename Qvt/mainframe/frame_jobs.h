@@ -19,9 +19,6 @@ class QWidget;
 // The frame's codes of the applications are in Qvt/app/app_seams.h; the script report's
 // opener is the script server's (Qvtappl/app/dv_app_server.h).
 
-// An invalidation (2218) of an application's window (Qvt/app/app_seams.h).
-using InvalidateRequest = WindowInvalidation;
-
 // A form request (2301-2305), filled by the record maintenance's open-form operation.
 struct FormRequest {
   CString texts[4];

@@ -163,30 +163,6 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
       return answer;
     case hostcode::kFrameWindow:
       return static_cast<std::intptr_t>(Id());
-    case kCallInvalidate: {
-      const auto* request = static_cast<const InvalidateRequest*>(a);
-      auto* window = request != nullptr ? dynamic_cast<QWidget*>(request->window) : nullptr;
-      if (window == nullptr) return answer;
-      if (auto* mask = dynamic_cast<QVTAppWindow*>(window)) {
-        // A mask window draws its mask in its client area, below its tabs and with its
-        // page origin: an update of the window around the area leaves the area's picture
-        // as it was.
-        mask->AddInvalidRect(request->rect != nullptr ? mask->DeviceRect(*request->rect) : QRect());
-        mask->FlushInvalidRect();
-        return answer;
-      }
-      if (request->rect == nullptr) {
-        window->update();
-        return answer;
-      }
-      // Thousandths of an inch with y up, as the masks are drawn, to the window's pixels.
-      const CRect& r = *request->rect;
-      const CSize topLeft = DevSize({r.left, r.top}, kMapHiEnglish);
-      const CSize bottomRight = DevSize({r.right, r.bottom}, kMapHiEnglish);
-      window->update(QRect(QPoint(topLeft.cx, -topLeft.cy), QPoint(bottomRight.cx, -bottomRight.cy))
-                                  .normalized());
-      return answer;
-    }
     case kCallOpenEntry: {
       // The caller gave the request away.
       const std::unique_ptr<ChainRequest> request(static_cast<ChainRequest*>(a));
@@ -207,6 +183,31 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
     default:
       return CallBackFrame::OnCallBack(code, a);
   }
+}
+
+void CMainFrame::InvalidateWindow(const WindowInvalidation& request) {
+  RunHere([&request]() -> std::intptr_t {
+    auto* window = dynamic_cast<QWidget*>(request.window);
+    if (window == nullptr) return 0;
+    if (auto* mask = dynamic_cast<QVTAppWindow*>(window)) {
+      // A mask window draws its mask in its client area, below its tabs and with its
+      // page origin: an update of the window around the area leaves the area's picture
+      // as it was.
+      mask->AddInvalidRect(request.rect != nullptr ? mask->DeviceRect(*request.rect) : QRect());
+      mask->FlushInvalidRect();
+      return 1;
+    }
+    if (request.rect == nullptr) {
+      window->update();
+      return 1;
+    }
+    // Thousandths of an inch with y up, as the masks are drawn, to the window's pixels.
+    const CRect& r = *request.rect;
+    const CSize topLeft = DevSize({r.left, r.top}, kMapHiEnglish);
+    const CSize bottomRight = DevSize({r.right, r.bottom}, kMapHiEnglish);
+    window->update(QRect(QPoint(topLeft.cx, -topLeft.cy), QPoint(bottomRight.cx, -bottomRight.cy)).normalized());
+    return 1;
+  });
 }
 
 DVReportServer* CMainFrame::OpenScriptReport(const AppRecord& entry) {

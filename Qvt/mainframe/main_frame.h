@@ -50,7 +50,8 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
                                       public CallBackFrame,
                                       public ShellServices,
                                       public MaintenanceFrame,
-                                      public ScriptReportOpener {
+                                      public ScriptReportOpener,
+                                      public WindowInvalidator {
  public:
   // Becomes the application object's services and its windows' list owner; the pane reads
   // the application list through naviSource.
@@ -153,6 +154,10 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
   void StartMaintenance(MaintenanceStart start) override;
   // ScriptReportOpener: from any thread, as the maintenance face.
   DVReportServer* OpenScriptReport(const AppRecord& entry) override;
+  // WindowInvalidator: from any thread. A mask window's client area is drawn with its
+  // page origin below its tabs, so the rectangle goes to the area; another window takes
+  // it in its own pixels.
+  void InvalidateWindow(const WindowInvalidation& request) override;
 
  protected:
   std::intptr_t OnCallBack(int code, void* a) override;

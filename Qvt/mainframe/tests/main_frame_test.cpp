@@ -135,22 +135,30 @@ TEST_F(MainFrameTest, WaitCursorIsCountedAcrossWorkerCalls) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// An application's window as the invalidations name it.
+// An application's window as the invalidations name it; counts its paints.
 class LinkedWindow final : public QWidget, public AppWindowLink {
  public:
   explicit LinkedWindow(QWidget* parent) : QWidget(parent) {}
   void PostClose() override {}
   void EnableWindow(bool) override {}
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
-TEST_F(MainFrameTest, WindowIdAndInvalidationCodes) {
+TEST_F(MainFrameTest, WindowIdCodeAndWorkersInvalidations) {
   EXPECT_EQ(CallFromWorker(hostcode::kFrameWindow, nullptr), static_cast<std::intptr_t>(frame_->Id()));
   const CRect area{0, 0, 1000, -500};
   auto* shown = new LinkedWindow(frame_.get());
-  InvalidateRequest part{shown, &area, true};
-  InvalidateRequest whole{shown, nullptr, false};
-  EXPECT_EQ(CallFromWorker(kCallInvalidate, &part), reinterpret_cast<std::intptr_t>(&part));
-  EXPECT_EQ(CallFromWorker(kCallInvalidate, &whole), reinterpret_cast<std::intptr_t>(&whole));
+  shown->setGeometry(0, 0, 200, 200);
+  shown->show();
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return shown->paints > 0; }, 10s));
+  for (const WindowInvalidation& request : {WindowInvalidation{shown, &area, true}, WindowInvalidation{shown, nullptr, false}}) {
+    const int before = shown->paints;
+    OnWorker([&] { frame_->InvalidateWindow(request); });
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return shown->paints > before; }, 10s)) << (request.rect != nullptr ? "part" : "whole");
+  }
 }
 
 // Records what the codes and the maintenance face open; the report server's open answers
