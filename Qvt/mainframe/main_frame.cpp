@@ -152,12 +152,6 @@ QString CMainFrame::StatusPaneText(int pane) const {
 std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
   const auto answer = reinterpret_cast<std::intptr_t>(a);
   switch (code) {
-    case kCallWaitCursorOn:
-      if (waitCursors_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
-      return answer;
-    case kCallWaitCursorOff:
-      if (waitCursors_ > 0 && --waitCursors_ == 0) QApplication::restoreOverrideCursor();
-      return answer;
     case hostcode::kErrorBox:
       if (a != nullptr) QVTMessageBox(static_cast<const char*>(a), kMbIconStop);
       return answer;
@@ -183,6 +177,20 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
     default:
       return CallBackFrame::OnCallBack(code, a);
   }
+}
+
+void CMainFrame::BeginWaitCursor() {
+  RunHere([this]() -> std::intptr_t {
+    if (waitCursors_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+    return 1;
+  });
+}
+
+void CMainFrame::EndWaitCursor() {
+  RunHere([this]() -> std::intptr_t {
+    if (waitCursors_ > 0 && --waitCursors_ == 0) QApplication::restoreOverrideCursor();
+    return 1;
+  });
 }
 
 void CMainFrame::InvalidateWindow(const WindowInvalidation& request) {

@@ -51,7 +51,8 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
                                       public ShellServices,
                                       public MaintenanceFrame,
                                       public ScriptReportOpener,
-                                      public WindowInvalidator {
+                                      public WindowInvalidator,
+                                      public WaitCursorWindow {
  public:
   // Becomes the application object's services and its windows' list owner; the pane reads
   // the application list through naviSource.
@@ -154,6 +155,9 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
   void StartMaintenance(MaintenanceStart start) override;
   // ScriptReportOpener: from any thread, as the maintenance face.
   DVReportServer* OpenScriptReport(const AppRecord& entry) override;
+  // WaitCursorWindow: from any thread, counted on the GUI thread.
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
   // WindowInvalidator: from any thread. A mask window's client area is drawn with its
   // page origin below its tabs, so the rectangle goes to the area; another window takes
   // it in its own pixels.

@@ -120,14 +120,14 @@ TEST_F(MainFrameTest, MenusToolBarAndStatusPanesCarryTheirCommands) {
 }
 
 TEST_F(MainFrameTest, WaitCursorIsCountedAcrossWorkerCalls) {
-  EXPECT_EQ(CallFromWorker(kCallWaitCursorOff, nullptr), 0);
+  OnWorker([&] { frame_->EndWaitCursor(); });
   EXPECT_EQ(frame_->WaitCursorCount(), 0) << "an end without a start does nothing";
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   {
     MainWaitCursor outer;
-    CallFromWorker(kCallWaitCursorOn, nullptr);
+    OnWorker([&] { frame_->BeginWaitCursor(); });
     EXPECT_EQ(frame_->WaitCursorCount(), 2);
-    CallFromWorker(kCallWaitCursorOff, nullptr);
+    OnWorker([&] { frame_->EndWaitCursor(); });
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   }
