@@ -26,7 +26,6 @@ class QVTVerw;
 
 // Call-back codes of the runtime program's main frame (its CallMeBack, which runs them on
 // the GUI thread) that applications and their scripts send.
-inline constexpr int kCallOpenEntry = 2216;        // first: a ChainRequest, given away
 // A script's form operations (first: the form request): open, close, prepare and end
 // spooling, output.
 inline constexpr int kCallOpenForm = 2301;
@@ -52,12 +51,21 @@ class QVT_APP_API AppWindowReports : public FieldOwner {
   virtual void OnFunctionTab(int /*kind*/, int /*function*/) {}
 };
 
-// What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text
-// and the selection data of the calling application. The frame frees it.
+// What DVAppChain hands to the main frame: the entry found, the key text and the
+// selection data of the calling application.
 struct ChainRequest {
   AppRecord job;
   CString keyText;
   std::unique_ptr<CQVTMemFile> selection;  // none when the caller had none
+};
+
+// The main frame as an application's chains meet it: from any thread, the application of
+// the request's entry is opened on the GUI thread (when the user may use the entry) with
+// its key text and selection data, and the call returns when that is done.
+class QVT_APP_API EntryOpener {
+ public:
+  virtual ~EntryOpener();
+  virtual void OpenEntry(std::unique_ptr<ChainRequest> request) = 0;
 };
 
 // How a record maintenance opened for another application starts: maintaining a record

@@ -33,7 +33,7 @@ struct FormRequest {
 class QVT_MAINFRAME_API FrameJobs {
  public:
   virtual ~FrameJobs();
-  // 2216: opens the application of the request's entry with its key text, and hands it
+  // OpenEntry: opens the application of the request's entry with its key text, and hands it
   // the selection data (taken from the request).
   virtual void OpenAppForRecord(ChainRequest& request) = 0;
   // The new maintenance or key editor (MaintenanceFrame), the report server

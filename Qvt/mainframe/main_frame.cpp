@@ -157,12 +157,6 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
       return answer;
     case hostcode::kFrameWindow:
       return static_cast<std::intptr_t>(Id());
-    case kCallOpenEntry: {
-      // The caller gave the request away.
-      const std::unique_ptr<ChainRequest> request(static_cast<ChainRequest*>(a));
-      if (request != nullptr && jobs_ != nullptr && UserMayUseEntry(request->job)) jobs_->OpenAppForRecord(*request);
-      return answer;
-    }
     case kCallOpenForm:
     case kCallCloseForm:
     case kCallPrepareSpool:
@@ -177,6 +171,13 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
     default:
       return CallBackFrame::OnCallBack(code, a);
   }
+}
+
+void CMainFrame::OpenEntry(std::unique_ptr<ChainRequest> request) {
+  RunHere([this, &request]() -> std::intptr_t {
+    if (request != nullptr && jobs_ != nullptr && UserMayUseEntry(request->job)) jobs_->OpenAppForRecord(*request);
+    return 1;
+  });
 }
 
 void CMainFrame::BeginWaitCursor() {

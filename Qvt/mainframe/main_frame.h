@@ -52,7 +52,8 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
                                       public MaintenanceFrame,
                                       public ScriptReportOpener,
                                       public WindowInvalidator,
-                                      public WaitCursorWindow {
+                                      public WaitCursorWindow,
+                                      public EntryOpener {
  public:
   // Becomes the application object's services and its windows' list owner; the pane reads
   // the application list through naviSource.
@@ -99,7 +100,7 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
   std::function<bool(LogonForm& form)> runLogon;
   // The close as the desktop asks for it (SIGTERM): no question, then as any close.
   void CloseWithoutQuestion();
-  // What codes 2216 and 4155, the maintenance face and the report opener open and end;
+  // What the entry opener, code 4155, the maintenance face and the report opener open and end;
   // null: they answer none.
   void SetJobs(FrameJobs* jobs) { jobs_ = jobs; }
   // Runs an entry the navigation pane offers (the job dispatch).
@@ -155,6 +156,9 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
   void StartMaintenance(MaintenanceStart start) override;
   // ScriptReportOpener: from any thread, as the maintenance face.
   DVReportServer* OpenScriptReport(const AppRecord& entry) override;
+  // EntryOpener: from any thread, through the frame's jobs on the GUI thread, the entry
+  // checked against the user's level first.
+  void OpenEntry(std::unique_ptr<ChainRequest> request) override;
   // WaitCursorWindow: from any thread, counted on the GUI thread.
   void BeginWaitCursor() override;
   void EndWaitCursor() override;

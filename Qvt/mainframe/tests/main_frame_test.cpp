@@ -319,8 +319,10 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
     }
   });
   // The frame frees the requests it was given (the leak checker of the sanitizer build tells).
-  CallFromWorker(kCallOpenEntry, new ChainRequest{.job = allowed, .keyText = "", .selection = nullptr});
-  CallFromWorker(kCallOpenEntry, new ChainRequest{.job = refused, .keyText = "", .selection = nullptr});
+  OnWorker([&] {
+    frame_->OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = allowed, .keyText = "", .selection = nullptr}));
+    frame_->OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = refused, .keyText = "", .selection = nullptr}));
+  });
   EXPECT_EQ(jobs.opened, (std::vector<std::string>{"report Umsatzliste", "verw Umsatzliste", "keys Umsatzliste",
                                                    "app Umsatzliste"}));
 

@@ -118,7 +118,7 @@ class ProgramOutputsTest : public ::testing::Test {
     AppRecordList applications;
     ReadAppRecordListByJob(applications, 1, 1);
     for (const AppRecord& entry : applications)
-      if (entry.name == "Belege") program_->Frame()->Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+      if (entry.name == "Belege") program_->Frame()->OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
     EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return programtest::FindSubWindow<AppWindow>(*program_->Frame()) != nullptr; }, 20s));
     AppWindow* window = programtest::FindSubWindow<AppWindow>(*program_->Frame());
     EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->isVisible(); }, 20s));
