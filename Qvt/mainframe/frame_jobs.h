@@ -30,6 +30,15 @@ struct FormRequest {
   int flag = 0;
 };
 
+// The main frame as a script's form operations meet it: from any thread, operation
+// (kCallOpenForm .. kCallOutputForm, Qvt/app/app_seams.h) runs on request's form on the
+// GUI thread and its answer comes back; 0 without the frame's jobs.
+class QVT_MAINFRAME_API ScriptFormFrame {
+ public:
+  virtual ~ScriptFormFrame();
+  virtual std::intptr_t RunScriptForm(int operation, FormRequest& request) = 0;
+};
+
 class QVT_MAINFRAME_API FrameJobs {
  public:
   virtual ~FrameJobs();

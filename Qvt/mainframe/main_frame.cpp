@@ -157,20 +157,17 @@ std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
       return answer;
     case hostcode::kFrameWindow:
       return static_cast<std::intptr_t>(Id());
-    case kCallOpenForm:
-    case kCallCloseForm:
-    case kCallPrepareSpool:
-    case kCallEndSpool:
-    case kCallOutputForm: {
-      auto* request = static_cast<FormRequest*>(a);
-      if (request == nullptr || jobs_ == nullptr) return 0;
-      return jobs_->FormCall(code, *request);
-    }
     case hostcode::kTaskEnded:
       return jobs_ != nullptr && a != nullptr && jobs_->EndScriptTask(a) ? 1 : 0;
     default:
       return CallBackFrame::OnCallBack(code, a);
   }
+}
+
+std::intptr_t CMainFrame::RunScriptForm(int operation, FormRequest& request) {
+  return RunHere([this, operation, &request]() -> std::intptr_t {
+    return jobs_ != nullptr ? jobs_->FormCall(operation, request) : 0;
+  });
 }
 
 void CMainFrame::OpenEntry(std::unique_ptr<ChainRequest> request) {

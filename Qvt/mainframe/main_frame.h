@@ -53,7 +53,8 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
                                       public ScriptReportOpener,
                                       public WindowInvalidator,
                                       public WaitCursorWindow,
-                                      public EntryOpener {
+                                      public EntryOpener,
+                                      public ScriptFormFrame {
  public:
   // Becomes the application object's services and its windows' list owner; the pane reads
   // the application list through naviSource.
@@ -156,6 +157,8 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
   void StartMaintenance(MaintenanceStart start) override;
   // ScriptReportOpener: from any thread, as the maintenance face.
   DVReportServer* OpenScriptReport(const AppRecord& entry) override;
+  // ScriptFormFrame: from any thread, through the frame's jobs on the GUI thread.
+  std::intptr_t RunScriptForm(int operation, FormRequest& request) override;
   // EntryOpener: from any thread, through the frame's jobs on the GUI thread, the entry
   // checked against the user's level first.
   void OpenEntry(std::unique_ptr<ChainRequest> request) override;

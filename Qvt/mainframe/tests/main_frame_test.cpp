@@ -334,7 +334,9 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
   });
   EXPECT_EQ(jobs.opened, (std::vector<std::string>{"start 0 5 key", "start 2 1"}));
   FormRequest form;
-  EXPECT_EQ(CallFromWorker(kCallOpenForm, &form), kCallOpenForm);
+  std::intptr_t formAnswer = 0;
+  OnWorker([&] { formAnswer = frame_->RunScriptForm(kCallOpenForm, form); });
+  EXPECT_EQ(formAnswer, kCallOpenForm);
   EXPECT_EQ(form.form, &jobs.marker);
 
   int unknownTask = 0;
