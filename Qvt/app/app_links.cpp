@@ -25,9 +25,8 @@ void AppLinks::FlushControlRefresh() {
 }
 
 void AppLinks::InvalidateRect(AppWindowLink* window, const CRect* rect, bool erase) {
-  if (mainFrame_ == nullptr || window == nullptr) return;
-  WindowInvalidation request{window, rect, erase};
-  mainFrame_->Call(kCallInvalidate, &request, nullptr);
+  if (window == nullptr) return;
+  if (auto* frame = dynamic_cast<WindowInvalidator*>(mainFrame_)) frame->InvalidateWindow({window, rect, erase});
 }
 
 void AppLinks::PostRequest(int kind, int a, int b, std::intptr_t data) {

@@ -69,8 +69,8 @@ class QVT_APP_API AppLinks {
   void SendClose();
   // Asks the window to refresh the controls whose refresh it deferred.
   void FlushControlRefresh();
-  // Asks the main frame (2218) to invalidate rect (logical units; null: the whole window)
-  // of window; nothing without a main frame.
+  // Asks the main frame (its WindowInvalidator) to invalidate rect (logical units; null:
+  // the whole window) of window; nothing without a main frame that does.
   void InvalidateRect(AppWindowLink* window, const CRect* rect, bool erase);
   // Queues on the worker; without one runs kind 4197 at once and drops any other kind.
   void PostRequest(int kind, int a, int b, std::intptr_t data);

@@ -17,6 +17,8 @@ void AppWindowLink::OnControl(FieldControl& control, const std::function<void(Fi
 }
 RunningAppShell::~RunningAppShell() = default;
 MaintenanceFrame::~MaintenanceFrame() = default;
+WindowInvalidator::~WindowInvalidator() = default;
+EntryOpener::~EntryOpener() = default;
 
 RunningAppShell* SetRunningAppShell(RunningAppShell* shell) {
   return platform::ProgramHooks().Install<RunningAppShellHook>(shell);

@@ -26,8 +26,6 @@ class QVTVerw;
 
 // Call-back codes of the runtime program's main frame (its CallMeBack, which runs them on
 // the GUI thread) that applications and their scripts send.
-inline constexpr int kCallOpenEntry = 2216;        // first: a ChainRequest, given away
-inline constexpr int kCallInvalidate = 2218;       // first: a WindowInvalidation
 // A script's form operations (first: the form request): open, close, prepare and end
 // spooling, output.
 inline constexpr int kCallOpenForm = 2301;
@@ -53,12 +51,21 @@ class QVT_APP_API AppWindowReports : public FieldOwner {
   virtual void OnFunctionTab(int /*kind*/, int /*function*/) {}
 };
 
-// What DVAppChain hands to the main frame (call-back 2216): the entry found, the key text
-// and the selection data of the calling application. The frame frees it.
+// What DVAppChain hands to the main frame: the entry found, the key text and the
+// selection data of the calling application.
 struct ChainRequest {
   AppRecord job;
   CString keyText;
   std::unique_ptr<CQVTMemFile> selection;  // none when the caller had none
+};
+
+// The main frame as an application's chains meet it: from any thread, the application of
+// the request's entry is opened on the GUI thread (when the user may use the entry) with
+// its key text and selection data, and the call returns when that is done.
+class QVT_APP_API EntryOpener {
+ public:
+  virtual ~EntryOpener();
+  virtual void OpenEntry(std::unique_ptr<ChainRequest> request) = 0;
 };
 
 // How a record maintenance opened for another application starts: maintaining a record
@@ -134,13 +141,22 @@ class QVT_APP_API AppWindowLink {
   virtual bool FlushDeferredRefreshes() { return false; }
 };
 
-// An invalidation the main frame carries out on the GUI thread (call-back 2218): the
-// window, a rectangle in the masks' logical units (thousandths of an inch, y up) or none
-// for the whole window, and whether the background is erased.
+// An invalidation the main frame carries out on the GUI thread: the window, a rectangle
+// in the masks' logical units (thousandths of an inch, y up) or none for the whole
+// window, and whether the background is erased.
 struct WindowInvalidation {
   AppWindowLink* window = nullptr;
   const CRect* rect = nullptr;
   bool erase = true;
+};
+
+// The main frame as an application's redraws meet it: from any thread, the invalidation
+// runs on the GUI thread and the call returns when it is done. A frame that is gone, or a
+// window that is no longer shown, does nothing.
+class QVT_APP_API WindowInvalidator {
+ public:
+  virtual ~WindowInvalidator();
+  virtual void InvalidateWindow(const WindowInvalidation& request) = 0;
 };
 
 // The runtime shell's services for running applications (CQVTApp's part of them).

@@ -32,6 +32,6 @@ int QVTApp::ChainApplication(int job, int subJob, SString application, SString p
   request->job = entry;
   request->keyText = ChainText(keyText);
   request->selection = selection_.Take();
-  if (CallMeBack* frame = appLinks_.MainFrame()) frame->Call(kCallOpenEntry, request.release(), nullptr);
+  if (auto* frame = dynamic_cast<EntryOpener*>(appLinks_.MainFrame())) frame->OpenEntry(std::move(request));
   return 1;
 }

@@ -34,8 +34,9 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
   QVTApp* running = nullptr;
   try {
     running = new QVTVerw(entry);  // every application in a window of its own maintains records
-    // Its chains (2216), the dialogs its worker runs on the GUI thread (2217), its
-    // redraws (2218) and the maintenances it opens go through the program's main window.
+    // Its chains (EntryOpener), the dialogs its worker runs on the GUI thread (2217), its
+    // redraws (WindowInvalidator) and the maintenances it opens go through the program's
+    // main window.
     running->Links().SetMainFrame(GetQVTMainWnd());
     running->Links().SetMaintenances(dynamic_cast<MaintenanceFrame*>(GetQVTMainWnd()));
     running->Create(level, false);

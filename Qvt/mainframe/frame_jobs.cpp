@@ -6,6 +6,7 @@
 #include "Qvtappl/program/user_levels.h"
 
 FrameJobs::~FrameJobs() = default;
+ScriptFormFrame::~ScriptFormFrame() = default;
 
 bool UserMayUseEntry(const AppRecord& entry) {
   if (UserMaySee(entry.group.c_str(), std::to_string(entry.level).c_str())) return true;

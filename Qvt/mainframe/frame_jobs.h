@@ -18,10 +18,6 @@ class QWidget;
 
 // The frame's codes of the applications are in Qvt/app/app_seams.h; the script report's
 // opener is the script server's (Qvtappl/app/dv_app_server.h).
-inline constexpr int kCallRunDialog = 2232;
-
-// An invalidation (2218) of an application's window (Qvt/app/app_seams.h).
-using InvalidateRequest = WindowInvalidation;
 
 // A form request (2301-2305), filled by the record maintenance's open-form operation.
 struct FormRequest {
@@ -34,10 +30,19 @@ struct FormRequest {
   int flag = 0;
 };
 
+// The main frame as a script's form operations meet it: from any thread, operation
+// (kCallOpenForm .. kCallOutputForm, Qvt/app/app_seams.h) runs on request's form on the
+// GUI thread and its answer comes back; 0 without the frame's jobs.
+class QVT_MAINFRAME_API ScriptFormFrame {
+ public:
+  virtual ~ScriptFormFrame();
+  virtual std::intptr_t RunScriptForm(int operation, FormRequest& request) = 0;
+};
+
 class QVT_MAINFRAME_API FrameJobs {
  public:
   virtual ~FrameJobs();
-  // 2216: opens the application of the request's entry with its key text, and hands it
+  // OpenEntry: opens the application of the request's entry with its key text, and hands it
   // the selection data (taken from the request).
   virtual void OpenAppForRecord(ChainRequest& request) = 0;
   // The new maintenance or key editor (MaintenanceFrame), the report server

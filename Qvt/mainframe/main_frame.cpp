@@ -1,7 +1,6 @@
 #include "Qvt/mainframe/main_frame.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -153,74 +152,68 @@ QString CMainFrame::StatusPaneText(int pane) const {
 std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
   const auto answer = reinterpret_cast<std::intptr_t>(a);
   switch (code) {
-    case kCallWaitCursorOn:
-      if (waitCursors_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
-      return answer;
-    case kCallWaitCursorOff:
-      if (waitCursors_ > 0 && --waitCursors_ == 0) QApplication::restoreOverrideCursor();
-      return answer;
-    case kCallSetFocus: {
-      auto* window = static_cast<QWidget*>(a);
-      if (window == nullptr) return answer;
-      if (QApplication::focusWidget() == window) return 0;
-      window->setFocus(Qt::OtherFocusReason);
-      return answer;
-    }
-    case kCallHideWindow:
-    case kCallHideWindow2:
-      if (auto* window = static_cast<QWidget*>(a)) window->hide();
-      return answer;
     case hostcode::kErrorBox:
       if (a != nullptr) QVTMessageBox(static_cast<const char*>(a), kMbIconStop);
       return answer;
     case hostcode::kFrameWindow:
       return static_cast<std::intptr_t>(Id());
-    case kCallInvalidate: {
-      const auto* request = static_cast<const InvalidateRequest*>(a);
-      auto* window = request != nullptr ? dynamic_cast<QWidget*>(request->window) : nullptr;
-      if (window == nullptr) return answer;
-      if (auto* mask = dynamic_cast<QVTAppWindow*>(window)) {
-        // A mask window draws its mask in its client area, below its tabs and with its
-        // page origin: an update of the window around the area leaves the area's picture
-        // as it was.
-        mask->AddInvalidRect(request->rect != nullptr ? mask->DeviceRect(*request->rect) : QRect());
-        mask->FlushInvalidRect();
-        return answer;
-      }
-      if (request->rect == nullptr) {
-        window->update();
-        return answer;
-      }
-      // Thousandths of an inch with y up, as the masks are drawn, to the window's pixels.
-      const CRect& r = *request->rect;
-      const CSize topLeft = DevSize({r.left, r.top}, kMapHiEnglish);
-      const CSize bottomRight = DevSize({r.right, r.bottom}, kMapHiEnglish);
-      window->update(QRect(QPoint(topLeft.cx, -topLeft.cy), QPoint(bottomRight.cx, -bottomRight.cy))
-                                  .normalized());
-      return answer;
-    }
-    case kCallRunDialog:
-      return a != nullptr ? static_cast<QDialog*>(a)->exec() : 0;
-    case kCallOpenEntry: {
-      // The caller gave the request away.
-      const std::unique_ptr<ChainRequest> request(static_cast<ChainRequest*>(a));
-      if (request != nullptr && jobs_ != nullptr && UserMayUseEntry(request->job)) jobs_->OpenAppForRecord(*request);
-      return answer;
-    }
-    case kCallOpenForm:
-    case kCallCloseForm:
-    case kCallPrepareSpool:
-    case kCallEndSpool:
-    case kCallOutputForm: {
-      auto* request = static_cast<FormRequest*>(a);
-      if (request == nullptr || jobs_ == nullptr) return 0;
-      return jobs_->FormCall(code, *request);
-    }
     case hostcode::kTaskEnded:
       return jobs_ != nullptr && a != nullptr && jobs_->EndScriptTask(a) ? 1 : 0;
     default:
       return CallBackFrame::OnCallBack(code, a);
   }
+}
+
+std::intptr_t CMainFrame::RunScriptForm(int operation, FormRequest& request) {
+  return RunHere([this, operation, &request]() -> std::intptr_t {
+    return jobs_ != nullptr ? jobs_->FormCall(operation, request) : 0;
+  });
+}
+
+void CMainFrame::OpenEntry(std::unique_ptr<ChainRequest> request) {
+  RunHere([this, &request]() -> std::intptr_t {
+    if (request != nullptr && jobs_ != nullptr && UserMayUseEntry(request->job)) jobs_->OpenAppForRecord(*request);
+    return 1;
+  });
+}
+
+void CMainFrame::BeginWaitCursor() {
+  RunHere([this]() -> std::intptr_t {
+    if (waitCursors_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+    return 1;
+  });
+}
+
+void CMainFrame::EndWaitCursor() {
+  RunHere([this]() -> std::intptr_t {
+    if (waitCursors_ > 0 && --waitCursors_ == 0) QApplication::restoreOverrideCursor();
+    return 1;
+  });
+}
+
+void CMainFrame::InvalidateWindow(const WindowInvalidation& request) {
+  RunHere([&request]() -> std::intptr_t {
+    auto* window = dynamic_cast<QWidget*>(request.window);
+    if (window == nullptr) return 0;
+    if (auto* mask = dynamic_cast<QVTAppWindow*>(window)) {
+      // A mask window draws its mask in its client area, below its tabs and with its
+      // page origin: an update of the window around the area leaves the area's picture
+      // as it was.
+      mask->AddInvalidRect(request.rect != nullptr ? mask->DeviceRect(*request.rect) : QRect());
+      mask->FlushInvalidRect();
+      return 1;
+    }
+    if (request.rect == nullptr) {
+      window->update();
+      return 1;
+    }
+    // Thousandths of an inch with y up, as the masks are drawn, to the window's pixels.
+    const CRect& r = *request.rect;
+    const CSize topLeft = DevSize({r.left, r.top}, kMapHiEnglish);
+    const CSize bottomRight = DevSize({r.right, r.bottom}, kMapHiEnglish);
+    window->update(QRect(QPoint(topLeft.cx, -topLeft.cy), QPoint(bottomRight.cx, -bottomRight.cy)).normalized());
+    return 1;
+  });
 }
 
 DVReportServer* CMainFrame::OpenScriptReport(const AppRecord& entry) {

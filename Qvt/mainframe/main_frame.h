@@ -1,6 +1,6 @@
 // CMainFrame: the runtime program's one main window. It is the call-back service of every
 // worker, script and library (CallBackFrame, with the frame's own codes: the counted wait
-// cursor, focus and hiding of windows, the stop box, its window id), the opener of the
+// cursor, the stop box, its window id), the opener of the
 // record maintenances the workers and scripts start (MaintenanceFrame), the frame of the
 // application windows (an MDI area), and it owns menu 128, tool bar 128 and the status
 // bar (message, client firm 59143, working date 59144, "UF", "NUM", "RF"), the accelerator
@@ -39,12 +39,6 @@ class QLabel;
 class QMenu;
 class QMdiArea;
 
-// Codes the main frame serves beyond those of CallBackFrame (and the wait cursor's,
-// main_wait_cursor.h).
-inline constexpr int kCallSetFocus = 2204;
-inline constexpr int kCallHideWindow = 2206;
-inline constexpr int kCallHideWindow2 = 2207;
-
 // Status bar panes.
 inline constexpr int kPaneMandant = 59143;
 inline constexpr int kPaneDate = 59144;
@@ -56,7 +50,11 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
                                       public CallBackFrame,
                                       public ShellServices,
                                       public MaintenanceFrame,
-                                      public ScriptReportOpener {
+                                      public ScriptReportOpener,
+                                      public WindowInvalidator,
+                                      public WaitCursorWindow,
+                                      public EntryOpener,
+                                      public ScriptFormFrame {
  public:
   // Becomes the application object's services and its windows' list owner; the pane reads
   // the application list through naviSource.
@@ -103,7 +101,7 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
   std::function<bool(LogonForm& form)> runLogon;
   // The close as the desktop asks for it (SIGTERM): no question, then as any close.
   void CloseWithoutQuestion();
-  // What codes 2216 and 4155, the maintenance face and the report opener open and end;
+  // What the entry opener, code 4155, the maintenance face and the report opener open and end;
   // null: they answer none.
   void SetJobs(FrameJobs* jobs) { jobs_ = jobs; }
   // Runs an entry the navigation pane offers (the job dispatch).
@@ -159,6 +157,18 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
   void StartMaintenance(MaintenanceStart start) override;
   // ScriptReportOpener: from any thread, as the maintenance face.
   DVReportServer* OpenScriptReport(const AppRecord& entry) override;
+  // ScriptFormFrame: from any thread, through the frame's jobs on the GUI thread.
+  std::intptr_t RunScriptForm(int operation, FormRequest& request) override;
+  // EntryOpener: from any thread, through the frame's jobs on the GUI thread, the entry
+  // checked against the user's level first.
+  void OpenEntry(std::unique_ptr<ChainRequest> request) override;
+  // WaitCursorWindow: from any thread, counted on the GUI thread.
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  // WindowInvalidator: from any thread. A mask window's client area is drawn with its
+  // page origin below its tabs, so the rectangle goes to the area; another window takes
+  // it in its own pixels.
+  void InvalidateWindow(const WindowInvalidation& request) override;
 
  protected:
   std::intptr_t OnCallBack(int code, void* a) override;

@@ -249,7 +249,7 @@ CString GetCommandLabel(int command) {
 // take them: form name, title, parameter record, then the output file (2301) or the spool
 // name (2303) as fourth text.
 std::intptr_t RunScriptForm(QVTApp& app, int code, ScriptFormArgs& args) {
-  CallMeBack* main = GetQVTMainWnd();
+  auto* main = dynamic_cast<ScriptFormFrame*>(GetQVTMainWnd());
   if (main == nullptr) return code == kCallOpenForm ? 0 : -1;
   FormRequest request;
   request.texts[0] = args.formName;
@@ -261,7 +261,7 @@ std::intptr_t RunScriptForm(QVTApp& app, int code, ScriptFormArgs& args) {
   request.form = args.form;
   request.group = args.outputKind;
   request.flag = args.number;
-  const std::intptr_t answer = main->Call(code, &request, nullptr);
+  const std::intptr_t answer = main->RunScriptForm(code, request);
   args.form = request.form;
   return answer;
 }

@@ -5,7 +5,7 @@
 // info list's own application (opened as an entry's application is, with its jobs: the
 // job-10 entries are the list's context menu, those of sub-job 16 served on the list's
 // loop by the application), the screen report's maintenance in a window of the frame, the command labels scripts set, and the scripts'
-// forms through the main frame's 2301-2305, and the info lists scripts open (over the
+// forms through the main frame's ScriptFormFrame (operations 2301-2305), and the info lists scripts open (over the
 // owner's table, in its window, run by the main frame's 2217).
 //
 // Threads: constructed and destroyed on the GUI thread; the runners are called from any.

@@ -1,17 +1,21 @@
-// MainWaitCursor: codes 2051 and 2052 on the main window.
+// MainWaitCursor: the wait cursor face of the registered main window.
 #include "Qvtappl/program/main_wait_cursor.h"
 
 #include "Qvtappl/program/main_window.h"
 #include "Qvtcom/store/qvterror.h"
 
-MainWaitCursor::MainWaitCursor() : window_(GetQVTMainWnd()) {
-  if (window_ != nullptr) window_->Call(kCallWaitCursorOn, nullptr, nullptr);
+WaitCursorWindow::~WaitCursorWindow() = default;
+
+WaitCursorWindow* MainWaitCursorWindow() { return dynamic_cast<WaitCursorWindow*>(GetQVTMainWnd()); }
+
+MainWaitCursor::MainWaitCursor() : window_(MainWaitCursorWindow()) {
+  if (window_ != nullptr) window_->BeginWaitCursor();
 }
 
 MainWaitCursor::~MainWaitCursor() {
-  if (window_ == nullptr || GetQVTMainWnd() != window_) return;
+  if (window_ == nullptr || MainWaitCursorWindow() != window_) return;
   try {
-    window_->Call(kCallWaitCursorOff, nullptr, nullptr);
+    window_->EndWaitCursor();
   } catch (const QVTError&) {
     // The cursor ends with the window's next count anyway.
   }

@@ -114,13 +114,12 @@ TEST(DesignerBitmap, InitDIBDataTakesSizeAndPaletteAndCopiesOwnTheirs) {
   EXPECT_EQ(item.BitmapSize(), (CSize{7, 9}));
 }
 
-class CountingMainWindow final : public CallMeBack {
+class CountingMainWindow final : public CallMeBack, public WaitCursorWindow {
  public:
-  intptr_t Call(int code, void*, void*) override {
-    codes.push_back(code);
-    return 0;
-  }
-  std::vector<int> codes;
+  intptr_t Call(int, void*, void*) override { return 0; }
+  void BeginWaitCursor() override { turns.push_back(true); }
+  void EndWaitCursor() override { turns.push_back(false); }
+  std::vector<bool> turns;  // true: on
 };
 
 TEST(DesignerBitmap, LoadingAPictureFileShowsTheMainWindowsWaitCursor) {
@@ -136,8 +135,7 @@ TEST(DesignerBitmap, LoadingAPictureFileShowsTheMainWindowsWaitCursor) {
   }
   SetQVTMainWnd(nullptr);
   { MainWaitCursor without; }  // no main window: nothing happens
-  EXPECT_EQ(main.codes, (std::vector<int>{kCallWaitCursorOn, kCallWaitCursorOff, kCallWaitCursorOn,
-                                          kCallWaitCursorOn, kCallWaitCursorOff, kCallWaitCursorOff}));
+  EXPECT_EQ(main.turns, (std::vector<bool>{true, false, true, true, false, false}));
   EXPECT_EQ(boxes.shown().size(), 1u);
 }
 

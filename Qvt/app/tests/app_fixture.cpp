@@ -29,11 +29,12 @@ int FakeWindow::ShowPage(int page) {
   return 0;
 }
 
-intptr_t FakeFrame::Call(int code, void* first, void* /*second*/) {
+intptr_t FakeFrame::Call(int code, void* /*first*/, void* /*second*/) {
   codes.push_back(code);
-  if (code == kCallOpenEntry) chains.emplace_back(static_cast<ChainRequest*>(first));
   return 0;
 }
+
+void FakeFrame::OpenEntry(std::unique_ptr<ChainRequest> request) { chains.push_back(std::move(request)); }
 
 FakeShell::FakeShell() : previous_(SetRunningAppShell(this)) {}
 FakeShell::~FakeShell() { SetRunningAppShell(previous_); }

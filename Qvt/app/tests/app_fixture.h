@@ -41,9 +41,10 @@ class FakeWindow : public AppWindowLink {
 };
 
 // A main frame that keeps the chain requests it gets.
-class FakeFrame : public CallMeBack {
+class FakeFrame : public CallMeBack, public EntryOpener {
  public:
   intptr_t Call(int code, void* first, void* second) override;
+  void OpenEntry(std::unique_ptr<ChainRequest> request) override;
   std::vector<int> codes;
   std::vector<std::unique_ptr<ChainRequest>> chains;
 };

@@ -357,7 +357,6 @@ TEST_F(AppTest, AChainTakesTheSelectionDataAlong) {
   EXPECT_EQ(app->Selection().Data(), nullptr);
   EXPECT_EQ(app->ChainApplication(1, 1, "BK", "", "4712"), 1);
   EXPECT_EQ(app->ChainApplication(1, 1, "NIX", "", "1"), -1);
-  EXPECT_EQ(frame_.codes, (std::vector<int>{kCallOpenEntry, kCallOpenEntry}));
   ASSERT_EQ(frame_.chains.size(), 2u);
   EXPECT_EQ(frame_.chains[0]->job.name, "Belege");
   EXPECT_EQ(frame_.chains[0]->keyText, "4711");

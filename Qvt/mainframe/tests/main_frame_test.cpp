@@ -120,14 +120,14 @@ TEST_F(MainFrameTest, MenusToolBarAndStatusPanesCarryTheirCommands) {
 }
 
 TEST_F(MainFrameTest, WaitCursorIsCountedAcrossWorkerCalls) {
-  EXPECT_EQ(CallFromWorker(kCallWaitCursorOff, nullptr), 0);
+  OnWorker([&] { frame_->EndWaitCursor(); });
   EXPECT_EQ(frame_->WaitCursorCount(), 0) << "an end without a start does nothing";
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   {
     MainWaitCursor outer;
-    CallFromWorker(kCallWaitCursorOn, nullptr);
+    OnWorker([&] { frame_->BeginWaitCursor(); });
     EXPECT_EQ(frame_->WaitCursorCount(), 2);
-    CallFromWorker(kCallWaitCursorOff, nullptr);
+    OnWorker([&] { frame_->EndWaitCursor(); });
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   }
@@ -135,35 +135,30 @@ TEST_F(MainFrameTest, WaitCursorIsCountedAcrossWorkerCalls) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// An application's window as the invalidations name it.
+// An application's window as the invalidations name it; counts its paints.
 class LinkedWindow final : public QWidget, public AppWindowLink {
  public:
   explicit LinkedWindow(QWidget* parent) : QWidget(parent) {}
   void PostClose() override {}
   void EnableWindow(bool) override {}
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
-TEST_F(MainFrameTest, FocusHideAndWindowIdCodes) {
-  auto* edit = new QLineEdit(frame_.get());
-  auto* other = new QLineEdit(frame_.get());
-  edit->show();
-  other->show();
-  QApplication::setActiveWindow(frame_.get());
-  edit->setFocus();
-  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return QApplication::focusWidget() == edit; }, 5s));
-  EXPECT_EQ(CallFromWorker(kCallSetFocus, edit), 0) << "the window with the focus answers 0";
-  EXPECT_EQ(CallFromWorker(kCallSetFocus, other), reinterpret_cast<std::intptr_t>(other));
-  EXPECT_EQ(QApplication::focusWidget(), other);
-  other->show();
-  CallFromWorker(kCallHideWindow, other);
-  EXPECT_FALSE(other->isVisible());
+TEST_F(MainFrameTest, WindowIdCodeAndWorkersInvalidations) {
   EXPECT_EQ(CallFromWorker(hostcode::kFrameWindow, nullptr), static_cast<std::intptr_t>(frame_->Id()));
   const CRect area{0, 0, 1000, -500};
   auto* shown = new LinkedWindow(frame_.get());
-  InvalidateRequest part{shown, &area, true};
-  InvalidateRequest whole{shown, nullptr, false};
-  EXPECT_EQ(CallFromWorker(kCallInvalidate, &part), reinterpret_cast<std::intptr_t>(&part));
-  EXPECT_EQ(CallFromWorker(kCallInvalidate, &whole), reinterpret_cast<std::intptr_t>(&whole));
+  shown->setGeometry(0, 0, 200, 200);
+  shown->show();
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return shown->paints > 0; }, 10s));
+  for (const WindowInvalidation& request : {WindowInvalidation{shown, &area, true}, WindowInvalidation{shown, nullptr, false}}) {
+    const int before = shown->paints;
+    OnWorker([&] { frame_->InvalidateWindow(request); });
+    EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return shown->paints > before; }, 10s)) << (request.rect != nullptr ? "part" : "whole");
+  }
 }
 
 // Records what the codes and the maintenance face open; the report server's open answers
@@ -324,8 +319,10 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
     }
   });
   // The frame frees the requests it was given (the leak checker of the sanitizer build tells).
-  CallFromWorker(kCallOpenEntry, new ChainRequest{.job = allowed, .keyText = "", .selection = nullptr});
-  CallFromWorker(kCallOpenEntry, new ChainRequest{.job = refused, .keyText = "", .selection = nullptr});
+  OnWorker([&] {
+    frame_->OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = allowed, .keyText = "", .selection = nullptr}));
+    frame_->OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = refused, .keyText = "", .selection = nullptr}));
+  });
   EXPECT_EQ(jobs.opened, (std::vector<std::string>{"report Umsatzliste", "verw Umsatzliste", "keys Umsatzliste",
                                                    "app Umsatzliste"}));
 
@@ -337,7 +334,9 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
   });
   EXPECT_EQ(jobs.opened, (std::vector<std::string>{"start 0 5 key", "start 2 1"}));
   FormRequest form;
-  EXPECT_EQ(CallFromWorker(kCallOpenForm, &form), kCallOpenForm);
+  std::intptr_t formAnswer = 0;
+  OnWorker([&] { formAnswer = frame_->RunScriptForm(kCallOpenForm, form); });
+  EXPECT_EQ(formAnswer, kCallOpenForm);
   EXPECT_EQ(form.form, &jobs.marker);
 
   int unknownTask = 0;

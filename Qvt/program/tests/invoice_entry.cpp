@@ -121,7 +121,7 @@ void OpenTheInvoices(CMainFrame& frame, Invoice& invoice) {
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
-    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+    if (entry.name == "Belege") frame.OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
   ASSERT_TRUE(WaitForInvoice([&] { return FindSubWindow<AppWindow>(frame) != nullptr; }));
   invoice.window = FindSubWindow<AppWindow>(frame);
   frame.showNormal();

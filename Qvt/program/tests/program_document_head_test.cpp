@@ -64,7 +64,7 @@ AppWindow* OpenEntry(CMainFrame& frame, const char* name) {
   AppRecordList entries;
   ReadAppRecordListByJob(entries, 1, 1);
   for (const AppRecord& entry : entries)
-    if (entry.name == name) frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+    if (entry.name == name) frame.OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
   AppWindow* window = nullptr;
   const bool shown = WaitFor([&] {
     window = dynamic_cast<AppWindow*>(frame.Area().activeSubWindow());

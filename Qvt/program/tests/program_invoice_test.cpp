@@ -317,7 +317,7 @@ void FindACustomerByName(CMainFrame& frame, programtest::InfoListChoice& chosen,
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
-    if (entry.name == "Kunden") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+    if (entry.name == "Kunden") frame.OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
   AppWindow* window = nullptr;
   ASSERT_TRUE(WaitForInvoice([&] { return (window = programtest::FindSubWindow<AppWindow>(frame)) != nullptr; }));
   auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
@@ -378,7 +378,7 @@ void PrintTheCustomerList(CMainFrame& frame, bool preview, const fs::path& pdf, 
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
     if (entry.name == "Kunden")
-      frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+      frame.OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
   AppWindow* customers = nullptr;
   ASSERT_TRUE(WaitForInvoice([&] {
     customers = programtest::FindSubWindow<AppWindow>(frame);
@@ -483,7 +483,7 @@ void WatchTheStockWhileAnInvoiceBooks(CMainFrame& frame, programtest::InfoListCh
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
     if (entry.name == "Artikel")
-      frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+      frame.OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
   AppWindow* articles = nullptr;
   ASSERT_TRUE(WaitForInvoice([&] {
     for (QMdiSubWindow* sub : frame.Area().subWindowList())

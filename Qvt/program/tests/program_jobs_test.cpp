@@ -4,7 +4,7 @@
 // debugger that jobs 13 and 14 start and stop), a document-function job that opens its
 // application in the function and whose script closes it at its end, a function without
 // parameters, a script's chain to another application with its key text and selection,
-// an application's worker reaching the GUI thread (2217, 2218), and the preset entry of
+// an application's worker reaching the GUI thread (2217, its redraws), and the preset entry of
 // the active application window's mask.
 #include <gtest/gtest.h>
 
@@ -244,7 +244,7 @@ TEST_F(ProgramJobsTest, AnApplicationsWorkerReachesTheGuiThroughTheMainWindow) {
   worker.join();
   EXPECT_EQ(answer, 17);
 
-  // 2218: a worker's invalidation repaints the window's mask area.
+  // A worker's invalidation repaints the window's mask area.
   PaintCounter counter;
   window->ClientArea()->installEventFilter(&counter);
   const int before = counter.paints;

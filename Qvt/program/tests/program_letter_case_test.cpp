@@ -115,7 +115,7 @@ void PrintTheCustomerList(CMainFrame& frame, Boxes& boxes) {
 AppWindow* OpenEntry(CMainFrame& frame, const char* name) {
   const std::optional<AppRecord> entry = Entry(1, 1, name);
   if (!entry) return nullptr;
-  frame.Call(kCallOpenEntry, new ChainRequest{.job = *entry, .keyText = "", .selection = nullptr}, nullptr);
+  frame.OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = *entry, .keyText = "", .selection = nullptr}));
   AppWindow* window = nullptr;
   WaitFor([&] {
     window = dynamic_cast<AppWindow*>(frame.Area().activeSubWindow());

@@ -101,7 +101,7 @@ void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open, QSize frameSize = {1
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
-    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+    if (entry.name == "Belege") frame.OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
   ASSERT_TRUE(WaitForWindow([&] { return programtest::FindSubWindow<AppWindow>(frame) != nullptr; }));
   open.window = programtest::FindSubWindow<AppWindow>(frame);
   frame.showNormal();

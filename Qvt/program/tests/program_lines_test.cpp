@@ -124,7 +124,7 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
-    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+    if (entry.name == "Belege") frame.OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
   ASSERT_TRUE(WaitForLines([&] { return programtest::FindSubWindow<AppWindow>(frame) != nullptr; }));
   AppWindow* window = programtest::FindSubWindow<AppWindow>(frame);
   opened.window = window;
@@ -727,7 +727,7 @@ TEST_F(ProgramLinesTest, AProgramEndedWithTheLinesOpenLeavesNothingForTheNextPro
   AppRecordList applications;
   ReadAppRecordListByJob(applications, 1, 1);
   for (const AppRecord& entry : applications)
-    if (entry.name == "Belege") frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+    if (entry.name == "Belege") frame.OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
   ASSERT_TRUE(WaitForLines([&] {
     AppWindow* window = programtest::FindSubWindow<AppWindow>(frame);
     return window != nullptr && window->isVisible() && window->GetPendingCount() == 0;

@@ -63,7 +63,7 @@ TEST_F(ProgramOpenErrors, AnEntryThatCannotOpenSaysWhyAndTheProgramGoesOn) {
     ::testing::internal::CaptureStderr();
     for (const AppRecord& entry : entries)
       if (entry.name == "Auswertungen")
-        frame.Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+        frame.OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
     const bool answered = qvtwin::WaitOnGuiThread([&] { return !shown.empty(); }, 20s);
     QApplication::processEvents();
     log = ::testing::internal::GetCapturedStderr();

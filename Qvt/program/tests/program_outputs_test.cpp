@@ -118,7 +118,7 @@ class ProgramOutputsTest : public ::testing::Test {
     AppRecordList applications;
     ReadAppRecordListByJob(applications, 1, 1);
     for (const AppRecord& entry : applications)
-      if (entry.name == "Belege") program_->Frame()->Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+      if (entry.name == "Belege") program_->Frame()->OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
     EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return programtest::FindSubWindow<AppWindow>(*program_->Frame()) != nullptr; }, 20s));
     AppWindow* window = programtest::FindSubWindow<AppWindow>(*program_->Frame());
     EXPECT_TRUE(qvtwin::WaitOnGuiThread([&] { return window->isVisible(); }, 20s));
@@ -287,11 +287,11 @@ TEST_F(ProgramOutputsTest, AScriptsFormPrintsThroughTheMainFrame) {
   request.texts[3] = "SKRIPT.PDF";
   request.app = window.GetApp()->Running();
   CMainFrame& frame = *program_->Frame();
-  EXPECT_EQ(frame.Call(kCallOpenForm, &request, nullptr), 0);
+  EXPECT_EQ(frame.RunScriptForm(kCallOpenForm, request), 0);
   ASSERT_NE(request.form, nullptr);
   request.group = 3;  // the screen page's groups
-  frame.Call(kCallOutputForm, &request, nullptr);
-  frame.Call(kCallCloseForm, &request, nullptr);
+  frame.RunScriptForm(kCallOutputForm, request);
+  frame.RunScriptForm(kCallCloseForm, request);
   EXPECT_EQ(request.form, nullptr);
   const fs::path pdf = UserFile("SKRIPT.PDF");
   ASSERT_TRUE(fs::exists(pdf));
@@ -309,7 +309,7 @@ TEST_F(ProgramOutputsTest, AScriptsFormPrintsThroughTheMainFrame) {
     }
   });
   answer.start(20);
-  EXPECT_EQ(frame.Call(kCallOpenForm, &missing, nullptr), 0);
+  EXPECT_EQ(frame.RunScriptForm(kCallOpenForm, missing), 0);
   answer.stop();
   EXPECT_EQ(missing.form, nullptr);
   EXPECT_NE(shown.find("GIBTESNICHT.FR"), std::string::npos) << shown;

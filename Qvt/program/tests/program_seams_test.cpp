@@ -77,7 +77,7 @@ class ProgramSeamsTest : public ::testing::Test {
     AppRecordList applications;
     ReadAppRecordListByJob(applications, 1, 1);
     for (const AppRecord& entry : applications)
-      if (entry.name == "Belege") program_->Frame()->Call(kCallOpenEntry, new ChainRequest{.job = entry, .keyText = "", .selection = nullptr}, nullptr);
+      if (entry.name == "Belege") program_->Frame()->OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
     AppWindow* window = nullptr;
     EXPECT_TRUE(qvtwin::WaitOnGuiThread(
         [&] {

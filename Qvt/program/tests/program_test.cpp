@@ -272,7 +272,7 @@ TEST_F(ProgramTest, SigtermWhileTheDemoScriptWaitsForAKeyStopsItAndEndsCleanly) 
   EXPECT_EQ(FindTopLevel<CMainFrame>(), nullptr);
 }
 
-// Opens "Belege" as a script's chain (2216) does; answers its window (nullptr when it does
+// Opens "Belege" as a script's chain does; answers its window (nullptr when it does
 // not come).
 AppWindow* OpenBelege(CMainFrame& frame) {
   AppRecordList applications;
@@ -280,7 +280,7 @@ AppWindow* OpenBelege(CMainFrame& frame) {
   const auto belege = std::find_if(applications.begin(), applications.end(),
                                    [](const AppRecord& entry) { return entry.name == "Belege"; });
   if (belege == applications.end()) return nullptr;
-  frame.Call(kCallOpenEntry, new ChainRequest{.job = *belege, .keyText = "", .selection = nullptr}, nullptr);
+  frame.OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = *belege, .keyText = "", .selection = nullptr}));
   qvtwin::WaitOnGuiThread([&] { return FindSubWindow<AppWindow>(frame) != nullptr; }, 20s);
   return FindSubWindow<AppWindow>(frame);
 }
@@ -365,7 +365,7 @@ TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken)
   EXPECT_EQ(bar->pos(), area.mapToGlobal(QPoint(0, area.height() - bar->height())));
   program.Player().Cancel();
 
-  // A script's chain (2216) opens the entry's application.
+  // A script's chain opens the entry's application.
   EXPECT_NE(OpenBelege(*program.Frame()), nullptr);
   program.Frame()->close();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program.Frame()->isVisible(); }, 20s));

@@ -5,7 +5,7 @@
 #include "Qvt/app/qvt_app.h"
 #include "Qvt/dialogs/bn_loop_lock.h"
 #include "Qvt/mainframe/main_frame.h"
-#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/main_wait_cursor.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "Qvtappl/ui/errmsg.h"
 
@@ -24,7 +24,13 @@ void ProgramDocumentUi::StatusText(const CString& text) {
 }
 
 void ProgramDocumentUi::WaitCursor(bool on) {
-  if (CallMeBack* main = GetQVTMainWnd()) main->Call(on ? kCallWaitCursorOn : kCallWaitCursorOff, nullptr, nullptr);
+  WaitCursorWindow* main = MainWaitCursorWindow();
+  if (main == nullptr) return;
+  if (on) {
+    main->BeginWaitCursor();
+  } else {
+    main->EndWaitCursor();
+  }
 }
 
 void ProgramDocumentUi::ShowMessage(const CString& text) { errmsg(0, text.c_str()); }

@@ -63,16 +63,11 @@ QVT_TEST_CHILD(documents_counter_holder) {
 }
 
 // The test frame, counting the wait cursor it is asked for.
-class CursorFrame : public uitest::TestFrame {
+class CursorFrame : public uitest::TestFrame, public WaitCursorWindow {
  public:
   std::atomic<int> cursors{0};
-
- protected:
-  std::intptr_t OnCallBack(int code, void* a) override {
-    if (code == kCallWaitCursorOn) ++cursors;
-    if (code == kCallWaitCursorOff) --cursors;
-    return uitest::TestFrame::OnCallBack(code, a);
-  }
+  void BeginWaitCursor() override { ++cursors; }
+  void EndWaitCursor() override { --cursors; }
 };
 
 class ProgramDocumentUiTest : public apptest::AppTest,

@@ -124,15 +124,13 @@ class RecordingMessages : public RunMessages {
 
 // The main window as the wait cursor meets it: counts the cursor's turns on and off and
 // tells whether it is on.
-class WaitCursorWindow : public CallMeBack {
+class CursorCountingWindow : public CallMeBack, public WaitCursorWindow {
  public:
-  WaitCursorWindow() { SetQVTMainWnd(this); }
-  ~WaitCursorWindow() override { SetQVTMainWnd(nullptr); }
-  intptr_t Call(int code, void*, void*) override {
-    if (code == kCallWaitCursorOn) ++on;
-    if (code == kCallWaitCursorOff) ++off;
-    return 0;
-  }
+  CursorCountingWindow() { SetQVTMainWnd(this); }
+  ~CursorCountingWindow() override { SetQVTMainWnd(nullptr); }
+  intptr_t Call(int, void*, void*) override { return 0; }
+  void BeginWaitCursor() override { ++on; }
+  void EndWaitCursor() override { ++off; }
   bool Showing() const { return on > off; }
   std::atomic<int> on = 0;
   std::atomic<int> off = 0;
@@ -154,7 +152,7 @@ class LoggingPrinter : public RecordPrinter {
     if (cursor != nullptr && !cursor->Showing()) printed.back() += " without wait cursor";
     return 1;
   }
-  const WaitCursorWindow* cursor = nullptr;
+  const CursorCountingWindow* cursor = nullptr;
   std::mutex mutex;
   std::vector<std::string> printed;
 };
@@ -413,7 +411,7 @@ TEST_P(FormRunsTest, DocumentListsTakeTheirKindFromTheSubJob) {
 TEST_P(FormRunsTest, DocumentPrintingPrintsOnlyItsKindWithTheLines) {
   for (const char* number : {"1/001", "3/001", "3/002", "4/001"}) apptest::WriteDocument(*app, number, 2);
   apptest::WriteDocumentFunction(3, "Lieferschein", "0500");
-  WaitCursorWindow mainWindow;
+  CursorCountingWindow mainWindow;
   LoggingPrinter printer;
   printer.cursor = &mainWindow;
   auto* documents = new QVTReportBelegDruck;
