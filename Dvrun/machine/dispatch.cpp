@@ -340,12 +340,6 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[FusedOperatorIndex(kFusedBitAnd)] = &&fused_bit_and;
     labels[FusedOperatorIndex(kFusedBitOr)] = &&fused_bit_or;
     labels[FusedOperatorIndex(kFusedBitXor)] = &&fused_bit_xor;
-    labels[FusedOperatorCompareIndex(kFusedMultiply)] = &&fused_multiply_compare;
-    labels[FusedOperatorCompareIndex(kFusedDivide)] = &&fused_divide_compare;
-    labels[FusedOperatorCompareIndex(kFusedRemainder)] = &&fused_remainder_compare;
-    labels[FusedOperatorCompareIndex(kFusedBitAnd)] = &&fused_bit_and_compare;
-    labels[FusedOperatorCompareIndex(kFusedBitOr)] = &&fused_bit_or_compare;
-    labels[FusedOperatorCompareIndex(kFusedBitXor)] = &&fused_bit_xor_compare;
     {
       // In the order of FusedCompareJumpIndex.
       std::uint32_t form = kFusedCompareJumpFormIndex;
@@ -998,21 +992,19 @@ fused_arithmetic: {
 // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; [STOREINTBP d]: each operator
 // under a dispatch index of its own, so that no second indirect jump picks it. A quotient
 // or remainder by 0 or -1 is left to the plain instructions (the error, the wrap).
-// A comparison with its conditional jump after the operator (the run's own dispatch index,
-// FusedOperatorCompareIndex) goes on to the code of its form from the operator's own label:
-// each operator's jump there is foreseen apart (in "WHILE (D * D <= N) { IF (N MOD D ==
-// 0) ...", one shared jump would alternate). A form outside the table (a word a script
-// wrote) goes the general way.
+// A comparison with its conditional jump after the operator goes on to the code of its
+// form from the operator's own label (each operator's jump there is foreseen apart: in
+// "WHILE (D * D <= N) { IF (N MOD D == 0) ...", a shared one would alternate).
 #define DVRUN_OPERATOR_TO_COMPARE_FORM()                                                   \
   if (const std::uint32_t form = word >> kFusedOperatorCompareFormShift; form < kFusedCompareJumpFormCount) { \
     ip += 20; /* past the operator */                                                      \
     goto* operator_compare_labels[form];                                                   \
-  }                                                                                        \
-  goto fused_operator;
+  }
 #define DVRUN_FUSED_OPERATOR(expression)  \
   {                                       \
     DVRUN_FUSED_OPERANDS(a, l, r)         \
     operator_result = (expression);       \
+    DVRUN_OPERATOR_TO_COMPARE_FORM()      \
     goto fused_operator;                  \
   }
 #define DVRUN_FUSED_DIVISION(expression)  \
@@ -1020,20 +1012,8 @@ fused_arithmetic: {
     DVRUN_FUSED_OPERANDS(a, l, r)         \
     if (r == 0 || r == -1) goto slow;     \
     operator_result = (expression);       \
+    DVRUN_OPERATOR_TO_COMPARE_FORM()      \
     goto fused_operator;                  \
-  }
-#define DVRUN_FUSED_OPERATOR_COMPARE(expression) \
-  {                                              \
-    DVRUN_FUSED_OPERANDS(a, l, r)                \
-    operator_result = (expression);              \
-    DVRUN_OPERATOR_TO_COMPARE_FORM()             \
-  }
-#define DVRUN_FUSED_DIVISION_COMPARE(expression) \
-  {                                              \
-    DVRUN_FUSED_OPERANDS(a, l, r)                \
-    if (r == 0 || r == -1) goto slow;            \
-    operator_result = (expression);              \
-    DVRUN_OPERATOR_TO_COMPARE_FORM()             \
   }
 fused_multiply:
   DVRUN_FUSED_OPERATOR(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r)))
@@ -1047,23 +1027,9 @@ fused_bit_or:
   DVRUN_FUSED_OPERATOR(l | r)
 fused_bit_xor:
   DVRUN_FUSED_OPERATOR(l ^ r)
-fused_multiply_compare:
-  DVRUN_FUSED_OPERATOR_COMPARE(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r)))
-fused_divide_compare:
-  DVRUN_FUSED_DIVISION_COMPARE(l / r)
-fused_remainder_compare:
-  DVRUN_FUSED_DIVISION_COMPARE(l % r)
-fused_bit_and_compare:
-  DVRUN_FUSED_OPERATOR_COMPARE(l & r)
-fused_bit_or_compare:
-  DVRUN_FUSED_OPERATOR_COMPARE(l | r)
-fused_bit_xor_compare:
-  DVRUN_FUSED_OPERATOR_COMPARE(l ^ r)
 #undef DVRUN_FUSED_OPERATOR
 #undef DVRUN_FUSED_DIVISION
 #undef DVRUN_OPERATOR_TO_COMPARE_FORM
-#undef DVRUN_FUSED_OPERATOR_COMPARE
-#undef DVRUN_FUSED_DIVISION_COMPARE
 fused_operator: {
   const std::int32_t result = operator_result;
   ip += 20;  // at the word after the operator

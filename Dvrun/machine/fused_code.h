@@ -179,9 +179,9 @@ enum FusedOperator : std::uint32_t {
   kFusedBitXor,
 };
 static_assert(kFusedBitXor + 1 == kFusedOperatorCount);
-// The dispatch index of an operator run of `kind` (compared and jumped on:
-// FusedOperatorCompareIndex).
+// The dispatch index of an operator run of `kind`, and whether `index` is one.
 constexpr std::uint32_t FusedOperatorIndex(std::uint32_t kind) { return kFusedOperatorIndex + kind; }
+constexpr bool IsFusedOperatorIndex(std::uint32_t index) { return index - kFusedOperatorIndex < kFusedOperatorCount; }
 // An operator run whose result is compared (and mostly jumped on): the comparison's
 // outcome bits as a compare-jump's, whether its right operand is a frame cell, whether a
 // NOT follows it and whether no conditional jump ends the run (the truth goes on as an
@@ -214,7 +214,8 @@ constexpr bool IsFusedCompareJumpIndex(std::uint32_t index) {
 // compare-jump (FusedCompareJumpIndex less kFusedCompareJumpFormIndex, a frame cell
 // compared counting as kFusedSecondInFrame) in the bits from kFusedOperatorCompareFormShift,
 // so that the dispatch loop goes from the operator to the code of that form;
-// kFusedOperatorCompareNoForm there when the truth goes on as an operand.
+// kFusedOperatorCompareNoForm there in every other operator run (its result stored, or
+// pushed, or a truth that goes on as an operand).
 inline constexpr std::uint32_t kFusedOperatorCompareFormShift = 25;
 inline constexpr std::uint32_t kFusedOperatorCompareNoForm = 31;
 static_assert(kFusedCompareJumpFormCount <= kFusedOperatorCompareNoForm);
@@ -230,16 +231,6 @@ static_assert(((kFusedOperatorCompare | kFusedOperatorCompareInFrame | kFusedOpe
 inline constexpr std::uint32_t kFusedStackCompareIndex = kFusedCompareJumpFormIndex + kFusedCompareJumpFormCount;
 inline constexpr std::uint32_t kFusedStackCompareCount = 20;
 static_assert(kFusedStackCompareIndex + kFusedStackCompareCount <= kDispatchTableSize);
-// The operator runs whose result is compared and jumped on, one index per operator (in
-// FusedOperator's order) beside those of kFusedOperatorIndex, so that the other operator
-// runs need not ask for a comparison's form.
-inline constexpr std::uint32_t kFusedOperatorCompareIndex = kFusedStackCompareIndex + kFusedStackCompareCount;
-static_assert(kFusedOperatorCompareIndex + kFusedOperatorCount <= kDispatchTableSize);
-constexpr std::uint32_t FusedOperatorCompareIndex(std::uint32_t kind) { return kFusedOperatorCompareIndex + kind; }
-// Whether `index` is an operator run's, of either kind.
-constexpr bool IsFusedOperatorIndex(std::uint32_t index) {
-  return index - kFusedOperatorIndex < kFusedOperatorCount || index - kFusedOperatorCompareIndex < kFusedOperatorCount;
-}
 // The comparisons of those runs, in the order of their dispatch indices.
 inline constexpr dvcommon::Opcode kFusedStackComparisons[] = {
     dvcommon::Opcode::kCMPLESSINT, dvcommon::Opcode::kCMPGREATERINT, dvcommon::Opcode::kCMPABSINT,

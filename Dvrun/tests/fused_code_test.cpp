@@ -169,10 +169,7 @@ TEST(FusedCode, OperatorCompareRunsJumpAsThePlainInstructionsJump) {
                              std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + "\n PUSH\n " +
                                  c.compared + "\n " + compare + (negated ? "\n NOT\n " : "\n ") + after +
                                  "there: STOREINT result");
-            // Compared and jumped on, an operator run has an index of its own.
-            ExpectFusedRunAsPlain(program, OperatorRunIndex(c.op) + (*jump != 0 ? kFusedOperatorCompareIndex -
-                                                                                     kFusedOperatorIndex
-                                                                               : 0));
+            ExpectFusedRunAsPlain(program, OperatorRunIndex(c.op));
             ScriptFixture f(program);
             EXPECT_NE(test::WordAt(LabelAt(f, "RUN")) & kFusedOperatorCompare, 0u) << "the comparison joins the run";
           }
