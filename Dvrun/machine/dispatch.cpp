@@ -992,19 +992,10 @@ fused_arithmetic: {
 // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; [STOREINTBP d]: each operator
 // under a dispatch index of its own, so that no second indirect jump picks it. A quotient
 // or remainder by 0 or -1 is left to the plain instructions (the error, the wrap).
-// A comparison with its conditional jump after the operator goes on to the code of its
-// form from the operator's own label (each operator's jump there is foreseen apart: in
-// "WHILE (D * D <= N) { IF (N MOD D == 0) ...", a shared one would alternate).
-#define DVRUN_OPERATOR_TO_COMPARE_FORM()                                                   \
-  if (const std::uint32_t form = word >> kFusedOperatorCompareFormShift; form < kFusedCompareJumpFormCount) { \
-    ip += 20; /* past the operator */                                                      \
-    goto* operator_compare_labels[form];                                                   \
-  }
 #define DVRUN_FUSED_OPERATOR(expression)  \
   {                                       \
     DVRUN_FUSED_OPERANDS(a, l, r)         \
     operator_result = (expression);       \
-    DVRUN_OPERATOR_TO_COMPARE_FORM()      \
     goto fused_operator;                  \
   }
 #define DVRUN_FUSED_DIVISION(expression)  \
@@ -1012,7 +1003,6 @@ fused_arithmetic: {
     DVRUN_FUSED_OPERANDS(a, l, r)         \
     if (r == 0 || r == -1) goto slow;     \
     operator_result = (expression);       \
-    DVRUN_OPERATOR_TO_COMPARE_FORM()      \
     goto fused_operator;                  \
   }
 fused_multiply:
@@ -1029,11 +1019,14 @@ fused_bit_xor:
   DVRUN_FUSED_OPERATOR(l ^ r)
 #undef DVRUN_FUSED_OPERATOR
 #undef DVRUN_FUSED_DIVISION
-#undef DVRUN_OPERATOR_TO_COMPARE_FORM
 fused_operator: {
   const std::int32_t result = operator_result;
   ip += 20;  // at the word after the operator
   if ((word & kFusedOperatorCompare) != 0) {
+    // A comparison with its conditional jump: in the code of its form (operator_compare_...).
+    if (const std::uint32_t form = word >> kFusedOperatorCompareFormShift; form < kFusedCompareJumpFormCount) [[likely]] {
+      goto* operator_compare_labels[form];
+    }
     // PUSH; LOAD k | LOADINTBP k; compare; [NOT]; [JUMPIFZERO | JUMPIFNOTZERO t], with the
     // cells written as the plain instructions leave them (the operator's result in the
     // comparison's cell is overwritten by the truth, so only a refusal writes it).

@@ -467,17 +467,15 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
     return LaidOut(starts, 4, 1) ? kFusedArithmeticIndex | flags : 0;
   }
   if (std::uint32_t kind = 0; OperatorKind(operation, &kind)) {
-    // No comparison with its jump after the operator.
-    constexpr std::uint32_t kNoCompareForm = kFusedOperatorCompareNoForm << kFusedOperatorCompareFormShift;
     if (IndexAt(starts[4]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 5, 2)) {
       *covered = 5;
-      return FusedOperatorIndex(kind) | kFusedStored | flags | kNoCompareForm;
+      return FusedOperatorIndex(kind) | kFusedStored | flags;
     }
     if (const std::uint32_t compare = OperatorCompare(starts, covered); compare != 0) {
       return FusedOperatorIndex(kind) | compare | flags;
     }
     *covered = 4;
-    return LaidOut(starts, 4, 1) ? FusedOperatorIndex(kind) | flags | kNoCompareForm : 0;
+    return LaidOut(starts, 4, 1) ? FusedOperatorIndex(kind) | flags : 0;
   }
   std::uint32_t compare = 0;
   if (!CompareFlags(operation, &compare)) return 0;

@@ -3,8 +3,7 @@
 // bits (above the dispatch mask) describe the run, and leaves every other word as it
 // was. So a jump into the run, a single step, a step budget and a fast path that declines
 // (a bound it would cross) all find the plain instructions after the first, and the fused
-// index's own handler is that of the first instruction, LOADINTBP (a stack compare's: its
-// comparison).
+// index's own handler is that of the first instruction, LOADINTBP.
 //
 //   arithmetic     LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT;
 //                  [STOREINTBP d; [JUMP t]]
@@ -33,13 +32,6 @@
 //                  every other INT operator with its operands from the frame and constants,
 //                  stored or compared straight away ("I * N", "X = X / 10", "IF (N MOD D ==
 //                  0)", "WHILE (D * D <= N)", "I MOD 2 == 0 && ...")
-//   stack compare  CMPLESSINT | CMPGREATERINT | CMPABSINT | LOGAND | LOGOR; [NOT];
-//                  JUMPIFZERO | JUMPIFNOTZERO t: a comparison of whatever the two stack
-//                  cells hold ("A[J] <= X", "F(X) == 0")
-//
-// The compare-jump and stack compare runs have a dispatch index per form, chosen here at
-// load, and so does the comparison after an operator run in its word: the dispatch loop
-// runs each form in code of its own instead of reading the run's flags.
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
 // plain instructions for good, so that the break is met (UnfuseRunAt); a break in a loop's
@@ -214,8 +206,7 @@ constexpr bool IsFusedCompareJumpIndex(std::uint32_t index) {
 // compare-jump (FusedCompareJumpIndex less kFusedCompareJumpFormIndex, a frame cell
 // compared counting as kFusedSecondInFrame) in the bits from kFusedOperatorCompareFormShift,
 // so that the dispatch loop goes from the operator to the code of that form;
-// kFusedOperatorCompareNoForm there in every other operator run (its result stored, or
-// pushed, or a truth that goes on as an operand).
+// kFusedOperatorCompareNoForm there when the truth goes on as an operand.
 inline constexpr std::uint32_t kFusedOperatorCompareFormShift = 25;
 inline constexpr std::uint32_t kFusedOperatorCompareNoForm = 31;
 static_assert(kFusedCompareJumpFormCount <= kFusedOperatorCompareNoForm);
