@@ -86,19 +86,6 @@ constexpr std::uint32_t kLoadWordIndIndex = HandlerIndexOf(Opcode::kLOADWORDIND)
   X(not_equal_zero_constant, L != R, 1, 0, 0) X(not_equal_zero_frame, L != R, 1, 0, 1)                   \
   X(not_equal_notzero_constant, L != R, 1, 1, 0) X(not_equal_notzero_frame, L != R, 1, 1, 1)
 
-// The stack compare runs (FusedStackCompareIndex, in its order): the form's name, its
-// comparison of the stack cells L and R, whether a NOT follows the comparison and whether
-// the jump is JUMPIFNOTZERO.
-#define DVRUN_STACK_COMPARE_FORMS(X)                                                                  \
-  X(less, L < R, 0, 0) X(less_notzero, L < R, 0, 1) X(not_less, L < R, 1, 0)                          \
-  X(not_less_notzero, L < R, 1, 1) X(greater, L > R, 0, 0) X(greater_notzero, L > R, 0, 1)            \
-  X(not_greater, L > R, 1, 0) X(not_greater_notzero, L > R, 1, 1) X(equal, L == R, 0, 0)              \
-  X(equal_notzero, L == R, 0, 1) X(not_equal, L == R, 1, 0) X(not_equal_notzero, L == R, 1, 1)        \
-  X(and, L != 0 && R != 0, 0, 0) X(and_notzero, L != 0 && R != 0, 0, 1)                               \
-  X(not_and, L != 0 && R != 0, 1, 0) X(not_and_notzero, L != 0 && R != 0, 1, 1)                       \
-  X(or, L != 0 || R != 0, 0, 0) X(or_notzero, L != 0 || R != 0, 0, 1)                                 \
-  X(not_or, L != 0 || R != 0, 1, 0) X(not_or_notzero, L != 0 || R != 0, 1, 1)
-
 // The most cells an ENTER's locals or a RETURN's arguments may count on the fast paths:
 // far more than any stack holds, and small enough that no sum of addresses overflows.
 constexpr std::uint32_t kMaxFastCells = 1u << 24;
@@ -358,11 +345,6 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   operator_compare_labels[form++] = &&operator_compare_##name;
       DVRUN_COMPARE_JUMP_FORMS(DVRUN_OPERATOR_COMPARE_LABEL)
 #undef DVRUN_OPERATOR_COMPARE_LABEL
-      form = kFusedStackCompareIndex;
-#define DVRUN_STACK_COMPARE_LABEL(name, relation, negated, if_not_zero) labels[form++] = &&stack_compare_##name;
-      DVRUN_STACK_COMPARE_FORMS(DVRUN_STACK_COMPARE_LABEL)
-#undef DVRUN_STACK_COMPARE_LABEL
-      assert(form == kFusedStackCompareIndex + kFusedStackCompareCount);
     }
     labels_ready.store(true, std::memory_order_release);
   }
@@ -737,23 +719,6 @@ op_storeintbp: {
     }                                                                               \
     DVRUN_NEXT();                                                                   \
   }
-// A comparison of the stack cells with its [NOT] and conditional jump, in the code of its
-// form: as DVRUN_COMPARE, without looking at the words after it.
-#define DVRUN_STACK_COMPARE_FORM(name, relation, negated, if_not_zero) \
-  stack_compare_##name : {                                             \
-    if (std::int64_t{sp} - kCellSize < floor) goto slow;               \
-    const std::int32_t R = cell(sp).integer;                           \
-    sp -= kCellSize;                                                   \
-    const std::int32_t L = cell(sp).integer;                           \
-    const bool truth = (relation) != ((negated) != 0);                 \
-    cell(sp).integer = truth ? 1 : 0;                                  \
-    ip += 4 * (negated); /* at the conditional jump's word */          \
-    if (truth == ((if_not_zero) != 0)) DVRUN_TAKE_JUMP_AT_1();        \
-    ip += 8;                                                           \
-    goto jump_not_taken;                                               \
-  }
-DVRUN_STACK_COMPARE_FORMS(DVRUN_STACK_COMPARE_FORM)
-#undef DVRUN_STACK_COMPARE_FORM
 op_addint:
   DVRUN_BINARY(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) + static_cast<std::uint32_t>(r)))
 op_subint:

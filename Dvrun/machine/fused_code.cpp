@@ -382,32 +382,7 @@ std::uint32_t MatchElementCopy(std::span<const SAddr> starts, std::size_t* cover
 
 // The fused word for the run that starts at starts[0] (starts ends with the segment's
 // end), with the number of instructions it covers; 0 when none starts there.
-// A stack compare run (fused_code.h) at starts[0], or 0.
-std::uint32_t MatchStackCompare(std::span<const SAddr> starts, std::size_t* covered) {
-  if (starts.size() < 3) return 0;
-  const std::uint32_t first = IndexAt(starts[0]);
-  std::uint32_t comparison = 0;
-  while (comparison < std::size(kFusedStackComparisons) && first != HandlerIndexOf(kFusedStackComparisons[comparison])) {
-    ++comparison;
-  }
-  if (comparison == std::size(kFusedStackComparisons) || starts[1] != starts[0] + 4) return 0;
-  std::size_t jump = 1;
-  const bool negated = IndexAt(starts[1]) == HandlerIndexOf(Opcode::kNOT);
-  if (negated) {
-    jump = 2;
-    if (starts.size() < 4 || starts[2] != starts[1] + 4) return 0;
-  }
-  const std::uint32_t branch = IndexAt(starts[jump]);
-  const bool if_not_zero = branch == HandlerIndexOf(Opcode::kJUMPIFNOTZERO);
-  if (!if_not_zero && branch != HandlerIndexOf(Opcode::kJUMPIFZERO)) return 0;
-  if (starts[jump + 1] != starts[jump] + 8) return 0;
-  *covered = jump + 1;
-  return FusedStackCompareIndex(comparison, negated, if_not_zero);
-}
-
 std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts, std::size_t* covered) {
-  // "A[J] <= X", "F(X) == 0".
-  if (const std::uint32_t compare = MatchStackCompare(starts, covered); compare != 0) return compare;
   if (starts.size() < 5) return 0;
   if (IndexAt(starts[0]) != HandlerIndexOf(Opcode::kLOADINTBP)) return 0;
   // "A[J + 1] = T".
@@ -576,7 +551,7 @@ void UnfuseRunAt(SAddr at) {
   if (index == kFusedArithmeticIndex || IsFusedCompareJumpIndex(index) || index == kFusedElementIndex ||
       index == kFusedOffsetElementIndex || index == kFusedStepIndex || index == kFusedSumCompareIndex ||
       index == kFusedElementCompareIndex || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
-      IsFusedOperatorIndex(index) || IsFusedStackCompareIndex(index)) {
+      IsFusedOperatorIndex(index)) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

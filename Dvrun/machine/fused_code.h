@@ -39,7 +39,6 @@
 #pragma once
 
 #include <cstdint>
-#include <iterator>
 #include <span>
 #include <vector>
 
@@ -214,27 +213,6 @@ static_assert(((kFusedOperatorCompare | kFusedOperatorCompareInFrame | kFusedOpe
                 kFusedOperatorCompareNoJump | kFusedSecondInFrame | kFusedStored | kDispatchMask |
                 7u << kFusedTruthShift | 7u << kFusedJumpShift) >>
                kFusedOperatorCompareFormShift) == 0);
-
-// A comparison of the two top stack cells with its conditional jump, whatever computed
-// them ("A[J] <= X", "F(X) == 0", "C == \"a\" || ..."): CMPLESSINT | CMPGREATERINT |
-// CMPABSINT | LOGAND | LOGOR; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t, one dispatch index per
-// form (FusedStackCompareIndex), whose handler is the comparison's own.
-inline constexpr std::uint32_t kFusedStackCompareIndex = kFusedCompareJumpFormIndex + kFusedCompareJumpFormCount;
-inline constexpr std::uint32_t kFusedStackCompareCount = 20;
-static_assert(kFusedStackCompareIndex + kFusedStackCompareCount <= kDispatchTableSize);
-// The comparisons of those runs, in the order of their dispatch indices.
-inline constexpr dvcommon::Opcode kFusedStackComparisons[] = {
-    dvcommon::Opcode::kCMPLESSINT, dvcommon::Opcode::kCMPGREATERINT, dvcommon::Opcode::kCMPABSINT,
-    dvcommon::Opcode::kLOGAND, dvcommon::Opcode::kLOGOR};
-static_assert(std::size(kFusedStackComparisons) * 4 == kFusedStackCompareCount);
-// The dispatch index of a stack compare run of kFusedStackComparisons[comparison], with or
-// without its NOT, ending with JUMPIFNOTZERO or JUMPIFZERO.
-constexpr std::uint32_t FusedStackCompareIndex(std::uint32_t comparison, bool negated, bool if_not_zero) {
-  return kFusedStackCompareIndex + 4 * comparison + (negated ? 2 : 0) + (if_not_zero ? 1 : 0);
-}
-constexpr bool IsFusedStackCompareIndex(std::uint32_t index) {
-  return index - kFusedStackCompareIndex < kFusedStackCompareCount;
-}
 
 // A fused run: its words [start, end) and the plain first word it replaced.
 struct FusedRun {

@@ -45,14 +45,6 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   for (std::uint32_t form = 0; form < kFusedCompareJumpFormCount; ++form) {
     table[kFusedCompareJumpFormIndex + form] = &Run<Opcode::kLOADINTBP>;
   }
-  // A stack compare run's first instruction is its comparison.
-  for (std::uint32_t form = 0; form < 4; ++form) {
-    table[kFusedStackCompareIndex + form] = &Run<Opcode::kCMPLESSINT>;
-    table[kFusedStackCompareIndex + 4 + form] = &Run<Opcode::kCMPGREATERINT>;
-    table[kFusedStackCompareIndex + 8 + form] = &Run<Opcode::kCMPABSINT>;
-    table[kFusedStackCompareIndex + 12 + form] = &Run<Opcode::kLOGAND>;
-    table[kFusedStackCompareIndex + 16 + form] = &Run<Opcode::kLOGOR>;
-  }
   return table;
 }
 

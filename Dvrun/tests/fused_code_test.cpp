@@ -579,65 +579,6 @@ TEST(FusedCode, CompareJumpRunsJumpAsThePlainInstructionsJump) {
   EXPECT_EQ(form_indices.size(), 24u);
 }
 
-// A comparison of two computed values with its conditional jump ("A[J] <= X", "F(X) ==
-// 0", "... || ..."), each form (comparison, NOT, jump) under a dispatch index of its own:
-// one run that jumps as the plain instructions jump and leaves their truth.
-TEST(FusedCode, StackCompareRunsJumpAsThePlainInstructionsJump) {
-  const char* compares[] = {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT", "LOGAND", "LOGOR"};
-  const std::pair<std::int32_t, std::int32_t> operands[] = {{0, 0}, {0, 5}, {5, 0}, {5, 5}, {2, 2}, {-3, 2}, {2, -3}};
-  std::set<std::uint32_t> form_indices;
-  for (const char* compare : compares) {
-    for (bool negated : {false, true}) {
-      for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO"}) {
-        for (auto [left, right] : operands) {
-          SCOPED_TRACE(std::string(compare) + (negated ? " NOT " : " ") + jump + " " + std::to_string(left) + " " +
-                       std::to_string(right));
-          // The left operand is a sum, so that no run begins before the comparison.
-          const std::string program = FrameProgram(
-              left, right,
-              std::string(" LOAD 0\n PUSH\n LOADINTBP 1\n ADDINT\n PUSH\n LOADINTBP 2\nrun: ") + compare +
-                  (negated ? "\nmid: NOT\n " : "\nmid: ") + jump + " there\n STOREINT other\n JUMP done\nthere: STOREINT result");
-          ScriptFixture f(program);
-          ASSERT_EQ(f.module->fused_runs.size(), 1u);
-          const std::uint32_t index = test::WordAt(LabelAt(f, "RUN")) & kDispatchMask;
-          EXPECT_TRUE(IsFusedStackCompareIndex(index)) << index;
-          form_indices.insert(index);
-          ExpectFusedRunAsPlain(program, index);
-          f.Run("MAIN");
-          const std::string c = compare;
-          bool truth = c == "CMPLESSINT"      ? left < right
-                       : c == "CMPGREATERINT" ? left > right
-                       : c == "CMPABSINT"     ? left == right
-                       : c == "LOGAND"        ? left != 0 && right != 0
-                                              : left != 0 || right != 0;
-          if (negated) truth = !truth;
-          const bool jumps = std::string(jump) == "JUMPIFNOTZERO" ? truth : !truth;
-          EXPECT_EQ(f.DataInt(jumps ? 0 : 4), truth ? 1 : 0);
-          EXPECT_EQ(f.DataInt(jumps ? 4 : 0), -1);
-        }
-      }
-    }
-  }
-  EXPECT_EQ(form_indices.size(), 20u);
-}
-
-// A comparison without its conditional jump right after it (its truth stored, or a jump
-// into the middle) stays plain.
-TEST(FusedCode, OtherComparisonsAreNoStackCompareRuns) {
-  const char* bodies[] = {
-      " LOAD 0\n PUSH\n LOADINTBP 1\n ADDINT\n PUSH\n LOADINTBP 2\nrun: CMPLESSINT\nmid: STOREINT result",
-      " LOAD 0\n PUSH\n LOADINTBP 1\n ADDINT\n PUSH\n LOADINTBP 2\nrun: CMPLESSINT\nmid: NOT\n STOREINT result",
-      " LOAD 0\n PUSH\n LOADINTBP 1\n ADDINT\n PUSH\n LOADINTBP 2\nrun: CMPLESSINT\nmid: JUMP there\nthere: STOREINT result",
-  };
-  for (const char* body : bodies) {
-    SCOPED_TRACE(body);
-    ScriptFixture f(FrameProgram(1, 2, body));
-    EXPECT_EQ(f.module->fused_runs.size(), 0u);
-    f.Run("MAIN");
-    EXPECT_EQ(f.DataInt(0), 1 - (std::string(body).find("NOT") != std::string::npos ? 1 : 0));
-  }
-}
-
 // Compares whose sides are sums ("J < N - 1 - I", "J + 1 < N"): one run that jumps as the
 // plain instructions jump, wrapping sums included.
 TEST(FusedCode, SumCompareRunsJumpAsThePlainInstructionsJump) {
@@ -1090,11 +1031,7 @@ TEST(FusedCode, AJumpIntoARunRunsItsPlainWords) {
 // operator run of the last operator's index, an element store and an element copy, whose
 // result is 6 either way).
 TEST(FusedCode, ABreakInsideARunIsMet) {
-  // A stack compare run's first instruction is its comparison; every other run's LOADINTBP.
-  const std::string stack_compare =
-      " LOAD 0\n PUSH\n LOADINTBP 1\n ADDINT\n PUSH\n LOADINTBP 2\nrun: CMPGREATERINT\nmid: JUMPIFZERO there\n"
-      " LOAD 6\n STOREINT result\n JUMP done\nthere: LOAD 7\n STOREINT result";
-  const char* bodies[] = {stack_compare.c_str(),"run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
+  const char* bodies[] = {"run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
                           "run: LOADINTBP 1\nmid: PUSH\n LOAD 3\n XOR\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
                           "run: LOADINTBP 2\nmid: PUSH\n LOAD 6\n STOREINTIDX result",
                           ("run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 2\n CMPGREATERINT\n JUMPIFZERO there\n LOAD 6\n"
@@ -1109,13 +1046,11 @@ TEST(FusedCode, ABreakInsideARunIsMet) {
       const SAddr at = LabelAt(f, label);
       const std::uint32_t plain = test::WordAt(at);
       const std::uint32_t saved = DbgSetBreak(at);
-      const std::uint32_t first = HandlerIndexOf(body == stack_compare.c_str() ? dvcommon::Opcode::kCMPGREATERINT
-                                                                                : dvcommon::Opcode::kLOADINTBP);
       if (at == run) {
-        EXPECT_EQ(saved, first);
+        EXPECT_EQ(saved, HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
       } else {
         EXPECT_EQ(saved, plain);
-        EXPECT_EQ(test::WordAt(run), first);
+        EXPECT_EQ(test::WordAt(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
       }
 
       int breaks = 0;
