@@ -253,8 +253,6 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   static void* labels[kDispatchTableSize];
   // The test of a loop's step (fused_loop_step_same_cell) by its compare-jump form.
   static void* step_test_labels[kFusedCompareJumpFormCount];
-  // The comparison after an operator run (fused_operator) by its compare-jump form.
-  static void* operator_compare_labels[kFusedCompareJumpFormCount];
   static std::atomic<bool> labels_ready{false};
   if (!labels_ready.load(std::memory_order_acquire)) {
     static std::mutex labels_lock;
@@ -340,11 +338,6 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   step_test_labels[form++] = &&step_test_##name;
       DVRUN_COMPARE_JUMP_FORMS(DVRUN_STEP_TEST_LABEL)
 #undef DVRUN_STEP_TEST_LABEL
-      form = 0;
-#define DVRUN_OPERATOR_COMPARE_LABEL(name, relation, negated, if_not_zero, in_frame) \
-  operator_compare_labels[form++] = &&operator_compare_##name;
-      DVRUN_COMPARE_JUMP_FORMS(DVRUN_OPERATOR_COMPARE_LABEL)
-#undef DVRUN_OPERATOR_COMPARE_LABEL
     }
     labels_ready.store(true, std::memory_order_release);
   }
@@ -988,10 +981,6 @@ fused_operator: {
   const std::int32_t result = operator_result;
   ip += 20;  // at the word after the operator
   if ((word & kFusedOperatorCompare) != 0) {
-    // A comparison with its conditional jump: in the code of its form (operator_compare_...).
-    if (const std::uint32_t form = word >> kFusedOperatorCompareFormShift; form < kFusedCompareJumpFormCount) [[likely]] {
-      goto* operator_compare_labels[form];
-    }
     // PUSH; LOAD k | LOADINTBP k; compare; [NOT]; [JUMPIFZERO | JUMPIFNOTZERO t], with the
     // cells written as the plain instructions leave them (the operator's result in the
     // comparison's cell is overwritten by the truth, so only a refusal writes it).
@@ -1056,34 +1045,6 @@ fused_operator: {
   if (switch_wanted()) goto leave;
   DVRUN_NEXT();
 }
-// The comparison and conditional jump after an operator run, in the code of its form: the
-// left operand is the operator's result, IP is past the operator. The cells are written as
-// the plain instructions leave them (the result in the comparison's cell is overwritten by
-// the truth, so only a refusal writes it); a frame cell out of bounds runs the plain PUSH
-// and load, which refuse it.
-#define DVRUN_OPERATOR_COMPARE_FORM(name, relation, negated, if_not_zero, in_frame) \
-  operator_compare_##name : {                                                      \
-    const std::int32_t L = operator_result;                                        \
-    std::int32_t R = operand(2);                                                   \
-    if constexpr (in_frame != 0) {                                                 \
-      const std::int64_t b = std::int64_t{bp} + std::int64_t{R} * kCellSize;       \
-      if (!frame_ok(b)) [[unlikely]] {                                             \
-        cell(sp).integer = L;                                                      \
-        DVRUN_NEXT();                                                              \
-      }                                                                            \
-      R = cell(b).integer;                                                         \
-    }                                                                              \
-    cell(sp + kCellSize).integer = R;                                              \
-    const bool truth = relation;                                                   \
-    cell(sp).integer = truth ? 1 : 0;                                              \
-    ip += 16 + 4 * (negated);                                                      \
-    if (truth == ((if_not_zero) != 0)) DVRUN_TAKE_JUMP_AT_1();                    \
-    ip += 8;                                                                       \
-    goto jump_not_taken;                                                           \
-  }
-DVRUN_COMPARE_JUMP_FORMS(DVRUN_OPERATOR_COMPARE_FORM)
-#undef DVRUN_OPERATOR_COMPARE_FORM
-
 // A loop's step "I = I + c" as the plain words leave it: the frame cell A takes the sum
 // RESULT, which also stays on the stack above the constant. Out of bounds, the plain
 // instructions run instead.

@@ -139,13 +139,10 @@ std::uint32_t OperatorCompare(std::span<const SAddr> starts, std::size_t* covere
     flags |= kFusedJumpIfNotZero;
   } else if (!is(jump, Opcode::kJUMPIFZERO, 2)) {
     *covered = jump;
-    return shape | kFusedOperatorCompareNoJump | OutcomeBits(flags) |
-           kFusedOperatorCompareNoForm << kFusedOperatorCompareFormShift;
+    return shape | kFusedOperatorCompareNoJump | OutcomeBits(flags);
   }
   *covered = jump + 1;
-  const std::uint32_t in_frame = (shape & kFusedOperatorCompareInFrame) != 0 ? kFusedSecondInFrame : 0;
-  const std::uint32_t form = FusedCompareJumpIndex(flags | in_frame) - kFusedCompareJumpFormIndex;
-  return shape | OutcomeBits(flags) | form << kFusedOperatorCompareFormShift;
+  return shape | OutcomeBits(flags);
 }
 
 // A sum compare (fused_code.h) at starts[0], or 0. Every instruction must have the length

@@ -201,19 +201,6 @@ constexpr bool IsFusedCompareJumpIndex(std::uint32_t index) {
   return index == kFusedCompareJumpIndex || index - kFusedCompareJumpFormIndex < kFusedCompareJumpFormCount;
 }
 
-// An operator run whose result is compared and jumped on carries the form of its
-// compare-jump (FusedCompareJumpIndex less kFusedCompareJumpFormIndex, a frame cell
-// compared counting as kFusedSecondInFrame) in the bits from kFusedOperatorCompareFormShift,
-// so that the dispatch loop goes from the operator to the code of that form;
-// kFusedOperatorCompareNoForm there when the truth goes on as an operand.
-inline constexpr std::uint32_t kFusedOperatorCompareFormShift = 25;
-inline constexpr std::uint32_t kFusedOperatorCompareNoForm = 31;
-static_assert(kFusedCompareJumpFormCount <= kFusedOperatorCompareNoForm);
-static_assert(((kFusedOperatorCompare | kFusedOperatorCompareInFrame | kFusedOperatorCompareNegated |
-                kFusedOperatorCompareNoJump | kFusedSecondInFrame | kFusedStored | kDispatchMask |
-                7u << kFusedTruthShift | 7u << kFusedJumpShift) >>
-               kFusedOperatorCompareFormShift) == 0);
-
 // A fused run: its words [start, end) and the plain first word it replaced.
 struct FusedRun {
   SAddr start = 0;
