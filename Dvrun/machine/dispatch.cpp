@@ -251,8 +251,6 @@ enum class LoopKernelEnd {
 __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-and-partition"))) void RunInnerLoop() {
   MachineState& m = g_machine;
   static void* labels[kDispatchTableSize];
-  // The test of a loop's step (fused_loop_step_same_cell) by its compare-jump form.
-  static void* step_test_labels[kFusedCompareJumpFormCount];
   static std::atomic<bool> labels_ready{false};
   if (!labels_ready.load(std::memory_order_acquire)) {
     static std::mutex labels_lock;
@@ -333,11 +331,6 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
       DVRUN_COMPARE_JUMP_FORMS(DVRUN_COMPARE_JUMP_LABEL)
 #undef DVRUN_COMPARE_JUMP_LABEL
       assert(form == kFusedCompareJumpFormIndex + kFusedCompareJumpFormCount);
-      form = 0;
-#define DVRUN_STEP_TEST_LABEL(name, relation, negated, if_not_zero, in_frame) \
-  step_test_labels[form++] = &&step_test_##name;
-      DVRUN_COMPARE_JUMP_FORMS(DVRUN_STEP_TEST_LABEL)
-#undef DVRUN_STEP_TEST_LABEL
     }
     labels_ready.store(true, std::memory_order_release);
   }
@@ -356,11 +349,6 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   Handler handler = nullptr;
   // An operator run's result, from the operator's own label to the run's shared rest.
   std::int32_t operator_result = 0;
-  // A loop's step whose test runs in the code of the test's form: the step's place, its
-  // first word and the value it stored, for the rest of the round after the test.
-  SAddr loop_step_at = 0;
-  std::uint32_t loop_step_word = 0;
-  std::int32_t loop_step_result = 0;
 
   auto cell = [arena](std::int64_t at) -> StackVal& { return *reinterpret_cast<StackVal*>(arena + at); };
   auto operand = [arena, &ip](int i) {
@@ -1093,15 +1081,7 @@ fused_loop_step_same_cell: {
                      4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
   std::memcpy(&word, arena + test, sizeof word);
   ip = test + 4;
-  loop_step_at = step;
-  loop_step_word = word_of_step;
-  loop_step_result = result;
-  // The test's form picks the code that compares and jumps (step_test_...).
-  if (const std::uint32_t form = (word & kDispatchMask) - kFusedCompareJumpFormIndex; form < kFusedCompareJumpFormCount)
-      [[likely]] {
-    goto* step_test_labels[form];
-  }
-  if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* labels[word & kDispatchMask];
+  if (!IsFusedCompareJumpIndex(word & kDispatchMask)) [[unlikely]] goto* labels[word & kDispatchMask];
   std::int32_t r = operand(3);
   if ((word & kFusedSecondInFrame) != 0) {
     const std::int64_t in_frame = std::int64_t{bp} + std::int64_t{r} * kCellSize;
@@ -1116,51 +1096,23 @@ fused_loop_step_same_cell: {
     ip += 20 + ((word & kFusedNegated) >> 9);
     DVRUN_TAKE_JUMP_AT_1();
   }
-  goto loop_step_test_went_on;
-}
-// The test of a loop's step in the code of its compare-jump form: the left operand is the
-// step's result, IP is past the test's first word. A frame cell out of bounds runs the
-// test's plain instructions.
-#define DVRUN_STEP_TEST_FORM(name, relation, negated, if_not_zero, in_frame) \
-  step_test_##name : {                                                      \
-    std::int32_t R = operand(3);                                            \
-    if constexpr (in_frame != 0) {                                          \
-      const std::int64_t b = std::int64_t{bp} + std::int64_t{R} * kCellSize; \
-      if (!frame_ok(b)) [[unlikely]] goto slow;                             \
-      R = cell(b).integer;                                                  \
-    }                                                                       \
-    cell(sp + kCellSize).integer = R;                                       \
-    const std::int32_t L = loop_step_result;                                \
-    const bool truth = relation;                                            \
-    cell(sp).integer = truth ? 1 : 0;                                       \
-    if (truth == ((if_not_zero) != 0)) [[unlikely]] {                       \
-      ip += 20 + 4 * (negated);                                             \
-      DVRUN_TAKE_JUMP_AT_1();                                               \
-    }                                                                       \
-    goto loop_step_test_went_on;                                            \
-  }
-DVRUN_COMPARE_JUMP_FORMS(DVRUN_STEP_TEST_FORM)
-#undef DVRUN_STEP_TEST_FORM
-// The test did not end the loop: on to the body. The run state was checked at the step,
-// once for the whole round.
-loop_step_test_went_on:
-  if ((loop_step_word & kFusedLoopTestThenJump) == 0) {
-    ip = loop_step_at;
+  // The run state was checked above, once for the whole round.
+  if ((word_of_step & kFusedLoopTestThenJump) == 0) {
+    ip = step;
     DVRUN_NEXT();
   }
-  if ((loop_step_word & kFusedLoopBodyAfterStep) != 0) [[likely]] {
-    ip = loop_step_at + 40;
+  if ((word_of_step & kFusedLoopBodyAfterStep) != 0) [[likely]] {
+    ip = step + 40;
     // A body of one assignment: its rounds run in RunLoopKernel (loop_kernel).
-    if ((loop_step_word & kFusedLoopBodyAssignment) != 0) goto loop_kernel;
+    if ((word_of_step & kFusedLoopBodyAssignment) != 0) goto loop_kernel;
     DVRUN_NEXT();
   }
-  {
-    // The body's place, the operand of the JUMP right before the step.
-    std::int32_t body;
-    std::memcpy(&body, arena + loop_step_at - 4, sizeof body);
-    ip = static_cast<SAddr>(body);
-    DVRUN_NEXT();
-  }
+  // The body's place, the operand of the JUMP right before the step.
+  std::int32_t body;
+  std::memcpy(&body, arena + step - 4, sizeof body);
+  ip = static_cast<SAddr>(body);
+  DVRUN_NEXT();
+}
 fused_loop_step: {
   DVRUN_LOOP_STEP_ADD(a, result)
   if ((word & kFusedLoopTest) != 0 && !switch_wanted()) {

@@ -310,68 +310,6 @@ done:   LEAVE
   }
 }
 
-// A FOR step whose test compares the step's own cell runs the test in the code of the
-// test's form: each form ends the loop after the rounds the plain instructions run (every
-// instruction in its handler under a step budget), with their truth and sums.
-TEST(FusedCode, AForStepRunsEachFormOfItsTestAsThePlainInstructions) {
-  const char* compares[] = {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT"};
-  for (const char* compare : compares) {
-    for (bool negated : {false, true}) {
-      for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO"}) {
-        for (bool in_frame : {false, true}) {
-          const std::string limit = in_frame ? "LOADINTBP 4" : "LOAD 5";
-          SCOPED_TRACE(std::string(compare) + (negated ? " NOT " : " ") + jump + " " + limit);
-          // I (cell 1) from 1 by 1; the body counts its rounds (cell 2) and sums I (cell 3).
-          const std::string program =
-              ".segment DATA\nresult: .word -1\nother: .word -1\n.segment CODE\n"
-              "main: ENTER done, 4\n LOAD 5\n STOREINTBP 4\n LOAD 0\n STOREINTBP 2\n LOAD 0\n STOREINTBP 3\n"
-              " LOAD 1\n STOREINTBP 1\n"
-              "test: LOADINTBP 1\n PUSH\n " + limit + "\n " + compare + (negated ? "\n NOT\n " : "\n ") + jump +
-              " end\n JUMP body\n"
-              "step: LOADINTBP 1\n PUSH\n LOAD 1\n ADDINT\n STOREINTBP 1\n JUMP test\n"
-              "body: LOADINTBP 2\n PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n"
-              " LOADINTBP 3\n PUSH\n LOADINTBP 1\n ADDINT\n STOREINTBP 3\n JUMP step\n"
-              "end: STOREINT other\n LOADINTBP 2\n PUSH\n LOAD 1000\n MULINT\n PUSH\n LOADINTBP 3\n ADDINT\n"
-              " STOREINT result\ndone: LEAVE\n RETURN 0\n.entry MAIN VOID main\n"
-              ".debug STEP STEP 3 VOID 1 CODE step 0 0 0 4\n.debug TEST TEST 3 VOID 1 CODE test 0 0 0 4\n";
-          std::int32_t plain_result = 0;
-          std::int32_t plain_truth = 0;
-          {
-            ScriptFixture plain(program);
-            SetStepBudget(100000);
-            plain.Run("MAIN");
-            SetStepBudget(0);
-            plain_result = plain.DataInt(0);
-            plain_truth = plain.DataInt(4);
-          }
-          // The rounds: I = 1, 2, ... while the jump is not taken, at most to 6.
-          int rounds = 0;
-          int sum = 0;
-          for (int i = 1; i <= 6; ++i) {
-            bool truth = std::string(compare) == "CMPLESSINT"      ? i < 5
-                         : std::string(compare) == "CMPGREATERINT" ? i > 5
-                                                                   : i == 5;
-            if (negated) truth = !truth;
-            if ((std::string(jump) == "JUMPIFNOTZERO") == truth) break;
-            ++rounds;
-            sum += i;
-          }
-          EXPECT_EQ(plain_result, rounds * 1000 + sum);
-          ScriptFixture f(program);
-          const std::uint32_t step_word = test::WordAt(LabelAt(f, "STEP"));
-          EXPECT_EQ(step_word & (kDispatchMask | kFusedLoopTest | kFusedLoopTestSameCell),
-                    kFusedStepIndex | kFusedLoopTest | kFusedLoopTestSameCell);
-          EXPECT_TRUE(IsFusedCompareJumpIndex(test::WordAt(LabelAt(f, "TEST")) & kDispatchMask));
-          f.Run("MAIN");
-          EXPECT_EQ(f.DataInt(0), plain_result);
-          EXPECT_EQ(f.DataInt(4), plain_truth);
-          EXPECT_EQ(f.io.output, "");
-        }
-      }
-    }
-  }
-}
-
 // A script that writes over its loop test's first word (here with the plain LOADINTBP it
 // stood for) has what it wrote run: the step no longer runs the test in its place.
 TEST(FusedCode, AStepRunsWhatAScriptWroteOverItsTest) {
