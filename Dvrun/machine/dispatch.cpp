@@ -69,23 +69,6 @@ constexpr std::uint32_t kLoadWordIndIndex = HandlerIndexOf(Opcode::kLOADWORDIND)
   X(STRLEN) X(STRMID) X(STRLEFT) X(STRRIGHT) X(ITOS) X(CTOS) X(STOI) X(STRLTRIM) X(STRRTRIM)  \
   X(INSTRING)
 
-// The compare-jump runs as the loader selects them (FusedCompareJumpIndex): the form's
-// name, its comparison of the left operand L with the right one R, whether a NOT follows
-// the comparison, whether the jump is JUMPIFNOTZERO and whether R is a frame cell.
-#define DVRUN_COMPARE_JUMP_FORMS(X)                                                                       \
-  X(less_zero_constant, L < R, 0, 0, 0) X(less_zero_frame, L < R, 0, 0, 1)                                \
-  X(less_notzero_constant, L < R, 0, 1, 0) X(less_notzero_frame, L < R, 0, 1, 1)                         \
-  X(not_less_zero_constant, L >= R, 1, 0, 0) X(not_less_zero_frame, L >= R, 1, 0, 1)                     \
-  X(not_less_notzero_constant, L >= R, 1, 1, 0) X(not_less_notzero_frame, L >= R, 1, 1, 1)                \
-  X(greater_zero_constant, L > R, 0, 0, 0) X(greater_zero_frame, L > R, 0, 0, 1)                          \
-  X(greater_notzero_constant, L > R, 0, 1, 0) X(greater_notzero_frame, L > R, 0, 1, 1)                   \
-  X(not_greater_zero_constant, L <= R, 1, 0, 0) X(not_greater_zero_frame, L <= R, 1, 0, 1)               \
-  X(not_greater_notzero_constant, L <= R, 1, 1, 0) X(not_greater_notzero_frame, L <= R, 1, 1, 1)          \
-  X(equal_zero_constant, L == R, 0, 0, 0) X(equal_zero_frame, L == R, 0, 0, 1)                            \
-  X(equal_notzero_constant, L == R, 0, 1, 0) X(equal_notzero_frame, L == R, 0, 1, 1)                     \
-  X(not_equal_zero_constant, L != R, 1, 0, 0) X(not_equal_zero_frame, L != R, 1, 0, 1)                   \
-  X(not_equal_notzero_constant, L != R, 1, 1, 0) X(not_equal_notzero_frame, L != R, 1, 1, 1)
-
 // The most cells an ENTER's locals or a RETURN's arguments may count on the fast paths:
 // far more than any stack holds, and small enough that no sum of addresses overflows.
 constexpr std::uint32_t kMaxFastCells = 1u << 24;
@@ -323,15 +306,6 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[FusedOperatorIndex(kFusedBitAnd)] = &&fused_bit_and;
     labels[FusedOperatorIndex(kFusedBitOr)] = &&fused_bit_or;
     labels[FusedOperatorIndex(kFusedBitXor)] = &&fused_bit_xor;
-    {
-      // In the order of FusedCompareJumpIndex.
-      std::uint32_t form = kFusedCompareJumpFormIndex;
-#define DVRUN_COMPARE_JUMP_LABEL(name, relation, negated, if_not_zero, in_frame) \
-  labels[form++] = &&fused_compare_jump_##name;
-      DVRUN_COMPARE_JUMP_FORMS(DVRUN_COMPARE_JUMP_LABEL)
-#undef DVRUN_COMPARE_JUMP_LABEL
-      assert(form == kFusedCompareJumpFormIndex + kFusedCompareJumpFormCount);
-    }
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -1081,7 +1055,7 @@ fused_loop_step_same_cell: {
                      4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
   std::memcpy(&word, arena + test, sizeof word);
   ip = test + 4;
-  if (!IsFusedCompareJumpIndex(word & kDispatchMask)) [[unlikely]] goto* labels[word & kDispatchMask];
+  if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* labels[word & kDispatchMask];
   std::int32_t r = operand(3);
   if ((word & kFusedSecondInFrame) != 0) {
     const std::int64_t in_frame = std::int64_t{bp} + std::int64_t{r} * kCellSize;
@@ -1128,8 +1102,8 @@ fused_loop_step: {
                        4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
     std::memcpy(&word, arena + test, sizeof word);
     ip = test + 4;
-    if ((word_of_step & kFusedLoopTestSum) != 0 ? (word & kDispatchMask) != kFusedSumCompareIndex
-                                                : !IsFusedCompareJumpIndex(word & kDispatchMask)) {
+    if ((word & kDispatchMask) !=
+        ((word_of_step & kFusedLoopTestSum) != 0 ? kFusedSumCompareIndex : kFusedCompareJumpIndex)) {
       goto* labels[word & kDispatchMask];
     }
     std::int32_t l;
@@ -1270,32 +1244,6 @@ fused_compare_jump: {
   ip += 8;
   goto jump_not_taken;
 }
-
-// The selected forms of a compare-jump run: the same steps with the comparison, the jump
-// and the right operand's kind fixed by the dispatch index, so that no flag of the word is
-// read. The truth cell and the IP past the NOT are those of the general form.
-#define DVRUN_COMPARE_JUMP_FORM(name, relation, negated, if_not_zero, in_frame)          \
-  fused_compare_jump_##name : {                                                           \
-    const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;       \
-    if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;              \
-    const std::int32_t L = cell(a).integer;                                               \
-    cell(sp).integer = L;                                                                 \
-    std::int32_t R = operand(3);                                                          \
-    if constexpr (in_frame != 0) {                                                        \
-      const std::int64_t b = std::int64_t{bp} + std::int64_t{R} * kCellSize;              \
-      if (!frame_ok(b)) goto slow;                                                        \
-      R = cell(b).integer;                                                                \
-    }                                                                                     \
-    cell(sp + kCellSize).integer = R;                                                     \
-    const bool truth = relation;                                                          \
-    cell(sp).integer = truth ? 1 : 0;                                                     \
-    ip += 20 + 4 * (negated);                                                             \
-    if (truth == ((if_not_zero) != 0)) DVRUN_TAKE_JUMP_AT_1();                           \
-    ip += 8;                                                                              \
-    goto jump_not_taken;                                                                  \
-  }
-DVRUN_COMPARE_JUMP_FORMS(DVRUN_COMPARE_JUMP_FORM)
-#undef DVRUN_COMPARE_JUMP_FORM
 
 fused_sum_compare: {
   // LOADINTBP a; [PUSH; operand; ADDINT | SUBINT]...; PUSH; operand; [PUSH; operand;

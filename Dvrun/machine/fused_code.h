@@ -65,14 +65,6 @@ inline constexpr std::uint32_t kFusedElementCopyIndex = kStepTrapIndex + 9;
 inline constexpr std::uint32_t kFusedOperatorIndex = kStepTrapIndex + 10;
 inline constexpr std::uint32_t kFusedOperatorCount = 6;
 static_assert(kFusedOperatorIndex + kFusedOperatorCount <= kDispatchTableSize);
-// The compare-jump runs as the loader selects them: one dispatch index per comparison
-// (with or without its NOT), per conditional jump and per kind of right operand (a
-// constant or a frame cell), so that the code each index reaches compares and jumps
-// without looking at the run's flags. The flags and outcome bits of kFusedCompareJumpIndex
-// stay in the word all the same: a loop's step and its kernel read them from its test.
-inline constexpr std::uint32_t kFusedCompareJumpFormIndex = kFusedOperatorIndex + kFusedOperatorCount;
-inline constexpr std::uint32_t kFusedCompareJumpFormCount = 24;
-static_assert(kFusedCompareJumpFormIndex + kFusedCompareJumpFormCount <= kDispatchTableSize);
 
 // What a fused word says of its run.
 inline constexpr std::uint32_t kFusedSecondInFrame = 1u << 9;  // LOADINTBP b, not LOAD c
@@ -185,21 +177,6 @@ static_assert(((kFusedOperatorCompare | kFusedOperatorCompareInFrame | kFusedOpe
                 kFusedOperatorCompareNoJump) &
                (kFusedSecondInFrame | kFusedStored | kDispatchMask |
                 7u << kFusedTruthShift | 7u << kFusedJumpShift)) == 0);
-
-// The dispatch index of a compare-jump run with `flags` (kFusedGreater, kFusedEqual,
-// kFusedNegated, kFusedJumpIfNotZero, kFusedSecondInFrame): the comparison and its NOT
-// (less, not less, greater, not greater, equal, not equal) times 4, plus 2 for
-// JUMPIFNOTZERO, plus 1 for a frame cell on the right.
-constexpr std::uint32_t FusedCompareJumpIndex(std::uint32_t flags) {
-  const std::uint32_t comparison = (flags & kFusedGreater) != 0 ? 1 : ((flags & kFusedEqual) != 0 ? 2 : 0);
-  const std::uint32_t relation = 2 * comparison + ((flags & kFusedNegated) != 0 ? 1 : 0);
-  return kFusedCompareJumpFormIndex + 4 * relation + ((flags & kFusedJumpIfNotZero) != 0 ? 2 : 0) +
-         ((flags & kFusedSecondInFrame) != 0 ? 1 : 0);
-}
-// Whether `index` is a compare-jump run's, the general one or a selected form.
-constexpr bool IsFusedCompareJumpIndex(std::uint32_t index) {
-  return index == kFusedCompareJumpIndex || index - kFusedCompareJumpFormIndex < kFusedCompareJumpFormCount;
-}
 
 // A fused run: its words [start, end) and the plain first word it replaced.
 struct FusedRun {

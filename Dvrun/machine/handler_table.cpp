@@ -42,9 +42,6 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   for (std::uint32_t kind = 0; kind < kFusedOperatorCount; ++kind) {
     table[FusedOperatorIndex(kind)] = &Run<Opcode::kLOADINTBP>;
   }
-  for (std::uint32_t form = 0; form < kFusedCompareJumpFormCount; ++form) {
-    table[kFusedCompareJumpFormIndex + form] = &Run<Opcode::kLOADINTBP>;
-  }
   return table;
 }
 

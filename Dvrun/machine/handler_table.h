@@ -5,8 +5,8 @@
 //   index 2 .. 358  opcode 0 .. 356 (index = opcode + 2)
 //   index 359 .. 371  opcodes 357 .. 369: "Invalid Opcode"; so is every opcode above
 //   index 372       the single-step trap (step_trap.h)
-//   index 373 .. 411  fused runs of instructions (fused_code.h)
-//   index 412 .. 511  "Invalid Opcode"
+//   index 373 .. 378  fused runs of instructions (fused_code.h)
+//   index 379 .. 511  "Invalid Opcode"
 // The dispatch loop masks each word with 511, so no word of script memory can index
 // outside the table.
 #pragma once
