@@ -124,9 +124,18 @@ bool SendSpoolFile(const std::vector<unsigned char>& data, const std::string& co
   return true;
 }
 
-FormSpool::~FormSpool() = default;
+// A job that never reached End (an error in the form, a cancelled print) is given up:
+// its output would otherwise stay in the temporary folder for good.
+FormSpool::~FormSpool() { DropTemporary(); }
+
+void FormSpool::DropTemporary() {
+  if (temporary_.empty()) return;
+  std::remove(temporary_.c_str());
+  temporary_.clear();
+}
 
 void FormSpool::Prepare(const std::string& userFolder, const std::string& name, int number) {
+  DropTemporary();  // a spool prepared again starts a new job
   if (!IsPlainName(name)) throw QVTFormError("Ung\xFCltiger Name der Spooldatei: " + name);
   const std::filesystem::path folder(userFolder);
   spoolFile_ = (folder / (name + ".SP" + std::to_string(number))).string();
@@ -136,7 +145,6 @@ void FormSpool::Prepare(const std::string& userFolder, const std::string& name, 
   std::string path = (tmp / "TMPXXXXXX").string();
   std::FILE* made = ec ? nullptr : platform::OpenNewNativeFile(&path);
   if (made == nullptr) {
-    temporary_.clear();
     throw QVTFormError("Kann Tempor\xE4re Ausgabedatei nicht \xF6" "ffnen !");
   }
   std::fclose(made);
@@ -156,8 +164,7 @@ std::string FormSpool::End(const std::string& device, const std::string& title) 
   job.insert(job.end(), payload.begin(), payload.end());
   if (const platform::FileStatus status = AppendAsNewFile(spoolFile_, job); !status.ok())
     return "Fehler beim Kopieren der Spooldatei (" + Text1252(status) + ")";
-  std::remove(temporary_.c_str());
-  temporary_.clear();
+  DropTemporary();
   const platform::FileStatus status = platform::ReplaceFileContents(SystemName(controlFile_), device + "\r\n");
   if (!status.ok()) return "Fehler beim Kopieren der Steuerdatei: " + Text1252(status);
   return {};

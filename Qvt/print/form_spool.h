@@ -44,10 +44,15 @@ QVT_REPORTS_PRINT_API bool SendSpoolFile(const std::vector<unsigned char>& data,
 
 class QVT_REPORTS_PRINT_API FormSpool {
  public:
+  FormSpool() = default;
+  // Removes the temporary output file unless End has appended it.
   ~FormSpool();
+  FormSpool(const FormSpool&) = delete;
+  FormSpool& operator=(const FormSpool&) = delete;
   // Names the spool and control files in userFolder and creates the temporary output file
-  // (prefix "TMP"). Throws QVTFormError when the name is no plain file name or no
-  // temporary file can be created (the job would otherwise go to the printer silently).
+  // (prefix "TMP"), removing that of an earlier Prepare that did not end. Throws
+  // QVTFormError when the name is no plain file name or no temporary file can be created
+  // (the job would otherwise go to the printer silently).
   void Prepare(const std::string& userFolder, const std::string& name, int number);
   // The file the form's printer output goes into.
   const std::string& OutputFile() const { return temporary_; }
@@ -55,11 +60,13 @@ class QVT_REPORTS_PRINT_API FormSpool {
   const std::string& ControlFile() const { return controlFile_; }
   // Appends the output as a job for device and rewrites the control file. On failure
   // returns the message ("Fehler beim Kopieren der Spooldatei" or
-  // "Fehler beim Kopieren der Steuerdatei"); the temporary file then stays when the
-  // append failed.
+  // "Fehler beim Kopieren der Steuerdatei"); when the append failed, the temporary file
+  // stays until the spool goes, so that End may be tried again.
   std::string End(const std::string& device, const std::string& title);
 
  private:
+  void DropTemporary();
+
   std::string temporary_;
   std::string spoolFile_;
   std::string controlFile_;

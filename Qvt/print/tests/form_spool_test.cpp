@@ -92,6 +92,42 @@ TEST(FormSpoolTest, PrepareRefusesPathNamesAndAMissingTemporaryFile) {
   if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
 }
 
+// A job that never ends (an error in the form, a cancelled print, a spool file that cannot
+// be written) leaves no temporary file once its spool goes; a spool prepared again gives
+// up its first file.
+TEST(FormSpoolTest, ASpoolThatDoesNotEndLeavesNoTemporaryFile) {
+  const fs::path user = fs::temp_directory_path() / ("qvt_spool_drop_" + std::to_string(::getpid()));
+  fs::remove_all(user);
+  fs::create_directories(user);
+  std::string dropped, first, second, failed;
+  {
+    FormSpool spool;
+    spool.Prepare(user.string(), "RECH", 1);
+    dropped = spool.OutputFile();
+    ASSERT_TRUE(fs::exists(dropped));
+  }
+  EXPECT_FALSE(fs::exists(dropped));
+  {
+    FormSpool spool;
+    spool.Prepare(user.string(), "RECH", 1);
+    first = spool.OutputFile();
+    spool.Prepare(user.string(), "RECH", 2);
+    second = spool.OutputFile();
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+  }
+  EXPECT_FALSE(fs::exists(second));
+  {
+    FormSpool spool;
+    spool.Prepare((user / "fehlt").string(), "RECH", 1);
+    failed = spool.OutputFile();
+    EXPECT_NE(spool.End("LaserA", "Rechnung"), "");
+    EXPECT_TRUE(fs::exists(failed)) << "kept for another End";
+  }
+  EXPECT_FALSE(fs::exists(failed));
+  fs::remove_all(user);
+}
+
 // A job spooled by a program killed at any write leaves the spool and control files of
 // before or the new ones, each whole: the jobs spooled before are never lost.
 TEST(FormSpoolTest, AKillAtAnyWriteKeepsTheJobsSpooledBefore) {
@@ -100,6 +136,12 @@ TEST(FormSpoolTest, AKillAtAnyWriteKeepsTheJobsSpooledBefore) {
   fs::remove_all(user);
   fs::create_directories(user);
   SpoolForm(user, "LaserA", "Auftrag eins", 1);
+  // The killed jobs' temporary files go into a folder of the test's own, which must stay empty.
+  const fs::path temporary = user / "tmp";
+  fs::create_directories(temporary);
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", temporary.c_str(), 1);
   const std::vector<unsigned char> spooled = ReadAll(user / "RECH.SP3");
   std::vector<unsigned char> both;
   const auto check = [&](bool done) {
@@ -138,6 +180,8 @@ TEST(FormSpoolTest, AKillAtAnyWriteKeepsTheJobsSpooledBefore) {
       },
       [&](int) { check(false); }, [&] { check(true); });
   EXPECT_GT(steps, 4);
+  if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+  EXPECT_TRUE(fs::is_empty(temporary)) << "a killed job's temporary file stayed";
   fs::remove_all(user);
 }
 
