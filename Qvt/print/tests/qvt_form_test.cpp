@@ -3,6 +3,7 @@
 // output file kept inside the user's folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -45,8 +46,13 @@ class TextGroup : public LayoutGroup {
   std::string text_;
 };
 
+// Takes the page file over at the document's end and removes it when it goes, as the
+// preview window does when it closes.
 class RecordingPreview : public FormPreview {
  public:
+  ~RecordingPreview() override {
+    if (complete && !file.empty()) std::remove(file.c_str());
+  }
   void PageFile(const std::string& path) override { file = path; }
   void PageAdded(int, int) override { ++pages; }
   void DocumentComplete() override { complete = true; }
