@@ -91,8 +91,9 @@ QVTForm::~QVTForm() {
   headLayout_.reset();
   if (device_ && device_->PageOpen()) device_->EndPage();
   device_.reset();
-  // A page file nobody took over is ours to remove.
-  if (pageFile_ && !pageFilePath_.empty()) {
+  // A page file nobody took over is ours to remove: one still written, or one handed over
+  // for printing in reverse order that the GUI thread never printed.
+  if ((pageFile_ || handedOver_) && !pageFilePath_.empty()) {
     pageFile_.reset();
     std::remove(pageFilePath_.c_str());
   }

@@ -221,6 +221,18 @@ TEST_F(QVTFormTest, PreviewAndReverseOrderWriteAPageFileThatReadsBack) {
   picture.setData(reinterpret_cast<const char*>(bytes.data()), static_cast<uint>(bytes.size()));
   EXPECT_FALSE(picture.isNull());
   fs::remove(handed);
+
+  // A page file handed over but never printed (the program ended first) goes with its form.
+  std::string unprinted;
+  {
+    QVTForm again("R.FR", "Rückwärts", "P", Document({&position, &foot}), "", 0, services_);
+    for (int i = 0; i < 3; ++i) again.OnOutput(kOutputData);
+    again.Finish();
+    ASSERT_TRUE(again.HandedOver());
+    unprinted = again.PageFilePath();
+    EXPECT_TRUE(fs::exists(unprinted));
+  }
+  EXPECT_FALSE(fs::exists(unprinted));
 }
 
 TEST_F(QVTFormTest, APreviewGetsThePagesAndItsClosingCancelsTheRun) {
