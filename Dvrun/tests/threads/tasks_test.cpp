@@ -680,10 +680,15 @@ TEST_F(Tasks, TheTimeSliceThreadStartsWithTheFirstWait) {
     std::ofstream out(folder / "TL.DX", std::ios::binary);
     out.write(reinterpret_cast<const char*>(image_.data()), static_cast<std::streamsize>(image_.size()));
   }
-  EXPECT_EXIT(std::_Exit(RunMacro(file, SString("NOTHING")) && ThreadsNamed("TASKLOOP") == 0 ? 0 : 1),
-              ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(std::_Exit(RunMacro(file, SString("SLEEPER")) && ThreadsNamed("TASKLOOP") == 1 ? 0 : 1),
-              ::testing::ExitedWithCode(0), "");
+  // The threadsafe style runs this test again in the child, which makes a folder named by
+  // its own pid and leaves by _Exit: the child removes its folder before it leaves.
+  const auto exitCode = [&](const char* function, int threads) {
+    const bool ran = RunMacro(file, SString(function)) && ThreadsNamed("TASKLOOP") == threads;
+    std::filesystem::remove_all(folder);
+    return ran ? 0 : 1;
+  };
+  EXPECT_EXIT(std::_Exit(exitCode("NOTHING", 0)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(exitCode("SLEEPER", 1)), ::testing::ExitedWithCode(0), "");
   std::filesystem::remove_all(folder);
 }
 
