@@ -15,6 +15,7 @@
 #include "Qvt/qvt_app.h"
 #include "Qvtappl/app/user_info.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/program/message_box.h"
 #include "Qvtappl/ui/errmsg.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/time/qvttime.h"
@@ -155,7 +156,7 @@ void CLogon::OnMandantEdited() {
   form_.mandant = app_.MandantId();
 }
 
-bool CLogon::CheckUser() {
+bool CLogon::CheckUser(std::string* error) {
   const CString id = qvtwin::FromQString(user_->text().trimmed());
   const CString typed = qvtwin::FromQString(password_->text());
   try {
@@ -167,8 +168,11 @@ bool CLogon::CheckUser() {
     form_.userNumber = FieldText(users.userNumber);
     form_.levels = FieldText(users.levels);
     return true;
-  } catch (const QVTError&) {
-    return false;  // a user table that cannot be read lets nobody in
+  } catch (const QVTError& check) {
+    // A user table that cannot be read or a password library that cannot be loaded lets
+    // nobody in.
+    *error = check.ErrorText().GetData();
+    return false;
   }
 }
 
@@ -191,7 +195,9 @@ void CLogon::accept() {
     date_->setFocus();
     return;
   }
-  if (!CheckUser()) {
+  std::string error;
+  if (!CheckUser(&error)) {
+    if (!error.empty()) QVTMessageBox(error.c_str(), kMbIconStop);
     Refuse();
     return;
   }

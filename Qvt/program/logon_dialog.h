@@ -7,7 +7,10 @@
 // table (CUserInfo, which keeps salted hashes). An unknown id and a wrong password get
 // the same answer (a beep, the password emptied, the dialog stays), and OK rests a
 // little longer after each failure, so ids cannot be probed and passwords not guessed
-// at typing speed. A user without password enters with an empty one.
+// at typing speed. A user without password enters with an empty one. When the user table
+// or the password library cannot be used, nobody gets in either, but the refusal comes
+// with the error's message in a box: it is the same for every id, and without it nobody
+// could tell a broken installation from a wrong password.
 //
 // The date must be a calendar date on or after 1.1.1999 ("Datum ist ungültig"); it comes
 // back as "%d.%m.%Y". A typed client firm becomes current when its folder exists (the
@@ -20,6 +23,7 @@
 #include <QDialog>
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "Qvt/program/export.h"
 #include "Qvt/shell_services.h"
@@ -74,8 +78,9 @@ class QVT_PROGRAM_API CLogon : public QDialog {
   void OnTick();
   void Refuse();
   void UpdateOk();
-  // Checks id and password together; fills the user's texts when they fit.
-  bool CheckUser();
+  // Checks id and password together; fills the user's texts when they fit. When the
+  // check itself fails (the user table or the password library), *error gets its message.
+  bool CheckUser(std::string* error);
 
   CQVTApp& app_;
   LogonForm form_;

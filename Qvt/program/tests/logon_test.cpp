@@ -8,9 +8,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/qvt_app.h"
@@ -18,6 +20,8 @@
 #include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/ui/callback_frame.h"
 #include "examples/demo_installation/demo_installation.h"
+#include "platform/base/environment.h"
+#include "platform/processes/process.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/testing/gui_app.h"
 #include "testsupport/child_process.h"
@@ -35,6 +39,26 @@ class MessageFrame final : public QWidget, public CallBackFrame {
  protected:
   void ShowMessage(int /*kind*/, const char* text) override { messages.emplace_back(text); }
 };
+
+// "demo" logs on to the installation in args[0] in a process whose password library
+// cannot be loaded; prints the boxes shown, one a line. 0 when the dialog stayed open.
+QVT_TEST_CHILD(logon_without_password_library) {
+  qvtwin::testing::EnsureGuiApplication();
+  qvtwin::InitGuiThread();
+  demo::UseInstallation(args.at(0));
+  CQVTApp app;
+  if (!app.SelectMandant("0")) return 2;
+  ScriptedMessageBoxes boxes;
+  CLogon logon(app, LogonForm{.mandant = "0"});
+  logon.show();
+  logon.UserEdit().setText(QStringLiteral("demo"));
+  logon.PasswordEdit().setText(QStringLiteral("demo"));
+  if (!qvtwin::WaitOnGuiThread([&] { return logon.OkButton().isEnabled(); }, 10s)) return 3;
+  logon.OkButton().click();
+  for (const ScriptedMessageBoxes::Shown& box : boxes.shown()) std::cout << box.text << '\n';
+  std::cout.flush();
+  return logon.isVisible() && logon.result() != QDialog::Accepted && logon.Failures() == 1 ? 0 : 1;
+}
 
 class LogonTest : public ::testing::Test {
  protected:
@@ -140,6 +164,30 @@ TEST_F(LogonTest, AFirmThatExistsBecomesCurrentAndItsUserTableDecides) {
   EXPECT_EQ(logon_->result(), QDialog::Accepted);
   EXPECT_EQ(logon_->Result().mandant, "1");
   EXPECT_TRUE(boxes_.shown().empty());
+}
+
+// Nobody gets in while the password library cannot be loaded, and the box says why: an
+// empty file under the library's name first on the library path makes the loader refuse it.
+TEST_F(LogonTest, APasswordLibraryThatCannotBeLoadedIsNamedInABox) {
+  testsupport::TempDir libraries;
+  std::ofstream(libraries.File(QVT_SODIUM_NAME)).flush();
+  std::string path = libraries.path();
+  if (const auto inherited = platform::EnvironmentVariable("LD_LIBRARY_PATH"); inherited && !inherited->empty())
+    path += ":" + *inherited;
+  platform::ProcessOptions options;
+  options.pipe_output = true;
+  options.environment = {{"LD_LIBRARY_PATH", path}, {"QT_QPA_PLATFORM", "offscreen"}};
+  auto child = platform::ChildProcess::Start(
+      testsupport::TiedToThisProcess(testsupport::ChildArgv("logon_without_password_library", {folder_.path()})),
+      options);
+  ASSERT_TRUE(child.has_value());
+  std::string shown;
+  for (std::string line; child->ReadOutputLine(&line);) shown += line + "\n";
+  ASSERT_EQ(child->Wait(), platform::WaitResult::kSignalled);
+  EXPECT_EQ(child->ExitCode(), 0) << shown;
+  EXPECT_EQ(shown.rfind("Kennwort-Bibliothek libsodium nicht geladen: ", 0), 0u) << shown;
+  EXPECT_NE(shown.find(QVT_SODIUM_NAME), std::string::npos) << shown;
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
 }
 
 // A point inside the last square of the band, which only the last picture fills.
