@@ -11,6 +11,7 @@
 #include "Dvclib/base/compiler_switches.h"
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/core/morv_app.h"
+#include "Qvtcom/fuzz/fuzz_scratch.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 
@@ -24,16 +25,15 @@ class QuietUi : public MorvUserInterface {
   void SetWindowTitle(const CString&) override {}
 };
 
-// A folder of the process's own for the input, the saved copy and the error file.
+// The process's scratch folder for the input, the saved copy and the error file, removed
+// when the process ends.
 const std::string& WorkFolder() {
   static const std::string folder = [] {
-    char name[] = "/tmp/morv_doc_fuzz_XXXXXX";
-    const char* made = mkdtemp(name);
-    if (made == nullptr) std::abort();
-    const std::string main = std::string(made) + "/";
+    const std::string made = qvtfuzz::ScratchFolder().string();
+    const std::string main = made + "/";
     for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
       qvtdb::SetInstallPath(which, SString(main.c_str()));
-    return std::string(made);
+    return made;
   }();
   return folder;
 }

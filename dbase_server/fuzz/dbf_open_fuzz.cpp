@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <system_error>
 
 #include "Qvtcom/base/byte_order.h"
+#include "Qvtcom/fuzz/fuzz_scratch.h"
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "dbase_server/dbf_format.h"
@@ -21,13 +21,9 @@
 
 namespace {
 
+// The process's scratch folder, removed when the process ends.
 const std::string& ScratchFolder() {
-  static const std::string folder = [] {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("dbf_open_fuzz_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(path);
-    return path.string();
-  }();
+  static const std::string folder = qvtfuzz::ScratchFolder().string();
   return folder;
 }
 

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include "Qvtappl/program/message_box.h"
+#include "Qvtcom/fuzz/fuzz_scratch.h"
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
@@ -43,11 +43,8 @@ std::filesystem::path& Folder() {
 }
 
 bool PrepareInstallation() {
-  std::random_device random;
-  std::filesystem::path folder;
-  do {
-    folder = std::filesystem::temp_directory_path() / ("symbol_fuzz_" + std::to_string(random()));
-  } while (!std::filesystem::create_directory(folder));
+  // The process's scratch folder, removed when the process ends.
+  const std::filesystem::path folder = qvtfuzz::ScratchFolder();
   Folder() = folder;
   servtest::WriteInstallationFiles(folder.string());
   const std::string main = folder.string() + "/";

@@ -14,6 +14,7 @@
 #include "Morv/core/canvas/design_canvas.h"
 #include "Morv/core/canvas/object_stream.h"
 #include "Morv/core/morv_app.h"
+#include "Qvtcom/fuzz/fuzz_scratch.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/draw/recording_dc.h"
 
@@ -83,13 +84,9 @@ void ReadInto(CMorvApp& app, MorvDocKind kind, int mapMode, const char* shortNam
   CheckDistinctSymbols(other);
 }
 
+// In the process's scratch folder, removed when the process ends.
 const std::string& InputFile() {
-  static const std::string path = [] {
-    char name[] = "/tmp/morv_object_stream_fuzz_XXXXXX";
-    const char* made = mkdtemp(name);
-    if (made == nullptr) std::abort();
-    return std::string(made) + "/INPUT.cpo";
-  }();
+  static const std::string path = (qvtfuzz::ScratchFolder() / "INPUT.cpo").string();
   return path;
 }
 
