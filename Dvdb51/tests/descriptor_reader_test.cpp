@@ -11,6 +11,7 @@
 #include "Dvdb51/descriptor/dsc_reader.h"
 #include "Dvdb51/tests/descriptor_test_support.h"
 #include "Dvdb51/tests/engine_test_support.h"
+#include "testsupport/child_process.h"
 
 namespace {
 
@@ -311,7 +312,8 @@ TEST_F(DescriptorReaderTest, DamagedTextDescriptorsAreRefused) {
 }
 
 TEST_F(DescriptorReaderTest, BloadLoadsWholeFilesAndRefusesMissingOnes) {
-  const std::string path = ::testing::TempDir() + "bload_test.bin";
+  const testsupport::TempDir dir;
+  const std::string path = dir.File("bload_test.bin");
   {
     std::ofstream out(path, std::ios::binary);
     out << "abc\0def";
