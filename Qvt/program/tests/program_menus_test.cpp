@@ -47,6 +47,7 @@
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
+#include "testsupport/child_process.h"
 
 namespace menutest {
 
@@ -352,7 +353,9 @@ void WalkTheMenusOf(const Walk& walk) {
   programtest::DemoInstallation installation;
   // The prints of the walk go into the file the printer set-up chose, not to the preview.
   installation.SetUserField("demo", "uspreview", "0");
-  const std::filesystem::path pdf = std::filesystem::path(installation.Folder()).parent_path() / "WALK.PDF";
+  // Outside the installation, in a folder of the walk's own that goes with it.
+  const testsupport::TempDir printed;
+  const std::filesystem::path pdf = std::filesystem::path(printed.path()) / "WALK.PDF";
   const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation.Folder(), [&](CMainFrame& frame) {
     WalkTheMenus(frame, pdf, walk);
     frame.close();
