@@ -120,7 +120,7 @@ int IsamFile::IsOpen(const char* name, int share, int cacheBuffers, int openMode
     RaiseIsamError(qvtdb::kOpIsOpen, qvtdb::kMsgFileOpening, 1);
   }
   // The directory lock (byte 0) excludes every other writer of the index file.
-  SetLockReach(SlotSize(), true);
+  handle_.SetLockReach(SlotSize(), true);
   return LoadDirectory() ? 0 : 1;
 }
 
@@ -182,7 +182,7 @@ std::int32_t IsamFile::ReadDirectoryCounter() {
   // Made under the directory lock, when the directory record is in the file for sure.
   if (!directory_view_tried_) {
     directory_view_tried_ = true;
-    (void)ViewHead(DirectoryCounterEnd(), &directory_view_);
+    (void)handle_.ViewHead(DirectoryCounterEnd(), &directory_view_);
   }
   if (directory_view_.mapped()) {
     const unsigned char* slot = directory_view_.data() + directory_position_;
@@ -195,7 +195,7 @@ std::int32_t IsamFile::ReadDirectoryCounter() {
   const int wanted = DataOffset() + ifmt::kDirChangeCounter + 4;
   int got = 0;
   try {
-    got = FRead(bytes, wanted, directory_position_);
+    got = handle_.FRead(bytes, wanted, directory_position_);
   } catch (const QVTFileError& error) {
     RaiseWrapped(error, qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
   }

@@ -76,7 +76,7 @@ struct LFileCacheBuffer {
   } block;
 };
 
-class QVTDB_API LFile : public FileHandle {
+class QVTDB_API LFile {
  public:
   // Cache modes of LOpen: no cache, every write goes to the file at once, or writes
   // wait in the cache until the buffer is evicted or flushed. In either cached mode a
@@ -84,7 +84,7 @@ class QVTDB_API LFile : public FileHandle {
   enum CacheMode { kNoCache = 0, kWriteThrough = 1, kWriteBack = 2 };
 
   LFile();
-  ~LFile() override;
+  virtual ~LFile();
   LFile(const LFile&) = delete;
   LFile& operator=(const LFile&) = delete;
 
@@ -172,7 +172,7 @@ class QVTDB_API LFile : public FileHandle {
   // nothing is read, checked or cached, and a position that names no slot does no harm.
   void PrefetchSlot(std::int64_t position) const {
     if (position >= slot_size_ && slot_size_ > 0 && position % slot_size_ == 0)
-      PrefetchAt(position, slot_size_);
+      handle_.PrefetchAt(position, slot_size_);
   }
   // The slot at position through the cache without copying it: the cached bytes (and
   // *buffer on their cache buffer), or, without cache, the record buffer (*buffer null).
@@ -205,6 +205,10 @@ class QVTDB_API LFile : public FileHandle {
   virtual void WriteHeader();
   virtual void SetRecordLength(int recordLength, int cacheBuffers);
 
+  // The operating-system file under the records: its name, share flag, byte locks and the
+  // positional I/O that the record file itself uses.
+  FileHandle& Handle() { return handle_; }
+  const FileHandle& Handle() const { return handle_; }
   const SString& GetName() const { return name_; }
   int GetLen() const { return record_length_; }
   int GetShareMode() const { return share_code_; }
@@ -363,6 +367,7 @@ class QVTDB_API LFile : public FileHandle {
   [[noreturn]] void RaiseErrorAt(int operation, int code, std::int64_t position) const;
   [[noreturn]] void RaiseWrapped(const QVTFileError& caught, int operation, int code) const;
 
+  FileHandle handle_;
   const qvtdb::lfile_format::Layout* layout_ = &qvtdb::lfile_format::kCurrentLayout;
   qvtdb::lfile_format::Header header_;
   int header_changed_ = 0;

@@ -116,7 +116,7 @@ int LFile::ReadSlotFromFile(std::int64_t position) {
   unsigned char* slot = RecordBuffer();
   int got = 0;
   try {
-    got = FRead(slot, slot_size_, position);
+    got = handle_.FRead(slot, slot_size_, position);
   } catch (const QVTFileError& error) {
     RaiseWrapped(error, qvtdb::kOpLdLRead, 0);
   }
@@ -145,11 +145,11 @@ std::list<LFileCacheBuffer>::iterator LFile::TakeCacheBuffer() {
   // A file that outgrew a shared budget is read and written in no order from now on (a
   // miss and an eviction at each step of a long transaction): through calls, so that its
   // pages stay in the file cache rather than in the process.
-  if (!evicting_ && cache_budget_ != nullptr) CopyWithoutMapping();
+  if (!evicting_ && cache_budget_ != nullptr) handle_.CopyWithoutMapping();
   evicting_ = true;
   if (oldest->state == LFileCacheBuffer::kNotWritten) {
     try {
-      FWrite(oldest->block.data(), slot_size_, oldest->position);
+      handle_.FWrite(oldest->block.data(), slot_size_, oldest->position);
     } catch (const QVTFileError& error) {
       RaiseWrapped(error, qvtdb::kOpLdLWrite, 0);
     }
@@ -253,7 +253,7 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
   }
   int got = 0;
   try {
-    got = FRead(taken->block.data(), slot_size_, position);
+    got = handle_.FRead(taken->block.data(), slot_size_, position);
   } catch (const QVTFileError& error) {
     ReturnCacheBuffer(taken);
     RaiseWrapped(error, qvtdb::kOpLdLRead, 0);
@@ -331,9 +331,9 @@ void LFile::WriteSlot(std::int64_t position) {
     // A slot at or behind the end that this transaction's header showed was appended
     // under the header lock held since: no record of another holder lies there.
     if (trans_depth_ > 0 && position >= trans_start_end_)
-      FWriteAppended(RecordBuffer(), slot_size_, position);
+      handle_.FWriteAppended(RecordBuffer(), slot_size_, position);
     else
-      FWrite(RecordBuffer(), slot_size_, position);
+      handle_.FWrite(RecordBuffer(), slot_size_, position);
   } catch (const QVTFileError& error) {
     if (target != nullptr && target->state == LFileCacheBuffer::kFree)
       ReturnCacheBuffer(cache_.begin());  // the free buffer just taken sits first
@@ -361,7 +361,7 @@ bool LFile::WriteSlotStart(std::int64_t position, int n) {
     return false;
   CheckNotBeyondEnd(position, qvtdb::kOpLdLWrite);
   try {
-    FWrite(RecordBuffer(), n, position);
+    handle_.FWrite(RecordBuffer(), n, position);
   } catch (const QVTFileError& error) {
     RaiseWrapped(error, qvtdb::kOpLdLWrite, 0);
   }
@@ -462,7 +462,7 @@ void LFile::WriteWaitingBuffer(LFileCacheBuffer& buffer) {
   if (buffer.state != LFileCacheBuffer::kNotWritten) return;
   assert(buffer.position >= slot_size_ && buffer.position % slot_size_ == 0);
   try {
-    FWrite(buffer.block.data(), slot_size_, buffer.position);
+    handle_.FWrite(buffer.block.data(), slot_size_, buffer.position);
   } catch (const QVTFileError& error) {
     RaiseWrapped(error, qvtdb::kOpLdFlush, 0);
   }
