@@ -234,7 +234,7 @@ bool IsamFile::TailLooksCut(const unsigned char* tail, int length) const {
 void IsamFile::AllocBuffers(int recordLength, int cacheBuffers) {
   LFile::AllocBuffers(recordLength, cacheBuffers);
   if (cacheBuffers > 0 && slot_size_ > 0)
-    SetCacheBudget(&PageCacheBudget());
+    cache_.SetBudget(&PageCacheBudget());
 }
 
 void IsamFile::FillSlot(const unsigned char* bytes, int n) {

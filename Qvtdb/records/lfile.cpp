@@ -19,7 +19,8 @@ LFile::LFile() { handle_.UseMapping(); }
 
 LFile::~LFile() {
   // Cache buffers go without being written: LClose flushes before it deletes.
-  DropCacheBuffers();
+  waiting_writes_.clear();
+  cache_.Drop();
   if (listed_) qvtdb::UnlistRecordFile(this);
   // The handle's destructor (it goes last) closes the file, which also releases a header
   // lock that a transaction left behind.
@@ -35,9 +36,8 @@ void LFile::SetRecordLength(int recordLength, int cacheBuffers) {
 
 void LFile::AllocBuffers(int /*recordLength*/, int cacheBuffers) {
   const std::size_t buffer_size = static_cast<std::size_t>(slot_size_) + 1;
-  DropCacheBuffers();
-  cache_capacity_ = std::max(cacheBuffers, 0);  // the buffers are made as they are needed
-  cache_floor_ = cache_capacity_;
+  waiting_writes_.clear();
+  cache_.Reset(slot_size_, cacheBuffers);  // the buffers are made as they are needed
   record_buffer_ = qvtdb::ListRecordFile(this, &own_buffer_, buffer_size);
   listed_ = true;
 }

@@ -72,7 +72,7 @@ void CountFiles(std::int32_t* open, std::int32_t* files, std::int32_t* bufferByt
     if (file->Handle().GetStatus() != FileHandle::kStateClosed) ++open_count;
     const std::int64_t slot_bytes = file->SlotSize() + 1;
     if (file->record_buffer_ != &registry.shared_buffer) buffer_bytes += slot_bytes;
-    cache_bytes += slot_bytes * static_cast<std::int64_t>(file->cache_capacity_);
+    cache_bytes += slot_bytes * static_cast<std::int64_t>(file->cache_.Capacity());
   }
   *open = static_cast<std::int32_t>(open_count);
   *files = static_cast<std::int32_t>(listed.size());

@@ -143,9 +143,9 @@ void LFile::AttachJournal(qvtdb::TableJournal* journal) {
 }
 
 void LFile::ForgetCachedState() {
-  for (LFileCacheBuffer& buffer : cache_) {
+  for (LFileCacheBuffer& buffer : cache_.List()) {
     if (buffer.state == LFileCacheBuffer::kFree) continue;
-    cache_index_.Erase(buffer.position);
+    cache_.Index().Erase(buffer.position);
     buffer.state = LFileCacheBuffer::kFree;
     buffer.checked_as = -1;
   }
