@@ -225,6 +225,7 @@ TableJournal::TableJournal(platform::File journal, SString path, LFile* records,
     : journal_(std::move(journal)), path_(std::move(path)), transaction_(FirstTransactionNumber()) {
   files_[kRecords] = records;
   files_[kIndex] = index;
+  if (index != nullptr) index_handle_ = &index->Handle();
   for (LFile* file : files_)
     if (file != nullptr) file->AttachJournal(this);
 }
@@ -257,7 +258,7 @@ platform::FileStatus TableJournal::WriteJournal(std::int64_t at, const void* src
 }
 
 int TableJournal::Which(const FileHandle& file) const {
-  return files_[kIndex] != nullptr && &file == &files_[kIndex]->Handle() ? kIndex : kRecords;
+  return &file == index_handle_ ? kIndex : kRecords;
 }
 
 int TableJournal::LockFile(int which) {
