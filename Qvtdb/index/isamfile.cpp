@@ -354,9 +354,13 @@ void IsamFile::ForgetCachedState() {
   header_read_counter_.reset();
 }
 
-void IsamFile::DirectoryChanged() { directory_counter_ = ifmt::NextCounter(directory_counter_); }
+void IsamFile::DirectoryChanged() {
+  assert(lock_count_ > 0);  // the changed directory is written by the outermost IsamUnlock
+  directory_counter_ = ifmt::NextCounter(directory_counter_);
+}
 
 void IsamFile::SetPathCount(int count) {
+  assert(trans_depth_ > 0);  // a changed header is written by the outermost TransOff
   header_.path_count = count;
   header_changed_ = 1;
   path_count_ = count;

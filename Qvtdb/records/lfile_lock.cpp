@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <chrono>
 #include <thread>
 
@@ -93,4 +94,9 @@ int LFile::LockWaiting(std::int64_t position, const LockOwner* owner, bool share
   }
 }
 
-int LFile::Unlock(const LockOwner* owner) { return handle_.FUnlock(0, owner); }
+int LFile::Unlock(const LockOwner* owner) {
+  // A null owner would release the lock whoever holds it: the header lock goes only with
+  // the owner that took it.
+  assert(owner != nullptr);
+  return handle_.FUnlock(0, owner);
+}

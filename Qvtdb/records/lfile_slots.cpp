@@ -129,6 +129,9 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
   } else {
     taken = TakeCacheBuffer();
   }
+  // Callers check positions against the header: a slot read into the cache never starts in
+  // slot 0 (the header) or across two slots.
+  assert(position >= slot_size_ && position % slot_size_ == 0);
   int got = 0;
   try {
     got = handle_.FRead(taken->block.data(), slot_size_, position);

@@ -143,6 +143,8 @@ void LFile::AttachJournal(qvtdb::TableJournal* journal) {
 }
 
 void LFile::ForgetCachedState() {
+  // A transaction's changes may wait in the cache, and its header copy is what it writes.
+  assert(trans_depth_ == 0);
   for (LFileCacheBuffer& buffer : cache_.List()) {
     if (buffer.state == LFileCacheBuffer::kFree) continue;
     cache_.Index().Erase(buffer.position);
