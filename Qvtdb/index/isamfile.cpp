@@ -433,6 +433,12 @@ int IsamFile::AddEntry(int keyLength, const char* name) {
   entry.key_length = keyLength;
   std::memcpy(entry.name, name, ::strnlen(name, ifmt::kDirNameSize));
   const int added = path_count_ + 1;
+  // The check against the reserve leaves room in the directory record for the entry and,
+  // in a named directory, for the byte behind it that ends a name of 16 characters.
+  assert(PathCountFits(added) &&
+         (!layout.named_paths ||
+          static_cast<std::size_t>(added + 1) * static_cast<std::size_t>(layout.dir_entry_size) <
+              directory_.size()));
   ifmt::EncodeDirectoryEntry(layout, entry, DirectoryEntryBytes(added));
   if (layout.named_paths) *DirectoryEntryBytes(added + 1) = 0;  // ends a name of 16 characters
   SetPathCount(added);
