@@ -6,16 +6,12 @@
 // process-wide list of record files has its own lock. Byte layout: lfile_format.h.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <limits>
 #include <list>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "Qvtcom/base/sstring.h"
