@@ -34,14 +34,14 @@ TransactionUndo::TransactionUndo(QVTFile& table, std::int64_t memoryBytes)
   files_[0] = table.Files().RecordFile();
   files_[1] = table.Files().IndexFile();
   for (LFile* file : files_)
-    if (file != nullptr) file->SetWriteObserver(this);
+    if (file != nullptr) file->Handle().SetWriteObserver(this);
 }
 
 TransactionUndo::~TransactionUndo() { Detach(); }
 
 void TransactionUndo::Detach() {
   for (LFile*& file : files_) {
-    if (file != nullptr) file->SetWriteObserver(nullptr);
+    if (file != nullptr) file->Handle().SetWriteObserver(nullptr);
     file = nullptr;
   }
 }
@@ -52,7 +52,7 @@ void TransactionUndo::NoteTransactionBegun() {
 }
 
 int TransactionUndo::Which(const FileHandle& file) const {
-  return &file == files_[0] ? 0 : 1;
+  return files_[0] != nullptr && &file == &files_[0]->Handle() ? 0 : 1;
 }
 
 void TransactionUndo::BeforeWrite(FileHandle& file, std::int64_t position, const void* /*src*/,
@@ -76,7 +76,8 @@ void TransactionUndo::Keep(int which, std::int64_t from, std::int64_t to) {
   auto keepGap = [&](std::int64_t end) {
     if (gap >= end) return;
     bytes.resize(static_cast<std::size_t>(end - gap));
-    const int got = std::max(files_[which]->FRead(bytes.data(), static_cast<int>(bytes.size()), gap), 0);
+    const int got = std::max(
+        files_[which]->Handle().FRead(bytes.data(), static_cast<int>(bytes.size()), gap), 0);
     // Bytes behind the file's physical end were never there: nothing to put back.
     if (got > 0) runs_.push_back({which, gap, got, Store(bytes.data(), got)});
   };
@@ -130,7 +131,7 @@ void TransactionUndo::RollBack() {
   Detach();  // the writes back are no change of the transaction
   std::int64_t sizes[kFiles] = {0, 0};
   for (int which = 0; which < kFiles; ++which)
-    if (files[which] != nullptr) sizes[which] = files[which]->FileHandle::FileSize();
+    if (files[which] != nullptr) sizes[which] = files[which]->Handle().FileSize();
   std::vector<unsigned char> bytes;
   for (const KeptRun& run : runs_) {
     // A file never shrinks under the server; should another program have cut it, what
@@ -139,11 +140,11 @@ void TransactionUndo::RollBack() {
     if (inside <= 0) continue;
     bytes.resize(static_cast<std::size_t>(run.n));
     Load(run.at, bytes.data(), run.n);
-    files[run.file]->FRestore(bytes.data(), static_cast<int>(inside), run.offset);
+    files[run.file]->Handle().FRestore(bytes.data(), static_cast<int>(inside), run.offset);
   }
   if (qvtdb::DurableWrites()) {
     for (LFile* file : files)
-      if (file != nullptr) (void)file->SyncNow();
+      if (file != nullptr) (void)file->Handle().SyncNow();
   }
   for (LFile* file : files)
     if (file != nullptr) file->ForgetCachedState();

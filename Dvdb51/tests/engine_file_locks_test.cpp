@@ -126,17 +126,17 @@ TEST_F(EngineFileLocksTest, LocksExcludeTheEnginesOwnPreviousGenerationFiles) {
   const int context = 0;
   // A record lock here refuses the table's lock of the same slot, and the other way round.
   ASSERT_EQ(ours->lock_record(128, &context), 0);
-  EXPECT_EQ(theirs->FLock(128, &table), 1);
-  ASSERT_EQ(theirs->FLock(256, &table), 0);
+  EXPECT_EQ(theirs->Handle().FLock(128, &table), 1);
+  ASSERT_EQ(theirs->Handle().FLock(256, &table), 0);
   EXPECT_EQ(ours->lock_record(256, &context), 1);
   // The table's header transaction holds byte 0, which the header lock here needs.
   theirs->TransOn();
   EXPECT_EQ(ours->lock_record(0, ours.get()), 1);
   theirs->TransOff();
   EXPECT_EQ(ours->LD_LOCK(), 0);
-  EXPECT_EQ(theirs->FLock(0, &table), 1);
+  EXPECT_EQ(theirs->Handle().FLock(0, &table), 1);
   EXPECT_EQ(ours->LD_UNLOCK(), 0);
-  EXPECT_EQ(theirs->FUnlock(256, &table), 0);
+  EXPECT_EQ(theirs->Handle().FUnlock(256, &table), 0);
   LClose(theirs);
 }
 

@@ -28,8 +28,10 @@ class RecordFileLock : public LockTarget {
  public:
   RecordFileLock(LFile* file, std::int64_t position, const LockOwner* owner)
       : file_(file), position_(position), owner_(owner) {}
-  int TryLock() override { return file_->FLock(position_, owner_); }
-  std::string Holder() override { return std::string(file_->QueryLockOwner(position_).View()); }
+  int TryLock() override { return file_->Handle().FLock(position_, owner_); }
+  std::string Holder() override {
+    return std::string(file_->Handle().QueryLockOwner(position_).View());
+  }
   std::string Name() const override { return std::string(file_->GetName().View()); }
 
  private:

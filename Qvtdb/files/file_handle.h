@@ -1,7 +1,7 @@
 // FileHandle: the engine's operating-system file. An optional read/write buffer with
 // line input and output (configurable delimiter, literal character, line continuation),
 // positional block I/O with 64-bit offsets, and one-byte record locks with named owners.
-// Every other file class of the engine derives from it. All open handles of the process
+// The engine's other file classes derive from it or own one. All open handles of the process
 // stand in one list, walked most recently used first.
 //
 // Record locks work on two levels: between processes and stations the system's byte lock
@@ -192,7 +192,7 @@ class QVTDB_API FileHandle {
   static int MaxHandles();
   static void SetMaxHandles(int maximum);
 
- protected:
+  // Set-up and views for the file class that owns a handle (a record or index file).
   // How far this handle's own locks reach for its own writes. A lock at a multiple of
   // `unit` stands for the `unit` bytes it starts (a record file's slot: the engine locks a
   // record by its slot's first byte and never locks another byte of a slot), and with
@@ -235,6 +235,8 @@ class QVTDB_API FileHandle {
   void PrefetchAt(std::int64_t position, int n) const;
   // Whether this handle's writes can be copies through its mapping now.
   bool MappingAllowed() const { return useMapping_ && platform::FileMapping::Allowed(); }
+
+ protected:
   // Writes pending buffered bytes; the buffer is empty afterwards (in either mode).
   int Flush();
   // Writes pending bytes, then reads the next buffer full; returns the bytes now held.

@@ -162,7 +162,7 @@ void BlockFile::ReadRecordHeader(std::int64_t position, BlockRecordHeader* heade
   // Straight from the file, so slots waiting in a write-back cache are written first.
   file_->Flush(1);
   unsigned char bytes[fmt::kSlotHeadSize] = {};
-  if (file_->FRead(bytes, fmt::kSlotHeadSize, position) != fmt::kSlotHeadSize)
+  if (file_->Handle().FRead(bytes, fmt::kSlotHeadSize, position) != fmt::kSlotHeadSize)
     throw qvtdb::RecordFileError(file_->GetName().GetData(), qvtdb::kOpBdbBlockRead,
                                  qvtdb::kMsgWrongPosition);
   header->marker = fmt::SlotMarker(bytes);

@@ -120,7 +120,7 @@ int IsamFile::IsOpen(const char* name, int share, int cacheBuffers, int openMode
     RaiseIsamError(qvtdb::kOpIsOpen, qvtdb::kMsgFileOpening, 1);
   }
   // The directory lock (byte 0) excludes every other writer of the index file.
-  SetLockReach(SlotSize(), true);
+  handle_.SetLockReach(SlotSize(), true);
   return LoadDirectory() ? 0 : 1;
 }
 
@@ -182,7 +182,7 @@ std::int32_t IsamFile::ReadDirectoryCounter() {
   // Made under the directory lock, when the directory record is in the file for sure.
   if (!directory_view_tried_) {
     directory_view_tried_ = true;
-    (void)ViewHead(DirectoryCounterEnd(), &directory_view_);
+    (void)handle_.ViewHead(DirectoryCounterEnd(), &directory_view_);
   }
   if (directory_view_.mapped()) {
     const unsigned char* slot = directory_view_.data() + directory_position_;
@@ -195,7 +195,7 @@ std::int32_t IsamFile::ReadDirectoryCounter() {
   const int wanted = DataOffset() + ifmt::kDirChangeCounter + 4;
   int got = 0;
   try {
-    got = FRead(bytes, wanted, directory_position_);
+    got = handle_.FRead(bytes, wanted, directory_position_);
   } catch (const QVTFileError& error) {
     RaiseWrapped(error, qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
   }
@@ -234,7 +234,7 @@ bool IsamFile::TailLooksCut(const unsigned char* tail, int length) const {
 void IsamFile::AllocBuffers(int recordLength, int cacheBuffers) {
   LFile::AllocBuffers(recordLength, cacheBuffers);
   if (cacheBuffers > 0 && slot_size_ > 0)
-    SetCacheBudget(&PageCacheBudget());
+    cache_.SetBudget(&PageCacheBudget());
 }
 
 void IsamFile::FillSlot(const unsigned char* bytes, int n) {
@@ -354,9 +354,13 @@ void IsamFile::ForgetCachedState() {
   header_read_counter_.reset();
 }
 
-void IsamFile::DirectoryChanged() { directory_counter_ = ifmt::NextCounter(directory_counter_); }
+void IsamFile::DirectoryChanged() {
+  assert(lock_count_ > 0);  // the changed directory is written by the outermost IsamUnlock
+  directory_counter_ = ifmt::NextCounter(directory_counter_);
+}
 
 void IsamFile::SetPathCount(int count) {
+  assert(trans_depth_ > 0);  // a changed header is written by the outermost TransOff
   header_.path_count = count;
   header_changed_ = 1;
   path_count_ = count;
@@ -429,6 +433,12 @@ int IsamFile::AddEntry(int keyLength, const char* name) {
   entry.key_length = keyLength;
   std::memcpy(entry.name, name, ::strnlen(name, ifmt::kDirNameSize));
   const int added = path_count_ + 1;
+  // The check against the reserve leaves room in the directory record for the entry and,
+  // in a named directory, for the byte behind it that ends a name of 16 characters.
+  assert(PathCountFits(added) &&
+         (!layout.named_paths ||
+          static_cast<std::size_t>(added + 1) * static_cast<std::size_t>(layout.dir_entry_size) <
+              directory_.size()));
   ifmt::EncodeDirectoryEntry(layout, entry, DirectoryEntryBytes(added));
   if (layout.named_paths) *DirectoryEntryBytes(added + 1) = 0;  // ends a name of 16 characters
   SetPathCount(added);

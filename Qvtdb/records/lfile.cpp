@@ -15,29 +15,29 @@ namespace fmt = qvtdb::lfile_format;
 
 // Slots, headers and pages are read and written as copies through a shared mapping of the
 // file where it covers them; record files never shrink while open.
-LFile::LFile() { UseMapping(); }
+LFile::LFile() { handle_.UseMapping(); }
 
 LFile::~LFile() {
   // Cache buffers go without being written: LClose flushes before it deletes.
-  DropCacheBuffers();
+  waiting_writes_.clear();
+  cache_.Drop();
   if (listed_) qvtdb::UnlistRecordFile(this);
-  // FileHandle's destructor closes the file, which also releases a header lock that a
-  // transaction left behind.
+  // The handle's destructor (it goes last) closes the file, which also releases a header
+  // lock that a transaction left behind.
 }
 
 void LFile::SetRecordLength(int recordLength, int cacheBuffers) {
   record_length_ = recordLength;
   slot_size_ = fmt::SlotSizeFor(*layout_, recordLength);
   // Records are locked by their slot's first byte, the header by byte 0 (see FileHandle).
-  SetLockReach(slot_size_, false);
+  handle_.SetLockReach(slot_size_, false);
   AllocBuffers(recordLength, cacheBuffers);
 }
 
 void LFile::AllocBuffers(int /*recordLength*/, int cacheBuffers) {
   const std::size_t buffer_size = static_cast<std::size_t>(slot_size_) + 1;
-  DropCacheBuffers();
-  cache_capacity_ = std::max(cacheBuffers, 0);  // the buffers are made as they are needed
-  cache_floor_ = cache_capacity_;
+  waiting_writes_.clear();
+  cache_.Reset(slot_size_, cacheBuffers);  // the buffers are made as they are needed
   record_buffer_ = qvtdb::ListRecordFile(this, &own_buffer_, buffer_size);
   listed_ = true;
 }
@@ -46,10 +46,10 @@ void LFile::LOpen(const char* name, int share, int cacheBuffers, int cacheMode) 
   name_ = name;
   share_code_ = share;
   ForgetHeaderView();
-  Open(name, share, 0, false);
+  handle_.Open(name, share, 0, false);
   unsigned char bytes[fmt::kHeaderSize] = {};
   try {
-    FRead(bytes, layout_->header_size, fmt::kHeaderOffset);
+    handle_.FRead(bytes, layout_->header_size, fmt::kHeaderOffset);
   } catch (const QVTFileError& error) {
     RaiseWrapped(error, qvtdb::kOpLdGetIndex, 0);
   }
@@ -76,10 +76,10 @@ void LFile::LCreate(const char* name, int recordLength, const void* userBlock,
     RaiseError(qvtdb::kOpLdCreate, qvtdb::kMsgWrongRecordLength);
   SetRecordLength(recordLength, 0);
   ForgetHeaderView();
-  ForgetMapping();  // the file is cut to nothing below
+  handle_.ForgetMapping();  // the file is cut to nothing below
   try {
     FileCreate(name);
-    Open(name, kShareDenyNone, 0, false);
+    handle_.Open(name, FileHandle::kShareDenyNone, 0, false);
   } catch (const QVTFileError& error) {
     RaiseWrapped(error, qvtdb::kOpLdCreate, qvtdb::kMsgOpenFailed);
   }
@@ -103,8 +103,8 @@ void LFile::LCreate(const char* name, int recordLength, const void* userBlock,
   }
   fmt::EncodeHeader(*layout_, header, slot + fmt::kHeaderOffset);
   try {
-    FWrite(slot, slot_size_, 0);
-    if (with_user_block) FWrite(userBlock, userBlockLength, header.user_block_position);
+    handle_.FWrite(slot, slot_size_, 0);
+    if (with_user_block) handle_.FWrite(userBlock, userBlockLength, header.user_block_position);
   } catch (const QVTFileError& error) {
     RaiseWrapped(error, qvtdb::kOpLdCreate, qvtdb::kMsgWriteFailed);
   }
@@ -135,7 +135,7 @@ void LFile::FileInfo(LFileInfo& info) {
     info.free_count = header_.free_count;
     info.continuation_count = header_.continuation_count;
     info.slot_count = (header_.end - header_.first_data_position) / slot_size_;
-    info.share_flag = GetShareFlag() != 0;
+    info.share_flag = handle_.GetShareFlag() != 0;
     info.first_data_position = header_.first_data_position;
     info.user_block_position = header_.user_block_position;
     info.user_block_length = header_.user_block_length;

@@ -6,16 +6,12 @@
 // process-wide list of record files has its own lock. Byte layout: lfile_format.h.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <limits>
 #include <list>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "Qvtcom/base/sstring.h"
@@ -25,7 +21,7 @@
 #include "Qvtdb/files/lock_owner.h"
 #include "Qvtdb/records/lfile_format.h"
 #include "Qvtdb/records/lfile_info.h"
-#include "Qvtdb/records/slot_index.h"
+#include "Qvtdb/records/slot_cache.h"
 #include "platform/processes/semaphore.h"
 
 namespace qvtdb {
@@ -34,49 +30,7 @@ class SharedFileList;
 class TableJournal;
 }  // namespace qvtdb
 
-// A bound on the bytes of several files' slot caches together (the index files of a
-// process): each file makes buffers beyond the count its opener asked for only while the
-// files' total stays within the limit, and takes its least recently used one after that.
-struct LFileCacheBudget {
-  std::atomic<std::int64_t> limit{0};
-  std::atomic<std::int64_t> used{0};
-};
-
-// One slot held in a record file's cache.
-struct LFileCacheBuffer {
-  enum State { kFree = 0, kValid = 1, kNotWritten = 2 };
-  std::int64_t position = 0;
-  int state = kFree;
-  // What a reader above the record file last checked these bytes for (an index file's
-  // key length, say), or -1: a slot is checked when it comes from the file, not on every
-  // use. Every change of the bytes sets it back to -1.
-  int checked_as = -1;
-  // The file's cache epoch when the bytes were read or written: a valid buffer of an
-  // older epoch is no longer trusted and is read again (LFile::InvalidateCache).
-  std::uint64_t epoch = 0;
-  // The file's count of moves to the front of its cache list when this buffer last moved
-  // there (LFile::MoveToFront).
-  std::uint64_t moved_at = 0;
-  // Buffers that held slots this slot's bytes lead to, numbered by the reader (an index
-  // page's children by entry): hints that save the look-up by position on the way down,
-  // checked at every use (LFile::LinkedSlotView), so a stale one only costs that look-up.
-  // Each names the buffer and its bytes (fixed for the buffer's life), so that the slot's
-  // first line is asked for while the buffer's fields are checked.
-  struct Link {
-    LFileCacheBuffer* buffer = nullptr;
-    const unsigned char* bytes = nullptr;
-  };
-  std::vector<Link> links;
-  // S bytes in the file's cache arena (LFile::NewCacheBlock).
-  struct Block {
-    unsigned char* bytes = nullptr;
-    std::size_t length = 0;
-    unsigned char* data() const { return bytes; }
-    std::size_t size() const { return length; }
-  } block;
-};
-
-class QVTDB_API LFile : public FileHandle {
+class QVTDB_API LFile {
  public:
   // Cache modes of LOpen: no cache, every write goes to the file at once, or writes
   // wait in the cache until the buffer is evicted or flushed. In either cached mode a
@@ -84,7 +38,7 @@ class QVTDB_API LFile : public FileHandle {
   enum CacheMode { kNoCache = 0, kWriteThrough = 1, kWriteBack = 2 };
 
   LFile();
-  ~LFile() override;
+  virtual ~LFile();
   LFile(const LFile&) = delete;
   LFile& operator=(const LFile&) = delete;
 
@@ -172,7 +126,7 @@ class QVTDB_API LFile : public FileHandle {
   // nothing is read, checked or cached, and a position that names no slot does no harm.
   void PrefetchSlot(std::int64_t position) const {
     if (position >= slot_size_ && slot_size_ > 0 && position % slot_size_ == 0)
-      PrefetchAt(position, slot_size_);
+      handle_.PrefetchAt(position, slot_size_);
   }
   // The slot at position through the cache without copying it: the cached bytes (and
   // *buffer on their cache buffer), or, without cache, the record buffer (*buffer null).
@@ -205,6 +159,10 @@ class QVTDB_API LFile : public FileHandle {
   virtual void WriteHeader();
   virtual void SetRecordLength(int recordLength, int cacheBuffers);
 
+  // The operating-system file under the records: its name, share flag, byte locks and the
+  // positional I/O that the record file itself uses.
+  FileHandle& Handle() { return handle_; }
+  const FileHandle& Handle() const { return handle_; }
   const SString& GetName() const { return name_; }
   int GetLen() const { return record_length_; }
   int GetShareMode() const { return share_code_; }
@@ -333,36 +291,14 @@ class QVTDB_API LFile : public FileHandle {
   void NoteSlotWritten(std::int64_t position) {
     if (position + slot_size_ > physical_end_) physical_end_ = position + slot_size_;
   }
-  // Takes the buffer out of the index when the index names it for its position.
-  void Unindex(std::list<LFileCacheBuffer>::iterator buffer);
-  // A free buffer first in the list and out of the index: the free one at the back, or a
-  // new one. REQUIRES: a free buffer at the back, or GrowCache() just said yes.
-  std::list<LFileCacheBuffer>::iterator FreeCacheBuffer();
-  // Whether the cache may make one more buffer (and counts its bytes when so).
-  bool GrowCache();
-  // Drops every cache buffer (without writing) and their count in the process's total.
-  void DropCacheBuffers();
-  // S zeroed bytes for a new cache buffer. Buffers are made one by one as the cache
-  // fills, and a long transaction makes thousands: taken from blocks of many slots, they
-  // cost no allocation each, and they go together with the buffers (DropCacheBuffers).
-  LFileCacheBuffer::Block NewCacheBlock();
-  // Puts a buffer taken by TakeCacheBuffer that holds no slot back among the free ones.
-  void ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer);
-  bool HasCache() const { return cache_mode_ != kNoCache && cache_capacity_ > 0; }
-  // Raises the cache's capacity above the buffers asked for, up to what the budget (shared
-  // with other files, and living longer than this file) allows.
-  void SetCacheBudget(LFileCacheBudget* budget) {
-    cache_budget_ = budget;
-    const std::int64_t buffers = budget->limit.load(std::memory_order_relaxed) / std::max(slot_size_, 1);
-    cache_capacity_ = std::max(static_cast<int>(std::min<std::int64_t>(buffers, std::numeric_limits<int>::max())),
-                               cache_floor_);
-  }
+  bool HasCache() const { return cache_mode_ != kNoCache && cache_.Capacity() > 0; }
 
   // Raise QVTFileError texts of the record file (see engine errors).
   [[noreturn]] void RaiseError(int operation, int code) const;
   [[noreturn]] void RaiseErrorAt(int operation, int code, std::int64_t position) const;
   [[noreturn]] void RaiseWrapped(const QVTFileError& caught, int operation, int code) const;
 
+  FileHandle handle_;
   const qvtdb::lfile_format::Layout* layout_ = &qvtdb::lfile_format::kCurrentLayout;
   qvtdb::lfile_format::Header header_;
   int header_changed_ = 0;
@@ -387,67 +323,10 @@ class QVTDB_API LFile : public FileHandle {
   std::vector<unsigned char>* record_buffer_ = &own_buffer_;  // own or process-shared
   int no_faults_ = 0;
   int trans_depth_ = 0;
-  // The slot cache: buffers most recently used first, free ones at the back, found by
-  // position through the index. Buffers are made as they are first needed, up to the
-  // capacity that AllocBuffers set.
-  std::list<LFileCacheBuffer> cache_;
-  // A block of the buffers' bytes: from the heap while the cache is small, of large pages
-  // once it holds megabytes (NewCacheBlock).
-  class CacheArena {
-   public:
-    CacheArena(std::size_t size, bool large);
-    ~CacheArena();
-    CacheArena(CacheArena&& other) noexcept
-        : bytes_(std::exchange(other.bytes_, nullptr)), size_(other.size_), large_(other.large_) {}
-    CacheArena& operator=(CacheArena&&) = delete;
-    unsigned char* data() const { return bytes_; }
-    std::size_t size() const { return size_; }
-
-   private:
-    unsigned char* bytes_ = nullptr;
-    std::size_t size_ = 0;
-    bool large_ = false;
-  };
-  std::vector<CacheArena> cache_arenas_;  // the buffers' bytes
-  int arena_slots_ = 0;       // the last arena's size in slots
-  int arena_slots_used_ = 0;  // and how many of them are buffers
-  // An index entry names the buffer and its bytes (fixed for the buffer's life): a look-up
-  // asks for the slot's first line while the buffer's fields are still on their way, two
-  // memory misses side by side instead of one after the other.
-  struct CacheRef {
-    std::list<LFileCacheBuffer>::iterator buffer;
-    const unsigned char* bytes = nullptr;
-  };
-  static CacheRef RefTo(std::list<LFileCacheBuffer>::iterator buffer) {
-    return {buffer, buffer->block.data()};
-  }
-  qvtdb::SlotIndex<CacheRef> cache_index_;
-  int cache_capacity_ = 0;
-  // Buffers the cache may always make (the count its opener asked for); those beyond it,
-  // up to the capacity, only while the process's slot caches stay within their total.
-  int cache_floor_ = 0;
-  std::int64_t cache_bytes_ = 0;  // bytes of the buffers made, counted in that total
-  LFileCacheBudget* cache_budget_ = nullptr;  // counts them too, when set
+  // The slot cache: its buffers are made as they are first needed, up to the capacity
+  // that AllocBuffers set.
+  qvtdb::SlotCache cache_;
   std::uint64_t cache_epoch_ = 0;
-  // Buffers served lately, one per position class: a scan visits one page many times in
-  // a row and a search the same upper pages of a tree each time, and such a visit needs
-  // no look into the index. Entries may name buffers that hold another slot since.
-  struct RecentView {
-    std::int64_t position = -1;
-    std::list<LFileCacheBuffer>::iterator buffer;
-  };
-  static constexpr std::size_t kRecentViews = 64;
-  std::array<RecentView, kRecentViews> recent_views_{};
-  RecentView& RecentViewOf(std::int64_t position) {
-    return recent_views_[static_cast<std::size_t>(position / std::max(slot_size_, 1)) % kRecentViews];
-  }
-  // Moves a buffer to the front of the list unless it is in the list's front half for
-  // sure (moved there fewer than half the list's length of moves ago), or no buffer was
-  // ever taken from the back: the back, where buffers are taken from, stays the least
-  // recently used, and a page used at every step is not moved at every step.
-  void MoveToFront(std::list<LFileCacheBuffer>::iterator buffer, bool must = false);
-  std::uint64_t front_moves_ = 0;
-  bool evicting_ = false;  // a buffer was taken from the back since the cache was emptied
   bool cache_unwritten_ = false;  // a buffer may wait for its write (write-back, changes in place)
   // The buffers changed in place (CachedSlotForChange) or written later (WriteSlotLater)
   // since the last Flush, with the position each held then: a write-through file writes

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <chrono>
 #include <thread>
 
@@ -53,7 +54,9 @@ std::optional<std::chrono::milliseconds> CurrentLockWaitBound() { return t_wait_
 }  // namespace qvtdb
 
 bool LFile::LockWithinInterval(std::int64_t position, const LockOwner* owner, bool shared) {
-  auto attempt = [&] { return (shared ? FLockShared(position, owner) : FLock(position, owner)) == 0; };
+  auto attempt = [&] {
+    return (shared ? handle_.FLockShared(position, owner) : handle_.FLock(position, owner)) == 0;
+  };
   const qvtdb::LockRetryPause pause = g_pause.load();
   if (pause != &PauseBetweenAttempts) {
     pause();  // a test's pause: one attempt per pause
@@ -75,7 +78,8 @@ int LFile::Lock(std::int64_t position, const LockOwner* owner) {
 }
 
 int LFile::LockWaiting(std::int64_t position, const LockOwner* owner, bool shared) {
-  if ((shared ? FLockShared(position, owner) : FLock(position, owner)) == 0) return 0;
+  if ((shared ? handle_.FLockShared(position, owner) : handle_.FLock(position, owner)) == 0)
+    return 0;
   const std::optional<std::chrono::milliseconds> bound = t_wait_bound;
   const auto give_up =
       std::chrono::steady_clock::now() + bound.value_or(std::chrono::milliseconds{0});
@@ -90,4 +94,9 @@ int LFile::LockWaiting(std::int64_t position, const LockOwner* owner, bool share
   }
 }
 
-int LFile::Unlock(const LockOwner* owner) { return FUnlock(0, owner); }
+int LFile::Unlock(const LockOwner* owner) {
+  // A null owner would release the lock whoever holds it: the header lock goes only with
+  // the owner that took it.
+  assert(owner != nullptr);
+  return handle_.FUnlock(0, owner);
+}

@@ -35,7 +35,7 @@ bool LFile::AtOrBeyondEnd(std::int64_t position) {
     // process does not stop a scan; the end is a stopping hint, nothing is allocated.
     unsigned char bytes[fmt::kHeaderSize] = {};
     try {
-      if (FRead(bytes, layout_->header_size, fmt::kHeaderOffset) == layout_->header_size) {
+      if (handle_.FRead(bytes, layout_->header_size, fmt::kHeaderOffset) == layout_->header_size) {
         const fmt::Header header = fmt::DecodeHeader(*layout_, bytes);
         if (fmt::HeaderProblem(header, slot_size_) == 0 && EndFitsFile(header.end))
           header_.end = header.end;
@@ -206,7 +206,7 @@ int LFile::NextRecord(std::int64_t* position) {
     const int head_size = DataOffset();
     int got = 0;
     try {
-      got = FRead(head, head_size, candidate);
+      got = handle_.FRead(head, head_size, candidate);
     } catch (const QVTFileError&) {
       if (no_faults_ != 0) continue;  // reorganisation skips what it cannot read
       *position = candidate;

@@ -69,10 +69,10 @@ void CountFiles(std::int32_t* open, std::int32_t* files, std::int32_t* bufferByt
   std::int64_t buffer_bytes = static_cast<std::int64_t>(registry.shared_buffer.size());
   std::int64_t cache_bytes = 0;
   for (LFile* file : listed) {
-    if (file->GetStatus() != FileHandle::kStateClosed) ++open_count;
+    if (file->Handle().GetStatus() != FileHandle::kStateClosed) ++open_count;
     const std::int64_t slot_bytes = file->SlotSize() + 1;
     if (file->record_buffer_ != &registry.shared_buffer) buffer_bytes += slot_bytes;
-    cache_bytes += slot_bytes * static_cast<std::int64_t>(file->cache_capacity_);
+    cache_bytes += slot_bytes * static_cast<std::int64_t>(file->cache_.Capacity());
   }
   *open = static_cast<std::int32_t>(open_count);
   *files = static_cast<std::int32_t>(listed.size());

@@ -1,10 +1,17 @@
-// Moving slots between the file, the slot cache and the record buffer. The cache is a list
-// of S-byte buffers, most recently used first and the free ones at the back, with an index
-// by position, so a hit costs one hash look-up whatever the cache's size. A miss takes a new
-// buffer while the capacity allows, else the least recently used one, writing it first
-// when it still holds a write-back slot. The cache is private to the process: reads that
-// change the free list or a record's chain bypass its valid buffers (ReadSlotForChange),
-// because another process may have changed those slots.
+// Moving slots between the file, the slot cache and the record buffer. The cache's buffers
+// (SlotCache, slot_cache.h) are S-byte buffers, most recently used first and the free ones
+// at the back, with an index by position, so a hit costs one hash look-up whatever the
+// cache's size. A miss takes a new buffer while the capacity allows, else the least
+// recently used one, writing it first when it still holds a write-back slot. The cache is
+// private to the process: reads that change the free list or a record's chain bypass its
+// valid buffers (ReadSlotForChange), because another process may have changed those
+// slots.
+//
+// The slot cache's own bookkeeping (SlotCache: how many buffers it may make, where their
+// bytes come from, which one a miss gets) stands at the end. It is kept in this file
+// rather than one of its own: the engine is compiled in batches of sixteen sources, and a
+// file more among the record files moves the key paths into another batch than the key
+// comparisons, which then are no longer inlined into the tree's search.
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -14,93 +21,8 @@
 #include "Qvtdb/records/table_journal.h"
 #include "platform/processes/virtual_memory.h"
 
-namespace {
-
-// All slot caches of the process together: buffers beyond the count a cache's opener
-// asked for are made only while this total allows.
-constexpr std::int64_t kProcessSlotCacheBytes = std::int64_t{1} << 30;
-std::atomic<std::int64_t> g_slot_cache_bytes{0};
-
-// Slots per arena of cache buffers at most: 64 index pages of 2 KB are 128 KB.
-constexpr int kCacheArenaSlots = 64;
-
-}  // namespace
-
-bool LFile::GrowCache() {
-  const auto size = static_cast<int>(cache_.size());
-  if (size >= cache_capacity_) return false;
-  const std::int64_t bytes = slot_size_;
-  if (size >= cache_floor_ && size > 0 &&
-      (g_slot_cache_bytes.load(std::memory_order_relaxed) + bytes > kProcessSlotCacheBytes ||
-       (cache_budget_ != nullptr &&
-        cache_budget_->used.load(std::memory_order_relaxed) + bytes >
-            cache_budget_->limit.load(std::memory_order_relaxed))))
-    return false;
-  g_slot_cache_bytes.fetch_add(bytes, std::memory_order_relaxed);
-  if (cache_budget_ != nullptr) cache_budget_->used.fetch_add(bytes, std::memory_order_relaxed);
-  cache_bytes_ += bytes;
-  return true;
-}
-
-void LFile::DropCacheBuffers() {
-  cache_index_.Clear();
-  waiting_writes_.clear();
-  recent_views_.fill(RecentView{});
-  cache_.clear();
-  cache_arenas_.clear();
-  arena_slots_ = 0;
-  arena_slots_used_ = 0;
-  evicting_ = false;
-  g_slot_cache_bytes.fetch_sub(cache_bytes_, std::memory_order_relaxed);
-  if (cache_budget_ != nullptr) cache_budget_->used.fetch_sub(cache_bytes_, std::memory_order_relaxed);
-  cache_bytes_ = 0;
-}
-
-LFile::CacheArena::CacheArena(std::size_t size, bool large) : size_(size) {
-  if (large) {
-    bytes_ = static_cast<unsigned char*>(platform::AllocateLargePageBlock(size));
-    large_ = bytes_ != nullptr;
-  }
-  if (bytes_ == nullptr) bytes_ = new unsigned char[size];
-}
-
-LFile::CacheArena::~CacheArena() {
-  if (large_) {
-    platform::FreeLargePageBlock(bytes_, size_);
-  } else {
-    delete[] bytes_;
-  }
-}
-
-LFileCacheBuffer::Block LFile::NewCacheBlock() {
-  const auto size = static_cast<std::size_t>(slot_size_);
-  if (cache_arenas_.empty() || arena_slots_used_ == arena_slots_) {
-    // A small cache gets no more than it may hold.
-    const int room = cache_capacity_ - static_cast<int>(cache_.size()) + 1;
-    arena_slots_ = std::clamp(room, 1, kCacheArenaSlots);
-    // A cache that already holds megabytes and may hold more (the index of a table of
-    // millions of records, whose pages a look-up visits in no order) takes a large page
-    // at a time: with small pages each visit of a page would wait for its address
-    // translation as well.
-    const std::size_t large = platform::LargePageSize();
-    const auto large_slots = static_cast<int>(large / size);
-    const bool take_large = large_slots > kCacheArenaSlots &&
-                            cache_.size() * size >= large && room >= large_slots;
-    if (take_large) arena_slots_ = large_slots;
-    cache_arenas_.emplace_back(size * static_cast<std::size_t>(arena_slots_), take_large);
-    // Filled buffer by buffer as the cache grows (a long transaction's new pages): its
-    // memory given at once costs one call instead of a fault for each of its pages.
-    platform::PrepareForStores(cache_arenas_.back().data(), cache_arenas_.back().size());
-    arena_slots_used_ = 0;
-  }
-  // Not cleared: every taker fills the whole block (a read, with zeros behind a short one,
-  // or a copy of the slot) before the buffer holds a slot.
-  unsigned char* bytes = cache_arenas_.back().data() + size * static_cast<std::size_t>(arena_slots_used_++);
-  return {bytes, size};
-}
-
 LFileCacheBuffer* LFile::FindCacheBuffer(std::int64_t position) {
-  const auto* found = cache_index_.Find(position);
+  const auto* found = cache_.Index().Find(position);
   if (found == nullptr || found->buffer->state == LFileCacheBuffer::kFree) return nullptr;
   return &*found->buffer;
 }
@@ -116,7 +38,7 @@ int LFile::ReadSlotFromFile(std::int64_t position) {
   unsigned char* slot = RecordBuffer();
   int got = 0;
   try {
-    got = FRead(slot, slot_size_, position);
+    got = handle_.FRead(slot, slot_size_, position);
   } catch (const QVTFileError& error) {
     RaiseWrapped(error, qvtdb::kOpLdLRead, 0);
   }
@@ -125,74 +47,39 @@ int LFile::ReadSlotFromFile(std::int64_t position) {
   return got;
 }
 
-std::list<LFileCacheBuffer>::iterator LFile::FreeCacheBuffer() {
-  if (cache_.empty() || cache_.back().state != LFileCacheBuffer::kFree) {
-    cache_.emplace_front().block = NewCacheBlock();
-    cache_.front().moved_at = ++front_moves_;
-    return cache_.begin();
-  }
-  const auto free_buffer = std::prev(cache_.end());
-  Unindex(free_buffer);  // a buffer made free elsewhere may still be indexed
-  free_buffer->checked_as = -1;
-  MoveToFront(free_buffer, true);
-  return cache_.begin();
-}
-
 std::list<LFileCacheBuffer>::iterator LFile::TakeCacheBuffer() {
-  if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) || GrowCache())
-    return FreeCacheBuffer();
-  const auto oldest = std::prev(cache_.end());
+  if (cache_.FreeAtBack() || cache_.Grow()) return cache_.TakeFree();
+  const auto oldest = std::prev(cache_.List().end());
   // A file that outgrew a shared budget is read and written in no order from now on (a
   // miss and an eviction at each step of a long transaction): through calls, so that its
   // pages stay in the file cache rather than in the process.
-  if (!evicting_ && cache_budget_ != nullptr) CopyWithoutMapping();
-  evicting_ = true;
+  if (!cache_.Evicting() && cache_.Budget() != nullptr) handle_.CopyWithoutMapping();
+  cache_.StartEvicting();
   if (oldest->state == LFileCacheBuffer::kNotWritten) {
     try {
-      FWrite(oldest->block.data(), slot_size_, oldest->position);
+      handle_.FWrite(oldest->block.data(), slot_size_, oldest->position);
     } catch (const QVTFileError& error) {
       RaiseWrapped(error, qvtdb::kOpLdLWrite, 0);
     }
     NoteSlotWritten(oldest->position);
   }
-  Unindex(oldest);
+  cache_.Unindex(oldest);
   oldest->state = LFileCacheBuffer::kFree;
   oldest->checked_as = -1;
-  MoveToFront(oldest, true);
-  return cache_.begin();
-}
-
-void LFile::Unindex(std::list<LFileCacheBuffer>::iterator buffer) {
-  // A buffer made free elsewhere may still be indexed: the index entry goes only when it
-  // names this buffer.
-  const auto* entry = cache_index_.Find(buffer->position);
-  if (entry != nullptr && entry->buffer == buffer) cache_index_.Erase(buffer->position);
-}
-
-void LFile::ReturnCacheBuffer(std::list<LFileCacheBuffer>::iterator buffer) {
-  buffer->state = LFileCacheBuffer::kFree;
-  cache_.splice(cache_.end(), cache_, buffer);
-}
-
-void LFile::MoveToFront(std::list<LFileCacheBuffer>::iterator buffer, bool must) {
-  // The order only matters once a buffer had to be taken from the back. Each move puts
-  // one buffer before the others: a buffer moved k moves ago has at most k buffers
-  // before it.
-  if (!must && (!evicting_ || front_moves_ - buffer->moved_at < cache_.size() / 2)) return;
-  cache_.splice(cache_.begin(), cache_, buffer);
-  buffer->moved_at = ++front_moves_;
+  cache_.MoveToFront(oldest, true);
+  return cache_.List().begin();
 }
 
 const unsigned char* LFile::CachedSlotView(std::int64_t position, LFileCacheBuffer** buffer) {
   *buffer = nullptr;
   if (!HasCache()) return nullptr;
-  RecentView& recent = RecentViewOf(position);
+  qvtdb::SlotCache::RecentView& recent = cache_.RecentOf(position);
   std::list<LFileCacheBuffer>::iterator taken;
   if (recent.position == position && recent.buffer->position == position &&
       recent.buffer->state != LFileCacheBuffer::kFree) {
     taken = recent.buffer;
   } else {
-    const auto* hit = cache_index_.Find(position);
+    const auto* hit = cache_.Index().Find(position);
     if (hit == nullptr) return nullptr;
     __builtin_prefetch(hit->bytes);
     taken = hit->buffer;
@@ -201,7 +88,7 @@ const unsigned char* LFile::CachedSlotView(std::int64_t position, LFileCacheBuff
   if (taken->state != LFileCacheBuffer::kNotWritten &&
       (taken->state != LFileCacheBuffer::kValid || taken->epoch != cache_epoch_))
     return nullptr;
-  MoveToFront(taken);
+  cache_.MoveToFront(taken);
   recent = {position, taken};
   *buffer = &*taken;
   return taken->block.data();
@@ -211,7 +98,7 @@ const unsigned char* LFile::LinkedSlotView(std::int64_t position, LFileCacheBuff
                                            std::size_t link, LFileCacheBuffer** buffer) {
   // While the cache evicts, each use moves its buffer to the front of the list, which
   // needs the look-up's iterator.
-  if (from != nullptr && !evicting_ && link < from->links.size()) {
+  if (from != nullptr && !cache_.Evicting() && link < from->links.size()) {
     const LFileCacheBuffer::Link& hint = from->links[link];
     LFileCacheBuffer* linked = hint.buffer;
     if (linked != nullptr) __builtin_prefetch(hint.bytes);
@@ -242,20 +129,23 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
   }
   if (const unsigned char* cached = CachedSlotView(position, buffer)) return cached;
   std::list<LFileCacheBuffer>::iterator taken;
-  if (const auto* hit = cache_index_.Find(position)) {
+  if (const auto* hit = cache_.Index().Find(position)) {
     taken = hit->buffer;  // stale (CachedSlotView would have served it): read again,
-    MoveToFront(taken, true);  // into the same buffer
-    cache_index_.Erase(position);
+    cache_.MoveToFront(taken, true);  // into the same buffer
+    cache_.Index().Erase(position);
     taken->state = LFileCacheBuffer::kFree;
     taken->checked_as = -1;
   } else {
     taken = TakeCacheBuffer();
   }
+  // Callers check positions against the header: a slot read into the cache never starts in
+  // slot 0 (the header) or across two slots.
+  assert(position >= slot_size_ && position % slot_size_ == 0);
   int got = 0;
   try {
-    got = FRead(taken->block.data(), slot_size_, position);
+    got = handle_.FRead(taken->block.data(), slot_size_, position);
   } catch (const QVTFileError& error) {
-    ReturnCacheBuffer(taken);
+    cache_.Return(taken);
     RaiseWrapped(error, qvtdb::kOpLdLRead, 0);
   }
   // A slot that was handed out but never written may lie behind the physical end.
@@ -264,8 +154,8 @@ const unsigned char* LFile::SlotView(std::int64_t position, LFileCacheBuffer** b
   taken->position = position;
   taken->state = LFileCacheBuffer::kValid;
   taken->epoch = cache_epoch_;
-  cache_index_.Set(position, RefTo(taken));
-  RecentViewOf(position) = {position, taken};
+  cache_.Index().Set(position, cache_.RefTo(taken));
+  cache_.RecentOf(position) = {position, taken};
   *buffer = &*taken;
   return taken->block.data();
 }
@@ -303,16 +193,15 @@ void LFile::WriteSlot(std::int64_t position) {
   // allows): a write never evicts another slot.
   LFileCacheBuffer* target = nullptr;
   if (HasCache()) {
-    if (const auto* hit = cache_index_.Find(position)) {
-      MoveToFront(hit->buffer);
+    if (const auto* hit = cache_.Index().Find(position)) {
+      cache_.MoveToFront(hit->buffer);
       target = &*hit->buffer;
-    } else if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) ||
-               GrowCache()) {
-      const auto taken = FreeCacheBuffer();  // nothing is written, nothing evicted
+    } else if (cache_.FreeAtBack() || cache_.Grow()) {
+      const auto taken = cache_.TakeFree();  // nothing is written, nothing evicted
       taken->position = position;
       if (cache_mode_ >= kWriteBack) {
         taken->state = LFileCacheBuffer::kNotWritten;
-        cache_index_.Set(position, RefTo(taken));
+        cache_.Index().Set(position, cache_.RefTo(taken));
       }
       target = &*taken;
     }
@@ -331,12 +220,12 @@ void LFile::WriteSlot(std::int64_t position) {
     // A slot at or behind the end that this transaction's header showed was appended
     // under the header lock held since: no record of another holder lies there.
     if (trans_depth_ > 0 && position >= trans_start_end_)
-      FWriteAppended(RecordBuffer(), slot_size_, position);
+      handle_.FWriteAppended(RecordBuffer(), slot_size_, position);
     else
-      FWrite(RecordBuffer(), slot_size_, position);
+      handle_.FWrite(RecordBuffer(), slot_size_, position);
   } catch (const QVTFileError& error) {
     if (target != nullptr && target->state == LFileCacheBuffer::kFree)
-      ReturnCacheBuffer(cache_.begin());  // the free buffer just taken sits first
+      cache_.Return(cache_.List().begin());  // the free buffer just taken sits first
     RaiseWrapped(error, qvtdb::kOpLdLWrite, 0);
   }
   NoteSlotWritten(position);
@@ -344,7 +233,8 @@ void LFile::WriteSlot(std::int64_t position) {
     std::memcpy(target->block.data(), RecordBuffer(), target->block.size());
     target->checked_as = -1;
     target->epoch = cache_epoch_;
-    if (target->state == LFileCacheBuffer::kFree) cache_index_.Set(position, RefTo(cache_.begin()));
+    if (target->state == LFileCacheBuffer::kFree)
+      cache_.Index().Set(position, cache_.RefTo(cache_.List().begin()));
     target->position = position;
     target->state = LFileCacheBuffer::kValid;
   }
@@ -361,7 +251,7 @@ bool LFile::WriteSlotStart(std::int64_t position, int n) {
     return false;
   CheckNotBeyondEnd(position, qvtdb::kOpLdLWrite);
   try {
-    FWrite(RecordBuffer(), n, position);
+    handle_.FWrite(RecordBuffer(), n, position);
   } catch (const QVTFileError& error) {
     RaiseWrapped(error, qvtdb::kOpLdLWrite, 0);
   }
@@ -383,7 +273,7 @@ void LFile::NoteWaitingWrite(LFileCacheBuffer& buffer, std::int64_t position) {
   // A transaction longer than the cache writes evicted buffers and makes them wait again:
   // before the list outgrows the cache, entries of buffers written since go, and so do
   // repeated ones, which leaves at most one a buffer.
-  if (waiting_writes_.size() >= 2 * cache_.size() + 64) {
+  if (waiting_writes_.size() >= 2 * cache_.List().size() + 64) {
     std::erase_if(waiting_writes_, [](const WaitingWrite& entry) {
       return entry.buffer->state != LFileCacheBuffer::kNotWritten ||
              entry.buffer->position != entry.position;
@@ -418,13 +308,12 @@ void LFile::WriteSlotLater(std::int64_t position) {
   CheckNotBeyondEnd(position, qvtdb::kOpLdLWrite);
   LFileCacheBuffer* target = nullptr;
   if (HasCache()) {
-    if (const auto* hit = cache_index_.Find(position)) {
-      MoveToFront(hit->buffer);
+    if (const auto* hit = cache_.Index().Find(position)) {
+      cache_.MoveToFront(hit->buffer);
       target = &*hit->buffer;
-    } else if ((!cache_.empty() && cache_.back().state == LFileCacheBuffer::kFree) ||
-               GrowCache()) {
-      const auto taken = FreeCacheBuffer();  // nothing is written, nothing evicted
-      cache_index_.Set(position, RefTo(taken));
+    } else if (cache_.FreeAtBack() || cache_.Grow()) {
+      const auto taken = cache_.TakeFree();  // nothing is written, nothing evicted
+      cache_.Index().Set(position, cache_.RefTo(taken));
       target = &*taken;
     }
   }
@@ -450,8 +339,8 @@ void LFile::DiscardChangesInPlace() {
     LFileCacheBuffer& buffer = *changed.buffer;
     if (buffer.position != changed.position || buffer.state != LFileCacheBuffer::kNotWritten)
       continue;
-    const auto* entry = cache_index_.Find(buffer.position);
-    if (entry != nullptr && &*entry->buffer == &buffer) cache_index_.Erase(buffer.position);
+    const auto* entry = cache_.Index().Find(buffer.position);
+    if (entry != nullptr && &*entry->buffer == &buffer) cache_.Index().Erase(buffer.position);
     buffer.state = LFileCacheBuffer::kFree;
     buffer.checked_as = -1;
   }
@@ -462,7 +351,7 @@ void LFile::WriteWaitingBuffer(LFileCacheBuffer& buffer) {
   if (buffer.state != LFileCacheBuffer::kNotWritten) return;
   assert(buffer.position >= slot_size_ && buffer.position % slot_size_ == 0);
   try {
-    FWrite(buffer.block.data(), slot_size_, buffer.position);
+    handle_.FWrite(buffer.block.data(), slot_size_, buffer.position);
   } catch (const QVTFileError& error) {
     RaiseWrapped(error, qvtdb::kOpLdFlush, 0);
   }
@@ -493,16 +382,132 @@ void LFile::Flush(int keep) {
     cache_unwritten_ = false;
     return;
   }
-  for (LFileCacheBuffer& buffer : cache_) {
+  for (LFileCacheBuffer& buffer : cache_.List()) {
     WriteWaitingBuffer(buffer);
     if (keep == 0) buffer.state = LFileCacheBuffer::kFree;
   }
   waiting_writes_.clear();
   cache_unwritten_ = false;
-  if (keep == 0) cache_index_.Clear();
+  if (keep == 0) cache_.Index().Clear();
 }
 
 void LFile::InvalidateCache() {
   Flush(1);
   ++cache_epoch_;
 }
+
+namespace qvtdb {
+
+namespace {
+
+// All slot caches of the process together: buffers beyond the count a cache's opener
+// asked for are made only while this total allows.
+constexpr std::int64_t kProcessSlotCacheBytes = std::int64_t{1} << 30;
+std::atomic<std::int64_t> g_slot_cache_bytes{0};
+
+// Slots per arena of cache buffers at most: 64 index pages of 2 KB are 128 KB.
+constexpr int kCacheArenaSlots = 64;
+
+}  // namespace
+
+void SlotCache::Reset(int slotSize, int buffers) {
+  Drop();
+  slot_size_ = slotSize;
+  capacity_ = std::max(buffers, 0);  // the buffers are made as they are needed
+  floor_ = capacity_;
+}
+
+void SlotCache::Drop() {
+  index_.Clear();
+  recent_.fill(RecentView{});
+  buffers_.clear();
+  arenas_.clear();
+  arena_slots_ = 0;
+  arena_slots_used_ = 0;
+  evicting_ = false;
+  g_slot_cache_bytes.fetch_sub(bytes_, std::memory_order_relaxed);
+  if (budget_ != nullptr) budget_->used.fetch_sub(bytes_, std::memory_order_relaxed);
+  bytes_ = 0;
+}
+
+bool SlotCache::Grow() {
+  const auto size = static_cast<int>(buffers_.size());
+  if (size >= capacity_) return false;
+  const std::int64_t bytes = slot_size_;
+  if (size >= floor_ && size > 0 &&
+      (g_slot_cache_bytes.load(std::memory_order_relaxed) + bytes > kProcessSlotCacheBytes ||
+       (budget_ != nullptr &&
+        budget_->used.load(std::memory_order_relaxed) + bytes >
+            budget_->limit.load(std::memory_order_relaxed))))
+    return false;
+  g_slot_cache_bytes.fetch_add(bytes, std::memory_order_relaxed);
+  if (budget_ != nullptr) budget_->used.fetch_add(bytes, std::memory_order_relaxed);
+  bytes_ += bytes;
+  return true;
+}
+
+SlotCache::Arena::Arena(std::size_t size, bool large) : size_(size) {
+  if (large) {
+    bytes_ = static_cast<unsigned char*>(platform::AllocateLargePageBlock(size));
+    large_ = bytes_ != nullptr;
+  }
+  if (bytes_ == nullptr) bytes_ = new unsigned char[size];
+}
+
+SlotCache::Arena::~Arena() {
+  if (large_) {
+    platform::FreeLargePageBlock(bytes_, size_);
+  } else {
+    delete[] bytes_;
+  }
+}
+
+LFileCacheBuffer::Block SlotCache::NewBlock() {
+  const auto size = static_cast<std::size_t>(slot_size_);
+  if (arenas_.empty() || arena_slots_used_ == arena_slots_) {
+    // A small cache gets no more than it may hold.
+    const int room = capacity_ - static_cast<int>(buffers_.size()) + 1;
+    arena_slots_ = std::clamp(room, 1, kCacheArenaSlots);
+    // A cache that already holds megabytes and may hold more (the index of a table of
+    // millions of records, whose pages a look-up visits in no order) takes a large page
+    // at a time: with small pages each visit of a page would wait for its address
+    // translation as well.
+    const std::size_t large = platform::LargePageSize();
+    const auto large_slots = static_cast<int>(large / size);
+    const bool take_large = large_slots > kCacheArenaSlots &&
+                            buffers_.size() * size >= large && room >= large_slots;
+    if (take_large) arena_slots_ = large_slots;
+    arenas_.emplace_back(size * static_cast<std::size_t>(arena_slots_), take_large);
+    // Filled buffer by buffer as the cache grows (a long transaction's new pages): its
+    // memory given at once costs one call instead of a fault for each of its pages.
+    platform::PrepareForStores(arenas_.back().data(), arenas_.back().size());
+    arena_slots_used_ = 0;
+  }
+  // Not cleared: every taker fills the whole block (a read, with zeros behind a short one,
+  // or a copy of the slot) before the buffer holds a slot.
+  unsigned char* bytes =
+      arenas_.back().data() + size * static_cast<std::size_t>(arena_slots_used_++);
+  return {bytes, size};
+}
+
+SlotCache::Iterator SlotCache::TakeFree() {
+  if (buffers_.empty() || buffers_.back().state != LFileCacheBuffer::kFree) {
+    buffers_.emplace_front().block = NewBlock();
+    buffers_.front().moved_at = ++front_moves_;
+    return buffers_.begin();
+  }
+  const auto free_buffer = std::prev(buffers_.end());
+  Unindex(free_buffer);  // a buffer made free elsewhere may still be indexed
+  free_buffer->checked_as = -1;
+  MoveToFront(free_buffer, true);
+  return buffers_.begin();
+}
+
+void SlotCache::Unindex(Iterator buffer) {
+  // A buffer made free elsewhere may still be indexed: the index entry goes only when it
+  // names this buffer.
+  const auto* entry = index_.Find(buffer->position);
+  if (entry != nullptr && entry->buffer == buffer) index_.Erase(buffer->position);
+}
+
+}  // namespace qvtdb

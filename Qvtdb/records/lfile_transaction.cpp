@@ -71,24 +71,24 @@ void LFile::TransOff() {
   if ((wrote || extended || grew) && qvtdb::DurableWrites()) {
     // Makes length and data durable. 4 only means that record locks are held on this
     // handle, which is no failure of the transaction.
-    [[maybe_unused]] const int committed = Commit();
+    [[maybe_unused]] const int committed = handle_.Commit();
   }
 }
 
 bool LFile::EndFitsFile(std::int64_t end) {
   auto fits = [&] { return end <= physical_end_ + std::max(kEndSlack, physical_end_ / 8); };
   if (fits()) return true;
-  physical_end_ = std::max(physical_end_, FileHandle::FileSize());  // others may have grown it
+  physical_end_ = std::max(physical_end_, handle_.FileSize());  // others may have grown it
   return fits();
 }
 
 bool LFile::GrowAheadOfEnd() {
   if (header_.end <= physical_end_) return false;
-  physical_end_ = FileHandle::FileSize();  // another process may have extended it
+  physical_end_ = handle_.FileSize();  // another process may have extended it
   if (header_.end <= physical_end_) return false;
   std::int64_t target = std::max(header_.end, physical_end_ + std::max(kMinGrowth, physical_end_ / 8));
   target = (target + slot_size_ - 1) / slot_size_ * slot_size_;
-  ExtendTo(target, qvtdb::kOpLdWriteIndex);
+  handle_.ExtendTo(target, qvtdb::kOpLdWriteIndex);
   physical_end_ = target;
   return true;
 }
@@ -98,7 +98,7 @@ void LFile::GrowBeforeAppend() {
   // mapped file that has grown past the first step is extended before the slot is
   // written. Otherwise (and while the file is small, which keeps small files small)
   // writing the slot behind the end extends the file, without a size query.
-  if (MappingAllowed() && physical_end_ >= kMinGrowth && GrowAheadOfEnd()) extended_ = true;
+  if (handle_.MappingAllowed() && physical_end_ >= kMinGrowth && GrowAheadOfEnd()) extended_ = true;
 }
 
 void LFile::AbandonTransaction() {
@@ -139,13 +139,15 @@ bool LFile::UnlockHeader() {
 
 void LFile::AttachJournal(qvtdb::TableJournal* journal) {
   journal_ = journal;
-  SetWriteObserver(journal);
+  handle_.SetWriteObserver(journal);
 }
 
 void LFile::ForgetCachedState() {
-  for (LFileCacheBuffer& buffer : cache_) {
+  // A transaction's changes may wait in the cache, and its header copy is what it writes.
+  assert(trans_depth_ == 0);
+  for (LFileCacheBuffer& buffer : cache_.List()) {
     if (buffer.state == LFileCacheBuffer::kFree) continue;
-    cache_index_.Erase(buffer.position);
+    cache_.Index().Erase(buffer.position);
     buffer.state = LFileCacheBuffer::kFree;
     buffer.checked_as = -1;
   }
@@ -173,14 +175,14 @@ void LFile::ReadHeader() {
     got = wanted;
   } else {
     try {
-      got = FRead(bytes, wanted, fmt::kHeaderOffset);
+      got = handle_.FRead(bytes, wanted, fmt::kHeaderOffset);
       // A copy through the mapping does not show a file cut off behind this open's back
       // (the rest of the last page reads as zeros): when the tail looks so, the size query
       // drops the mapping, and the read again comes back short.
-      if (tail > 0 && MappingAllowed() &&
+      if (tail > 0 && handle_.MappingAllowed() &&
           TailLooksCut(bytes + layout_->header_size, got - layout_->header_size)) {
-        (void)FileHandle::FileSize();
-        got = FRead(bytes, wanted, fmt::kHeaderOffset);
+        (void)handle_.FileSize();
+        got = handle_.FRead(bytes, wanted, fmt::kHeaderOffset);
       }
     } catch (const QVTFileError& error) {
       UnlockHeader();
@@ -227,7 +229,7 @@ bool LFile::HeadInView(std::int64_t length) {
     return true;
   if (length <= header_view_refused_) return false;
   platform::FileView view;
-  if (!ViewHead(length, &view)) {
+  if (!handle_.ViewHead(length, &view)) {
     header_view_refused_ = length;
     return false;
   }
@@ -246,7 +248,7 @@ void LFile::WriteHeader() {
     unsigned char bytes[fmt::kHeaderSize];
     fmt::EncodeHeader(*layout_, header_, bytes);
     try {
-      FWrite(bytes, layout_->header_size, fmt::kHeaderOffset);
+      handle_.FWrite(bytes, layout_->header_size, fmt::kHeaderOffset);
     } catch (const QVTFileError& error) {
       UnlockHeader();
       RaiseWrapped(error, qvtdb::kOpLdWriteIndex, 0);

@@ -204,7 +204,8 @@ SString TableJournal::PathFor(const SString& base) { return base + SString(".JNL
 
 std::unique_ptr<TableJournal> TableJournal::Open(const SString& path, LFile* records,
                                                  LFile* index) {
-  if (records == nullptr || records->IsReadOnly() || (index != nullptr && index->IsReadOnly()))
+  if (records == nullptr || records->Handle().IsReadOnly() ||
+      (index != nullptr && index->Handle().IsReadOnly()))
     return nullptr;
   platform::File file;
   platform::OpenOptions options;
@@ -224,6 +225,7 @@ TableJournal::TableJournal(platform::File journal, SString path, LFile* records,
     : journal_(std::move(journal)), path_(std::move(path)), transaction_(FirstTransactionNumber()) {
   files_[kRecords] = records;
   files_[kIndex] = index;
+  if (index != nullptr) index_handle_ = &index->Handle();
   for (LFile* file : files_)
     if (file != nullptr) file->AttachJournal(this);
 }
@@ -256,7 +258,7 @@ platform::FileStatus TableJournal::WriteJournal(std::int64_t at, const void* src
 }
 
 int TableJournal::Which(const FileHandle& file) const {
-  return &file == static_cast<const FileHandle*>(files_[kIndex]) ? kIndex : kRecords;
+  return &file == index_handle_ ? kIndex : kRecords;
 }
 
 int TableJournal::LockFile(int which) {
@@ -269,7 +271,7 @@ int TableJournal::LockFile(int which) {
 void TableJournal::UnlockFile(int which) {
   if (!held_[which]) return;
   LFile& file = *files_[which];
-  (void)file.FUnlock(0, &file.OwnLockOwner());
+  (void)file.Handle().FUnlock(0, &file.OwnLockOwner());
   held_[which] = false;
 }
 
@@ -280,7 +282,7 @@ void TableJournal::ReleaseAll() {
 }
 
 int TableJournal::Enter(LFile& file) {
-  const int which = Which(file);
+  const int which = Which(file.Handle());
   // A held transaction goes on where its table's own transaction ended: its locks and the
   // records already journaled stay, and it still ends with FinishHeld or RollBackHeld.
   if (depth_ == 0 && !hold_) {
@@ -290,7 +292,7 @@ int TableJournal::Enter(LFile& file) {
       // The index file's lock is held: waiting for the record file's could deadlock with a
       // writer that holds it and waits for the index file's, so it is only tried.
       LFile& records = *files_[kRecords];
-      if (records.FLock(0, &records.OwnLockOwner()) != 0) return 1;
+      if (records.Handle().FLock(0, &records.OwnLockOwner()) != 0) return 1;
       held_[kRecords] = true;
     } else if (const int result = LockFile(which); result != 0) {
       return result;
@@ -440,7 +442,7 @@ void TableJournal::RollBack(bool ownAbort) {
   // written back, which would lengthen the file or scatter bytes far behind its end.
   std::int64_t sizes[2] = {0, 0};
   for (int which : {kRecords, kIndex})
-    if (files_[which] != nullptr) sizes[which] = files_[which]->FileHandle::FileSize();
+    if (files_[which] != nullptr) sizes[which] = files_[which]->Handle().FileSize();
   std::int64_t at = kJournalHeaderSize;
   for (;;) {
     unsigned char head[kJournalRecordHeadSize];
@@ -478,11 +480,11 @@ void TableJournal::RollBack(bool ownAbort) {
     const std::int64_t inside = sizes[image->which] - image->offset;
     if (inside <= 0) continue;
     const auto n = static_cast<int>(std::min<std::int64_t>(inside, static_cast<std::int64_t>(image->bytes.size())));
-    files_[image->which]->FRestore(image->bytes.data(), n, image->offset);
+    files_[image->which]->Handle().FRestore(image->bytes.data(), n, image->offset);
   }
   if (DurableWrites()) {
     for (LFile* file : files_)
-      if (file != nullptr) (void)file->SyncNow();
+      if (file != nullptr) (void)file->Handle().SyncNow();
   }
   for (LFile* file : files_)
     if (file != nullptr) file->ForgetCachedState();
@@ -497,7 +499,7 @@ bool TableJournal::MarkFinished() {
   assert(depth_ == 0 && started_ && write_offset_ > kJournalHeaderSize);
   if (DurableWrites()) {
     for (LFile* file : files_)
-      if (file != nullptr && file->SyncNow() != 0) return false;
+      if (file != nullptr && file->Handle().SyncNow() != 0) return false;
   }
   const unsigned char zeros[sizeof kJournalMagic] = {};
   if (!WriteJournal(0, zeros, sizeof zeros).ok()) return false;
@@ -508,7 +510,7 @@ bool TableJournal::MarkFinished() {
 void TableJournal::NoteImage(LFile& file, std::int64_t offset, const unsigned char* bytes,
                              int n, int likelyLow, int likelyHigh) {
   if (depth_ == 0 || n <= 0) return;
-  const int which = Which(file);
+  const int which = Which(file.Handle());
   // Bytes behind the file's end as the transaction found it need no record (BeforeWrite).
   if (begin_end_[which] >= 0 && offset >= begin_end_[which]) return;
   if (FindRegion(which, offset, n) != nullptr) return;
@@ -570,7 +572,7 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
     // since changing it would have noted it.
     const int header_size = file.Layout().header_size;
     unsigned char header[fmt::kHeaderSize] = {};
-    if (file.FRead(header, header_size, fmt::kHeaderOffset) == header_size &&
+    if (file.Handle().FRead(header, header_size, fmt::kHeaderOffset) == header_size &&
         FindRegion(which, fmt::kHeaderOffset, header_size) == nullptr)
       SetLikely(AddRegion(which, fmt::kHeaderOffset, header, header_size), 0, header_size);
   }
@@ -623,7 +625,7 @@ void TableJournal::Fetch(Region& region) {
   } else {
     // Bytes behind the file's end stay zero.
     region.earlier.assign(static_cast<std::size_t>(region.n), 0);
-    (void)file.FRead(region.earlier.data(), region.n, region.offset);
+    (void)file.Handle().FRead(region.earlier.data(), region.n, region.offset);
   }
   region.fetched = true;
 }
@@ -632,7 +634,7 @@ void TableJournal::Journal(Region& region, int low, int high) {
   if (!held_[kRecords]) {
     // The journal is written only under the record file's lock.
     LFile& records = *files_[kRecords];
-    if (records.FLock(0, &records.OwnLockOwner()) != 0)
+    if (records.Handle().FLock(0, &records.OwnLockOwner()) != 0)
       throw RecordFileError(files_[kIndex]->GetName().GetData(), kOpLdWrite, kMsgRecordNotLocked);
     held_[kRecords] = true;
   }

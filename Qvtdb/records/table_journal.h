@@ -152,6 +152,8 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   platform::FileMapping mapping_;
   SString path_;
   LFile* files_[2] = {nullptr, nullptr};
+  // The index file's handle, which Which compares a written handle with at every write.
+  const FileHandle* index_handle_ = nullptr;
   bool held_[2] = {false, false};
   int depth_ = 0;
   std::uint64_t transaction_ = 0;

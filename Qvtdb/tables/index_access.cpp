@@ -67,9 +67,9 @@ void SetOwnerName(IsamFile* file, const SString& name) { file->OwnLockOwner().na
 
 LFile* AsRecordFile(IsamFile* file) { return file; }
 
-void DisableShare(IsamFile* file) { file->DisableShare(); }
+void DisableShare(IsamFile* file) { file->Handle().DisableShare(); }
 
-void UnlockOwner(IsamFile* file, LockOwner* owner) { file->UnlockApplication(owner); }
+void UnlockOwner(IsamFile* file, LockOwner* owner) { file->Handle().UnlockApplication(owner); }
 
 void TransOn(IsamFile* file, LockOwner* owner) {
   file->TransOn();

@@ -134,12 +134,12 @@ void LocalTableFiles::EndTransaction(QVTFile& table) {
   }
   bool clear = files.TransactionMarkedByUs() && !files.TransactionFailed();
   // One more count of the header lock keeps it held after TransOff has written the header.
-  if (clear && file.FLock(0, &file.OwnLockOwner()) != 0) clear = false;
+  if (clear && file.Handle().FLock(0, &file.OwnLockOwner()) != 0) clear = false;
   try {
     file.TransOff();
   } catch (...) {
     if (!failure) failure = std::current_exception();
-    if (clear) file.FUnlock(0, &file.OwnLockOwner());
+    if (clear) file.Handle().FUnlock(0, &file.OwnLockOwner());
     clear = false;
   }
   if (clear) {
@@ -148,7 +148,7 @@ void LocalTableFiles::EndTransaction(QVTFile& table) {
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
-    file.FUnlock(0, &file.OwnLockOwner());
+    file.Handle().FUnlock(0, &file.OwnLockOwner());
   }
   files.SetTransactionMarkedByUs(false);
   files.SetTransactionFailed(false);
@@ -161,7 +161,7 @@ int TableLocks::LockCurrent() { return Lock(table_.GetCurrent()); }
 int LocalTableFiles::Lock(QVTFile& table, std::int64_t position) {
   LFile* file = table.Files().RecordFile();
   if (table.GetCurrent() == 0 || file == nullptr) return 0;
-  return file->FLock(position, &table.Locks().Owner());
+  return file->Handle().FLock(position, &table.Locks().Owner());
 }
 
 int TableLocks::UnLock(std::int64_t position) {
@@ -171,7 +171,7 @@ int TableLocks::UnLockCurrent() { return UnLock(table_.GetCurrent()); }
 
 int LocalTableFiles::UnLock(QVTFile& table, std::int64_t position) {
   LFile* file = table.Files().RecordFile();
-  if (file != nullptr) return file->FUnlock(position, &table.Locks().Owner());
+  if (file != nullptr) return file->Handle().FUnlock(position, &table.Locks().Owner());
   return 0;
 }
 
@@ -179,7 +179,7 @@ void TableLocks::UnLockApplication() { qvtdb::ModeBackend().UnLockApplication(ta
 
 void LocalTableFiles::UnLockApplication(QVTFile& table) {
   LFile* file = table.Files().RecordFile();
-  if (file != nullptr) file->UnlockApplication(&table.Locks().Owner());
+  if (file != nullptr) file->Handle().UnlockApplication(&table.Locks().Owner());
 }
 
 int TableLocks::LoopLock(int /*unused*/, CallBackApp* app) {
@@ -205,7 +205,7 @@ SString TableLocks::QueryLockOwnerCurrent() { return QueryLockOwner(table_.GetCu
 SString LocalTableFiles::QueryLockOwner(QVTFile& table, std::int64_t position) {
   LFile* file = table.Files().RecordFile();
   if (table.GetCurrent() == 0 || file == nullptr) return SString();
-  return file->QueryLockOwner(position);
+  return file->Handle().QueryLockOwner(position);
 }
 
 SString TableLocks::QueryFileLocks(bool all) {
@@ -215,7 +215,7 @@ SString TableLocks::QueryFileLocks(bool all) {
 SString LocalTableFiles::QueryFileLocks(QVTFile& table, bool all) {
   LFile* file = table.Files().RecordFile();
   if (file == nullptr) return SString();
-  return file->QueryFileLocks(all ? nullptr : &table.Locks().Owner());
+  return file->Handle().QueryFileLocks(all ? nullptr : &table.Locks().Owner());
 }
 
 void TableLocks::ClearFreeRecs() { qvtdb::ModeBackend().ClearFreeRecs(table_); }

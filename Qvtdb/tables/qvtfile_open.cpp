@@ -227,11 +227,11 @@ int LocalTableFiles::OpenDataFiles(QVTFile& table) {
   }
   if (definition.FileType() == QVTFile::kIsam)
     DOpenIsam(table, 0, qvtdb::index_access::CacheBuffers(), share);
-  files.SetOpenLocally(records->IsValid() != 0);
+  files.SetOpenLocally(records->Handle().IsValid() != 0);
   if (!files.IsOpenLocally()) return 1;
   AttachJournal(table);
   if ((definition.Options() & QVTFile::kOptionExclusive) != 0) {
-    records->DisableShare();
+    records->Handle().DisableShare();
     if (files.IndexFile() != nullptr) qvtdb::index_access::DisableShare(files.IndexFile());
     table.Locks().d_trans_on();
     files.SetHoldsExclusiveTransaction(true);
@@ -261,7 +261,7 @@ int LocalTableFiles::CloseDataFiles(QVTFile& table) {
   TableFiles& files = table.Files();
   files.SetJournal(nullptr);
   if (files.RecordFile() != nullptr) {
-    files.RecordFile()->UnlockApplication(&table.Locks().Owner());
+    files.RecordFile()->Handle().UnlockApplication(&table.Locks().Owner());
     if (files.HoldsExclusiveTransaction() && files.TransactionNesting() > 0)
       table.Locks().d_trans_off();
     files.SetHoldsExclusiveTransaction(false);
@@ -395,7 +395,7 @@ HeldTableFiles LocalTableFiles::HandOverHeld(QVTFile& table) {
   while (files.TransactionNesting() > 0) table.Locks().d_trans_off();
   // The journal goes last: until then a failure leaves it to the table, whose change the
   // caller then takes back through it.
-  files.RecordFile()->UnlockApplication(&table.Locks().Owner());
+  files.RecordFile()->Handle().UnlockApplication(&table.Locks().Owner());
   held.index = DetachIsam(table);
   held.records = files.RecordFile();
   files.SetRecordFile(nullptr);

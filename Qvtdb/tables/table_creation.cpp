@@ -145,7 +145,7 @@ void CreateTableFiles(QVTFile& table) {
                                                                               : new LFile);
     creator->LCreate(temporary.GetData(), table.Definition().RecordLength(), image.Data(),
                      static_cast<int>(image.Size()));
-    creator->Close();
+    creator->Handle().Close();
   }
   if (const platform::FileStatus status =
           platform::RenameOwnFile(temporary.GetData(), table.Files().RecordFilePath().GetData());

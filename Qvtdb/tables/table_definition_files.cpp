@@ -157,7 +157,8 @@ void ReadStoredDefinition(QVTFile& table, int share) {
                        .GetData());
   }
   std::string image(static_cast<std::size_t>(info.user_block_length), '\0');
-  const int got = records.FRead(image.data(), info.user_block_length, info.user_block_position);
+  const int got =
+      records.Handle().FRead(image.data(), info.user_block_length, info.user_block_position);
   LoadDefinitionFromBytes(table, reinterpret_cast<const unsigned char*>(image.data()),
                           static_cast<std::size_t>(got > 0 ? got : 0),
                           files.RecordFilePath().GetData());

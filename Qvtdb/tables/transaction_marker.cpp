@@ -18,12 +18,12 @@ std::int64_t OffsetIn(const LFile& file) {
 
 bool IsSet(LFile& file) {
   unsigned char byte = 0;
-  return file.FRead(&byte, 1, OffsetIn(file)) == 1 && byte != 0;
+  return file.Handle().FRead(&byte, 1, OffsetIn(file)) == 1 && byte != 0;
 }
 
 void Set(LFile& file, bool on) {
   const unsigned char byte = on ? 1 : 0;
-  file.FWrite(&byte, 1, OffsetIn(file));
+  file.Handle().FWrite(&byte, 1, OffsetIn(file));
 }
 
 }  // namespace qvtdb::transaction_marker

@@ -344,15 +344,15 @@ TEST(IsamFileLocks, ReadersHoldTheDirectoryLockSideBySide) {
   const qvtdb::LockRetryPause before = qvtdb::SetLockRetryPause(&RefuseToWait);
   first->IsamLockForReading(&reader);
   second->IsamLockForReading(&reader);
-  EXPECT_EQ(third->FLock(0, &writer), 1);
-  EXPECT_EQ(third->FLockShared(0, &writer), 0);
-  EXPECT_EQ(third->FUnlock(0, &writer), 0);
+  EXPECT_EQ(third->Handle().FLock(0, &writer), 1);
+  EXPECT_EQ(third->Handle().FLockShared(0, &writer), 0);
+  EXPECT_EQ(third->Handle().FUnlock(0, &writer), 0);
   first->IsamUnlock(&reader);
-  EXPECT_EQ(third->FLock(0, &writer), 1);
+  EXPECT_EQ(third->Handle().FLock(0, &writer), 1);
   second->IsamUnlock(&reader);
-  EXPECT_EQ(third->FLock(0, &writer), 0);
-  EXPECT_EQ(first->FLockShared(0, &reader), 1);
-  EXPECT_EQ(third->FUnlock(0, &writer), 0);
+  EXPECT_EQ(third->Handle().FLock(0, &writer), 0);
+  EXPECT_EQ(first->Handle().FLockShared(0, &reader), 1);
+  EXPECT_EQ(third->Handle().FUnlock(0, &writer), 0);
   qvtdb::SetLockRetryPause(before);
 }
 

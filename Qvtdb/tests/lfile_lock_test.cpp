@@ -79,7 +79,7 @@ TEST_F(LFileLockTest, CallBackDecidesAfterTheEleventhRefusal) {
   EXPECT_EQ(g_call_backs[0].position, 128);
   EXPECT_EQ(g_call_backs[0].owner, &waiter);
   EXPECT_EQ(g_call_backs[0].pauses_before, 10);  // first refusal + ten retries
-  EXPECT_EQ(file->QueryLockOwner(128), SString("Maske 1"));
+  EXPECT_EQ(file->Handle().QueryLockOwner(128), SString("Maske 1"));
 }
 
 TEST_F(LFileLockTest, WithoutCallBackTheWaitGoesOnUntilTheLockIsFree) {
@@ -146,8 +146,8 @@ TEST_F(LFileLockTest, ReadsSeeTheTrueSlotsWhateverAnotherStationLocked) {
   std::int64_t taken = 0;
   station2->GetFree(&taken);
   EXPECT_EQ(taken, deleted);
-  EXPECT_EQ(station1->FUnlock(deleted, &clerk), 0);
-  EXPECT_EQ(station1->FUnlock(record, &clerk), 0);
+  EXPECT_EQ(station1->Handle().FUnlock(deleted, &clerk), 0);
+  EXPECT_EQ(station1->Handle().FUnlock(record, &clerk), 0);
 }
 
 // Every write tested first whether another holder had locked its bytes, also a write of
@@ -171,7 +171,7 @@ TEST_F(LFileLockTest, WritesWithinOwnLocksAreNotTestedAndForeignLocksStillRefuse
   EXPECT_EQ(counter.tests, 0);
   EXPECT_THROW(station2->Write(record, Pattern(112, 2).data()), QVTFileError);
   EXPECT_EQ(ReadRecord(*station2, record), Pattern(112, 1));
-  EXPECT_EQ(station1->FUnlock(record, &clerk), 0);
+  EXPECT_EQ(station1->Handle().FUnlock(record, &clerk), 0);
   station2->Write(record, Pattern(112, 2).data());
   EXPECT_EQ(ReadRecord(*station1, record), Pattern(112, 2));
 }

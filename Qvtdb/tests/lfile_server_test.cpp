@@ -88,17 +88,19 @@ QVT_TEST_CHILD(lfile_server_separate) {
   LockOwner holder("Station 7");
   LockOwner asker("Station 9");
   const std::int64_t slot = 2 * 128;
-  CHILD_CHECK(first->FLock(slot, &holder) == 0);
-  CHILD_CHECK(second->FLock(slot, &asker) == 1);
-  CHILD_CHECK(std::string(second->QueryLockOwner(slot).GetData()) == "Station 7");
-  CHILD_CHECK(std::string(second->QueryFileLocks(nullptr).GetData()) == "256\r\nStation 7\r\n");
-  CHILD_CHECK(std::string(second->QueryFileLocks(&asker).GetData()).empty());
-  CHILD_CHECK(first->FUnlock(slot, &holder) == 0);
-  CHILD_CHECK(second->QueryLockOwner(slot).Len() == 0);
-  CHILD_CHECK(second->FLock(slot, &asker) == 0);
+  CHILD_CHECK(first->Handle().FLock(slot, &holder) == 0);
+  CHILD_CHECK(second->Handle().FLock(slot, &asker) == 1);
+  CHILD_CHECK(std::string(second->Handle().QueryLockOwner(slot).GetData()) == "Station 7");
+  CHILD_CHECK(std::string(second->Handle().QueryFileLocks(nullptr).GetData()) ==
+              "256\r\nStation 7\r\n");
+  CHILD_CHECK(std::string(second->Handle().QueryFileLocks(&asker).GetData()).empty());
+  CHILD_CHECK(first->Handle().FUnlock(slot, &holder) == 0);
+  CHILD_CHECK(second->Handle().QueryLockOwner(slot).Len() == 0);
+  CHILD_CHECK(second->Handle().FLock(slot, &asker) == 0);
   LClose(first);  // its locks went with its file: nothing left on the board of it
-  CHILD_CHECK(std::string(second->QueryFileLocks(nullptr).GetData()) == "256\r\nStation 9\r\n");
-  CHILD_CHECK(second->FUnlock(slot, &asker) == 0);
+  CHILD_CHECK(std::string(second->Handle().QueryFileLocks(nullptr).GetData()) ==
+              "256\r\nStation 9\r\n");
+  CHILD_CHECK(second->Handle().FUnlock(slot, &asker) == 0);
   LClose(second);
   return 0;
 }

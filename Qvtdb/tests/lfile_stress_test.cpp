@@ -101,7 +101,7 @@ QVT_TEST_CHILD(lfile_stress_worker) {
         if (file->Lock(position, &owner) != 0) return 3;
         std::vector<unsigned char> bytes = new_bytes();
         file->WriteDyn(position, bytes.data(), static_cast<int>(bytes.size()), &owner);
-        file->FUnlock(position, &owner);
+        file->Handle().FUnlock(position, &owner);
         model[position] = std::move(bytes);
       } else if (kind < 65) {  // a rewrite, longer or shorter
         auto it = pick();
@@ -109,14 +109,14 @@ QVT_TEST_CHILD(lfile_stress_worker) {
         if (!verify(it->first, it->second)) return 4;
         it->second = new_bytes();
         file->WriteDyn(it->first, it->second.data(), static_cast<int>(it->second.size()), &owner);
-        file->FUnlock(it->first, &owner);
+        file->Handle().FUnlock(it->first, &owner);
       } else if (kind < 90 || full) {  // a delete
         auto it = pick();
         if (file->Lock(it->first, &owner) != 0) return 3;
         if (!verify(it->first, it->second)) return 4;
         // Unlocked before the slots go back: a slot still locked here could not be
         // written by the other worker once it took the slot from the free list.
-        file->FUnlock(it->first, &owner);
+        file->Handle().FUnlock(it->first, &owner);
         if (file->DeleteDyn(it->first, &owner) != 0) return 5;
         model.erase(it);
       } else {  // a read

@@ -50,12 +50,12 @@ std::string DialogText(int dialog_id, int control_id) {
 QVT_TEST_CHILD(lock_holder) {
   std::unique_ptr<LFile> file = OpenLockFile(args.at(0), false);
   LockOwner owner("Station 2");
-  if (file->FLock(kLockedRecord, &owner) != 0) return 2;
+  if (file->Handle().FLock(kLockedRecord, &owner) != 0) return 2;
   std::printf("locked\n");
   std::fflush(stdout);
   std::string line;
   std::getline(std::cin, line);
-  file->FUnlock(kLockedRecord, &owner);
+  file->Handle().FUnlock(kLockedRecord, &owner);
   return 0;
 }
 
@@ -66,7 +66,7 @@ QVT_TEST_CHILD(lock_wait_abort) {
   const bool alt = args.at(1) == "alt";
   std::unique_ptr<LFile> holder_file = OpenLockFile(args.at(0), true);
   LockOwner holder("Halter");
-  if (holder_file->FLock(kLockedRecord, &holder) != 0) return 2;
+  if (holder_file->Handle().FLock(kLockedRecord, &holder) != 0) return 2;
   std::unique_ptr<LFile> file = OpenLockFile(args.at(0), false);
   LockOwner owner("Wartender");
   uitest::TestFrame frame;
@@ -136,7 +136,7 @@ TEST_F(LockWaitTest, DialogNamesTheFileAndClosesWhenTheOtherProcessFreesTheRecor
   // The wait answered 0 because the lock is ours now.
   LockOwner other("Dritter");
   std::unique_ptr<LFile> second = OpenLockFile(path, false);
-  EXPECT_EQ(second->FLock(kLockedRecord, &other), 1);
+  EXPECT_EQ(second->Handle().FLock(kLockedRecord, &other), 1);
 }
 
 // A lock wait without a main window must not report the lock as held when it is not.
@@ -145,19 +145,19 @@ TEST_F(LockWaitTest, WithoutAMainWindowTheWaitEndsOnlyWithTheLockHeld) {
   std::unique_ptr<LFile> holder_file = OpenLockFile(path, true);
   std::unique_ptr<LFile> file = OpenLockFile(path, false);
   LockOwner holder("Halter"), owner("Wartender");
-  ASSERT_EQ(holder_file->FLock(kLockedRecord, &holder), 0);
+  ASSERT_EQ(holder_file->Handle().FLock(kLockedRecord, &holder), 0);
   // The other station lets the record go once this one waits for it: the GUI thread's
   // first idle pass between the refused attempts.
   bool released = false;
   qvtwin::ScopedIdleHandler release([&](int) {
     if (!released) {
       released = true;
-      holder_file->FUnlock(kLockedRecord, &holder);
+      holder_file->Handle().FUnlock(kLockedRecord, &holder);
     }
     return false;
   });
   EXPECT_EQ(LockWait(file.get(), kLockedRecord, &owner), 0);
-  EXPECT_EQ(holder_file->FLock(kLockedRecord, &holder), 1);
+  EXPECT_EQ(holder_file->Handle().FLock(kLockedRecord, &holder), 1);
 }
 
 TEST_F(LockWaitTest, HiddenAbortEndsTheProgramWithItsMessage) {
