@@ -68,9 +68,9 @@ void AppWindow::OnControl(FieldControl& control, const std::function<void(FieldC
 }
 
 bool AppWindow::FlushDeferredRefreshes() {
-  if (qvtwin::IsGuiThread()) return FlushRefreshes();
+  if (qvtwin::IsGuiThread()) return Refreshes().Flush();
   return qvtwin::RunOnGuiThread([window = QPointer<AppWindow>(this)]() -> std::intptr_t {
-           return !window.isNull() && window->FlushRefreshes() ? 1 : 0;
+           return !window.isNull() && window->Refreshes().Flush() ? 1 : 0;
          }) != 0;
 }
 
@@ -184,7 +184,7 @@ AppWindow* OpenApplicationWindow(QMdiArea& area, WindowApp* app, qvtwin::WindowI
   if (window == nullptr) window = new AppWindow(app);
   window->setAttribute(Qt::WA_DeleteOnClose);
   app->SetWindowLink(window);
-  window->SetOwnerTarget(owner);
+  window->KeyRouting().SetOwnerTarget(owner);
   auto* worker = new CQVTThread;
   worker->SetName(app->Title());
   worker->Link(window, app, pacer);

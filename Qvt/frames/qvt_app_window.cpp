@@ -94,7 +94,7 @@ QVTAppWindow::~QVTAppWindow() {
   // The controls and the key mode work on this window: they go before its parts do.
   controls_.reset();
   keyMode_ = nullptr;
-  DropKeys();
+  KeyRouting().Drop();
   if (app_ != nullptr) {
     // Never closed: the worker serves the application, so it ends first. While it waits
     // for the worker, the GUI thread serves the calls the worker queued, and a close among
@@ -136,7 +136,7 @@ void QVTAppWindow::CreateAppWindow(QMdiArea& area) {
   }
   BuildTabs();
   if (keyMode_ == nullptr) {
-    if (WindowKeys* keys = InstallKeys()) keyMode_ = keys->KeyMode();
+    if (WindowKeys* keys = KeyRouting().Install()) keyMode_ = keys->KeyMode();
   }
   if (app_ != nullptr) app_->OnOpenWindow();
   // The opening asked for the controls (4161) before the first page was shown.
@@ -155,8 +155,8 @@ int QVTAppWindow::OnPageMessage(int page) {
     ClearSelection();
     if (controls_ != nullptr) controls_->ShowPage(app_->GetCurrentPage());
     if (scroll_ != nullptr) scroll_->setValue(page);
-    AddInvalidRect(QRect());
-    FlushInvalidRect();
+    PaintLock().AddInvalidRect(QRect());
+    PaintLock().FlushInvalidRect();
   }
   return app_->GetCurrentPage();
 }
@@ -500,9 +500,9 @@ void QVTAppWindow::SelectInRect(const QRect& band) {
       std::lock_guard lock(selection_mutex_);
       selection_.push_back(item.get());
     }
-    AddInvalidRect(device);
+    PaintLock().AddInvalidRect(device);
   }
-  FlushInvalidRect();
+  PaintLock().FlushInvalidRect();
 }
 
 void QVTAppWindow::ClearSelection() {
@@ -515,9 +515,9 @@ void QVTAppWindow::ClearSelection() {
     if (CPrintData* data = item->IsCPrintData(); data != nullptr && data->GetBoundControl() != nullptr)
       data->GetBoundControl()->Select(-1);
     item->SetHit(0, item->GetHitPoint());
-    AddInvalidRect(DeviceRect(item->GetBounds()));
+    PaintLock().AddInvalidRect(DeviceRect(item->GetBounds()));
   }
-  if (!items.empty()) FlushInvalidRect();
+  if (!items.empty()) PaintLock().FlushInvalidRect();
 }
 
 std::vector<CPrintItem*> QVTAppWindow::Selection() const {

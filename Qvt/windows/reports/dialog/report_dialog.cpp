@@ -235,7 +235,7 @@ int QVTReportDlg::BuildPages(const AppRecord& job, QMdiArea& area) {
   }
 
   // The window with its keys: the dialog's own key handler instead of a maintenance's.
-  InstallKeys();
+  KeyRouting().Install();
   SetKeyMode(keys_.get());
   CreateAppWindow(area);
   ShowFieldNumbers();
