@@ -151,7 +151,7 @@ TEST_F(AppWindowTest, CopyWithoutSelectionAsksTheFocusControl) {
   RecordingControl focus;
   window->SetFocusControl(&focus);
   QGuiApplication::clipboard()->setText("vorher");
-  window->Copy();
+  window->Selection().Copy();
   EXPECT_EQ(focus.calls, (std::vector<std::string>{"Copy"}));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "vorher");
   window->SetFocusControl(nullptr);
@@ -168,14 +168,14 @@ TEST_F(AppWindowTest, ARubberBandSelectsFieldsForCopyAndATwoLinePasteFillsTwo) {
   // From left of the label down past the third field: the label is not editable.
   const QPoint start(2, FieldCentre(*window, 1).y() - 30);
   Drag(*window, start, FieldCentre(*window, 3) + QPoint(0, 2));
-  ASSERT_EQ(window->Selection().size(), 3u);
-  EXPECT_TRUE(window->CanPaste());
+  ASSERT_EQ(window->Selection().Items().size(), 3u);
+  EXPECT_TRUE(window->Selection().CanPaste());
 
-  window->Copy();
+  window->Selection().Copy();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Meier\r\nHamburg\r\n040");
 
   QGuiApplication::clipboard()->setText("Schulze\r\nBremen");
-  window->Paste();
+  window->Selection().Paste();
   EXPECT_EQ(fields[0]->text, "Schulze");
   EXPECT_EQ(fields[1]->text, "Bremen");
   EXPECT_EQ(fields[2]->text, "040");
@@ -183,7 +183,7 @@ TEST_F(AppWindowTest, ARubberBandSelectsFieldsForCopyAndATwoLinePasteFillsTwo) {
 
   // A click on a field clears the selection and starts no band.
   QTest::mouseClick(window->ClientArea(), Qt::LeftButton, Qt::NoModifier, FieldCentre(*window, 2));
-  EXPECT_TRUE(window->Selection().empty());
+  EXPECT_TRUE(window->Selection().Items().empty());
   EXPECT_EQ(fields[0]->calls.back(), "Select");
 }
 
