@@ -128,7 +128,7 @@ TEST_F(AppWindowTest, AltDigitSelectsOnlyATabThatCarriesTheDigit) {
   ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
   app->tabJobs = {Job("Kunden", 1), Job("Adressen", 2)};
   AppWindow* window = Open(app);
-  EXPECT_EQ(window->TabKind(), 1);
+  EXPECT_EQ(window->JobTabs().Kind(), 1);
   EXPECT_EQ(window->Tabs()->count(), 2);
 
   EXPECT_FALSE(window->OnMenuChar(3));  // left to the frame
@@ -140,7 +140,7 @@ TEST_F(AppWindowTest, AltDigitSelectsOnlyATabThatCarriesTheDigit) {
   QApplication::sendEvent(window, &alt2);
   EXPECT_TRUE(alt2.isAccepted());
   EXPECT_EQ(window->Tabs()->GetCurTabNumber(), 2);
-  EXPECT_EQ(window->CurrentTab(), 2);
+  EXPECT_EQ(window->JobTabs().Current(), 2);
   EXPECT_EQ(app->Calls(), (std::vector<std::string>{"tab 3 2"}));
   window->Tabs()->setCurrentIndex(0);  // a click on the first tab
   EXPECT_EQ(app->Calls().back(), "tab 1 0");

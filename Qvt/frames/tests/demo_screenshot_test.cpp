@@ -33,7 +33,7 @@ TEST_F(DemoScreenshot, TheDemoMaskWithTabsAndASelection) {
   AppWindow* window = Open(app);
   window->move(10, 10);
   EXPECT_EQ(window->Tabs()->count(), 3);
-  EXPECT_EQ(window->TabKind(), 3);
+  EXPECT_EQ(window->JobTabs().Kind(), 3);
 
   CPrintGroup* page = app->GetPage(1);
   const QRect number = window->DeviceRect(app->GetMask()->FindSymbol("zzbknr")->GetBounds());
