@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Qvt/windows/app/typed_controls.h"
 #include "Qvt/windows/reports/params/report_panes.h"
+#include "Qvtappl/ui/controls/check_ctrl.h"
 
 void ReportPaneBand::Add(int index, QVTReportEntry* pane, const char* tabText) {
   panes_[static_cast<std::size_t>(index)] = pane;
