@@ -20,12 +20,6 @@ struct KindRange {
 constexpr KindRange kKindRanges[] = {{2, 500}, {4, 600}, {5, 700}, {6, 800}, {8, 900}, {10, 1100}};
 constexpr int kCommandsPerKind = 100;
 
-std::vector<TabEntry> TabEntries(const AppRecordList& jobs) {
-  std::vector<TabEntry> entries;
-  for (const AppRecord& job : jobs) entries.push_back({job.subJob, job.name});
-  return entries;
-}
-
 }  // namespace
 
 int AppWindow::ShowPage(int page) { return static_cast<int>(qvtwin::SendMessage(Id(), kMsgPage, static_cast<std::uintptr_t>(page), 0)); }
@@ -68,9 +62,9 @@ void AppWindow::OnControl(FieldControl& control, const std::function<void(FieldC
 }
 
 bool AppWindow::FlushDeferredRefreshes() {
-  if (qvtwin::IsGuiThread()) return FlushRefreshes();
+  if (qvtwin::IsGuiThread()) return Refreshes().Flush();
   return qvtwin::RunOnGuiThread([window = QPointer<AppWindow>(this)]() -> std::intptr_t {
-           return !window.isNull() && window->FlushRefreshes() ? 1 : 0;
+           return !window.isNull() && window->Refreshes().Flush() ? 1 : 0;
          }) != 0;
 }
 
@@ -86,26 +80,8 @@ MaintenanceWindow* AppWindow::AsMaintenanceWindow() {
   return controls != nullptr ? controls->Maintenance() : nullptr;
 }
 
-void AppWindow::BuildTabs() {
-  WindowApp* app = GetApp();
-  if (app == nullptr) return;
-  const QSignalBlocker quiet(Tabs());  // building is no selection
-  Tabs()->SetLabels(BuildTabLabels(TabEntries(app->tabJobs), TabEntries(app->extraTabs)));
-  tabKind_ = !app->extraTabs.empty() ? 3 : !app->tabJobs.empty() ? 1 : 0;
-  currentTab_ = Tabs()->GetCurTabNumber();
-}
-
-void AppWindow::ShowFunctionTab(int function) {
-  if (tabKind_ != 1) return;
-  const QSignalBlocker quiet(Tabs());  // the application runs the function already
-  if (Tabs()->SelectTabByNumber(function % 10)) currentTab_ = function % 10;
-}
-
 int AppWindow::OnTabSelected(int number) {
-  WindowApp* app = GetApp();
-  if (app == nullptr || !Tabs()->isEnabled()) return 0;
-  app->SelectFunctionTab(number == 0 ? 1 : tabKind_ == 3 ? 2 : 3, number);
-  currentTab_ = number;
+  jobTabs_.Select(number);
   return 0;
 }
 
@@ -184,7 +160,7 @@ AppWindow* OpenApplicationWindow(QMdiArea& area, WindowApp* app, qvtwin::WindowI
   if (window == nullptr) window = new AppWindow(app);
   window->setAttribute(Qt::WA_DeleteOnClose);
   app->SetWindowLink(window);
-  window->SetOwnerTarget(owner);
+  window->KeyRouting().SetOwnerTarget(owner);
   auto* worker = new CQVTThread;
   worker->SetName(app->Title());
   worker->Link(window, app, pacer);

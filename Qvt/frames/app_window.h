@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Qvt/app/app_seams.h"
+#include "Qvt/frames/app_job_tabs.h"
 #include "Qvt/frames/export.h"
 #include "Qvt/frames/qvt_app_window.h"
 #include "platform/window/message_target.h"
@@ -52,14 +53,10 @@ class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
   // On the GUI thread, waiting for it from another thread.
   bool FlushDeferredRefreshes() override;
 
-  void BuildTabs() override;
+  void BuildTabs() override { jobTabs_.Build(); }
   int OnTabSelected(int number) override;
-  // Tab kind: 0 none, 1 job tabs, 3 extra tabs too.
-  int TabKind() const { return tabKind_; }
-  int CurrentTab() const { return currentTab_; }
-  // Shows the tab of the document function the application was started in (a window
-  // opened on the function by a job), without starting it again; no tab, no change.
-  void ShowFunctionTab(int function);
+  // The tabs of the application's jobs: their kind, the tab chosen, a function's tab.
+  AppJobTabs& JobTabs() { return jobTabs_; }
 
   // A job command of kind 2, 4, 5, 6, 8 or 10 (command 500, 600, 700, 800, 900 or 1100
   // upward), or kMenuKindShortcut with the job key. A command outside the job list does
@@ -83,8 +80,7 @@ class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
   // A queued menu job, on the GUI thread.
   void RunMenuJob(int subJob, const AppRecord& job);
 
-  int tabKind_ = 0;
-  int currentTab_ = -1;
+  AppJobTabs jobTabs_{*this};
 };
 
 // Opens the application in an application window of area (window, made for app, or a new

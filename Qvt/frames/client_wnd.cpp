@@ -63,7 +63,8 @@ class QVTClientWnd::MaskArea : public QWidget {
   QVTClientWnd& window_;
 };
 
-QVTClientWnd::QVTClientWnd(bool showFKeyBar) : area_(new MaskArea(*this)) {
+QVTClientWnd::QVTClientWnd(bool showFKeyBar)
+    : area_(new MaskArea(*this)), keyRouting_(*this), paintLock_(Id(), *area_) {
   auto* body = new QWidget;
   body_ = new QGridLayout(body);
   body_->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +88,7 @@ void QVTClientWnd::SetSideWidget(QWidget* widget) { body_->addWidget(widget, 1, 
 
 QVTClientWnd::~QVTClientWnd() {
   if (CQVTApp* owner = WindowListOwner()) owner->RemoveWindow(this);
-  DiscardRefreshes();
+  refreshes_.Discard();
   EndWorker();
 }
 
@@ -110,17 +111,6 @@ void QVTClientWnd::EndWorker() {
     qvtwin::ServeQueuedGuiCalls();
     lock.lock();
   }
-}
-
-WindowKeys* QVTClientWnd::InstallKeys() {
-  keys_ = MakeWindowKeys(*this);
-  if (keys_ != nullptr) keyFilter_ = keys_->Filter();
-  return keys_.get();
-}
-
-void QVTClientWnd::DropKeys() {
-  if (keys_ != nullptr && keyFilter_ == keys_->Filter()) keyFilter_ = nullptr;
-  keys_.reset();
 }
 
 void QVTClientWnd::SetWorker(CQVTThread* worker) {
@@ -163,78 +153,9 @@ void QVTClientWnd::closeEvent(QCloseEvent* event) {
   QMdiSubWindow::closeEvent(event);
 }
 
-bool QVTClientWnd::IsPaintBusy() {
-  // Against the system clock: the timed wait then uses the call the thread checker knows.
-  std::unique_lock lock(paint_mutex_, std::chrono::system_clock::now() + std::chrono::milliseconds(10));
-  if (!lock.owns_lock()) {
-    // The lock is held longer than a paint may wait: try again from the queue.
-    AddInvalidRect(QRect());
-    qvtwin::PostMessage(Id(), kMsgFlushInvalid, 0, 0);
-    return true;
-  }
-  if (update_count_ > 0) {
-    repaint_wanted_ = true;  // under the lock, so the last EndUpdate sees it
-    return true;
-  }
-  painting_ = true;
-  return false;
-}
-
-void QVTClientWnd::EndPaint() {
-  {
-    std::lock_guard lock(paint_mutex_);
-    painting_ = false;
-  }
-  paint_ended_.notify_all();
-}
-
-void QVTClientWnd::BeginUpdate() {
-  std::unique_lock lock(paint_mutex_);
-  ++update_count_;
-  paint_ended_.wait(lock, [this] { return !painting_; });
-}
-
-void QVTClientWnd::EndUpdate() {
-  bool repaint = false;
-  {
-    std::lock_guard lock(paint_mutex_);
-    if (update_count_ > 0) --update_count_;
-    repaint = update_count_ == 0 && repaint_wanted_.exchange(false);
-  }
-  if (repaint) {
-    AddInvalidRect(QRect());
-    qvtwin::PostMessage(Id(), kMsgFlushInvalid, 0, 0);
-  }
-}
-
-void QVTClientWnd::AddInvalidRect(const QRect& rect) {
-  std::lock_guard lock(invalid_mutex_);
-  // An empty rectangle stands for the whole window and stays so.
-  if (rect.isEmpty() || (invalid_count_ > 0 && invalid_rect_.isEmpty()))
-    invalid_rect_ = QRect();
-  else
-    invalid_rect_ = invalid_count_ > 0 ? invalid_rect_.united(rect) : rect;
-  ++invalid_count_;
-}
-
-void QVTClientWnd::FlushInvalidRect() {
-  QRect rect;
-  {
-    std::lock_guard lock(invalid_mutex_);
-    if (invalid_count_ == 0) return;
-    rect = invalid_rect_;
-    invalid_count_ = 0;
-    invalid_rect_ = QRect();
-  }
-  if (rect.isEmpty())
-    area_->update();
-  else
-    area_->update(rect);
-}
-
 void QVTClientWnd::PaintClientArea(QWidget& area, const QRect& update) {
   QPainter painter(&area);
-  if (IsPaintBusy()) {
+  if (paintLock_.IsPaintBusy()) {
     // No half-updated data: the last good picture until the update has ended.
     if (!last_good_.isNull()) painter.drawPixmap(0, 0, last_good_);
     return;
@@ -250,7 +171,7 @@ void QVTClientWnd::PaintClientArea(QWidget& area, const QRect& update) {
     picture.fillRect(update, area.palette().color(QPalette::Window));
     PaintContent(picture, update);
   }
-  EndPaint();
+  paintLock_.EndPaint();
   painter.drawPixmap(update, last_good_, update);
 }
 
@@ -263,16 +184,9 @@ void QVTClientWnd::BringToTop() {
     raise();
 }
 
-bool QVTClientWnd::PreTranslateKey(int virtualKey, bool alt) {
-  if (virtualKey == qvtwin::kVkShift || virtualKey == qvtwin::kVkControl) return false;
-  // Alt+F10 comes as a system key and counts as F10; other Alt keys keep their Alt.
-  if (alt && virtualKey == qvtwin::kVkF1 + 9) alt = false;
-  return keyFilter_ != nullptr && keyFilter_->FilterKey(*this, virtualKey, alt);
-}
-
 void QVTClientWnd::keyPressEvent(QKeyEvent* event) {
   const int virtualKey = qvtwin::VirtualKeyFromQtKey(event->key(), (event->modifiers() & Qt::KeypadModifier) != 0);
-  if (virtualKey != 0 && PreTranslateKey(virtualKey, (event->modifiers() & Qt::AltModifier) != 0)) {
+  if (virtualKey != 0 && keyRouting_.PreTranslateKey(virtualKey, (event->modifiers() & Qt::AltModifier) != 0)) {
     event->accept();
     return;
   }
@@ -280,46 +194,11 @@ void QVTClientWnd::keyPressEvent(QKeyEvent* event) {
 }
 
 std::intptr_t QVTClientWnd::OnKeyCommand(int virtualKey, int command) {
-  if (owner_ == 0) return 0;
-  return qvtwin::SendMessage(owner_, kMsgKeyCommand, static_cast<std::uintptr_t>(virtualKey), command);
+  return keyRouting_.PassToOwner(virtualKey, command);
 }
 
 void QVTClientWnd::NotifyFocusControl(int command) {
   if (focusControl_ != nullptr) focusControl_->Store(command);
-}
-
-void QVTClientWnd::DeferRefresh(FieldControl* control) {
-  std::lock_guard lock(refresh_mutex_);
-  refreshes_.push_back(control);
-}
-
-void QVTClientWnd::DiscardRefreshes() {
-  std::lock_guard lock(refresh_mutex_);
-  refreshes_.clear();
-}
-
-bool QVTClientWnd::FlushRefreshes() {
-  std::vector<FieldControl*> controls;
-  {
-    std::lock_guard lock(refresh_mutex_);
-    if (refresh_nesting_ > 0) return false;
-    controls.swap(refreshes_);
-  }
-  // Outside the lock: a refreshed control may defer another refresh.
-  for (FieldControl* control : controls) {
-    if (IsLiveFieldControl(control)) control->Refresh(false);
-  }
-  return !controls.empty();
-}
-
-void QVTClientWnd::BeginRefreshNesting() {
-  std::lock_guard lock(refresh_mutex_);
-  ++refresh_nesting_;
-}
-
-void QVTClientWnd::EndRefreshNesting() {
-  std::lock_guard lock(refresh_mutex_);
-  if (refresh_nesting_ > 0) --refresh_nesting_;
 }
 
 bool QVTClientWnd::RouteCommand(const RoutedCommand& command) {
@@ -335,26 +214,17 @@ std::intptr_t QVTClientWnd::OnMessage(std::uint32_t message, std::uintptr_t wpar
   switch (message) {
     case kMsgKeyCommand:
       return OnKeyCommand(static_cast<int>(wparam), static_cast<int>(lparam));
-    case kMsgFlushRefreshes: {
-      // At once, whatever the nesting: it is set aside for the flush and put back.
-      int nesting = 0;
-      {
-        std::lock_guard lock(refresh_mutex_);
-        nesting = refresh_nesting_;
-        refresh_nesting_ = 0;
-      }
-      FlushRefreshes();
-      std::lock_guard lock(refresh_mutex_);
-      refresh_nesting_ += nesting;
+    case kMsgFlushRefreshes:
+      // At once, whatever the nesting.
+      refreshes_.FlushNow();
       return 0;
-    }
     case kMsgDestroy:
       closing_ = true;
       hide();
       deleteLater();
       return 0;
     case kMsgFlushInvalid:
-      FlushInvalidRect();
+      paintLock_.FlushInvalidRect();
       return 0;
     case qvtwin::kWmClose:
       close();

@@ -1,19 +1,21 @@
 // QVTClientWnd: the MDI child in which the runtime program shows an application. It owns
-// the link to the application's worker (CQVTThread) and keeps workers from drawing:
-// a worker brackets changes of the shown data with BeginUpdate/EndUpdate and collects
-// invalid areas (AddInvalidRect, flushed on the GUI thread by message 4159). A paint that
-// finds an update open shows the last good picture and the window repaints when the
-// update ends. Closing asks MayClose, then stops the worker; while the worker still
-// serves a request the window stays, and it closes itself once the worker has ended.
+// the link to the application's worker (CQVTThread) and keeps workers from drawing
+// through its paint lock (ClientPaintLock): a worker brackets changes of the shown data
+// with BeginUpdate/EndUpdate and collects invalid areas (AddInvalidRect, flushed on the
+// GUI thread by message 4159). A paint that finds an update open shows the last good
+// picture and the window repaints when the update ends. Closing asks MayClose, then stops
+// the worker; while the worker still serves a request the window stays, and it closes
+// itself once the worker has ended.
 //
 // The window's body holds, from top to bottom, a slot for what derived windows put above
 // the mask (the page tabs), the client area with a slot on its right (the scroll bar), and
 // the function-key bar when the window shows one. Keys reach the key tables through a
-// ClientKeyFilter (key_seams.h) that they install; the window list of the application
-// object sees the window as a ShellWindow while it is open.
+// ClientKeyFilter (key_seams.h) that they install in the window's key routing
+// (ClientKeyRouting); the field controls' refreshes wait in ControlRefreshes; the window
+// list of the application object sees the window as a ShellWindow while it is open.
 //
-// Threads: construct, paint and close on the GUI thread; BeginUpdate, EndUpdate,
-// AddInvalidRect, DeferRefresh and the WorkerOwner calls from any thread.
+// Threads: construct, paint and close on the GUI thread; the paint lock's updates and
+// invalid areas, deferred refreshes and the WorkerOwner calls from any thread.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -25,8 +27,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
+#include "Qvt/frames/client_key_routing.h"
+#include "Qvt/frames/client_paint_lock.h"
+#include "Qvt/frames/control_refreshes.h"
 #include "Qvt/frames/export.h"
 #include "Qvt/frames/key_seams.h"
 #include "Qvt/window_list.h"
@@ -36,7 +40,6 @@
 #include "platform/window/message_target.h"
 
 class CQVTApp;
-class ClientKeyFilter;
 class FKeyBar;
 class QGridLayout;
 class QMouseEvent;
@@ -47,7 +50,7 @@ inline constexpr std::uint32_t kMsgClientNoop = 4097;       // answers 0
 // kMsgKeyCommand (4098, OnKeyCommand(wparam vk, lparam command)) is in key_seams.h.
 inline constexpr std::uint32_t kMsgFlushRefreshes = 4148;   // deferred control refreshes, now
 inline constexpr std::uint32_t kMsgDestroy = 4158;          // destroys the window
-inline constexpr std::uint32_t kMsgFlushInvalid = 4159;     // FlushInvalidRect
+// kMsgFlushInvalid (4159, the paint lock's FlushInvalidRect) is in client_paint_lock.h.
 
 
 // A command that another thread has the GUI thread route through a window (RouteCommand):
@@ -77,18 +80,9 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   // ---- frame parts ----
   // The function-key bar; null when the window shows none.
   FKeyBar* FKeys() const { return fkeys_; }
-  // The window that takes the key commands the window does not serve (message 4098);
-  // 0: none.
-  void SetOwnerTarget(qvtwin::WindowId owner) { owner_ = owner; }
-  // The key tables' filter (null: none); it must outlive the window or be reset.
-  void SetKeyFilter(ClientKeyFilter* filter) { keyFilter_ = filter; }
-  // Makes the window's own keys (MakeWindowKeys) and takes their filter; answers them
-  // (null without a factory). The window owns them until it is destroyed.
-  WindowKeys* InstallKeys();
-  WindowKeys* Keys() const { return keys_.get(); }
-  // A key pressed in the window: every key but Shift and Ctrl goes to the key filter,
-  // Alt+F10 as F10. True when the filter took it.
-  bool PreTranslateKey(int virtualKey, bool alt);
+  // The key filter, the window's own keys and the owner window of the key commands the
+  // window does not serve.
+  ClientKeyRouting& KeyRouting() { return keyRouting_; }
   QWidget* ClientArea() const;
   // The mask's origin in the client area (half a cell in from its edges).
   QPoint Origin() const { return origin_; }
@@ -100,13 +94,8 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   void ClearFocusControl() { focusControl_ = nullptr; }
   // The focus control stores its text before the command runs.
   void NotifyFocusControl(int command);
-  // Any thread: a control to be refreshed (without recalculating) when the window flushes.
-  void DeferRefresh(FieldControl* control);
-  void DiscardRefreshes();
-  // Refreshes every deferred control unless refreshes are nested; true when any was.
-  bool FlushRefreshes();
-  void BeginRefreshNesting();
-  void EndRefreshNesting();
+  // The controls whose refresh waits for the window's flush (4148 flushes at once).
+  ControlRefreshes& Refreshes() { return refreshes_; }
 
   // ---- ShellWindow ----
   CString Title() const override;
@@ -120,20 +109,8 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   int GetPendingCount() const { return pending_; }
   bool IsClosing() const { return closing_; }
 
-  // Paint lock. IsPaintBusy (GUI thread) waits at most 10 ms for the lock; false and the
-  // painting flag set when no update is open. EndPaint clears the flag.
-  bool IsPaintBusy();
-  void EndPaint();
-  // Any thread: opens an update, waiting (not spinning) until a paint in progress ends.
-  void BeginUpdate();
-  // Closes an update; the last one repaints a window whose paint was put off.
-  void EndUpdate();
-
-  // Any thread: collects an invalid rectangle (empty: the whole window). The client area
-  // fills its background on every update, so there is no separate erase request.
-  void AddInvalidRect(const QRect& rect);
-  // GUI thread (message 4159): invalidates what was collected.
-  void FlushInvalidRect();
+  // The paint lock of workers and paints, and the invalid area workers collect.
+  ClientPaintLock& PaintLock() { return paintLock_; }
 
   std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam,
                           std::intptr_t lparam) override;
@@ -172,8 +149,6 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   virtual void PaintContent(QPainter& /*painter*/, const QRect& /*update*/) {}
 
   void closeEvent(QCloseEvent* event) override;
-  // Drops the window's keys (a derived window before the parts they use go).
-  void DropKeys();
   // A window destroyed without the close protocol: tells a worker that is still linked
   // to stop and waits for its end (a derived window before it lets its application go).
   void EndWorker();
@@ -186,26 +161,12 @@ class QVT_FRAMES_API QVTClientWnd : public QMdiSubWindow,
   MaskArea* area_;
   QGridLayout* body_;
   FKeyBar* fkeys_ = nullptr;
-  qvtwin::WindowId owner_ = 0;
-  ClientKeyFilter* keyFilter_ = nullptr;
-  std::unique_ptr<WindowKeys> keys_;
+  ClientKeyRouting keyRouting_;
   QPoint origin_;
   FieldControl* focusControl_ = nullptr;  // GUI thread
-
-  std::mutex refresh_mutex_;            // guards refreshes_ and refresh_nesting_
-  std::vector<FieldControl*> refreshes_;
-  int refresh_nesting_ = 0;
-
-  std::timed_mutex paint_mutex_;    // guards update_count_ and painting_
-  std::condition_variable_any paint_ended_;
-  int update_count_ = 0;
-  bool painting_ = false;
-  std::atomic<bool> repaint_wanted_ = false;  // a paint was put off by an open update (paint lock)
-  QPixmap last_good_;               // GUI thread: the picture of the last full paint
-
-  std::mutex invalid_mutex_;        // guards the collected invalid area
-  QRect invalid_rect_;
-  int invalid_count_ = 0;
+  ControlRefreshes refreshes_;
+  ClientPaintLock paintLock_;
+  QPixmap last_good_;  // GUI thread: the picture of the last full paint
 
   mutable std::mutex worker_mutex_;  // guards worker_ and close_when_ended_
   std::condition_variable worker_gone_;

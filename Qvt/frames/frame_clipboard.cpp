@@ -16,9 +16,9 @@ bool ReadClipboardText(CString& text) {
 void WriteClipboardText(const CString& text) { QGuiApplication::clipboard()->setText(qvtwin::ToQString(text)); }
 
 void CopyFocusedMaskSelection() {
-  if (QVTAppWindow* window = FindFocusAppWindow()) window->Copy();
+  if (QVTAppWindow* window = FindFocusAppWindow()) window->Selection().Copy();
 }
 
 void PasteIntoFocusedMask() {
-  if (QVTAppWindow* window = FindFocusAppWindow()) window->Paste();
+  if (QVTAppWindow* window = FindFocusAppWindow()) window->Selection().Paste();
 }

@@ -5,14 +5,12 @@
 #include "Qvt/frames/window_place.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRubberBand>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -38,27 +36,11 @@ KeyModeHandler::~KeyModeHandler() = default;
 namespace {
 
 constexpr int kMaskMapMode = qvtdraw::kMmHiEnglish;
-constexpr int kBandSlack = 3;  // the rubber band starts as a rectangle this far around the click
-
-MaskClipboardSeam ClipboardSeam(WindowApp*& app) {
-  MaskClipboardSeam seam;
-  seam.get_text = [](CString& text) {
-    const QString clip = QGuiApplication::clipboard()->text();
-    if (clip.isEmpty()) return false;
-    text = qvtwin::FromQString(clip);
-    return true;
-  };
-  seam.set_text = [](const CString& text) { QGuiApplication::clipboard()->setText(qvtwin::ToQString(text)); };
-  seam.mark_changed = [&app] {
-    if (app != nullptr) app->MarkChanged();
-  };
-  return seam;
-}
 
 }  // namespace
 
 QVTAppWindow::QVTAppWindow(WindowApp* app, bool showFKeyBar)
-    : QVTClientWnd(showFKeyBar), app_(app), appUse_(app), tabs_(new QVTTabWnd), clipboard_(ClipboardSeam(app_)) {
+    : QVTClientWnd(showFKeyBar), app_(app), appUse_(app), tabs_(new QVTTabWnd), selection_(*this) {
   if (appUse_ != nullptr) appUse_->AddRef();
   tabs_->setFixedHeight(kTabHeight);
   tabs_->setExpanding(false);
@@ -94,7 +76,7 @@ QVTAppWindow::~QVTAppWindow() {
   // The controls and the key mode work on this window: they go before its parts do.
   controls_.reset();
   keyMode_ = nullptr;
-  DropKeys();
+  KeyRouting().Drop();
   if (app_ != nullptr) {
     // Never closed: the worker serves the application, so it ends first. While it waits
     // for the worker, the GUI thread serves the calls the worker queued, and a close among
@@ -136,7 +118,7 @@ void QVTAppWindow::CreateAppWindow(QMdiArea& area) {
   }
   BuildTabs();
   if (keyMode_ == nullptr) {
-    if (WindowKeys* keys = InstallKeys()) keyMode_ = keys->KeyMode();
+    if (WindowKeys* keys = KeyRouting().Install()) keyMode_ = keys->KeyMode();
   }
   if (app_ != nullptr) app_->OnOpenWindow();
   // The opening asked for the controls (4161) before the first page was shown.
@@ -152,11 +134,11 @@ int QVTAppWindow::OnPageMessage(int page) {
   if (app_ == nullptr) return 0;
   if (page != 0 && app_->ShowPage(page)) {
     // The selection belongs to the page that was shown.
-    ClearSelection();
+    selection_.Clear();
     if (controls_ != nullptr) controls_->ShowPage(app_->GetCurrentPage());
     if (scroll_ != nullptr) scroll_->setValue(page);
-    AddInvalidRect(QRect());
-    FlushInvalidRect();
+    PaintLock().AddInvalidRect(QRect());
+    PaintLock().FlushInvalidRect();
   }
   return app_->GetCurrentPage();
 }
@@ -461,111 +443,21 @@ void QVTAppWindow::PaintContent(QPainter& painter, const QRect& update) {
 
 void QVTAppWindow::OnAreaMousePress(QMouseEvent& event) {
   if (event.button() != Qt::LeftButton) return;
-  ClearSelection();
+  selection_.Clear();
   NotifyFocusControl(shellcmd::kTab);
   const QPoint at = event.position().toPoint();
   if (app_ != nullptr) {
     const CPoint logical = LogicalPoint(at);
     if (app_->HitTestField(logical.x, logical.y) != nullptr) return;
   }
-  if (band_ == nullptr) band_ = new QRubberBand(QRubberBand::Rectangle, ClientArea());
-  bandStart_ = at;
-  band_->setGeometry(QRect(at - QPoint(kBandSlack, kBandSlack), at + QPoint(kBandSlack, kBandSlack)));
-  band_->show();
+  selection_.StartBand(at);
 }
 
-void QVTAppWindow::OnAreaMouseMove(QMouseEvent& event) {
-  if (band_ == nullptr || !band_->isVisible()) return;
-  band_->setGeometry(QRect(bandStart_, event.position().toPoint()).normalized());
-}
+void QVTAppWindow::OnAreaMouseMove(QMouseEvent& event) { selection_.MoveBand(event.position().toPoint()); }
 
 void QVTAppWindow::OnAreaMouseRelease(QMouseEvent& event) {
-  if (band_ == nullptr || !band_->isVisible() || event.button() != Qt::LeftButton) return;
-  const QRect rect = QRect(bandStart_, event.position().toPoint()).normalized();
-  band_->hide();
-  SelectInRect(rect.adjusted(-kBandSlack, -kBandSlack, kBandSlack, kBandSlack));
-}
-
-void QVTAppWindow::SelectInRect(const QRect& band) {
-  if (app_ == nullptr) return;
-  CPrintGroup* page = app_->GetPage(app_->GetCurrentPage());
-  if (page == nullptr) return;
-  const std::int32_t level = UserLevel();
-  for (const auto& item : page->GetItemList()) {
-    if (!item->IsEdit(level) || item->IsSelected()) continue;
-    const QRect device = DeviceRect(item->GetBounds());
-    if (!device.intersects(band)) continue;
-    item->SetHit(1, item->GetHitPoint());
-    {
-      std::lock_guard lock(selection_mutex_);
-      selection_.push_back(item.get());
-    }
-    AddInvalidRect(device);
-  }
-  FlushInvalidRect();
-}
-
-void QVTAppWindow::ClearSelection() {
-  std::vector<CPrintItem*> items;
-  {
-    std::lock_guard lock(selection_mutex_);
-    items.swap(selection_);
-  }
-  for (CPrintItem* item : items) {
-    if (CPrintData* data = item->IsCPrintData(); data != nullptr && data->GetBoundControl() != nullptr)
-      data->GetBoundControl()->Select(-1);
-    item->SetHit(0, item->GetHitPoint());
-    AddInvalidRect(DeviceRect(item->GetBounds()));
-  }
-  if (!items.empty()) FlushInvalidRect();
-}
-
-std::vector<CPrintItem*> QVTAppWindow::Selection() const {
-  std::lock_guard lock(selection_mutex_);
-  return selection_;
-}
-
-void QVTAppWindow::PrepareClipboard() {
-  std::vector<SelectedField> fields;
-  const std::int32_t level = UserLevel();
-  for (CPrintItem* item : Selection()) {
-    CPrintData* data = item->IsCPrintData();
-    fields.push_back({data != nullptr ? data->GetBoundControl() : nullptr, item->IsEdit(level)});
-  }
-  clipboard_.SetState(std::move(fields), app_ != nullptr && app_->IsEditMode(), FocusControl());
-}
-
-void QVTAppWindow::Copy() {
-  PrepareClipboard();
-  clipboard_.Copy();
-}
-void QVTAppWindow::Cut() {
-  PrepareClipboard();
-  clipboard_.Cut();
-}
-void QVTAppWindow::Paste() {
-  PrepareClipboard();
-  clipboard_.Paste();
-}
-void QVTAppWindow::Undo() {
-  PrepareClipboard();
-  clipboard_.Undo();
-}
-bool QVTAppWindow::CanCopy() {
-  PrepareClipboard();
-  return clipboard_.CanCopy();
-}
-bool QVTAppWindow::CanCut() {
-  PrepareClipboard();
-  return clipboard_.CanCut();
-}
-bool QVTAppWindow::CanPaste() {
-  PrepareClipboard();
-  return clipboard_.CanPaste();
-}
-bool QVTAppWindow::CanUndo() {
-  PrepareClipboard();
-  return clipboard_.CanUndo();
+  if (event.button() != Qt::LeftButton) return;
+  selection_.EndBand(event.position().toPoint());
 }
 
 void QVTAppWindow::Print() {

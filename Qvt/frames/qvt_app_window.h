@@ -4,7 +4,7 @@
 // pages gets a vertical scroll bar (range 1 to the page count) whose steps turn the
 // pages, and every mask window has its page tabs (QVTTabWnd, 25 pixels) above the mask.
 // A click on the mask that hits no field starts a rubber band: the editable items it
-// touches are selected for the clipboard commands (MaskClipboard). Key commands (message
+// touches are selected for the clipboard commands (MaskSelection). Key commands (message
 // 4098) turn pages or go to the application's worker as request 16. Closing asks the
 // application, stops the worker and then closes the application.
 //
@@ -17,14 +17,13 @@
 #include <QPoint>
 #include <QRect>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Qvt/frames/client_wnd.h"
 #include "Qvt/frames/export.h"
-#include "Qvt/frames/mask_clipboard.h"
+#include "Qvt/frames/mask_selection.h"
 #include "Qvt/frames/page_controls_seam.h"
 #include "Qvt/frames/window_rect.h"
 #include "Qvt/shell_commands.h"
@@ -32,7 +31,6 @@
 class CPrintItem;
 class KeyModeHandler;
 class QMdiArea;
-class QRubberBand;
 class QScrollBar;
 class WindowApp;
 class QVTTabWnd;
@@ -101,19 +99,9 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   // Fills (active) or empties the main menu's job pop-ups (job_menus.h).
   virtual void UpdateMenus(bool active);
 
-  // ---- selection and clipboard ----
-  // Selects the editable items of the shown page whose device rectangle meets band.
-  void SelectInRect(const QRect& band);
-  void ClearSelection();
-  std::vector<CPrintItem*> Selection() const;
-  void Copy();
-  void Cut();
-  void Paste();
-  void Undo();
-  bool CanCopy();
-  bool CanCut();
-  bool CanPaste();
-  bool CanUndo();
+  // ---- selection, clipboard and print ----
+  // The fields selected on the shown page and the clipboard commands over them.
+  MaskSelection& Selection() { return selection_; }
   void Print();
   bool CanPrint() const;
 
@@ -164,7 +152,6 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   FieldControl* FirstEditableControl(int page) const;
   // The field's control becomes the focus control and takes the focus (none: nothing).
   void FocusField(FieldControl* field);
-  void PrepareClipboard();
   std::int32_t UserLevel() const;
 
   WindowApp* app_;      // null once the close has closed the application
@@ -174,12 +161,7 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   KeyModeHandler* keyMode_ = nullptr;
   std::set<std::string> highlighted_;  // field symbols the key mode marks
   std::unique_ptr<PageControls> controls_;
-  MaskClipboard clipboard_;
-  QRubberBand* band_ = nullptr;
-  QPoint bandStart_;
-
-  mutable std::mutex selection_mutex_;  // guards selection_
-  std::vector<CPrintItem*> selection_;  // of the shown page, in selection order
+  MaskSelection selection_;
 };
 
 // Wakes the GUI thread so that its idle processing runs (after a page change or the start

@@ -46,13 +46,13 @@ bool ApplicationCommands::IsEnabled(int command) const {
     case kCmdTime:
       return FindFocusEdit() != nullptr;
     case kCmdEditCopy:
-      return window != nullptr ? window->CanCopy() : FindFocusEdit() != nullptr;
+      return window != nullptr ? window->Selection().CanCopy() : FindFocusEdit() != nullptr;
     case kCmdEditCut:
-      return window != nullptr ? window->CanCut() : FindFocusEdit() != nullptr;
+      return window != nullptr ? window->Selection().CanCut() : FindFocusEdit() != nullptr;
     case kCmdEditPaste:
-      return window != nullptr ? window->CanPaste() : FindFocusEdit() != nullptr;
+      return window != nullptr ? window->Selection().CanPaste() : FindFocusEdit() != nullptr;
     case kCmdEditUndo:
-      return window != nullptr && window->CanUndo();
+      return window != nullptr && window->Selection().CanUndo();
     case kCmdPrintPreview:
       return window != nullptr && window->CanPrint();
     case kCmdMacros:
@@ -86,19 +86,19 @@ bool ApplicationCommands::OnCommand(int command) {
       Calculator();
       return true;
     case kCmdEditCopy:
-      if (window != nullptr) window->Copy();
+      if (window != nullptr) window->Selection().Copy();
       else CopyFromFocusEdit(false);
       return true;
     case kCmdEditCut:
-      if (window != nullptr) window->Cut();
+      if (window != nullptr) window->Selection().Cut();
       else CopyFromFocusEdit(true);
       return true;
     case kCmdEditPaste:
-      if (window != nullptr) window->Paste();
+      if (window != nullptr) window->Selection().Paste();
       else PasteIntoFocusEdit();
       return true;
     case kCmdEditUndo:
-      window->Undo();
+      window->Selection().Undo();
       return true;
     case kCmdPrintPreview:
       window->Print();

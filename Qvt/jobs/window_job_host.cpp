@@ -88,7 +88,7 @@ bool WindowJobHost::OpenAppForRecord(const AppRecord& entry, const CString& keyT
       window->PostClose();  // the window holds the application's only use
       return false;
     }
-    window->ShowFunctionTab(function);
+    window->JobTabs().ShowFunction(function);
   }
   if (entry.program.empty()) {
     // No script drives it: the user works in it from its key entry, in the document

@@ -199,8 +199,8 @@ void CMainFrame::InvalidateWindow(const WindowInvalidation& request) {
       // A mask window draws its mask in its client area, below its tabs and with its
       // page origin: an update of the window around the area leaves the area's picture
       // as it was.
-      mask->AddInvalidRect(request.rect != nullptr ? mask->DeviceRect(*request.rect) : QRect());
-      mask->FlushInvalidRect();
+      mask->PaintLock().AddInvalidRect(request.rect != nullptr ? mask->DeviceRect(*request.rect) : QRect());
+      mask->PaintLock().FlushInvalidRect();
       return 1;
     }
     if (request.rect == nullptr) {

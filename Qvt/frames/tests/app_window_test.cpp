@@ -128,7 +128,7 @@ TEST_F(AppWindowTest, AltDigitSelectsOnlyATabThatCarriesTheDigit) {
   ScriptedWindowApp* app = NewApp("Kunden", MaskOfPages(1));
   app->tabJobs = {Job("Kunden", 1), Job("Adressen", 2)};
   AppWindow* window = Open(app);
-  EXPECT_EQ(window->TabKind(), 1);
+  EXPECT_EQ(window->JobTabs().Kind(), 1);
   EXPECT_EQ(window->Tabs()->count(), 2);
 
   EXPECT_FALSE(window->OnMenuChar(3));  // left to the frame
@@ -140,7 +140,7 @@ TEST_F(AppWindowTest, AltDigitSelectsOnlyATabThatCarriesTheDigit) {
   QApplication::sendEvent(window, &alt2);
   EXPECT_TRUE(alt2.isAccepted());
   EXPECT_EQ(window->Tabs()->GetCurTabNumber(), 2);
-  EXPECT_EQ(window->CurrentTab(), 2);
+  EXPECT_EQ(window->JobTabs().Current(), 2);
   EXPECT_EQ(app->Calls(), (std::vector<std::string>{"tab 3 2"}));
   window->Tabs()->setCurrentIndex(0);  // a click on the first tab
   EXPECT_EQ(app->Calls().back(), "tab 1 0");
@@ -151,7 +151,7 @@ TEST_F(AppWindowTest, CopyWithoutSelectionAsksTheFocusControl) {
   RecordingControl focus;
   window->SetFocusControl(&focus);
   QGuiApplication::clipboard()->setText("vorher");
-  window->Copy();
+  window->Selection().Copy();
   EXPECT_EQ(focus.calls, (std::vector<std::string>{"Copy"}));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "vorher");
   window->SetFocusControl(nullptr);
@@ -168,14 +168,14 @@ TEST_F(AppWindowTest, ARubberBandSelectsFieldsForCopyAndATwoLinePasteFillsTwo) {
   // From left of the label down past the third field: the label is not editable.
   const QPoint start(2, FieldCentre(*window, 1).y() - 30);
   Drag(*window, start, FieldCentre(*window, 3) + QPoint(0, 2));
-  ASSERT_EQ(window->Selection().size(), 3u);
-  EXPECT_TRUE(window->CanPaste());
+  ASSERT_EQ(window->Selection().Items().size(), 3u);
+  EXPECT_TRUE(window->Selection().CanPaste());
 
-  window->Copy();
+  window->Selection().Copy();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Meier\r\nHamburg\r\n040");
 
   QGuiApplication::clipboard()->setText("Schulze\r\nBremen");
-  window->Paste();
+  window->Selection().Paste();
   EXPECT_EQ(fields[0]->text, "Schulze");
   EXPECT_EQ(fields[1]->text, "Bremen");
   EXPECT_EQ(fields[2]->text, "040");
@@ -183,7 +183,7 @@ TEST_F(AppWindowTest, ARubberBandSelectsFieldsForCopyAndATwoLinePasteFillsTwo) {
 
   // A click on a field clears the selection and starts no band.
   QTest::mouseClick(window->ClientArea(), Qt::LeftButton, Qt::NoModifier, FieldCentre(*window, 2));
-  EXPECT_TRUE(window->Selection().empty());
+  EXPECT_TRUE(window->Selection().Items().empty());
   EXPECT_EQ(fields[0]->calls.back(), "Select");
 }
 

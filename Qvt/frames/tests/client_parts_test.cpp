@@ -147,15 +147,15 @@ using ClientPartsTest = HostFixture;
 TEST_F(ClientPartsTest, KeysReachTheFilterButShiftAndCtrlAndAltF10CountsAsF10) {
   AppWindow* window = Open(NewApp("Kunden", MaskOfPages(1)));
   FKeyFilter filter;
-  window->SetKeyFilter(&filter);
-  EXPECT_FALSE(window->PreTranslateKey(qvtwin::kVkShift, false));
-  EXPECT_FALSE(window->PreTranslateKey(qvtwin::kVkControl, false));
-  EXPECT_TRUE(window->PreTranslateKey(qvtwin::kVkF1 + 9, true));
-  EXPECT_FALSE(window->PreTranslateKey('A', true));
+  window->KeyRouting().SetKeyFilter(&filter);
+  EXPECT_FALSE(window->KeyRouting().PreTranslateKey(qvtwin::kVkShift, false));
+  EXPECT_FALSE(window->KeyRouting().PreTranslateKey(qvtwin::kVkControl, false));
+  EXPECT_TRUE(window->KeyRouting().PreTranslateKey(qvtwin::kVkF1 + 9, true));
+  EXPECT_FALSE(window->KeyRouting().PreTranslateKey('A', true));
   EXPECT_EQ(filter.seen, (std::vector<std::pair<int, bool>>{{qvtwin::kVkF1 + 9, false}, {'A', true}}));
   QTest::keyClick(window->ClientArea(), Qt::Key_F4);
   EXPECT_EQ(filter.seen.back().first, qvtwin::kVkF1 + 3);
-  window->SetKeyFilter(nullptr);
+  window->KeyRouting().SetKeyFilter(nullptr);
   ASSERT_NE(window->FKeys(), nullptr);
   EXPECT_EQ(window->FKeys()->height(), FKeyBar::kHeight);
 }
@@ -163,21 +163,21 @@ TEST_F(ClientPartsTest, KeysReachTheFilterButShiftAndCtrlAndAltF10CountsAsF10) {
 TEST_F(ClientPartsTest, DeferredRefreshesWaitForTheNestingUnless4148FlushesThem) {
   AppWindow* window = Open(NewApp("Kunden", MaskOfPages(1)));
   RefreshCounter control;
-  window->BeginRefreshNesting();
-  window->DeferRefresh(&control);
-  EXPECT_FALSE(window->FlushRefreshes());
+  window->Refreshes().BeginNesting();
+  window->Refreshes().Defer(&control);
+  EXPECT_FALSE(window->Refreshes().Flush());
   EXPECT_EQ(control.refreshes, 0);
   qvtwin::SendMessage(window->Id(), kMsgFlushRefreshes, 0, 0);
   EXPECT_EQ(control.refreshes, 1);
   EXPECT_FALSE(control.recalculated);  // the window shows what the worker calculated
-  window->DeferRefresh(&control);
-  EXPECT_FALSE(window->FlushRefreshes());  // still nested after 4148
-  window->EndRefreshNesting();
-  EXPECT_TRUE(window->FlushRefreshes());
+  window->Refreshes().Defer(&control);
+  EXPECT_FALSE(window->Refreshes().Flush());  // still nested after 4148
+  window->Refreshes().EndNesting();
+  EXPECT_TRUE(window->Refreshes().Flush());
   EXPECT_EQ(control.refreshes, 2);
-  window->DeferRefresh(&control);
-  window->DiscardRefreshes();
-  EXPECT_FALSE(window->FlushRefreshes());
+  window->Refreshes().Defer(&control);
+  window->Refreshes().Discard();
+  EXPECT_FALSE(window->Refreshes().Flush());
 }
 
 TEST_F(ClientPartsTest, Message4158DestroysTheWindowOnTheGuiThread) {

@@ -33,7 +33,7 @@ TEST_F(DemoScreenshot, TheDemoMaskWithTabsAndASelection) {
   AppWindow* window = Open(app);
   window->move(10, 10);
   EXPECT_EQ(window->Tabs()->count(), 3);
-  EXPECT_EQ(window->TabKind(), 3);
+  EXPECT_EQ(window->JobTabs().Kind(), 3);
 
   CPrintGroup* page = app->GetPage(1);
   const QRect number = window->DeviceRect(app->GetMask()->FindSymbol("zzbknr")->GetBounds());
@@ -41,7 +41,7 @@ TEST_F(DemoScreenshot, TheDemoMaskWithTabsAndASelection) {
   ASSERT_NE(page, nullptr);
   const QImage before = window->ClientArea()->grab().toImage();
   Drag(*window, number.topLeft() - QPoint(4, 4), name.bottomRight() + QPoint(2, 2));
-  EXPECT_EQ(window->Selection().size(), 2u);  // the editable fields, not their labels
+  EXPECT_EQ(window->Selection().Items().size(), 2u);  // the editable fields, not their labels
   const QImage after = window->ClientArea()->grab().toImage();
   EXPECT_NE(before.pixel(number.center()), after.pixel(number.center()));
 

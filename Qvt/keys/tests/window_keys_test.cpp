@@ -53,7 +53,7 @@ TEST_F(WindowKeysTest, TheDemoMaskShowsTheKeysOfARecordMaintenance) {
   demo::WriteDemoInstallation(folder.path());
   ScriptedWindowApp* app = NewApp("Belege", ScriptedWindowApp::LoadMask(folder.File("Formular/BK.ms")));
   AppWindow* window = Open(app);
-  ASSERT_NE(window->Keys(), nullptr);
+  ASSERT_NE(window->KeyRouting().Keys(), nullptr);
   ASSERT_NE(window->KeyMode(), nullptr);
   EXPECT_EQ(ButtonText(*window, 2), "F2-SPEIC   ");
   EXPECT_EQ(ButtonText(*window, 8), "F8-RECHN   ");

@@ -197,7 +197,7 @@ void UseTheCustomerWindow(CMainFrame& frame, const std::filesystem::path& userFo
   ASSERT_EQ(tabs->count(), 2);
   EXPECT_EQ(tabs->tabText(0), QStringLiteral("&0-Verwaltung"));
   EXPECT_EQ(tabs->tabText(1), QStringLiteral("&5-Kundenliste"));
-  EXPECT_EQ(window->TabKind(), 1);
+  EXPECT_EQ(window->JobTabs().Kind(), 1);
 
   // The maintenance in key entry may print, preview and close.
   frame.Area().setActiveSubWindow(window);
@@ -233,7 +233,7 @@ void UseTheCustomerWindow(CMainFrame& frame, const std::filesystem::path& userFo
     QApplication::processEvents();
     return verw->Record().status == 0 && window->GetPendingCount() == 0 && Shown(*name).empty();
   }));
-  EXPECT_EQ(window->CurrentTab(), 5);
+  EXPECT_EQ(window->JobTabs().Current(), 5);
   // The customer list is the customers' function 5: the maintenance reads its parameter
   // record without a word to the user.
   EXPECT_TRUE(problems.texts.empty()) << problems.texts.front();
@@ -241,7 +241,7 @@ void UseTheCustomerWindow(CMainFrame& frame, const std::filesystem::path& userFo
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_function_tab"));
   tabs->setCurrentIndex(0);
   ASSERT_TRUE(WaitFor([&] { return verw->Mode() == 1 && window->GetPendingCount() == 0; }));
-  EXPECT_EQ(window->CurrentTab(), 0);
+  EXPECT_EQ(window->JobTabs().Current(), 0);
 
   // "Schließen" closes the customers.
   frame.Area().setActiveSubWindow(window);

@@ -21,7 +21,7 @@ AppWindowFieldSite::AppWindowFieldSite(QVTAppWindow& window, QVTApp* running)
 
 AppWindowFieldSite::~AppWindowFieldSite() {
   std::lock_guard<std::mutex> hold(mutex_);
-  if (listed_) window_.DiscardRefreshes();
+  if (listed_) window_.Refreshes().Discard();
 }
 
 FieldControl* AppWindowFieldSite::FocusControl() const { return window_.FocusControl(); }
@@ -46,7 +46,7 @@ void AppWindowFieldSite::DeferRefresh(FieldControl* control) {
     join = !listed_;
     listed_ = true;
   }
-  if (join) window_.DeferRefresh(this);
+  if (join) window_.Refreshes().Defer(this);
 }
 
 void AppWindowFieldSite::CancelRefresh(FieldControl* control) {

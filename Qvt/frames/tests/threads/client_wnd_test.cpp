@@ -64,10 +64,10 @@ TEST_F(ClientWndFixture, APaintDuringAnOpenUpdateDrawsNothingAndRepaintsAfterIt)
   Event opened(EventMode::kManualReset);
   Event finish(EventMode::kManualReset);
   std::thread worker([&] {
-    window->BeginUpdate();
+    window->PaintLock().BeginUpdate();
     opened.Set();
     finish.Wait();
-    window->EndUpdate();
+    window->PaintLock().EndUpdate();
   });
   ASSERT_EQ(opened.Wait(), platform::WaitResult::kSignalled);
   window->ClientArea()->repaint();
@@ -142,8 +142,8 @@ TEST_F(ClientWndFixture, ARefusedCloseLeavesTheWindowAndItsWorker) {
 TEST_F(ClientWndFixture, CollectedInvalidAreasAreFlushedOnTheGuiThread) {
   const int before = window->paints;
   std::thread worker([&] {
-    window->AddInvalidRect(QRect(0, 0, 10, 10));
-    window->AddInvalidRect(QRect(20, 20, 10, 10));
+    window->PaintLock().AddInvalidRect(QRect(0, 0, 10, 10));
+    window->PaintLock().AddInvalidRect(QRect(20, 20, 10, 10));
     qvtwin::PostMessage(window->Id(), kMsgFlushInvalid, 0, 0);
   });
   worker.join();

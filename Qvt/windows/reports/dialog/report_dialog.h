@@ -10,16 +10,19 @@
 // progress window, hands the application over to the run and closes itself while the
 // run goes on.
 //
+// Its parts: the band of panes (ReportPaneBand), the field chooser (ReportFieldChooser),
+// the run from its making to its start (ReportRunStart) and the owner of its message
+// boxes, which open over the dialog.
+//
 // The application: the window's WindowApp over a running application (QVTApp), which is
 // the data source of the panes and the run. A run that started holds its own use of the
 // running application, and the dialog then lets its window go without closing the file
 // set the run reads.
 //
-// Threads: the GUI thread. OnStartRun is sent by the loop thread through the run services.
+// Threads: the GUI thread. The run's start (4116) is sent by the loop thread through the
+// run services and reaches OnRunReady through the run's start relay (ReportRunStart).
 #pragma once
 
-#include <QPointer>
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,38 +31,32 @@
 #include "Qvt/frames/qvt_app_window.h"
 #include "Qvt/keys/fkey_list.h"
 #include "Qvt/windows/reports/dialog/export.h"
+#include "Qvt/windows/reports/dialog/report_field_chooser.h"
+#include "Qvt/windows/reports/dialog/report_pane_band.h"
 #include "Qvt/windows/reports/dialog/report_presets.h"
+#include "Qvt/windows/reports/dialog/report_run_start.h"
 #include "Qvt/reports/run_services.h"
 #include "Qvt/shell_commands.h"
 #include "Qvtappl/app/app_record.h"
-#include "Qvtcom/base/callmeback.h"
 
 class AppParamFields;
-class CExFileDlg;
-class CPrintData;
-class CQVTLoop;
-class DField;
-class FieldChooserOwner;
 class QMdiArea;
 class QVTApp;
 class QVTBaseApp;
 class QVTLoopControlWnd;
 class QVTOutFileDlg;
-class QVTReportEntry;
 class WindowApp;
 struct ReportParams;
 
-// Messages and commands of the dialog.
-inline constexpr std::uint32_t kMsgFieldChooserClosed = 4109;
+// Commands of the dialog (kMsgFieldChooserClosed, 4109, is in report_field_chooser.h;
+// kPaneBandHeight in report_pane_band.h).
 inline constexpr int kCmdFieldChooser = 183;
-// The band of the panes: from 2 to 32 pixels below the top of the mask area.
-inline constexpr int kPaneBandHeight = 32;
 // The question before a global delete.
 inline constexpr const char* kGlobalDeleteQuestion = "<Globales L\xF6schen> Wirklich durchf\xFChren ?";
 
-class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBack {
+class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow {
  public:
-  static constexpr int kPaneSlots = 8;
+  static constexpr int kPaneSlots = ReportPaneBand::kSlots;
   static constexpr std::int32_t kHelpContext = 16389;
   static constexpr const char* kHelpTopic = "HID_REPORTDIALOG";
 
@@ -80,34 +77,19 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   virtual std::intptr_t OnCommand(int parameter, int command);
   // Shows the pane of a tab index (one that has no pane: nothing). Answers 0.
   int SelectPane(int index);
-  void ShowNextPage();
-  void ShowPreviousPage();
   void RefreshFunctionKeys();
   // The function keys of the mask page: "   OK", "SYMBO" and the keys of the pane shown.
   void BuildDialogKeys(int page);
-  // The data source's field of that name; null (after "Symbol nicht gefunden : ") when
-  // there is none.
-  DField* LookupSymbol(const std::string& name);
-
-  // What the field chooser tells the dialog: a field chosen goes into the pane shown,
-  // "Eingabe" applies the pane's text, its close by the user leaves the chooser key off.
-  FieldChooserOwner& ChooserOwner();
-  // The dialog is a call-back as the owner of its message boxes only: it serves no code.
-  std::intptr_t Call(int /*code*/, void* /*first*/, void* /*second*/) override { return 0; }
-  // Message 4116 from the run (through the run's start relay): 1 prepare, show the
-  // progress and resume; 0 release it.
-  std::intptr_t OnStartRun(QVTLoopControlWnd& run, int parameter);
 
   std::int32_t GetHelpContext() const { return kHelpContext; }
   const char* GetHelpTopic() const { return kHelpTopic; }
 
   // ---- what the dialog holds ----
-  QVTReportEntry* Pane(int index) const;
-  QVTReportEntry* CurrentPane() const { return current_; }
-  int CurrentIndex() const;
+  // The panes and the one shown.
+  ReportPaneBand& Panes() { return panes_; }
+  // The field chooser, also what it tells the dialog.
+  ReportFieldChooser& Chooser() { return chooser_; }
   int StartPage() const { return startPage_; }
-  bool FieldChooserShown() const { return chooserShown_; }
-  CExFileDlg* FieldChooser() const;
   QVTBaseApp* Source() const;
   const AppRecord& Job() const { return job_; }
   bool IsScriptDriven() const { return scriptDriven_; }
@@ -120,65 +102,48 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow, public CallMeBac
   int OnTabSelected(int number) override;
 
  protected:
-  // The run's answer to its start, as message 4116 (the script dialog has its own).
+  friend class ReportRunStart;
+  // The run's answer to its start, as message 4116 (1 prepare, show the progress and
+  // resume; 0 release it); the script dialog has its own.
   virtual std::intptr_t OnRunReady(QVTLoopControlWnd& run, int ready);
-  // The parts of OnRunReady both dialogs share. Prepare: false when the loop could not
-  // be prepared (shown; the run is cancelled and only needs its resume).
+  // The run from its making to its answer (release a refused run, forget a taken one).
+  ReportRunStart& RunStart() { return runStart_; }
+  // Prepare of OnRunReady, shared by both dialogs: the application goes to the run;
+  // false when the loop could not be prepared (shown; the run is cancelled and only
+  // needs its resume).
   bool PrepareStartedRun(QVTLoopControlWnd& run);
-  void ReleaseRefusedRun(QVTLoopControlWnd& run);
   // Hands the application to the run: the dialog's close no longer closes it.
   void DetachApplication();
   void PostCloseToSelf();
-  // The run was taken over by OnRunReady: the dialog no longer answers for it.
-  void ForgetRun() {
-    run_ = nullptr;
-    loop_ = nullptr;
-    relay_ = nullptr;
-  }
   AppParamFields& Fields() { return *fields_; }
-  // Shows the current pane and gives its combo box the focus.
-  void ShowCurrentPane();
 
   void OnAreaMousePress(QMouseEvent& event) override;
   bool StopWorker() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  class ChooserReports;
+  class BoxOwner;
   class DialogKeys;
-  class StartRelay;
   int BuildPages(const AppRecord& job, QMdiArea& area);
-  void AddPane(int index, QVTReportEntry* pane, const char* tabText);
   void ApplyPresets(const ReportPresets& presets);
-  // Every data item of the mask shows its field's global number instead of a value.
-  void ShowFieldNumbers();
-  DField* FieldOfItem(CPrintData& data) const;
   void LayoutBand();
-  void ToggleFieldChooser();
   // 108 the next, 107 the previous mask page; a beep when there is none.
   void TurnMaskPage(int command);
   void RefocusControl();
-  bool MayDeleteRecords() const;
 
   AppRecord job_;
   std::unique_ptr<AppParamFields> fields_;
-  std::array<QVTReportEntry*, kPaneSlots> panes_{};
-  std::array<std::string, kPaneSlots> tabTexts_{};
-  QVTReportEntry* current_ = nullptr;
-  QPointer<CExFileDlg> chooser_;
-  bool chooserShown_ = false;
+  ReportPaneBand panes_;
+  ReportFieldChooser chooser_;
   int startPage_ = 1;
   bool scriptDriven_ = false;
   bool singlePage_ = false;  // sub-job 21 shows its first mask page only
   bool detached_ = false;
   bool closePosted_ = false;
   WindowApp* windowApp_ = nullptr;
-  QVTLoopControlWnd* run_ = nullptr;  // between the start and the run's answer
-  CQVTLoop* loop_ = nullptr;
-  bool loopStarted_ = false;
-  StartRelay* relay_ = nullptr;  // the run's way back to the dialog until it answered
+  ReportRunStart runStart_;
   std::unique_ptr<DialogKeys> keys_;
-  std::unique_ptr<ChooserReports> chooserReports_;
+  std::unique_ptr<BoxOwner> boxOwner_;
   FKeyList keyList_;
 };
 

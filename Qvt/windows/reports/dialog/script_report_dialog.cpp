@@ -71,6 +71,17 @@ struct DVReportDlg::Link {
   }
 };
 
+class DVReportDlg::ScriptOperations {
+ public:
+  explicit ScriptOperations(DVReportDlg& dialog) : dialog_(dialog) {}
+  int Run(int operation, const std::string& text, bool waitForEnd);
+
+ private:
+  void AddItems(const std::string& text, bool changes);
+
+  DVReportDlg& dialog_;
+};
+
 class DVReportDlg::ScriptServer final : public DVReportServer {
  public:
   explicit ScriptServer(std::shared_ptr<Link> link) : link_(std::move(link)) {}
@@ -109,7 +120,7 @@ class DVReportDlg::ScriptServer final : public DVReportServer {
     if (!qvtwin::HasGuiThread()) return 0;
     return qvtwin::RunOnGuiThread([link = link_, op, &text, waitForEnd]() -> std::intptr_t {
       DVReportDlg* dialog = link->dialog.data();
-      return dialog != nullptr ? dialog->ScriptOperation(op, text, waitForEnd) : 0;
+      return dialog != nullptr ? ScriptOperations(*dialog).Run(op, text, waitForEnd) : 0;
     });
   }
 
@@ -213,14 +224,46 @@ std::intptr_t DVReportDlg::OnCommand(int parameter, int command) {
   return QVTReportDlg::OnCommand(parameter, command);
 }
 
-void DVReportDlg::AddItems(const std::string& text, bool changes) {
+// Runs one of the script's operations on the dialog: text for the texts' operations,
+// waitForEnd for the run's preparation. Answers 1 when it knew the operation.
+int DVReportDlg::ScriptOperations::Run(int operation, const std::string& text, bool waitForEnd) {
+  ReportPaneBand& panes = dialog_.Panes();
+  auto translated = [this, &text] {
+    std::string value = text;
+    dialog_.Fields().TranslateSymbols(value);
+    return value;
+  };
+  switch (operation) {
+    case kOpAddSelection: AddItems(text, false); break;
+    case kOpAddChange: AddItems(text, true); break;
+    case kOpAddSearch: panes.At(2)->SetText(translated()); break;
+    case kOpSetSort: panes.At(3)->SetText(translated()); break;
+    case kOpAddFormat:
+      if (panes.At(4) != nullptr) panes.At(4)->SetText(translated());
+      break;
+    case kOpShowForUser:
+      dialog_.waitingForStart_ = true;
+      panes.ShowCurrent();
+      break;
+    case kOpPrepareStart:
+      dialog_.waitingForStart_ = false;
+      dialog_.waitForEnd_ = waitForEnd;
+      break;
+    case kOpClose: dialog_.PostCloseToSelf(); break;
+    default: return 0;
+  }
+  return 1;
+}
+
+void DVReportDlg::ScriptOperations::AddItems(const std::string& text, bool changes) {
+  ReportPaneBand& panes = dialog_.Panes();
   CString rest = text.c_str();
-  QVTReportEntry* target = changes ? nullptr : Pane(1);
+  QVTReportEntry* target = changes ? nullptr : panes.At(1);
   if (changes) {
-    if (dynamic_cast<QVTGlobAendEntry*>(Pane(4)) != nullptr) {
-      target = Pane(4);
-    } else if (dynamic_cast<QVTUpdateEntry*>(Pane(5)) != nullptr) {
-      target = Pane(5);
+    if (dynamic_cast<QVTGlobAendEntry*>(panes.At(4)) != nullptr) {
+      target = panes.At(4);
+    } else if (dynamic_cast<QVTUpdateEntry*>(panes.At(5)) != nullptr) {
+      target = panes.At(5);
     } else {
       return;  // no pane takes changes: the items are dropped
     }
@@ -229,44 +272,16 @@ void DVReportDlg::AddItems(const std::string& text, bool changes) {
     std::string item = BreakString(rest).c_str();
     if (item.empty()) continue;
     // The item goes in as if typed and entered: its checks and messages are the pane's.
-    Fields().TranslateSymbols(item);
+    dialog_.Fields().TranslateSymbols(item);
     target->SetText(item);
     target->OnCommand(shellcmd::kEnter);
   }
 }
 
-int DVReportDlg::ScriptOperation(int operation, const std::string& text, bool waitForEnd) {
-  auto translated = [this, &text] {
-    std::string value = text;
-    Fields().TranslateSymbols(value);
-    return value;
-  };
-  switch (operation) {
-    case kOpAddSelection: AddItems(text, false); break;
-    case kOpAddChange: AddItems(text, true); break;
-    case kOpAddSearch: Pane(2)->SetText(translated()); break;
-    case kOpSetSort: Pane(3)->SetText(translated()); break;
-    case kOpAddFormat:
-      if (Pane(4) != nullptr) Pane(4)->SetText(translated());
-      break;
-    case kOpShowForUser:
-      waitingForStart_ = true;
-      ShowCurrentPane();
-      break;
-    case kOpPrepareStart:
-      waitingForStart_ = false;
-      waitForEnd_ = waitForEnd;
-      break;
-    case kOpClose: PostCloseToSelf(); break;
-    default: return 0;
-  }
-  return 1;
-}
-
 std::intptr_t DVReportDlg::OnRunReady(QVTLoopControlWnd& run, int ready) {
   if (ready == 1) {
     const bool prepared = PrepareStartedRun(run);
-    ForgetRun();
+    RunStart().Forget();
     if (waitForEnd_ && prepared) {
       // The dialog stays, hidden, until the run is released: then it closes and the
       // script wakes after the run's end.
@@ -277,7 +292,7 @@ std::intptr_t DVReportDlg::OnRunReady(QVTLoopControlWnd& run, int ready) {
     }
     run.ResumeLoop();
   } else {
-    ReleaseRefusedRun(run);
+    RunStart().ReleaseRefused(run);
     PostCloseToSelf();
   }
   return 1;

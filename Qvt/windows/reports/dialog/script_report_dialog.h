@@ -48,10 +48,8 @@ class QVT_REPORT_DIALOG_API DVReportDlg : public QVTReportDlg {
 
  private:
   class RunEndNotice;
-  // One of the script's operations on the GUI thread: text for the texts' operations,
-  // waitForEnd for the run's preparation. Answers 1 when it knew the operation.
-  int ScriptOperation(int operation, const std::string& text, bool waitForEnd);
-  void AddItems(const std::string& text, bool changes);
+  // The script's operations on the dialog, on the GUI thread.
+  class ScriptOperations;
 
   std::shared_ptr<Link> link_;
   ScriptServer* server_ = nullptr;  // the script's once made

@@ -68,12 +68,12 @@ TEST_F(ReportDialogTest, PagesFollowTheSubJob) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(TabTexts(*dialog), c.tabs);
     EXPECT_EQ(dialog->StartPage(), c.start);
-    EXPECT_EQ(dialog->CurrentPane(), dialog->Pane(c.start));
-    EXPECT_TRUE(dialog->CurrentPane()->isVisible());
+    EXPECT_EQ(dialog->Panes().Current(), dialog->Panes().At(c.start));
+    EXPECT_TRUE(dialog->Panes().Current()->isVisible());
     EXPECT_EQ(dialog->Tabs()->GetCurTabNumber(), c.start);
     // The band lies between the tab strip and the mask, 30 pixels high.
-    EXPECT_EQ(dialog->CurrentPane()->geometry().top(), 2);
-    EXPECT_EQ(dialog->CurrentPane()->geometry().height(), kPaneBandHeight - 2);
+    EXPECT_EQ(dialog->Panes().Current()->geometry().top(), 2);
+    EXPECT_EQ(dialog->Panes().Current()->geometry().height(), kPaneBandHeight - 2);
     EXPECT_GT(dialog->Origin().y(), kPaneBandHeight);
     EXPECT_TRUE(HasKey(*dialog, shellcmd::kOk));
     EXPECT_TRUE(HasKey(*dialog, kCmdFieldChooser));
@@ -105,12 +105,12 @@ TEST_F(ReportDialogTest, APrintFormPresetsTheDatePageAndTheTexts) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(TabTexts(*dialog), (Tabs{"&1-Selektion", "&2-Suchen", "&3-Sortierfeld", "&4-Monat"}));
   EXPECT_EQ(dialog->StartPage(), 4);
-  const auto* select = dynamic_cast<QVTSelectEntry*>(dialog->Pane(1));
+  const auto* select = dynamic_cast<QVTSelectEntry*>(dialog->Panes().At(1));
   ASSERT_NE(select, nullptr);
   EXPECT_EQ(select->Params().Selections().size(), 1U) << "the second item replaces the field's range";
-  EXPECT_EQ(dialog->Pane(2)->Text(), "abc");
-  EXPECT_NE(dialog->Pane(3)->Text(), "bkname") << "the symbol is translated to its number";
-  EXPECT_FALSE(dialog->Pane(3)->Text().empty());
+  EXPECT_EQ(dialog->Panes().At(2)->Text(), "abc");
+  EXPECT_NE(dialog->Panes().At(3)->Text(), "bkname") << "the symbol is translated to its number";
+  EXPECT_FALSE(dialog->Panes().At(3)->Text().empty());
 
   // The day alone gives the day page; the real form of the demo presets nothing.
   presets_ = ReportPresets{.dayQuery = true, .dayField = "keinfeld"};
@@ -135,12 +135,12 @@ TEST_F(ReportDialogTest, F10ChecksEveryPageBeforeAnyRun) {
   ASSERT_NE(dialog, nullptr);
   // The demo has no date field: a reversed range is the invalid selection here.
   std::vector<int> shown;
-  dialog->Pane(1)->SetMessageSink([&](const ParamMessage& m) { shown.push_back(m.number); });
-  dialog->Pane(1)->SetText("bksumme:200/100");
-  dialog->Pane(4)->SetText("1");
-  ASSERT_EQ(dialog->CurrentPane(), dialog->Pane(4));
+  dialog->Panes().At(1)->SetMessageSink([&](const ParamMessage& m) { shown.push_back(m.number); });
+  dialog->Panes().At(1)->SetText("bksumme:200/100");
+  dialog->Panes().At(4)->SetText("1");
+  ASSERT_EQ(dialog->Panes().Current(), dialog->Panes().At(4));
   EXPECT_EQ(dialog->OnKeyCommand(0, shellcmd::kOk), 1);
-  EXPECT_EQ(dialog->CurrentPane(), dialog->Pane(1));
+  EXPECT_EQ(dialog->Panes().Current(), dialog->Panes().At(1));
   EXPECT_EQ(dialog->Tabs()->GetCurTabNumber(), 1);
   EXPECT_EQ(shown, std::vector<int>{15});
   EXPECT_EQ(record_.made, 0);
@@ -188,7 +188,7 @@ TEST_F(ReportDialogTest, TheSortedListRunIsStartedByItsOwnClass) {
   SetReportRunMaker("QVTReportSort", previousMakers_["QVTReportSort"]);
   QPointer<QVTReportDlg> dialog = Open(20);
   ASSERT_NE(dialog, nullptr);
-  dialog->Pane(4)->SetText("1");
+  dialog->Panes().At(4)->SetText("1");
   EXPECT_EQ(dialog->StartRun(), 1);
   ASSERT_TRUE(WaitFor([&] { return dialog.isNull() && CQVTLoop::LivingLoops() == 0; }));
   EXPECT_EQ(record_.made, 0) << "no recording run stood in";
@@ -251,33 +251,33 @@ TEST_F(ReportDialogTest, F8OpensAndClosesTheFieldChooser) {
   ASSERT_NE(dialog, nullptr);
   bool checked = false;
   dialog->OnKeyCommand(0, kCmdFieldChooser);
-  QPointer<CExFileDlg> chooser = dialog->FieldChooser();
+  QPointer<CExFileDlg> chooser = dialog->Chooser().Window();
   ASSERT_NE(chooser, nullptr);
   ASSERT_TRUE(HasKey(*dialog, kCmdFieldChooser, &checked));
   EXPECT_TRUE(checked);
   dialog->OnKeyCommand(0, kCmdFieldChooser);
   EXPECT_TRUE(chooser.isNull()) << "the second F8 destroys it";
-  EXPECT_EQ(dialog->FieldChooser(), nullptr);
+  EXPECT_EQ(dialog->Chooser().Window(), nullptr);
   ASSERT_TRUE(HasKey(*dialog, kCmdFieldChooser, &checked));
   EXPECT_FALSE(checked);
 
   // A field chosen in the chooser goes into the pane shown; "Eingabe" applies it.
   DField* first = dialog->Source()->Files().GetKp(1);
   ASSERT_NE(first, nullptr);
-  dialog->Pane(1)->SetText("");
-  dialog->ChooserOwner().OnFieldChosen(*first);
+  dialog->Panes().At(1)->SetText("");
+  dialog->Chooser().OnFieldChosen(*first);
   const std::string number = std::to_string(dialog->Source()->GetFieldsNumber(*first));
-  EXPECT_EQ(dialog->Pane(1)->Text(), number + ":");
-  dialog->Pane(1)->SetText(number + ":1/9");
-  dialog->ChooserOwner().OnFieldInput();
-  EXPECT_EQ(dynamic_cast<QVTSelectEntry*>(dialog->Pane(1))->Params().Selections().size(), 1U);
+  EXPECT_EQ(dialog->Panes().At(1)->Text(), number + ":");
+  dialog->Panes().At(1)->SetText(number + ":1/9");
+  dialog->Chooser().OnFieldInput();
+  EXPECT_EQ(dynamic_cast<QVTSelectEntry*>(dialog->Panes().At(1))->Params().Selections().size(), 1U);
 
   // The chooser closed by itself: the key follows once 4109 came.
   dialog->OnKeyCommand(0, kCmdFieldChooser);
-  ASSERT_NE(dialog->FieldChooser(), nullptr);
-  dialog->ChooserOwner().OnChooserClosed();
-  EXPECT_EQ(dialog->FieldChooser(), nullptr);
-  ASSERT_TRUE(WaitFor([&] { return !dialog->FieldChooserShown(); }));
+  ASSERT_NE(dialog->Chooser().Window(), nullptr);
+  dialog->Chooser().OnChooserClosed();
+  EXPECT_EQ(dialog->Chooser().Window(), nullptr);
+  ASSERT_TRUE(WaitFor([&] { return !dialog->Chooser().Shown(); }));
 }
 
 TEST_F(ReportDialogTest, ClicksOnTheMaskInsertFieldsIntoThePaneShown) {
@@ -304,12 +304,12 @@ TEST_F(ReportDialogTest, ClicksOnTheMaskInsertFieldsIntoThePaneShown) {
   shown.erase(0, shown.find_first_not_of(' '));
   EXPECT_EQ(shown, std::to_string(dialog->Source()->GetFieldsNumber(*dynamic_cast<DField*>(data->GetLinkedField()))))
       << "the items show their field numbers";
-  dialog->Pane(1)->SetText("7:");
+  dialog->Panes().At(1)->SetText("7:");
   click(QPoint(dialog->ClientArea()->width() - 3, dialog->ClientArea()->height() - 3));
-  EXPECT_EQ(dialog->Pane(1)->Text(), "7:") << "a click outside any field inserts nothing";
+  EXPECT_EQ(dialog->Panes().At(1)->Text(), "7:") << "a click outside any field inserts nothing";
   click(inside);
-  EXPECT_NE(dialog->Pane(1)->Text(), "7:");
-  EXPECT_EQ(dialog->Pane(1)->Text().rfind("7:(", 0), 0U);
+  EXPECT_NE(dialog->Panes().At(1)->Text(), "7:");
+  EXPECT_EQ(dialog->Panes().At(1)->Text().rfind("7:(", 0), 0U);
 }
 
 TEST_F(ReportDialogTest, PaneKeysAndTabsRouteThroughTheDialog) {
@@ -323,11 +323,11 @@ TEST_F(ReportDialogTest, PaneKeysAndTabsRouteThroughTheDialog) {
   EXPECT_TRUE(checked);
   // F7 pressed in the pane's combo box reaches the dialog as its key command.
   QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
-  QCoreApplication::sendEvent(&dialog->Pane(4)->Combo(), &f7);
+  QCoreApplication::sendEvent(&dialog->Panes().At(4)->Combo(), &f7);
   ASSERT_TRUE(WaitFor([&] { return HasKey(*dialog, QVTSortFormEntry::kDescending, &checked) && !checked; }));
   dialog->Tabs()->SelectTabByNumber(2);
-  EXPECT_EQ(dialog->CurrentPane(), dialog->Pane(2));
-  EXPECT_FALSE(dialog->Pane(4)->isVisible());
+  EXPECT_EQ(dialog->Panes().Current(), dialog->Panes().At(2));
+  EXPECT_FALSE(dialog->Panes().At(4)->isVisible());
   ASSERT_TRUE(HasKey(*dialog, QVTSearchEntry::kCase, &checked));
   EXPECT_TRUE(checked) << "GROSS starts set";
   EXPECT_FALSE(HasKey(*dialog, QVTSortFormEntry::kDescending));
@@ -335,9 +335,9 @@ TEST_F(ReportDialogTest, PaneKeysAndTabsRouteThroughTheDialog) {
   ASSERT_TRUE(HasKey(*dialog, QVTSearchEntry::kCase, &checked));
   EXPECT_FALSE(checked);
   // Enter in the pane's combo box parses its text there.
-  dialog->Pane(2)->SetText("abc");
+  dialog->Panes().At(2)->SetText("abc");
   EXPECT_EQ(dialog->OnKeyCommand(0, shellcmd::kEnter), 1);
-  EXPECT_EQ(dynamic_cast<QVTSearchEntry*>(dialog->Pane(2))->Params().Text(), "abc");
+  EXPECT_EQ(dynamic_cast<QVTSearchEntry*>(dialog->Panes().At(2))->Params().Text(), "abc");
   // Past the last mask page there is none to turn to: a beep, nothing else.
   int beeps = 0;
   auto previous = qvtwin::SetBeepHook([&beeps] { ++beeps; });
@@ -403,10 +403,10 @@ TEST_F(ReportDialogTest, FieldsOutsideTheMainMaskMakeTheLinkedRecordsTakePart) {
 TEST_F(ReportDialogTest, ScreenshotsOfPagesOneAndFour) {
   QPointer<QVTReportDlg> dialog = Open(20);
   ASSERT_NE(dialog, nullptr);
-  dialog->Pane(4)->SetText("1.2");
+  dialog->Panes().At(4)->SetText("1.2");
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*dialog, "report_dialog_page4")));
   dialog->SelectPane(1);
-  dialog->Pane(1)->SetText("1:100/200");
+  dialog->Panes().At(1)->SetText("1:100/200");
   EXPECT_TRUE(qvtwin::testing::HasContent(qvtwin::testing::SaveScreenshot(*dialog, "report_dialog_page1")));
 }
 

@@ -67,12 +67,12 @@ TEST_F(ScriptReportDialogTest, StartDlgWaitsForTheUsersCloseAndFreesTheCaller) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->CallerWindow(), caller.data());
   EXPECT_FALSE(caller->isEnabled());
-  EXPECT_FALSE(dialog->CurrentPane()->isVisible()) << "no pane until the script lets the user work";
+  EXPECT_FALSE(dialog->Panes().Current()->isVisible()) << "no pane until the script lets the user work";
   DVReportServer* server = dialog->Server();
 
   std::future<int> result = Script([server] { return server->DVStartReportDlg(); });
   ASSERT_TRUE(WaitFor([&] { return dialog->WaitingForStart(); }));
-  EXPECT_TRUE(dialog->CurrentPane()->isVisible());
+  EXPECT_TRUE(dialog->Panes().Current()->isVisible());
   EXPECT_TRUE(StillWaiting(result));
   caller->commands.clear();
   dialog->close();
@@ -192,11 +192,11 @@ TEST_F(ScriptReportDialogTest, TextsGoToThePanesAsIfTyped) {
   });
   ASSERT_TRUE(Done(added));
   EXPECT_EQ(added.get(), 0);
-  EXPECT_EQ(dynamic_cast<QVTSelectEntry*>(dialog->Pane(1))->Params().Selections().size(), 2U);
-  EXPECT_EQ(dialog->Pane(2)->Text(), "abc");
-  EXPECT_FALSE(dialog->Pane(3)->Text().empty());
-  EXPECT_NE(dialog->Pane(3)->Text(), "bkname");
-  EXPECT_EQ(dialog->Pane(4), nullptr);
+  EXPECT_EQ(dynamic_cast<QVTSelectEntry*>(dialog->Panes().At(1))->Params().Selections().size(), 2U);
+  EXPECT_EQ(dialog->Panes().At(2)->Text(), "abc");
+  EXPECT_FALSE(dialog->Panes().At(3)->Text().empty());
+  EXPECT_NE(dialog->Panes().At(3)->Text(), "bkname");
+  EXPECT_EQ(dialog->Panes().At(4), nullptr);
   server->DVReportFinished();
   ASSERT_TRUE(WaitFor([&] { return dialog.isNull(); }));
 
@@ -207,7 +207,7 @@ TEST_F(ScriptReportDialogTest, TextsGoToThePanesAsIfTyped) {
   server = list->Server();
   std::future<int> month = Script([server] { return server->DVReportAddFormat(SString("04.2026")); });
   ASSERT_TRUE(Done(month));
-  EXPECT_EQ(list->Pane(4)->Text(), "04.2026");
+  EXPECT_EQ(list->Panes().At(4)->Text(), "04.2026");
   server->DVReportFinished();
 }
 
@@ -219,7 +219,7 @@ TEST_F(ScriptReportDialogTest, ChangesToggleUpdateFunctionsOrAreDropped) {
   DVReportServer* server = update->Server();
   std::future<int> toggled = Script([server] { return server->DVReportAddChange(SString("erhoehen\r\n2")); });
   ASSERT_TRUE(Done(toggled));
-  auto* pane = dynamic_cast<QVTUpdateEntry*>(update->Pane(5));
+  auto* pane = dynamic_cast<QVTUpdateEntry*>(update->Panes().At(5));
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(pane->CheckList().GetCheck(0), 0);
   EXPECT_NE(pane->CheckList().GetCheck(1), 0);
@@ -235,8 +235,8 @@ TEST_F(ScriptReportDialogTest, ChangesToggleUpdateFunctionsOrAreDropped) {
   ASSERT_TRUE(Done(dropped));
   EXPECT_EQ(dropped.get(), 0);
   for (int i = 1; i < QVTReportDlg::kPaneSlots; ++i) {
-    if (list->Pane(i) != nullptr) {
-      EXPECT_TRUE(list->Pane(i)->Text().empty()) << i;
+    if (list->Panes().At(i) != nullptr) {
+      EXPECT_TRUE(list->Panes().At(i)->Text().empty()) << i;
     }
   }
   server->DVReportFinished();
@@ -246,7 +246,7 @@ TEST_F(ScriptReportDialogTest, ChangesToggleUpdateFunctionsOrAreDropped) {
   server = change->Server();
   std::future<int> changes = Script([server] { return server->DVReportAddChange(SString("bknr:7\r\nbkname:y")); });
   ASSERT_TRUE(Done(changes));
-  EXPECT_EQ(dynamic_cast<QVTGlobAendEntry*>(change->Pane(4))->Params().Changes().size(), 2U);
+  EXPECT_EQ(dynamic_cast<QVTGlobAendEntry*>(change->Panes().At(4))->Params().Changes().size(), 2U);
   server->DVReportFinished();
 }
 
