@@ -310,9 +310,11 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   }
 
   char* const arena = m.arena;
-  SAddr ip = m.ip;
-  SAddr sp = m.sp;
-  SAddr bp = m.bp;
+  // IP, SP and BP are arena offsets below 4 GiB held in 64-bit registers, so that an
+  // address arena + IP (every operand, cell and dispatch) needs no widening of its own.
+  std::int64_t ip = m.ip;
+  std::int64_t sp = m.sp;
+  std::int64_t bp = m.bp;
   std::int64_t floor = m.stack_floor;
   std::int64_t limit = m.stack_limit;
   CellRange frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);
@@ -1454,7 +1456,8 @@ loop_kernel: {
   const SAddr test = step - 8 - 4 * ((step_word >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
   std::uint32_t test_word;
   std::memcpy(&test_word, arena + test, sizeof test_word);
-  const LoopAtBody at{ip, step, test, step_word, test_word, bp, sp, frame_cells};
+  const LoopAtBody at{static_cast<SAddr>(ip), step, test, step_word, test_word, static_cast<SAddr>(bp),
+                      static_cast<SAddr>(sp), frame_cells};
   std::uint32_t last_outcome = 0;
   std::int32_t last_right = 0;
   const LoopKernelEnd end = RunLoopKernel(arena, data_end, at, m.run_state, &last_outcome, &last_right);
