@@ -310,6 +310,11 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   }
 
   char* const arena = m.arena;
+  // The labels' address in a register of its own: the empty asm hides where it points, so
+  // that the compiler keeps it rather than forming it again at each of the hundred and
+  // more dispatch sites.
+  void* const* table = labels;
+  asm("" : "+r"(table));
   // IP, SP and BP are arena offsets below 4 GiB held in 64-bit registers, so that an
   // address arena + IP (every operand, cell and dispatch) needs no widening of its own.
   std::int64_t ip = m.ip;
@@ -358,14 +363,14 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   do {                                                       \
     std::memcpy(&word, arena + ip, sizeof word);             \
     ip += 4;                                                 \
-    goto* labels[word & kDispatchMask];                      \
+    goto* table[word & kDispatchMask];                      \
   } while (0)
 
 // Runs the word already fetched at IP: the fast paths that peek at the next word.
 #define DVRUN_DISPATCH_FETCHED()       \
   do {                                 \
     ip += 4;                           \
-    goto* labels[word & kDispatchMask]; \
+    goto* table[word & kDispatchMask]; \
   } while (0)
 
 // Takes the jump whose target is the second word after IP (a conditional jump after a
@@ -1057,7 +1062,7 @@ fused_loop_step_same_cell: {
                      4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
   std::memcpy(&word, arena + test, sizeof word);
   ip = test + 4;
-  if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* labels[word & kDispatchMask];
+  if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* table[word & kDispatchMask];
   std::int32_t r = operand(3);
   if ((word & kFusedSecondInFrame) != 0) {
     const std::int64_t in_frame = std::int64_t{bp} + std::int64_t{r} * kCellSize;
@@ -1106,7 +1111,7 @@ fused_loop_step: {
     ip = test + 4;
     if ((word & kDispatchMask) !=
         ((word_of_step & kFusedLoopTestSum) != 0 ? kFusedSumCompareIndex : kFusedCompareJumpIndex)) {
-      goto* labels[word & kDispatchMask];
+      goto* table[word & kDispatchMask];
     }
     std::int32_t l;
     std::int32_t r;
