@@ -112,15 +112,20 @@ constexpr std::size_t kMaxUserStacks = 1024;
 #endif
 
 // Cells [low, high) of `size` bytes as one unsigned comparison (at - base <= span); an
-// empty range gets a base that no address of the loop reaches.
+// empty range gets a base that no address of the loop reaches. The base is kept negated,
+// so that at - base is an addition, which the compiler forms into a register of its own in
+// one instruction (lea) while `at` stays for the access.
 struct CellRange {
-  std::uint64_t base;
+  std::uint64_t minus_base;
   std::uint64_t span;
   static CellRange Of(std::int64_t low, std::int64_t high, std::int64_t size) {
-    if (high - low < size) return {std::uint64_t{1} << 62, 0};
-    return {static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high - size - low)};
+    if (high - low < size) return {0 - (std::uint64_t{1} << 62), 0};
+    return {0 - static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high - size - low)};
   }
-  bool Holds(std::int64_t at) const { return static_cast<std::uint64_t>(at) - base <= span; }
+  std::int64_t Base() const { return static_cast<std::int64_t>(0 - minus_base); }
+  // at - base, unsigned.
+  std::uint64_t Offset(std::int64_t at) const { return static_cast<std::uint64_t>(at) + minus_base; }
+  bool Holds(std::int64_t at) const { return Offset(at) <= span; }
 };
 
 // Where the inner loop stands when a FOR loop's step and test have just sent it on to
@@ -813,7 +818,7 @@ op_storeintind: {
     std::memcpy(&V, arena + next, sizeof V);                                                                 \
     if ((in_frame & 1) != 0) {                                                                               \
       const std::int64_t at = std::int64_t{bp} + std::int64_t{static_cast<std::int32_t>(V)} * kCellSize;     \
-      if (static_cast<std::uint64_t>(at) - frame_cells.base > below_sp) goto slow;                           \
+      if (frame_cells.Offset(at) > below_sp) goto slow;                                                      \
       V = static_cast<std::uint32_t>(cell(at).integer);                                                      \
     }                                                                                                        \
     in_frame >>= 1;                                                                                          \
@@ -832,11 +837,11 @@ op_storeintind: {
   std::int32_t R;                                                                                            \
   {                                                                                                          \
     /* Frame cells below SP only: the cells the run writes lie above. */                                     \
-    const std::int64_t below = std::int64_t{sp} - kCellSize - static_cast<std::int64_t>(frame_cells.base);   \
+    const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();                            \
     if (below < 0 || std::int64_t{sp} + 3 * kCellSize > limit) goto slow;                                    \
     const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);            \
     const std::int64_t first = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;                       \
-    if (static_cast<std::uint64_t>(first) - frame_cells.base > below_sp) goto slow;                          \
+    if (frame_cells.Offset(first) > below_sp) goto slow;                                                     \
     std::uint32_t in_frame = word >> kFusedOperandInFrameShift;                                              \
     std::uint32_t subtract = word >> kFusedTermSubtractShift;                                                \
     const std::uint32_t left_terms = (word >> kFusedLeftTermsShift) & kFusedTermsMask;                       \
@@ -1273,14 +1278,14 @@ fused_sum_compare: {
     std::int32_t operand_word;                                                                               \
     std::memcpy(&operand_word, arena + (PLACE), sizeof operand_word);                                        \
     const std::int64_t first = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;                    \
-    if (static_cast<std::uint64_t>(first) - frame_cells.base > below_sp) goto slow;                          \
+    if (frame_cells.Offset(first) > below_sp) goto slow;                                                     \
     auto index = static_cast<std::uint32_t>(cell(first).integer);                                            \
     SAddr rest = (PLACE) + 8; /* CHECKBOUND's operand */                                                     \
     if (((SHAPE) & kFusedLeftOffset) != 0) {                                                                 \
       std::memcpy(&operand_word, arena + (PLACE) + 12, sizeof operand_word);                                 \
       if (((SHAPE) & kFusedLeftSecondInFrame) != 0) {                                                        \
         const std::int64_t second = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;               \
-        if (static_cast<std::uint64_t>(second) - frame_cells.base > below_sp) goto slow;                     \
+        if (frame_cells.Offset(second) > below_sp) goto slow;                                                \
         operand_word = cell(second).integer;                                                                 \
       }                                                                                                      \
       SECOND = operand_word;                                                                                 \
@@ -1304,7 +1309,7 @@ fused_element_compare: {
   // t, a side an element or offset element run. The cells are written only once all is
   // read and checked: the element compare's own cell, the right element above it and an
   // offset right side's second operand above that, as the plain instructions leave them.
-  const std::int64_t below = std::int64_t{sp} - kCellSize - static_cast<std::int64_t>(frame_cells.base);
+  const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();
   if (below < 0 || std::int64_t{sp} + 3 * kCellSize > limit) goto slow;
   const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
   std::int32_t l;
@@ -1333,14 +1338,14 @@ fused_element_store: {
   // bound and the element's place; anything else runs the plain instructions, which meet
   // the error themselves. The stack cells are written as the plain instructions leave
   // them (the index, the value above it) before the element, which may lie among them.
-  const std::int64_t below = std::int64_t{sp} - kCellSize - static_cast<std::int64_t>(frame_cells.base);
+  const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();
   if (below < 0 || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
 // V becomes the frame cell numbered V.
 #define DVRUN_STORE_FRAME_VALUE(V)                                                                   \
   {                                                                                                  \
     const std::int64_t at = std::int64_t{bp} + std::int64_t{static_cast<std::int32_t>(V)} * kCellSize; \
-    if (static_cast<std::uint64_t>(at) - frame_cells.base > below_sp) goto slow;                     \
+    if (frame_cells.Offset(at) > below_sp) goto slow;                                                \
     V = static_cast<std::uint32_t>(cell(at).integer);                                                \
   }
   auto index = static_cast<std::uint32_t>(operand(0));
@@ -1381,7 +1386,7 @@ fused_element_copy: {
   // room, the bounds, both elements' places), else the plain instructions run. The stack
   // cells are written as the plain instructions leave them before the source element is
   // read and the target written, as either may lie among them.
-  const std::int64_t below = std::int64_t{sp} - kCellSize - static_cast<std::int64_t>(frame_cells.base);
+  const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();
   if (below < 0 || std::int64_t{sp} + 3 * kCellSize > limit) goto slow;
   const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
 // One index from its LOADINTBP's operand word at PLACE, with its flags in SHAPE: the index
@@ -1391,14 +1396,14 @@ fused_element_copy: {
     std::int32_t operand_word;                                                                               \
     std::memcpy(&operand_word, arena + (PLACE), sizeof operand_word);                                        \
     const std::int64_t first = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;                    \
-    if (static_cast<std::uint64_t>(first) - frame_cells.base > below_sp) goto slow;                          \
+    if (frame_cells.Offset(first) > below_sp) goto slow;                                                     \
     INDEX = static_cast<std::uint32_t>(cell(first).integer);                                                 \
     SAddr rest = (PLACE) + 4; /* the word after the LOADINTBP */                                             \
     if (((SHAPE) & kFusedCopyOffset) != 0) {                                                                 \
       std::memcpy(&operand_word, arena + (PLACE) + 12, sizeof operand_word);                                 \
       if (((SHAPE) & kFusedCopySecondInFrame) != 0) {                                                        \
         const std::int64_t second = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;               \
-        if (static_cast<std::uint64_t>(second) - frame_cells.base > below_sp) goto slow;                     \
+        if (frame_cells.Offset(second) > below_sp) goto slow;                                                \
         operand_word = cell(second).integer;                                                                 \
       }                                                                                                      \
       SECOND = operand_word;                                                                                 \
