@@ -112,15 +112,20 @@ constexpr std::size_t kMaxUserStacks = 1024;
 #endif
 
 // Cells [low, high) of `size` bytes as one unsigned comparison (at - base <= span); an
-// empty range gets a base that no address of the loop reaches.
+// empty range gets a base that no address of the loop reaches. The base is kept negated,
+// so that at - base is an addition, which the compiler forms into a register of its own in
+// one instruction (lea) while `at` stays for the access.
 struct CellRange {
-  std::uint64_t base;
+  std::uint64_t minus_base;
   std::uint64_t span;
   static CellRange Of(std::int64_t low, std::int64_t high, std::int64_t size) {
-    if (high - low < size) return {std::uint64_t{1} << 62, 0};
-    return {static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high - size - low)};
+    if (high - low < size) return {0 - (std::uint64_t{1} << 62), 0};
+    return {0 - static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high - size - low)};
   }
-  bool Holds(std::int64_t at) const { return static_cast<std::uint64_t>(at) - base <= span; }
+  std::int64_t Base() const { return static_cast<std::int64_t>(0 - minus_base); }
+  // at - base, unsigned.
+  std::uint64_t Offset(std::int64_t at) const { return static_cast<std::uint64_t>(at) + minus_base; }
+  bool Holds(std::int64_t at) const { return Offset(at) <= span; }
 };
 
 // Where the inner loop stands when a FOR loop's step and test have just sent it on to
@@ -310,9 +315,16 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   }
 
   char* const arena = m.arena;
-  SAddr ip = m.ip;
-  SAddr sp = m.sp;
-  SAddr bp = m.bp;
+  // The labels' address in a register of its own: the empty asm hides where it points, so
+  // that the compiler keeps it rather than forming it again at each of the hundred and
+  // more dispatch sites.
+  void* const* table = labels;
+  asm("" : "+r"(table));
+  // IP, SP and BP are arena offsets below 4 GiB held in 64-bit registers, so that an
+  // address arena + IP (every operand, cell and dispatch) needs no widening of its own.
+  std::int64_t ip = m.ip;
+  std::int64_t sp = m.sp;
+  std::int64_t bp = m.bp;
   std::int64_t floor = m.stack_floor;
   std::int64_t limit = m.stack_limit;
   CellRange frame_cells = CellRange::Of(m.frame_floor, m.frame_limit, kCellSize);
@@ -356,14 +368,14 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   do {                                                       \
     std::memcpy(&word, arena + ip, sizeof word);             \
     ip += 4;                                                 \
-    goto* labels[word & kDispatchMask];                      \
+    goto* table[word & kDispatchMask];                      \
   } while (0)
 
 // Runs the word already fetched at IP: the fast paths that peek at the next word.
 #define DVRUN_DISPATCH_FETCHED()       \
   do {                                 \
     ip += 4;                           \
-    goto* labels[word & kDispatchMask]; \
+    goto* table[word & kDispatchMask]; \
   } while (0)
 
 // Takes the jump whose target is the second word after IP (a conditional jump after a
@@ -806,7 +818,7 @@ op_storeintind: {
     std::memcpy(&V, arena + next, sizeof V);                                                                 \
     if ((in_frame & 1) != 0) {                                                                               \
       const std::int64_t at = std::int64_t{bp} + std::int64_t{static_cast<std::int32_t>(V)} * kCellSize;     \
-      if (static_cast<std::uint64_t>(at) - frame_cells.base > below_sp) goto slow;                           \
+      if (frame_cells.Offset(at) > below_sp) goto slow;                                                      \
       V = static_cast<std::uint32_t>(cell(at).integer);                                                      \
     }                                                                                                        \
     in_frame >>= 1;                                                                                          \
@@ -825,11 +837,11 @@ op_storeintind: {
   std::int32_t R;                                                                                            \
   {                                                                                                          \
     /* Frame cells below SP only: the cells the run writes lie above. */                                     \
-    const std::int64_t below = std::int64_t{sp} - kCellSize - static_cast<std::int64_t>(frame_cells.base);   \
+    const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();                            \
     if (below < 0 || std::int64_t{sp} + 3 * kCellSize > limit) goto slow;                                    \
     const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);            \
     const std::int64_t first = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;                       \
-    if (static_cast<std::uint64_t>(first) - frame_cells.base > below_sp) goto slow;                          \
+    if (frame_cells.Offset(first) > below_sp) goto slow;                                                     \
     std::uint32_t in_frame = word >> kFusedOperandInFrameShift;                                              \
     std::uint32_t subtract = word >> kFusedTermSubtractShift;                                                \
     const std::uint32_t left_terms = (word >> kFusedLeftTermsShift) & kFusedTermsMask;                       \
@@ -1055,7 +1067,7 @@ fused_loop_step_same_cell: {
                      4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
   std::memcpy(&word, arena + test, sizeof word);
   ip = test + 4;
-  if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* labels[word & kDispatchMask];
+  if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* table[word & kDispatchMask];
   std::int32_t r = operand(3);
   if ((word & kFusedSecondInFrame) != 0) {
     const std::int64_t in_frame = std::int64_t{bp} + std::int64_t{r} * kCellSize;
@@ -1104,7 +1116,7 @@ fused_loop_step: {
     ip = test + 4;
     if ((word & kDispatchMask) !=
         ((word_of_step & kFusedLoopTestSum) != 0 ? kFusedSumCompareIndex : kFusedCompareJumpIndex)) {
-      goto* labels[word & kDispatchMask];
+      goto* table[word & kDispatchMask];
     }
     std::int32_t l;
     std::int32_t r;
@@ -1266,14 +1278,14 @@ fused_sum_compare: {
     std::int32_t operand_word;                                                                               \
     std::memcpy(&operand_word, arena + (PLACE), sizeof operand_word);                                        \
     const std::int64_t first = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;                    \
-    if (static_cast<std::uint64_t>(first) - frame_cells.base > below_sp) goto slow;                          \
+    if (frame_cells.Offset(first) > below_sp) goto slow;                                                     \
     auto index = static_cast<std::uint32_t>(cell(first).integer);                                            \
     SAddr rest = (PLACE) + 8; /* CHECKBOUND's operand */                                                     \
     if (((SHAPE) & kFusedLeftOffset) != 0) {                                                                 \
       std::memcpy(&operand_word, arena + (PLACE) + 12, sizeof operand_word);                                 \
       if (((SHAPE) & kFusedLeftSecondInFrame) != 0) {                                                        \
         const std::int64_t second = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;               \
-        if (static_cast<std::uint64_t>(second) - frame_cells.base > below_sp) goto slow;                     \
+        if (frame_cells.Offset(second) > below_sp) goto slow;                                                \
         operand_word = cell(second).integer;                                                                 \
       }                                                                                                      \
       SECOND = operand_word;                                                                                 \
@@ -1297,7 +1309,7 @@ fused_element_compare: {
   // t, a side an element or offset element run. The cells are written only once all is
   // read and checked: the element compare's own cell, the right element above it and an
   // offset right side's second operand above that, as the plain instructions leave them.
-  const std::int64_t below = std::int64_t{sp} - kCellSize - static_cast<std::int64_t>(frame_cells.base);
+  const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();
   if (below < 0 || std::int64_t{sp} + 3 * kCellSize > limit) goto slow;
   const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
   std::int32_t l;
@@ -1326,14 +1338,14 @@ fused_element_store: {
   // bound and the element's place; anything else runs the plain instructions, which meet
   // the error themselves. The stack cells are written as the plain instructions leave
   // them (the index, the value above it) before the element, which may lie among them.
-  const std::int64_t below = std::int64_t{sp} - kCellSize - static_cast<std::int64_t>(frame_cells.base);
+  const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();
   if (below < 0 || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
 // V becomes the frame cell numbered V.
 #define DVRUN_STORE_FRAME_VALUE(V)                                                                   \
   {                                                                                                  \
     const std::int64_t at = std::int64_t{bp} + std::int64_t{static_cast<std::int32_t>(V)} * kCellSize; \
-    if (static_cast<std::uint64_t>(at) - frame_cells.base > below_sp) goto slow;                     \
+    if (frame_cells.Offset(at) > below_sp) goto slow;                                                \
     V = static_cast<std::uint32_t>(cell(at).integer);                                                \
   }
   auto index = static_cast<std::uint32_t>(operand(0));
@@ -1374,7 +1386,7 @@ fused_element_copy: {
   // room, the bounds, both elements' places), else the plain instructions run. The stack
   // cells are written as the plain instructions leave them before the source element is
   // read and the target written, as either may lie among them.
-  const std::int64_t below = std::int64_t{sp} - kCellSize - static_cast<std::int64_t>(frame_cells.base);
+  const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();
   if (below < 0 || std::int64_t{sp} + 3 * kCellSize > limit) goto slow;
   const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
 // One index from its LOADINTBP's operand word at PLACE, with its flags in SHAPE: the index
@@ -1384,14 +1396,14 @@ fused_element_copy: {
     std::int32_t operand_word;                                                                               \
     std::memcpy(&operand_word, arena + (PLACE), sizeof operand_word);                                        \
     const std::int64_t first = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;                    \
-    if (static_cast<std::uint64_t>(first) - frame_cells.base > below_sp) goto slow;                          \
+    if (frame_cells.Offset(first) > below_sp) goto slow;                                                     \
     INDEX = static_cast<std::uint32_t>(cell(first).integer);                                                 \
     SAddr rest = (PLACE) + 4; /* the word after the LOADINTBP */                                             \
     if (((SHAPE) & kFusedCopyOffset) != 0) {                                                                 \
       std::memcpy(&operand_word, arena + (PLACE) + 12, sizeof operand_word);                                 \
       if (((SHAPE) & kFusedCopySecondInFrame) != 0) {                                                        \
         const std::int64_t second = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;               \
-        if (static_cast<std::uint64_t>(second) - frame_cells.base > below_sp) goto slow;                     \
+        if (frame_cells.Offset(second) > below_sp) goto slow;                                                \
         operand_word = cell(second).integer;                                                                 \
       }                                                                                                      \
       SECOND = operand_word;                                                                                 \
@@ -1454,7 +1466,8 @@ loop_kernel: {
   const SAddr test = step - 8 - 4 * ((step_word >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
   std::uint32_t test_word;
   std::memcpy(&test_word, arena + test, sizeof test_word);
-  const LoopAtBody at{ip, step, test, step_word, test_word, bp, sp, frame_cells};
+  const LoopAtBody at{static_cast<SAddr>(ip), step, test, step_word, test_word, static_cast<SAddr>(bp),
+                      static_cast<SAddr>(sp), frame_cells};
   std::uint32_t last_outcome = 0;
   std::int32_t last_right = 0;
   const LoopKernelEnd end = RunLoopKernel(arena, data_end, at, m.run_state, &last_outcome, &last_right);
