@@ -16,6 +16,7 @@
 #include "Qvtdb/records/lfile.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "platform/files/file_operations.h"
+#include "platform/files/opens_below.h"
 
 namespace tblserver {
 
