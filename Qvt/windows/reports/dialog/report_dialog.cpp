@@ -253,9 +253,9 @@ int QVTReportDlg::BuildPages(const AppRecord& job, QMdiArea& area) {
 }
 
 DField* QVTReportDlg::FieldOfItem(CPrintData& data) const {
-  if (auto* field = dynamic_cast<DField*>(data.GetLinkedField())) return field;
+  if (auto* field = dynamic_cast<DField*>(data.Binding().GetLinkedField())) return field;
   std::int32_t place = 0, index = 0;
-  return Source()->Files().FindAppSymbol(data.GetReference().c_str(), 0, &place, &index);
+  return Source()->Files().FindAppSymbol(data.Binding().GetReference().c_str(), 0, &place, &index);
 }
 
 void QVTReportDlg::ShowFieldNumbers() {
