@@ -55,7 +55,7 @@ std::vector<std::unique_ptr<CPrintFont>> MakePage() {
       data->GetValue().Alloc();
       data->GetValue().Copy(std::to_string(i * 37.25).c_str());
       data->SetFormatFlags(kFormatThousands);
-      data->SetTextAlign(2);
+      data->Look().SetTextAlign(2);
       data->Format();
       data->SetRect(bounds);
       items.push_back(std::move(data));

@@ -84,7 +84,7 @@ CPrintGroup& AddGroup(QVTPrintDoc& doc, PrintGroupID kind, const char* symbol, s
 CPrintData& AddField(CPrintGroup& group, const char* symbol, const char* reference, std::int32_t length,
                      std::int32_t type) {
   CPrintData& item = AddItem<CPrintData>(group, symbol);
-  item.SetReference(reference);
+  item.Binding().SetReference(reference);
   item.GetValue().SetLaTy(length, type);
   return item;
 }

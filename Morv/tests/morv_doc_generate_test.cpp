@@ -49,7 +49,7 @@ TEST_F(MorvDocGenerateTest, GroupFunctionsFromTheirTexts) {
   CPrintGroup& head = AddGroup(*all, kGroupFormHead, "zzkopf");
   head.SetInitText("TempString = \"a\";");
   head.SetEndText("TempString = \"b\";\r\n");
-  head.SetInvisibleText("PageNumber > 1");
+  head.Access().SetInvisibleText("PageNumber > 1");
   head.SetDataText("INT zzZaehler;");
   CPrintGroup& change = AddGroup(*all, kGroupFree, "zzkunde", -1000);
   change.GetTextList().push_back("kdname");
@@ -67,11 +67,11 @@ TEST_F(MorvDocGenerateTest, ItemFunctions) {
   named.SetDynamicAssignment("TempString");
   AddItem<CPrintTextEx>(group, "zzbrief").SetTextScript("RETURN \"Sehr geehrte Damen\";");
   CPrintText& label = AddItem<CPrintText>(group, "zzlabel");
-  label.SetBkColorText("RETURN 0;");
-  label.SetTextColorText("RETURN 255;");
-  label.SetInvisibleText("PageNumber == 0");
+  label.Look().SetBkColorText("RETURN 0;");
+  label.Look().SetTextColorText("RETURN 255;");
+  label.Access().SetInvisibleText("PageNumber == 0");
   CPrintData& number = AddField(group, "zzkdnr", "kdnr", 6, kNumber);
-  number.SetDataScript("zzkdnr = kdnr * 2;");
+  number.Binding().SetDataScript("zzkdnr = kdnr * 2;");
   AddField(group, "zzkopie", "zzkdnr", 6, kNumber);
   ExpectTail(*doc, "items.txt");
 }
@@ -204,10 +204,10 @@ TEST_F(MorvDocGenerateTest, AnExcludedItemProducesNothing) {
   CPrintGroup& group = AddGroup(*doc, kGroupFormHead, "zzkopf");
   group.SetRecordText("PageNumber = 1;");
   CPrintBitmap& logo = AddItem<CPrintBitmap>(group, "zzlogo");
-  logo.SetConditionText("MITLOGO");
+  logo.Access().SetConditionText("MITLOGO");
   CPrintData& off = AddField(group, "zzweg", "kdgibtsnicht", 6, kText);  // would be reported
-  off.SetConditionText("OHNEFELD");
-  off.SetDataScript("zzweg = 1;");
+  off.Access().SetConditionText("OHNEFELD");
+  off.Binding().SetDataScript("zzweg = 1;");
   const std::string tail = SourceTail(*doc);
   EXPECT_NE(tail.find("zzlogo@BITMAPNAME"), std::string::npos) << Errs();
   EXPECT_EQ(tail.find("zzweg"), std::string::npos) << tail;

@@ -77,7 +77,7 @@ TEST_F(MorvDocRuntimeTest, AFormPrintsWithItsScriptsValues) {
   CPrintGroup& head = AddGroup(*doc, kGroupFormHead, "zzkopf", 0, 1000);
   head.SetInitText("PageNumber = PageNumber + 1;");
   AddField(head, "zzbknr", "bknr", 8, kText);
-  AddField(head, "zzdoppelt", "", 12, kAmount).SetDataScript("zzdoppelt = bksumme * 2;");
+  AddField(head, "zzdoppelt", "", 12, kAmount).Binding().SetDataScript("zzdoppelt = bksumme * 2;");
   CPrintGroup& lines = AddGroup(*doc, kGroupPositions, "zzpos", -1000, 500);
   lines.GetTextList() = {"bkname"};
   AddField(lines, "zzbetrag", "bpbetrag", 10, kAmount);
@@ -94,10 +94,10 @@ TEST_F(MorvDocRuntimeTest, AFormPrintsWithItsScriptsValues) {
   CPrintGroup* printedHead = form->FindGroup(kGroupFormHead);
   CPrintGroup* printedLines = form->FindGroup(kGroupPositions);
   CPrintGroup* printedFoot = form->FindGroup(kGroupFormFoot);
-  EXPECT_NE(printedHead->GetInitFunction(), 0u);
-  EXPECT_NE(printedLines->GetDataFunction(), 0u);
-  EXPECT_NE(printedLines->GetConditionFunction(), 0u);
-  EXPECT_NE(printedFoot->GetEndFunction(), 0u);
+  EXPECT_NE(printedHead->Functions().GetInitFunction(), 0u);
+  EXPECT_NE(printedLines->Functions().GetDataFunction(), 0u);
+  EXPECT_NE(printedLines->Functions().GetConditionFunction(), 0u);
+  EXPECT_NE(printedFoot->Functions().GetEndFunction(), 0u);
   EXPECT_NE(form->GetConditionFunction(), 0u);
   ASSERT_NE(form->FindGlobalField("__zzpos@bkname"), nullptr);
 
@@ -148,9 +148,9 @@ TEST_F(MorvDocRuntimeTest, AnInfoListComputesItsColumns) {
   doc->GetGroups()[1]->Shift(0, -1000);  // room for the columns
   CPrintGroup& info = *doc->GetGroups()[0];
   auto& name = AddItem<CInfoField>(info, "zzname");
-  name.SetReference("bkname");
+  name.Binding().SetReference("bkname");
   auto& label = AddItem<CInfoField>(info, "zzanzeige");
-  label.SetDataScript("zzanzeige = \"Kunde \" + bkname;");
+  label.Binding().SetDataScript("zzanzeige = \"Kunde \" + bkname;");
   label.GetValue().SetLaTy(40, kText);
 
   std::unique_ptr<QVTPrintDoc> list = SaveAndOpen(*doc, "KUNDEN.BR");
@@ -158,7 +158,7 @@ TEST_F(MorvDocRuntimeTest, AnInfoListComputesItsColumns) {
   ASSERT_NE(program, nullptr);
   auto* column = dynamic_cast<CInfoField*>(list->FindSymbol("zzanzeige"));
   ASSERT_NE(column, nullptr);
-  EXPECT_NE(column->GetDataFunction(), 0u);
+  EXPECT_NE(column->Binding().GetDataFunction(), 0u);
   for (const char* customer : {"Meier", "Schulze"}) {
     Field("bk", "bkname") = customer;
     list->FindGroup(kGroupScreenInfo)->CalcFormat(program);
@@ -174,7 +174,7 @@ TEST_F(MorvDocRuntimeTest, AMaskBindsItsFieldsAndRunsItsHooks) {
   CPrintGroup& page = AddGroup(*doc, kGroupScreenPage, "zzseite", 0, 1500);
   AddField(page, "zzbknr", "bknr", 8, kText);
   auto& choice = AddItem<CPrintComboBox>(page, "zzauswahl");
-  choice.SetReference("bkname");
+  choice.Binding().SetReference("bkname");
   choice.SetSelectScript("TempString = TempString + \"Auswahl;\";");
   choice.SetFillScript("RETURN \"Meier,Schulze\";");
   AddGroup(*doc, kGroupEnd, "zzende", -1500, 200);
@@ -184,8 +184,8 @@ TEST_F(MorvDocRuntimeTest, AMaskBindsItsFieldsAndRunsItsHooks) {
   ASSERT_NE(program, nullptr);
   auto* combo = dynamic_cast<CPrintComboBox*>(mask->FindSymbol("zzauswahl"));
   ASSERT_NE(combo, nullptr);
-  EXPECT_EQ(combo->GetLinkedField(), &Field("bk", "bkname"));
-  EXPECT_EQ(mask->FindSymbol("zzbknr")->IsCPrintData()->GetLinkedField(), &Field("bk", "bknr"));
+  EXPECT_EQ(combo->Binding().GetLinkedField(), &Field("bk", "bkname"));
+  EXPECT_EQ(mask->FindSymbol("zzbknr")->IsCPrintData()->Binding().GetLinkedField(), &Field("bk", "bknr"));
   ASSERT_NE(combo->GetSelectFunction(), 0u);
   ASSERT_NE(combo->GetFillFunction(), 0u);
   EXPECT_TRUE(mask->HookExists(DurvoHook::kAfterLoad));

@@ -223,9 +223,9 @@ TEST_F(MorvDocTest, ConditionsExcludeGroupsAndItems) {
   auto doc = SampleForm();
   CPrintGroup& head = *doc->GetGroups()[0];
   CPrintGroup& free = *doc->GetGroups()[1];
-  head.GetItemList()[0]->SetConditionText("#not EXPORT");
-  head.GetItemList()[1]->SetConditionText("EXPORT");
-  free.SetConditionText("INLAND");
+  head.GetItemList()[0]->Access().SetConditionText("#not EXPORT");
+  head.GetItemList()[1]->Access().SetConditionText("EXPORT");
+  free.Access().SetConditionText("INLAND");
   AddItem<CPrintText>(free, "zzinland");
   doc->ApplyIfDefs(true);
   EXPECT_EQ(head.GetFlags() & 0x600u, 0u);

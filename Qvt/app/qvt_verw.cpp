@@ -114,7 +114,7 @@ void QVTVerw::Start(MaintenanceStartKind kind, int resultCode, QVTMaskKey* key, 
           if (group->ID() != kGroupKeyEditor) continue;
           for (const auto& item : group->GetItemList()) {
             CPrintData* data = Pages().AsDataItem(item.get());
-            if (data != nullptr && data->GetLinkedField() != nullptr) data->GetLinkedField()->SetPrintDataExtension(data);
+            if (data != nullptr && data->Binding().GetLinkedField() != nullptr) data->Binding().GetLinkedField()->SetPrintDataExtension(data);
           }
         }
       }

@@ -169,7 +169,7 @@ void QVTVerw::WindowReports::OnButton(CPrintItem& item, bool infoBox) {
   // The field the button or box serves: its linked control item's, or its own.
   CPrintData* data = item.IsCPrintData();
   CPrintData* served = data != nullptr && data->GetCoField() != nullptr ? data->GetCoField() : data;
-  if (served != nullptr && served->GetLinkedField() != nullptr) verw_.Pages().FocusField(served->GetLinkedField());
+  if (served != nullptr && served->Binding().GetLinkedField() != nullptr) verw_.Pages().FocusField(served->Binding().GetLinkedField());
   // The button's script or the box's list runs on the worker.
   CPrintItem* pressed = &item;
   MaintenanceLookups& lookups = verw_.lookups_;

@@ -426,7 +426,7 @@ void QVTAppWindow::PaintContent(QPainter& painter, const QRect& update) {
       item->Draw(cache);
       if (item->IsSelected()) selected.push_back(device);
       if (const auto* data = dynamic_cast<const CPrintData*>(item.get());
-          data != nullptr && !highlighted_.empty() && IsFieldHighlighted(data->GetReference()))
+          data != nullptr && !highlighted_.empty() && IsFieldHighlighted(data->Binding().GetReference()))
         keyFields.push_back(device);
     }
   }

@@ -95,7 +95,7 @@ class KeyEditorWindowHost final : public AppWindowKeyHost {
     for (const auto& item : group->GetItemList()) {
       CPrintData* data = item->IsCPrintData();
       if (data == nullptr || data->GetBoundControl() == nullptr) continue;
-      const CString& reference = data->GetReference();
+      const CString& reference = data->Binding().GetReference();
       if (!EqualNoCase(reference, field)) continue;
       Window().SetFocusControl(data->GetBoundControl());
       data->GetBoundControl()->TakeFocus();

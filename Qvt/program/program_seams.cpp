@@ -127,7 +127,7 @@ InfoBoxItem ShownInfoBox(QVTApp& owner, const CPrintInfoBox& box) {
   shown.title = box.GetFirstText().c_str();
   shown.firstLine = box.GetSecondText().c_str();
   shown.lastLine = box.GetFirstSetting();
-  auto* bound = dynamic_cast<DField*>(box.GetLinkedField());
+  auto* bound = dynamic_cast<DField*>(box.Binding().GetLinkedField());
   QVTMask* own = owner.Files().MaskAt(1);
   DField* lineField = bound != nullptr && own != nullptr ? FieldInFront(*own, bound) : nullptr;
   shown.currentLine = TextOf(lineField != nullptr ? lineField : bound);

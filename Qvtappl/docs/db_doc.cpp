@@ -109,8 +109,8 @@ namespace {
 // Fields cannot be moved: the designer's assignment plus the extensions it leaves out.
 void CopyDesignerField(DField& to, const DField& from) {
   to.AssignFrom(from, FieldAssignMode::kDesigner);
-  to.SetPreset(from.GetPreset());
-  to.SetComment(from.GetComment());
+  to.Texts().SetPreset(from.Texts().GetPreset());
+  to.Texts().SetComment(from.Texts().GetComment());
   to.SetJobExtension(from.GetJobExtension());
 }
 
@@ -137,8 +137,8 @@ void QVTDBDoc::RemoveField(std::int32_t index) {
     DField& to = Field(i);
     const DField& from = Field(i + 1);
     to.AssignFrom(from, FieldAssignMode::kDesigner);
-    to.SetPreset(from.GetPreset());
-    to.SetComment(from.GetComment());
+    to.Texts().SetPreset(from.Texts().GetPreset());
+    to.Texts().SetComment(from.Texts().GetComment());
     to.SetJobExtension(from.GetJobExtension());
   }
   if (IsDesignerDocument()) {
@@ -185,12 +185,12 @@ void QVTDBDoc::Initialize(DocApplication* application) {
     SetRecType(t);
     for (std::int32_t i = 1; i <= counts_[t]; ++i) {
       DField& field = fields_[t][static_cast<std::size_t>(i)];
-      if (program != nullptr && !field.GetCalc().empty()) {
+      if (program != nullptr && !field.Texts().GetCalc().empty()) {
         const std::string name = std::string(SymbolOf(field)) + kCalculationSuffix;
         const SAddr entry = program->FindFunction(name.c_str());
         if (entry != 0) field.SetCalcFX(ArenaPtr(entry));
       }
-      const CString reference = field.GetVerweisSymbol();
+      const CString reference = field.Texts().GetVerweisSymbol();
       if (!reference.empty() && application != nullptr) {
         const AppSymbol found = application->FindSymbol(reference, t);
         if (found) {

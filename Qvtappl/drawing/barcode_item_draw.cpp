@@ -2,7 +2,9 @@
 // below, turned by the barcode's angle.
 #include <cstdint>
 
+#include "Qvtappl/drawing/item_marks.h"
 #include "Qvtappl/drawing/map_cfont.h"
+#include "Qvtappl/drawing/text_draw_internal.h"
 #include "Qvtappl/drawing/text_layout.h"
 #include "Qvtappl/drawing/corner_handles.h"
 #include "Qvtappl/print/gdi_cache.h"
@@ -31,10 +33,10 @@ void CPrintBarcode::CalcSize(qvtdraw::Dc& dc) {
     textHeight = GetHeight();
   } else {
     SetText(barcodeText_);
-    textHeight = MeasureText(dc, barcodeText_);
+    textHeight = MeasureItemText(*this, dc, barcodeText_);
   }
   CRect b = GetBounds();
-  b.top = b.bottom - GetBarcodeHeight() - (GetShowText() != 0 ? textHeight : 0);
+  b.top = b.bottom - barcode_->GetBarcodeHeight() - (barcode_->GetShowText() != 0 ? textHeight : 0);
   barcode_->SetText(barcodeText_.empty() ? GetText() : barcodeText_);
   b.right = b.left + BarcodeWidthOf(*barcode_);
   SetRect(b);
@@ -61,7 +63,7 @@ int CPrintBarcode::Draw(GDICache& cache) {
     const std::uint32_t oldAlign = dc.SetTextAlign(qvtdraw::kTaLeft | qvtdraw::kTaTop);
     const int oldMode = dc.SetBkMode(qvtdraw::kTransparent);
     const qvtdraw::Color oldColor = dc.SetTextColor(GetCharFormat().crTextColor);
-    const CPoint below = RotateByDegrees(0, -GetBarcodeHeight(), barcode_->GetAngle());
+    const CPoint below = RotateByDegrees(0, -barcode_->GetBarcodeHeight(), barcode_->GetAngle());
     dc.TextOut({b.left + below.x, b.bottom + below.y}, text);
     dc.SetTextColor(oldColor);
     dc.SetBkMode(oldMode);
@@ -69,6 +71,6 @@ int CPrintBarcode::Draw(GDICache& cache) {
     dc.SelectFont(oldFont);
   }
   if (IsSelected() && !dc.IsPrinting()) DrawCornerHandles(dc, b);
-  if (IsMorv()) DrawDisabled(dc);
+  if (IsMorv()) DrawDisabledCross(*this, dc);
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Qvtappl/drawing/control_looks.h"
+#include "Qvtappl/drawing/text_draw_internal.h"
 #include "Qvtappl/print/field_control.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/item_lock.h"
@@ -36,7 +37,7 @@ void CPrintEdit::CalcSize(qvtdraw::Dc& dc) {
   b.top = b.bottom - 4 * u - static_cast<std::int32_t>(1.2 * h);
   b.right = b.left + 8 * u + textWidth;
   SetRect(b);
-  SetTextOffset(2 * u, 2 * u);
+  Look().SetTextOffset(2 * u, 2 * u);
 }
 
 int CPrintEdit::Draw(GDICache& cache) {
@@ -45,10 +46,10 @@ int CPrintEdit::Draw(GDICache& cache) {
   if (IsMorv()) return CPrintData::Draw(cache);
   if (ControlDrawsItself(GetBoundControl())) return 1;
   CItemLock hold(Lock());
-  const std::int32_t index = GetBkColorIndex();
-  SetBkColorIndex(qvtdraw::kColorBtnFace);
-  DrawText(cache, RawValueOf(*this));
-  SetBkColorIndex(index);
+  const std::int32_t index = Look().GetBkColorIndex();
+  Look().SetBkColorIndex(qvtdraw::kColorBtnFace);
+  DrawItemText(*this, cache, RawValueOf(*this));
+  Look().SetBkColorIndex(index);
   return 1;
 }
 
@@ -93,11 +94,11 @@ void CPrintInfoBox::CalcSize(qvtdraw::Dc& dc) {
 
 int CPrintInfoBox::Draw(GDICache& cache) {
   if (!IsMorv()) return CPrintEdit::Draw(cache);
-  const std::int32_t offsetX = GetTextOffsetX();
-  const bool right = (GetTextAlign() & 7) == qvtdraw::kTaRight;
-  if (right) SetTextOffset(offsetX + GetHeight(), GetTextOffsetY());
+  const std::int32_t offsetX = Look().GetTextOffsetX();
+  const bool right = (Look().GetTextAlign() & 7) == qvtdraw::kTaRight;
+  if (right) Look().SetTextOffset(offsetX + GetHeight(), Look().GetTextOffsetY());
   CPrintEdit::Draw(cache);
-  if (right) SetTextOffset(offsetX, GetTextOffsetY());
+  if (right) Look().SetTextOffset(offsetX, Look().GetTextOffsetY());
   DrawButtonSquare(cache.Dc(), GetBounds(), TriangleDirection::kRight);
   return 1;
 }
@@ -108,17 +109,17 @@ void CPrintButton::CalcSize(qvtdraw::Dc& dc) {
     CPrintData::CalcSize(dc);
     h = GetHeight();
   } else {
-    h = MeasureText(dc, caption_);
+    h = MeasureItemText(*this, dc, caption_);
   }
   const std::int32_t u = LogPenWidth(dc);
   const std::int32_t textWidth = GetWidth();
   CRect b = GetBounds();
   b.top = b.bottom - h - 4 * u;
   b.right = b.left + 8 * u + textWidth;
-  SetTextOffset(2 * u, 2 * u);
+  Look().SetTextOffset(2 * u, 2 * u);
   if ((style_ & (kButtonCheckBox | kButtonRadio)) != 0) {
     b.right += 2 * h;
-    SetTextOffset(2 * (h + u), 2 * u);
+    Look().SetTextOffset(2 * (h + u), 2 * u);
   }
   SetRect(b);
 }
@@ -150,5 +151,5 @@ int CPrintButton::Draw(GDICache& cache) {
   } else {
     ShadeRect(dc, b, u, false);
   }
-  return DrawText(cache, text);
+  return DrawItemText(*this, cache, text);
 }

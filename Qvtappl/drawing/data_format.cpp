@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Qvtappl/drawing/text_draw_internal.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/item_lock.h"
 #include "Qvtappl/print/print_data.h"
@@ -70,8 +71,8 @@ void FillLeadingZeros(CString& text) {
 
 void CPrintData::Format() {
   CItemLock hold(Lock());
-  const DBFieldBase& lengthSource =
-      value_.GetTy() == kTypeFreeText && linked_ != nullptr ? *linked_ : value_;
+  const DBFieldBase* linked = binding_.GetLinkedField();
+  const DBFieldBase& lengthSource = value_.GetTy() == kTypeFreeText && linked != nullptr ? *linked : value_;
   const std::int32_t length = lengthSource.GetLa();
   const std::int32_t type = lengthSource.GetTy();
   const DataSeparators separators = SeparatorsOf(formatFlags_);
@@ -137,10 +138,10 @@ CString CPrintData::SampleText() {
 }
 
 void CPrintData::CalcSize(qvtdraw::Dc& dc) {
-  if (EnumType(value_.GetTy()) == kFieldNumeric && (GetTextAlign() & kTextAlignKeep) == 0) {
-    SetTextAlign(qvtdraw::kTaRight);
+  if (EnumType(value_.GetTy()) == kFieldNumeric && (Look().GetTextAlign() & kTextAlignKeep) == 0) {
+    Look().SetTextAlign(qvtdraw::kTaRight);
   }
-  MeasureText(dc, SampleText());
+  MeasureItemText(*this, dc, SampleText());
 }
 
 int CPrintData::Draw(GDICache& cache) {
@@ -148,6 +149,6 @@ int CPrintData::Draw(GDICache& cache) {
   // A designed item holds no value: on the designer's screen it shows the sample its size
   // was measured from, so it stands at its designed size and font rather than not at all.
   const bool blank = ShownText().find_first_not_of(' ') == CString::npos;
-  if (IsMorv() && blank && !cache.Dc().IsPrinting()) return DrawText(cache, SampleText());
-  return DrawText(cache, ShownText());
+  if (IsMorv() && blank && !cache.Dc().IsPrinting()) return DrawItemText(*this, cache, SampleText());
+  return DrawItemText(*this, cache, ShownText());
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Qvtappl/drawing/coord_wrap.h"
+#include "Qvtappl/drawing/item_marks.h"
 #include "Qvtappl/drawing/map_mode_scale.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/print_font.h"
@@ -27,10 +28,10 @@ void CPrintItem::CalcSize(qvtdraw::Dc& /*dc*/) {}
 
 int CPrintItem::Draw(GDICache& /*cache*/) { return 1; }
 
-void CPrintItem::DrawDisabled(qvtdraw::Dc& dc) {
-  if (!Is(kItemSwitchedOff) || !Is(kItemShowSwitchedOff) || !IsVisible(nullptr)) return;
+void DrawDisabledCross(CPrintItem& item, qvtdraw::Dc& dc) {
+  if (!item.Is(kItemSwitchedOff) || !item.Is(kItemShowSwitchedOff) || !item.IsVisible(nullptr)) return;
   const qvtdraw::Pen old = dc.SelectPen(qvtdraw::Pen{qvtdraw::Rgb(255, 0, 0), LogPenWidth(dc)});
-  const CRect& b = GetBounds();
+  const CRect& b = item.GetBounds();
   dc.MoveTo({b.left, b.top});
   dc.LineTo({b.right, b.bottom});
   dc.MoveTo({b.left, b.bottom});
@@ -44,10 +45,10 @@ void CPrintItem::UnDraw(GDICache& cache) {
   dc.FillRect(ToDcRect(GetBounds()), dc.GetBkColor());
 }
 
-void CPrintItem::UnSelect(GDICache& cache) {
-  SetHit(0, GetHitPoint());
-  UnDraw(cache);
-  Draw(cache);
+void UnSelectItem(CPrintItem& item, GDICache& cache) {
+  item.SetHit(0, item.GetHitPoint());
+  item.UnDraw(cache);
+  item.Draw(cache);
 }
 
 CPrintItem* CPrintItem::Hit(const CPoint& point) {
@@ -94,6 +95,6 @@ void CPrintItem::ChangeMapMode(int from, int to) {
 void CPrintFont::ChangeMapMode(int from, int to) {
   CPrintItem::ChangeMapMode(from, to);
   const double factor = MapModeFactor(from, to);
-  if (factor == 10.0) SetTextOffset(GetTextOffsetX() * 10, GetTextOffsetY() * 10);
-  if (factor == 0.1) SetTextOffset(GetTextOffsetX() / 10, GetTextOffsetY() / 10);
+  if (factor == 10.0) Look().SetTextOffset(Look().GetTextOffsetX() * 10, Look().GetTextOffsetY() * 10);
+  if (factor == 0.1) Look().SetTextOffset(Look().GetTextOffsetX() / 10, Look().GetTextOffsetY() / 10);
 }

@@ -1,8 +1,10 @@
-// Text items: the common drawing of every text-bearing item (CPrintFont::DrawText) and
-// the measuring of their texts.
+// Text items: the common drawing of every text-bearing item (DrawItemText) and the
+// measuring of their texts.
 #include <algorithm>
 
+#include "Qvtappl/drawing/item_marks.h"
 #include "Qvtappl/drawing/map_cfont.h"
+#include "Qvtappl/drawing/text_draw_internal.h"
 #include "Qvtappl/print/char_format_font.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/item_lock.h"
@@ -26,40 +28,44 @@ bool HasTextInsets(CPrintItem::ControlType type) {
 
 }  // namespace
 
-void CPrintFont::SelectTextState(GDICache& cache) {
+void SelectItemTextState(CPrintFont& item, GDICache& cache) {
   qvtdraw::Dc& dc = cache.Dc();
-  cache.SelectFont(MapCFont(charFormat_, dc.GetMapMode()));
-  cache.SetBkMode(Is(kItemTransparent) ? qvtdraw::kTransparent : qvtdraw::kOpaque);
-  cache.SetTextAlign(static_cast<std::uint32_t>(textAlign_) & kItemAlignBits);
+  cache.SelectFont(MapCFont(item.GetCharFormat(), dc.GetMapMode()));
+  cache.SetBkMode(item.Is(kItemTransparent) ? qvtdraw::kTransparent : qvtdraw::kOpaque);
+  cache.SetTextAlign(static_cast<std::uint32_t>(item.Look().GetTextAlign()) & kItemAlignBits);
 }
 
-int CPrintFont::DrawText(GDICache& cache, const CString& text) {
-  if (!IsVisible(nullptr)) return 1;
+int DrawItemText(CPrintFont& item, GDICache& cache, const CString& text) {
+  if (!item.IsVisible(nullptr)) return 1;
   qvtdraw::Dc& dc = cache.Dc();
-  SelectTextState(cache);
+  SelectItemTextState(item, cache);
+  const TextLook& look = item.Look();
   const bool designer = IsMorv();
-  if (designer && IsSelected() && !dc.IsPrinting()) {
+  if (designer && item.IsSelected() && !dc.IsPrinting()) {
     cache.SetBkColor(qvtdraw::GetSysColor(qvtdraw::kColorHighlight));
     cache.SetTextColor(qvtdraw::GetSysColor(qvtdraw::kColorHighlightText));
-    dc.FillRect(ToDcRect(GetBounds()), qvtdraw::GetSysColor(qvtdraw::kColorHighlight));
+    dc.FillRect(ToDcRect(item.GetBounds()), qvtdraw::GetSysColor(qvtdraw::kColorHighlight));
   } else {
-    cache.SetBkColor(bkColorIndex_ == -1 ? bkColor_ : qvtdraw::GetSysColor(bkColorIndex_));
-    cache.SetTextColor(textColorIndex_ == -1 ? charFormat_.crTextColor
-                                             : qvtdraw::GetSysColor(textColorIndex_));
+    cache.SetBkColor(look.GetBkColorIndex() == -1 ? look.GetBkColor()
+                                                  : qvtdraw::GetSysColor(look.GetBkColorIndex()));
+    cache.SetTextColor(look.GetTextColorIndex() == -1 ? item.GetCharFormat().crTextColor
+                                                      : qvtdraw::GetSysColor(look.GetTextColorIndex()));
   }
-  const CRect saved = GetBounds();
-  if (HasTextInsets(GetControlType())) {
+  const CRect saved = item.GetBounds();
+  if (HasTextInsets(item.GetControlType())) {
     const std::int32_t u = LogPenWidth(dc);
-    SetRect(CRect{saved.left + u, saved.top + u, saved.right - u, saved.bottom - u});
+    item.SetRect(CRect{saved.left + u, saved.top + u, saved.right - u, saved.bottom - u});
   }
-  const CRect& b = GetBounds();
-  std::int32_t x = b.left + textOffsetX_;
-  if ((textAlign_ & 7) == qvtdraw::kTaRight) x = b.right - textOffsetX_;
-  if ((textAlign_ & 7) == qvtdraw::kTaCenter) x = b.left + (b.right - b.left) / 2 + textOffsetX_;
-  dc.TextOut({x, b.bottom - textOffsetY_}, text);
-  SetRect(saved);
+  const CRect& b = item.GetBounds();
+  const std::int32_t offsetX = look.GetTextOffsetX();
+  const std::int32_t align = look.GetTextAlign() & 7;
+  std::int32_t x = b.left + offsetX;
+  if (align == qvtdraw::kTaRight) x = b.right - offsetX;
+  if (align == qvtdraw::kTaCenter) x = b.left + (b.right - b.left) / 2 + offsetX;
+  dc.TextOut({x, b.bottom - look.GetTextOffsetY()}, text);
+  item.SetRect(saved);
 
-  if (!designer && IsSelected()) {
+  if (!designer && item.IsSelected()) {
     const qvtdraw::Size extent = dc.GetTextExtent(text);
     const qvtdraw::Pen oldPen = dc.SelectPen(
         qvtdraw::Pen{qvtdraw::GetSysColor(qvtdraw::kColor3dDkShadow), 0, false, qvtdraw::kPsDot});
@@ -68,27 +74,28 @@ int CPrintFont::DrawText(GDICache& cache, const CString& text) {
     dc.SelectBrush(oldBrush);
     dc.SelectPen(oldPen);
   }
-  if (designer) DrawDisabled(dc);
+  if (designer) DrawDisabledCross(item, dc);
   return 1;
 }
 
-std::int32_t CPrintFont::MeasureText(qvtdraw::Dc& dc, const CString& text) {
+std::int32_t MeasureItemText(CPrintFont& item, qvtdraw::Dc& dc, const CString& text) {
+  const CCharFormat& format = item.GetCharFormat();
   LogicalFont logical;
-  CharFormatToLogFont(logical, charFormat_, dc.GetMapMode(), 0, dc.LogPixelsY());
+  CharFormatToLogFont(logical, format, dc.GetMapMode(), 0, dc.LogPixelsY());
   const qvtdraw::FontSpec old = dc.SelectFont(FontSpecOf(logical));
   const qvtdraw::Size extent = dc.GetTextExtent(text);
   std::int32_t width = extent.cx;
-  if ((charFormat_.bPitchAndFamily & 3) == kPitchFixed) {
+  if ((format.bPitchAndFamily & 3) == kPitchFixed) {
     width = dc.GetTextExtent("M").cx * static_cast<std::int32_t>(text.size());
   }
-  if (dynamic_cast<CPrintControl*>(this) != nullptr) width += dc.GetTextMetrics().average_char_width;
+  if (dynamic_cast<CPrintControl*>(&item) != nullptr) width += dc.GetTextMetrics().average_char_width;
   dc.SelectFont(old);
-  const CRect& b = GetBounds();
-  SetRect(NormalizedRect(CRect{b.left, b.bottom - extent.cy, b.left + width, b.bottom}));
-  SetTextOffset(0, 0);
+  const CRect& b = item.GetBounds();
+  item.SetRect(NormalizedRect(CRect{b.left, b.bottom - extent.cy, b.left + width, b.bottom}));
+  item.Look().SetTextOffset(0, 0);
   return extent.cy;
 }
 
-void CPrintFont::CalcSize(qvtdraw::Dc& dc) { MeasureText(dc, GetText()); }
+void CPrintFont::CalcSize(qvtdraw::Dc& dc) { MeasureItemText(*this, dc, GetText()); }
 
-int CPrintFont::Draw(GDICache& cache) { return DrawText(cache, GetText()); }
+int CPrintFont::Draw(GDICache& cache) { return DrawItemText(*this, cache, GetText()); }

@@ -68,13 +68,13 @@ int CPrintTextEx::Draw(GDICache& cache) {
 
   // The background follows flag 256 alone.
   dc.SetBkMode(Is(kItemTransparent) ? qvtdraw::kTransparent : qvtdraw::kOpaque);
-  const std::uint32_t alignment = static_cast<std::uint32_t>(GetTextAlign()) & 0x1E;
+  const std::uint32_t alignment = static_cast<std::uint32_t>(Look().GetTextAlign()) & 0x1E;
   dc.SetTextAlign(alignment);
   const qvtdraw::Color background =
-      GetBkColorIndex() == -1 ? GetBkColor() : qvtdraw::GetSysColor(GetBkColorIndex());
+      Look().GetBkColorIndex() == -1 ? Look().GetBkColor() : qvtdraw::GetSysColor(Look().GetBkColorIndex());
   dc.SetBkColor(background);
-  dc.SetTextColor(GetTextColorIndex() == -1 ? GetCharFormat().crTextColor
-                                            : qvtdraw::GetSysColor(GetTextColorIndex()));
+  dc.SetTextColor(Look().GetTextColorIndex() == -1 ? GetCharFormat().crTextColor
+                                            : qvtdraw::GetSysColor(Look().GetTextColorIndex()));
   const CRect& b = GetBounds();
   if ((textOptions_ & kTextFillBackground) != 0) dc.FillRect(ToDcRect(b), background);
 

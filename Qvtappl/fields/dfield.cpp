@@ -17,13 +17,6 @@ std::atomic<BoundItemRefresh> boundItemRefresh{nullptr};
 
 bool DFieldTextGiven(const char* text) { return text != nullptr && *text != '\0'; }
 
-// The plausibility text split at its first backslash.
-void DFieldSplitPl(const CString& pl, CString& minimum, CString& maximum) {
-  const std::size_t slash = pl.find('\\');
-  minimum = pl.substr(0, slash);
-  maximum = slash == CString::npos ? CString() : pl.substr(slash + 1);
-}
-
 }  // namespace
 
 BoundItemRefresh SetBoundItemRefresh(BoundItemRefresh refresh) { return boundItemRefresh.exchange(refresh); }
@@ -46,8 +39,8 @@ DField::DField(const DField& source) : DBField() {
   const std::lock_guard<platform::CriticalSection> lock(FieldStorageLock());
   std::int32_t fieldIndex = 0;
   FieldMask* mask = source.GetVerweisExtension(nullptr, &fieldIndex);
-  SetAll(source.GetData(), source.bezeichnung_.c_str(), source.GetCalc().c_str(),
-         source.GetCalcFX(), source.GetPl().c_str(), source.GetLa(), source.GetTy(),
+  SetAll(source.GetData(), source.bezeichnung_.c_str(), source.Texts().GetCalc().c_str(),
+         source.GetCalcFX(), source.Texts().GetPl().c_str(), source.GetLa(), source.GetTy(),
          source.flags_, source.hp_, source.vp_, mask, fieldIndex, source.Symbol().GetData());
 }
 
@@ -63,9 +56,9 @@ void DField::SetAll(char* data, const char* label, const char* calc, CalcEntry e
   flags_ = flags;
   hp_ = hp;
   vp_ = vp;
-  if (DFieldTextGiven(calc)) SetCalc(calc);
+  if (DFieldTextGiven(calc)) Texts().SetCalc(calc);
   SetCalcFX(entry);
-  if (DFieldTextGiven(pl)) SetPl(pl);
+  if (DFieldTextGiven(pl)) Texts().SetPl(pl);
   SetVerweisExtension(mask, 0, fieldIndex);
   SetSymbol(SString(symbol));
 }
@@ -77,14 +70,15 @@ void DField::AssignFrom(const DField& source, FieldAssignMode mode) {
   ClearExtension();
   std::int32_t fieldIndex = 0;
   FieldMask* mask = source.GetVerweisExtension(nullptr, &fieldIndex);
-  SetAll(source.GetData(), source.bezeichnung_.c_str(), source.GetCalc().c_str(),
-         source.GetCalcFX(), source.GetPl().c_str(), source.GetLa(), source.GetTy(),
+  SetAll(source.GetData(), source.bezeichnung_.c_str(), source.Texts().GetCalc().c_str(),
+         source.GetCalcFX(), source.Texts().GetPl().c_str(), source.GetLa(), source.GetTy(),
          source.flags_, source.hp_, source.vp_, mask, fieldIndex, source.Symbol().GetData());
-  SetVerweisSymbol(source.GetVerweisSymbol());
+  const FieldTexts texts = Texts();
+  texts.SetVerweisSymbol(source.Texts().GetVerweisSymbol());
   SetDefaultType(source.DefaultType());
-  SetCalc(source.GetCalc());
-  SetGroup(source.GetGroup());
-  SetIfDef(source.GetIfDef());
+  texts.SetCalc(source.Texts().GetCalc());
+  texts.SetGroup(source.Texts().GetGroup());
+  texts.SetIfDef(source.Texts().GetIfDef());
 }
 
 std::int32_t DField::SizeOf() const { return static_cast<std::int32_t>(sizeof(DField)); }
@@ -133,34 +127,6 @@ CString DField::GetStringExtension(std::int32_t kind) const {
 bool DField::StringExtensionExists(std::int32_t kind) const {
   const std::lock_guard<platform::CriticalSection> lock(FieldStorageLock());
   return FindExtension(kind) != nullptr;
-}
-
-CString DField::GetPlMin() const {
-  CString minimum;
-  CString maximum;
-  DFieldSplitPl(GetPl(), minimum, maximum);
-  return minimum;
-}
-
-CString DField::GetPlMax() const {
-  CString minimum;
-  CString maximum;
-  DFieldSplitPl(GetPl(), minimum, maximum);
-  return maximum;
-}
-
-void DField::SetPlMin(CString& minimum) {
-  const std::lock_guard<platform::CriticalSection> lock(FieldStorageLock());
-  const CString maximum = GetPlMax();
-  minimum = minimum.empty() && maximum.empty() ? CString() : minimum + "\\" + maximum;
-  SetPl(minimum);
-}
-
-void DField::SetPlMax(CString& maximum) {
-  const std::lock_guard<platform::CriticalSection> lock(FieldStorageLock());
-  const CString minimum = GetPlMin();
-  maximum = minimum.empty() && maximum.empty() ? CString() : minimum + "\\" + maximum;
-  SetPl(maximum);
 }
 
 std::int32_t DField::SetJobExtension(std::int32_t job) {

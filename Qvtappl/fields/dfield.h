@@ -23,6 +23,7 @@
 #include "Qvtappl/export.h"
 #include "Qvtappl/fields/field_extension.h"
 #include "Qvtappl/fields/field_text_copy.h"
+#include "Qvtappl/fields/field_texts.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "Qvtdb/fields/dbfield.h"
 
@@ -124,7 +125,7 @@ class QVTAPPL_API DField : public DBField {
   void SetOs(char* data) { SetData(data); }
   void ShortParms(dt& parms) const;
 
-  // Text extensions. SetStringExtension: a null text changes nothing; an empty text
+  // Text extensions by kind. SetStringExtension: a null text changes nothing; an empty text
   // empties an existing node (which stays) and creates none; another text creates the
   // node at the front when missing. Answers the text set, empty when nothing was set.
   CString SetStringExtension(const char* text, std::int32_t kind);
@@ -132,38 +133,10 @@ class QVTAPPL_API DField : public DBField {
   CString GetStringExtension(std::int32_t kind) const;
   bool StringExtensionExists(std::int32_t kind) const;
 
-  CString SetCalc(const char* text) { return SetStringExtension(text, kExCalc); }
-  CString SetCalc(const CString& text) { return SetCalc(text.c_str()); }
-  CString GetCalc() const { return GetStringExtension(kExCalc); }
-  CString SetPl(const char* text) { return SetStringExtension(text, kExPl); }
-  CString SetPl(const CString& text) { return SetPl(text.c_str()); }
-  CString GetPl() const { return GetStringExtension(kExPl); }
-  CString SetPreset(const char* text) { return SetStringExtension(text, kExPreset); }
-  CString SetPreset(const CString& text) { return SetPreset(text.c_str()); }
-  CString GetPreset() const { return GetStringExtension(kExPreset); }
-  CString SetGroup(const char* text) { return SetStringExtension(text, kExGroup); }
-  CString SetGroup(const CString& text) { return SetGroup(text.c_str()); }
-  CString GetGroup() const { return GetStringExtension(kExGroup); }
-  bool GroupExists() const { return StringExtensionExists(kExGroup); }
-  CString SetVerweisSymbol(const char* text) { return SetStringExtension(text, kExVerweisSymbol); }
-  CString SetVerweisSymbol(const CString& text) { return SetVerweisSymbol(text.c_str()); }
-  CString GetVerweisSymbol() const { return GetStringExtension(kExVerweisSymbol); }
-  CString SetIfDef(const char* text) { return SetStringExtension(text, kExIfDef); }
-  CString SetIfDef(const CString& text) { return SetIfDef(text.c_str()); }
-  CString GetIfDef() const { return GetStringExtension(kExIfDef); }
-  bool IfDefExists() const { return StringExtensionExists(kExIfDef); }
-  CString SetComment(const char* text) { return SetStringExtension(text, kExComment); }
-  CString SetComment(const CString& text) { return SetComment(text.c_str()); }
-  CString GetComment() const { return GetStringExtension(kExComment); }
-
-  // The plausibility text split at its first backslash: the part before, the part after
-  // (empty without a backslash).
-  CString GetPlMin() const;
-  CString GetPlMax() const;
-  // Store "min\max" with the current other bound, or the empty text when both are
-  // empty; the stored text is also left in the argument.
-  void SetPlMin(CString& minimum);
-  void SetPlMax(CString& maximum);
+  // The text extensions by name: formula, plausibility range, preset, group, reference
+  // symbol, ifdef and comment (field_texts.h).
+  FieldTexts Texts() { return FieldTexts(*this); }
+  FieldTextsView Texts() const { return FieldTextsView(*this); }
 
   // A non-zero code is stored (node created when missing); 0 changes nothing. Answers
   // the code given.

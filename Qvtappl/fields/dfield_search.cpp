@@ -15,8 +15,8 @@ CString FieldSearchSymbol(const SString& symbol) {
 
 bool DField::SearchData(const CSearchDoc& search) const {
   if (search.Is(kSearchSymbols) && search.Search(FieldSearchSymbol(Symbol()))) return true;
-  if (search.Is(kSearchFormulas) && search.Search(GetCalc())) return true;
+  if (search.Is(kSearchFormulas) && search.Search(Texts().GetCalc())) return true;
   if (search.Is(kSearchTexts) && search.Search(bezeichnung_)) return true;
-  if (search.Is(kSearchReferences) && search.Search(GetVerweisSymbol())) return true;
-  return search.Is(kSearchConditions) && search.Search(GetIfDef());
+  if (search.Is(kSearchReferences) && search.Search(Texts().GetVerweisSymbol())) return true;
+  return search.Is(kSearchConditions) && search.Search(Texts().GetIfDef());
 }

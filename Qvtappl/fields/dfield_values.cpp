@@ -124,7 +124,7 @@ int DField::PlCheck(const char* minimum, const char* maximum) {
 
 int DField::PlCheck() {
   if (PlCheckSkips()) return 0;
-  const CString pl = GetPl();
+  const CString pl = Texts().GetPl();
   const std::size_t slash = pl.find('\\');
   const CString minimum = pl.substr(0, slash);
   const CString maximum = slash == CString::npos ? CString() : pl.substr(slash + 1);

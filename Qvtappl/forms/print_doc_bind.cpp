@@ -25,16 +25,16 @@ ItemFunction FindBound(dvrun::MacMacro& program, const CString& symbol, const ch
 }
 
 void BindFontFunctions(dvrun::MacMacro& program, CPrintFont& font) {
-  if (!font.GetBkColorText().empty()) font.SetBkColorFunction(FindBound(program, font.GetSymbol(), "@ONGETBKCOLOR"));
-  if (!font.GetTextColorText().empty()) {
-    font.SetTextColorFunction(FindBound(program, font.GetSymbol(), "@ONGETFGCOLOR"));
+  if (!font.Look().GetBkColorText().empty()) font.Look().SetBkColorFunction(FindBound(program, font.GetSymbol(), "@ONGETBKCOLOR"));
+  if (!font.Look().GetTextColorText().empty()) {
+    font.Look().SetTextColorFunction(FindBound(program, font.GetSymbol(), "@ONGETFGCOLOR"));
   }
 }
 
 void BindDataFunctions(dvrun::MacMacro& program, CPrintData& data) {
   const CString& symbol = data.GetSymbol();
   data.SetNoEditFunction(FindBound(program, symbol, "@ISNOEDIT"));
-  if (!data.GetDataScript().empty()) data.SetDataFunction(FindBound(program, symbol, "@ONDATA"));
+  if (!data.Binding().GetDataScript().empty()) data.Binding().SetDataFunction(FindBound(program, symbol, "@ONDATA"));
   if (auto* button = dynamic_cast<CPrintButton*>(&data)) {
     if (!button->GetClickScript().empty()) button->SetClickFunction(FindBound(program, symbol, "@ONCLICKED"));
   } else if (auto* combo = dynamic_cast<CPrintComboBox*>(&data)) {
@@ -50,12 +50,12 @@ void BindItemFunctions(dvrun::MacMacro& program, CPrintItem& item) {
   const CString& symbol = item.GetSymbol();
   if (auto* font = dynamic_cast<CPrintFont*>(&item)) BindFontFunctions(program, *font);
   if (CPrintData* data = item.IsCPrintData()) BindDataFunctions(program, *data);
-  if (auto* column = dynamic_cast<CInfoField*>(&item)) column->SetDataFunction(FindBound(program, symbol, "@ONDATA"));
+  if (auto* column = dynamic_cast<CInfoField*>(&item)) column->Binding().SetDataFunction(FindBound(program, symbol, "@ONDATA"));
   if (auto* picture = dynamic_cast<CPrintBitmap*>(&item)) {
     picture->SetNameFunction(FindBound(program, symbol, "@BITMAPNAME"));
   }
   if (auto* text = dynamic_cast<CPrintTextEx*>(&item)) text->SetTextFunction(FindBound(program, symbol, "@ONTEXT"));
-  if (!item.GetInvisibleText().empty()) item.SetInvisibleFunction(FindBound(program, symbol, "@ISINVISIBLE"));
+  if (!item.Access().GetInvisibleText().empty()) item.Access().SetInvisibleFunction(FindBound(program, symbol, "@ISINVISIBLE"));
 }
 
 }  // namespace
@@ -75,10 +75,10 @@ void QVTPrintDoc::BindFields(DocApplication* application) {
     const std::int32_t recordType = GroupRecordType(*group, designer);
     for (auto& item : group->GetItemList()) {
       if (CPrintData* data = item->IsCPrintData()) {
-        data->SetLinkedField(nullptr);
-        const CString& reference = data->GetReference();
+        data->Binding().SetLinkedField(nullptr);
+        const CString& reference = data->Binding().GetReference();
         if (application == nullptr || reference.empty()) {
-          data->SetLinkedField(&data->GetValue());
+          data->Binding().SetLinkedField(&data->GetValue());
           continue;
         }
         DBFieldBase* field = nullptr;
@@ -92,12 +92,12 @@ void QVTPrintDoc::BindFields(DocApplication* application) {
           CPrintItem* named = FindSymbol(reference);
           CPrintData* source = named != nullptr ? named->IsCPrintData() : nullptr;
           if (source == nullptr) throw SymbolNotFound(reference);
-          field = source->GetLinkedField() != nullptr ? source->GetLinkedField() : &source->GetValue();
+          field = source->Binding().GetLinkedField() != nullptr ? source->Binding().GetLinkedField() : &source->GetValue();
         }
-        data->SetLinkedField(field);
+        data->Binding().SetLinkedField(field);
       } else if (auto* column = dynamic_cast<CInfoField*>(item.get())) {
-        column->SetLinkedField(nullptr);
-        const CString& reference = column->GetReference();
+        column->Binding().SetLinkedField(nullptr);
+        const CString& reference = column->Binding().GetReference();
         if (!reference.empty()) {
           DBFieldBase* field = nullptr;
           if (application != nullptr) field = application->FindSymbol(reference, recordType).field;
@@ -106,9 +106,9 @@ void QVTPrintDoc::BindFields(DocApplication* application) {
             if (source == nullptr) throw SymbolNotFound(reference);
             field = &source->GetValue();
           }
-          column->SetLinkedField(field);
+          column->Binding().SetLinkedField(field);
         }
-        if (column->GetLinkedField() == nullptr) column->SetLinkedField(&column->GetValue());
+        if (column->Binding().GetLinkedField() == nullptr) column->Binding().SetLinkedField(&column->GetValue());
       }
     }
   }
@@ -119,11 +119,11 @@ void QVTPrintDoc::BindFunctions() {
   for (auto& group : groups_) {
     if (program != nullptr) {
       const CString& symbol = group->GetSymbol();
-      group->SetInitFunction(FindBound(*program, symbol, "@ONINIT"));
-      group->SetDataFunction(FindBound(*program, symbol, "@ONDATA"));
-      group->SetEndFunction(FindBound(*program, symbol, "@ONFINISH"));
-      group->SetInvisibleFunction(FindBound(*program, symbol, "@ISINVISIBLE"));
-      group->SetConditionFunction(FindBound(*program, symbol, "@GROUPCOND"));
+      group->Functions().SetInitFunction(FindBound(*program, symbol, "@ONINIT"));
+      group->Functions().SetDataFunction(FindBound(*program, symbol, "@ONDATA"));
+      group->Functions().SetEndFunction(FindBound(*program, symbol, "@ONFINISH"));
+      group->Access().SetInvisibleFunction(FindBound(*program, symbol, "@ISINVISIBLE"));
+      group->Functions().SetConditionFunction(FindBound(*program, symbol, "@GROUPCOND"));
     }
     for (auto& item : group->GetItemList()) {
       if (program != nullptr) BindItemFunctions(*program, *item);

@@ -11,6 +11,7 @@
 #include "Qvtappl/print/char_format_font.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/info_field.h"
+#include "Qvtappl/print/item_script.h"
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_data.h"
 #include "Qvtappl/print/raster.h"
@@ -92,18 +93,19 @@ bool CPrintGroup::IsVisible(dvrun::MacMacro* program) {
 
 void CPrintGroup::RunGroupFunction(dvrun::MacMacro* program, ItemFunction entry) {
   if (program == nullptr || entry == 0) return;
-  (void)RunFunction(*program, entry);
+  (void)RunItemFunction(*this, *program, entry);
 }
 
-void CPrintGroup::Init(dvrun::MacMacro* program) { RunGroupFunction(program, initFunction_); }
+void CPrintGroup::Init(dvrun::MacMacro* program) { RunGroupFunction(program, functions_.GetInitFunction()); }
 
-void CPrintGroup::Calculate(dvrun::MacMacro* program) { RunGroupFunction(program, dataFunction_); }
+void CPrintGroup::Calculate(dvrun::MacMacro* program) { RunGroupFunction(program, functions_.GetDataFunction()); }
 
-void CPrintGroup::Finish(dvrun::MacMacro* program) { RunGroupFunction(program, endFunction_); }
+void CPrintGroup::Finish(dvrun::MacMacro* program) { RunGroupFunction(program, functions_.GetEndFunction()); }
 
 bool CPrintGroup::IsGroupCondition(dvrun::MacMacro* program) {
-  if (IsMorv() || program == nullptr || conditionFunction_ == 0) return true;
-  return RunFunction(*program, conditionFunction_) == 0;
+  const ItemFunction condition = functions_.GetConditionFunction();
+  if (IsMorv() || program == nullptr || condition == 0) return true;
+  return RunItemFunction(*this, *program, condition) == 0;
 }
 
 void CPrintGroup::CalcFormat(dvrun::MacMacro* program) {
@@ -149,9 +151,9 @@ void CPrintGroup::DrawBand(GDICache& cache, const CRect& clientArea, const Raste
 }
 
 bool CPrintGroup::SearchData(const CSearchDoc& search) {
-  return CPrintItem::SearchData(search) || SearchText(search, kSearchFormulas, recordText_) ||
-         SearchText(search, kSearchFormulas, endText_) || SearchText(search, kSearchFormulas, dataText_) ||
-         SearchText(search, kSearchFormulas, initText_);
+  return CPrintItem::SearchData(search) || SearchItemText(search, kSearchFormulas, recordText_) ||
+         SearchItemText(search, kSearchFormulas, endText_) || SearchItemText(search, kSearchFormulas, dataText_) ||
+         SearchItemText(search, kSearchFormulas, initText_);
 }
 
 // ---- geometry ----
@@ -213,7 +215,7 @@ CPrintItem* CPrintGroup::FindSymbol(const CString& symbol) {
 CPrintControl* CPrintGroup::FindDField(const DBFieldBase* field) {
   for (auto& item : items_) {
     auto* control = dynamic_cast<CPrintControl*>(item.get());
-    if (control != nullptr && control->GetLinkedField() == field) return control;
+    if (control != nullptr && control->Binding().GetLinkedField() == field) return control;
   }
   return nullptr;
 }
@@ -224,27 +226,4 @@ std::unique_ptr<CPrintItem> CPrintGroup::ReplaceObject(const CPrintItem* old,
   if (place == items_.end()) return nullptr;
   std::swap(*place, replacement);
   return replacement;
-}
-
-// ---- script generation ----
-
-void CPrintGroup::AddDeclaration(const CString& name) {
-  const CString line = "EXTERN DBFIELD " + name + ";";
-  if (generatedDeclarations_.find(line) == CString::npos) generatedDeclarations_ += line + "\n";
-}
-
-void CPrintGroup::AddCalc(const CString& text) {
-  if (generatedData_.find(text) == CString::npos) generatedData_ += text + "\n";
-}
-
-void CPrintGroup::AddDeclarationLine(const CString& line) {
-  if (generatedDeclarations_.find(line) == CString::npos) generatedDeclarations_ += line + "\n";
-}
-
-void CPrintGroup::ClearGeneratedTexts() {
-  generatedData_.clear();
-  generatedDeclarations_.clear();
-  generatedInit_.clear();
-  generatedEnd_.clear();
-  autoCondition_.clear();
 }

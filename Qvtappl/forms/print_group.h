@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+#include "Qvtappl/forms/group_functions.h"
+#include "Qvtappl/forms/group_generated_script.h"
 #include "Qvtappl/forms/group_kinds.h"
 #include "Qvtappl/print/print_item.h"
 
@@ -126,16 +128,10 @@ class QVTAPPL_API CPrintGroup : public CPrintItem {
   std::unique_ptr<CPrintItem> ReplaceObject(const CPrintItem* old, std::unique_ptr<CPrintItem> replacement);
 
   // ---- script generation ----
-  // Appends "EXTERN DBFIELD <name>;" and a line feed unless that text is there already.
-  void AddDeclaration(const CString& name);
-  // Appends the line and a line feed to the generated declarations unless the line is
-  // there already.
-  void AddDeclarationLine(const CString& line);
-  // Appends the text and a line feed to the generated data text unless it is there.
-  void AddCalc(const CString& text);
-  // Empties the generated data text, declarations, initialisation and end texts and the
-  // automatic group condition: every generation writes them anew.
-  void ClearGeneratedTexts();
+  // The texts the designer generates for the group (declarations, data, initialisation
+  // and end additions, automatic condition).
+  GroupGeneratedScript& Generated() { return generated_; }
+  const GroupGeneratedScript& Generated() const { return generated_; }
 
   // The title font, 8-point "MS Sans Serif", as a context of the mapping mode selects it.
   static qvtdraw::FontSpec TitleFont(int mapMode, int pixelsPerInch);
@@ -171,19 +167,9 @@ class QVTAPPL_API CPrintGroup : public CPrintItem {
   void SetSecondText(const CString& text) { secondText_ = text; }
   std::vector<CString>& GetTextList() { return textList_; }
   const std::vector<CString>& GetTextList() const { return textList_; }
-  const CString& GetGeneratedData() const { return generatedData_; }
-  const CString& GetGeneratedDeclarations() const { return generatedDeclarations_; }
-  CString& GeneratedInit() { return generatedInit_; }
-  CString& GeneratedEnd() { return generatedEnd_; }
-  CString& AutoCondition() { return autoCondition_; }
-  ItemFunction GetInitFunction() const { return initFunction_; }
-  void SetInitFunction(ItemFunction entry) { initFunction_ = entry; }
-  ItemFunction GetDataFunction() const { return dataFunction_; }
-  void SetDataFunction(ItemFunction entry) { dataFunction_ = entry; }
-  ItemFunction GetEndFunction() const { return endFunction_; }
-  void SetEndFunction(ItemFunction entry) { endFunction_ = entry; }
-  ItemFunction GetConditionFunction() const { return conditionFunction_; }
-  void SetConditionFunction(ItemFunction entry) { conditionFunction_ = entry; }
+  // The bound initialisation, record output, end and group condition functions.
+  GroupFunctions& Functions() { return functions_; }
+  const GroupFunctions& Functions() const { return functions_; }
 
  private:
   void RunGroupFunction(dvrun::MacMacro* program, ItemFunction entry);
@@ -199,20 +185,13 @@ class QVTAPPL_API CPrintGroup : public CPrintItem {
   CString recordText_;
   CString endText_;
   CString dataText_;
-  ItemFunction initFunction_ = 0;
-  ItemFunction dataFunction_ = 0;
-  ItemFunction endFunction_ = 0;
+  GroupFunctions functions_;
   std::uint32_t groupFlags_ = 0;
   std::int32_t order_ = 0;
   CSize extent_;
   std::vector<CString> textList_;
-  CString generatedData_;
-  CString generatedDeclarations_;
-  CString generatedInit_;
-  CString generatedEnd_;
+  GroupGeneratedScript generated_;
   CString conditionScript_;
-  CString autoCondition_;
-  ItemFunction conditionFunction_ = 0;
   CString secondText_;
   std::int32_t insertMode_ = 0;
   CRect titleRect_;

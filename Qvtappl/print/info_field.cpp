@@ -3,6 +3,7 @@
 
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/print/item_script.h"
 #include "Qvtappl/print/print_load_mode.h"
 #include "Qvtappl/print/print_store_internal.h"
 #include "Qvtappl/fields/search_doc.h"
@@ -27,40 +28,48 @@ const char* CInfoField::ItemName() const { return "InfoFeld"; }
 
 void CInfoField::Init(const DField& field, const CString& symbol) {
   value_.SetLaTy(field.GetLa(), field.GetTy());
-  reference_ = TextOf(field.Symbol());
+  binding_.SetReference(TextOf(field.Symbol()));
   SetSymbol(symbol);
-  typeName_ = TextOf(field.DefaultType());
+  binding_.SetTypeName(TextOf(field.DefaultType()));
 }
 
 void CInfoField::serialize(persistent_store& store, direction dir) {
   CPrintItem::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"CInfoField"} << reference_ << dataScript_ << value_.GetLa()
-          << value_.GetTy() << std::int32_t{0} << std::int32_t{0} << typeName_ << header_ << width_
-          << align_ << persistent_label{"CInfoField"};
+    store << persistent_label{"CInfoField"} << binding_.GetReference() << binding_.GetDataScript()
+          << value_.GetLa() << value_.GetTy() << std::int32_t{0} << std::int32_t{0}
+          << binding_.GetTypeName() << header_ << width_ << align_ << persistent_label{"CInfoField"};
     return;
   }
   std::int32_t length = 0;
   std::int32_t type = 0;
   std::int32_t reserved = 0;
-  store >> persistent_label{"CInfoField"} >> reference_ >> dataScript_ >> length >> type;
+  CString reference;
+  CString dataScript;
+  store >> persistent_label{"CInfoField"} >> reference >> dataScript >> length >> type;
+  binding_.SetReference(reference);
+  binding_.SetDataScript(dataScript);
   qvtprint::CheckStoredValueLength(length);
-  if (linked_ == &value_) linked_ = nullptr;
+  if (binding_.GetLinkedField() == &value_) binding_.SetLinkedField(nullptr);
   value_.Delete();
   value_.SetLaTy(length, type);
   if (!qvtprint::LoadsDesignerItems()) value_.Alloc();
-  store >> reserved >> reserved >> typeName_ >> header_ >> width_ >> align_ >>
+  CString typeName;
+  store >> reserved >> reserved >> typeName >> header_ >> width_ >> align_ >>
       persistent_label{"CInfoField"};
+  binding_.SetTypeName(typeName);
 }
 
 void CInfoField::Calculate(dvrun::MacMacro* program) {
-  if (program != nullptr && dataFunction_ != 0) RunFunction(*program, dataFunction_);
+  const ItemFunction entry = binding_.GetDataFunction();
+  if (program != nullptr && entry != 0) RunItemFunction(*this, *program, entry);
 }
 
 void CInfoField::CalcFormat(dvrun::MacMacro* program) {
-  if (linked_ != nullptr && linked_ != &value_ && linked_->GetData() != nullptr &&
+  const DBFieldBase* linked = binding_.GetLinkedField();
+  if (linked != nullptr && linked != &value_ && linked->GetData() != nullptr &&
       value_.GetData() != nullptr) {
-    value_.Copy(linked_->GetData());
+    value_.Copy(linked->GetData());
   }
   Calculate(program);
   Format();
@@ -81,7 +90,7 @@ void CInfoField::Format() {
 }
 
 bool CInfoField::SearchData(const CSearchDoc& search) {
-  return CPrintItem::SearchData(search) || SearchText(search, kSearchFormulas, dataScript_) ||
-         SearchText(search, kSearchReferences, reference_) ||
-         SearchText(search, kSearchTexts, header_);
+  return CPrintItem::SearchData(search) || SearchItemText(search, kSearchFormulas, binding_.GetDataScript()) ||
+         SearchItemText(search, kSearchReferences, binding_.GetReference()) ||
+         SearchItemText(search, kSearchTexts, header_);
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Qvtappl/print/data_binding.h"
 #include "Qvtappl/print/print_item.h"
 #include "Qvtdb/fields/dbfield.h"
 
@@ -55,18 +56,9 @@ class QVTAPPL_API CInfoField : public CPrintItem {
   void Init(const DField& field, const CString& symbol);
 
   DBFieldBase& GetValue() { return value_; }
-  DBFieldBase* GetLinkedField() const { return linked_; }
-  void SetLinkedField(DBFieldBase* field) { linked_ = field; }
-  const CString& GetReference() const { return reference_; }
-  void SetReference(const CString& text) { reference_ = text; }
-  const CString& GetDataScript() const { return dataScript_; }
-  void SetDataScript(const CString& text) { dataScript_ = text; }
-  ItemFunction GetDataFunction() const { return dataFunction_; }
-  void SetDataFunction(ItemFunction entry) { dataFunction_ = entry; }
-  const CString& GetGeneratedData() const { return generatedData_; }
-  void SetGeneratedData(const CString& text) { generatedData_ = text; }
-  const CString& GetTypeName() const { return typeName_; }
-  void SetTypeName(const CString& text) { typeName_ = text; }
+  // The reference, the linked field, the data formula, the generated text and type name.
+  DataBinding& Binding() { return binding_; }
+  const DataBinding& Binding() const { return binding_; }
   const CString& GetText() const { return header_; }
   void SetText(const CString& text) { header_ = text; }
   std::int32_t GetWidth() const { return width_; }
@@ -78,12 +70,7 @@ class QVTAPPL_API CInfoField : public CPrintItem {
 
  private:
   DBFieldBase value_{0, 6};
-  CString reference_;
-  CString dataScript_;
-  DBFieldBase* linked_ = nullptr;
-  ItemFunction dataFunction_ = 0;
-  CString generatedData_;
-  CString typeName_;
+  DataBinding binding_;
   CString header_;
   std::int32_t width_ = 0;
   std::int32_t align_ = 0;

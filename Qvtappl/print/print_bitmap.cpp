@@ -5,6 +5,7 @@
 
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/print/dib_info.h"
+#include "Qvtappl/print/item_script.h"
 #include "Qvtappl/program/main_wait_cursor.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/print/print_store_internal.h"
@@ -100,12 +101,12 @@ void CPrintBitmap::serialize(persistent_store& store, direction dir) {
 }
 
 bool CPrintBitmap::SearchData(const CSearchDoc& search) {
-  return CPrintItem::SearchData(search) || SearchText(search, kSearchFormulas, dynamicAssignment_);
+  return CPrintItem::SearchData(search) || SearchItemText(search, kSearchFormulas, dynamicAssignment_);
 }
 
 void CPrintBitmap::Calculate(dvrun::MacMacro* program) {
   if (program == nullptr || nameFunction_ == 0) return;
-  const CString name = RunStringFunction(*program, nameFunction_);
+  const CString name = RunItemStringFunction(*this, *program, nameFunction_);
   if (name == fileName_) return;
   UnloadBitmap();
   fileName_ = name;

@@ -3,6 +3,7 @@
 #include "Qvtappl/print/print_control.h"
 
 #include "Dvrun/host/mac_macro.h"
+#include "Qvtappl/print/item_script.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/item_lock.h"
@@ -32,7 +33,7 @@ void SkipZeros(persistent_store& store, int count) {
 CPrintControl::CPrintControl() : CPrintData(kControl) {}
 
 CPrintControl::CPrintControl(ControlType type, std::int32_t systemColor) : CPrintData(type) {
-  if (systemColor >= 0) SetBkColor(qvtdraw::GetSysColor(systemColor));
+  if (systemColor >= 0) Look().SetBkColor(qvtdraw::GetSysColor(systemColor));
 }
 
 CPrintControl::CPrintControl(const CPrintControl& other) : CPrintData(other) {
@@ -98,7 +99,7 @@ void CPrintEdit::serialize(persistent_store& store, direction dir) {
 }
 
 int CPrintEdit::PlCheck() {
-  auto* field = dynamic_cast<DField*>(GetLinkedField());
+  auto* field = dynamic_cast<DField*>(Binding().GetLinkedField());
   if (field == nullptr) return 0;
   const int own = field->PlCheck(plMin_.c_str(), plMax_.c_str());
   return own != 0 ? own : field->PlCheck();
@@ -106,7 +107,7 @@ int CPrintEdit::PlCheck() {
 
 CString CPrintEdit::GetPlText() {
   if (!plMin_.empty() || !plMax_.empty()) return plMin_ + "\\" + plMax_;
-  if (auto* field = dynamic_cast<DField*>(GetLinkedField())) return field->GetPl();
+  if (auto* field = dynamic_cast<DField*>(Binding().GetLinkedField())) return field->Texts().GetPl();
   return CString();
 }
 
@@ -138,8 +139,8 @@ void CPrintComboBox::serialize(persistent_store& store, direction dir) {
 }
 
 bool CPrintComboBox::SearchData(const CSearchDoc& search) {
-  return CPrintEdit::SearchData(search) || SearchText(search, kSearchFormulas, fillScript_) ||
-         SearchText(search, kSearchFormulas, selectScript_);
+  return CPrintEdit::SearchData(search) || SearchItemText(search, kSearchFormulas, fillScript_) ||
+         SearchItemText(search, kSearchFormulas, selectScript_);
 }
 
 // --- CPrintDateBox
@@ -191,8 +192,8 @@ void CPrintInfoBox::serialize(persistent_store& store, direction dir) {
 }
 
 bool CPrintInfoBox::SearchData(const CSearchDoc& search) {
-  return CPrintEdit::SearchData(search) || SearchText(search, kSearchFormulas, selectScript_) ||
-         SearchText(search, kSearchFormulas, clickScript_);
+  return CPrintEdit::SearchData(search) || SearchItemText(search, kSearchFormulas, selectScript_) ||
+         SearchItemText(search, kSearchFormulas, clickScript_);
 }
 
 // --- CPrintButton
@@ -223,7 +224,7 @@ void CPrintButton::serialize(persistent_store& store, direction dir) {
 }
 
 bool CPrintButton::SearchData(const CSearchDoc& search) {
-  return CPrintControl::SearchData(search) || SearchText(search, kSearchFormulas, clickScript_);
+  return CPrintControl::SearchData(search) || SearchItemText(search, kSearchFormulas, clickScript_);
 }
 
 bool CPrintButton::ShowsValue() const {
@@ -256,5 +257,5 @@ void CPrintButton::UpdateFromDB() {
 
 std::int32_t CPrintButton::OnClicked(dvrun::MacMacro* program) {
   if (IsMorv() || program == nullptr || clickFunction_ == 0) return 0;
-  return RunFunction(*program, clickFunction_);
+  return RunItemFunction(*this, *program, clickFunction_);
 }

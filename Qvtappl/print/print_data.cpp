@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Dvrun/host/mac_macro.h"
+#include "Qvtappl/print/item_script.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/print/field_control.h"
@@ -35,13 +36,9 @@ CPrintData::CPrintData(ControlType type) : CPrintFont(type) {}
 
 CPrintData::CPrintData(const CPrintData& other)
     : CPrintFont(other),
-      reference_(other.reference_),
-      dataScript_(other.dataScript_),
-      dataFunction_(other.dataFunction_),
+      binding_(other.binding_),
       formatFlags_(other.formatFlags_),
       sumTarget_(other.sumTarget_),
-      generatedData_(other.generatedData_),
-      typeName_(other.typeName_),
       functionField_(other.functionField_),
       helpId_(other.helpId_),
       htmlHelpId_(other.htmlHelpId_) {
@@ -52,19 +49,15 @@ CPrintData::CPrintData(const CPrintData& other)
 CPrintData::CPrintData(const CPrintData& other, ControlType type, std::int32_t systemColor)
     : CPrintData(other) {
   SetControlType(type);
-  if (systemColor >= 0) SetBkColor(qvtdraw::GetSysColor(systemColor));
+  if (systemColor >= 0) Look().SetBkColor(qvtdraw::GetSysColor(systemColor));
 }
 
 CPrintData& CPrintData::operator=(const CPrintData& other) {
   if (this == &other) return *this;
   CPrintFont::operator=(other);
-  reference_ = other.reference_;
-  dataScript_ = other.dataScript_;
-  dataFunction_ = other.dataFunction_;
+  binding_ = other.binding_;
   formatFlags_ = other.formatFlags_;
   sumTarget_ = other.sumTarget_;
-  generatedData_ = other.generatedData_;
-  typeName_ = other.typeName_;
   functionField_ = other.functionField_;
   helpId_ = other.helpId_;
   htmlHelpId_ = other.htmlHelpId_;
@@ -85,7 +78,8 @@ void CPrintData::CopyValueFrom(const CPrintData& other) {
     std::memcpy(value_.Alloc(), other.value_.GetData(),
                 static_cast<std::size_t>(other.value_.GetLa()) + 1);
   }
-  linked_ = other.linked_ == &other.value_ ? &value_ : other.linked_;
+  DBFieldBase* const linked = other.binding_.GetLinkedField();
+  binding_.SetLinkedField(linked == &other.value_ ? &value_ : linked);
 }
 
 CPrintData* CPrintData::IsCPrintData() { return this; }
@@ -96,27 +90,33 @@ const char* CPrintData::ItemName() const { return "DatenFeld"; }
 
 void CPrintData::Init(const DField& field, const CString& symbol) {
   value_.SetLaTy(field.GetLa(), field.GetTy());
-  reference_ = CString(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len()));
+  binding_.SetReference(
+      CString(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len())));
   SetSymbol(symbol);
-  typeName_ =
-      CString(field.DefaultType().GetData(), static_cast<std::size_t>(field.DefaultType().Len()));
+  binding_.SetTypeName(
+      CString(field.DefaultType().GetData(), static_cast<std::size_t>(field.DefaultType().Len())));
 }
 
 void CPrintData::serialize(persistent_store& store, direction dir) {
   CPrintFont::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"CPrintData"} << reference_ << dataScript_ << value_.GetLa()
-          << value_.GetTy() << formatFlags_ << helpId_ << htmlHelpId_ << sumTarget_ << typeName_
-          << functionField_ << persistent_label{"End CPrintData"};
+    store << persistent_label{"CPrintData"} << binding_.GetReference() << binding_.GetDataScript()
+          << value_.GetLa() << value_.GetTy() << formatFlags_ << helpId_ << htmlHelpId_
+          << sumTarget_ << binding_.GetTypeName() << functionField_
+          << persistent_label{"End CPrintData"};
     return;
   }
   std::int32_t length = 0;
   std::int32_t type = 0;
-  store >> persistent_label{"CPrintData"} >> reference_ >> dataScript_ >> length >> type;
+  CString reference;
+  CString dataScript;
+  store >> persistent_label{"CPrintData"} >> reference >> dataScript >> length >> type;
+  binding_.SetReference(reference);
+  binding_.SetDataScript(dataScript);
   qvtprint::CheckStoredValueLength(length);
   {
     CItemLock hold(Lock());
-    if (linked_ == &value_) linked_ = nullptr;
+    if (binding_.GetLinkedField() == &value_) binding_.SetLinkedField(nullptr);
     value_.Delete();
     value_.SetLaTy(length, type);
     if (!qvtprint::LoadsDesignerItems()) {
@@ -124,27 +124,32 @@ void CPrintData::serialize(persistent_store& store, direction dir) {
       ShownText().clear();
     }
   }
-  store >> formatFlags_ >> helpId_ >> htmlHelpId_ >> sumTarget_ >> typeName_ >> functionField_ >>
+  CString typeName;
+  store >> formatFlags_ >> helpId_ >> htmlHelpId_ >> sumTarget_ >> typeName >> functionField_ >>
       persistent_label{"End CPrintData"};
+  binding_.SetTypeName(typeName);
 }
 
 void CPrintData::Calculate(dvrun::MacMacro* program) {
-  if (program != nullptr && dataFunction_ != 0) RunFunction(*program, dataFunction_);
+  const ItemFunction entry = binding_.GetDataFunction();
+  if (program != nullptr && entry != 0) RunItemFunction(*this, *program, entry);
 }
 
 void CPrintData::CalcFormat(dvrun::MacMacro* program) {
   CItemLock hold(Lock());
-  if (linked_ != nullptr && linked_ != &value_ && linked_->GetData() != nullptr) {
-    value_.Assign(linked_->GetData());
+  const DBFieldBase* linked = binding_.GetLinkedField();
+  if (linked != nullptr && linked != &value_ && linked->GetData() != nullptr) {
+    value_.Assign(linked->GetData());
   }
   Calculate(program);
   Format();
 }
 
 void CPrintData::CopyLinkedValue() {
-  if (linked_ != nullptr && linked_ != &value_ && linked_->GetData() != nullptr &&
+  const DBFieldBase* linked = binding_.GetLinkedField();
+  if (linked != nullptr && linked != &value_ && linked->GetData() != nullptr &&
       value_.GetData() != nullptr) {
-    value_.Copy(linked_->GetData());
+    value_.Copy(linked->GetData());
   }
 }
 
@@ -164,18 +169,22 @@ void CPrintData::UpdateFromDB() {
 bool CPrintData::IsEditEnabled(dvrun::MacMacro* program) {
   if (IsMorv()) return false;
   if (program == nullptr || noEditFunction_ == 0) return true;
-  return RunFunction(*program, noEditFunction_) == 0;
+  return RunItemFunction(*this, *program, noEditFunction_) == 0;
 }
 
 bool CPrintData::SearchData(const CSearchDoc& search) {
-  return CPrintItem::SearchData(search) || SearchText(search, kSearchFormulas, dataScript_) ||
-         SearchText(search, kSearchReferences, reference_) ||
-         SearchText(search, kSearchReferences, sumTarget_) ||
-         SearchText(search, kSearchReferences, functionField_);
+  return CPrintItem::SearchData(search) || SearchItemText(search, kSearchFormulas, binding_.GetDataScript()) ||
+         SearchItemText(search, kSearchReferences, binding_.GetReference()) ||
+         SearchItemText(search, kSearchReferences, sumTarget_) ||
+         SearchItemText(search, kSearchReferences, functionField_);
 }
 
 void CPrintData::ChangeAppSymbol(const CString& oldPrefix, const CString& newPrefix) {
-  if (reference_.size() > 2 && reference_.starts_with(oldPrefix)) ReplaceSymbol(reference_, newPrefix);
+  CString reference = binding_.GetReference();
+  if (reference.size() > 2 && reference.starts_with(oldPrefix)) {
+    ReplaceItemSymbol(reference, newPrefix);
+    binding_.SetReference(reference);
+  }
 }
 
 CPrintBarcode::CPrintBarcode() : CPrintData(kBarcode), barcode_(std::make_unique<CBarcode>()) {}

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Qvtappl/print/barcode.h"
+#include "Qvtappl/print/data_binding.h"
 #include "Qvtappl/print/dbfield_base_ex.h"
 #include "Qvtappl/print/print_font.h"
 
@@ -78,24 +79,15 @@ class QVTAPPL_API CPrintData : public CPrintFont {
 
   DBFieldBaseEx& GetValue() { return value_; }
   const DBFieldBaseEx& GetValue() const { return value_; }
-  DBFieldBase* GetLinkedField() const { return linked_; }
-  void SetLinkedField(DBFieldBase* field) { linked_ = field; }
-  const CString& GetReference() const { return reference_; }
-  void SetReference(const CString& text) { reference_ = text; }
-  const CString& GetDataScript() const { return dataScript_; }
-  void SetDataScript(const CString& text) { dataScript_ = text; }
+  // The reference, the linked field, the data formula, the generated text and type name.
+  DataBinding& Binding() { return binding_; }
+  const DataBinding& Binding() const { return binding_; }
   ItemFunction GetNoEditFunction() const { return noEditFunction_; }
   void SetNoEditFunction(ItemFunction entry) { noEditFunction_ = entry; }
-  ItemFunction GetDataFunction() const { return dataFunction_; }
-  void SetDataFunction(ItemFunction entry) { dataFunction_ = entry; }
   std::int32_t GetFormatFlags() const { return formatFlags_; }
   void SetFormatFlags(std::int32_t flags) { formatFlags_ = flags; }
   const CString& GetSumTarget() const { return sumTarget_; }
   void SetSumTarget(const CString& text) { sumTarget_ = text; }
-  const CString& GetGeneratedData() const { return generatedData_; }
-  void SetGeneratedData(const CString& text) { generatedData_ = text; }
-  const CString& GetTypeName() const { return typeName_; }
-  void SetTypeName(const CString& text) { typeName_ = text; }
   const CString& GetFunctionField() const { return functionField_; }
   void SetFunctionField(const CString& text) { functionField_ = text; }
   CPrintData* GetCoField() const { return coField_; }
@@ -121,15 +113,10 @@ class QVTAPPL_API CPrintData : public CPrintFont {
   void CopyValueFrom(const CPrintData& other);
 
   DBFieldBaseEx value_{0, 6};  // guarded by Lock() while the item formats or loads
-  CString reference_;
-  CString dataScript_;
-  DBFieldBase* linked_ = nullptr;
+  DataBinding binding_;
   ItemFunction noEditFunction_ = 0;
-  ItemFunction dataFunction_ = 0;
   std::int32_t formatFlags_ = 0;
   CString sumTarget_;
-  CString generatedData_;
-  CString typeName_;
   CString functionField_;
   CPrintData* coField_ = nullptr;
   FieldControl* boundControl_ = nullptr;
@@ -158,28 +145,11 @@ class QVTAPPL_API CPrintBarcode : public CPrintData {
   // The bars, with the text below them turned by the barcode's angle when shown.
   int Draw(GDICache& cache) override;
 
+  // The barcode's settings: symbology, module, height, ratio, angle, check digit, text.
   CBarcode& GetBarcode() { return *barcode_; }
+  const CBarcode& GetBarcode() const { return *barcode_; }
   const CString& GetBarcodeText() const { return barcodeText_; }
   void SetBarcodeText(const CString& text) { barcodeText_ = text; }
-
-  std::int32_t GetBarcodeHeight() const { return barcode_->GetBarcodeHeight(); }
-  void SetBarcodeHeight(std::int32_t height) { barcode_->SetBarcodeHeight(height); }
-  std::int32_t GetModul() const { return barcode_->GetModul(); }
-  void SetModul(std::int32_t module) { barcode_->SetModul(module); }
-  double GetRatio() const { return barcode_->GetRatio(); }
-  void SetRatio(double ratio) { barcode_->SetRatio(ratio); }
-  double GetAngle() const { return barcode_->GetAngle(); }
-  void SetAngle(double degrees) { barcode_->SetAngle(degrees); }
-  std::int32_t GetBarcodeTyp() const { return barcode_->GetBarcodeTyp(); }
-  void SetBarcodeTyp(std::int32_t symbology) { barcode_->SetBarcodeTyp(symbology); }
-  std::int32_t GetCheckSumType() const { return barcode_->GetCheckSumType(); }
-  void SetCheckSumType(std::int32_t type) { barcode_->SetCheckSumType(type); }
-  bool GetCheckSum() const { return barcode_->GetCheckSum(); }
-  void SetCheckSum(bool on) { barcode_->SetCheckSum(on); }
-  std::int32_t GetShowText() const { return barcode_->GetShowText(); }
-  void SetShowText(std::int32_t show) { barcode_->SetShowText(show); }
-  CString GetBarTypeString(std::int32_t index) const { return CBarcode::GetBarTypeString(index); }
-  static std::int32_t GetBarTypeCount() { return 13; }
 
  private:
   CString barcodeText_;

@@ -3,6 +3,7 @@
 
 #include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/print/item_lock.h"
+#include "Qvtappl/print/item_script.h"
 #include "Qvtappl/print/print_store_internal.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtappl/tools/tools_store.h"
@@ -26,15 +27,10 @@ CPrintFont::CPrintFont() = default;
 CPrintFont::CPrintFont(ControlType type) : CPrintItem(type) {}
 
 CPrintFont::CPrintFont(const CPrintFont& other)
-    : CPrintItem(other),
-      textAlign_(other.textAlign_),
-      bkColor_(other.bkColor_),
-      textOffsetX_(other.textOffsetX_),
-      textOffsetY_(other.textOffsetY_),
-      bkColorIndex_(other.bkColorIndex_),
-      textColorIndex_(other.textColorIndex_),
-      bkColorFunction_(other.bkColorFunction_),
-      textColorFunction_(other.textColorFunction_) {
+    : CPrintItem(other), look_(other.look_) {
+  // The colour script texts are the designer's; a copy starts without them.
+  look_.SetBkColorText(CString());
+  look_.SetTextColorText(CString());
   charFormat_ = other.charFormat_;
   const CString text = other.GetText();
   CItemLock hold(lock_);
@@ -45,17 +41,8 @@ CPrintFont& CPrintFont::operator=(const CPrintFont& other) {
   if (this == &other) return *this;
   CPrintItem::operator=(other);
   charFormat_ = other.charFormat_;
-  textAlign_ = other.textAlign_;
-  bkColor_ = other.bkColor_;
+  look_ = other.look_;
   SetText(other.GetText());
-  textOffsetX_ = other.textOffsetX_;
-  textOffsetY_ = other.textOffsetY_;
-  bkColorIndex_ = other.bkColorIndex_;
-  textColorIndex_ = other.textColorIndex_;
-  bkColorText_ = other.bkColorText_;
-  textColorText_ = other.textColorText_;
-  bkColorFunction_ = other.bkColorFunction_;
-  textColorFunction_ = other.textColorFunction_;
   return *this;
 }
 
@@ -81,10 +68,11 @@ void CPrintFont::serialize(persistent_store& store, direction dir) {
   if (dir == storing) {
     store << persistent_label{"CPrintFont"};
     charFormat_.serialize(store, dir);
-    store << textAlign_;
-    StoreColor(store, bkColor_);
-    store << bkColorIndex_ << textColorIndex_ << GetText() << textOffsetX_ << textOffsetY_ << zero
-          << zero << CString() << kFontRevision << bkColorText_ << textColorText_ << zero << zero
+    store << look_.GetTextAlign();
+    StoreColor(store, look_.GetBkColor());
+    store << look_.GetBkColorIndex() << look_.GetTextColorIndex() << GetText()
+          << look_.GetTextOffsetX() << look_.GetTextOffsetY() << zero << zero << CString()
+          << kFontRevision << look_.GetBkColorText() << look_.GetTextColorText() << zero << zero
           << persistent_label{"End CPrintFont"};
     return;
   }
@@ -94,34 +82,45 @@ void CPrintFont::serialize(persistent_store& store, direction dir) {
   CString text;
   store >> persistent_label{"CPrintFont"};
   charFormat_.serialize(store, dir);
-  store >> textAlign_;
-  bkColor_ = LoadColor(store);
-  store >> bkColorIndex_ >> textColorIndex_ >> text >> textOffsetX_ >> textOffsetY_ >> reserved >>
-      reserved >> reservedText >> revision;
+  std::int32_t align = 0;
+  std::int32_t bkColorIndex = 0;
+  std::int32_t textColorIndex = 0;
+  std::int32_t offsetX = 0;
+  std::int32_t offsetY = 0;
+  store >> align;
+  look_.SetTextAlign(align);
+  look_.SetBkColor(LoadColor(store));
+  store >> bkColorIndex >> textColorIndex >> text >> offsetX >> offsetY >> reserved >> reserved >>
+      reservedText >> revision;
+  look_.SetBkColorIndex(bkColorIndex);
+  look_.SetTextColorIndex(textColorIndex);
+  look_.SetTextOffset(offsetX, offsetY);
   SetText(text);
-  bkColorText_.clear();
-  textColorText_.clear();
-  if (revision > 1) store >> bkColorText_ >> textColorText_ >> reserved >> reserved;
+  CString bkColorText;
+  CString textColorText;
+  if (revision > 1) store >> bkColorText >> textColorText >> reserved >> reserved;
+  look_.SetBkColorText(bkColorText);
+  look_.SetTextColorText(textColorText);
   store >> persistent_label{"End CPrintFont"};
 }
 
 void CPrintFont::CalcColor(dvrun::MacMacro* program) {
   if (program == nullptr) return;
-  if (bkColorFunction_ != 0) {
-    const std::int64_t r = RunFunction(*program, bkColorFunction_);
+  if (look_.GetBkColorFunction() != 0) {
+    const std::int64_t r = RunItemFunction(*this, *program, look_.GetBkColorFunction());
     if (r < 0) {
-      bkColorIndex_ = SystemColorIndex(1 - r);
+      look_.SetBkColorIndex(SystemColorIndex(1 - r));
     } else {
-      bkColorIndex_ = -1;
-      bkColor_ = static_cast<RGBCOLOR>(r);
+      look_.SetBkColorIndex(-1);
+      look_.SetBkColor(static_cast<RGBCOLOR>(r));
     }
   }
-  if (textColorFunction_ != 0) {
-    const std::int64_t r = RunFunction(*program, textColorFunction_);
+  if (look_.GetTextColorFunction() != 0) {
+    const std::int64_t r = RunItemFunction(*this, *program, look_.GetTextColorFunction());
     if (r < 0) {
-      textColorIndex_ = SystemColorIndex(-1 - r);
+      look_.SetTextColorIndex(SystemColorIndex(-1 - r));
     } else {
-      textColorIndex_ = -1;
+      look_.SetTextColorIndex(-1);
       charFormat_.crTextColor = static_cast<RGBCOLOR>(r);
     }
   }
@@ -148,7 +147,7 @@ void CPrintText::serialize(persistent_store& store, direction dir) {
 }
 
 bool CPrintText::SearchData(const CSearchDoc& search) {
-  return CPrintItem::SearchData(search) || SearchText(search, kSearchTexts, GetText());
+  return CPrintItem::SearchData(search) || SearchItemText(search, kSearchTexts, GetText());
 }
 
 CPrintTextEx::CPrintTextEx() = default;
@@ -205,11 +204,11 @@ void CPrintTextEx::serialize(persistent_store& store, direction dir) {
 
 void CPrintTextEx::Calculate(dvrun::MacMacro* program) {
   CItemLock hold(Lock());
-  if (program != nullptr && textFunction_ != 0) ShownText() = RunStringFunction(*program, textFunction_);
+  if (program != nullptr && textFunction_ != 0) ShownText() = RunItemStringFunction(*this, *program, textFunction_);
 }
 
 void CPrintTextEx::CalcFormat(dvrun::MacMacro* program) { Calculate(program); }
 
 bool CPrintTextEx::SearchData(const CSearchDoc& search) {
-  return CPrintItem::SearchData(search) || SearchText(search, kSearchTexts, GetText());
+  return CPrintItem::SearchData(search) || SearchItemText(search, kSearchTexts, GetText());
 }

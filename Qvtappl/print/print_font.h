@@ -1,5 +1,6 @@
-// CPrintFont, the base of every item that shows text (character format, alignment,
-// colours by value, by system colour index or by script function, the shown text), with
+// CPrintFont, the base of every item that shows text (character format, its look:
+// alignment and colours by value, by system colour index or by script function
+// (text_look.h), the shown text), with
 // CPrintText (a fixed text) and CPrintTextEx (a formatted, word-wrapped text whose text a
 // script function may deliver).
 //
@@ -20,6 +21,7 @@
 
 #include "Qvtappl/print/char_format.h"
 #include "Qvtappl/print/print_item.h"
+#include "Qvtappl/print/text_look.h"
 #include "platform/processes/critical_section.h"
 
 // Text options of formatted texts.
@@ -64,58 +66,23 @@ class QVTAPPL_API CPrintFont : public CPrintItem {
 
   CCharFormat& GetCharFormat() { return charFormat_; }
   const CCharFormat& GetCharFormat() const { return charFormat_; }
-  std::int32_t GetTextAlign() const { return textAlign_; }
-  void SetTextAlign(std::int32_t align) { textAlign_ = align; }
-  RGBCOLOR GetBkColor() const { return bkColor_; }
-  void SetBkColor(RGBCOLOR color) { bkColor_ = color; }
-  std::int32_t GetBkColorIndex() const { return bkColorIndex_; }
-  void SetBkColorIndex(std::int32_t index) { bkColorIndex_ = index; }
-  std::int32_t GetTextColorIndex() const { return textColorIndex_; }
-  void SetTextColorIndex(std::int32_t index) { textColorIndex_ = index; }
   // The shown text, read and set under the item's lock.
   CString GetText() const;
   void SetText(const CString& text);
-  std::int32_t GetTextOffsetX() const { return textOffsetX_; }
-  std::int32_t GetTextOffsetY() const { return textOffsetY_; }
-  void SetTextOffset(std::int32_t x, std::int32_t y) {
-    textOffsetX_ = x;
-    textOffsetY_ = y;
-  }
-  const CString& GetBkColorText() const { return bkColorText_; }
-  void SetBkColorText(const CString& text) { bkColorText_ = text; }
-  const CString& GetTextColorText() const { return textColorText_; }
-  void SetTextColorText(const CString& text) { textColorText_ = text; }
-  ItemFunction GetBkColorFunction() const { return bkColorFunction_; }
-  void SetBkColorFunction(ItemFunction entry) { bkColorFunction_ = entry; }
-  ItemFunction GetTextColorFunction() const { return textColorFunction_; }
-  void SetTextColorFunction(ItemFunction entry) { textColorFunction_ = entry; }
+  // Alignment, offsets and colours of the text.
+  TextLook& Look() { return look_; }
+  const TextLook& Look() const { return look_; }
 
  protected:
   explicit CPrintFont(ControlType type);
   // The shown text without taking the lock. REQUIRES: the caller holds Lock().
   CString& ShownText() { return shownText_; }
-  // Draws a text as text items do: font, background mode, alignment and colours through
-  // the cache, insets of the edit-like controls, the selection look; answers 1.
-  int DrawText(GDICache& cache, const CString& text);
-  // Selects the format's font, the background mode and the alignment through the cache.
-  void SelectTextState(GDICache& cache);
-  // Measures a text as CalcSize does and sets the bounds; answers the text's height.
-  std::int32_t MeasureText(qvtdraw::Dc& dc, const CString& text);
 
  private:
   CCharFormat charFormat_;
-  std::int32_t textAlign_ = 0;
-  RGBCOLOR bkColor_ = 0xFFFFFF;
+  TextLook look_;
   mutable platform::CriticalSection lock_;
   CString shownText_;  // guarded by lock_
-  std::int32_t textOffsetX_ = 0;
-  std::int32_t textOffsetY_ = 0;
-  std::int32_t bkColorIndex_ = -1;
-  std::int32_t textColorIndex_ = -1;
-  CString bkColorText_;
-  CString textColorText_;
-  ItemFunction bkColorFunction_ = 0;
-  ItemFunction textColorFunction_ = 0;
 };
 
 class QVTAPPL_API CPrintText : public CPrintFont {

@@ -1,7 +1,7 @@
 // CPrintItem: the base of every item of forms, screen masks and info lists. It holds the
-// bounds, the symbol that names the item's script functions, the flag bits, the access
-// levels and the designer's texts, decides visibility and access, answers the designer's
-// search and rewrites field references when an application's prefix changes.
+// bounds, the symbol that names the item's script functions, the flag bits and its access
+// settings (item_access.h), decides visibility and access, answers the designer's search
+// and rewrites field references when an application's prefix changes.
 //
 // Stored part (text mode frames it with "CPrintItem" and "End CPrintItem"): bounds,
 // ObjID, symbol, flags, invisible-when text, control type, display level, change level,
@@ -15,10 +15,10 @@
 #include <cstdint>
 
 #include "Qvtappl/export.h"
+#include "Qvtappl/print/item_access.h"
 #include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/store/persistent.h"
-#include "Qvtcom/base/script_arena.h"
 
 namespace dvrun {
 class MacMacro;
@@ -42,9 +42,6 @@ inline constexpr std::uint32_t kItemShowSwitchedOff = 1024;
 // ObjID kind bits.
 inline constexpr std::int32_t kObjIdItem = 1;
 inline constexpr std::int32_t kObjIdGroup = 2;
-
-// A script function of the document's program bound to an item; 0 when unbound.
-using ItemFunction = SAddr;
 
 class QVTAPPL_API CPrintItem : public persistent {
  public:
@@ -102,12 +99,8 @@ class QVTAPPL_API CPrintItem : public persistent {
   virtual void CalcSize(qvtdraw::Dc& dc);
   // Draws the item through the cache's context; answers 1. Nothing here.
   virtual int Draw(GDICache& cache);
-  // A red cross over a visible item that is switched off but shown (flags 512 and 1024).
-  void DrawDisabled(qvtdraw::Dc& dc);
   // A visible item overdrawn with the context's background colour (not while printing).
   virtual void UnDraw(GDICache& cache);
-  // Clears the selection mark, undraws the item and draws it again.
-  void UnSelect(GDICache& cache);
   // The item when visible and the point lies in its bounds, else null.
   virtual CPrintItem* Hit(const CPoint& point);
   // Moves the bounds.
@@ -128,10 +121,6 @@ class QVTAPPL_API CPrintItem : public persistent {
   bool IsEdit(std::int32_t level) const;
   // Shown (flag 1 clear, shown switch on) and level -1 or at least the display level.
   bool IsDisplay(std::int32_t level) const;
-
-  // A text longer than 2 characters with a prefix of exactly 2 gets the prefix in place of
-  // its first two characters; else it stays.
-  static void ReplaceSymbol(CString& text, const CString& prefix);
 
   // Geometry and selection.
   const CRect& GetBounds() const { return bounds_; }
@@ -161,20 +150,9 @@ class QVTAPPL_API CPrintItem : public persistent {
   void ResetFlag(std::uint32_t mask) { flags_ &= ~mask; }
   bool IsIndirect() const { return Is(kItemIndirect); }
 
-  const CString& GetInvisibleText() const { return invisibleText_; }
-  void SetInvisibleText(const CString& text) { invisibleText_ = text; }
-  ItemFunction GetInvisibleFunction() const { return invisibleFunction_; }
-  void SetInvisibleFunction(ItemFunction entry) { invisibleFunction_ = entry; }
-  std::int32_t GetShown() const { return shown_; }
-  void SetShown(std::int32_t shown) { shown_ = shown; }
-  std::int32_t GetDisplayLevel() const { return displayLevel_; }
-  void SetDisplayLevel(std::int32_t level) { displayLevel_ = level; }
-  std::int32_t GetChangeLevel() const { return changeLevel_; }
-  void SetChangeLevel(std::int32_t level) { changeLevel_ = level; }
-  const CString& GetConditionText() const { return conditionText_; }
-  void SetConditionText(const CString& text) { conditionText_ = text; }
-  const CString& GetPageText() const { return pageText_; }
-  void SetPageText(const CString& text) { pageText_ = text; }
+  // The access settings: shown switch, levels, invisible-when, condition and page texts.
+  ItemAccess& Access() { return access_; }
+  const ItemAccess& Access() const { return access_; }
 
   // The changed mark: set by every script run, cleared by the screen after redrawing.
   bool IsInvalid() const { return changed_ != 0; }
@@ -188,12 +166,6 @@ class QVTAPPL_API CPrintItem : public persistent {
 
  protected:
   explicit CPrintItem(ControlType type);
-  // Runs an INT function of the program and marks the item changed; the integer result.
-  std::int32_t RunFunction(dvrun::MacMacro& program, ItemFunction entry);
-  // Runs a STRING function and marks the item changed; the text result.
-  CString RunStringFunction(dvrun::MacMacro& program, ItemFunction entry);
-  // Searches one text when the search's flags select it.
-  static bool SearchText(const CSearchDoc& search, std::uint32_t flag, const CString& text);
 
  private:
   CRect bounds_;
@@ -202,13 +174,7 @@ class QVTAPPL_API CPrintItem : public persistent {
   std::int32_t objId_ = kObjIdItem;
   CString symbol_;
   std::uint32_t flags_ = 0;
-  CString invisibleText_;
-  ItemFunction invisibleFunction_ = 0;
-  std::int32_t shown_ = 1;
-  std::int32_t displayLevel_ = 0;
-  std::int32_t changeLevel_ = 0;
-  CString conditionText_;
-  CString pageText_;
+  ItemAccess access_;
   std::uint8_t changed_ = 0;
   ControlType controlType_ = kPlain;
 };

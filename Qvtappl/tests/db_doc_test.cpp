@@ -179,10 +179,10 @@ TEST(DbDocStoreTest, DefinitionsRoundTripInBothModesInAndOutOfTheDesigner) {
     // (its own stored form), which a second store would show.
     doc.Field(1).SetAll(nullptr, "Nr", "abname", nullptr, nullptr, 6, 0, 0x10, 1, 2, nullptr, 0, "abnr");
     doc.Field(2).SetAll(nullptr, "Name", nullptr, nullptr, nullptr, 20, 8, 0, 3, 4, nullptr, 0, "abname");
-    doc.Field(2).SetVerweisSymbol("kdname");
+    doc.Field(2).Texts().SetVerweisSymbol("kdname");
     doc.SetRecType(1);
     doc.Field(1).SetAll(nullptr, "Text", nullptr, nullptr, nullptr, 60, 8, 0, 1, 1, nullptr, 0, "abtext");
-    doc.Field(1).SetIfDef("DEMO");
+    doc.Field(1).Texts().SetIfDef("DEMO");
     doc.SetRecType(0);
 
     const Bytes binary = StoreBinary(doc);
@@ -201,9 +201,9 @@ TEST(DbDocStoreTest, DefinitionsRoundTripInBothModesInAndOutOfTheDesigner) {
     EXPECT_EQ(appltest::WriteText([&](persistent_store& s) { fromText.serialize(s, persistent::storing); }), text);
     EXPECT_EQ(fromText.GetKeyText(), "abnr,u\r\nabname+abnr,d");
     EXPECT_EQ(fromText.GetAppSettingB(), 5);
-    EXPECT_EQ(fromText.Field(2).GetVerweisSymbol(), "kdname");
+    EXPECT_EQ(fromText.Field(2).Texts().GetVerweisSymbol(), "kdname");
     fromText.SetRecType(1);
-    EXPECT_EQ(fromText.Field(1).GetIfDef(), "DEMO");
+    EXPECT_EQ(fromText.Field(1).Texts().GetIfDef(), "DEMO");
     fromText.Initialize(nullptr);
     EXPECT_EQ(fromText.GetMac(), nullptr);  // text mode: no image
     EXPECT_EQ(fromText.RunHook(DurvoHook::kAfterLoad), -1);
@@ -320,12 +320,12 @@ TEST(DbDocStoreTest, RemovingAFieldMovesTheLaterOnesUpInBothModes) {
     doc.AllocFields(0, 3);
     const char* symbols[] = {"abnr", "abname", "abort"};
     for (int i = 1; i <= 3; ++i) doc.Field(i).SetSymbol(symbols[i - 1]);
-    doc.Field(3).SetComment("Ort");
+    doc.Field(3).Texts().SetComment("Ort");
     doc.Field(3).SetJobExtension(177);
     doc.RemoveField(2);
     ASSERT_EQ(doc.FieldCount(), 2);
     EXPECT_EQ(SymbolText(doc.Field(2)), "abort");
-    EXPECT_EQ(doc.Field(2).GetComment(), "Ort");
+    EXPECT_EQ(doc.Field(2).Texts().GetComment(), "Ort");
     EXPECT_EQ(doc.Field(2).GetJobExtension(), 177);
     EXPECT_THROW(doc.RemoveField(3), std::invalid_argument);
     EXPECT_THROW(doc.RemoveField(0), std::invalid_argument);
@@ -396,7 +396,7 @@ class DbDocBindingTest : public ::testing::Test {
     doc.AllocFields(0, 3);
     doc.Field(1).SetAll(nullptr, "Nr", "abname", nullptr, nullptr, 6, 0, 0, 1, 1, nullptr, 0, "abnr");
     doc.Field(2).SetAll(nullptr, "Kunde", nullptr, nullptr, nullptr, 20, 8, 0, 2, 1, nullptr, 0, "abkunde");
-    doc.Field(2).SetVerweisSymbol("kdname");
+    doc.Field(2).Texts().SetVerweisSymbol("kdname");
     doc.Field(3).SetAll(nullptr, "Name", "x", nullptr, nullptr, 20, 8, 0, 3, 1, nullptr, 0, "abname");
     app.symbols["kdname"] = {&customerName, 2, 5};
     app.masks[2] = &customers;

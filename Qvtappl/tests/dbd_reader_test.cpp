@@ -234,10 +234,10 @@ TEST(DbdReader, FieldsAndKeysTakenOverIntoAFieldArray) {
   EXPECT_EQ(nr.GetVp(), 2);
   EXPECT_EQ(nr.GetHp(), 10);
   EXPECT_EQ(nr.GetBezeichnung(), "Nummer");
-  EXPECT_EQ(nr.GetPl(), "1\\999999");
+  EXPECT_EQ(nr.Texts().GetPl(), "1\\999999");
   EXPECT_STREQ(nr.Symbol().GetData(), "kunr");
   EXPECT_STREQ(nr.DefaultType().GetData(), "NUMMER");
-  EXPECT_EQ(fields[2].GetCalc(), "kuname@x");
+  EXPECT_EQ(fields[2].Texts().GetCalc(), "kuname@x");
   EXPECT_EQ(fields[2].GetLa(), 30);
 
   MaskKeyTable keys;

@@ -26,11 +26,11 @@ struct Source {
                  &mask, 4, "KUNAME");
     field.SetVerweisExtension(&mask, 2, 4);  // mask index 2: neither copy keeps it
     field.SetDefaultType("Name30");
-    field.SetPreset("vor");
-    field.SetGroup("Kopf");
-    field.SetVerweisSymbol("KU.NAME");
-    field.SetIfDef("DEMO");
-    field.SetComment("Notiz");
+    field.Texts().SetPreset("vor");
+    field.Texts().SetGroup("Kopf");
+    field.Texts().SetVerweisSymbol("KU.NAME");
+    field.Texts().SetIfDef("DEMO");
+    field.Texts().SetComment("Notiz");
     field.SetJob(301);
     field.SetPrintDataExtension(appltest::FakeItem(3));
   }
@@ -52,11 +52,11 @@ const Taken kTaken[] = {
 bool Has(const DField& field, const char* what) {
   const std::string w = what;
   if (w == "definition type") return field.DefaultType() == "Name30";
-  if (w == "preset") return field.GetPreset() == "vor";
-  if (w == "group") return field.GetGroup() == "Kopf";
-  if (w == "reference symbol") return field.GetVerweisSymbol() == "KU.NAME";
-  if (w == "ifdef") return field.GetIfDef() == "DEMO";
-  if (w == "comment") return field.GetComment() == "Notiz";
+  if (w == "preset") return field.Texts().GetPreset() == "vor";
+  if (w == "group") return field.Texts().GetGroup() == "Kopf";
+  if (w == "reference symbol") return field.Texts().GetVerweisSymbol() == "KU.NAME";
+  if (w == "ifdef") return field.Texts().GetIfDef() == "DEMO";
+  if (w == "comment") return field.Texts().GetComment() == "Notiz";
   if (w == "job code") return field.GetJob() == 301;
   return const_cast<DField&>(field).GetPrintDataExtension() != nullptr;
 }
@@ -64,9 +64,9 @@ bool Has(const DField& field, const char* what) {
 void ExpectCommonPart(const Source& source, const DField& copy) {
   EXPECT_EQ(copy.GetData(), source.value);  // the buffer is shared, not copied
   EXPECT_EQ(copy.GetBezeichnung(), "Name");
-  EXPECT_EQ(copy.GetCalc(), "A+B");
+  EXPECT_EQ(copy.Texts().GetCalc(), "A+B");
   EXPECT_EQ(copy.GetCalcFX(), &copyCalcEntry);
-  EXPECT_EQ(copy.GetPl(), "1\\9");
+  EXPECT_EQ(copy.Texts().GetPl(), "1\\9");
   EXPECT_EQ(copy.GetLa(), 8);
   EXPECT_EQ(copy.GetTy(), kTypeFixedText);
   EXPECT_EQ(copy.GetFlags(), 0x842u);
@@ -84,7 +84,7 @@ TEST(DFieldCopy, CopyAndDesignerAssignmentTakeTheirParts) {
   Source source;
   const DField copy(source.field);
   DField assigned;
-  assigned.SetComment("alt");
+  assigned.Texts().SetComment("alt");
   assigned.SetJob(9);
   assigned.AssignFrom(source.field, FieldAssignMode::kDesigner);
   ExpectCommonPart(source, copy);
@@ -102,7 +102,7 @@ TEST(DFieldCopy, CopyAndDesignerAssignmentTakeTheirParts) {
 TEST(DFieldCopy, AssignmentOutsideTheDesignerIsRefusedAndChangesNothing) {
   Source source;
   DField target;
-  target.SetGroup("bleibt");
+  target.Texts().SetGroup("bleibt");
   target.SetBezeichnung("Ziel");
   try {
     target.AssignFrom(source.field, FieldAssignMode::kRuntime);
@@ -110,7 +110,7 @@ TEST(DFieldCopy, AssignmentOutsideTheDesignerIsRefusedAndChangesNothing) {
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText(), "Verwendung *DField = *DField !!");
   }
-  EXPECT_EQ(target.GetGroup(), "bleibt");
+  EXPECT_EQ(target.Texts().GetGroup(), "bleibt");
   EXPECT_EQ(target.GetBezeichnung(), "Ziel");
   EXPECT_EQ(target.GetData(), nullptr);
 }
@@ -118,9 +118,9 @@ TEST(DFieldCopy, AssignmentOutsideTheDesignerIsRefusedAndChangesNothing) {
 TEST(DFieldCopy, SelfAssignmentKeepsEverything) {
   Source source;
   source.field.AssignFrom(source.field, FieldAssignMode::kDesigner);
-  EXPECT_EQ(source.field.GetComment(), "Notiz");
+  EXPECT_EQ(source.field.Texts().GetComment(), "Notiz");
   EXPECT_EQ(source.field.GetJob(), 301);
-  EXPECT_EQ(source.field.GetPreset(), "vor");
+  EXPECT_EQ(source.field.Texts().GetPreset(), "vor");
 }
 
 TEST(DFieldCopy, SetAllAddsNothingForMissingPartsAndKeepsExistingOnes) {
@@ -131,11 +131,11 @@ TEST(DFieldCopy, SetAllAddsNothingForMissingPartsAndKeepsExistingOnes) {
   EXPECT_FALSE(field.StringExtensionExists(kExCalcFX));
   EXPECT_FALSE(field.StringExtensionExists(kExVerweis));
   EXPECT_EQ(field.GetBezeichnung(), "");
-  field.SetCalc("alt");
-  field.SetPl("1\\2");
+  field.Texts().SetCalc("alt");
+  field.Texts().SetPl("1\\2");
   field.SetAll(nullptr, "L", "", nullptr, "", 4, 0, 0, 1, 2, nullptr, 3, "X");
-  EXPECT_EQ(field.GetCalc(), "alt");
-  EXPECT_EQ(field.GetPl(), "1\\2");
+  EXPECT_EQ(field.Texts().GetCalc(), "alt");
+  EXPECT_EQ(field.Texts().GetPl(), "1\\2");
   EXPECT_THROW(field.SetAll(nullptr, "", "", nullptr, "", -1, 0, 0, 0, 0, nullptr, 0, ""),
                QVTError);
 }

@@ -30,34 +30,34 @@ TEST(DFieldExtensions, StringSetterCreatesOnlyForNonEmptyText) {
   DField field;
   for (const StringStep& step : steps) {
     SCOPED_TRACE(step.text != nullptr ? step.text : "(null)");
-    EXPECT_EQ(field.SetCalc(step.text), step.answer);
+    EXPECT_EQ(field.Texts().SetCalc(step.text), step.answer);
     EXPECT_EQ(field.StringExtensionExists(kExCalc), step.exists);
-    EXPECT_EQ(field.GetCalc(), step.stored);
+    EXPECT_EQ(field.Texts().GetCalc(), step.stored);
   }
   EXPECT_FALSE(field.StringExtensionExists(kExGroup));
 }
 
 TEST(DFieldExtensions, EachNamedPairKeepsItsOwnKind) {
   DField field;
-  field.SetCalc("f");
-  field.SetPl("1\\9");
-  field.SetPreset("p");
-  field.SetGroup("g");
-  field.SetVerweisSymbol("KU.NAME");
-  field.SetIfDef("DEMO");
-  field.SetComment("c");
-  EXPECT_EQ(field.GetCalc(), "f");
-  EXPECT_EQ(field.GetPl(), "1\\9");
-  EXPECT_EQ(field.GetPreset(), "p");
-  EXPECT_EQ(field.GetGroup(), "g");
-  EXPECT_EQ(field.GetVerweisSymbol(), "KU.NAME");
-  EXPECT_EQ(field.GetIfDef(), "DEMO");
-  EXPECT_EQ(field.GetComment(), "c");
-  EXPECT_TRUE(field.GroupExists());
-  EXPECT_TRUE(field.IfDefExists());
+  field.Texts().SetCalc("f");
+  field.Texts().SetPl("1\\9");
+  field.Texts().SetPreset("p");
+  field.Texts().SetGroup("g");
+  field.Texts().SetVerweisSymbol("KU.NAME");
+  field.Texts().SetIfDef("DEMO");
+  field.Texts().SetComment("c");
+  EXPECT_EQ(field.Texts().GetCalc(), "f");
+  EXPECT_EQ(field.Texts().GetPl(), "1\\9");
+  EXPECT_EQ(field.Texts().GetPreset(), "p");
+  EXPECT_EQ(field.Texts().GetGroup(), "g");
+  EXPECT_EQ(field.Texts().GetVerweisSymbol(), "KU.NAME");
+  EXPECT_EQ(field.Texts().GetIfDef(), "DEMO");
+  EXPECT_EQ(field.Texts().GetComment(), "c");
+  EXPECT_TRUE(field.Texts().GroupExists());
+  EXPECT_TRUE(field.Texts().IfDefExists());
   field.ClearExtension();
   EXPECT_FALSE(field.StringExtensionExists(kExComment));
-  EXPECT_EQ(field.GetPl(), "");
+  EXPECT_EQ(field.Texts().GetPl(), "");
 }
 
 TEST(DFieldExtensions, PlausibilityBoundsPlusAndMinus) {
@@ -80,18 +80,18 @@ TEST(DFieldExtensions, PlausibilityBoundsPlusAndMinus) {
     SCOPED_TRACE(step.stored);
     CString bound = step.bound;
     if (step.setMin) {
-      field.SetPlMin(bound);
+      field.Texts().SetPlMin(bound);
     } else {
-      field.SetPlMax(bound);
+      field.Texts().SetPlMax(bound);
     }
     EXPECT_EQ(bound, step.stored);
-    EXPECT_EQ(field.GetPl(), step.stored);
-    EXPECT_EQ(field.GetPlMin(), step.min);
-    EXPECT_EQ(field.GetPlMax(), step.max);
+    EXPECT_EQ(field.Texts().GetPl(), step.stored);
+    EXPECT_EQ(field.Texts().GetPlMin(), step.min);
+    EXPECT_EQ(field.Texts().GetPlMax(), step.max);
   }
-  field.SetPl("7");  // without a backslash: all minimum
-  EXPECT_EQ(field.GetPlMin(), "7");
-  EXPECT_EQ(field.GetPlMax(), "");
+  field.Texts().SetPl("7");  // without a backslash: all minimum
+  EXPECT_EQ(field.Texts().GetPlMin(), "7");
+  EXPECT_EQ(field.Texts().GetPlMax(), "");
 }
 
 TEST(DFieldExtensions, JobCodeZeroLeavesTheCode) {

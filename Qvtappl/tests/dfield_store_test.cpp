@@ -46,14 +46,14 @@ std::unique_ptr<DField> MakeStoredField(appltest::FakeMask& mask) {
   field->SetAll(nullptr, "Kundennr.", "A+B", nullptr, "1\\9", 6, 0, 0x42, 12, 3, nullptr, 0,
                 "KDNR");
   field->SetVerweisExtension(&mask, 2, 7);
-  field->SetPreset("100");
-  field->SetGroup("Kopf");
+  field->Texts().SetPreset("100");
+  field->Texts().SetGroup("Kopf");
   field->SetJob(301);
-  field->SetVerweisSymbol("KU.NR");
+  field->Texts().SetVerweisSymbol("KU.NR");
   field->SetCalcFX(&stored_calc_entry);
   field->SetPrintDataExtension(appltest::FakeItem(4));
-  field->SetIfDef("DEMO");
-  field->SetComment("Zeile 1\nZeile 2");
+  field->Texts().SetIfDef("DEMO");
+  field->Texts().SetComment("Zeile 1\nZeile 2");
   field->SetDefaultType("Nummer");
   return field;
 }
@@ -145,14 +145,14 @@ void ExpectLoadedField(const DField& field) {
   EXPECT_EQ(field.GetVp(), 3);
   EXPECT_EQ(field.GetHp(), 12);
   EXPECT_EQ(field.GetBezeichnung(), "Kundennr.");
-  EXPECT_EQ(field.GetCalc(), "A+B");
-  EXPECT_EQ(field.GetPl(), "1\\9");
-  EXPECT_EQ(field.GetPreset(), "100");
-  EXPECT_EQ(field.GetGroup(), "Kopf");
+  EXPECT_EQ(field.Texts().GetCalc(), "A+B");
+  EXPECT_EQ(field.Texts().GetPl(), "1\\9");
+  EXPECT_EQ(field.Texts().GetPreset(), "100");
+  EXPECT_EQ(field.Texts().GetGroup(), "Kopf");
   EXPECT_EQ(field.GetJob(), 301);
-  EXPECT_EQ(field.GetVerweisSymbol(), "KU.NR");
-  EXPECT_EQ(field.GetIfDef(), "DEMO");
-  EXPECT_EQ(field.GetComment(), "Zeile 1\nZeile 2");
+  EXPECT_EQ(field.Texts().GetVerweisSymbol(), "KU.NR");
+  EXPECT_EQ(field.Texts().GetIfDef(), "DEMO");
+  EXPECT_EQ(field.Texts().GetComment(), "Zeile 1\nZeile 2");
   std::int32_t maskIndex = 0;
   std::int32_t fieldIndex = 0;
   EXPECT_EQ(field.GetVerweisExtension(&maskIndex, &fieldIndex), nullptr);  // bound later

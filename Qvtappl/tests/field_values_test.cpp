@@ -128,7 +128,7 @@ TEST(FieldValues, PlausibilityCheck) {
   for (const PlCase& c : cases) {
     SCOPED_TRACE(c.what);
     ValueField f(c.length, c.type, c.value, c.flags);
-    f.field.SetPl(c.pl);
+    f.field.Texts().SetPl(c.pl);
     EXPECT_EQ(f.field.PlCheck(), c.expected);
     EXPECT_STREQ(f.buffer, c.valueAfter);
   }

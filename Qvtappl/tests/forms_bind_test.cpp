@@ -112,12 +112,12 @@ TEST_F(FormBinding, DataItemsBindToTheApplicationsFieldsAndTextLinesToRecordType
   std::unique_ptr<QVTPrintDoc> mask = Load("BK.ms", false);
   mask->Initialize(app.get(), "bk");
   EXPECT_NE(mask->GetMac(), nullptr);  // the mask's hooks
-  EXPECT_EQ(Data(*mask, "zzbknr").GetLinkedField(), MaskField("bk", "bknr", 0));
-  EXPECT_NE(Data(*mask, "zzbknr").GetLinkedField(), nullptr);
-  EXPECT_EQ(Data(*mask, "zzbpname").GetLinkedField(), MaskField("bp", "bpname", 0));
+  EXPECT_EQ(Data(*mask, "zzbknr").Binding().GetLinkedField(), MaskField("bk", "bknr", 0));
+  EXPECT_NE(Data(*mask, "zzbknr").Binding().GetLinkedField(), nullptr);
+  EXPECT_EQ(Data(*mask, "zzbpname").Binding().GetLinkedField(), MaskField("bp", "bpname", 0));
   DBFieldBase* text = MaskField("bp", "bptext", 1);
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(Data(*mask, "zzbptext").GetLinkedField(), text);
+  EXPECT_EQ(Data(*mask, "zzbptext").Binding().GetLinkedField(), text);
   auto* edit = dynamic_cast<CPrintEdit*>(&Data(*mask, "zzbkname"));
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(mask->FindGroup(kGroupScreenPage)->FindDField(MaskField("bk", "bkname", 0)), edit);
@@ -144,17 +144,17 @@ TEST_F(FormBinding, ReferencesToItemsFunctionFieldsAndUnknownSymbols) {
   own->SetSymbol("zzeigen");
   auto viaItem = std::make_unique<CPrintData>();
   viaItem->SetSymbol("zzkopie");
-  viaItem->SetReference("zzfeld");
+  viaItem->Binding().SetReference("zzfeld");
   viaItem->SetFunctionField("zzeigen");
   auto field = std::make_unique<CPrintData>();
   field->SetSymbol("zzfeld");
-  field->SetReference("bknr");
+  field->Binding().SetReference("bknr");
   auto column = std::make_unique<CInfoField>();
   column->SetSymbol("zzspalte");
-  column->SetReference("bkname");
+  column->Binding().SetReference("bkname");
   auto columnCopy = std::make_unique<CInfoField>();
   columnCopy->SetSymbol("zzspalte2");
-  columnCopy->SetReference("zzspalte");
+  columnCopy->Binding().SetReference("zzspalte");
   CPrintData* ownItem = own.get();
   CPrintData* viaItemItem = viaItem.get();
   CInfoField* columnItem = column.get();
@@ -167,11 +167,11 @@ TEST_F(FormBinding, ReferencesToItemsFunctionFieldsAndUnknownSymbols) {
   doc.AddGroup(std::move(group));
 
   doc.Initialize(app.get(), "bk");
-  EXPECT_EQ(ownItem->GetLinkedField(), &ownItem->GetValue());
-  EXPECT_EQ(viaItemItem->GetLinkedField(), MaskField("bk", "bknr", 0));  // the item's field
+  EXPECT_EQ(ownItem->Binding().GetLinkedField(), &ownItem->GetValue());
+  EXPECT_EQ(viaItemItem->Binding().GetLinkedField(), MaskField("bk", "bknr", 0));  // the item's field
   EXPECT_EQ(viaItemItem->GetCoField(), ownItem);                       // without a program
-  EXPECT_EQ(columnItem->GetLinkedField(), MaskField("bk", "bkname", 0));
-  EXPECT_EQ(columnCopyItem->GetLinkedField(), &columnItem->GetValue());
+  EXPECT_EQ(columnItem->Binding().GetLinkedField(), MaskField("bk", "bkname", 0));
+  EXPECT_EQ(columnCopyItem->Binding().GetLinkedField(), &columnItem->GetValue());
 
   const struct {
     const char* reference;
@@ -179,7 +179,7 @@ TEST_F(FormBinding, ReferencesToItemsFunctionFieldsAndUnknownSymbols) {
     const char* missing;
   } cases[] = {{"x", "", "x"}, {"xyname", "", "xyname"}, {"", "zzniemand", "zzniemand"}};
   for (const auto& c : cases) {
-    ownItem->SetReference(c.reference);
+    ownItem->Binding().SetReference(c.reference);
     viaItemItem->SetFunctionField(c.functionField[0] != '\0' ? c.functionField : "zzeigen");
     try {
       doc.Initialize(app.get(), "bk");
@@ -191,11 +191,11 @@ TEST_F(FormBinding, ReferencesToItemsFunctionFieldsAndUnknownSymbols) {
   // Without an application every data item shows its own value; info fields look in the
   // document only.
   viaItemItem->SetFunctionField("zzeigen");
-  ownItem->SetReference("bknr");
-  columnItem->SetReference("");
+  ownItem->Binding().SetReference("bknr");
+  columnItem->Binding().SetReference("");
   doc.Initialize(nullptr, "bk");
-  EXPECT_EQ(ownItem->GetLinkedField(), &ownItem->GetValue());
-  EXPECT_EQ(columnItem->GetLinkedField(), &columnItem->GetValue());
+  EXPECT_EQ(ownItem->Binding().GetLinkedField(), &ownItem->GetValue());
+  EXPECT_EQ(columnItem->Binding().GetLinkedField(), &columnItem->GetValue());
 }
 
 TEST_F(FormBinding, AProgramCompiledByDvcBindsAndReachesVariablesGlobalFieldsAndItems) {
@@ -207,11 +207,11 @@ TEST_F(FormBinding, AProgramCompiledByDvcBindsAndReachesVariablesGlobalFieldsAnd
   const Bytes image = FileBytes(session.Folder() + "/FORM.DX");
 
   std::unique_ptr<QVTPrintDoc> form = Load("BK.FR", false);
-  form->GetGroups()[0]->GetItemList()[0]->SetInvisibleText("PageNumber > 9");  // zztitel
+  form->GetGroups()[0]->GetItemList()[0]->Access().SetInvisibleText("PageNumber > 9");  // zztitel
   auto* title = dynamic_cast<CPrintFont*>(form->FindSymbol("zztitel"));
   ASSERT_NE(title, nullptr);
-  title->SetTextColorText("RETURN 255;");
-  title->SetBkColorText("RETURN 0;");  // the program has no such function
+  title->Look().SetTextColorText("RETURN 255;");
+  title->Look().SetBkColorText("RETURN 0;");  // the program has no such function
   // The field the program keeps the previous line's article in.
   form->AddGlobalField(std::make_unique<GlobalDBField>("zzposbpname", 20, 8));
   form->SetImage(image);
@@ -222,15 +222,15 @@ TEST_F(FormBinding, AProgramCompiledByDvcBindsAndReachesVariablesGlobalFieldsAnd
   CPrintGroup* head = form->FindGroup(kGroupFormHead);
   CPrintGroup* positions = form->FindGroup(kGroupPositions);
   CPrintGroup* foot = form->FindGroup(kGroupFormFoot);
-  EXPECT_NE(head->GetInitFunction(), 0u);
-  EXPECT_EQ(head->GetDataFunction(), 0u);  // the program lacks zzkopf@ONDATA
-  EXPECT_EQ(head->GetEndFunction(), 0u);
-  EXPECT_NE(positions->GetDataFunction(), 0u);
-  EXPECT_NE(positions->GetConditionFunction(), 0u);
-  EXPECT_NE(foot->GetInvisibleFunction(), 0u);
-  EXPECT_NE(title->GetTextColorFunction(), 0u);
-  EXPECT_EQ(title->GetBkColorFunction(), 0u);
-  EXPECT_EQ(title->GetInvisibleFunction(), 0u);  // text set, function missing
+  EXPECT_NE(head->Functions().GetInitFunction(), 0u);
+  EXPECT_EQ(head->Functions().GetDataFunction(), 0u);  // the program lacks zzkopf@ONDATA
+  EXPECT_EQ(head->Functions().GetEndFunction(), 0u);
+  EXPECT_NE(positions->Functions().GetDataFunction(), 0u);
+  EXPECT_NE(positions->Functions().GetConditionFunction(), 0u);
+  EXPECT_NE(foot->Access().GetInvisibleFunction(), 0u);
+  EXPECT_NE(title->Look().GetTextColorFunction(), 0u);
+  EXPECT_EQ(title->Look().GetBkColorFunction(), 0u);
+  EXPECT_EQ(title->Access().GetInvisibleFunction(), 0u);  // text set, function missing
   EXPECT_NE(form->GetConditionFunction(), 0u);
 
   head->Init(program);

@@ -51,7 +51,7 @@ std::unique_ptr<CPrintGroup> DocBand(PrintGroupID kind, const char* symbol, cons
 std::unique_ptr<CPrintData> DocDataItem(const char* symbol, const char* reference, const CRect& bounds) {
   auto item = std::make_unique<CPrintData>();
   item->SetSymbol(symbol);
-  item->SetReference(reference);
+  item->Binding().SetReference(reference);
   item->GetValue().SetLaTy(8, 8);
   item->SetRect(bounds);
   return item;
@@ -102,7 +102,7 @@ std::unique_ptr<QVTPrintDoc> InfoList() {
   for (const auto& column : columns) {
     auto item = std::make_unique<CInfoField>();
     item->SetSymbol(column[0]);
-    item->SetReference(column[1]);
+    item->Binding().SetReference(column[1]);
     item->SetText(column[1]);
     item->SetWidth(1200);
     item->GetValue().SetLaTy(8, 8);
@@ -282,11 +282,11 @@ TEST(FormDocStore, InfoListColumnsLoadWithValuesAndBindWithoutApplication) {
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "Symbol nicht gefunden : bknr");
   }
-  number.SetReference("");
-  static_cast<CInfoField&>(*columns[1]).SetReference("");
+  number.Binding().SetReference("");
+  static_cast<CInfoField&>(*columns[1]).Binding().SetReference("");
   list->Initialize(nullptr, "bk");
-  EXPECT_EQ(number.GetLinkedField(), &number.GetValue());
-  EXPECT_EQ(copy.GetLinkedField(), &number.GetValue());
+  EXPECT_EQ(number.Binding().GetLinkedField(), &number.GetValue());
+  EXPECT_EQ(copy.Binding().GetLinkedField(), &number.GetValue());
 }
 
 TEST(FormDocLookup, FieldsByNameGroupsAndSymbols) {

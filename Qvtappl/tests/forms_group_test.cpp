@@ -293,7 +293,7 @@ TEST(PrintGroupLookup, SymbolsFieldsReplacementAndGeneratedScript) {
   auto edit = std::make_unique<CPrintEdit>();
   edit->SetSymbol("zzedit");
   DBFieldBase field(4, 8);
-  edit->SetLinkedField(&field);
+  edit->Binding().SetLinkedField(&field);
   CPrintEdit* editItem = edit.get();
   group->AddItem(std::move(edit));
   EXPECT_EQ(group->FindSymbol("zzkopf"), group.get());
@@ -307,13 +307,13 @@ TEST(PrintGroupLookup, SymbolsFieldsReplacementAndGeneratedScript) {
   EXPECT_EQ(group->GetItemList()[1]->GetSymbol(), "zzneu");
   EXPECT_EQ(group->ReplaceObject(editItem, TextItem("zzx", {})), nullptr);
 
-  group->AddDeclaration("zzkopfbknr");
-  group->AddDeclaration("zzkopfbknr");
-  group->AddDeclaration("zzkopfbkname");
-  EXPECT_EQ(group->GetGeneratedDeclarations(), "EXTERN DBFIELD zzkopfbknr;\nEXTERN DBFIELD zzkopfbkname;\n");
-  group->AddCalc("zzkopfbknr = bknr;");
-  group->AddCalc("zzkopfbknr = bknr;");
-  EXPECT_EQ(group->GetGeneratedData(), "zzkopfbknr = bknr;\n");
+  group->Generated().AddDeclaration("zzkopfbknr");
+  group->Generated().AddDeclaration("zzkopfbknr");
+  group->Generated().AddDeclaration("zzkopfbkname");
+  EXPECT_EQ(group->Generated().GetGeneratedDeclarations(), "EXTERN DBFIELD zzkopfbknr;\nEXTERN DBFIELD zzkopfbkname;\n");
+  group->Generated().AddCalc("zzkopfbknr = bknr;");
+  group->Generated().AddCalc("zzkopfbknr = bknr;");
+  EXPECT_EQ(group->Generated().GetGeneratedData(), "zzkopfbknr = bknr;\n");
 
   group->SetEndText("PRINT \"Ende\";");
   EXPECT_TRUE(group->SearchData(CSearchDoc(kSearchFormulas, "Ende")));

@@ -12,6 +12,7 @@
 
 #include "Qvtappl/drawing/dib_image.h"
 #include "Qvtappl/drawing/group_band.h"
+#include "Qvtappl/drawing/item_marks.h"
 #include "Qvtappl/drawing/map_cfont.h"
 #include "Qvtappl/drawing/text_layout.h"
 #include "Qvtappl/print/gdi_cache.h"
@@ -99,12 +100,12 @@ TEST(ItemLayout, DataItemsMeasureASampleOfTheirOwnType) {
   number.GetValue().SetLaTy(8, 2);
   qvtdraw::RecordingDc dc;
   number.CalcSize(dc);
-  EXPECT_EQ(number.GetTextAlign(), 2);  // numbers align right
+  EXPECT_EQ(number.Look().GetTextAlign(), 2);  // numbers align right
   CPrintData kept;
   kept.GetValue().SetLaTy(8, 2);
-  kept.SetTextAlign(kTextAlignKeep);
+  kept.Look().SetTextAlign(kTextAlignKeep);
   kept.CalcSize(dc);
-  EXPECT_EQ(kept.GetTextAlign(), kTextAlignKeep);
+  EXPECT_EQ(kept.Look().GetTextAlign(), kTextAlignKeep);
 }
 
 // In the designer an item without a value shows the sample it was measured from; printed,
@@ -149,8 +150,8 @@ TEST(ItemLayout, TextOriginsFollowAlignmentAndOffsets) {
     TwelvePoint(item);
     item.SetRect({100, 0, 300, 50});
     item.SetText("Summe");
-    item.SetTextAlign(c.align);
-    item.SetTextOffset(5, 7);
+    item.Look().SetTextAlign(c.align);
+    item.Look().SetTextOffset(5, 7);
     qvtdraw::RecordingDc dc;
     GDICache cache(dc, qvtdraw::kMmText);
     item.Draw(cache);
@@ -163,14 +164,14 @@ TEST(ItemLayout, EditFieldsAreInsetAndSizedForTheirFrame) {
   CPrintEdit edit;
   TwelvePoint(edit);
   edit.GetValue().SetLaTy(8, 2);
-  edit.SetTextAlign(kTextAlignKeep);  // left-aligned, for the inset
+  edit.Look().SetTextAlign(kTextAlignKeep);  // left-aligned, for the inset
   edit.SetRect({10, 0, 11, 100});
   qvtdraw::RecordingDc dc;
   edit.CalcSize(dc);
   // "99999,00" is 64 wide plus the average character width 8; h 20: top = 100 - 4 - 24.
   EXPECT_EQ(edit.GetBounds(), (CRect{10, 72, 10 + 8 + 72, 100}));
-  EXPECT_EQ(edit.GetTextOffsetX(), 2);
-  EXPECT_EQ(edit.GetTextOffsetY(), 2);
+  EXPECT_EQ(edit.Look().GetTextOffsetX(), 2);
+  EXPECT_EQ(edit.Look().GetTextOffsetY(), 2);
 
   DesignerFlagScope designer(true);
   edit.GetValue().Alloc();
@@ -201,7 +202,7 @@ TEST(ItemLayout, ButtonsMakeRoomForSquareAndCircle) {
   check.CalcSize(dc);
   // "N" 8 + 8, then 2h more; the text starts after the square: 2 × (20 + 1).
   EXPECT_EQ(check.GetBounds(), (CRect{0, 76, 8 + 16 + 40, 100}));
-  EXPECT_EQ(check.GetTextOffsetX(), 42);
+  EXPECT_EQ(check.Look().GetTextOffsetX(), 42);
 }
 
 TEST(ItemLayout, FormattedTextsBreakClipAndJustifyLines) {
@@ -299,14 +300,14 @@ TEST(ItemLayout, LinesAreHitOnTheLineToAnEighth) {
 TEST(ItemLayout, MapModeChangesScaleByTen) {
   CPrintText text;
   text.SetRect({10, -200, 150, -100});
-  text.SetTextOffset(3, 25);
+  text.Look().SetTextOffset(3, 25);
   text.ChangeMapMode(4, 5);
   EXPECT_EQ(text.GetBounds(), (CRect{100, -2000, 1500, -1000}));
-  EXPECT_EQ(text.GetTextOffsetX(), 30);
-  EXPECT_EQ(text.GetTextOffsetY(), 250);
+  EXPECT_EQ(text.Look().GetTextOffsetX(), 30);
+  EXPECT_EQ(text.Look().GetTextOffsetY(), 250);
   text.ChangeMapMode(5, 4);
   EXPECT_EQ(text.GetBounds(), (CRect{10, -200, 150, -100}));
-  EXPECT_EQ(text.GetTextOffsetY(), 25);
+  EXPECT_EQ(text.Look().GetTextOffsetY(), 25);
   text.ChangeMapMode(5, 5);
   text.ChangeMapMode(1, 4);
   EXPECT_EQ(text.GetBounds(), (CRect{10, -200, 150, -100}));
@@ -345,7 +346,7 @@ TEST(ItemLayout, HitsMovesAndTheSwitchedOffCross) {
 
   qvtdraw::RecordingDc dc;
   item.SetFlag(kItemSwitchedOff | kItemShowSwitchedOff);
-  item.DrawDisabled(dc);
+  DrawDisabledCross(item, dc);
   EXPECT_EQ(dc.Lines(), (std::vector<std::string>{"line 5,-55 105,-5 pen #0000ff w1",
                                                   "line 5,-5 105,-55 pen #0000ff w1"}));
 }
@@ -580,11 +581,11 @@ TEST(ItemLayout, BoxesWithButtonsAreWidenedAndShowTheirSquareInTheDesigner) {
 TEST(ItemLayout, BarcodeItemsMeasureBarsAndText) {
   CPrintBarcode item;
   TwelvePoint(item);
-  item.SetBarcodeTyp(0);
+  item.GetBarcode().SetBarcodeTyp(0);
   item.SetBarcodeText("96385074");
-  item.SetModul(2);
-  item.SetBarcodeHeight(50);
-  item.SetShowText(1);
+  item.GetBarcode().SetModul(2);
+  item.GetBarcode().SetBarcodeHeight(50);
+  item.GetBarcode().SetShowText(1);
   item.SetRect({10, 0, 11, 200});
   qvtdraw::RecordingDc dc;
   item.CalcSize(dc);
@@ -601,7 +602,7 @@ TEST(ItemLayout, UndrawingFillsWithTheBackgroundExceptOnPaper) {
   qvtdraw::RecordingDc dc;
   GDICache cache(dc, qvtdraw::kMmText);
   item.SetHit(1, {});
-  item.UnSelect(cache);
+  UnSelectItem(item, cache);
   EXPECT_EQ(item.IsSelected(), 0);
   EXPECT_EQ(dc.Lines(), (std::vector<std::string>{"fill 0,0 50,20 #ffffff",
                                                   "text 0,20 h-16 #000000 opaque 'A'"}));

@@ -145,7 +145,7 @@ TEST(DataItemRefresh, AFieldsNewValueRefreshesTheDataItemShowingIt) {
   CPrintData item;
   item.GetValue().SetLaTy(8, 8);
   item.GetValue().Alloc();
-  item.SetLinkedField(&field);
+  item.Binding().SetLinkedField(&field);
   field.SetPrintDataExtension(&item);
   field = "Meier";
   EXPECT_STREQ(item.GetValue().GetData(), "Meier");

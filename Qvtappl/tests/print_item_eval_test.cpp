@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Dvrun/host/mac_macro.h"
+#include "Qvtappl/print/item_script.h"
 #include "Qvtappl/program/designer_flag.h"
 #include "Qvtappl/fields/dfield.h"
 #include "testsupport/scripted_message_boxes.h"
@@ -90,44 +91,44 @@ std::vector<std::uint8_t>* PrintItemEval::image_ = nullptr;
 
 TEST_F(PrintItemEval, ColourFunctionsSelectSystemColoursOrRgbValues) {
   CPrintFont item;
-  item.SetBkColorFunction(Entry("kd@ONGETBKCOLOR"));
-  item.SetTextColorFunction(Entry("kd@ONGETFGCOLOR"));
+  item.Look().SetBkColorFunction(Entry("kd@ONGETBKCOLOR"));
+  item.Look().SetTextColorFunction(Entry("kd@ONGETFGCOLOR"));
   item.CalcColor(program_.get());
-  EXPECT_EQ(item.GetBkColorIndex(), 6);
-  EXPECT_EQ(item.GetTextColorIndex(), 4);
+  EXPECT_EQ(item.Look().GetBkColorIndex(), 6);
+  EXPECT_EQ(item.Look().GetTextColorIndex(), 4);
   EXPECT_TRUE(item.IsInvalid());
 
   CPrintFont black;
-  black.SetBkColorIndex(3);
-  black.SetTextColorIndex(3);
+  black.Look().SetBkColorIndex(3);
+  black.Look().SetTextColorIndex(3);
   black.GetCharFormat().crTextColor = 0x123456;
-  black.SetBkColorFunction(Entry("null@ONGETBKCOLOR"));
-  black.SetTextColorFunction(Entry("null@ONGETFGCOLOR"));
+  black.Look().SetBkColorFunction(Entry("null@ONGETBKCOLOR"));
+  black.Look().SetTextColorFunction(Entry("null@ONGETFGCOLOR"));
   black.CalcColor(program_.get());
-  EXPECT_EQ(black.GetBkColorIndex(), -1);
-  EXPECT_EQ(black.GetBkColor(), 0u);
-  EXPECT_EQ(black.GetTextColorIndex(), -1);
+  EXPECT_EQ(black.Look().GetBkColorIndex(), -1);
+  EXPECT_EQ(black.Look().GetBkColor(), 0u);
+  EXPECT_EQ(black.Look().GetTextColorIndex(), -1);
   EXPECT_EQ(black.GetCharFormat().crTextColor, 0u);
 
   // Indexes beyond the system-colour table fall back to the item's own colours.
   CPrintFont outside;
-  outside.SetBkColorFunction(Entry("aus@ONGETBKCOLOR"));
-  outside.SetTextColorFunction(Entry("aus@ONGETFGCOLOR"));
+  outside.Look().SetBkColorFunction(Entry("aus@ONGETBKCOLOR"));
+  outside.Look().SetTextColorFunction(Entry("aus@ONGETFGCOLOR"));
   outside.CalcColor(program_.get());
-  EXPECT_EQ(outside.GetBkColorIndex(), -1);
-  EXPECT_EQ(outside.GetBkColor(), 0xFFFFFFu);
-  EXPECT_EQ(outside.GetTextColorIndex(), -1);
+  EXPECT_EQ(outside.Look().GetBkColorIndex(), -1);
+  EXPECT_EQ(outside.Look().GetBkColor(), 0xFFFFFFu);
+  EXPECT_EQ(outside.Look().GetTextColorIndex(), -1);
 
   CPrintFont noProgram;
-  noProgram.SetBkColorFunction(Entry("kd@ONGETBKCOLOR"));
+  noProgram.Look().SetBkColorFunction(Entry("kd@ONGETBKCOLOR"));
   noProgram.CalcColor(nullptr);
-  EXPECT_EQ(noProgram.GetBkColorIndex(), -1);
+  EXPECT_EQ(noProgram.Look().GetBkColorIndex(), -1);
   EXPECT_FALSE(noProgram.IsInvalid());
 }
 
 TEST_F(PrintItemEval, VisibilityByFunctionFlagsAndMode) {
   CPrintItem item;
-  item.SetInvisibleFunction(Entry("kd@ISINVISIBLE"));
+  item.Access().SetInvisibleFunction(Entry("kd@ISINVISIBLE"));
   EXPECT_TRUE(item.IsVisible(program_.get()));  // without flag 2 the function does not run
   EXPECT_FALSE(item.IsInvalid());
   item.SetFlag(kItemConditionallyInvisible);
@@ -135,10 +136,10 @@ TEST_F(PrintItemEval, VisibilityByFunctionFlagsAndMode) {
   EXPECT_TRUE(item.IsInvalid());
 
   CPrintItem plain;
-  plain.SetShown(0);
+  plain.Access().SetShown(0);
   EXPECT_TRUE(plain.IsVisible(program_.get()));
   EXPECT_FALSE(plain.IsVisible(nullptr));
-  plain.SetShown(1);
+  plain.Access().SetShown(1);
   plain.SetFlag(kItemSwitchedOff);
   EXPECT_TRUE(plain.IsVisible(nullptr));
   DesignerFlagScope designer(true);
@@ -149,8 +150,8 @@ TEST_F(PrintItemEval, VisibilityByFunctionFlagsAndMode) {
 
 TEST(PrintItemAccess, EditAndDisplayByLevel) {
   CPrintItem item;
-  item.SetChangeLevel(5);
-  item.SetDisplayLevel(2);
+  item.Access().SetChangeLevel(5);
+  item.Access().SetDisplayLevel(2);
   EXPECT_FALSE(item.IsEdit(-1));
   item.SetFlag(kItemEditable);
   EXPECT_TRUE(item.IsEdit(-1));
@@ -170,7 +171,7 @@ TEST_F(PrintItemEval, DataItemsTakeTheLinkedValueAndTellTheirControl) {
   CPrintData item;
   item.GetValue().SetLaTy(6, 6);
   item.GetValue().Alloc();
-  item.SetLinkedField(&field);
+  item.Binding().SetLinkedField(&field);
   item.CalcFormat(program_.get());
   EXPECT_EQ(item.GetText(), "Meier");
 
@@ -198,7 +199,7 @@ TEST_F(PrintItemEval, ButtonsShowCaptionOrValueAndAnswerClicks) {
   CPrintButton button;
   button.GetValue().SetLaTy(1, 5);
   button.GetValue().Alloc();
-  button.SetLinkedField(&field);
+  button.Binding().SetLinkedField(&field);
   button.SetCaption("Speichern");
   button.CalcFormat(program_.get());
   EXPECT_EQ(button.GetText(), "Speichern");
@@ -217,10 +218,10 @@ TEST(PrintEditPlausibility, OwnRangeThenTheFieldsRange) {
   OwnedField field;
   field.SetLaTy(5, 0);
   field.Alloc();
-  field.SetPl("1\\100");
+  field.Texts().SetPl("1\\100");
   CPrintEdit edit;
   EXPECT_EQ(edit.PlCheck(), 0);  // not linked to a field
-  edit.SetLinkedField(&field);
+  edit.Binding().SetLinkedField(&field);
   edit.SetPlMin("1");
   edit.SetPlMax("500");
   field.Copy("  200");
@@ -317,21 +318,21 @@ TEST(PrintItemSymbols, ReplaceSymbolTakesATwoCharacterPrefix) {
   };
   for (const Case& c : cases) {
     CString text = c.text;
-    CPrintItem::ReplaceSymbol(text, c.prefix);
+    ReplaceItemSymbol(text, c.prefix);
     EXPECT_EQ(text, c.result) << c.text << " " << c.prefix;
   }
   CPrintData data;
-  data.SetReference("kdname");
+  data.Binding().SetReference("kdname");
   data.ChangeAppSymbol("ab", "lf");
-  EXPECT_EQ(data.GetReference(), "kdname");
+  EXPECT_EQ(data.Binding().GetReference(), "kdname");
   data.ChangeAppSymbol("kd", "lf");
-  EXPECT_EQ(data.GetReference(), "lfname");
+  EXPECT_EQ(data.Binding().GetReference(), "lfname");
 }
 
 TEST(PrintItemSearch, EachTextIsFoundOnlyWithItsFlag) {
   CPrintData data;
-  data.SetReference("kdname");
-  data.SetDataScript("umsatz * 2");
+  data.Binding().SetReference("kdname");
+  data.Binding().SetDataScript("umsatz * 2");
   EXPECT_FALSE(data.SearchData(CSearchDoc(kSearchFormulas, "kdname")));
   EXPECT_TRUE(data.SearchData(CSearchDoc(kSearchReferences, "kdname")));
   EXPECT_FALSE(data.SearchData(CSearchDoc(kSearchReferences, "umsatz")));
@@ -349,7 +350,7 @@ TEST(PrintItemSearch, EachTextIsFoundOnlyWithItsFlag) {
 
   CPrintItem item;
   item.SetSymbol("zzitem1");
-  item.SetConditionText("kdnr > 5");
+  item.Access().SetConditionText("kdnr > 5");
   EXPECT_TRUE(item.SearchData(CSearchDoc(kSearchSymbols, "zzitem")));
   EXPECT_TRUE(item.SearchData(CSearchDoc(kSearchConditions, "kdnr")));
   EXPECT_FALSE(item.SearchData(CSearchDoc(kSearchFormulas | kSearchTexts, "kdnr")));
@@ -359,26 +360,26 @@ TEST(PrintItemCopies, ConversionsSetTheirControlTypesAndOwnTheirValues) {
   CPrintData data;
   data.GetValue().SetLaTy(4, 6);
   std::memcpy(data.GetValue().Alloc(), "abcd", 5);
-  data.SetLinkedField(&data.GetValue());
-  data.SetReference("kdnr");
+  data.Binding().SetLinkedField(&data.GetValue());
+  data.Binding().SetReference("kdnr");
   RecordingControl control;
   data.SetBoundControl(&control);
 
   CPrintEdit edit(data);
   EXPECT_EQ(edit.GetControlType(), CPrintItem::kEdit);
-  EXPECT_EQ(edit.GetBkColor(), qvtdraw::GetSysColor(qvtdraw::kColorMenu));
-  EXPECT_EQ(edit.GetReference(), "kdnr");
+  EXPECT_EQ(edit.Look().GetBkColor(), qvtdraw::GetSysColor(qvtdraw::kColorMenu));
+  EXPECT_EQ(edit.Binding().GetReference(), "kdnr");
   EXPECT_EQ(edit.GetBoundControl(), nullptr);
   ASSERT_NE(edit.GetValue().GetData(), nullptr);
   EXPECT_NE(edit.GetValue().GetData(), data.GetValue().GetData());
   EXPECT_STREQ(edit.GetValue().GetData(), "abcd");
-  EXPECT_EQ(edit.GetLinkedField(), &edit.GetValue());
+  EXPECT_EQ(edit.Binding().GetLinkedField(), &edit.GetValue());
 
   CPrintBarcode barcode(data);
   EXPECT_EQ(barcode.GetControlType(), CPrintItem::kData);
   CPrintButton button(data);
   EXPECT_EQ(button.GetControlType(), CPrintItem::kButton);
-  EXPECT_EQ(button.GetBkColor(), qvtdraw::GetSysColor(qvtdraw::kColorBtnFace));
+  EXPECT_EQ(button.Look().GetBkColor(), qvtdraw::GetSysColor(qvtdraw::kColorBtnFace));
   EXPECT_EQ(CPrintComboBox(data).GetControlType(), CPrintItem::kComboBox);
   EXPECT_EQ(CPrintDateBox(data).GetControlType(), CPrintItem::kDateBox);
   EXPECT_EQ(CPrintInfoBox(data).GetControlType(), CPrintItem::kInfoBox);
@@ -391,7 +392,7 @@ TEST(PrintItemCopies, ConversionsSetTheirControlTypesAndOwnTheirValues) {
   target = data;
   EXPECT_EQ(target.GetBoundControl(), &control);
   EXPECT_NE(target.GetValue().GetData(), data.GetValue().GetData());
-  EXPECT_EQ(target.GetLinkedField(), &target.GetValue());
+  EXPECT_EQ(target.Binding().GetLinkedField(), &target.GetValue());
 
   CPrintEdit sameClass(edit);
   EXPECT_EQ(sameClass.GetControlType(), CPrintItem::kEdit);
@@ -400,19 +401,19 @@ TEST(PrintItemCopies, ConversionsSetTheirControlTypesAndOwnTheirValues) {
 TEST(PrintItemCopies, ItemCopyLeavesPageTextAndMarksBehind) {
   CPrintItem item;
   item.SetSymbol("kd");
-  item.SetPageText("Seite");
-  item.SetConditionText("x");
-  item.SetInvisibleFunction(7);
+  item.Access().SetPageText("Seite");
+  item.Access().SetConditionText("x");
+  item.Access().SetInvisibleFunction(7);
   item.Invalidate();
   CPrintItem copy(item);
   EXPECT_EQ(copy.GetSymbol(), "kd");
-  EXPECT_EQ(copy.GetConditionText(), "x");
-  EXPECT_EQ(copy.GetPageText(), "");
-  EXPECT_EQ(copy.GetInvisibleFunction(), 0u);
+  EXPECT_EQ(copy.Access().GetConditionText(), "x");
+  EXPECT_EQ(copy.Access().GetPageText(), "");
+  EXPECT_EQ(copy.Access().GetInvisibleFunction(), 0u);
   EXPECT_FALSE(copy.IsInvalid());
   CPrintItem assigned;
   assigned = item;
-  EXPECT_EQ(assigned.GetPageText(), "Seite");
+  EXPECT_EQ(assigned.Access().GetPageText(), "Seite");
   EXPECT_TRUE(assigned.IsInvalid());
 }
 
@@ -441,7 +442,7 @@ TEST(PrintInfoField, FormatRewritesNumbersAndYesNoValues) {
     CInfoField column;
     column.GetValue().SetLaTy(c.length, c.type);
     column.GetValue().Alloc();
-    column.SetLinkedField(&field);
+    column.Binding().SetLinkedField(&field);
     column.CalcFormat(nullptr);
     EXPECT_STREQ(column.GetValue().GetData(), c.shown) << c.value;
   }

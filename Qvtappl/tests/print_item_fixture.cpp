@@ -17,11 +17,11 @@ void FillItem(CPrintItem& item) {
   item.SetRect({10, 20, 300, 400});
   item.SetSymbol("kdname");
   item.SetFlag(kItemEditable | kItemConditionallyInvisible);
-  item.SetInvisibleText("kdart = 2");
-  item.SetDisplayLevel(3);
-  item.SetChangeLevel(5);
-  item.SetConditionText("kdnr > 0");
-  item.SetPageText("Seite");
+  item.Access().SetInvisibleText("kdart = 2");
+  item.Access().SetDisplayLevel(3);
+  item.Access().SetChangeLevel(5);
+  item.Access().SetConditionText("kdnr > 0");
+  item.Access().SetPageText("Seite");
 }
 
 void FillFont(CPrintFont& item) {
@@ -30,26 +30,26 @@ void FillFont(CPrintFont& item) {
   format.dwMask = CFM_SIZE | CFM_FACE;
   format.yHeight = 200;
   format.SetFaceName("Arial");
-  item.SetTextAlign(2);
-  item.SetBkColor(0x00C0FF);
-  item.SetBkColorIndex(4);
-  item.SetTextColorIndex(7);
+  item.Look().SetTextAlign(2);
+  item.Look().SetBkColor(0x00C0FF);
+  item.Look().SetBkColorIndex(4);
+  item.Look().SetTextColorIndex(7);
   item.SetText("Kunde");
-  item.SetTextOffset(3, -4);
-  item.SetBkColorText("-5");
-  item.SetTextColorText("RGB(1,2,3)");
+  item.Look().SetTextOffset(3, -4);
+  item.Look().SetBkColorText("-5");
+  item.Look().SetTextColorText("RGB(1,2,3)");
 }
 
 void FillData(CPrintData& item) {
   FillFont(item);
-  item.SetReference("kdnr");
-  item.SetDataScript("kdnr + 1");
+  item.Binding().SetReference("kdnr");
+  item.Binding().SetDataScript("kdnr + 1");
   item.GetValue().SetLaTy(8, 0);
   item.SetFormatFlags(kFormatThousands | kFormatPrintZero);
   item.SetHelpId(77);
   item.SetHtmlHelpId("kunde.htm");
   item.SetSumTarget("summe");
-  item.SetTypeName("NUMMER");
+  item.Binding().SetTypeName("NUMMER");
   item.SetFunctionField("kdbez");
 }
 
@@ -88,8 +88,8 @@ const std::vector<FilledItem>& FilledItems() {
       Row<CPrintBarcode>("CPrintBarcode",
                          [](CPrintBarcode& item) {
                            FillData(item);
-                           item.SetBarcodeTyp(5);
-                           item.SetModul(12);
+                           item.GetBarcode().SetBarcodeTyp(5);
+                           item.GetBarcode().SetModul(12);
                            item.SetBarcodeText("4711");
                          }),
       Row<CPrintControl>("CPrintControl", FillData),
@@ -145,10 +145,10 @@ const std::vector<FilledItem>& FilledItems() {
       Row<CInfoField>("CInfoField",
                       [](CInfoField& item) {
                         FillItem(item);
-                        item.SetReference("kdnr");
-                        item.SetDataScript("kdnr * 2");
+                        item.Binding().SetReference("kdnr");
+                        item.Binding().SetDataScript("kdnr * 2");
                         item.GetValue().SetLaTy(6, 2);
-                        item.SetTypeName("BETRAG");
+                        item.Binding().SetTypeName("BETRAG");
                         item.SetText("Nummer");
                         item.SetWidth(12);
                         item.SetAlign(1);

@@ -163,12 +163,12 @@ TEST(PrintItemStore, FontRevisionOneLoadsWithEmptyColourTexts) {
   const std::string revisionOne = golden.substr(0, golden.size() - tail.size()) + "1\nEnd CPrintFont\n";
   qvtprint::ItemLoadScope designer(true);
   auto oldFont = LoadedFromText<CPrintFont>(revisionOne);
-  EXPECT_EQ(oldFont->GetBkColorText(), "");
-  EXPECT_EQ(oldFont->GetTextColorText(), "");
+  EXPECT_EQ(oldFont->Look().GetBkColorText(), "");
+  EXPECT_EQ(oldFont->Look().GetTextColorText(), "");
   EXPECT_EQ(oldFont->GetText(), "Kunde");
   auto newFont = LoadedFromText<CPrintFont>(golden);
-  EXPECT_EQ(newFont->GetBkColorText(), "-5");
-  EXPECT_EQ(newFont->GetTextColorText(), "RGB(1,2,3)");
+  EXPECT_EQ(newFont->Look().GetBkColorText(), "-5");
+  EXPECT_EQ(newFont->Look().GetTextColorText(), "RGB(1,2,3)");
 }
 
 TEST(PrintItemStore, RunTimeLoadGivesValueBuffersAndEmptiesTheShownText) {

@@ -322,7 +322,7 @@ void GiveTheTotalAFormula(const std::string& folder) {
   LoadDocumentFile(definition, path.c_str());
   definition.SetRecType(0);
   for (std::int32_t i = 1; i <= definition.FieldCount(); ++i) {
-    if (std::string(definition.Field(i).Symbol().GetData()) == "bksumme") definition.Field(i).SetCalc("bksumme = \"7.00\";");
+    if (std::string(definition.Field(i).Symbol().GetData()) == "bksumme") definition.Field(i).Texts().SetCalc("bksumme = \"7.00\";");
   }
   definition.SetImage(appltest::CompileScript(
       "EXTERN DBFIELD bksumme;\r\nINT bksumme@ONDATA() { bksumme = \"7.00\"; RETURN 0; }\r\n"));

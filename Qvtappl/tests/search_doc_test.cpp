@@ -75,12 +75,12 @@ TEST(SearchDoc, FlagsAndAssignment) {
 TEST(FieldSearch, EachFlagSelectsItsOwnText) {
   DField field;
   field.SetSymbol(SString("SYMWORT"));
-  field.SetCalc("CALCWORT");
+  field.Texts().SetCalc("CALCWORT");
   field.SetBezeichnung("LABELWORT");
-  field.SetVerweisSymbol("REFWORT");
-  field.SetIfDef("IFDEFWORT");
-  field.SetComment("COMMENTWORT");
-  field.SetPreset("PRESETWORT");
+  field.Texts().SetVerweisSymbol("REFWORT");
+  field.Texts().SetIfDef("IFDEFWORT");
+  field.Texts().SetComment("COMMENTWORT");
+  field.Texts().SetPreset("PRESETWORT");
   const struct {
     std::uint32_t flag;
     const char* word;

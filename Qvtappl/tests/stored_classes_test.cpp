@@ -42,8 +42,8 @@ TEST(StoredClasses, ABarcodeItemIsCreatedByItsStoredName) {
   auto* barcode = dynamic_cast<CPrintBarcode*>(object.get());
   ASSERT_NE(barcode, nullptr);
   CPrintBarcode defaults;
-  EXPECT_EQ(barcode->GetBarcodeHeight(), defaults.GetBarcodeHeight());
-  EXPECT_EQ(barcode->GetBarcodeTyp(), defaults.GetBarcodeTyp());
+  EXPECT_EQ(barcode->GetBarcode().GetBarcodeHeight(), defaults.GetBarcode().GetBarcodeHeight());
+  EXPECT_EQ(barcode->GetBarcode().GetBarcodeTyp(), defaults.GetBarcode().GetBarcodeTyp());
   EXPECT_EQ(barcode->GetControlType(), CPrintItem::kBarcode);
   EXPECT_EQ(dynamic::create("class CPrintBarcod"), nullptr);
   EXPECT_EQ(dynamic::create("class cprintbarcode"), nullptr);

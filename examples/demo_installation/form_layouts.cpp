@@ -56,7 +56,7 @@ void AddText(CPrintGroup& group, const char* symbol, const char* text, std::int3
 void AddField(CPrintGroup& group, const FieldItem& field, std::int32_t left, std::int32_t top, bool edit) {
   std::unique_ptr<CPrintData> item = edit ? std::make_unique<CPrintEdit>() : std::make_unique<CPrintData>();
   item->SetSymbol(std::string("zz") + field.reference);
-  item->SetReference(field.reference);
+  item->Binding().SetReference(field.reference);
   item->GetValue().SetLaTy(field.length, field.type);
   item->SetRect({left, top - 200, left + 150 * field.length, top});
   if (edit) item->SetFlag(kItemEditable);

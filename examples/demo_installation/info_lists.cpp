@@ -43,7 +43,7 @@ std::unique_ptr<QVTPrintDoc> InfoList(const char* shortName, const char* title,
   for (const InfoColumn& column : columns) {
     auto field = std::make_unique<CInfoField>();
     field->SetSymbol(("zzspalte" + std::to_string(++number)).c_str());
-    field->SetReference(column.reference);
+    field->Binding().SetReference(column.reference);
     field->GetValue().SetLaTy(column.length, column.type);
     field->SetText(column.title);
     field->SetWidth(column.width);

@@ -33,7 +33,7 @@ void FillDefinitionFields(QVTDBDoc& doc, int type, const std::vector<Column>& co
     const Column& column = columns[static_cast<std::size_t>(i)];
     doc.Field(i + 1).SetAll(nullptr, column.label, nullptr, nullptr, nullptr, column.length, column.type,
                             column.flags, 1, i + 1, nullptr, 0, column.symbol);
-    if (column.reference != nullptr) doc.Field(i + 1).SetVerweisSymbol(column.reference);
+    if (column.reference != nullptr) doc.Field(i + 1).Texts().SetVerweisSymbol(column.reference);
   }
   doc.SetRecType(0);
 }

@@ -73,8 +73,8 @@ int CMorvDBDoc::Generate() {
       const DField& field = Field(i);
       if (field.Is(kFieldFlagExcluded)) continue;
       const CString name(field.Symbol().View());
-      if (!field.GetCalc().empty()) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", name.c_str());
-      const CString reference = field.GetVerweisSymbol();
+      if (!field.Texts().GetCalc().empty()) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", name.c_str());
+      const CString reference = field.Texts().GetVerweisSymbol();
       CheckSymbol(reference);
       for (std::int32_t j = i + 1; j <= count; ++j) {
         if (!Field(j).Is(kFieldFlagExcluded) && Field(j).Symbol().View() == name) ReportGeneratorError("Symbol doppelt : " + name);
@@ -94,9 +94,9 @@ int CMorvDBDoc::Generate() {
     SetRecType(0);
     for (std::int32_t i = 1; i <= count; ++i) {
       const DField& field = Field(i);
-      if (field.Is(kFieldFlagExcluded) || field.GetCalc().empty()) continue;
+      if (field.Is(kFieldFlagExcluded) || field.Texts().GetCalc().empty()) continue;
       MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s\n};\n", std::string(field.Symbol().View()).c_str(),
-                field.GetCalc().c_str());
+                field.Texts().GetCalc().c_str());
       compile = true;
     }
   };

@@ -71,11 +71,11 @@ std::string CMorvDBDoc::GetGridData(int column_id, int row) {
   switch (column_id) {
     case kColumnLabel: return field.GetBezeichnung();
     case kColumnSymbol: return std::string(field.Symbol().View());
-    case kColumnReference: return field.GetVerweisSymbol();
+    case kColumnReference: return field.Texts().GetVerweisSymbol();
     case kColumnFlags: return FlagsToLetters(field.GetFlags());
-    case kColumnFormula: return field.GetCalc();
-    case kColumnPlMin: return field.GetPlMin();
-    case kColumnPlMax: return field.GetPlMax();
+    case kColumnFormula: return field.Texts().GetCalc();
+    case kColumnPlMin: return field.Texts().GetPlMin();
+    case kColumnPlMax: return field.Texts().GetPlMax();
     case kColumnRowNumber: return Decimal(row + 1);
     case kColumnLength: return Decimal(field.GetLa());
     case kColumnType: return Decimal(field.GetTy());
@@ -90,15 +90,15 @@ void CMorvDBDoc::SetGridData(int column_id, int row, const std::string& text) {
   switch (column_id) {
     case kColumnLabel: field.SetBezeichnung(value); break;
     case kColumnSymbol: field.SetSymbol(SString(value.c_str())); break;
-    case kColumnReference: field.SetVerweisSymbol(value); break;
+    case kColumnReference: field.Texts().SetVerweisSymbol(value); break;
     case kColumnFlags:
       // The letters replace the whole word, the condition's mark included.
       field.ResetFlag(~std::uint32_t{0});
       field.SetFlag(LettersToFlags(value));
       break;
-    case kColumnFormula: field.SetCalc(value); break;
-    case kColumnPlMin: field.SetPlMin(value); break;
-    case kColumnPlMax: field.SetPlMax(value); break;
+    case kColumnFormula: field.Texts().SetCalc(value); break;
+    case kColumnPlMin: field.Texts().SetPlMin(value); break;
+    case kColumnPlMax: field.Texts().SetPlMax(value); break;
     case kColumnLength: {
       const std::int32_t length = DecimalValue(value);
       if (length >= 0) field.SetLa(length);
@@ -135,7 +135,7 @@ void CMorvDBDoc::ApplyIfDefs() {
     for (std::int32_t i = 1; i <= FieldCount(); ++i) {
       DField& field = Field(i);
       field.ResetFlag(kFieldFlagExcluded);
-      const CString condition = field.GetIfDef();
+      const CString condition = field.Texts().GetIfDef();
       if (!condition.empty() && !morvappdoc::ConditionHolds(preprocessor, condition)) field.SetFlag(kFieldFlagExcluded);
     }
   }
@@ -177,11 +177,11 @@ void CMorvDBDoc::CompareDocument(CMorvTblDoc& otherDocument) {
       continue;
     }
     if (mine.GetBezeichnung() != theirs->GetBezeichnung()) mark |= 1 << kColumnLabel;
-    if (mine.GetVerweisSymbol() != theirs->GetVerweisSymbol()) mark |= 1 << kColumnReference;
+    if (mine.Texts().GetVerweisSymbol() != theirs->Texts().GetVerweisSymbol()) mark |= 1 << kColumnReference;
     if (mine.GetJobExtension() != theirs->GetJobExtension()) mark |= 1 << kColumnFlags;
-    if (mine.GetCalc() != theirs->GetCalc()) mark |= 1 << kColumnFormula;
-    if (mine.GetPlMax() != theirs->GetPlMax()) mark |= 1 << kColumnPlMax;
-    if (mine.GetPlMin() != theirs->GetPlMin()) mark |= 1 << kColumnPlMin;
+    if (mine.Texts().GetCalc() != theirs->Texts().GetCalc()) mark |= 1 << kColumnFormula;
+    if (mine.Texts().GetPlMax() != theirs->Texts().GetPlMax()) mark |= 1 << kColumnPlMax;
+    if (mine.Texts().GetPlMin() != theirs->Texts().GetPlMin()) mark |= 1 << kColumnPlMin;
     if (mine.GetTy() != theirs->GetTy()) mark |= 1 << kColumnType;
     if (mine.GetLa() != theirs->GetLa()) mark |= 1 << kColumnLength;
   }

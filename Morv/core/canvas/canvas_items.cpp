@@ -102,10 +102,10 @@ std::int32_t DesignCanvas::KindForField(const DField* field, std::uint32_t reque
 
 void DesignCanvas::ApplyMaskDefaults(CPrintItem& item, std::int32_t kind, const DField* field) const {
   auto* font = dynamic_cast<CPrintFont*>(&item);
-  if (font != nullptr) font->SetTextColorIndex(kMaskForeground);
+  if (font != nullptr) font->Look().SetTextColorIndex(kMaskForeground);
   const bool editable = field == nullptr || field->IsEdit();
   auto background = [&](std::int32_t number) {
-    if (font != nullptr) font->SetBkColorIndex(number);
+    if (font != nullptr) font->Look().SetBkColorIndex(number);
   };
   switch (kind) {
     case CPrintItem::kData:
@@ -130,7 +130,7 @@ void DesignCanvas::ApplyMaskDefaults(CPrintItem& item, std::int32_t kind, const 
     case CPrintItem::kInfoBox: {
       background(kMaskInputBackground);
       if (editable) item.SetFlag(kItemEditable);
-      const std::int32_t length = field != nullptr ? LeadingNumber(field->GetPlMax()) : 0;
+      const std::int32_t length = field != nullptr ? LeadingNumber(field->Texts().GetPlMax()) : 0;
       auto& box = static_cast<CPrintInfoBox&>(item);
       box.SetFirstSetting(length);
       box.SetSecondSetting(std::min(length, 10));
@@ -219,8 +219,8 @@ CPrintItem& DesignCanvas::MakeLabel(std::int32_t x, std::int32_t y, const CStrin
   }
   if (IsMask()) {
     auto& font = static_cast<CPrintFont&>(*made);
-    font.SetBkColorIndex(kMaskTextBackground);
-    font.SetTextColorIndex(kMaskForeground);
+    font.Look().SetBkColorIndex(kMaskTextBackground);
+    font.Look().SetTextColorIndex(kMaskForeground);
   }
   made->SetSymbol(doc_.MakeUniqueSymbol(made->StandardSymbol()));
   CPrintItem& label = AddItemAt(std::move(made), x, y);
@@ -233,7 +233,7 @@ void DesignCanvas::UpdateLinks(const DField& field, CPrintData& item, CPrintItem
   if ((field.GetFlags() & kFieldLinkTarget) == 0) linkSource_.clear();
   if ((field.GetFlags() & kFieldLinkSource) != 0) {
     linkSource_ = item.GetSymbol();
-    linkText_ = field.GetPlMax();
+    linkText_ = field.Texts().GetPlMax();
     if (auto* control = dynamic_cast<CPrintControl*>(label)) control->SetFunctionField(item.GetSymbol());
   }
   if ((field.GetFlags() & kFieldLinkTarget) != 0 && !linkSource_.empty()) {
@@ -366,7 +366,7 @@ CPrintData* DesignCanvas::InsertFieldAcross(const DField& field, std::uint32_t r
     narrow->SetRect(bounds);
   }
   if (EnumType(field.GetTy()) == kFieldNumeric) {
-    if (auto* font = dynamic_cast<CPrintFont*>(&label)) font->SetTextAlign(item.GetTextAlign());
+    if (auto* font = dynamic_cast<CPrintFont*>(&label)) font->Look().SetTextAlign(item.Look().GetTextAlign());
   }
   insertion_.x += label.GetWidth() + (GridShown() ? CharWidth() : 0);
   SetCurrentGroup(title);
@@ -422,7 +422,7 @@ std::unique_ptr<CPrintItem> DesignCanvas::NewCommandItem(std::int32_t kind) {
     const qvtdraw::Size extent = measure_.GetTextExtent("Text");
     measure_.SelectFont(old);
     text->SetRect(NormalizedRect({0, -extent.cy, extent.cx, 0}));
-    text->SetTextOffset(0, 0);
+    text->Look().SetTextOffset(0, 0);
   }
   return item;
 }
@@ -442,14 +442,14 @@ std::unique_ptr<CPrintData> DesignCanvas::NewPendingData(const CString& symbol) 
 std::unique_ptr<CPrintData> DesignCanvas::NewPageNumber() {
   std::unique_ptr<CPrintData> data = NewPendingData("zzseite");
   data->GetValue().SetLaTy(4, 0);
-  data->SetDataScript(data->GetSymbol() + " = PageNumber;");
+  data->Binding().SetDataScript(data->GetSymbol() + " = PageNumber;");
   return data;
 }
 
 std::unique_ptr<CPrintData> DesignCanvas::NewDateField() {
   std::unique_ptr<CPrintData> data = NewPendingData("zzdatum");
   data->GetValue().SetLaTy(10, 10);
-  data->SetDataScript(data->GetSymbol() + " = STIMEF(SYSTIME(),\"%d.%m.%Y\");");
+  data->Binding().SetDataScript(data->GetSymbol() + " = STIMEF(SYSTIME(),\"%d.%m.%Y\");");
   return data;
 }
 

@@ -205,8 +205,8 @@ CPrintText* DesignCanvas::CommitText(const CString& text) {
   auto owned = std::make_unique<CPrintText>();
   owned->SetControlType(static_cast<CPrintItem::ControlType>(kKindText));
   if (IsMask()) {
-    owned->SetBkColorIndex(kMaskTextBackground);
-    owned->SetTextColorIndex(kMaskForeground);
+    owned->Look().SetBkColorIndex(kMaskTextBackground);
+    owned->Look().SetTextColorIndex(kMaskForeground);
   }
   owned->SetSymbol(doc_.MakeUniqueSymbol(owned->StandardSymbol()));
   owned->SetRect({insertion_.x, insertion_.y, insertion_.x, insertion_.y});
@@ -310,11 +310,11 @@ void DesignCanvas::RenameInto(const std::vector<CPrintItem*>& objects, std::set<
     given.insert(renamed);
     object->SetSymbol(renamed);
     if (CPrintData* data = object->IsCPrintData(); data != nullptr && renamed != old && !old.empty()) {
-      CString formula = data->GetDataScript();
+      CString formula = data->Binding().GetDataScript();
       for (std::size_t at = formula.find(old); at != CString::npos; at = formula.find(old, at + renamed.size())) {
         formula.replace(at, old.size(), renamed);
       }
-      data->SetDataScript(formula);
+      data->Binding().SetDataScript(formula);
     }
     if (auto* group = dynamic_cast<CPrintGroup*>(object)) {
       std::vector<CPrintItem*> items;

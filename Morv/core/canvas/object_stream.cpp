@@ -53,7 +53,7 @@ bool GeometryFits(const CPrintItem& item) {
     if (!Within(line->GetStart()) || !Within(line->GetEnd())) return false;
   }
   if (const auto* font = dynamic_cast<const CPrintFont*>(&item)) {
-    if (!Within(font->GetTextOffsetX()) || !Within(font->GetTextOffsetY())) return false;
+    if (!Within(font->Look().GetTextOffsetX()) || !Within(font->Look().GetTextOffsetY())) return false;
   }
   if (const auto* group = dynamic_cast<const CPrintGroup*>(&item)) {
     for (const auto& inner : group->GetItemList()) {

@@ -74,11 +74,11 @@ void GflReader::BuildRange(DesignCanvas& canvas, std::int32_t code, std::int32_t
     }
     if (summed != nullptr) {
       DesignCanvas::MakeSumField(*summed, *item);
-      item->SetReference(CString());
+      item->Binding().SetReference(CString());
     } else {
-      item->SetReference(field.source);
+      item->Binding().SetReference(field.source);
     }
-    if (!calculation.empty()) item->SetDataScript(ApplyFormulaRule(calculation, item->GetSymbol()));
+    if (!calculation.empty()) item->Binding().SetDataScript(ApplyFormulaRule(calculation, item->GetSymbol()));
   }
   offset += range.lines;
   CPrintGroup* group = canvas.CurrentGroup();
@@ -215,8 +215,8 @@ void GflReader::ConvertToInfoList(CMorvDoc& doc) {
     // inside the group's band, as every item's does.
     const CRect band = info->GetBounds();
     item->SetRect({band.left, band.top, std::min(band.left + 100, band.right), band.bottom});
-    if (!field.source.empty()) item->SetReference(field.source);
-    if (!field.formula.empty()) item->SetDataScript(ApplyFormulaRule(field.formula, item->GetSymbol()));
+    if (!field.source.empty()) item->Binding().SetReference(field.source);
+    if (!field.formula.empty()) item->Binding().SetDataScript(ApplyFormulaRule(field.formula, item->GetSymbol()));
     info->AddItem(std::move(item));
   }
   doc.MarkModified();

@@ -253,11 +253,11 @@ void CMorvDoc::ApplyIfDefs(bool keepEditable) {
   auto defined = [&](const CString& condition) { return condition.empty() || preprocessor.IsDefined(condition); };
   for (const auto& group : GetGroups()) {
     group->ResetFlag(kExcluded | kExcludedShown);
-    const bool groupTakesPart = defined(group->GetConditionText());
+    const bool groupTakesPart = defined(group->Access().GetConditionText());
     if (!groupTakesPart) group->SetFlag(excluded);
     for (const auto& item : group->GetItemList()) {
       item->ResetFlag(kExcluded | kExcludedShown);
-      if (!groupTakesPart || !defined(item->GetConditionText())) item->SetFlag(excluded);
+      if (!groupTakesPart || !defined(item->Access().GetConditionText())) item->SetFlag(excluded);
     }
   }
 }

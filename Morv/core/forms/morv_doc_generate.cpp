@@ -30,8 +30,8 @@ struct GroupTexts {
 };
 
 GroupTexts TextsOf(CPrintGroup& group) {
-  return {group.GetInitText(), group.GeneratedInit(), group.GetRecordText(),
-          group.GetGeneratedData(), group.GetEndText(), group.GeneratedEnd()};
+  return {group.GetInitText(), group.Generated().GeneratedInit(), group.GetRecordText(),
+          group.Generated().GetGeneratedData(), group.GetEndText(), group.Generated().GeneratedEnd()};
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void CMorvDoc::Generate() {
 }
 
 void CMorvDoc::WriteSource(CFormatMemFile& source) {
-  for (const auto& group : GetGroups()) group->ClearGeneratedTexts();
+  for (const auto& group : GetGroups()) group->Generated().ClearGeneratedTexts();
   for (const auto& group : GetGroups()) {
     if (!TakesPart(*group)) continue;
     PrepareGroupChange(*group);
@@ -117,16 +117,16 @@ void CMorvDoc::WritePrototypes(CFormatMemFile& source, CPrintGroup& group) {
     MemPrintf(source, "// Data Declarations for %s\n", symbol);
     MemPrintf(source, "%s\n", group.GetDataText().c_str());
   }
-  if (!group.GetGeneratedDeclarations().empty()) {
+  if (!group.Generated().GetGeneratedDeclarations().empty()) {
     MemPrintf(source, "// Auto Declarations for %s\n", symbol);
-    MemPrintf(source, "%s\n", group.GetGeneratedDeclarations().c_str());
+    MemPrintf(source, "%s\n", group.Generated().GetGeneratedDeclarations().c_str());
   }
   const GroupTexts texts = TextsOf(group);
   if (HasText(texts.init, texts.generatedInit)) MemPrintf(source, "FUNCTION VOID %s@ONINIT();\n", symbol);
   if (HasText(texts.record, texts.generatedRecord)) MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", symbol);
   if (HasText(texts.end, texts.generatedEnd)) MemPrintf(source, "FUNCTION VOID %s@ONFINISH();\n", symbol);
-  if (!group.GetInvisibleText().empty()) MemPrintf(source, "FUNCTION INT %s@ISINVISIBLE();\n", symbol);
-  if (!group.AutoCondition().empty()) MemPrintf(source, "FUNCTION INT %s@AUTOGROUPCOND();\n", symbol);
+  if (!group.Access().GetInvisibleText().empty()) MemPrintf(source, "FUNCTION INT %s@ISINVISIBLE();\n", symbol);
+  if (!group.Generated().AutoCondition().empty()) MemPrintf(source, "FUNCTION INT %s@AUTOGROUPCOND();\n", symbol);
   if (!group.GetConditionScript().empty()) MemPrintf(source, "FUNCTION INT %s@GROUPCOND();\n", symbol);
 
   for (const auto& owned : group.GetItemList()) {
@@ -136,14 +136,14 @@ void CMorvDoc::WritePrototypes(CFormatMemFile& source, CPrintGroup& group) {
     const char* itemSymbol = name.c_str();
     if (FindSymbol(name) != &item) dvclib::MacError(0, ("Symbol doppelt : " + name).c_str());
     if (auto* font = dynamic_cast<CPrintFont*>(&item)) {
-      if (!font->GetBkColorText().empty()) MemPrintf(source, "FUNCTION INT %s@ONGETBKCOLOR();\n", itemSymbol);
-      if (!font->GetTextColorText().empty()) MemPrintf(source, "FUNCTION INT %s@ONGETFGCOLOR();\n", itemSymbol);
+      if (!font->Look().GetBkColorText().empty()) MemPrintf(source, "FUNCTION INT %s@ONGETBKCOLOR();\n", itemSymbol);
+      if (!font->Look().GetTextColorText().empty()) MemPrintf(source, "FUNCTION INT %s@ONGETFGCOLOR();\n", itemSymbol);
     }
     if (CPrintData* data = item.IsCPrintData()) {
-      if (HasText(data->GetDataScript(), data->GetGeneratedData())) {
+      if (HasText(data->Binding().GetDataScript(), data->Binding().GetGeneratedData())) {
         MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", itemSymbol);
       }
-      const CString& reference = data->GetReference();
+      const CString& reference = data->Binding().GetReference();
       if (!reference.empty()) {
         if (CPrintItem* named = FindSymbol(reference)) {
           if (named->IsCPrintData() == nullptr) dvclib::MacError(0, ("Verweis kein Datenfeld : " + reference).c_str());
@@ -166,10 +166,10 @@ void CMorvDoc::WritePrototypes(CFormatMemFile& source, CPrintGroup& group) {
       }
     }
     if (auto* column = dynamic_cast<CInfoField*>(&item)) {
-      if (HasText(column->GetDataScript(), column->GetGeneratedData())) {
+      if (HasText(column->Binding().GetDataScript(), column->Binding().GetGeneratedData())) {
         MemPrintf(source, "FUNCTION VOID %s@ONDATA();\n", itemSymbol);
       }
-      const CString& reference = column->GetReference();
+      const CString& reference = column->Binding().GetReference();
       if (!reference.empty()) {
         if (CPrintItem* named = FindSymbol(reference)) {
           if (dynamic_cast<CInfoField*>(named) == nullptr) {
@@ -184,7 +184,7 @@ void CMorvDoc::WritePrototypes(CFormatMemFile& source, CPrintGroup& group) {
     if (auto* text = dynamic_cast<CPrintTextEx*>(&item)) {
       if (!text->GetTextScript().empty()) MemPrintf(source, "FUNCTION STRING %s@ONTEXT();\n", itemSymbol);
     }
-    if (!item.GetInvisibleText().empty()) MemPrintf(source, "FUNCTION INT %s@ISINVISIBLE();\n", itemSymbol);
+    if (!item.Access().GetInvisibleText().empty()) MemPrintf(source, "FUNCTION INT %s@ISINVISIBLE();\n", itemSymbol);
   }
 }
 
@@ -201,15 +201,15 @@ void CMorvDoc::WriteBodies(CFormatMemFile& source, CPrintGroup& group) {
   if (HasText(texts.end, texts.generatedEnd)) {
     MemPrintf(source, "FUNCTION VOID %s@ONFINISH()\n{\n%s%s\n};\n", symbol, texts.end.c_str(), texts.generatedEnd.c_str());
   }
-  if (!group.GetInvisibleText().empty()) {
-    MemPrintf(source, "FUNCTION INT %s@ISINVISIBLE()\n{\nRETURN %s;};\n", symbol, group.GetInvisibleText().c_str());
+  if (!group.Access().GetInvisibleText().empty()) {
+    MemPrintf(source, "FUNCTION INT %s@ISINVISIBLE()\n{\nRETURN %s;};\n", symbol, group.Access().GetInvisibleText().c_str());
   }
-  if (!group.AutoCondition().empty()) {
-    MemPrintf(source, "FUNCTION INT %s@AUTOGROUPCOND()\n{\nRETURN %s;};\n", symbol, group.AutoCondition().c_str());
+  if (!group.Generated().AutoCondition().empty()) {
+    MemPrintf(source, "FUNCTION INT %s@AUTOGROUPCOND()\n{\nRETURN %s;};\n", symbol, group.Generated().AutoCondition().c_str());
   }
   if (!group.GetConditionScript().empty()) {
     MemPrintf(source, "FUNCTION INT %s@GROUPCOND()\n{\nRETURN %s;};\n", symbol, group.GetConditionScript().c_str());
-  } else if (!group.AutoCondition().empty()) {
+  } else if (!group.Generated().AutoCondition().empty()) {
     MemPrintf(source, "FUNCTION INT %s@GROUPCOND()\n{\nRETURN %s@AUTOGROUPCOND();};\n", symbol, symbol);
   }
 
@@ -230,21 +230,21 @@ void CMorvDoc::WriteBodies(CFormatMemFile& source, CPrintGroup& group) {
         MemPrintf(source, "FUNCTION STRING %s@ONTEXT()\n{\n%s\n}\n", itemSymbol, text->GetTextScript().c_str());
       }
     }
-    if (!item.GetInvisibleText().empty()) {
-      MemPrintf(source, "FUNCTION INT %s@ISINVISIBLE()\n{\nRETURN %s;};\n", itemSymbol, item.GetInvisibleText().c_str());
+    if (!item.Access().GetInvisibleText().empty()) {
+      MemPrintf(source, "FUNCTION INT %s@ISINVISIBLE()\n{\nRETURN %s;};\n", itemSymbol, item.Access().GetInvisibleText().c_str());
     }
     if (auto* font = dynamic_cast<CPrintFont*>(&item)) {
-      if (!font->GetBkColorText().empty()) {
-        MemPrintf(source, "FUNCTION INT %s@ONGETBKCOLOR()\n{\n%s\n};\n", itemSymbol, font->GetBkColorText().c_str());
+      if (!font->Look().GetBkColorText().empty()) {
+        MemPrintf(source, "FUNCTION INT %s@ONGETBKCOLOR()\n{\n%s\n};\n", itemSymbol, font->Look().GetBkColorText().c_str());
       }
-      if (!font->GetTextColorText().empty()) {
-        MemPrintf(source, "FUNCTION INT %s@ONGETFGCOLOR()\n{\n%s\n};\n", itemSymbol, font->GetTextColorText().c_str());
+      if (!font->Look().GetTextColorText().empty()) {
+        MemPrintf(source, "FUNCTION INT %s@ONGETFGCOLOR()\n{\n%s\n};\n", itemSymbol, font->Look().GetTextColorText().c_str());
       }
     }
     if (CPrintData* data = item.IsCPrintData()) {
-      if (HasText(data->GetDataScript(), data->GetGeneratedData())) {
-        MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s%s\n};\n", itemSymbol, data->GetDataScript().c_str(),
-                  data->GetGeneratedData().c_str());
+      if (HasText(data->Binding().GetDataScript(), data->Binding().GetGeneratedData())) {
+        MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s%s\n};\n", itemSymbol, data->Binding().GetDataScript().c_str(),
+                  data->Binding().GetGeneratedData().c_str());
       }
       if (auto* button = dynamic_cast<CPrintButton*>(data)) {
         if (!button->GetClickScript().empty()) {
@@ -267,9 +267,9 @@ void CMorvDoc::WriteBodies(CFormatMemFile& source, CPrintGroup& group) {
       }
     }
     if (auto* column = dynamic_cast<CInfoField*>(&item)) {
-      if (HasText(column->GetDataScript(), column->GetGeneratedData())) {
-        MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s%s\n};\n", itemSymbol, column->GetDataScript().c_str(),
-                  column->GetGeneratedData().c_str());
+      if (HasText(column->Binding().GetDataScript(), column->Binding().GetGeneratedData())) {
+        MemPrintf(source, "FUNCTION VOID %s@ONDATA()\n{\n%s%s\n};\n", itemSymbol, column->Binding().GetDataScript().c_str(),
+                  column->Binding().GetGeneratedData().c_str());
       }
     }
   }

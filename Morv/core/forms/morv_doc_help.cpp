@@ -72,9 +72,9 @@ bool CMorvDoc::GenerateHelpIDs(bool update) {
     for (const auto& group : GetGroups()) {
       for (const auto& item : group->GetItemList()) {
         CPrintData* data = item->IsCPrintData();
-        if (data == nullptr || data->GetReference().empty()) continue;
+        if (data == nullptr || data->Binding().GetReference().empty()) continue;
         LookUp(
-            *program, functions, data->GetReference(), [&](std::int32_t id) { data->SetHelpId(id); },
+            *program, functions, data->Binding().GetReference(), [&](std::int32_t id) { data->SetHelpId(id); },
             [&](const CString& text) { data->SetHtmlHelpId(text); });
       }
     }

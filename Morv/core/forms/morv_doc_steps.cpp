@@ -144,7 +144,7 @@ void CMorvDoc::PrepareGroupChange(CPrintGroup& group) {
   std::size_t left = names.size();
   for (const CString& name : names) {
     CheckSymbol(name);
-    group.AddDeclaration(name);
+    group.Generated().AddDeclaration(name);
     const CString variable = "__" + group.GetSymbol() + "@" + name;
     DBFieldBase* field = ApplicationField(name);
     if (field == nullptr) continue;
@@ -152,28 +152,28 @@ void CMorvDoc::PrepareGroupChange(CPrintGroup& group) {
     const bool numeric = field->GetTy() <= kLastNumericType;
     const char* compare = numeric ? "DTOR" : "DTOS";
     if (!startGroup) {
-      group.GeneratedInit() += variable + " = " + name + ";\n";
+      group.Generated().GeneratedInit() += variable + " = " + name + ";\n";
     } else {
-      group.GeneratedInit() += variable + (numeric ? " = -1;\n" : " = \"\";\n");
+      group.Generated().GeneratedInit() += variable + (numeric ? " = -1;\n" : " = \"\";\n");
     }
     condition += "(" + CString(compare) + "(" + variable + ") == " + compare + "(" + name + "))";
     if (--left != 0) condition += " && ";
-    group.GeneratedEnd() += variable + " = " + name + ";\n";
+    group.Generated().GeneratedEnd() += variable + " = " + name + ";\n";
   }
   if (pageGroup) {
-    group.AddDeclarationLine("INT __LastPageNumber;");
-    group.GeneratedInit() += "__LastPageNumber = 0;\n";
+    group.Generated().AddDeclarationLine("INT __LastPageNumber;");
+    group.Generated().GeneratedInit() += "__LastPageNumber = 0;\n";
     condition += " && (__LastPageNumber == PageNumber)";
-    group.GeneratedEnd() += "__LastPageNumber = PageNumber;\n";
+    group.Generated().GeneratedEnd() += "__LastPageNumber = PageNumber;\n";
   }
   if (!condition.empty()) {
     if (!startGroup) condition += "&& !(PrintFlags & FLAG_ENDPRINT)";
     condition += ";\n";
-    group.AutoCondition() = condition;
+    group.Generated().AutoCondition() = condition;
   }
   for (const auto& item : group.GetItemList()) {
     if (item->Is(kItemSwitchedOff) || item->IsCPrintData() == nullptr || !item->Is(kItemSumField)) continue;
-    group.GeneratedEnd() += item->GetSymbol() + " = 0;\n";
+    group.Generated().GeneratedEnd() += item->GetSymbol() + " = 0;\n";
   }
 }
 
@@ -190,8 +190,8 @@ void CMorvDoc::GenerateSumField(CPrintData& sum) {
   }
   const CString code = "\n" + sum.GetSymbol() + " = " + sum.GetSymbol() + " + " + summed->GetSymbol() + ";";
   if (CPrintGroup* group = FindGroup(summed)) {
-    group->AddCalc(code);
-    group->AddDeclaration(summed->GetSymbol());
+    group->Generated().AddCalc(code);
+    group->Generated().AddDeclaration(summed->GetSymbol());
   }
-  if (CPrintGroup* group = FindGroup(&sum)) group->AddDeclaration(sum.GetSymbol());
+  if (CPrintGroup* group = FindGroup(&sum)) group->Generated().AddDeclaration(sum.GetSymbol());
 }

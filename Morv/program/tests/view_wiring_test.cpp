@@ -162,7 +162,7 @@ TEST_F(ViewWiringTest, TheCanvasSelectionMenuAsksThroughTheProgram) {
     for (QAction* action : menu->actions())
       if (action->objectName() == "32873") action->trigger();
     EXPECT_EQ(surface_.dialogs.size(), 1u);
-    EXPECT_EQ(item->GetConditionText(), "");  // the recording surface answers Cancel
+    EXPECT_EQ(item->Access().GetConditionText(), "");  // the recording surface answers Cancel
     return 0;
   });
 }

@@ -103,7 +103,7 @@ void CopyScreenPages(CMorvDoc& mask, CMorvView& formView) {
     auto group = std::make_unique<CPrintGroup>(screen, source->ID(), kSheetGroupWidth, mask.MapMode(), grid,
                                                source->GetGroupFlags(), source->GetOrder());
     if (!source->GetSymbol().empty()) group->SetSymbol(form.MakeUniqueSymbol(source->GetSymbol()));
-    group->SetConditionText(source->GetConditionText());
+    group->Access().SetConditionText(source->Access().GetConditionText());
     CPrintGroup* added = group.get();
     if (!pages.empty()) {
       std::int32_t edge = pages.back().second->GetTop();
@@ -135,8 +135,8 @@ void CopyScreenPages(CMorvDoc& mask, CMorvView& formView) {
       std::unique_ptr<CPrintItem> copy = SheetCopy(*item);
       if (copy == nullptr) continue;
       if (auto* font = dynamic_cast<CPrintFont*>(copy.get())) {
-        font->SetBkColor(kWhite);
-        font->SetBkColorIndex(-1);
+        font->Look().SetBkColor(kWhite);
+        font->Look().SetBkColorIndex(-1);
       }
       copy->Shift(0, -source->GetBottom());
       const std::int32_t left = Scaled(copy->GetLeft(), formWidth, maskWidth);

@@ -29,7 +29,7 @@ void Changed(CMorvView& view) {
 // The field length and type an error-free check gives the item; the error text when
 // there is none to give.
 CString LookUpType(CMorvView& view, CPrintGroup& group, CPrintData& data, std::int32_t& length, std::int32_t& type) {
-  const CString& typeName = data.GetTypeName();
+  const CString& typeName = data.Binding().GetTypeName();
   if (typeName != kDefaultType) {
     const TypeDef* definition = view.Doc().App().FindTypeDef(typeName);
     if (definition == nullptr) return "Datentyp nicht definiert : \"" + typeName + "\"";
@@ -37,7 +37,7 @@ CString LookUpType(CMorvView& view, CPrintGroup& group, CPrintData& data, std::i
     type = definition->type;
     return {};
   }
-  const CString reference = data.GetReference().empty() ? data.GetSumTarget() : data.GetReference();
+  const CString reference = data.Binding().GetReference().empty() ? data.GetSumTarget() : data.Binding().GetReference();
   if (reference.empty()) return "kein Verweis f\xFCr $DEFAULT";
   DBFieldBase* field = nullptr;
   if (group.ID() == kGroupTextLine) field = view.Doc().FindDBField(reference.c_str(), 1);
@@ -66,7 +66,7 @@ bool ScrollAxis(QScrollBar& bar, int at) {
 }  // namespace
 
 void SetCondition(CMorvView& view, const CString& condition) {
-  for (CPrintItem* item : view.Canvas().Selection()) item->SetConditionText(condition);
+  for (CPrintItem* item : view.Canvas().Selection()) item->Access().SetConditionText(condition);
   view.Doc().ApplyIfDefs(view.Doc().ShowExcluded());
   Changed(view);
 }
@@ -91,19 +91,19 @@ bool StartSumField(CMorvView& view) {
 void SetTypeName(CMorvView& view, const CString& typeName) {
   for (CPrintItem* item : view.Canvas().Selection()) {
     CPrintData* data = item->IsCPrintData();
-    if (data != nullptr && data->GetTypeName().empty() && !data->GetReference().empty()) data->SetTypeName(typeName);
+    if (data != nullptr && data->Binding().GetTypeName().empty() && !data->Binding().GetReference().empty()) data->Binding().SetTypeName(typeName);
   }
   CheckDataTypes(view);
   Changed(view);
 }
 
 void SetDisplayLevel(CMorvView& view, std::int32_t level) {
-  for (CPrintItem* item : view.Canvas().Selection()) item->SetDisplayLevel(level);
+  for (CPrintItem* item : view.Canvas().Selection()) item->Access().SetDisplayLevel(level);
   Changed(view);
 }
 
 void SetChangeLevel(CMorvView& view, std::int32_t level) {
-  for (CPrintItem* item : view.Canvas().Selection()) item->SetChangeLevel(level);
+  for (CPrintItem* item : view.Canvas().Selection()) item->Access().SetChangeLevel(level);
   Changed(view);
 }
 
@@ -155,7 +155,7 @@ DataTypeCheck CheckDataTypes(CMorvView& view) {
     for (const auto& item : group->GetItemList()) {
       if (item->Is(kExcluded)) continue;
       CPrintData* data = item->IsCPrintData();
-      if (data == nullptr || data->GetTypeName().empty()) continue;
+      if (data == nullptr || data->Binding().GetTypeName().empty()) continue;
       std::int32_t length = data->GetValue().GetLa();
       std::int32_t type = data->GetValue().GetTy();
       const CString error = LookUpType(view, *group, *data, length, type);

@@ -109,7 +109,7 @@ void CMorvDBView::AfterPasteRow(int row) {
 
 void CMorvDBView::SetRowCondition(int row, const CString& text) {
   RecordTypeScope scope(doc_, recordType_);
-  if (row >= 0 && row < doc_.FieldCount()) doc_.Field(row + 1).SetIfDef(text);
+  if (row >= 0 && row < doc_.FieldCount()) doc_.Field(row + 1).Texts().SetIfDef(text);
 }
 
 std::vector<CString> CMorvDBView::AdjustDataTypes() {

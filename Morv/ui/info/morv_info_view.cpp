@@ -204,24 +204,24 @@ CString CMorvInfoView::CheckDataTypes() {
   doc_.ApplyIfDefs(true);
   for (const auto& item : group->GetItemList()) {
     auto* field = dynamic_cast<CInfoField*>(item.get());
-    if (field == nullptr || field->Is(0x200) || field->GetTypeName().empty()) continue;
+    if (field == nullptr || field->Is(0x200) || field->Binding().GetTypeName().empty()) continue;
     std::int32_t length = field->GetValue().GetLa();
     std::int32_t type = field->GetValue().GetTy();
     CString error;
-    if (field->GetTypeName() != "$DEFAULT") {
-      if (const TypeDef* definition = doc_.App().FindTypeDef(field->GetTypeName())) {
+    if (field->Binding().GetTypeName() != "$DEFAULT") {
+      if (const TypeDef* definition = doc_.App().FindTypeDef(field->Binding().GetTypeName())) {
         length = definition->length;
         type = definition->type;
       } else {
-        error = "Datentyp nicht definiert : \"" + field->GetTypeName() + "\"";
+        error = "Datentyp nicht definiert : \"" + field->Binding().GetTypeName() + "\"";
       }
-    } else if (field->GetReference().empty()) {
+    } else if (field->Binding().GetReference().empty()) {
       error = "kein Verweis f\xFCr $DEFAULT";
-    } else if (DBFieldBase* source = doc_.FindDBField(field->GetReference().c_str(), 0)) {
+    } else if (DBFieldBase* source = doc_.FindDBField(field->Binding().GetReference().c_str(), 0)) {
       length = source->GetLa();
       type = source->GetTy();
     } else {
-      error = "\"" + field->GetReference() + "\" nicht gefunden";
+      error = "\"" + field->Binding().GetReference() + "\" nicht gefunden";
     }
     if (!error.empty()) {
       text += field->GetSymbol() + " - " + error + "\r\n";

@@ -60,11 +60,11 @@ CPrintDataProp::CPrintDataProp(CPrintData& item, const QVTPrintDoc* doc, std::ve
       doc_(doc),
       tables_(std::move(tables)),
       type_(this, QStringLiteral("type"), item.GetValue().GetTy()) {
-  reference_ = NewTextEdit(this, QStringLiteral("reference"), item.GetReference());
+  reference_ = NewTextEdit(this, QStringLiteral("reference"), item.Binding().GetReference());
   QPushButton* chooseField =
       NewFieldChooserButton(this, tables_, [this](int code, const DField* field) { OnFieldChosen(code, field); });
   length_ = NewNumberEdit(this, QStringLiteral("length"), item.GetValue().GetLa(), false);
-  typeName_ = NewTextEdit(this, QStringLiteral("typeName"), item.GetTypeName());
+  typeName_ = NewTextEdit(this, QStringLiteral("typeName"), item.Binding().GetTypeName());
   const std::int32_t formatFlags = item.GetFormatFlags();
   format_ = {
       NewCheck(this, QStringLiteral("printZero"), QStringLiteral("Nullwertdruck"), (formatFlags & kFormatPrintZero) != 0),
@@ -143,11 +143,11 @@ QString CPrintDataProp::Check() const {
 }
 
 void CPrintDataProp::Store() {
-  item_.SetReference(ToC(reference_->text()));
+  item_.Binding().SetReference(ToC(reference_->text()));
   const std::int32_t length = *NumberIn(*length_, 0, kMaxInt);
   if (type_.Changed()) item_.GetValue().SetTy(type_.TypeCode());
   if (length != item_.GetValue().GetLa()) item_.GetValue().SetLa(length);
-  item_.SetTypeName(ToC(typeName_->text()));
+  item_.Binding().SetTypeName(ToC(typeName_->text()));
   std::int32_t formatFlags = item_.GetFormatFlags() & ~0xF;
   for (std::size_t bit = 0; bit < format_.size(); ++bit) {
     if (format_[bit]->isChecked()) formatFlags |= 1 << bit;
@@ -168,13 +168,13 @@ CPrintDataProp2::CPrintDataProp2(CPrintData& item)
     : ItemPage(QStringLiteral("CPrintDataProp2"), QStringLiteral("Makro")),
       item_(item),
       skeleton_(item.GetSymbol() + "=") {
-  formula_ = new ScriptText(this, QStringLiteral("formula"), WithSkeleton(item.GetDataScript(), skeleton_));
+  formula_ = new ScriptText(this, QStringLiteral("formula"), WithSkeleton(item.Binding().GetDataScript(), skeleton_));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Berechnung"), this));
   layout->addWidget(formula_);
 }
 
-void CPrintDataProp2::Store() { item_.SetDataScript(WithoutSkeleton(formula_->Value(), skeleton_)); }
+void CPrintDataProp2::Store() { item_.Binding().SetDataScript(WithoutSkeleton(formula_->Value(), skeleton_)); }
 
 CPrintControlProp::CPrintControlProp(CPrintControl& item)
     : ItemPage(QStringLiteral("CPrintControlProp"), QStringLiteral("Control")), item_(item) {

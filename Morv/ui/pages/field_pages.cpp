@@ -47,18 +47,18 @@ void CDBFieldProps::Store() {
 CDFieldProps::CDFieldProps(DField& field)
     : ItemPage(QStringLiteral("CDFieldProps"), QStringLiteral("Anwendung")), field_(field) {
   formulaSkeleton_ = CString(field.Symbol().View()) + "=";
-  const CString formula = field.GetCalc();
+  const CString formula = field.Texts().GetCalc();
   label_ = NewTextEdit(this, QStringLiteral("label"), field.GetBezeichnung());
-  reference_ = NewTextEdit(this, QStringLiteral("reference"), field.GetVerweisSymbol());
+  reference_ = NewTextEdit(this, QStringLiteral("reference"), field.Texts().GetVerweisSymbol());
   // Nothing to choose here: the reference names a field of another application, typed.
   auto* change = new QPushButton(QStringLiteral("Ändern"), this);
   change->setObjectName(QStringLiteral("change"));
   change->setEnabled(false);
   flags_ = NewTextEdit(this, QStringLiteral("flags"), FlagsToLetters(field.GetFlags()));
-  minimum_ = NewTextEdit(this, QStringLiteral("minimum"), field.GetPlMin());
-  maximum_ = NewTextEdit(this, QStringLiteral("maximum"), field.GetPlMax());
+  minimum_ = NewTextEdit(this, QStringLiteral("minimum"), field.Texts().GetPlMin());
+  maximum_ = NewTextEdit(this, QStringLiteral("maximum"), field.Texts().GetPlMax());
   formula_ = new ScriptText(this, QStringLiteral("formula"), formula.empty() ? formulaSkeleton_ : formula);
-  condition_ = NewTextEdit(this, QStringLiteral("condition"), field.GetIfDef());
+  condition_ = NewTextEdit(this, QStringLiteral("condition"), field.Texts().GetIfDef());
 
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Bezeichnung :"), label_);
@@ -75,18 +75,18 @@ CDFieldProps::CDFieldProps(DField& field)
 
 void CDFieldProps::Store() {
   const CString formula = formula_->Value();
-  field_.SetCalc(formula == formulaSkeleton_ ? CString() : formula);
+  field_.Texts().SetCalc(formula == formulaSkeleton_ ? CString() : formula);
   // As in the grid's flag cell the letters replace the whole word; the condition's mark
   // comes back with the next condition pass.
   field_.ResetFlag(~std::uint32_t{0});
   field_.SetFlag(LettersToFlags(ToC(flags_->text())));
   field_.SetBezeichnung(ToC(label_->text()));
-  field_.SetVerweisSymbol(ToC(reference_->text()));
+  field_.Texts().SetVerweisSymbol(ToC(reference_->text()));
   CString minimum = ToC(minimum_->text());
   CString maximum = ToC(maximum_->text());
-  field_.SetPlMin(minimum);
-  field_.SetPlMax(maximum);
-  field_.SetIfDef(ToC(condition_->text()));
+  field_.Texts().SetPlMin(minimum);
+  field_.Texts().SetPlMax(maximum);
+  field_.Texts().SetIfDef(ToC(condition_->text()));
 }
 
 TextCommentPage::TextCommentPage(const CString& text, std::function<void(const CString&)> store)
@@ -104,7 +104,7 @@ std::unique_ptr<CPrintPropSheet> BuildFieldSheet(DField& field, QWidget* parent)
       QStringLiteral("Eigenschaften für ") + ToQ(CString(field.Symbol().View())), parent);
   sheet->AddPage(new CDBFieldProps(field));
   sheet->AddPage(new CDFieldProps(field));
-  sheet->AddPage(new TextCommentPage(field.GetComment(), [&field](const CString& text) { field.SetComment(text); }));
+  sheet->AddPage(new TextCommentPage(field.Texts().GetComment(), [&field](const CString& text) { field.Texts().SetComment(text); }));
   return sheet;
 }
 

@@ -69,11 +69,11 @@ CPrintFontProp::CPrintFontProp(CPrintFont& item, bool formView)
     : ItemPage(QStringLiteral("CPrintFontProp"), QStringLiteral("Zeichensatz")),
       item_(item),
       formView_(formView),
-      bkColor_(item.GetBkColor()),
-      textMacro_(item.GetTextColorText()),
-      bkMacro_(item.GetBkColorText()) {
+      bkColor_(item.Look().GetBkColor()),
+      textMacro_(item.Look().GetTextColorText()),
+      bkMacro_(item.Look().GetBkColorText()) {
   format_ = item.GetCharFormat();
-  const int low = item.GetTextAlign() & 7;
+  const int low = item.Look().GetTextAlign() & 7;
   openedAlign_ = low == kAlignRight ? kAlignRight : low == kAlignCentre ? kAlignCentre : kAlignLeft;
 
   face_ = new QLabel(this);
@@ -86,14 +86,14 @@ CPrintFontProp::CPrintFontProp(CPrintFont& item, bool formView)
   textColor->setObjectName(QStringLiteral("textColor"));
   textColorButton_ = new QPushButton(this);
   textColorButton_->setObjectName(QStringLiteral("textColorSample"));
-  textId_ = NewColorId(this, QStringLiteral("textColorId"), item.GetTextColorIndex());
+  textId_ = NewColorId(this, QStringLiteral("textColorId"), item.Look().GetTextColorIndex());
   auto* textMacro = new QPushButton(QStringLiteral("Makro"), this);
   textMacro->setObjectName(QStringLiteral("textColorMacro"));
   auto* bkColor = new QPushButton(QStringLiteral("Hintergrundfarbe"), this);
   bkColor->setObjectName(QStringLiteral("bkColor"));
   bkColorButton_ = new QPushButton(this);
   bkColorButton_->setObjectName(QStringLiteral("bkColorSample"));
-  bkId_ = NewColorId(this, QStringLiteral("bkColorId"), item.GetBkColorIndex());
+  bkId_ = NewColorId(this, QStringLiteral("bkColorId"), item.Look().GetBkColorIndex());
   auto* bkMacro = new QPushButton(QStringLiteral("Makro"), this);
   bkMacro->setObjectName(QStringLiteral("bkColorMacro"));
 
@@ -209,18 +209,18 @@ int CPrintFontProp::ChosenAlign() const {
 void CPrintFontProp::Store() {
   item_.GetCharFormat() = format_;
   // An untouched choice keeps the stored alignment word as it was.
-  if (ChosenAlign() != openedAlign_) item_.SetTextAlign(ChosenAlign() | kTextAlignKeep);
-  item_.SetBkColor(bkColor_);
+  if (ChosenAlign() != openedAlign_) item_.Look().SetTextAlign(ChosenAlign() | kTextAlignKeep);
+  item_.Look().SetBkColor(bkColor_);
   // An id outside the range opens clamped; it stays as stored unless the user chose one.
-  if (bkId_->value() != std::clamp(item_.GetBkColorIndex(), -1, 24)) item_.SetBkColorIndex(bkId_->value());
-  if (textId_->value() != std::clamp(item_.GetTextColorIndex(), -1, 24)) item_.SetTextColorIndex(textId_->value());
+  if (bkId_->value() != std::clamp(item_.Look().GetBkColorIndex(), -1, 24)) item_.Look().SetBkColorIndex(bkId_->value());
+  if (textId_->value() != std::clamp(item_.Look().GetTextColorIndex(), -1, 24)) item_.Look().SetTextColorIndex(textId_->value());
   if (transparent_->isChecked()) {
     item_.SetFlag(kItemTransparent);
   } else {
     item_.ResetFlag(kItemTransparent);
   }
-  item_.SetTextColorText(textMacro_);
-  item_.SetBkColorText(bkMacro_);
+  item_.Look().SetTextColorText(textMacro_);
+  item_.Look().SetBkColorText(bkMacro_);
 }
 
 }  // namespace morvpages

@@ -18,16 +18,16 @@ CPrintItemProp::CPrintItemProp(CPrintItem& item)
   conditional_ = new QCheckBox(QStringLiteral("bedingt unsichtbar"), this);
   conditional_->setObjectName(QStringLiteral("conditionallyInvisible"));
   conditional_->setChecked(item.Is(kItemConditionallyInvisible));
-  invisibleWhen_ = new ScriptText(this, QStringLiteral("invisibleWhen"), item.GetInvisibleText());
+  invisibleWhen_ = new ScriptText(this, QStringLiteral("invisibleWhen"), item.Access().GetInvisibleText());
   invisibleWhen_->setEnabled(conditional_->isChecked());
   connect(conditional_, &QCheckBox::toggled, invisibleWhen_, &QWidget::setEnabled);
-  displayLevel_ = NewNumberEdit(this, QStringLiteral("displayLevel"), item.GetDisplayLevel(), false);
-  changeLevel_ = NewNumberEdit(this, QStringLiteral("changeLevel"), item.GetChangeLevel(), false);
+  displayLevel_ = NewNumberEdit(this, QStringLiteral("displayLevel"), item.Access().GetDisplayLevel(), false);
+  changeLevel_ = NewNumberEdit(this, QStringLiteral("changeLevel"), item.Access().GetChangeLevel(), false);
   left_ = NewNumberEdit(this, QStringLiteral("left"), r.left, true);
   right_ = NewNumberEdit(this, QStringLiteral("right"), r.right, true);
   bottom_ = NewNumberEdit(this, QStringLiteral("bottom"), r.bottom, true);
   top_ = NewNumberEdit(this, QStringLiteral("top"), r.top, true);
-  condition_ = NewTextEdit(this, QStringLiteral("condition"), item.GetConditionText());
+  condition_ = NewTextEdit(this, QStringLiteral("condition"), item.Access().GetConditionText());
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Symbol"), symbol_);
@@ -64,27 +64,27 @@ void CPrintItemProp::Store() {
   if (conditional_->isChecked()) flags |= kItemConditionallyInvisible;
   item_.ResetFlag(~0u);
   item_.SetFlag(flags);
-  item_.SetInvisibleText(invisibleWhen_->Value());
-  item_.SetDisplayLevel(*NumberIn(*displayLevel_, 0, 9));
-  item_.SetChangeLevel(*NumberIn(*changeLevel_, 0, 9));
+  item_.Access().SetInvisibleText(invisibleWhen_->Value());
+  item_.Access().SetDisplayLevel(*NumberIn(*displayLevel_, 0, 9));
+  item_.Access().SetChangeLevel(*NumberIn(*changeLevel_, 0, 9));
   CRect r = item_.GetBounds();
   r.left = *NumberIn(*left_, kMinInt, kMaxInt);
   r.right = *NumberIn(*right_, kMinInt, kMaxInt);
   r.bottom = *NumberIn(*bottom_, kMinInt, kMaxInt);
   r.top = *NumberIn(*top_, kMinInt, kMaxInt);
   item_.SetRect(r);
-  item_.SetConditionText(ToC(condition_->text()));
+  item_.Access().SetConditionText(ToC(condition_->text()));
 }
 
 CCommentPropPage::CCommentPropPage(CPrintItem& item)
     : ItemPage(QStringLiteral("CCommentPropPage"), QStringLiteral("Kommentar")), item_(item) {
-  comment_ = new ScriptText(this, QStringLiteral("comment"), item.GetPageText());
+  comment_ = new ScriptText(this, QStringLiteral("comment"), item.Access().GetPageText());
   auto* frame = new QGroupBox(QStringLiteral("Kommentare"), this);
   (new QVBoxLayout(frame))->addWidget(comment_);
   (new QVBoxLayout(this))->addWidget(frame);
 }
 
-void CCommentPropPage::Store() { item_.SetPageText(comment_->Value()); }
+void CCommentPropPage::Store() { item_.Access().SetPageText(comment_->Value()); }
 
 CPrintTextProp::CPrintTextProp(CPrintText& item)
     : ItemPage(QStringLiteral("CPrintTextProp"), QStringLiteral("Text")), item_(item) {

@@ -16,18 +16,18 @@ CInfoFieldProp::CInfoFieldProp(CInfoField& item, std::vector<morvui::FieldTable>
       tables_(std::move(tables)),
       skeleton_(item.GetSymbol() + "="),
       type_(this, QStringLiteral("type"), item.GetValue().GetTy()) {
-  reference_ = NewTextEdit(this, QStringLiteral("reference"), item.GetReference());
+  reference_ = NewTextEdit(this, QStringLiteral("reference"), item.Binding().GetReference());
   QPushButton* chooseField =
       NewFieldChooserButton(this, tables_, [this](int code, const DField* field) { OnFieldChosen(code, field); });
   heading_ = NewTextEdit(this, QStringLiteral("heading"), item.GetText());
   length_ = NewNumberEdit(this, QStringLiteral("length"), item.GetValue().GetLa(), false);
-  typeName_ = NewTextEdit(this, QStringLiteral("typeName"), item.GetTypeName());
+  typeName_ = NewTextEdit(this, QStringLiteral("typeName"), item.Binding().GetTypeName());
   align_ = new QComboBox(this);
   align_->setObjectName(QStringLiteral("alignment"));
   align_->addItems({QStringLiteral("Linksbündig"), QStringLiteral("Rechtsbündig")});
   openedAlign_ = item.GetAlign() == 0 ? 0 : 1;
   align_->setCurrentIndex(openedAlign_);
-  const CString& formula = item.GetDataScript();
+  const CString& formula = item.Binding().GetDataScript();
   formula_ = new ScriptText(this, QStringLiteral("formula"), formula.empty() ? skeleton_ : formula);
 
   auto* form = new QFormLayout(this);
@@ -57,15 +57,15 @@ QString CInfoFieldProp::Check() const {
 }
 
 void CInfoFieldProp::Store() {
-  item_.SetReference(ToC(reference_->text()));
+  item_.Binding().SetReference(ToC(reference_->text()));
   item_.SetText(ToC(heading_->text()));
   if (type_.Changed()) item_.GetValue().SetTy(type_.TypeCode());
   const std::int32_t length = *NumberIn(*length_, 0, kMaxInt);
   if (length != item_.GetValue().GetLa()) item_.GetValue().SetLa(length);
-  item_.SetTypeName(ToC(typeName_->text()));
+  item_.Binding().SetTypeName(ToC(typeName_->text()));
   if (align_->currentIndex() != openedAlign_) item_.SetAlign(align_->currentIndex() == 0 ? 0 : 1);
   const CString formula = formula_->Value();
-  item_.SetDataScript(formula == skeleton_ ? CString() : formula);
+  item_.Binding().SetDataScript(formula == skeleton_ ? CString() : formula);
 }
 
 }  // namespace morvpages

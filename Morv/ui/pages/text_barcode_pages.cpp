@@ -38,16 +38,16 @@ std::optional<double> RealEdit::ValueIn(double low, double high) const {
 CPrintBarcodeProps::CPrintBarcodeProps(CPrintBarcode& item)
     : ItemPage(QStringLiteral("CPrintBarcodeProps"), QStringLiteral("Barcode")),
       item_(item),
-      angle_(this, QStringLiteral("angle"), item.GetAngle()),
-      ratio_(this, QStringLiteral("ratio"), item.GetRatio()) {
+      angle_(this, QStringLiteral("angle"), item.GetBarcode().GetAngle()),
+      ratio_(this, QStringLiteral("ratio"), item.GetBarcode().GetRatio()) {
   symbology_ = new QComboBox(this);
   symbology_->setObjectName(QStringLiteral("symbology"));
-  for (std::int32_t i = 0; i < CPrintBarcode::GetBarTypeCount(); ++i) symbology_->addItem(ToQ(item.GetBarTypeString(i)));
-  symbology_->setCurrentIndex(item.GetBarcodeTyp());
-  height_ = NewNumberEdit(this, QStringLiteral("barHeight"), item.GetBarcodeHeight(), true);
-  module_ = NewNumberEdit(this, QStringLiteral("moduleWidth"), item.GetModul(), false);
+  for (std::int32_t i = 0; i < CBarcode::GetBarTypeCount(); ++i) symbology_->addItem(ToQ(CBarcode::GetBarTypeString(i)));
+  symbology_->setCurrentIndex(item.GetBarcode().GetBarcodeTyp());
+  height_ = NewNumberEdit(this, QStringLiteral("barHeight"), item.GetBarcode().GetBarcodeHeight(), true);
+  module_ = NewNumberEdit(this, QStringLiteral("moduleWidth"), item.GetBarcode().GetModul(), false);
   fixedText_ = NewTextEdit(this, QStringLiteral("fixedText"), item.GetBarcodeText());
-  checkDigit_ = NewCheck(this, QStringLiteral("checkDigit"), QStringLiteral("Prüfziffer berechnen"), item.GetCheckSum());
+  checkDigit_ = NewCheck(this, QStringLiteral("checkDigit"), QStringLiteral("Prüfziffer berechnen"), item.GetBarcode().GetCheckSum());
   none_ = new QRadioButton(QStringLiteral("Keine"), this);
   none_->setObjectName(QStringLiteral("checkNone"));
   modulo10_ = new QRadioButton(QStringLiteral("Modulo 10"), this);
@@ -56,9 +56,9 @@ CPrintBarcodeProps::CPrintBarcodeProps(CPrintBarcode& item)
   kinds->addButton(none_);
   kinds->addButton(modulo10_);
   // Other kinds show no choice and stay as they are until one is clicked.
-  if (item.GetCheckSumType() == 0) none_->setChecked(true);
-  if (item.GetCheckSumType() == 1) modulo10_->setChecked(true);
-  showText_ = NewCheck(this, QStringLiteral("showText"), QStringLiteral("Textanzeige"), item.GetShowText() != 0);
+  if (item.GetBarcode().GetCheckSumType() == 0) none_->setChecked(true);
+  if (item.GetBarcode().GetCheckSumType() == 1) modulo10_->setChecked(true);
+  showText_ = NewCheck(this, QStringLiteral("showText"), QStringLiteral("Textanzeige"), item.GetBarcode().GetShowText() != 0);
 
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Barcodetyp"), symbology_);
@@ -85,16 +85,16 @@ QString CPrintBarcodeProps::Check() const {
 }
 
 void CPrintBarcodeProps::Store() {
-  if (symbology_->currentIndex() >= 0) item_.SetBarcodeTyp(symbology_->currentIndex());
-  item_.SetBarcodeHeight(*NumberIn(*height_, kMinInt, kMaxInt));
-  item_.SetModul(*NumberIn(*module_, 1, 50));
-  if (angle_.Changed()) item_.SetAngle(*angle_.ValueIn(0, 360));
-  if (ratio_.Changed()) item_.SetRatio(*ratio_.ValueIn(-kHuge, kHuge));
+  if (symbology_->currentIndex() >= 0) item_.GetBarcode().SetBarcodeTyp(symbology_->currentIndex());
+  item_.GetBarcode().SetBarcodeHeight(*NumberIn(*height_, kMinInt, kMaxInt));
+  item_.GetBarcode().SetModul(*NumberIn(*module_, 1, 50));
+  if (angle_.Changed()) item_.GetBarcode().SetAngle(*angle_.ValueIn(0, 360));
+  if (ratio_.Changed()) item_.GetBarcode().SetRatio(*ratio_.ValueIn(-kHuge, kHuge));
   item_.SetBarcodeText(ToC(fixedText_->text()));
-  item_.SetCheckSum(checkDigit_->isChecked());
-  if (none_->isChecked()) item_.SetCheckSumType(0);
-  if (modulo10_->isChecked()) item_.SetCheckSumType(1);
-  if ((item_.GetShowText() != 0) != showText_->isChecked()) item_.SetShowText(showText_->isChecked() ? 1 : 0);
+  item_.GetBarcode().SetCheckSum(checkDigit_->isChecked());
+  if (none_->isChecked()) item_.GetBarcode().SetCheckSumType(0);
+  if (modulo10_->isChecked()) item_.GetBarcode().SetCheckSumType(1);
+  if ((item_.GetBarcode().GetShowText() != 0) != showText_->isChecked()) item_.GetBarcode().SetShowText(showText_->isChecked() ? 1 : 0);
 }
 
 CPrintTextExPage1::CPrintTextExPage1(CPrintTextEx& item)

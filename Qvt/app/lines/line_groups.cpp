@@ -46,7 +46,7 @@ std::unique_ptr<CPrintGroup> CopyPosGroup(const CPrintGroup& group) {
     if (data == nullptr) continue;
     CItemLock hold(data->Lock());
     if (data->GetValue().GetData() == nullptr) data->GetValue().Alloc();
-    data->SetLinkedField(&data->GetValue());
+    data->Binding().SetLinkedField(&data->GetValue());
   }
   return owned;
 }
@@ -93,7 +93,7 @@ int ItemOf(const CPrintGroup* group, const DField* field) {
   const auto& items = group->GetItemList();
   for (std::size_t i = 0; i < items.size(); ++i) {
     CPrintData* data = items[i]->IsCPrintData();
-    if (data != nullptr && data->GetLinkedField() == field) return static_cast<int>(i);
+    if (data != nullptr && data->Binding().GetLinkedField() == field) return static_cast<int>(i);
   }
   return -1;
 }

@@ -36,7 +36,7 @@ std::vector<ShownField> ShownFields(const CPrintGroup& group, std::int32_t level
   for (const auto& item : group.GetItemList()) {
     CPrintData* data = item->IsCPrintData();
     if (data == nullptr || !data->IsDisplay(level)) continue;
-    auto* field = dynamic_cast<DField*>(data->GetLinkedField());
+    auto* field = dynamic_cast<DField*>(data->Binding().GetLinkedField());
     if (field == nullptr) continue;
     shown.push_back({field, item->GetLeft() - origin, std::abs(item->GetWidth()), {}});
   }
@@ -77,7 +77,7 @@ std::vector<DField*> TextsAfter(const CPrintGroup& group, const DField* text, co
   for (const auto& item : group.GetItemList()) {
     CPrintData* data = item->IsCPrintData();
     if (data == nullptr || !data->IsDisplay(level)) continue;
-    auto* field = dynamic_cast<DField*>(data->GetLinkedField());
+    auto* field = dynamic_cast<DField*>(data->Binding().GetLinkedField());
     if (field == nullptr) continue;
     if (field == text) {
       after = true;
@@ -186,7 +186,7 @@ std::vector<PosLineHeadItem> BuildPosLineHeadItems(const QVTApp& app) {
         std::string text;
         if (CPrintData* data = item->IsCPrintData()) {
           if (!data->IsDisplay(level)) continue;
-          const auto* field = dynamic_cast<const DField*>(data->GetLinkedField());
+          const auto* field = dynamic_cast<const DField*>(data->Binding().GetLinkedField());
           text = field != nullptr && field->GetData() != nullptr ? field->GetData() : "";
         } else if (const auto* fixed = dynamic_cast<const CPrintText*>(item.get())) {
           text = fixed->GetText().c_str();

@@ -21,7 +21,7 @@ CPrintData* ItemShowing(const QVTPrintDoc* mask, const DField* field) {
     if (group->ID() != kGroupPositions) continue;
     for (const auto& item : group->GetItemList()) {
       CPrintData* data = item->IsCPrintData();
-      if (data != nullptr && data->GetLinkedField() == field) return data;
+      if (data != nullptr && data->Binding().GetLinkedField() == field) return data;
     }
     return nullptr;
   }

@@ -96,7 +96,7 @@ DBFieldBase* AppPages::HitTestField(const CPoint& point) const {
   CPrintGroup* shown = Page(current_);
   CPrintControl* item = shown != nullptr ? ItemAtPoint(*shown, point) : nullptr;
   if (item == nullptr || !IsEditableControl(item->GetBoundControl())) return nullptr;
-  return item->GetLinkedField();
+  return item->Binding().GetLinkedField();
 }
 
 DBFieldBase* AppPages::FieldAtPoint(const CPoint& point) const {
@@ -104,8 +104,8 @@ DBFieldBase* AppPages::FieldAtPoint(const CPoint& point) const {
   CPrintControl* item = shown != nullptr ? ItemAtPoint(*shown, point) : nullptr;
   if (item == nullptr) return nullptr;
   if (dynamic_cast<CPrintButton*>(item) != nullptr && item->GetCoField() != nullptr)
-    return item->GetCoField()->GetLinkedField();
-  return item->GetLinkedField();
+    return item->GetCoField()->Binding().GetLinkedField();
+  return item->Binding().GetLinkedField();
 }
 
 int AppPages::Find(int command, int page) const {
@@ -236,7 +236,7 @@ void AppPages::EnableControls(bool lock, const DBFieldBase* field) {
     for (const auto& item : group->GetItemList()) {
       CPrintControl* control = AsControlItem(item.get());
       if (control == nullptr || control->GetBoundControl() == nullptr) continue;
-      if (field != nullptr && control->GetLinkedField() != field) continue;
+      if (field != nullptr && control->Binding().GetLinkedField() != field) continue;
       const bool editable = !lock || control->Is(pageitems::kItemFlagNeverLocked);
       OnControl(control->GetBoundControl(), [editable](FieldControl& bound) {
         if (editable)
@@ -277,7 +277,7 @@ CPrintControl* AppPages::AsEditItem(CPrintItem* item) const {
 CPrintControl* AppPages::FindControlItem(const DBFieldBase* field) const {
   auto search = [&](CPrintGroup* group) -> CPrintControl* {
     for (const auto& item : group->GetItemList())
-      if (CPrintControl* control = AsControlItem(item.get()); control != nullptr && control->GetLinkedField() == field)
+      if (CPrintControl* control = AsControlItem(item.get()); control != nullptr && control->Binding().GetLinkedField() == field)
         return control;
     return nullptr;
   };

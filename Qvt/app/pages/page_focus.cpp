@@ -32,9 +32,9 @@ DBFieldBase* AppPages::FirstEditField(int page) {
   for (const auto& held : group->GetItemList()) {
     CPrintControl* edit = AsEditItem(held.get());
     if (edit == nullptr || !edit->IsEditEnabled(Program()) || edit->Is(pageitems::kItemFlagSkip)) continue;
-    if (!IsEditableControl(edit->GetBoundControl()) || edit->GetLinkedField() == nullptr) continue;
+    if (!IsEditableControl(edit->GetBoundControl()) || edit->Binding().GetLinkedField() == nullptr) continue;
     OnControl(edit->GetBoundControl(), [](FieldControl& bound) { bound.TakeFocus(); });
-    return edit->GetLinkedField();
+    return edit->Binding().GetLinkedField();
   }
   return nullptr;
 }
@@ -56,9 +56,9 @@ DBFieldBase* AppPages::PrevEditFieldFrom(int page, CPrintItem* from) {
       CPrintControl* edit = AsEditItem(items[index].get());
       if (edit == nullptr || !edit->IsEditEnabled(Program()) || edit->GetBoundControl() == nullptr) continue;
       if (askState && !IsEditableControl(edit->GetBoundControl())) continue;
-      if (edit->GetLinkedField() == nullptr) continue;
+      if (edit->Binding().GetLinkedField() == nullptr) continue;
       GiveFocus(*edit, at);
-      return edit->GetLinkedField();
+      return edit->Binding().GetLinkedField();
     }
   }
   return nullptr;
@@ -77,7 +77,7 @@ DBFieldBase* AppPages::NextEditField(FieldControl* control, int command) {
     for (std::size_t index = start; index < items.size(); ++index) {
       CPrintControl* item = AsControlItem(items[index].get());
       if (item == nullptr || !item->IsEditEnabled(Program()) || !IsEditableControl(item->GetBoundControl())) continue;
-      auto* field = dynamic_cast<DField*>(item->GetLinkedField());
+      auto* field = dynamic_cast<DField*>(item->Binding().GetLinkedField());
       if (field == nullptr) {
         GiveFocus(*item, page);
         continue;
@@ -112,7 +112,7 @@ DBFieldBase* AppPages::PrevEditField(FieldControl* control) {
       CPrintControl* edit = AsEditItem(items[index].get());
       if (edit == nullptr || !edit->IsEditEnabled(Program()) || !IsEditableControl(edit->GetBoundControl())) continue;
       GiveFocus(*edit, page);
-      return dynamic_cast<DField*>(edit->GetLinkedField());
+      return dynamic_cast<DField*>(edit->Binding().GetLinkedField());
     }
   }
   return nullptr;
@@ -123,9 +123,9 @@ DBFieldBase* AppPages::FocusField(const DBFieldBase* field) {
   auto search = [&](CPrintGroup* group, int page) -> DBFieldBase* {
     for (const auto& held : group->GetItemList()) {
       CPrintControl* edit = AsEditItem(held.get());
-      if (edit == nullptr || edit->GetLinkedField() != field) continue;
+      if (edit == nullptr || edit->Binding().GetLinkedField() != field) continue;
       if (IsEditableControl(edit->GetBoundControl())) GiveFocus(*edit, page);
-      return edit->GetLinkedField();
+      return edit->Binding().GetLinkedField();
     }
     return nullptr;
   };

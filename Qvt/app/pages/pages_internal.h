@@ -20,7 +20,7 @@ inline FieldControl* ControlOf(CPrintItem* item) {
 
 inline DBFieldBase* FieldOf(CPrintItem* item) {
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
-  return data != nullptr ? data->GetLinkedField() : nullptr;
+  return data != nullptr ? data->Binding().GetLinkedField() : nullptr;
 }
 
 inline DField* MaskFieldOf(CPrintItem* item) { return dynamic_cast<DField*>(FieldOf(item)); }

@@ -29,7 +29,7 @@ PageApp::PageApp(const std::vector<std::vector<ItemSpec>>& pages) {
       item->SetSymbol(wanted.symbol);
       if (wanted.editable) item->SetFlag(kItemEditable);
       if (wanted.skipped) item->SetFlag(0x10);
-      item->SetLinkedField(&field);
+      item->Binding().SetLinkedField(&field);
       controls_.push_back(std::make_unique<FakeControl>(item.get()));
       controls_.back()->editState = wanted.locked ? 1 : -1;
       item->SetBoundControl(controls_.back().get());
@@ -57,7 +57,7 @@ CPrintControl* PageApp::ItemOf(const std::string& symbol) const {
 
 DField* PageApp::FieldOf(const std::string& symbol) const {
   CPrintControl* item = ItemOf(symbol);
-  return item != nullptr ? dynamic_cast<DField*>(item->GetLinkedField()) : nullptr;
+  return item != nullptr ? dynamic_cast<DField*>(item->Binding().GetLinkedField()) : nullptr;
 }
 
 std::string PageApp::Focused() const {

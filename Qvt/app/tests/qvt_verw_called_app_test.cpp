@@ -118,7 +118,7 @@ TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUnti
   reference.SetData(value.data());
   reference.SetVerweisExtension(main, 1, 1);
   CPrintEdit edit;
-  edit.SetLinkedField(&reference);
+  edit.Binding().SetLinkedField(&reference);
   CPrintButton button;
   button.SetCoField(&edit);
   dvrun::MacMacro* program = caller_->ScreenMask().Document()->GetMac();

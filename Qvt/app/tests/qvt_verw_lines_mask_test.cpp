@@ -103,7 +103,7 @@ void AddTitlesToDemoMask(const std::string& path) {
   label->SetRect({200, -1100, 1200, -900});
   head->AddItem(std::move(label));
   auto total = std::make_unique<CPrintData>();
-  total->SetReference("bksumme");
+  total->Binding().SetReference("bksumme");
   total->GetValue().SetLaTy(12, 2);
   total->SetRect({2200, -1100, 4000, -900});
   head->AddItem(std::move(total));

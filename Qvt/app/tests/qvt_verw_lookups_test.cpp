@@ -127,7 +127,7 @@ class FieldLookups : public AppTest {
 
 TEST_F(FieldLookups, TheInfoListPutsTheChosenRecordsKeyIntoTheField) {
   CPrintInfoBox box;
-  box.SetLinkedField(&ref_);
+  box.Binding().SetLinkedField(&ref_);
   SetRef("B-00");
   script_.choose = {links_[2]};
   verw_->Lookups().OnInfoBox(&box);
@@ -142,7 +142,7 @@ TEST_F(FieldLookups, TheInfoListPutsTheChosenRecordsKeyIntoTheField) {
 
 TEST_F(FieldLookups, NothingChosenOrAChosenRecordGoneChangesNothing) {
   CPrintInfoBox box;
-  box.SetLinkedField(&ref_);
+  box.Binding().SetLinkedField(&ref_);
   SetRef("B-77");
   verw_->Lookups().OnInfoBox(&box);  // closed without a choice
   EXPECT_EQ(Ref(), "B-77");
@@ -156,7 +156,7 @@ TEST_F(FieldLookups, NothingChosenOrAChosenRecordGoneChangesNothing) {
   EXPECT_EQ(Ref(), "B-77");
   EXPECT_EQ(script_.runs, 2);
   CPrintInfoBox plain;  // a field without a reference opens nothing
-  plain.SetLinkedField(main_->FieldLink("bknr"));
+  plain.Binding().SetLinkedField(main_->FieldLink("bknr"));
   verw_->Lookups().OnInfoBox(&plain);
   EXPECT_EQ(script_.runs, 2);
 }
@@ -164,7 +164,7 @@ TEST_F(FieldLookups, NothingChosenOrAChosenRecordGoneChangesNothing) {
 TEST_F(FieldLookups, TheInfoBoxDialogGivesTheLineIndexOrSaysItHasNoSize) {
   ref_.SetFlag(kFieldFlagIndexOffset);
   CPrintInfoBox box;
-  box.SetLinkedField(&ref_);
+  box.Binding().SetLinkedField(&ref_);
   SetRef("alt");
   script_.box = InfoBoxRun::kNoRange;
   {
@@ -186,7 +186,7 @@ TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey
   frame.opens = other.get();
   verw_->Links().SetMaintenances(&frame);
   CPrintEdit edit;
-  edit.SetLinkedField(&ref_);
+  edit.Binding().SetLinkedField(&ref_);
   CPrintButton button;
   button.SetCoField(&edit);
   SetRef(Number(2).c_str());
@@ -228,7 +228,7 @@ class ChoosingWindow : public AppWindowLink, public MaintenanceWindow {
 // meanwhile changes nothing.
 TEST_F(FieldLookups, AChosenRecordsKeyGoesIntoTheFocusedField) {
   CPrintEdit item;
-  item.SetLinkedField(&ref_);
+  item.Binding().SetLinkedField(&ref_);
   apptest::FakeControl control(&item);
   ChoosingWindow window;
   window.focus = &control;

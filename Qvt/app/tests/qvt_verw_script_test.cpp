@@ -61,7 +61,7 @@ class ScriptVerw : public QVTVerw {
     auto item = std::make_unique<CPrintEdit>();
     item->SetSymbol("a");
     item->SetFlag(kItemEditable);
-    item->SetLinkedField(&field_);
+    item->Binding().SetLinkedField(&field_);
     control_ = std::make_unique<apptest::FakeControl>(item.get());
     item->SetBoundControl(control_.get());
     group->AddItem(std::move(item));

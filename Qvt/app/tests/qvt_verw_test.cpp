@@ -78,7 +78,7 @@ class TestVerw : public QVTVerw {
         auto item = std::make_unique<CPrintEdit>();
         item->SetSymbol(std::string(1, *name));
         item->SetFlag(kItemEditable);
-        item->SetLinkedField(&fields_.back());
+        item->Binding().SetLinkedField(&fields_.back());
         controls_.push_back(std::make_unique<apptest::FakeControl>(item.get()));
         item->SetBoundControl(controls_.back().get());
         group->AddItem(std::move(item));
@@ -364,8 +364,8 @@ TEST_F(VerwTest, ControlButtonsFocusTheirFieldAndPostTheirRequest) {
 
 TEST_F(VerwTest, ThePageCheckFillsEmptyDatesWithTheWorkingDate) {
   verw_->RestartEntry(1, 0);
-  DField* empty = dynamic_cast<DField*>(verw_->Pages().Page(1)->GetItemList()[0]->IsCPrintData()->GetLinkedField());
-  DField* entered = dynamic_cast<DField*>(verw_->Pages().Page(2)->GetItemList()[0]->IsCPrintData()->GetLinkedField());
+  DField* empty = dynamic_cast<DField*>(verw_->Pages().Page(1)->GetItemList()[0]->IsCPrintData()->Binding().GetLinkedField());
+  DField* entered = dynamic_cast<DField*>(verw_->Pages().Page(2)->GetItemList()[0]->IsCPrintData()->Binding().GetLinkedField());
   ASSERT_NE(empty, nullptr);
   ASSERT_NE(entered, nullptr);
   empty->SetTy(11);

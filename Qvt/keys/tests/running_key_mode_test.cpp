@@ -60,7 +60,7 @@ class RunningKeyModeTest : public framestest::HostFixture {
   static QRect FieldRect(AppWindow& window, const char* field) {
     CPrintGroup* page = window.GetApp()->GetPage(window.GetApp()->GetCurrentPage());
     for (const auto& item : page->GetItemList())
-      if (const auto* data = dynamic_cast<const CPrintData*>(item.get()); data != nullptr && data->GetReference() == field)
+      if (const auto* data = dynamic_cast<const CPrintData*>(item.get()); data != nullptr && data->Binding().GetReference() == field)
         return window.DeviceRect(item->GetBounds());
     return {};
   }

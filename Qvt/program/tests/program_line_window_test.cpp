@@ -119,7 +119,7 @@ void OpenTheDraftsLines(CMainFrame& frame, OpenLines& open, QSize frameSize = {1
 // The reference of the item the control in place lies over; empty for the plain editor.
 std::string ControlReference(const QVTPosWnd& lines) {
   const auto* item = dynamic_cast<const CPrintData*>(lines.LineControlItem());
-  return item != nullptr ? std::string(item->GetReference().c_str()) : std::string();
+  return item != nullptr ? std::string(item->Binding().GetReference().c_str()) : std::string();
 }
 
 // Text into the control in place (replacing what it shows), then a key.

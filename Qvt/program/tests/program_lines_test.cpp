@@ -359,7 +359,7 @@ void AddCostCentres(const std::string& installation) {
   for (const auto& [symbol, length] : {std::pair{"ksnr", 8}, std::pair{"ksname", 20}}) {
     auto item = std::make_unique<CPrintEdit>();
     item->SetSymbol(std::string("zz") + symbol);
-    item->SetReference(symbol);
+    item->Binding().SetReference(symbol);
     item->GetValue().SetLaTy(length, 8);
     item->SetRect({2200, top - 200, 2200 + 150 * length, top});
     item->SetFlag(kItemEditable);

@@ -153,7 +153,7 @@ TEST_F(ProgramSeamsTest, ABoundInfoBoxSelectsTheCurrentLineAndShowsTheFieldsValu
   CPrintInfoBox box;
   box.SetSecondText("1");
   box.SetFirstSetting(3);
-  box.SetLinkedField(bound);
+  box.Binding().SetLinkedField(bound);
   int selected = -1;
   QString text;
   const auto answer = programtest::AnswerWhenShown<CFinfoBoxDlg>([&](CFinfoBoxDlg* dialog) {

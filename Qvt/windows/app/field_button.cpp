@@ -68,12 +68,12 @@ void QVTFieldButton::ShowButton(bool recalculate) {
 }
 
 CString QVTFieldButton::FieldData() const {
-  const DBFieldBase* field = item_.GetLinkedField();
+  const DBFieldBase* field = item_.Binding().GetLinkedField();
   return field != nullptr && field->GetData() != nullptr ? CString(field->GetData()) : CString();
 }
 
 DBFieldBase* QVTFieldButton::Store() {
-  DBFieldBase* field = item_.GetLinkedField();
+  DBFieldBase* field = item_.Binding().GetLinkedField();
   if (field == nullptr) return nullptr;
   CItemLock hold(item_.Lock());
   // A click stores at once; a field that changed since the button showed it got its value
@@ -100,7 +100,7 @@ void QVTFieldButton::OnClicked() {
     if (context_.owner != nullptr) context_.owner->OnPushButton(item_);
     return;
   }
-  if (DBFieldBase* field = item_.GetLinkedField()) {
+  if (DBFieldBase* field = item_.Binding().GetLinkedField()) {
     const double opposite = state_ == kUnchecked ? 1 : 0;
     CItemLock hold(item_.Lock());
     if (auto* dfield = dynamic_cast<DField*>(field)) {
@@ -118,7 +118,7 @@ void QVTFieldButton::GetText(CString& text) {
 }
 
 void QVTFieldButton::SetText(const CString& text) {
-  if (DBFieldBase* field = item_.GetLinkedField()) {
+  if (DBFieldBase* field = item_.Binding().GetLinkedField()) {
     CItemLock hold(item_.Lock());
     field->Copy(text.c_str());
   }

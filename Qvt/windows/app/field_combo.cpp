@@ -83,7 +83,7 @@ int QVTFieldComboBox::FillList() {
 }
 
 void QVTFieldComboBox::ShowField() {
-  DBFieldBase* field = item_.GetLinkedField();
+  DBFieldBase* field = item_.Binding().GetLinkedField();
   if (field == nullptr) return;
   {
     CItemLock hold(item_.Lock());
@@ -97,7 +97,7 @@ void QVTFieldComboBox::ShowField() {
 }
 
 void QVTFieldComboBox::StoreWindowText() {
-  DBFieldBase* field = item_.GetLinkedField();
+  DBFieldBase* field = item_.Binding().GetLinkedField();
   if (field == nullptr) return;
   // Only typed text is stored: a chosen entry was stored as it was chosen, and a drop-down
   // list has no text of its own to type.
@@ -109,7 +109,7 @@ void QVTFieldComboBox::StoreWindowText() {
 
 void QVTFieldComboBox::OnChosen(int index) {
   if (index < 0) return;
-  if (DBFieldBase* field = item_.GetLinkedField()) {
+  if (DBFieldBase* field = item_.Binding().GetLinkedField()) {
     CItemLock hold(item_.Lock());
     field->Copy(qvtwin::FromQString(itemText(index)).c_str());
   }
@@ -159,7 +159,7 @@ void QVTFieldComboBox::Paste() {
   const QString clip = QApplication::clipboard()->text();
   if (editState_ != kEditable || clip.isEmpty()) return;
   CString lines = qvtwin::FromQString(clip);
-  if (DBFieldBase* field = item_.GetLinkedField()) {
+  if (DBFieldBase* field = item_.Binding().GetLinkedField()) {
     CItemLock hold(item_.Lock());
     field->Copy(BreakString(lines).c_str());
   }
@@ -172,12 +172,12 @@ bool QVTFieldComboBox::CanCopy() { return lineEdit() != nullptr && lineEdit()->h
 bool QVTFieldComboBox::CanPaste() { return !QApplication::clipboard()->text().isEmpty(); }
 
 void QVTFieldComboBox::GetText(CString& text) {
-  if (!listOpen_ && item_.GetLinkedField() != nullptr) text = WindowText();
+  if (!listOpen_ && item_.Binding().GetLinkedField() != nullptr) text = WindowText();
 }
 
 void QVTFieldComboBox::SetText(const CString& text) {
   if (listOpen_) return;
-  if (DBFieldBase* field = item_.GetLinkedField()) {
+  if (DBFieldBase* field = item_.Binding().GetLinkedField()) {
     CItemLock hold(item_.Lock());
     field->Copy(text.c_str());
   }
@@ -194,7 +194,7 @@ DBFieldBase* QVTFieldComboBox::Store(int /*command*/) {
     StoreWindowText();
     if (context_.site != nullptr) context_.site->SetChanged();
   }
-  return item_.GetLinkedField();
+  return item_.Binding().GetLinkedField();
 }
 
 void QVTFieldComboBox::TakeFocus() {
@@ -281,7 +281,7 @@ void QVTFieldComboBox::mousePressEvent(QMouseEvent* event) {
   if (editState_ == kLocked || (context_.site != nullptr && context_.site->IsBusy())) return;
   if (event->button() == Qt::LeftButton && context_.site != nullptr &&
       context_.site->FocusControl() != this) {
-    if (auto* field = dynamic_cast<DField*>(item_.GetLinkedField())) {
+    if (auto* field = dynamic_cast<DField*>(item_.Binding().GetLinkedField())) {
       if (context_.owner != nullptr) context_.owner->OnFieldClicked(*field);
       return;
     }

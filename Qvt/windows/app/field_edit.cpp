@@ -22,8 +22,8 @@ using namespace fieldcode;
 namespace {
 QRect InnerRect(const CPrintData& item, const FieldContext& context) {
   CRect bounds = item.GetBounds();
-  const int dx = item.GetTextOffsetX();
-  const int dy = item.GetTextOffsetY();
+  const int dx = item.Look().GetTextOffsetX();
+  const int dy = item.Look().GetTextOffsetY();
   bounds.left += dx;
   bounds.right -= dx;
   // Mask units run y up: the inner edge of the top is below it.
@@ -72,7 +72,7 @@ bool QVTFieldEdit::CanPaste() { return !QApplication::clipboard()->text().isEmpt
 void QVTFieldEdit::GetText(CString& text) { text = qvtwin::FromQString(this->text()); }
 
 void QVTFieldEdit::SetText(const CString& text) {
-  if (DBFieldBase* field = Item().GetLinkedField()) {
+  if (DBFieldBase* field = Item().Binding().GetLinkedField()) {
     CItemLock hold(Item().Lock());
     field->Copy(text.c_str());
   }
@@ -202,7 +202,7 @@ void QVTFieldEdit::mousePressEvent(QMouseEvent* event) {
   const bool busy = Context().site != nullptr && Context().site->IsBusy();
   if (event->button() == Qt::LeftButton) {
     if (!itemEditable_ || EditState() != kEditable || busy) return;
-    auto* field = dynamic_cast<DField*>(Item().GetLinkedField());
+    auto* field = dynamic_cast<DField*>(Item().Binding().GetLinkedField());
     if (field != nullptr && Context().owner != nullptr) Context().owner->OnFieldClicked(*field);
   } else if (event->button() == Qt::RightButton && EditState() != kEditable) {
     return;

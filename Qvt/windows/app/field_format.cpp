@@ -58,7 +58,7 @@ QVTFieldFormat::~QVTFieldFormat() {
 }
 
 fieldtype QVTFieldFormat::TypeClass() const {
-  const DBFieldBase* field = item_.GetLinkedField();
+  const DBFieldBase* field = item_.Binding().GetLinkedField();
   return field != nullptr ? field->GetType() : EnumType(typeCode_);
 }
 
@@ -70,7 +70,7 @@ bool QVTFieldFormat::FilterChar(char c) const {
 
 void QVTFieldFormat::ApplyItemLook() {
   if (window_ == nullptr) return;
-  const std::int32_t align = item_.GetTextAlign();
+  const std::int32_t align = item_.Look().GetTextAlign();
   Qt::Alignment horizontal = Qt::AlignLeft;
   if (align == kAlignRight) horizontal = Qt::AlignRight;
   if (align == kAlignCentre) horizontal = Qt::AlignHCenter;
@@ -102,7 +102,7 @@ std::optional<CString> TakeTypedText(QLineEdit* window) {
 }
 
 DBFieldBase* QVTFieldFormat::StoreText(int command) {
-  DBFieldBase* field = item_.GetLinkedField();
+  DBFieldBase* field = item_.Binding().GetLinkedField();
   std::optional<CString> typed = TakeTypedText(window_);
   const bool modified = typed.has_value();
   if (modified) {
@@ -151,7 +151,7 @@ DBFieldBase* QVTFieldFormat::StoreText(int command) {
 }
 
 CString QVTFieldFormat::InputRefusal() const {
-  DBFieldBase* field = item_.GetLinkedField();
+  DBFieldBase* field = item_.Binding().GetLinkedField();
   if (window_ == nullptr || field == nullptr || field->GetType() != kFieldNumeric) return CString();
   return fieldrules::TypedNumberRefusal(qvtwin::FromQString(window_->text()), item_.GetFormatFlags(), field->GetTy(),
                                         field->GetLa(), typednumber::Signless(item_));
@@ -199,7 +199,7 @@ void QVTFieldFormat::StoreDate(DBFieldBase& field) {
 }
 
 void QVTFieldFormat::ShowField(bool recalculate) {
-  DBFieldBase* field = item_.GetLinkedField();
+  DBFieldBase* field = item_.Binding().GetLinkedField();
   if (recalculate) {
     item_.CalcFormat(context_.program);
     CItemLock hold(item_.Lock());

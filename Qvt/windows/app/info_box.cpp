@@ -84,7 +84,7 @@ void QVTInfoField::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     if (!box_.IsEditable() || (site != nullptr && site->IsBusy())) return;
     if (site != nullptr && site->FocusControl() != &box_) {
-      if (auto* field = dynamic_cast<DField*>(box_.Item().GetLinkedField())) {
+      if (auto* field = dynamic_cast<DField*>(box_.Item().Binding().GetLinkedField())) {
         if (box_.Owner() != nullptr) box_.Owner()->OnFieldClicked(*field);
         return;
       }
@@ -140,8 +140,8 @@ QVTInfoBox::QVTInfoBox(CPrintInfoBox& item, FieldContext context, QWidget* paren
   SetWindow(edit_, this);
   TakeDisplayText(true);
   CRect inner = item.GetBounds();
-  inner.left += item.GetTextOffsetX();
-  inner.right -= item.GetTextOffsetX();
+  inner.left += item.Look().GetTextOffsetX();
+  inner.right -= item.Look().GetTextOffsetX();
   QRect device = context.site != nullptr ? context.site->DeviceRect(inner) : QRect(0, 0, 100, 20);
   const int side = device.height();
   const QRect square(device.right() - side + 1, device.top(), side, side);
@@ -209,7 +209,7 @@ void QVTInfoBox::GetText(CString& text) {
 }
 
 void QVTInfoBox::SetText(const CString& text) {
-  if (DBFieldBase* field = Item().GetLinkedField()) {
+  if (DBFieldBase* field = Item().Binding().GetLinkedField()) {
     CItemLock hold(Item().Lock());
     field->Copy(text.c_str());
   }

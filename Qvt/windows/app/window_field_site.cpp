@@ -32,7 +32,7 @@ void AppWindowFieldSite::SetFocusControl(FieldControl* control) {
   // (none for a control without one).
   CPrintItem* item = control->BoundItem();
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
-  running_->SetCurrentEditField(data != nullptr ? dynamic_cast<DField*>(data->GetLinkedField()) : nullptr);
+  running_->SetCurrentEditField(data != nullptr ? dynamic_cast<DField*>(data->Binding().GetLinkedField()) : nullptr);
 }
 void AppWindowFieldSite::ForgetFocusControl(FieldControl* control) {
   if (window_.FocusControl() == control) window_.ClearFocusControl();
@@ -141,8 +141,8 @@ void MaskPageControls::Build(CPrintGroup& page, QWidget& parent, bool shown) {
     if (!item->IsDisplay(context_.userLevel)) continue;
     // Every data item shown takes its field's changes: the field refreshes it (and so its
     // control) whenever its value is set, by the user, a calculation or a script.
-    if (CPrintData* data = item->IsCPrintData(); data != nullptr && data->GetLinkedField() != nullptr)
-      data->GetLinkedField()->SetPrintDataExtension(data);
+    if (CPrintData* data = item->IsCPrintData(); data != nullptr && data->Binding().GetLinkedField() != nullptr)
+      data->Binding().GetLinkedField()->SetPrintDataExtension(data);
     FieldControl* control = nullptr;
     if (auto* info = dynamic_cast<CPrintInfoBox*>(item)) {
       control = new QVTInfoBox(*info, context_, &parent);

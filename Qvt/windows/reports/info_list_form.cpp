@@ -75,14 +75,14 @@ std::string InfoListForm::Load(QVTBaseApp& app, QVTMask& mask, const std::string
   for (const auto& item : group->GetItemList()) {
     auto* field = dynamic_cast<CInfoField*>(item.get());
     if (field == nullptr) continue;
-    const std::string reference = field->GetReference();
+    const std::string reference = field->Binding().GetReference();
     if (reference.size() >= 2) {
       // A column of a chained table: the chain reads that table's record with every record.
       QVTMask* table = app.Files().FindFile(reference.substr(0, 2).c_str());
       AppFiles::ChainInfo* chain = table != nullptr ? app.Files().Chain(table) : nullptr;
       if (chain != nullptr && chain->kind == AppFiles::kChainComplete) chain->inUse = 1;
     }
-    const DBFieldBase* bound = field->GetLinkedField() != nullptr ? field->GetLinkedField() : &field->GetValue();
+    const DBFieldBase* bound = field->Binding().GetLinkedField() != nullptr ? field->Binding().GetLinkedField() : &field->GetValue();
     columns_.push_back({field->GetText(), field->GetWidth(), IsNumericType(bound->GetTy())});
     fields_.push_back(field);
   }

@@ -32,8 +32,8 @@ TEST(DFieldThreads, SetterResultsBelongToTheirCaller) {
   const auto worker = [&](DField& field, const std::string& prefix) {
     for (int i = 0; i < kRounds; ++i) {
       const std::string text = prefix + std::to_string(i);
-      if (field.SetCalc(text.c_str()) != text) ++wrong;
-      if (field.GetCalc() != text) ++wrong;
+      if (field.Texts().SetCalc(text.c_str()) != text) ++wrong;
+      if (field.Texts().GetCalc() != text) ++wrong;
     }
   };
   std::thread first(worker, std::ref(a), "A");
@@ -63,9 +63,9 @@ TEST(DFieldThreads, StoringWhileExtensionsChangeGivesWholeImages) {
   std::atomic<bool> done{false};
   std::thread changer([&] {
     for (int i = 0; i < kRounds; ++i) {
-      field.SetGroup(("G" + std::to_string(i)).c_str());
+      field.Texts().SetGroup(("G" + std::to_string(i)).c_str());
       field.SetJob(i + 1);
-      field.SetComment(i % 2 == 0 ? "gerade" : "");
+      field.Texts().SetComment(i % 2 == 0 ? "gerade" : "");
       if (i % 50 == 0) field.ClearExtension();
     }
     done = true;

@@ -108,11 +108,11 @@ TEST(ItemRender, ACheckBoxShowsItsMarkOnlyForAValue) {
 TEST(ItemRender, ABarcodeItemShowsItsTextBelowTheBars) {
   CPrintBarcode item;
   TenPoint(item);
-  item.SetBarcodeTyp(0);  // EAN-8
+  item.GetBarcode().SetBarcodeTyp(0);  // EAN-8
   item.SetBarcodeText("96385074");
-  item.SetModul(20);  // 2 pixels
-  item.SetBarcodeHeight(500);
-  item.SetShowText(1);
+  item.GetBarcode().SetModul(20);  // 2 pixels
+  item.GetBarcode().SetBarcodeHeight(500);
+  item.GetBarcode().SetShowText(1);
   item.SetRect({100, -1000, 2000, -100});
   QImage image = PaperImage(170, 100);
   {
@@ -196,7 +196,7 @@ struct DemoPage {
         CPrintData* data = item->IsCPrintData();
         if (data == nullptr) continue;
         data->GetValue().Alloc();
-        data->GetValue().Copy(values.at(data->GetReference()));
+        data->GetValue().Copy(values.at(data->Binding().GetReference()));
         data->SetFormatFlags(kFormatThousands);
       }
       group->Format();

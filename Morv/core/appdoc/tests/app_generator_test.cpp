@@ -151,7 +151,7 @@ TEST_F(AppGenerator, UnreadableConditionsSwitchTheirFieldsOffAndKeepTheDocumentF
   for (int i = 0; i < 120; ++i) rows.push_back({"bkname", 8});
   rows.push_back({"bksumme", 8});
   SetFields(doc_, 0, rows);
-  for (int i = 1; i <= 120; ++i) doc_.Field(i + 1).SetIfDef("&&");
+  for (int i = 1; i <= 120; ++i) doc_.Field(i + 1).Texts().SetIfDef("&&");
   EXPECT_NO_THROW(doc_.Generate());
   EXPECT_TRUE(doc_.Field(121).Is(kFieldFlagExcluded));
   EXPECT_FALSE(doc_.Field(122).Is(kFieldFlagExcluded));

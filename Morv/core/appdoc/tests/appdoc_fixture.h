@@ -40,7 +40,7 @@ inline void SetFields(CMorvDBDoc& doc, std::int32_t type, const std::vector<Fiel
     DField& field = doc.Field(static_cast<std::int32_t>(i + 1));
     field.SetAll(nullptr, row.label != nullptr ? row.label : row.symbol, row.formula, nullptr, nullptr, row.length,
                  row.type, row.flags, 1, static_cast<std::int32_t>(i + 1), nullptr, 0, row.symbol);
-    if (row.reference != nullptr) field.SetVerweisSymbol(row.reference);
+    if (row.reference != nullptr) field.Texts().SetVerweisSymbol(row.reference);
   }
   doc.SetRecType(0);
 }

@@ -63,12 +63,12 @@ TEST_F(MorvDBDocTest, EditedCellsChangeTheFieldAndMarkTheDocument) {
   doc_.SetGridData(kColumnSymbol, 1, "kuort");
   EXPECT_EQ(doc_.Field(2).GetLa(), 12);
   EXPECT_EQ(doc_.Field(2).GetTy(), 0);
-  EXPECT_EQ(doc_.Field(2).GetPl(), "1\\9");
+  EXPECT_EQ(doc_.Field(2).Texts().GetPl(), "1\\9");
   EXPECT_EQ(doc_.GetGridData(kColumnSymbol, 1), "kuort");
 }
 
 TEST_F(MorvDBDocTest, SwitchedOffRowsAreStruckThroughAndReadOnlyUntilMadeEditable) {
-  doc_.Field(2).SetIfDef("MIT_NAMEN");
+  doc_.Field(2).Texts().SetIfDef("MIT_NAMEN");
   doc_.ApplyIfDefs();
   EXPECT_TRUE(doc_.GetGridDisabled(kColumnLabel, 1));
   EXPECT_TRUE(doc_.GetGridReadOnly(kColumnLabel, 1));
@@ -89,8 +89,8 @@ TEST_F(MorvDBDocTest, DeletingRowZeroRemovesFieldElementOne) {
   doc_.DeleteGridRow(0);
   EXPECT_EQ(doc_.GetGridRowCount(), 2);
   EXPECT_EQ(doc_.Field(1).Symbol().View(), "kuname");
-  EXPECT_EQ(doc_.Field(1).GetCalc(), "kuname = \"x\";");
-  EXPECT_EQ(doc_.Field(1).GetVerweisSymbol(), "arname");
+  EXPECT_EQ(doc_.Field(1).Texts().GetCalc(), "kuname = \"x\";");
+  EXPECT_EQ(doc_.Field(1).Texts().GetVerweisSymbol(), "arname");
   EXPECT_EQ(doc_.GetGridData(kColumnRowNumber, 1), "2");
   EXPECT_EQ(doc_.SearchHits(), (std::vector<int>{1}));
   EXPECT_EQ(doc_.RowHitCount(), 1);

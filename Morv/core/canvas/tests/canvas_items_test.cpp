@@ -42,8 +42,8 @@ TEST_F(CanvasItemsTest, KindsAndMaskDefaultsOfFields) {
   auto input = inMask.NewItemOfKind(0, &Field("name", "Name", 20, 8), 0);
   ASSERT_NE(dynamic_cast<CPrintEdit*>(input.get()), nullptr);
   EXPECT_EQ(input->GetControlType(), CPrintItem::kEdit);
-  EXPECT_EQ(static_cast<CPrintEdit&>(*input).GetBkColorIndex(), 5);
-  EXPECT_EQ(static_cast<CPrintEdit&>(*input).GetTextColorIndex(), 18);
+  EXPECT_EQ(static_cast<CPrintEdit&>(*input).Look().GetBkColorIndex(), 5);
+  EXPECT_EQ(static_cast<CPrintEdit&>(*input).Look().GetTextColorIndex(), 18);
   EXPECT_TRUE(input->Is(kItemEditable));
   EXPECT_EQ(static_cast<CPrintEdit&>(*input).GetFormatFlags(), mask->GetNumberFormat());
 
@@ -67,8 +67,8 @@ TEST_F(CanvasItemsTest, KindsAndMaskDefaultsOfFields) {
   EXPECT_EQ(inMask.NewItemOfKind(0, &Field("h", "Verdeckt", 4, 8, kFieldFlagHidden), 0)->GetControlType(),
             CPrintItem::kData);
   for (const std::int32_t kind : {6, 7, 13, -1}) EXPECT_EQ(inMask.NewItemOfKind(kind, nullptr, 0), nullptr) << kind;
-  EXPECT_EQ(static_cast<CPrintText&>(*inMask.NewItemOfKind(3, nullptr, 0)).GetBkColorIndex(), 15);
-  EXPECT_EQ(static_cast<CPrintText&>(*inForm.NewItemOfKind(3, nullptr, 0)).GetBkColorIndex(), -1);
+  EXPECT_EQ(static_cast<CPrintText&>(*inMask.NewItemOfKind(3, nullptr, 0)).Look().GetBkColorIndex(), 15);
+  EXPECT_EQ(static_cast<CPrintText&>(*inForm.NewItemOfKind(3, nullptr, 0)).Look().GetBkColorIndex(), -1);
 }
 
 TEST_F(CanvasItemsTest, FieldLabelsAndItemsLineUpInColumns) {
@@ -216,17 +216,17 @@ TEST_F(CanvasItemsTest, InsertCommandsMakePendingItemsThatArePlacedInAGroup) {
   const CPoint inside{500, group.GetBottom()};
 
   std::unique_ptr<CPrintData> page = canvas.NewPageNumber();
-  EXPECT_EQ(page->GetDataScript(), page->GetSymbol() + " = PageNumber;");
+  EXPECT_EQ(page->Binding().GetDataScript(), page->GetSymbol() + " = PageNumber;");
   CPrintItem* first = canvas.Place(std::move(page), inside);
   ASSERT_NE(first, nullptr);
   CPrintItem* second = canvas.Place(canvas.NewPageNumber(), inside);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first->GetSymbol(), second->GetSymbol());
-  EXPECT_EQ(static_cast<CPrintData*>(second)->GetDataScript(), second->GetSymbol() + " = PageNumber;");
+  EXPECT_EQ(static_cast<CPrintData*>(second)->Binding().GetDataScript(), second->GetSymbol() + " = PageNumber;");
   EXPECT_EQ(first->GetLeft(), 500);
 
   std::unique_ptr<CPrintData> date = canvas.NewDateField();
-  EXPECT_EQ(date->GetDataScript(), date->GetSymbol() + " = STIMEF(SYSTIME(),\"%d.%m.%Y\");");
+  EXPECT_EQ(date->Binding().GetDataScript(), date->GetSymbol() + " = STIMEF(SYSTIME(),\"%d.%m.%Y\");");
   EXPECT_EQ(date->GetValue().GetTy(), 10);
 
   auto* source = static_cast<CPrintData*>(first);
@@ -261,7 +261,7 @@ TEST_F(CanvasItemsTest, CommandItemsTakeTheDefaultsUntilASheetConfirmsNewOnes) {
   ASSERT_NE(formatted, nullptr);
   EXPECT_GT(formatted->GetWidth(), 0);
   EXPECT_GT(formatted->GetHeight(), 0);
-  EXPECT_EQ(static_cast<CPrintTextEx&>(*formatted).GetBkColorIndex(), 15);
+  EXPECT_EQ(static_cast<CPrintTextEx&>(*formatted).Look().GetBkColorIndex(), 15);
   EXPECT_EQ(canvas.NewCommandItem(6), nullptr);
 }
 

@@ -27,8 +27,8 @@ class ObjectStreamTest : public canvastest::CanvasFixture {
     CPrintGroup& group = canvas.NewGroup(kGroupFree);
     auto data = std::make_unique<CPrintData>();
     data->SetSymbol("KUNR");
-    data->SetReference("kdnr");
-    data->SetDataScript("KUNR = KUNR + 1;");
+    data->Binding().SetReference("kdnr");
+    data->Binding().SetDataScript("KUNR = KUNR + 1;");
     data->SetRect({1000, group.GetBottom() - 400, 3000, group.GetBottom() - 200});
     data_ = data.get();
     group.AddItem(std::move(data));
@@ -70,7 +70,7 @@ TEST_F(ObjectStreamTest, ItemsPastedIntoAMaskAreConvertedAndRenamed) {
   ASSERT_EQ(canvas.Selection().size(), 2u);
   auto* pasted = static_cast<CPrintData*>(canvas.Selection()[0]);
   EXPECT_NE(pasted->GetSymbol(), "KUNR");
-  EXPECT_EQ(pasted->GetDataScript(), pasted->GetSymbol() + " = " + pasted->GetSymbol() + " + 1;");
+  EXPECT_EQ(pasted->Binding().GetDataScript(), pasted->GetSymbol() + " = " + pasted->GetSymbol() + " + 1;");
   EXPECT_EQ(canvas.Selection()[1]->GetLeft(), 50) << "the leftmost item goes to the click";
   EXPECT_EQ(page.GetItemList().size(), 3u);
   // The source stays as it was.
@@ -86,7 +86,7 @@ TEST_F(ObjectStreamTest, AnotherApplicationsPrefixIsSwapped) {
   CPrintGroup& group = canvas.NewGroup(kGroupFree);
   PasteObjects(bytes, canvas);
   ASSERT_TRUE(canvas.PlacePasted({0, group.GetBottom()}));
-  EXPECT_EQ(static_cast<CPrintData*>(canvas.Selection()[0])->GetReference(), "linr");
+  EXPECT_EQ(static_cast<CPrintData*>(canvas.Selection()[0])->Binding().GetReference(), "linr");
   EXPECT_EQ(canvas.Selection()[0]->GetSymbol(), "KUNR") << "free in this document";
 }
 

@@ -70,7 +70,7 @@ void ApplyFields(CMorvDBDoc& doc, int recordType, const std::vector<DescriptorFi
     field.SetAll(nullptr, source.label.c_str(), source.calculation.c_str(), nullptr, source.plausibility.c_str(),
                  source.length, source.type, static_cast<std::uint32_t>(source.flags), 1, i, nullptr, 0,
                  source.symbol.c_str());
-    if (!source.reference.empty()) field.SetVerweisSymbol(source.reference);
+    if (!source.reference.empty()) field.Texts().SetVerweisSymbol(source.reference);
     if (!source.typeName.empty()) field.SetDefaultType(SString(source.typeName.c_str()));
   }
 }

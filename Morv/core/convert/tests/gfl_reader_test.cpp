@@ -125,7 +125,7 @@ TEST_F(GflFormTest, TwoFootersMakeALastPageFooterAndAPlainOneWithoutEndPrint) {
   EXPECT_EQ(doc->formTemplate, "KUNDEN");
   auto* nr = dynamic_cast<CPrintData*>(doc->FindSymbol("zznr"));
   ASSERT_NE(nr, nullptr);
-  EXPECT_EQ(nr->GetReference(), "kdnr");
+  EXPECT_EQ(nr->Binding().GetReference(), "kdnr");
 
   auto plain = Convert(GflBuilder().Layout(1, {head, last}).Range(204, 1, 1).Range(205, 2, 2).Finish());
   EXPECT_EQ(Kinds(*plain), (std::vector<std::int32_t>{kGroupFormHead, kGroupFormFoot, kGroupEnd}));
@@ -139,16 +139,16 @@ TEST_F(GflFormTest, PageNumbersAndFormulasBecomeItemCalculations) {
   auto doc = Convert(GflBuilder().Layout(1, {page, quotient, product}).Range(204, 1, 3).Finish());
   auto* number = dynamic_cast<CPrintData*>(doc->FindSymbol("zzseite"));
   ASSERT_NE(number, nullptr);
-  EXPECT_EQ(number->GetDataScript(), "zzseite = PageNumber;");
-  EXPECT_TRUE(number->GetReference().empty());
+  EXPECT_EQ(number->Binding().GetDataScript(), "zzseite = PageNumber;");
+  EXPECT_TRUE(number->Binding().GetReference().empty());
   EXPECT_EQ(number->GetValue().GetLa(), 5);
   EXPECT_EQ(number->GetValue().GetTy(), 0);
   auto* quotient_item = dynamic_cast<CPrintData*>(doc->FindSymbol("zzquo"));
   auto* product_item = dynamic_cast<CPrintData*>(doc->FindSymbol("zzpro"));
   ASSERT_NE(quotient_item, nullptr);
   ASSERT_NE(product_item, nullptr);
-  EXPECT_EQ(quotient_item->GetDataScript(), "zzquo = 0;\r\nTRY {zzquo = a / b;} CATCH(INT e,INT c,STRING s) {}");
-  EXPECT_EQ(product_item->GetDataScript(), "zzpro = a * b;");
+  EXPECT_EQ(quotient_item->Binding().GetDataScript(), "zzquo = 0;\r\nTRY {zzquo = a / b;} CATCH(INT e,INT c,STRING s) {}");
+  EXPECT_EQ(product_item->Binding().GetDataScript(), "zzpro = a * b;");
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ CustomerItems AddCustomerGroup(CMorvView& formView) {
   CPrintGroup& group = formView.Canvas().NewGroup(kGroupFree);
   auto data = std::make_unique<CPrintData>();
   data->SetSymbol("KUNR");
-  data->SetReference("kdnr");
-  data->SetDataScript("KUNR = KUNR + 1;");
+  data->Binding().SetReference("kdnr");
+  data->Binding().SetDataScript("KUNR = KUNR + 1;");
   data->SetRect({1000, group.GetBottom() - 400, 3000, group.GetBottom() - 200});
   CPrintData* dataItem = data.get();
   group.AddItem(std::move(data));
@@ -173,7 +173,7 @@ TEST_F(ClipboardCommandsTest, FormItemsPastedIntoAMaskAreConvertedRenamedAndPlac
   auto* pasted = dynamic_cast<CPrintData*>(maskView->Canvas().Selection()[0]);
   ASSERT_NE(pasted, nullptr);
   EXPECT_NE(pasted->GetSymbol(), "KUNR");
-  EXPECT_EQ(pasted->GetDataScript(), pasted->GetSymbol() + " = " + pasted->GetSymbol() + " + 1;");
+  EXPECT_EQ(pasted->Binding().GetDataScript(), pasted->GetSymbol() + " = " + pasted->GetSymbol() + " + 1;");
   EXPECT_EQ(pasted->GetWidth(), 200) << "1/1000 inch became 1/100 inch";
   EXPECT_TRUE(mask->IsModified());
   EXPECT_TRUE(messages_.empty());
@@ -190,7 +190,7 @@ TEST_F(ClipboardCommandsTest, PastingIntoAnotherApplicationSwapsThePrefix) {
   ASSERT_TRUE(morvui::PasteFromClipboard(*otherView));
   Click(*otherView, {200, group.GetBottom() - 200});
   ASSERT_EQ(otherView->Canvas().Selection().size(), 1u);
-  EXPECT_EQ(static_cast<CPrintData*>(otherView->Canvas().Selection()[0])->GetReference(), "linr");
+  EXPECT_EQ(static_cast<CPrintData*>(otherView->Canvas().Selection()[0])->Binding().GetReference(), "linr");
 }
 
 TEST_F(ClipboardCommandsTest, APastedGroupGoesInByKindWithoutPlacing) {
@@ -375,11 +375,11 @@ QVT_TEST_CHILD(morv_clipboard_paster) {
     return 1;
   }
   const CString& symbol = data->GetSymbol();
-  std::printf("Symbol %s\nFormel %s\nBreite %d\n", symbol.c_str(), data->GetDataScript().c_str(),
+  std::printf("Symbol %s\nFormel %s\nBreite %d\n", symbol.c_str(), data->Binding().GetDataScript().c_str(),
               static_cast<int>(data->GetWidth()));
   for (const CString& message : designer.messages) std::printf("Meldung %s\n", message.c_str());
   const bool converted = pasted == 2 && symbol != "KUNR" && !symbol.empty() &&
-                         data->GetDataScript() == symbol + " = " + symbol + " + 1;" && data->GetWidth() == 200;
+                         data->Binding().GetDataScript() == symbol + " = " + symbol + " + 1;" && data->GetWidth() == 200;
   return exposed && converted && designer.messages.empty() && mask->IsModified() ? 0 : 1;
 }
 

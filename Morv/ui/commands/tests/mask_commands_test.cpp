@@ -142,7 +142,7 @@ TEST_F(MaskCommandsTest, ScreenPagesBecomeSheetGroupsWithScaledPositions) {
   EXPECT_EQ(typeid(data), typeid(CPrintData));
   EXPECT_EQ(data.GetLeft(), 2000);
   EXPECT_EQ(sheet1.GetBottom() - data.GetBottom(), 800) << "the distance to the group's edge doubles";
-  EXPECT_EQ(static_cast<const CPrintFont&>(data).GetBkColor(), 0xFFFFFFu);
+  EXPECT_EQ(static_cast<const CPrintFont&>(data).Look().GetBkColor(), 0xFFFFFFu);
   const CPrintItem& label = *sheet1.GetItemList()[1];
   EXPECT_EQ(typeid(label), typeid(CPrintText));
   EXPECT_EQ(sheet1.GetItemList()[1]->GetLeft(), 600);

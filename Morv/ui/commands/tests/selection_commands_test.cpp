@@ -53,8 +53,8 @@ class SelectionCommandsTest : public ::testing::Test {
   CPrintData* Data(const char* symbol, const char* typeName, const char* reference = "") {
     auto data = std::make_unique<CPrintData>();
     data->SetSymbol(symbol);
-    data->SetTypeName(typeName);
-    data->SetReference(reference);
+    data->Binding().SetTypeName(typeName);
+    data->Binding().SetReference(reference);
     const std::int32_t top = group_->GetBottom() - 400 * static_cast<std::int32_t>(group_->GetItemList().size() + 1);
     data->SetRect({1000, top - 200, 3000, top});
     CPrintData* raw = data.get();
@@ -74,7 +74,7 @@ class SelectionCommandsTest : public ::testing::Test {
 TEST_F(SelectionCommandsTest, DataTypeCheckCollectsErrorsAndSelectsFaultyItems) {
   CPrintData* noReference = Data("zzdata1", "$DEFAULT");
   CPrintData* excluded = Data("zzdata2", "$DEFAULT");
-  excluded->SetConditionText("NIE_DEFINIERT");
+  excluded->Access().SetConditionText("NIE_DEFINIERT");
   CPrintData* unknownType = Data("zzdata3", "XTYP", "kdnr");
   CPrintData* missingField = Data("zzdata4", "$DEFAULT", "nix");
   CPrintData* typed = Data("zzdata5", "BETRAG", "kdnr");
@@ -102,9 +102,9 @@ TEST_F(SelectionCommandsTest, TypeNameGoesOnlyToUntypedItemsWithAReference) {
   CPrintData* untyped = Data("zzdata3", "", "kdnr");
   view_->Canvas().Selection() = {typed, noReference, untyped};
   morvui::SetTypeName(*view_, "BETRAG");
-  EXPECT_EQ(typed->GetTypeName(), "XTYP");
-  EXPECT_EQ(noReference->GetTypeName(), "");
-  EXPECT_EQ(untyped->GetTypeName(), "BETRAG");
+  EXPECT_EQ(typed->Binding().GetTypeName(), "XTYP");
+  EXPECT_EQ(noReference->Binding().GetTypeName(), "");
+  EXPECT_EQ(untyped->Binding().GetTypeName(), "BETRAG");
   EXPECT_EQ(untyped->GetValue().GetLa(), 12) << "the check ran";
   EXPECT_EQ(view_->Canvas().Selection(), std::vector<CPrintItem*>{typed}) << "the check selects the faulty one";
 }
@@ -113,11 +113,11 @@ TEST_F(SelectionCommandsTest, LevelCommandsSetTheirOwnLevel) {
   CPrintData* data = Data("zzdata1", "");
   view_->Canvas().Selection() = {data};
   morvui::SetChangeLevel(*view_, 7);
-  EXPECT_EQ(data->GetChangeLevel(), 7);
-  EXPECT_EQ(data->GetDisplayLevel(), 0) << "the change level command leaves the display level";
+  EXPECT_EQ(data->Access().GetChangeLevel(), 7);
+  EXPECT_EQ(data->Access().GetDisplayLevel(), 0) << "the change level command leaves the display level";
   morvui::SetDisplayLevel(*view_, 3);
-  EXPECT_EQ(data->GetDisplayLevel(), 3);
-  EXPECT_EQ(data->GetChangeLevel(), 7);
+  EXPECT_EQ(data->Access().GetDisplayLevel(), 3);
+  EXPECT_EQ(data->Access().GetChangeLevel(), 7);
   EXPECT_TRUE(doc_->IsModified());
 }
 
@@ -154,18 +154,18 @@ TEST_F(SelectionCommandsTest, TheSelectionMenuRunsItsCommandsBehindTheirDialogs)
   };
   answer = "7";
   request(243);
-  EXPECT_EQ(data->GetChangeLevel(), 7);
-  EXPECT_EQ(data->GetDisplayLevel(), 0);
+  EXPECT_EQ(data->Access().GetChangeLevel(), 7);
+  EXPECT_EQ(data->Access().GetDisplayLevel(), 0);
   answer = "3";
   request(242);
-  EXPECT_EQ(data->GetDisplayLevel(), 3);
+  EXPECT_EQ(data->Access().GetDisplayLevel(), 3);
   answer = "BETRAG";
   request(32887);
-  EXPECT_EQ(data->GetTypeName(), "BETRAG");
+  EXPECT_EQ(data->Binding().GetTypeName(), "BETRAG");
   ok = false;
   answer = "NIE";
   request(32873);
-  EXPECT_EQ(data->GetConditionText(), "");
+  EXPECT_EQ(data->Access().GetConditionText(), "");
   EXPECT_EQ(offered,
             (std::vector<QString>{"&Ausschneiden", "&Kopieren", "Am &Raster ausrichten", QString::fromUtf8("&Löschen"),
                                   "&Zeichensatz anpassen", "Bedingung setzen", "Typname setzen",

@@ -38,7 +38,7 @@ TEST_F(DataTypeTest, ApplicationFieldsOfEveryRecordTypeTakeTheirDefinition) {
   setType(0, 3, "$DEFAULT");
   setType(0, 5, "BETRAG");
   doc.SetRecType(0);
-  doc.Field(5).SetIfDef("NIE_DEFINIERT");  // switched off by its condition
+  doc.Field(5).Texts().SetIfDef("NIE_DEFINIERT");  // switched off by its condition
   setType(1, 1, "BETRAG");
 
   morvui::CMorvDBView view(doc, 1);

@@ -70,9 +70,9 @@ TEST_F(FieldSheetTest, ConfirmedValuesReachTheWindowsRecordType) {
   EXPECT_EQ(field.DefaultType().View(), "TEXT80");
   EXPECT_EQ(field.GetBezeichnung(), "Langtext");
   EXPECT_EQ(field.GetFlags(), 0x81u);
-  EXPECT_EQ(field.GetIfDef(), "MITTEXT");
-  EXPECT_EQ(field.GetComment(), "Zeile");
-  EXPECT_EQ(field.GetCalc(), "");  // the starting text is no formula
+  EXPECT_EQ(field.Texts().GetIfDef(), "MITTEXT");
+  EXPECT_EQ(field.Texts().GetComment(), "Zeile");
+  EXPECT_EQ(field.Texts().GetCalc(), "");  // the starting text is no formula
   EXPECT_EQ(Field(0, 2).Symbol().View(), "arname");  // the other record type untouched
   EXPECT_EQ(doc_.GetGridData(kColumnSymbol, 0), "arnr");
 }
@@ -81,7 +81,7 @@ TEST_F(FieldSheetTest, ATypedFormulaIsStored) {
   view_->Grid()->AddSel(0, -1);
   ASSERT_TRUE(OpenAndConfirm(
       [](QDialog& sheet) { Control<QPlainTextEdit>(sheet, "formula")->setPlainText("artext=\"x\""); }));
-  EXPECT_EQ(Field(1, 1).GetCalc(), "artext=\"x\"");
+  EXPECT_EQ(Field(1, 1).Texts().GetCalc(), "artext=\"x\"");
 }
 
 TEST_F(FieldSheetTest, ABadLengthKeepsTheSheetOpenAndTheFieldAsItWas) {

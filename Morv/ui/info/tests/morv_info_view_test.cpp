@@ -148,10 +148,10 @@ TEST_F(InfoViewTest, ACancelledNewFieldChangesNothingAConfirmedOneSetsTheDefault
 TEST_F(InfoViewTest, DataTypeCheckGivesLengthsAndCollectsErrors) {
   app_.Project().SetTypeDefText("BETRAG 3,12\r\n");  // type 3, length 12
   app_.Project().ParseTypeDefs();
-  fields_[0]->SetTypeName("BETRAG");
-  fields_[1]->SetTypeName("$DEFAULT");
-  fields_[2]->SetTypeName("$DEFAULT");
-  fields_[2]->SetConditionText("NIE_DEFINIERT");
+  fields_[0]->Binding().SetTypeName("BETRAG");
+  fields_[1]->Binding().SetTypeName("$DEFAULT");
+  fields_[2]->Binding().SetTypeName("$DEFAULT");
+  fields_[2]->Access().SetConditionText("NIE_DEFINIERT");
   std::vector<CString> shown;
   view_->showMessage = [&](const CString& text) { shown.push_back(text); };
   EXPECT_EQ(view_->CheckDataTypes(), "zzinfo2 - kein Verweis f\xFCr $DEFAULT\r\n");

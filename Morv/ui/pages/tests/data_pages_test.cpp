@@ -111,7 +111,7 @@ TEST_F(DataPagesTest, FormulaEqualToSymbolSkeletonIsStoredEmpty) {
                         Case{"zzbetrag = 2;", nullptr, "zzbetrag = 2;"}}) {
     CPrintData data;
     data.SetSymbol("zzbetrag");
-    data.SetDataScript(c.stored);
+    data.Binding().SetDataScript(c.stored);
     auto sheet = BuildItemSheet(data, {});
     auto* formula = Find<QPlainTextEdit>(*sheet, "formula");
     if (*c.stored == '\0') {
@@ -119,24 +119,24 @@ TEST_F(DataPagesTest, FormulaEqualToSymbolSkeletonIsStoredEmpty) {
     }
     if (c.typed != nullptr) formula->setPlainText(QString::fromLatin1(c.typed));
     PressOk(*sheet);
-    EXPECT_EQ(data.GetDataScript(), c.after);
+    EXPECT_EQ(data.Binding().GetDataScript(), c.after);
   }
 }
 
 TEST_F(DataPagesTest, CheckDigitKindTwoStaysUntilAKindIsChosen) {
   CPrintBarcode barcode;
-  barcode.SetCheckSumType(2);
+  barcode.GetBarcode().SetCheckSumType(2);
   auto sheet = BuildItemSheet(barcode, {});
   EXPECT_FALSE(Find<QRadioButton>(*sheet, "checkNone")->isChecked());
   EXPECT_FALSE(Find<QRadioButton>(*sheet, "checkModulo10")->isChecked());
   EXPECT_EQ(Find<QComboBox>(*sheet, "symbology")->count(), 13);
   PressOk(*sheet);
-  EXPECT_EQ(barcode.GetCheckSumType(), 2);
+  EXPECT_EQ(barcode.GetBarcode().GetCheckSumType(), 2);
 
   auto again = BuildItemSheet(barcode, {});
   Find<QRadioButton>(*again, "checkModulo10")->setChecked(true);
   PressOk(*again);
-  EXPECT_EQ(barcode.GetCheckSumType(), 1);
+  EXPECT_EQ(barcode.GetBarcode().GetCheckSumType(), 1);
 }
 
 TEST_F(DataPagesTest, BarcodeRangesRefuseTheSheet) {
@@ -144,7 +144,7 @@ TEST_F(DataPagesTest, BarcodeRangesRefuseTheSheet) {
                                    std::pair{"angle", "360.5"}, std::pair{"ratio", "x"}}) {
     SCOPED_TRACE(edit);
     CPrintBarcode barcode;
-    barcode.SetModul(3);
+    barcode.GetBarcode().SetModul(3);
     auto sheet = BuildItemSheet(barcode, {});
     QString shown;
     sheet->showMessage = [&](const QString& message) { shown = message; };
@@ -186,7 +186,7 @@ TEST_F(DataPagesTest, FieldChooserAnswerFillsLengthTypeAndReference) {
   EXPECT_EQ(Find<QLineEdit>(page, "length")->text(), QStringLiteral("30"));
   EXPECT_EQ(Find<QComboBox>(page, "type")->currentText(), QString::fromLatin1(TableType(0)));
   page.Store();
-  EXPECT_EQ(data.GetReference(), "kdname");
+  EXPECT_EQ(data.Binding().GetReference(), "kdname");
   EXPECT_EQ(data.GetValue().GetLa(), 30);
   EXPECT_EQ(data.GetValue().GetTy(), NumType(0));
 }
@@ -246,14 +246,14 @@ TEST_F(InfoFieldPageTest, ColumnSheetRoundTripAndEdits) {
   EXPECT_EQ(datatest::Find<QComboBox>(*sheet, "alignment")->currentIndex(), 1);
   datatest::PressOk(*sheet);
   EXPECT_EQ(column.GetAlign(), 7);
-  EXPECT_EQ(column.GetDataScript(), "");
+  EXPECT_EQ(column.Binding().GetDataScript(), "");
 
   auto page = std::make_unique<morvpages::CInfoFieldProp>(column, std::vector<morvui::FieldTable>{});
   DField field(nullptr, "Kundenname", nullptr, nullptr, nullptr, 30, NumType(0), 0u, 0, 0, nullptr, 0, "kdname");
   page->OnFieldChosen(morvui::kFieldChosen, &field);
   datatest::Find<QComboBox>(*page, "alignment")->setCurrentIndex(0);
   page->Store();
-  EXPECT_EQ(column.GetReference(), "kdname");
+  EXPECT_EQ(column.Binding().GetReference(), "kdname");
   EXPECT_EQ(column.GetText(), "Kundenname");
   EXPECT_EQ(column.GetValue().GetLa(), 30);
   EXPECT_EQ(column.GetAlign(), 0);

@@ -91,19 +91,19 @@ TEST_F(PagesTest, AlignmentOpensByLowBitsAndStoresWithKeepBit) {
                         Case{24, "alignLeft", nullptr, 24}}) {
     SCOPED_TRACE(c.stored);
     CPrintText text;
-    text.SetTextAlign(c.stored);
+    text.Look().SetTextAlign(c.stored);
     auto sheet = BuildItemSheet(text, {});
     EXPECT_TRUE(Find<QRadioButton>(*sheet, c.opens)->isChecked());
     if (c.choose != nullptr) Find<QRadioButton>(*sheet, c.choose)->setChecked(true);
     PressOk(*sheet);
-    EXPECT_EQ(text.GetTextAlign(), c.after);
+    EXPECT_EQ(text.Look().GetTextAlign(), c.after);
   }
 }
 
 TEST_F(PagesTest, ColourIdsInRangeAndColourButtonsOnlyForMinusOne) {
   CPrintText text;
-  text.SetTextColorIndex(-1);
-  text.SetBkColorIndex(7);
+  text.Look().SetTextColorIndex(-1);
+  text.Look().SetBkColorIndex(7);
   auto sheet = BuildItemSheet(text, {});
   auto* textId = Find<QSpinBox>(*sheet, "textColorId");
   EXPECT_EQ(textId->minimum(), -1);
@@ -113,8 +113,8 @@ TEST_F(PagesTest, ColourIdsInRangeAndColourButtonsOnlyForMinusOne) {
   textId->setValue(24);
   EXPECT_FALSE(Find<QPushButton>(*sheet, "textColor")->isEnabled());
   PressOk(*sheet);
-  EXPECT_EQ(text.GetTextColorIndex(), 24);
-  EXPECT_EQ(text.GetBkColorIndex(), 7);
+  EXPECT_EQ(text.Look().GetTextColorIndex(), 24);
+  EXPECT_EQ(text.Look().GetBkColorIndex(), 7);
 }
 
 TEST_F(PagesTest, ColourMacroShowsReturnZeroForEmptyAndStoresItEmpty) {

@@ -87,7 +87,7 @@ TEST_F(SheetGenerationTest, FormulaTypedInTheDataSheetIsCompiledIntoTheDocument)
       },
       "ok");
   view.openProperties(&data);
-  EXPECT_EQ(data.GetDataScript(), "zzbetrag = 6 * 7;");
+  EXPECT_EQ(data.Binding().GetDataScript(), "zzbetrag = 6 * 7;");
   const std::string source = GenerateSource(*doc);
   EXPECT_NE(source.find("zzbetrag = 6 * 7;"), std::string::npos);
   EXPECT_TRUE(doc->IsCompiled()) << Errs();

@@ -62,18 +62,18 @@ void PressOk(CPrintPropSheet& sheet) { sheet.findChild<QPushButton*>(QStringLite
 std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
   item->SetSymbol("sym\xE4");
   item->SetFlag(0xFFFFFFFFu & ~kItemInvisible);
-  item->SetInvisibleText("RETURN 1;\r\n");
-  item->SetDisplayLevel(3);
-  item->SetChangeLevel(9);
+  item->Access().SetInvisibleText("RETURN 1;\r\n");
+  item->Access().SetDisplayLevel(3);
+  item->Access().SetChangeLevel(9);
   item->SetRect(CRect{-40, -700, 1200, 300});
-  item->SetConditionText("DEMO");
-  item->SetPageText("Zeile 1\r\nZeile 2");
+  item->Access().SetConditionText("DEMO");
+  item->Access().SetPageText("Zeile 1\r\nZeile 2");
   if (auto* font = dynamic_cast<CPrintFont*>(item.get())) {
-    font->SetTextAlign(6 | 0x8000);
-    font->SetBkColorIndex(24);
-    font->SetTextColorIndex(-1);
-    font->SetBkColor(0x123456);
-    font->SetBkColorText("RETURN 5;");
+    font->Look().SetTextAlign(6 | 0x8000);
+    font->Look().SetBkColorIndex(24);
+    font->Look().SetTextColorIndex(-1);
+    font->Look().SetBkColor(0x123456);
+    font->Look().SetBkColorText("RETURN 5;");
     font->GetCharFormat().SetFaceName("Arial");
     font->SetText("Umsatz \xFC" "ber\r\nalles");
   }
@@ -93,15 +93,15 @@ std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
     textEx->SetTextScript("RETURN \"Hallo\";");
   }
   if (auto* data = dynamic_cast<CPrintData*>(item.get())) {
-    data->SetReference("kdnr");
+    data->Binding().SetReference("kdnr");
     data->GetValue().SetLaTy(6, 57);
     data->SetFormatFlags(0x7FFFFFF5);
     data->SetSumTarget("zzbetrag");
-    data->SetTypeName("BETRAG");
+    data->Binding().SetTypeName("BETRAG");
     data->SetFunctionField("zzfunk");
     data->SetHelpId(-3);
     data->SetHtmlHelpId("hilfe.htm");
-    data->SetDataScript("sym\xE4 = 1;");
+    data->Binding().SetDataScript("sym\xE4 = 1;");
   }
   if (auto* edit = dynamic_cast<CPrintEdit*>(item.get())) {
     edit->SetPlMin("1");
@@ -140,14 +140,14 @@ std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
     }
   }
   if (auto* barcode = dynamic_cast<CPrintBarcode*>(item.get())) {
-    barcode->SetBarcodeTyp(12);
-    barcode->SetBarcodeHeight(500);
-    barcode->SetModul(50);
-    barcode->SetAngle(0.1);
-    barcode->SetRatio(2.2);
-    barcode->SetCheckSum(true);
-    barcode->SetCheckSumType(2);
-    barcode->SetShowText(5);
+    barcode->GetBarcode().SetBarcodeTyp(12);
+    barcode->GetBarcode().SetBarcodeHeight(500);
+    barcode->GetBarcode().SetModul(50);
+    barcode->GetBarcode().SetAngle(0.1);
+    barcode->GetBarcode().SetRatio(2.2);
+    barcode->GetBarcode().SetCheckSum(true);
+    barcode->GetBarcode().SetCheckSumType(2);
+    barcode->GetBarcode().SetShowText(5);
     barcode->SetBarcodeText("4711");
   }
   return item;
@@ -236,7 +236,7 @@ TEST(GeneralPage, VisibilityBitsReplaceOnlyBitsZeroAndOne) {
   Find<QLineEdit>(*sheet, "top")->setText(QStringLiteral("-17"));
   PressOk(*sheet);
   EXPECT_EQ(item.GetFlags(), 0xFFFFFFFFu);
-  EXPECT_EQ(item.GetInvisibleText(), "a\r\nb");
+  EXPECT_EQ(item.Access().GetInvisibleText(), "a\r\nb");
   EXPECT_EQ(item.GetSymbol(), "neu\xE4");
   EXPECT_EQ(item.GetTop(), -17);
 }
@@ -270,7 +270,7 @@ TEST(ItemSheet, CancelStoresNothing) {
   Find<QPlainTextEdit>(*sheet, "comment")->setPlainText(QStringLiteral("neu"));
   sheet->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
   EXPECT_EQ(text.GetText(), "alt");
-  EXPECT_EQ(text.GetPageText(), "");
+  EXPECT_EQ(text.Access().GetPageText(), "");
 }
 
 }  // namespace sheettest

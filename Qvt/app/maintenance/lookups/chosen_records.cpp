@@ -93,7 +93,7 @@ void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
   if (data == nullptr) return;
   CPrintData* served = data->GetCoField() != nullptr ? data->GetCoField() : data;
-  auto* field = dynamic_cast<DField*>(served->GetLinkedField());
+  auto* field = dynamic_cast<DField*>(served->Binding().GetLinkedField());
   auto* file = field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr;
   if (file == nullptr || !verwlinks::ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored
   verwlinks::WriteCurrentKey(*file, field, lookupKey_);

@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kTextNoBoxSize = "Gr\xF6\xDF" "e der InfoBox nicht festgelegt !";
 
 DField* LookupFieldOf(CPrintData* data) {
-  return data != nullptr ? dynamic_cast<DField*>(data->GetLinkedField()) : nullptr;
+  return data != nullptr ? dynamic_cast<DField*>(data->Binding().GetLinkedField()) : nullptr;
 }
 
 QVTMask* LookupFileOf(DField* field) { return field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr; }

@@ -168,7 +168,7 @@ int EntryFields::CheckPages(int page, int command) {
     for (const auto& held : group->GetItemList()) {
       CPrintControl* edit = pages_.AsEditItem(held.get());
       if (edit == nullptr || edit->GetBoundControl() == nullptr) continue;
-      DBFieldBase* field = edit->GetLinkedField();
+      DBFieldBase* field = edit->Binding().GetLinkedField();
       // Only an empty date takes the working date: a date the user entered stays.
       if (auto* date = dynamic_cast<DField*>(field);
           date != nullptr && date->GetTy() == kTypeWorkingDate && date->GetData() != nullptr && date->IsEmpty()) {

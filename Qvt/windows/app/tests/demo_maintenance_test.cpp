@@ -242,11 +242,11 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   name->setFocus();
   QApplication::processEvents();
   ASSERT_TRUE(WaitFor([&] { return name->hasFocus(); }));
-  EXPECT_EQ(running->CurrentEditField(), name->Item().GetLinkedField());
+  EXPECT_EQ(running->CurrentEditField(), name->Item().Binding().GetLinkedField());
   QTest::keyClick(name, Qt::Key_Tab);
   ASSERT_TRUE(WaitFor([&] { return sum->hasFocus(); }));
   // The field that took the focus is the application's current edit field, for scripts too.
-  EXPECT_EQ(running->CurrentEditField(), sum->Item().GetLinkedField());
+  EXPECT_EQ(running->CurrentEditField(), sum->Item().Binding().GetLinkedField());
   EXPECT_EQ(RunMaskFunction(*running, "Bearbeitet"), "01");
   EXPECT_EQ(app->GetCurrentPage(), 2);
   EXPECT_EQ(running->Pages().Current(), 2);
@@ -268,7 +268,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   DField* target = positions->FindSymbol("bpname", 0, &index);
   ASSERT_NE(target, nullptr);
   target->Copy("Meier & Co");
-  auto* nameField = dynamic_cast<DField*>(name->Item().GetLinkedField());
+  auto* nameField = dynamic_cast<DField*>(name->Item().Binding().GetLinkedField());
   ASSERT_NE(nameField, nullptr);
   nameField->SetVerweisExtension(positions, 2, index);
   nameField->SetFlag(0x80);

@@ -77,7 +77,7 @@ void ExtendDemoMask(const std::string& path) {
     if (item->GetSymbol() != "zzbksumme") continue;
     auto edit = std::make_unique<CPrintEdit>(*item->IsCPrintData());
     edit->SetFlag(kItemEditable);
-    edit->SetTextAlign(2);
+    edit->Look().SetTextAlign(2);
     item = std::move(edit);
   }
   auto label = std::make_unique<CPrintText>();
@@ -180,7 +180,7 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
   DField* recordNumber = table->FindSymbol("bknr", 0, &index);
   DField* recordSum = table->FindSymbol("bksumme", 0, &index);
   ASSERT_NE(recordNumber, nullptr);
-  EXPECT_EQ(number.Item().GetLinkedField(), recordNumber);
+  EXPECT_EQ(number.Item().Binding().GetLinkedField(), recordNumber);
 
   window->activateWindow();
   number.setFocus();
@@ -195,7 +195,7 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
   QTest::keyClicks(&name, "Meier");
   sum.setFocus();  // leaving the name stores it
   QApplication::processEvents();
-  EXPECT_EQ(Trimmed(name.Item().GetLinkedField()), "Meier");
+  EXPECT_EQ(Trimmed(name.Item().Binding().GetLinkedField()), "Meier");
   QTest::keyClicks(&sum, "12a,5");
   EXPECT_EQ(beeps, 1);  // the letter
   EXPECT_EQ(qvtwin::FromQString(sum.text()), "12,5");
@@ -207,7 +207,7 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
 
   QTest::mouseClick(&paid, Qt::LeftButton);
   EXPECT_EQ(paid.State(), QVTFieldButton::kChecked);
-  EXPECT_EQ(Trimmed(paid.Item().GetLinkedField()), "1");
+  EXPECT_EQ(Trimmed(paid.Item().Binding().GetLinkedField()), "1");
   dvrun::MacMacro* program = mask->GetMac();
   EXPECT_STREQ(program->ExecAtS(program->FindFunction("ClickLog")).GetData(), "K,");
 
@@ -278,7 +278,7 @@ TEST_F(DemoControls, OpeningTheDemoWindowPutsEditControlsOnItsPage) {
   std::int32_t index = 0;
   DField* recordNumber = table->FindSymbol("bknr", 0, &index);
   ASSERT_NE(recordNumber, nullptr);
-  EXPECT_EQ(number->Item().GetLinkedField(), recordNumber);
+  EXPECT_EQ(number->Item().Binding().GetLinkedField(), recordNumber);
   EXPECT_EQ(Trimmed(recordNumber), "17");
 
   // Each data item of the page is its field's bound item: a value set elsewhere (a

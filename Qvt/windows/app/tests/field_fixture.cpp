@@ -26,7 +26,7 @@ BoundItem::BoundItem(std::unique_ptr<CPrintData> data, int length, int typeCode,
   field.Copy(value);
   item->GetValue().SetLaTy(length, typeCode);
   item->GetValue().Alloc();
-  item->SetLinkedField(&field);
+  item->Binding().SetLinkedField(&field);
   item->SetFlag(kItemEditable);
   item->SetRect(CRect{10, 10 + row * 30, 210, 34 + row * 30});
 }

@@ -15,9 +15,9 @@ DField* LookupReportSymbol(QVTBaseApp* source, const std::string& name) {
 }
 
 DField* FieldOfItem(QVTBaseApp& source, CPrintData& data) {
-  if (auto* field = dynamic_cast<DField*>(data.GetLinkedField())) return field;
+  if (auto* field = dynamic_cast<DField*>(data.Binding().GetLinkedField())) return field;
   std::int32_t place = 0, index = 0;
-  return source.Files().FindAppSymbol(data.GetReference().c_str(), 0, &place, &index);
+  return source.Files().FindAppSymbol(data.Binding().GetReference().c_str(), 0, &place, &index);
 }
 
 void ShowFieldNumbers(WindowApp& app, QVTBaseApp& source) {

@@ -87,9 +87,9 @@ void QVTReportList::MarkLinkedMasks() {
   for (const auto& group : form_->Document().Document().GetGroups()) {
     for (const auto& item : group->GetItemList()) {
       CPrintData* data = item->IsCPrintData();
-      if (data == nullptr || data->GetReference().empty()) continue;
+      if (data == nullptr || data->Binding().GetReference().empty()) continue;
       std::int32_t place = 0, index = 0;
-      if (app.Files().FieldLink(data->GetReference().c_str(), &place, &index) == nullptr || place < 1) continue;
+      if (app.Files().FieldLink(data->Binding().GetReference().c_str(), &place, &index) == nullptr || place < 1) continue;
       QVTMask* mask = app.Files().MaskAt(place);
       if (mask == nullptr) continue;
       if (mask == positions) {

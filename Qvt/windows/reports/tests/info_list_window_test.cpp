@@ -108,7 +108,7 @@ void WriteInfoDocument(QVTBaseApp& app, const std::string& name, const std::vect
   for (std::size_t i = 0; i < columns.size(); ++i) {
     auto field = std::make_unique<CInfoField>();
     field->SetSymbol(("zzspalte" + std::to_string(i)).c_str());
-    field->SetReference(columns[i].reference);
+    field->Binding().SetReference(columns[i].reference);
     std::int32_t place = 0;
     std::int32_t index = 0;
     // The designer gives a column its field's length and type.

@@ -77,11 +77,11 @@ TEST_F(DbdConvert, FieldsKeysTablesAndTheJobListComeFromTheRecords) {
   EXPECT_EQ(doc.GetBlockSize(), 8);
   EXPECT_EQ(doc.GetSpecialTextEdited(), "101,ku\r\n");
   ASSERT_EQ(doc.FieldCount(), 3);
-  EXPECT_EQ(doc.Field(1).GetPl(), "1\\9");
+  EXPECT_EQ(doc.Field(1).Texts().GetPl(), "1\\9");
   EXPECT_EQ(doc.Field(3).GetLa(), 78);  // a long text by its job code
   // Formulas run as the fields' calculations, a division guarded by the formula rule.
-  EXPECT_EQ(doc.Field(2).GetCalc(), "na = 0;\r\nTRY {na = ku / 2;} CATCH(INT e,INT c,STRING s) {}");
-  EXPECT_EQ(doc.Field(1).GetCalc(), "");
+  EXPECT_EQ(doc.Field(2).Texts().GetCalc(), "na = 0;\r\nTRY {na = ku / 2;} CATCH(INT e,INT c,STRING s) {}");
+  EXPECT_EQ(doc.Field(1).Texts().GetCalc(), "");
   EXPECT_EQ(doc.GetGlobals().find("na = ku"), std::string::npos);
   EXPECT_EQ(doc.GetRegistration(), "0,ef,ef.db,1,Kunden");
   EXPECT_NE(doc.GetDocFlags() & kDocPreviousGeneration, 0);
@@ -125,7 +125,7 @@ TEST_F(DbdConvert, FieldRecordsAfterARecordTypeSwitchDescribeThatType) {
   EXPECT_EQ(doc.Field(2).Symbol(), SString("zl"));
   EXPECT_EQ(doc.Field(3).GetLa(), 60);
   EXPECT_EQ(doc.Field(3).GetBezeichnung(), "Text");
-  EXPECT_EQ(doc.Field(3).GetCalc(), "tx = \"x\";");
+  EXPECT_EQ(doc.Field(3).Texts().GetCalc(), "tx = \"x\";");
   EXPECT_EQ(doc.Field(3).DefaultType(), SString("LANGTEXT"));
   doc.SetRecType(2);
   ASSERT_EQ(doc.FieldCount(), 1);

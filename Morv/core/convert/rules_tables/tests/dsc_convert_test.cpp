@@ -40,7 +40,7 @@ TEST_F(DscConvert, FieldsKeysTablesAndSettingsComeFromTheLines) {
   EXPECT_EQ(doc.GetKeyTextEdited(), "kunr+kuname\r\n");
   ASSERT_EQ(doc.FieldCount(), 3);
   EXPECT_EQ(doc.Field(1).GetLa(), 6);
-  EXPECT_EQ(doc.Field(1).GetPl(), "1\\9");
+  EXPECT_EQ(doc.Field(1).Texts().GetPl(), "1\\9");
   EXPECT_EQ(doc.Field(2).GetBezeichnung(), "Name \xe4");  // OEM 0x84 is 1252 0xE4
   EXPECT_EQ(doc.Field(3).GetLa(), 10);
   EXPECT_EQ(doc.Field(3).GetTy(), 8);

@@ -188,7 +188,7 @@ TEST_P(BrowseTest, AValueThatFailsItsCheckIsNeverWritten) {
   // The own application's field gets bounds the value breaks.
   DField* sum = browse->OwnApp()->Files().MaskAt(1)->FieldLink("bksumme");
   ASSERT_NE(sum, nullptr);
-  sum->SetPl("0\\100");
+  sum->Texts().SetPl("0\\100");
   TypeAndGoDown(1, 0, "500");
   EXPECT_EQ(Stored("001", "bksumme"), "");  // as written by the document's entry: empty
   TypeAndGoDown(1, 1, "50");

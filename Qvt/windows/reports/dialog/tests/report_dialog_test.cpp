@@ -302,7 +302,7 @@ TEST_F(ReportDialogTest, ClicksOnTheMaskInsertFieldsIntoThePaneShown) {
   // A number field shows its field's number right-aligned.
   std::string shown = data->GetValue().GetData();
   shown.erase(0, shown.find_first_not_of(' '));
-  EXPECT_EQ(shown, std::to_string(dialog->Source()->GetFieldsNumber(*dynamic_cast<DField*>(data->GetLinkedField()))))
+  EXPECT_EQ(shown, std::to_string(dialog->Source()->GetFieldsNumber(*dynamic_cast<DField*>(data->Binding().GetLinkedField()))))
       << "the items show their field numbers";
   dialog->Panes().At(1)->SetText("7:");
   click(QPoint(dialog->ClientArea()->width() - 3, dialog->ClientArea()->height() - 3));

@@ -207,7 +207,7 @@ class FormRunsTest : public RunTest {
     group->AddItem(std::move(label));
     auto number = std::make_unique<CPrintData>();
     number->SetSymbol(std::string("zz") + field);
-    number->SetReference(field);
+    number->Binding().SetReference(field);
     number->GetValue().SetLaTy(8, 8);
     number->SetRect({2200, -300, 3400, -100});
     group->AddItem(std::move(number));
