@@ -239,13 +239,13 @@ TEST_F(MorvDocTest, ConditionsExcludeGroupsAndItems) {
   // "nur definierte Felder" skips what the conditions exclude.
   EXPECT_EQ(doc->Search(CSearchDoc(kSearchSymbols, "zz")), 4);
   EXPECT_EQ(doc->Search(CSearchDoc(kSearchSymbols | kSearchDefinedOnly, "zz")), 2);
-  doc->SetRegistration("2,kd,KUNDE.fr,22,Kundenliste");
+  doc->Properties().SetRegistration("2,kd,KUNDE.fr,22,Kundenliste");
   EXPECT_EQ(doc->Search(CSearchDoc(kSearchRegistration, "Kundenliste")), 1);
 }
 
 TEST_F(MorvDocTest, TextExportAndImport) {
   auto doc = SampleForm();
-  doc->SetHookSource("FUNCTION INT kd@ReportInit()\r\n{\r\nRETURN 0;\r\n};\r\n");
+  doc->Hooks().SetHookSource("FUNCTION INT kd@ReportInit()\r\n{\r\nRETURN 0;\r\n};\r\n");
   ASSERT_TRUE(doc->ExportText(Folder() + "/EXPORT"));  // ".txt" is added
   const std::string exported = ReadFile(Folder() + "/EXPORT.txt");
   EXPECT_NE(exported.find("kd@ReportInit"), std::string::npos);
@@ -319,8 +319,8 @@ TEST_F(MorvDocTest, SavingReplacesTheFileOnlyWhenComplete) {
   auto opened = NewDoc(MorvDocKind::kForm);
   opened->Open(path);
   EXPECT_EQ(opened->GetGroups().size(), 3u);
-  EXPECT_TRUE(opened->IsCompiled());
-  EXPECT_FALSE(opened->GetImage().empty());
+  EXPECT_TRUE(opened->Compilation().IsCompiled());
+  EXPECT_FALSE(opened->Compilation().GetImage().empty());
 }
 
 // The help-id program of the installation's main folder fills the help ids of the
@@ -361,7 +361,7 @@ STRING GetHelpIDS() { RETURN "h_" + GETCMDARG(2); }
   EXPECT_EQ(number.GetHtmlHelpId(), "h_bknr");
   EXPECT_EQ(name.GetHelpId(), 0);
   EXPECT_EQ(name.GetHtmlHelpId(), "h_bkname");
-  EXPECT_EQ(doc->GetHtmlHelpId(), "h_bk");
+  EXPECT_EQ(doc->Properties().GetHtmlHelpId(), "h_bk");
   EXPECT_TRUE(doc->IsModified());
   ASSERT_TRUE(doc->GenerateHelpIDs(true));  // updating
   EXPECT_EQ(name.GetHelpId(), 12);
@@ -390,7 +390,7 @@ TEST_F(MorvDocTest, FormsAndMasksRegisterThemselves) {
   // A registration text is registered by every generation, and by the command instead
   // of the document's own entry.
   auto list = NewDoc(MorvDocKind::kInfoList, "kd");
-  list->SetRegistration("1,kd,KD.br,155,Kundenliste,,,0,0");
+  list->Properties().SetRegistration("1,kd,KD.br,155,Kundenliste,,,0,0");
   ASSERT_TRUE(list->SaveAs(FormFolder() + "/KD.br"));
 
   const struct {

@@ -83,11 +83,11 @@ int CMorvDBDoc::Generate() {
     }
     CheckJobs();
     MemPrintf(source, "// Function Declarations for %s\n", shortName.c_str());
-    const CString hookSource = GetHookSource();
-    ProcessHookString(hookSource);
-    for (const DurvoHook& hook : GetHooks()) MemPrintf(source, "FUNCTION INT %s();\n", hook.function.c_str());
-    if (!GetHookSource().empty()) {
-      MemPrintf(source, "%s\n", GetHookSource().c_str());
+    const CString hookSource = Hooks().GetHookSource();
+    Hooks().ProcessHookString(hookSource);
+    for (const DurvoHook& hook : Hooks().GetHooks()) MemPrintf(source, "FUNCTION INT %s();\n", hook.function.c_str());
+    if (!Hooks().GetHookSource().empty()) {
+      MemPrintf(source, "%s\n", Hooks().GetHookSource().c_str());
       compile = true;
     }
     if (GenerateAutoHooks(source)) compile = true;
@@ -101,7 +101,7 @@ int CMorvDBDoc::Generate() {
     }
   };
   if (!app.RunGeneration(this, prepare, write)) return 0;
-  if (!GetRegistration().empty()) app.RegisterFromString(GetRegistration());
+  if (!Properties().GetRegistration().empty()) app.RegisterFromString(Properties().GetRegistration());
   UpdateAllViews();
   return 0;
 }
@@ -118,15 +118,15 @@ bool CMorvDBDoc::GenerateAutoHooks(CFormatMemFile& source) {
     code += ";\r\n";
   }
   if (code.empty()) return false;
-  AddHook(DurvoHook(DurvoHook::kOnDuplicateAuto, function));
+  Hooks().AddHook(DurvoHook(DurvoHook::kOnDuplicateAuto, function));
   MemPrintf(source, "FUNCTION INT %s()\r\n{\r\n%s\r\nRETURN 0;\r\n}\r\n", function.c_str(), code.c_str());
   return true;
 }
 
 void CMorvDBDoc::PrepareTableDefinition() {
   const CString& defines = App().Project().Defines();
-  SetTablesText(EffectiveTableList(Preprocessed(defines, GetTablesTextEdited())));
-  SetSpecialText(Preprocessed(defines, GetSpecialTextEdited()));
+  Setup().SetTablesText(EffectiveTableList(Preprocessed(defines, Setup().GetTablesTextEdited())));
+  Setup().SetSpecialText(Preprocessed(defines, Setup().GetSpecialTextEdited()));
   // The conditions first: the table definition holds only the fields they leave.
   ApplyIfDefs();
   BuildTableDefinition();

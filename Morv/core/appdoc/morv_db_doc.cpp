@@ -55,7 +55,7 @@ const std::array<GridColumnSpec, 10> kApplicationColumns = {{
 CMorvDBDoc::CMorvDBDoc(CMorvApp& app) : CMorvTblDoc(app) {
   SetDesignerDocument(true);
   for (std::int32_t t = QVTDBDoc::kRecordTypes - 1; t >= 0; --t) AllocFields(t, 0);
-  SetEventTable(kApplicationEvents);
+  Hooks().SetEventTable(kApplicationEvents);
   SetColumnTable(kApplicationColumns);
 }
 
@@ -147,10 +147,10 @@ void CMorvDBDoc::Search(CSearchDoc& settings) {
     const DField& field = Field(row + 1);
     return !(settings.Is(kSearchDefinedOnly) && field.Is(kFieldFlagExcluded)) && field.SearchData(settings);
   });
-  if (settings.Is(kSearchRegistration) && settings.Search(GetRegistration())) ++total;
+  if (settings.Is(kSearchRegistration) && settings.Search(Properties().GetRegistration())) ++total;
   if (settings.Is(kSearchGlobals) &&
-      settings.Search(GetGlobals() + GetHookSource() + GetSpecialTextEdited() + GetKeyTextEdited() +
-                      GetTablesTextEdited()))
+      settings.Search(GetGlobals() + Hooks().GetHookSource() + Setup().GetSpecialTextEdited() + Setup().GetKeyTextEdited() +
+                      Setup().GetTablesTextEdited()))
     ++total;
   SetSearchHitTotal(total);
 }
@@ -202,7 +202,7 @@ void CMorvDBDoc::CheckSymbol(const CString& name, std::int32_t recordType) {
 // job fields when it opens (QVTBaseApp::BindJobSymbols): empty lines are skipped, and the
 // text-line codes 301 to 309 name fields of record type 1, there and here.
 void CMorvDBDoc::CheckJobs() {
-  CString text = GetSpecialText();
+  CString text = Setup().GetSpecialText();
   while (!text.empty()) {
     const CString line = BreakString(text);
     if (line.empty()) continue;
@@ -219,7 +219,7 @@ void CMorvDBDoc::CheckJobs() {
 bool CMorvDBDoc::RegisterDocument() {
   CString description = GetTitle();
   const bool changed = RegisterInApplication(0, GetShortName(), GetShortName() + ".db", 1, description,
-                                             GetRegistration());
+                                             Properties().GetRegistration());
   if (changed) SetTitle(description);
   return changed;
 }

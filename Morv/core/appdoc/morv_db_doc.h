@@ -95,7 +95,7 @@ class CMorvDBDoc : public CMorvTblDoc, public QVTDBDoc {
   // The text extension command (enabled while the last definition build left no key
   // paths): with fields in record type 1 asks to delete them (1190), else asks to make
   // one and opens its window (1189). Does not mark the document modified.
-  bool CanEditTextExtension() const { return GetKeyCount() == 0; }
+  bool CanEditTextExtension() const { return Setup().GetKeyCount() == 0; }
   void EditTextExtension(const std::function<bool()>& createFrame);
   // Deletes every field of record type 1 (the text extension).
   void RemoveTextExtension();
@@ -108,7 +108,7 @@ class CMorvDBDoc : public CMorvTblDoc, public QVTDBDoc {
   int NextWindowRecordType() const { return nextWindowType_; }
   void SetNextWindowRecordType(int type) { nextWindowType_ = type; }
   // The project's previous-generation flag as the document keeps it.
-  bool IsPreviousGeneration() const { return (GetDocFlags() & kDocPreviousGeneration) != 0; }
+  bool IsPreviousGeneration() const { return (Properties().GetDocFlags() & kDocPreviousGeneration) != 0; }
   // The application made for a document without short name (Generate).
   QVTBaseApp* SetlessApplication() const { return setless_.get(); }
 

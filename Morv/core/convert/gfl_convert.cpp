@@ -184,7 +184,7 @@ void GflReader::ReadTitleFile(CMorvDoc& doc) const {
     joined += values[v];
     if (v != 8 && v + 1 < values.size()) joined += ",";
   }
-  doc.SetRegistration(doc.GetRegistration() + joined);
+  doc.Properties().SetRegistration(doc.Properties().GetRegistration() + joined);
 }
 
 void GflReader::ConvertToInfoList(CMorvDoc& doc) {

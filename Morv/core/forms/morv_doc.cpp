@@ -73,10 +73,10 @@ CMorvDoc::CMorvDoc(CMorvApp& app, MorvDocKind kind) : app_(app), kind_(kind) {
   SetDesignerDocument(true);
   switch (kind) {
     case MorvDocKind::kForm:
-      SetEventTable(FormEventTable());
+      Hooks().SetEventTable(FormEventTable());
       break;
     case MorvDocKind::kMask:
-      SetEventTable(MaskEventTable());
+      Hooks().SetEventTable(MaskEventTable());
       break;
     case MorvDocKind::kInfoList:
       break;
@@ -275,7 +275,7 @@ std::int32_t CMorvDoc::Search(const CSearchDoc& search) {
     }
   }
   auto count = static_cast<std::int32_t>(hits_.size());
-  if (search.Is(kSearchRegistration) && search.Search(GetRegistration())) ++count;
-  if (search.Is(kSearchGlobals) && search.Search(GetGlobals() + GetHookSource())) ++count;
+  if (search.Is(kSearchRegistration) && search.Search(Properties().GetRegistration())) ++count;
+  if (search.Is(kSearchGlobals) && search.Search(GetGlobals() + Hooks().GetHookSource())) ++count;
   return count;
 }

@@ -64,7 +64,7 @@ void CMorvDoc::Generate() {
     }
     app_.CompileGenerated(this, source, true);
   }
-  if (!GetRegistration().empty()) app_.RegisterFromString(GetRegistration());
+  if (!Properties().GetRegistration().empty()) app_.RegisterFromString(Properties().GetRegistration());
 }
 
 void CMorvDoc::WriteSource(CFormatMemFile& source) {
@@ -96,9 +96,9 @@ void CMorvDoc::WriteSource(CFormatMemFile& source) {
     if (TakesPart(*group)) WritePrototypes(source, *group);
   }
   // F. Hooks.
-  ProcessHookString(CString(GetHookSource()));
-  for (const DurvoHook& hook : GetHooks()) MemPrintf(source, "FUNCTION INT %s();\n", hook.function.c_str());
-  if (!GetHookSource().empty()) MemPrintf(source, "%s\n", GetHookSource().c_str());
+  Hooks().ProcessHookString(CString(Hooks().GetHookSource()));
+  for (const DurvoHook& hook : Hooks().GetHooks()) MemPrintf(source, "FUNCTION INT %s();\n", hook.function.c_str());
+  if (!Hooks().GetHookSource().empty()) MemPrintf(source, "%s\n", Hooks().GetHookSource().c_str());
   // G. The form condition.
   if (!formCondition.empty()) {
     MemPrintf(source, "FUNCTION INT QVTForm@CONDITION()\n{RETURN \n%s\n;};\n", formCondition.c_str());

@@ -77,9 +77,9 @@ void CMorvRuleDoc<ModelDoc, RuleItem>::Search(CSearchDoc& settings) {
     const RuleItem* item = this->Item(row);
     return !(settings.Is(kSearchDefinedOnly) && item->Is(morvrules::kRowSwitchedOff)) && item->SearchData(settings);
   });
-  if (SearchesRegistration() && settings.Is(kSearchRegistration) && settings.Search(this->GetRegistration())) ++total;
+  if (SearchesRegistration() && settings.Is(kSearchRegistration) && settings.Search(this->Properties().GetRegistration())) ++total;
   if (settings.Is(kSearchGlobals) &&
-      settings.Search(this->GetGlobals() + this->GetHookSource() + this->GetCondition()))
+      settings.Search(this->GetGlobals() + this->Hooks().GetHookSource() + this->GetCondition()))
     ++total;
   SetSearchHitTotal(total);
 }
@@ -165,7 +165,7 @@ bool CMorvRuleDoc<ModelDoc, RuleItem>::RegisterAsSubJob(int subJob) {
   const CString fileTitle = slash == std::string::npos ? path : path.substr(slash + 1);
   CString description = this->GetTitle();
   const bool changed =
-      RegisterInApplication(6, this->GetShortName(), fileTitle, subJob, description, this->GetRegistration());
+      RegisterInApplication(6, this->GetShortName(), fileTitle, subJob, description, this->Properties().GetRegistration());
   if (changed) this->SetTitle(description);
   return changed;
 }

@@ -316,7 +316,7 @@ TEST_F(GridWiringTest, TheTextExtensionOpensItsWindowAndIsDeletedOnRequest) {
     DocWindow* demo = program.OpenDocumentFile(Form("BK.DB"));
     EXPECT_NE(demo, nullptr);
     if (demo != nullptr) {
-      EXPECT_NE(Application(*demo).GetKeyCount(), 0);
+      EXPECT_NE(Application(*demo).Setup().GetKeyCount(), 0);
       EXPECT_FALSE(program.IsEnabled(morvprog::kCmdTextExtension));
       program.CloseDocument(*demo, false);
     }

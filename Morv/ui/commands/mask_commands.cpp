@@ -91,7 +91,7 @@ void CopyScreenPages(CMorvDoc& mask, CMorvView& formView) {
   canvas.SetCurrentGroup(nullptr);
   while (!form.GetGroups().empty()) form.TakeGroup(form.GetGroups().front().get());
   form.SetGlobals(mask.GetGlobals());
-  form.SetHookSource(mask.GetHookSource());
+  form.Hooks().SetHookSource(mask.Hooks().GetHookSource());
 
   QImage image(1, 1, QImage::Format_RGB32);
   QPainter painter(&image);
@@ -195,7 +195,7 @@ bool CreateMasterSheet(CMorvDoc& mask, CMorvView& formView, const std::string& f
   CopyScreenPages(mask, formView);
   if (form.SnapGroupsToGrid()) formView.UpdateScrollSizes();
   form.MarkModified();
-  form.SetRegistration(MasterSheetRegistration(form.GetShortName()));
+  form.Properties().SetRegistration(MasterSheetRegistration(form.GetShortName()));
   std::string folder = formFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   const std::string path = folder + form.GetShortName() + ".fr";

@@ -22,8 +22,8 @@ class MorvDBDocTest : public appdoctest::AppDocTest {
     doc_.SetTitle("Kunden");
     doc_.SetShortName("ku");
     doc_.SetTableName("ku");
-    doc_.SetFileSettings(0, 0, 1, 0, 0, 0);
-    doc_.SetKeyTextEdited("kunr");
+    doc_.Setup().SetFileSettings(0, 0, 1, 0, 0, 0);
+    doc_.Setup().SetKeyTextEdited("kunr");
     SetFields(doc_, 0, {{"kunr", 6, 0, 0, nullptr, nullptr, "Nummer"},
                         {"kuname", 30, 8, 0, "kuname = \"x\";", "arname", "Name"},
                         {"arnr", 4, 0}});
@@ -97,7 +97,7 @@ TEST_F(MorvDBDocTest, DeletingRowZeroRemovesFieldElementOne) {
 }
 
 TEST_F(MorvDBDocTest, SearchCountsRowsAndTheDocumentsTexts) {
-  doc_.SetRegistration("ku 1");
+  doc_.Properties().SetRegistration("ku 1");
   doc_.Field(3).SetFlag(kFieldFlagExcluded);
   CSearchDoc search(kSearchSymbols | kSearchFormulas | kSearchRegistration | kSearchDefinedOnly, "NR");
   doc_.Search(search);
@@ -145,7 +145,7 @@ TEST_F(MorvDBDocTest, RegistrationRefusesUnsavedDocumentsAndDocumentsWithoutAppl
 
 TEST_F(MorvDBDocTest, ARegistrationTextAnswersFalseAndShowsNoRefusal) {
   demo::WriteDemoInstallation(dir_.path());
-  doc_.SetRegistration(demo::kDemoRegisterLines[0]);
+  doc_.Properties().SetRegistration(demo::kDemoRegisterLines[0]);
   doc_.SetShortName("");
   EXPECT_FALSE(doc_.RegisterDocument());
   EXPECT_TRUE(ui_.errors.empty());

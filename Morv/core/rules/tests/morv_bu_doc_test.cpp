@@ -95,8 +95,8 @@ TEST_F(MorvBUDocTest, UnreadableConditionsSwitchTheirRowsOffAndKeepTheRuleFromCo
   EXPECT_NO_THROW(doc_.Generate());
   EXPECT_TRUE(doc_.GetGridDisabled(kColumnSymbol, 120));
   EXPECT_FALSE(doc_.GetGridDisabled(kColumnSymbol, 121));
-  EXPECT_FALSE(doc_.IsCompiled());
-  EXPECT_TRUE(doc_.GetImage().empty());
+  EXPECT_FALSE(doc_.Compilation().IsCompiled());
+  EXPECT_TRUE(doc_.Compilation().GetImage().empty());
   dvclib::Compiler().total_errors = 0;
   for (int i = 0; i < 120; ++i) EXPECT_NO_THROW(doc_.ApplyIfDefs());
 }
@@ -208,7 +208,7 @@ TEST_F(MorvBUDocTest, SearchFindsRowsAndTheDocumentsTextsButNotTheRegistration) 
   AddRow<CBUGroup>(doc_, "aus")->SetCondition("NIE");
   AddData(doc_, "summe2", "");
   doc_.SetCondition("summe > 0");
-  doc_.SetRegistration("summe");
+  doc_.Properties().SetRegistration("summe");
   doc_.ApplyIfDefs();
   CSearchDoc search(kSearchSymbols | kSearchGlobals | kSearchRegistration, "summe");
   doc_.Search(search);
@@ -282,11 +282,11 @@ TEST_F(MorvBUDocTest, ASavedRuleOpensAgainAndADamagedOneIsRefused) {
   const std::string path = dir_.File("Formular/REGEL.BU");
   ASSERT_TRUE(doc_.SaveAs(path));
   EXPECT_FALSE(doc_.IsModified());
-  EXPECT_TRUE(doc_.IsCompiled()) << Errs();
+  EXPECT_TRUE(doc_.Compilation().IsCompiled()) << Errs();
   CMorvBUDoc opened(app_, QVTBUDoc::kBookingRule);
   ASSERT_TRUE(opened.Open(path));
   EXPECT_EQ(Symbols(opened), (std::vector<std::string>{"kopf", "nr"}));
-  EXPECT_EQ(opened.GetImage().size(), doc_.GetImage().size());
+  EXPECT_EQ(opened.Compilation().GetImage().size(), doc_.Compilation().GetImage().size());
 
   const std::string bytes = appdoctest::ReadAll(path);
   // The item count stands before the first item's object header (its name block's length
