@@ -67,25 +67,25 @@ TEST_F(MorvDocTest, NewDocumentsHoldTheirDefaultGroups) {
 
 TEST_F(MorvDocTest, UniqueSymbolsAndTheRunningNumber) {
   auto doc = SampleForm();
-  EXPECT_EQ(doc->MakeUniqueSymbol("KUNDE"), "KUNDE");  // free: unchanged
-  EXPECT_EQ(doc->RunningNumber(), 100);
-  EXPECT_EQ(doc->MakeUniqueSymbol("KUNR"), "KUNR100");
-  EXPECT_EQ(doc->MakeUniqueSymbol("KUNR"), "KUNR101");
-  EXPECT_EQ(doc->MakeUniqueSymbol("KUNR7"), "KUNR7");
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("KUNDE"), "KUNDE");  // free: unchanged
+  EXPECT_EQ(doc->Symbols().RunningNumber(), 100);
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("KUNR"), "KUNR100");
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("KUNR"), "KUNR101");
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("KUNR7"), "KUNR7");
   AddItem<CPrintText>(*doc->GetGroups()[1], "KUNR12");
-  EXPECT_EQ(doc->MakeUniqueSymbol("KUNR12"), "KUNR102");  // its base KUNR is held too
-  EXPECT_EQ(doc->MakeUniqueSymbol("12"), "zztext");  // digits only: the holder's standard symbol
-  EXPECT_EQ(doc->MakeUniqueSymbol("zzkopf"), "zzkopf103");
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("KUNR12"), "KUNR102");  // its base KUNR is held too
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("12"), "zztext");  // digits only: the holder's standard symbol
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("zzkopf"), "zzkopf103");
 
   const struct {
     const char* field;
     const char* symbol;
   } fields[] = {{"KUNR", "zzKUNR"}, {"a", "a"}, {"zzKUNR", "zzKUNR"}, {"zz", "zz"}, {"kdnr", "zzkdnr"}};
-  for (const auto& f : fields) EXPECT_EQ(doc->MakeFieldSymbol(f.field), f.symbol) << f.field;
+  for (const auto& f : fields) EXPECT_EQ(doc->Symbols().MakeFieldSymbol(f.field), f.symbol) << f.field;
 
   // An empty proposal that nothing holds is an error of the command only.
   try {
-    doc->MakeUniqueSymbol("");
+    doc->Symbols().MakeUniqueSymbol("");
     FAIL() << "no error";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "Fehler in der Symbolvergabe");
@@ -98,10 +98,10 @@ TEST_F(MorvDocTest, UniqueSymbolsAndTheRunningNumber) {
   for (int i = 0; i < 2; ++i) {
     auto opened = NewDoc(MorvDocKind::kForm);
     opened->Open(path);
-    EXPECT_EQ(opened->MakeUniqueSymbol("KUNR"), "KUNR100");
+    EXPECT_EQ(opened->Symbols().MakeUniqueSymbol("KUNR"), "KUNR100");
   }
   doc->Open(path);
-  EXPECT_EQ(doc->MakeUniqueSymbol("KUNR"), "KUNR100");
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("KUNR"), "KUNR100");
 }
 
 TEST_F(MorvDocTest, GridStepsFromDivisionsOrUserValues) {

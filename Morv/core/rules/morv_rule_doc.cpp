@@ -40,7 +40,7 @@ bool CMorvRuleDoc<ModelDoc, RuleItem>::GetGridDisabled(int, int row) {
 template <typename ModelDoc, typename RuleItem>
 void CMorvRuleDoc<ModelDoc, RuleItem>::DeleteGridRow(int row) {
   if (Row(row) == nullptr) return;
-  RemoveSearchHit(row);
+  Marks().RemoveSearchHit(row);
   this->RemoveItem(row);
   SetModifiedFlag();
 }
@@ -73,7 +73,7 @@ void CMorvRuleDoc<ModelDoc, RuleItem>::ToggleEditSwitchedOff() {
 
 template <typename ModelDoc, typename RuleItem>
 void CMorvRuleDoc<ModelDoc, RuleItem>::Search(CSearchDoc& settings) {
-  int total = CollectRowHits(this->ItemCount(), [&](int row) {
+  int total = Marks().CollectRowHits(this->ItemCount(), [&](int row) {
     const RuleItem* item = this->Item(row);
     return !(settings.Is(kSearchDefinedOnly) && item->Is(morvrules::kRowSwitchedOff)) && item->SearchData(settings);
   });
@@ -81,7 +81,7 @@ void CMorvRuleDoc<ModelDoc, RuleItem>::Search(CSearchDoc& settings) {
   if (settings.Is(kSearchGlobals) &&
       settings.Search(this->GetGlobals() + this->Hooks().GetHookSource() + this->GetCondition()))
     ++total;
-  SetSearchHitTotal(total);
+  Marks().SetSearchHitTotal(total);
 }
 
 // ---- rows ----

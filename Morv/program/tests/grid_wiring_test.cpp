@@ -295,7 +295,7 @@ TEST_F(GridWiringTest, TheTextExtensionOpensItsWindowAndIsDeletedOnRequest) {
     EXPECT_NE(extension, nullptr);
     if (extension == nullptr) return 0;
     EXPECT_EQ(extension->RecordType(), 1);
-    EXPECT_EQ(doc.NextWindowRecordType(), 0);
+    EXPECT_EQ(doc.Windows().NextWindowRecordType(), 0);
     extension->NewDataRowCommand();
     doc.SetRecType(1);
     EXPECT_EQ(doc.FieldCount(), 1);

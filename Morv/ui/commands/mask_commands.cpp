@@ -102,7 +102,7 @@ void CopyScreenPages(CMorvDoc& mask, CMorvView& formView) {
     if (!IsSheetGroup(*source)) continue;
     auto group = std::make_unique<CPrintGroup>(screen, source->ID(), kSheetGroupWidth, mask.MapMode(), grid,
                                                source->GetGroupFlags(), source->GetOrder());
-    if (!source->GetSymbol().empty()) group->SetSymbol(form.MakeUniqueSymbol(source->GetSymbol()));
+    if (!source->GetSymbol().empty()) group->SetSymbol(form.Symbols().MakeUniqueSymbol(source->GetSymbol()));
     group->SetConditionText(source->GetConditionText());
     CPrintGroup* added = group.get();
     if (!pages.empty()) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Dvclib/base/compiler_switches.h"
+#include "Morv/core/appdoc/app_generator.h"
 #include "Morv/core/appdoc/design_app_source.h"
 #include "Morv/core/appdoc/tests/appdoc_fixture.h"
 #include "Morv/core/mem_source.h"
@@ -90,7 +91,7 @@ TEST_F(AppGenerator, TheAutomaticHookResetsNumbersToZeroAndTextsToEmpty) {
                       {"bkname", 30, 8, kFieldFlagResetOnDuplicate},
                       {"bkaus", 30, 8, kFieldFlagResetOnDuplicate | kFieldFlagExcluded}});
   CFormatMemFile source;
-  ASSERT_TRUE(doc_.GenerateAutoHooks(source));
+  ASSERT_TRUE(AppDocGenerator(doc_).GenerateAutoHooks(source));
   EXPECT_EQ(source.Buffer(),
             "FUNCTION INT bk@OnDuplicateAuto()\r\n{\r\nbksumme = 0;\r\nbkname = \"\";\r\n\r\nRETURN 0;\r\n}\r\n");
   EXPECT_EQ(doc_.Hooks().GetHooks().back().id, 70);
@@ -98,7 +99,7 @@ TEST_F(AppGenerator, TheAutomaticHookResetsNumbersToZeroAndTextsToEmpty) {
   SetFields(doc_, 0, {{"bknr", 8}});
   CFormatMemFile none;
   const std::size_t hooks = doc_.Hooks().GetHooks().size();
-  EXPECT_FALSE(doc_.GenerateAutoHooks(none));
+  EXPECT_FALSE(AppDocGenerator(doc_).GenerateAutoHooks(none));
   EXPECT_EQ(none.GetLength(), 0u);
   EXPECT_EQ(doc_.Hooks().GetHooks().size(), hooks);
 }

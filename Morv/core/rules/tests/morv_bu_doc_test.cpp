@@ -57,12 +57,12 @@ TEST_F(MorvBUDocTest, TheGridShowsRowsFromZeroWithTheirKindAndOutputNumber) {
   // Deleting a row takes its search hit along.
   CSearchDoc search(kSearchSymbols, "feld");
   output.Search(search);
-  ASSERT_EQ(output.SearchHits(), (std::vector<int>{1}));
+  ASSERT_EQ(output.Marks().SearchHits(), (std::vector<int>{1}));
   output.SetModifiedFlag(false);
   output.DeleteGridRow(1);
   output.DeleteGridRow(5);
   EXPECT_EQ(Symbols(output), (std::vector<std::string>{"gr"}));
-  EXPECT_TRUE(output.SearchHits().empty());
+  EXPECT_TRUE(output.Marks().SearchHits().empty());
   EXPECT_TRUE(output.IsModified());
 }
 
@@ -175,17 +175,17 @@ TEST_F(MorvBUDocTest, ComparingMarksOnlyWhatDiffers) {
   static_cast<CBUData*>(other.Item(1))->SetCalc("nr = 1;");
   AddData(other, "neu", "");
   doc_.CompareWithFile(&other);
-  ASSERT_EQ(other.RowMarks().size(), 4u);
-  EXPECT_EQ(other.RowMarks()[0], 0);
-  EXPECT_EQ(other.RowMarks()[1], 0x10);
-  EXPECT_EQ(other.RowMarks()[2], kRowMarkWholeRow);
+  ASSERT_EQ(other.Marks().RowMarks().size(), 4u);
+  EXPECT_EQ(other.Marks().RowMarks()[0], 0);
+  EXPECT_EQ(other.Marks().RowMarks()[1], 0x10);
+  EXPECT_EQ(other.Marks().RowMarks()[2], kRowMarkWholeRow);
   EXPECT_EQ(other.GetGridBkColor(kColumnFormula, 1), kCellColor);
 
   static_cast<CBUGroup*>(other.Item(0))->SetTriggerOn(CBUGroup::kSlotRead, true);
   static_cast<CBUData*>(other.Item(1))->SetItemFlags(CBUData::kAutoReversal);
   doc_.CompareWithFile(&other);
-  EXPECT_EQ(other.RowMarks()[0], 0x80);
-  EXPECT_EQ(other.RowMarks()[1], 0x90);
+  EXPECT_EQ(other.Marks().RowMarks()[0], 0x80);
+  EXPECT_EQ(other.Marks().RowMarks()[1], 0x90);
 }
 
 TEST_F(MorvBUDocTest, TheReversalCommandMarksSelectedAutoReversalRowsOnly) {
@@ -212,11 +212,11 @@ TEST_F(MorvBUDocTest, SearchFindsRowsAndTheDocumentsTextsButNotTheRegistration) 
   doc_.ApplyIfDefs();
   CSearchDoc search(kSearchSymbols | kSearchGlobals | kSearchRegistration, "summe");
   doc_.Search(search);
-  EXPECT_EQ(doc_.SearchHits(), (std::vector<int>{1, 3}));
-  EXPECT_EQ(doc_.SearchHitTotal(), 3);
+  EXPECT_EQ(doc_.Marks().SearchHits(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(doc_.Marks().SearchHitTotal(), 3);
   search.SetFlag(kSearchDefinedOnly);
   doc_.Search(search);
-  EXPECT_EQ(doc_.SearchHits(), (std::vector<int>{1}));
+  EXPECT_EQ(doc_.Marks().SearchHits(), (std::vector<int>{1}));
 }
 
 TEST_F(MorvBUDocTest, RowsGoThroughTheClipboardFormAndForeignObjectsAreRefused) {

@@ -99,12 +99,12 @@ TEST_F(UPRules, ConditionsNewRowsAndSearch) {
   doc_.Properties().SetRegistration("6,bk,BK.UP,21,summe");
   CSearchDoc search(kSearchSymbols | kSearchRegistration, "summe");
   doc_.Search(search);
-  EXPECT_EQ(doc_.SearchHits(), (std::vector<int>{5}));
-  EXPECT_EQ(doc_.SearchHitTotal(), 2);
+  EXPECT_EQ(doc_.Marks().SearchHits(), (std::vector<int>{5}));
+  EXPECT_EQ(doc_.Marks().SearchHitTotal(), 2);
 
   CMorvUPDoc other(app_);
   doc_.CompareWithFile(&other);
-  EXPECT_TRUE(other.RowMarks().empty());
+  EXPECT_TRUE(other.Marks().RowMarks().empty());
   ASSERT_EQ(ui_.errors.size(), 1u);
   EXPECT_EQ(ui_.errors[0], "Sorry, keine Vergleichsfunktion f\xFCr diesen Dokumententyp");
 }
