@@ -45,9 +45,9 @@ class QuietUi : public MorvUserInterface {
 void FillDocument(CMorvDBDoc& doc) {
   doc.SetTitle("Bench");
   doc.SetTableName("ap");
-  doc.SetFileSettings(0, 0, 1, 0, 2, 0);
-  doc.SetKeyTextEdited("ap0001\r\nap0002+ap0001,I");
-  doc.SetTablesTextEdited("ap\r\nfrei");
+  doc.Setup().SetFileSettings(0, 0, 1, 0, 2, 0);
+  doc.Setup().SetKeyTextEdited("ap0001\r\nap0002+ap0001,I");
+  doc.Setup().SetTablesTextEdited("ap\r\nfrei");
   for (int type = 0; type < QVTDBDoc::kRecordTypes; ++type) {
     doc.AllocFields(type, kFieldsPerType);
     doc.SetRecType(type);
@@ -62,8 +62,8 @@ void FillDocument(CMorvDBDoc& doc) {
   }
   doc.SetRecType(0);
   // The generated text is written beside the error list ("GEN.DV") as it is compiled.
-  doc.SetSourceList(1, "GEN.DV");
-  doc.SetLineNumbers(0);
+  doc.Compilation().SetSourceList(1, "GEN.DV");
+  doc.Compilation().SetLineNumbers(0);
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     doc.Generate();
     generate.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!doc.IsCompiled()) {
+    if (!doc.Compilation().IsCompiled()) {
       std::fprintf(stderr, "the generated application did not compile\n");
       return 1;
     }

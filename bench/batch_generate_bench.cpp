@@ -90,10 +90,10 @@ bool WriteSource(morvprog::CMorvProgram& program, const std::string& path, const
   if (window == nullptr) return false;
   auto* data = dynamic_cast<QVTDataDoc*>(&window->Stored());
   if (data == nullptr) return false;
-  data->SetLineNumbers(0);
-  data->SetSourceList(1, source.c_str());
+  data->Compilation().SetLineNumbers(0);
+  data->Compilation().SetSourceList(1, source.c_str());
   bool done = window->SaveAs(path);
-  data->SetSourceList(0, "");
+  data->Compilation().SetSourceList(0, "");
   done = window->SaveAs(path) && done;
   program.CloseDocument(*window, false);
   return done;

@@ -62,16 +62,16 @@ void WriteDefinition(const std::filesystem::path& folder) {
   doc.SetShortName("be");
   doc.SetTableName("be");
   doc.SetTitle("Messung");
-  doc.SetFileType(QVTFile::kIsam);
-  doc.SetRecordLength(length);
-  doc.SetFileCount(1);
-  doc.SetKeys(1, 1, "benr");
+  doc.Setup().SetFileType(QVTFile::kIsam);
+  doc.Setup().SetRecordLength(length);
+  doc.Setup().SetFileCount(1);
+  doc.Setup().SetKeys(1, 1, "benr");
   doc.AllocFields(0, 4);
   doc.Field(1).SetAll(nullptr, "Nr", nullptr, nullptr, nullptr, 8, 8, 0, 1, 1, nullptr, 0, "benr");
   doc.Field(2).SetAll(nullptr, "Name", nullptr, nullptr, nullptr, 20, 8, 0, 1, 2, nullptr, 0, "bename");
   doc.Field(3).SetAll(nullptr, "Ort", nullptr, nullptr, nullptr, 20, 8, 0, 1, 3, nullptr, 0, "beort");
   doc.Field(4).SetAll(nullptr, "Umsatz", nullptr, nullptr, nullptr, 10, 2, 0, 1, 4, nullptr, 0, "beumsatz");
-  doc.SetCompiled(true);
+  doc.Compilation().SetCompiled(true);
   QVTMemFile image;
   {
     persistent_QVTMemFile store(image);

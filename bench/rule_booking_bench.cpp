@@ -96,8 +96,8 @@ void WriteRule() {
     script += "INT k" + n + "@ONDATA() { k" + n + " = \"H" + n + "\"; RETURN 0; }\r\n";
     script += "INT n" + n + "@ONDATA() { n" + n + " = \"Gebucht\"; RETURN 0; }\r\n";
   }
-  doc.SetImage(Compile(script));
-  doc.SetCompiled(true);
+  doc.Compilation().SetImage(Compile(script));
+  doc.Compilation().SetCompiled(true);
   QVTMemFile image;
   {
     persistent_QVTMemFile store(image);

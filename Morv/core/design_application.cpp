@@ -35,7 +35,7 @@ std::unique_ptr<QVTDBDoc> LoadDefinition(const std::string& folder, const std::s
 }
 
 bool KeptByPosition(const QVTDBDoc* definition) {
-  return definition != nullptr && definition->GetFileType() == QVTFile::kByPosition;
+  return definition != nullptr && definition->Setup().GetFileType() == QVTFile::kByPosition;
 }
 
 // Whether a set text lists table at one of the places after the first line (the set's
@@ -64,7 +64,7 @@ CString SetHoldingTable(const CString& table) {
     if (Upper(name) == wanted) continue;
     const std::unique_ptr<QVTDBDoc> definition = LoadDefinition(folder, entry.name);
     if (definition == nullptr || KeptByPosition(definition.get())) continue;
-    if (ListsTable(definition->GetTablesText(), wanted)) return name;
+    if (ListsTable(definition->Setup().GetTablesText(), wanted)) return name;
   }
   return {};
 }

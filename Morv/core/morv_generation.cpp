@@ -74,8 +74,8 @@ bool CMorvApp::BeginGeneration(persistent* document, CFormatMemFile& source) {
   dvclib::Compiler().opcode_list_switch = dvclib::kFlagOff;
   dvclib::Compiler().source_list_switch = dvclib::kFlagOff;
   dvclib::Compiler().prepro_list_switch = dvclib::kFlagOff;
-  dvclib::Compiler().line_number_switch = doc->GetLineNumbers() != 0 ? dvclib::kFlagOn : dvclib::kFlagOff;
-  doc->SetImage({});
+  dvclib::Compiler().line_number_switch = doc->Compilation().GetLineNumbers() != 0 ? dvclib::kFlagOn : dvclib::kFlagOff;
+  doc->Compilation().SetImage({});
   HoldCompiler();
   dvclib::Compiler().total_errors = 0;
   countTaken_ = false;
@@ -89,18 +89,18 @@ bool CMorvApp::BeginGeneration(persistent* document, CFormatMemFile& source) {
 }
 
 void CMorvApp::CompileInto(QVTDataDoc& doc, CFormatMemFile& source) {
-  if (doc.HasOpCodeList() && !doc.GetOpCodeListFile().empty()) {
-    dvclib::OpenListFile(ListFileOf(doc.GetOpCodeListFile()));
+  if (doc.Compilation().HasOpCodeList() && !doc.Compilation().GetOpCodeListFile().empty()) {
+    dvclib::OpenListFile(ListFileOf(doc.Compilation().GetOpCodeListFile()));
     dvclib::Compiler().opcode_list_switch = dvclib::kFlagOn;
-  } else if (doc.HasSourceList() && !doc.GetSourceListFile().empty()) {
-    if (doc.GetLineNumbers() != 0) {
-      dvclib::OpenListFile(ListFileOf(doc.GetSourceListFile()));
+  } else if (doc.Compilation().HasSourceList() && !doc.Compilation().GetSourceListFile().empty()) {
+    if (doc.Compilation().GetLineNumbers() != 0) {
+      dvclib::OpenListFile(ListFileOf(doc.Compilation().GetSourceListFile()));
       dvclib::Compiler().source_list_switch = dvclib::kFlagOn;
     } else {
-      WriteSourceCopy(doc.GetSourceListFile(), source.Buffer());
+      WriteSourceCopy(doc.Compilation().GetSourceListFile(), source.Buffer());
     }
   }
-  dvclib::Compiler().debug_switch = doc.GetDebugInfo() != 0 ? dvclib::kFlagOn : dvclib::kFlagOff;
+  dvclib::Compiler().debug_switch = doc.Compilation().GetDebugInfo() != 0 ? dvclib::kFlagOn : dvclib::kFlagOff;
   dvclib::Compiler().run_switch = dvclib::kFlagOff;
   dvclib::Compiler().pause_switch = dvclib::kFlagOff;
   dvclib::Compiler().stat_switch = dvclib::kFlagOff;
@@ -122,7 +122,7 @@ void CMorvApp::CompileInto(QVTDataDoc& doc, CFormatMemFile& source) {
   const int size = dvclib::PrepareDX();
   if (size <= 0) return;
   std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
-  if (dvclib::WriteDX(image.data()) == 0) doc.SetImage(image);
+  if (dvclib::WriteDX(image.data()) == 0) doc.Compilation().SetImage(image);
 }
 
 bool CMorvApp::CompileGenerated(persistent* document, CFormatMemFile& source, bool compile) {
@@ -141,7 +141,7 @@ bool CMorvApp::CompileGenerated(persistent* document, CFormatMemFile& source, bo
     }
   }
   EndGeneration();
-  doc->SetCompiled(dvclib::Compiler().total_errors == 0);
+  doc->Compilation().SetCompiled(dvclib::Compiler().total_errors == 0);
   return true;
 }
 

@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!doc.GetGroups().empty() || !doc.GetPath().empty()) std::abort();
     return 0;
   }
-  doc.SetRegistration("");
-  doc.SetSourceList(0, "");
-  doc.SetOpCodeList(0, "");
+  doc.Properties().SetRegistration("");
+  doc.Compilation().SetSourceList(0, "");
+  doc.Compilation().SetOpCodeList(0, "");
   if (!doc.SaveAs(saved)) return 0;
   dvclib::Compiler().total_errors = 0;
   CMorvDoc again(app, MorvDocKind::kForm);

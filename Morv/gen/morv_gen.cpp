@@ -101,8 +101,8 @@ int Generate(const MorvGenCommand& options) {
     MemTerminate(source);
     app.CompileGenerated(&doc, source, true);
   }
-  if (!doc.IsCompiled() || doc.GetImage().empty()) return 1;
-  const std::vector<std::uint8_t> image(doc.GetImage().begin(), doc.GetImage().end());
+  if (!doc.Compilation().IsCompiled() || doc.Compilation().GetImage().empty()) return 1;
+  const std::vector<std::uint8_t> image(doc.Compilation().GetImage().begin(), doc.Compilation().GetImage().end());
   if (!WriteWhole(options.output, image)) {
     std::fprintf(stderr, "morv-gen: %s kann nicht geschrieben werden\n", options.output.c_str());
     return 2;
@@ -143,7 +143,7 @@ int GenerateDocument(const MorvGenCommand& options) {
     CMorvDoc doc(app, *kind);
     doc.Open(options.document);
     if (!doc.SaveAs(options.document)) result = 2;
-    else if (!doc.IsCompiled()) result = 1;
+    else if (!doc.Compilation().IsCompiled()) result = 1;
   }
   ld_shutdown();
   return result;

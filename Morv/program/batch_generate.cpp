@@ -139,8 +139,8 @@ void CMorvProgram::BatchGenerate(DocTemplate kind) {
     // The recent-file list names what the batch opened, windows or not.
     if (document.bare) Remember(path);
     if (QVTDataDoc* data = document.Data(); data != nullptr) {
-      data->SetDebugInfo(debugImport ? 1 : 0);
-      if (data->HasDebugInfo())
+      data->Compilation().SetDebugInfo(debugImport ? 1 : 0);
+      if (data->Compilation().HasDebugInfo())
         dvclib::MacError(0, (Text1252("Warnung : ") + shown + Text1252(" enthält Debug - Informationen")).c_str());
     }
     if (CMorvDoc* layout = document.Layout(); layout != nullptr && kind == DocTemplate::kMask) {
@@ -161,7 +161,7 @@ void CMorvProgram::BatchGenerate(DocTemplate kind) {
     }
     const bool inProject = core_.CheckProjectFile(shown);
     if (inProject && document.Save()) {
-      if (QVTDataDoc* data = document.Data(); data != nullptr && !data->IsCompiled()) withoutProgram.push_back(shown);
+      if (QVTDataDoc* data = document.Data(); data != nullptr && !data->Compilation().IsCompiled()) withoutProgram.push_back(shown);
     }
     if (document.window != nullptr && document.batchWindow) CloseDocument(*document.window, false);
     progress.PumpMessages();

@@ -84,17 +84,17 @@ void EditMacroOptions(persistent& document, const std::string& path,
                       const std::function<bool(MacroOptionsDlg&)>& run) {
   auto* doc = dynamic_cast<QVTDataDoc*>(&document);
   if (doc == nullptr) return;
-  CString listFile = doc->GetOpCodeListFile();
-  CString sourceFile = doc->GetSourceListFile();
+  CString listFile = doc->Compilation().GetOpCodeListFile();
+  CString sourceFile = doc->Compilation().GetSourceListFile();
   if (listFile.empty()) listFile = ProposedListName(path, isDocumentExtension, ".COD");
   if (sourceFile.empty()) sourceFile = ProposedListName(path, isDocumentExtension, ".DV");
-  MacroOptionsDlg dialog(doc->GetDebugInfo() != 0, listFile, sourceFile, doc->HasOpCodeList(), doc->HasSourceList(),
-                         doc->GetLineNumbers() != 0);
+  MacroOptionsDlg dialog(doc->Compilation().GetDebugInfo() != 0, listFile, sourceFile, doc->Compilation().HasOpCodeList(), doc->Compilation().HasSourceList(),
+                         doc->Compilation().GetLineNumbers() != 0);
   if (!run(dialog)) return;
-  doc->SetDebugInfo(dialog.Debug() ? 1 : 0);
-  doc->SetOpCodeList(dialog.OpCodeList() ? 1 : 0, dialog.ListFile());
-  doc->SetSourceList(dialog.SourceList() ? 1 : 0, dialog.SourceFile());
-  doc->SetLineNumbers(dialog.LineNumbers() ? 1 : 0);
+  doc->Compilation().SetDebugInfo(dialog.Debug() ? 1 : 0);
+  doc->Compilation().SetOpCodeList(dialog.OpCodeList() ? 1 : 0, dialog.ListFile());
+  doc->Compilation().SetSourceList(dialog.SourceList() ? 1 : 0, dialog.SourceFile());
+  doc->Compilation().SetLineNumbers(dialog.LineNumbers() ? 1 : 0);
 }
 
 CGenErrorDlg::CGenErrorDlg(QWidget* parent) : QDialog(parent) {

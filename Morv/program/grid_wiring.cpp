@@ -121,7 +121,7 @@ bool Allowed(morvui::CMorvTblView& view, int id) {
     // A group goes between rows, so not while a cell is edited in place.
     case kCmdNewGroup: return view.Grid()->GetMode() != kGridEdit;
     // The text extension's records are placed by the key paths' layout: only without any.
-    case kCmdTextExtension: return ApplicationOf(view) != nullptr && ApplicationOf(view)->CanEditTextExtension();
+    case kCmdTextExtension: return ApplicationOf(view) != nullptr && ApplicationOf(view)->Windows().CanEditTextExtension();
     // Of the booking and output rules only output rules are registered.
     case kCmdRegister: return RuleOf(view) == nullptr || RuleOf(view)->CanRegister();
     default: return true;
@@ -129,7 +129,7 @@ bool Allowed(morvui::CMorvTblView& view, int id) {
 }
 
 bool EditsSwitchedOff(morvui::CMorvTblView& view) {
-  if (CMorvDBDoc* application = ApplicationOf(view)) return application->EditSwitchedOff();
+  if (CMorvDBDoc* application = ApplicationOf(view)) return application->Windows().EditSwitchedOff();
   if (CMorvBUDoc* rule = RuleOf(view)) return rule->EditSwitchedOff();
   if (CMorvUPDoc* update = UpdateOf(view)) return update->EditSwitchedOff();
   return false;
@@ -278,7 +278,7 @@ bool GridWiring::Run(int id) {
       case kCmdTextExtension: {
         GridWindow* window = ActiveWindow();
         application->EndCellEdit();
-        ApplicationOf(*application)->EditTextExtension(
+        ApplicationOf(*application)->Windows().EditTextExtension(
             [this, window, application] { return AddRecordTypeView(*window, *application); });
         return true;
       }
@@ -373,7 +373,7 @@ bool GridWiring::RunDocumentCommand(morvui::CMorvTblView& view, int id) {
   CMorvTblDoc& doc = view.Document();
   if (id == kCmdEditSwitchedOff) {
     if (CMorvDBDoc* application = ApplicationOf(view)) {
-      application->SetEditSwitchedOff(!application->EditSwitchedOff());
+      application->Windows().SetEditSwitchedOff(!application->Windows().EditSwitchedOff());
       application->ApplyIfDefs();
       application->UpdateAllViews();
     } else if (CMorvBUDoc* rule = RuleOf(view)) {
@@ -442,7 +442,7 @@ void GridWiring::ConnectView(GridWindow& window, morvui::CMorvTblView& view) {
 
 bool GridWiring::AddRecordTypeView(GridWindow& window, morvui::CMorvDBView& asking) {
   auto& doc = dynamic_cast<CMorvDBDoc&>(asking.Document());
-  const int type = doc.NextWindowRecordType();
+  const int type = doc.Windows().NextWindowRecordType();
   // A record type shown already keeps its one window.
   for (morvui::CMorvTblView* view : window.Views())
     if (auto* shown = dynamic_cast<morvui::CMorvDBView*>(view); shown != nullptr && shown->RecordType() == type)

@@ -52,8 +52,8 @@ std::unique_ptr<CMorvDoc> DocFixture::NewDoc(MorvDocKind kind, const char* short
 std::string DocFixture::GenerateSource(CMorvDoc& doc) {
   const std::string listing = dir_.path() + "/" + kListing;
   std::filesystem::remove(listing);
-  doc.SetSourceList(1, kListing);
-  doc.SetLineNumbers(0);
+  doc.Compilation().SetSourceList(1, kListing);
+  doc.Compilation().SetLineNumbers(0);
   doc.Generate();
   std::string text = ReadFile(listing);
   if (!text.empty() && text.back() == '\0') text.pop_back();

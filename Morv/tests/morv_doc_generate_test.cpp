@@ -26,8 +26,8 @@ class MorvDocGenerateTest : public morvtest::DocFixture {
   void ExpectTail(CMorvDoc& doc, const char* golden) {
     const std::string tail = SourceTail(doc);
     EXPECT_EQ(tail, Golden(golden)) << golden << "; ERRS:\n" << Errs();
-    EXPECT_TRUE(doc.IsCompiled()) << Errs();
-    EXPECT_FALSE(doc.GetImage().empty());
+    EXPECT_TRUE(doc.Compilation().IsCompiled()) << Errs();
+    EXPECT_FALSE(doc.Compilation().GetImage().empty());
   }
 };
 
@@ -104,12 +104,12 @@ TEST_F(MorvDocGenerateTest, GroupChangesAndSumFields) {
 TEST_F(MorvDocGenerateTest, HooksConditionAndDeclarationsOfTheDocument) {
   auto doc = NewDoc(MorvDocKind::kMask, "kd");
   doc->SetGlobals("INT zzAnzahl;");
-  doc->SetHookSource("FUNCTION INT kd@AfterLoad()\r\n{\r\nzzAnzahl = zzAnzahl + 1;\r\nRETURN 0;\r\n};");
+  doc->Hooks().SetHookSource("FUNCTION INT kd@AfterLoad()\r\n{\r\nzzAnzahl = zzAnzahl + 1;\r\nRETURN 0;\r\n};");
   doc->formCondition = "PageNumber < 3";
   AddGroup(*doc, kGroupScreenPage, "zzseite");
   ExpectTail(*doc, "hooks_condition.txt");
-  ASSERT_EQ(doc->GetHooks().size(), 1u);
-  EXPECT_EQ(doc->GetHooks()[0].function, "kd@AfterLoad");
+  ASSERT_EQ(doc->Hooks().GetHooks().size(), 1u);
+  EXPECT_EQ(doc->Hooks().GetHooks()[0].function, "kd@AfterLoad");
 }
 
 // Problems are reported as counted errors and keep the document from compiling.
@@ -171,8 +171,8 @@ TEST_F(MorvDocGenerateTest, ReportedProblemsLeaveTheDocumentWithoutProgram) {
     auto doc = NewDoc(MorvDocKind::kForm, "kd");
     c.build(*doc);
     EXPECT_EQ(GenerateSource(*doc), "") << c.name;
-    EXPECT_FALSE(doc->IsCompiled()) << c.name;
-    EXPECT_TRUE(doc->GetImage().empty()) << c.name;
+    EXPECT_FALSE(doc->Compilation().IsCompiled()) << c.name;
+    EXPECT_TRUE(doc->Compilation().GetImage().empty()) << c.name;
     const std::string errs = Errs();
     EXPECT_NE(errs.find(c.line), std::string::npos) << c.name << ":\n" << errs;
     if (std::string(c.name) == "sort fields") {
@@ -191,7 +191,7 @@ TEST_F(MorvDocGenerateTest, RepairedItemsAreNotedAndCompiledAtOnce) {
   const CRect bounds = group.GetBounds();
   outside.SetRect({bounds.left + 100, bounds.bottom + 100, bounds.left + 900, bounds.bottom + 300});
   EXPECT_NE(GenerateSource(*doc), "");
-  EXPECT_TRUE(doc->IsCompiled()) << Errs();
+  EXPECT_TRUE(doc->Compilation().IsCompiled()) << Errs();
   EXPECT_NE(Errs().find("Rechteck normalisiert : zzkopf:zztext"), std::string::npos) << Errs();
   EXPECT_NE(Errs().find("Position angepasst : zzkopf:zzdraussen"), std::string::npos) << Errs();
   EXPECT_EQ(Errs().find("error"), std::string::npos) << Errs();
@@ -212,7 +212,7 @@ TEST_F(MorvDocGenerateTest, AnExcludedItemProducesNothing) {
   EXPECT_NE(tail.find("zzlogo@BITMAPNAME"), std::string::npos) << Errs();
   EXPECT_EQ(tail.find("zzweg"), std::string::npos) << tail;
   EXPECT_TRUE(off.Is(kItemSwitchedOff));
-  EXPECT_TRUE(doc->IsCompiled()) << Errs();
+  EXPECT_TRUE(doc->Compilation().IsCompiled()) << Errs();
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class MorvDocRuntimeTest : public morvtest::DocFixture {
   std::unique_ptr<QVTPrintDoc> SaveAndOpen(CMorvDoc& doc, const char* file) {
     const std::string path = FormFolder() + "/" + file;
     EXPECT_TRUE(doc.SaveAs(path)) << Errs();
-    EXPECT_TRUE(doc.IsCompiled()) << Errs();
+    EXPECT_TRUE(doc.Compilation().IsCompiled()) << Errs();
     auto runtime = std::make_unique<QVTPrintDoc>();
     runtime->SetDesignerDocument(false);
     LoadDocumentFile(*runtime, path.c_str());
@@ -72,7 +72,7 @@ class MorvDocRuntimeTest : public morvtest::DocFixture {
 TEST_F(MorvDocRuntimeTest, AFormPrintsWithItsScriptsValues) {
   ASSERT_TRUE(opened_);
   auto doc = NewDoc(MorvDocKind::kForm, "bk");
-  doc->SetHookSource("FUNCTION INT bk@ReportInit()\r\n{\r\nTempString = \"Bericht\";\r\nRETURN 7;\r\n};\r\n");
+  doc->Hooks().SetHookSource("FUNCTION INT bk@ReportInit()\r\n{\r\nTempString = \"Bericht\";\r\nRETURN 7;\r\n};\r\n");
   doc->formCondition = "STOI(zzbknr) > 0";
   CPrintGroup& head = AddGroup(*doc, kGroupFormHead, "zzkopf", 0, 1000);
   head.SetInitText("PageNumber = PageNumber + 1;");
@@ -169,7 +169,7 @@ TEST_F(MorvDocRuntimeTest, AnInfoListComputesItsColumns) {
 TEST_F(MorvDocRuntimeTest, AMaskBindsItsFieldsAndRunsItsHooks) {
   ASSERT_TRUE(opened_);
   auto doc = NewDoc(MorvDocKind::kMask, "bk");
-  doc->SetHookSource(
+  doc->Hooks().SetHookSource(
       "FUNCTION INT bk@AfterLoad()\r\n{\r\nTempString = TempString + \"AfterLoad;\";\r\nRETURN 0;\r\n};\r\n");
   CPrintGroup& page = AddGroup(*doc, kGroupScreenPage, "zzseite", 0, 1500);
   AddField(page, "zzbknr", "bknr", 8, kText);

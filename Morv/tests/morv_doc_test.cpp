@@ -67,25 +67,25 @@ TEST_F(MorvDocTest, NewDocumentsHoldTheirDefaultGroups) {
 
 TEST_F(MorvDocTest, UniqueSymbolsAndTheRunningNumber) {
   auto doc = SampleForm();
-  EXPECT_EQ(doc->MakeUniqueSymbol("KUNDE"), "KUNDE");  // free: unchanged
-  EXPECT_EQ(doc->RunningNumber(), 100);
-  EXPECT_EQ(doc->MakeUniqueSymbol("KUNR"), "KUNR100");
-  EXPECT_EQ(doc->MakeUniqueSymbol("KUNR"), "KUNR101");
-  EXPECT_EQ(doc->MakeUniqueSymbol("KUNR7"), "KUNR7");
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("KUNDE"), "KUNDE");  // free: unchanged
+  EXPECT_EQ(doc->Symbols().RunningNumber(), 100);
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("KUNR"), "KUNR100");
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("KUNR"), "KUNR101");
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("KUNR7"), "KUNR7");
   AddItem<CPrintText>(*doc->GetGroups()[1], "KUNR12");
-  EXPECT_EQ(doc->MakeUniqueSymbol("KUNR12"), "KUNR102");  // its base KUNR is held too
-  EXPECT_EQ(doc->MakeUniqueSymbol("12"), "zztext");  // digits only: the holder's standard symbol
-  EXPECT_EQ(doc->MakeUniqueSymbol("zzkopf"), "zzkopf103");
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("KUNR12"), "KUNR102");  // its base KUNR is held too
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("12"), "zztext");  // digits only: the holder's standard symbol
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("zzkopf"), "zzkopf103");
 
   const struct {
     const char* field;
     const char* symbol;
   } fields[] = {{"KUNR", "zzKUNR"}, {"a", "a"}, {"zzKUNR", "zzKUNR"}, {"zz", "zz"}, {"kdnr", "zzkdnr"}};
-  for (const auto& f : fields) EXPECT_EQ(doc->MakeFieldSymbol(f.field), f.symbol) << f.field;
+  for (const auto& f : fields) EXPECT_EQ(doc->Symbols().MakeFieldSymbol(f.field), f.symbol) << f.field;
 
   // An empty proposal that nothing holds is an error of the command only.
   try {
-    doc->MakeUniqueSymbol("");
+    doc->Symbols().MakeUniqueSymbol("");
     FAIL() << "no error";
   } catch (const QVTError& error) {
     EXPECT_STREQ(error.ErrorText().GetData(), "Fehler in der Symbolvergabe");
@@ -98,10 +98,10 @@ TEST_F(MorvDocTest, UniqueSymbolsAndTheRunningNumber) {
   for (int i = 0; i < 2; ++i) {
     auto opened = NewDoc(MorvDocKind::kForm);
     opened->Open(path);
-    EXPECT_EQ(opened->MakeUniqueSymbol("KUNR"), "KUNR100");
+    EXPECT_EQ(opened->Symbols().MakeUniqueSymbol("KUNR"), "KUNR100");
   }
   doc->Open(path);
-  EXPECT_EQ(doc->MakeUniqueSymbol("KUNR"), "KUNR100");
+  EXPECT_EQ(doc->Symbols().MakeUniqueSymbol("KUNR"), "KUNR100");
 }
 
 TEST_F(MorvDocTest, GridStepsFromDivisionsOrUserValues) {
@@ -239,13 +239,13 @@ TEST_F(MorvDocTest, ConditionsExcludeGroupsAndItems) {
   // "nur definierte Felder" skips what the conditions exclude.
   EXPECT_EQ(doc->Search(CSearchDoc(kSearchSymbols, "zz")), 4);
   EXPECT_EQ(doc->Search(CSearchDoc(kSearchSymbols | kSearchDefinedOnly, "zz")), 2);
-  doc->SetRegistration("2,kd,KUNDE.fr,22,Kundenliste");
+  doc->Properties().SetRegistration("2,kd,KUNDE.fr,22,Kundenliste");
   EXPECT_EQ(doc->Search(CSearchDoc(kSearchRegistration, "Kundenliste")), 1);
 }
 
 TEST_F(MorvDocTest, TextExportAndImport) {
   auto doc = SampleForm();
-  doc->SetHookSource("FUNCTION INT kd@ReportInit()\r\n{\r\nRETURN 0;\r\n};\r\n");
+  doc->Hooks().SetHookSource("FUNCTION INT kd@ReportInit()\r\n{\r\nRETURN 0;\r\n};\r\n");
   ASSERT_TRUE(doc->ExportText(Folder() + "/EXPORT"));  // ".txt" is added
   const std::string exported = ReadFile(Folder() + "/EXPORT.txt");
   EXPECT_NE(exported.find("kd@ReportInit"), std::string::npos);
@@ -319,8 +319,8 @@ TEST_F(MorvDocTest, SavingReplacesTheFileOnlyWhenComplete) {
   auto opened = NewDoc(MorvDocKind::kForm);
   opened->Open(path);
   EXPECT_EQ(opened->GetGroups().size(), 3u);
-  EXPECT_TRUE(opened->IsCompiled());
-  EXPECT_FALSE(opened->GetImage().empty());
+  EXPECT_TRUE(opened->Compilation().IsCompiled());
+  EXPECT_FALSE(opened->Compilation().GetImage().empty());
 }
 
 // The help-id program of the installation's main folder fills the help ids of the
@@ -361,7 +361,7 @@ STRING GetHelpIDS() { RETURN "h_" + GETCMDARG(2); }
   EXPECT_EQ(number.GetHtmlHelpId(), "h_bknr");
   EXPECT_EQ(name.GetHelpId(), 0);
   EXPECT_EQ(name.GetHtmlHelpId(), "h_bkname");
-  EXPECT_EQ(doc->GetHtmlHelpId(), "h_bk");
+  EXPECT_EQ(doc->Properties().GetHtmlHelpId(), "h_bk");
   EXPECT_TRUE(doc->IsModified());
   ASSERT_TRUE(doc->GenerateHelpIDs(true));  // updating
   EXPECT_EQ(name.GetHelpId(), 12);
@@ -390,7 +390,7 @@ TEST_F(MorvDocTest, FormsAndMasksRegisterThemselves) {
   // A registration text is registered by every generation, and by the command instead
   // of the document's own entry.
   auto list = NewDoc(MorvDocKind::kInfoList, "kd");
-  list->SetRegistration("1,kd,KD.br,155,Kundenliste,,,0,0");
+  list->Properties().SetRegistration("1,kd,KD.br,155,Kundenliste,,,0,0");
   ASSERT_TRUE(list->SaveAs(FormFolder() + "/KD.br"));
 
   const struct {

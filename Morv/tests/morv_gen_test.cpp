@@ -104,8 +104,8 @@ TEST_F(MorvGenCommandTest, DocumentsAreGeneratedAndSavedWithTheirProgram) {
     ASSERT_EQ(gen.exit_code, 0) << file << gen.err << session_.Read("ERRS");
     QVTPrintDoc saved;
     LoadDocumentFile(saved, (session_.Folder() + "/" + file).c_str());
-    EXPECT_TRUE(saved.IsCompiled()) << file;
-    EXPECT_FALSE(saved.GetImage().empty()) << file;
+    EXPECT_TRUE(saved.Compilation().IsCompiled()) << file;
+    EXPECT_FALSE(saved.Compilation().GetImage().empty()) << file;
   }
   session_.Write("Formular/KAPUTT.FR", "QVT");
   EXPECT_EQ(session_.Run("morv-gen", {"--document", "Formular/KAPUTT.FR"}).exit_code, 2);

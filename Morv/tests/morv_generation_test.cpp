@@ -46,8 +46,8 @@ class MorvGenerationTest : public ::testing::Test {
  protected:
   MorvGenerationTest() : folder_(dir_.path().c_str()) {
     doc_.SetTitle("Formular 1");
-    doc_.SetImage(std::vector<std::uint8_t>(300, 1));
-    doc_.SetCompiled(false);
+    doc_.Compilation().SetImage(std::vector<std::uint8_t>(300, 1));
+    doc_.Compilation().SetCompiled(false);
   }
   ~MorvGenerationTest() override { dvclib::Compiler().total_errors = 0; }
 
@@ -95,9 +95,9 @@ TEST_F(MorvGenerationTest, ACleanDocumentGetsAnImageThatRunsInTheRunTime) {
   EXPECT_EQ(dvclib::ErrorFile, nullptr);
   EXPECT_TRUE(ui_.errorLists.empty());
   EXPECT_TRUE(ui_.errors.empty());
-  EXPECT_TRUE(doc_.IsCompiled());
-  ASSERT_FALSE(doc_.GetImage().empty());
-  EXPECT_NE(doc_.GetImage().size(), 300u);
+  EXPECT_TRUE(doc_.Compilation().IsCompiled());
+  ASSERT_FALSE(doc_.Compilation().GetImage().empty());
+  EXPECT_NE(doc_.Compilation().GetImage().size(), 300u);
 
   doc_.Initialize(nullptr, "ab");
   dvrun::MacMacro* program = doc_.GetMac();
@@ -109,8 +109,8 @@ TEST_F(MorvGenerationTest, ACleanDocumentGetsAnImageThatRunsInTheRunTime) {
 
 TEST_F(MorvGenerationTest, AReportedErrorPreventsTheCompile) {
   Generate(doc_, "INT MacMain() { RETURN 1; }\n", 1);
-  EXPECT_TRUE(doc_.GetImage().empty());
-  EXPECT_FALSE(doc_.IsCompiled());
+  EXPECT_TRUE(doc_.Compilation().GetImage().empty());
+  EXPECT_FALSE(doc_.Compilation().IsCompiled());
   EXPECT_EQ(app_.GenerationDepth(), 0);
   ASSERT_EQ(ui_.errorLists.size(), 1u);
   // The list's file is the installation's "ERRS", named so that the platform opens it.
@@ -122,16 +122,16 @@ TEST_F(MorvGenerationTest, AReportedErrorPreventsTheCompile) {
 
 TEST_F(MorvGenerationTest, CompileErrorsAndTooManyErrorsLeaveNoProgram) {
   Generate(doc_, "INT MacMain() { RETURN X; }\n");
-  EXPECT_TRUE(doc_.GetImage().empty());
-  EXPECT_FALSE(doc_.IsCompiled());
+  EXPECT_TRUE(doc_.Compilation().GetImage().empty());
+  EXPECT_FALSE(doc_.Compilation().IsCompiled());
   EXPECT_EQ(ui_.errorLists.size(), 1u);
 
   // The compile stops at its 101st message; the count stays and the document with it.
   std::string many = "VOID F() {\n";
   for (int i = 0; i < 150; ++i) many += " X" + std::to_string(i) + " = 1;\n";
   Generate(doc_, many + "}\n");
-  EXPECT_TRUE(doc_.GetImage().empty());
-  EXPECT_FALSE(doc_.IsCompiled());
+  EXPECT_TRUE(doc_.Compilation().GetImage().empty());
+  EXPECT_FALSE(doc_.Compilation().IsCompiled());
   ASSERT_EQ(ui_.errors.size(), 1u);
   EXPECT_NE(ui_.errors[0].find("exceeds 100"), std::string::npos) << ui_.errors[0];
   EXPECT_EQ(ui_.errorLists.size(), 2u);
@@ -147,10 +147,10 @@ TEST_F(MorvGenerationTest, ABatchSharesOneErrorFileAndReportsOnce) {
   Generate(third, "INT C() { RETURN 3; }\n", 2);
   EXPECT_EQ(app_.GenerationDepth(), 1);
   EXPECT_TRUE(ui_.errorLists.empty());
-  EXPECT_FALSE(doc_.IsCompiled());
-  EXPECT_TRUE(second.IsCompiled());
-  EXPECT_FALSE(second.GetImage().empty());
-  EXPECT_FALSE(third.IsCompiled());
+  EXPECT_FALSE(doc_.Compilation().IsCompiled());
+  EXPECT_TRUE(second.Compilation().IsCompiled());
+  EXPECT_FALSE(second.Compilation().GetImage().empty());
+  EXPECT_FALSE(third.Compilation().IsCompiled());
   app_.EndGeneration();
   EXPECT_EQ(app_.GenerationDepth(), 0);
   EXPECT_EQ(ui_.errorLists.size(), 1u);
@@ -165,8 +165,8 @@ TEST_F(MorvGenerationTest, ABatchSharesOneErrorFileAndReportsOnce) {
 
 TEST_F(MorvGenerationTest, WithoutCompileTheOldProgramIsGone) {
   Generate(doc_, "", 0, false);
-  EXPECT_TRUE(doc_.GetImage().empty());
-  EXPECT_TRUE(doc_.IsCompiled());
+  EXPECT_TRUE(doc_.Compilation().GetImage().empty());
+  EXPECT_TRUE(doc_.Compilation().IsCompiled());
   EXPECT_EQ(app_.GenerationDepth(), 0);
 }
 
@@ -184,28 +184,28 @@ TEST_F(MorvGenerationTest, AGeneratorLeavingByAnExceptionClosesItsLevel) {
   EXPECT_EQ(dvclib::ErrorFile, nullptr);
   // The next document opens a fresh level.
   Generate(doc_, "INT MacMain() { RETURN 1; }\n");
-  EXPECT_TRUE(doc_.IsCompiled());
+  EXPECT_TRUE(doc_.Compilation().IsCompiled());
   EXPECT_EQ(app_.GenerationDepth(), 0);
 }
 
 TEST_F(MorvGenerationTest, ListingsFollowTheDocumentsSettings) {
   // Op-code and source listing both on: the op-code listing only.
-  doc_.SetOpCodeList(1, "FORM.COD");
-  doc_.SetSourceList(1, "FORM.DV");
+  doc_.Compilation().SetOpCodeList(1, "FORM.COD");
+  doc_.Compilation().SetSourceList(1, "FORM.DV");
   Generate(doc_, "INT MacMain() { RETURN 1; }\n");
   EXPECT_FALSE(ReadAll(dir_.File("FORM.COD")).empty());
   EXPECT_FALSE(std::filesystem::exists(dir_.File("FORM.DV")));
-  EXPECT_TRUE(doc_.IsCompiled());
+  EXPECT_TRUE(doc_.Compilation().IsCompiled());
 
   // Source listing without line numbers: the generated text byte for byte.
-  doc_.SetOpCodeList(0, "FORM.COD");
-  doc_.SetLineNumbers(0);
+  doc_.Compilation().SetOpCodeList(0, "FORM.COD");
+  doc_.Compilation().SetLineNumbers(0);
   const std::string text = Generate(doc_, "INT MacMain() { RETURN 1; }\n");
   EXPECT_EQ(ReadAll(dir_.File("FORM.DV")), text);
-  EXPECT_FALSE(doc_.GetImage().empty());
+  EXPECT_FALSE(doc_.Compilation().GetImage().empty());
 
   // With line numbers the compiler lists the numbered source.
-  doc_.SetLineNumbers(1);
+  doc_.Compilation().SetLineNumbers(1);
   Generate(doc_, "INT MacMain() { RETURN 1; }\n");
   EXPECT_NE(ReadAll(dir_.File("FORM.DV")).find("INT MacMain"), std::string::npos);
   EXPECT_NE(ReadAll(dir_.File("FORM.DV")), text);
@@ -218,14 +218,14 @@ TEST_F(MorvGenerationTest, AListingOutsideTheFolderIsRefusedAndNothingIsWritten)
   std::filesystem::create_directory_symlink(elsewhere.path(), dir_.File("raus"));
   for (const std::string& name : {elsewhere.File("FORM.COD"), std::string("raus/FORM.COD")}) {
     ui_.errors.clear();
-    doc_.SetOpCodeList(1, name.c_str());
+    doc_.Compilation().SetOpCodeList(1, name.c_str());
     Generate(doc_, "INT MacMain() { RETURN 1; }\n");
     ASSERT_EQ(ui_.errors.size(), 1u) << name;
     EXPECT_NE(std::string(ui_.errors[0].c_str()).find("outside the installation"), std::string::npos);
   }
-  doc_.SetOpCodeList(0, "");
-  doc_.SetSourceList(1, "raus/FORM.DV");
-  doc_.SetLineNumbers(0);
+  doc_.Compilation().SetOpCodeList(0, "");
+  doc_.Compilation().SetSourceList(1, "raus/FORM.DV");
+  doc_.Compilation().SetLineNumbers(0);
   ui_.errors.clear();
   Generate(doc_, "INT MacMain() { RETURN 1; }\n");
   EXPECT_EQ(ui_.errors.size(), 1u);

@@ -63,8 +63,8 @@ class MorvSaveKillTest : public morvtest::DocFixture {
     application_.SetTitle("Kunden");
     application_.SetShortName("ku");
     application_.SetTableName("ku");
-    application_.SetFileSettings(0, 0, 1, 0, 0, 0);
-    application_.SetKeyTextEdited("kunr");
+    application_.Setup().SetFileSettings(0, 0, 1, 0, 0, 0);
+    application_.Setup().SetKeyTextEdited("kunr");
     appdoctest::SetFields(application_, 0, {{"kunr", 6, 0}, {"kuname", 30, 8}});
 
     AddRow<CBUGroup>(booking_, "kopf");

@@ -59,7 +59,7 @@ std::int32_t VerwSeams::KeyPathOfField(const DBFieldBase* field) {
 MainMaskRights VerwSeams::MainRights() const {
   MainMaskRights rights;
   if (QVTMask* main = parts_.files->MaskAt(1)) {
-    rights.kind = main->GetFileType();
+    rights.kind = main->Setup().GetFileType();
     rights.mayEnter = main->mayEnter != 0;
     rights.mayChange = main->mayChange != 0;
     rights.mayDelete = main->mayDelete != 0;
@@ -85,7 +85,7 @@ void VerwSeams::ResetRecords() {
   }
   for (std::int32_t place = kFirstFurtherMask; place <= files.PlaceCount(); ++place) {
     QVTMask* mask = files.MaskAt(place);
-    if (mask == nullptr || mask->GetFileType() <= 2) continue;
+    if (mask == nullptr || mask->Setup().GetFileType() <= 2) continue;
     mask->clearbuf();
     if (mask->IsOpenFile()) mask->Invalidate();
   }

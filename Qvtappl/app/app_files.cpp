@@ -61,15 +61,15 @@ QVTMask* AppFiles::Open(const CString& name, bool design) {
   QVTMask* main = MaskAt(1);
   offsets_[1] = 0;
   std::int32_t offset = main->FieldCount();
-  if (main->GetFileType() == 3) {
+  if (main->Setup().GetFileType() == 3) {
     delete main;
     Slot(1) = nullptr;
     throw QVTError("Invalid Filetype", 0, 0);
   }
-  CString text = main->GetTablesText();
+  CString text = main->Setup().GetTablesText();
   CString first = BreakString(text);
   placeNames_[1] = Before(Before(first, ','), ':');
-  placeCount_ = main->GetFileCount();
+  placeCount_ = main->Setup().GetFileCount();
 
   std::int32_t place = 1;
   while (!text.empty()) {
@@ -84,7 +84,7 @@ QVTMask* AppFiles::Open(const CString& name, bool design) {
     offsets_[static_cast<std::size_t>(place)] = offset;
     offset += mask->FieldCount();
     if (!design) {
-      if ((place == 2 && mask->GetChaining() != 0) || (place == 5 && mask->GetFileType() == 3))
+      if ((place == 2 && mask->Setup().GetChaining() != 0) || (place == 5 && mask->Setup().GetFileType() == 3))
         mask->Lines().Init(maxcachepos, cacheposbuffers);
     }
   }
@@ -107,7 +107,7 @@ void AppFiles::OpenEntry(const CString& entry, std::int32_t place, bool design) 
 
 void AppFiles::SetFileIdent(QVTMask* mask, std::int32_t role) {
   if (role < 1 || role > kRoleCount || role == 9 || role == 10) return;
-  if (role == kRolePositions && (mask == nullptr || mask->GetChaining() == 0)) return;
+  if (role == kRolePositions && (mask == nullptr || mask->Setup().GetChaining() == 0)) return;
   // Roles 8 and 13 share one place in the table.
   if (role == 13) role = 8;
   roles_[static_cast<std::size_t>(role)] = mask;

@@ -43,7 +43,7 @@ int AppFiles::AnalyseChaines() {
     if (from == nullptr || (from != main && Chain(from)->kind == kUnchained)) continue;
     for (std::int32_t j = 4; j <= placeCount_; ++j) {
       QVTMask* to = MaskAt(j);
-      if (to == nullptr || !to->IsOpenFile() || j == i || to->GetFileType() < 3 || keyOneChained(to)) continue;
+      if (to == nullptr || !to->IsOpenFile() || j == i || to->Setup().GetFileType() < 3 || keyOneChained(to)) continue;
       for (std::int32_t f = 1; f <= from->FieldCount(); ++f) {
         DField& field = from->Field(f);
         DField* target = RefersTo(field, to) ? field.GetVerweis() : nullptr;

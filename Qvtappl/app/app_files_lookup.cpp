@@ -70,7 +70,7 @@ const char* AppFiles::FindVarType(const char* name) {
 DField* AppFiles::FieldLink(const char* name, std::int32_t* place, std::int32_t* fieldIndex) {
   const std::string prefix = Lower(name != nullptr ? name : "").substr(0, 2);
   QVTMask* main = MaskAt(1);
-  const std::int32_t count = main != nullptr ? main->GetFileCount() : 0;
+  const std::int32_t count = main != nullptr ? main->Setup().GetFileCount() : 0;
   for (std::int32_t at = 1; at <= count && at <= kMaxPlaces; ++at) {
     QVTMask* mask = MaskAt(at);
     if (mask == nullptr || mask->GetTableName() != prefix) continue;

@@ -100,7 +100,7 @@ void AppJobFields::CreateSystemFields() {
   auto mask = std::make_unique<QVTMask>(AppFiles::kPlaceSystemFields, nullptr);
   mask->SetTableName("__");
   mask->SetShortName("__");
-  mask->SetFileType(1);
+  mask->Setup().SetFileType(1);
   mask->AllocFields(0, kSystemFieldCount);
   std::size_t size = 2;
   for (std::int32_t i = 1; i <= kSystemFieldCount; ++i) size += static_cast<std::size_t>(kSystemFields[i].length) + 1;
@@ -142,7 +142,7 @@ void AppJobFields::Clear() {
 void AppJobFields::Bind() {
   QVTMask* main = app_.Files().MaskAt(1);
   if (main == nullptr) return;
-  CString text = main->GetSpecialText();
+  CString text = main->Setup().GetSpecialText();
   while (!text.empty()) {
     const CString line = BreakString(text);
     if (line.empty()) continue;

@@ -223,7 +223,7 @@ int AppParameters::dp_read(QVTMask* mask) {
     mask->mayEnter = level >= p.FileInt("dperfassen") ? 1 : 0;
     mask->level = level;
     const int keyNumber = p.FileInt("dpfeld");
-    if (keyNumber != 0 && keyNumber <= mask->GetKeyCount()) mask->keyNumber = keyNumber;
+    if (keyNumber != 0 && keyNumber <= mask->Setup().GetKeyCount()) mask->keyNumber = keyNumber;
   } catch (const QVTError& error) {
     FatalError(error);
   }

@@ -236,7 +236,7 @@ void AppPositions::GetExtern(QVTMask* mask, DField* field, int) {
   SetTimeField();
   if (mask == nullptr || field == nullptr) return;
   auto* reference = dynamic_cast<QVTMask*>(field->GetFp());
-  if (reference == nullptr || reference == mask || !reference->IsOpenFile() || reference->GetFileType() == 0 ||
+  if (reference == nullptr || reference == mask || !reference->IsOpenFile() || reference->Setup().GetFileType() == 0 ||
       reference == app_.Files().MaskAt(1))
     return;
   const bool withPositions = app_.Files().RoleMask(kRolePositions) != nullptr || positionFlags[0] != 0 || positionFlags[1] != 0;

@@ -99,12 +99,12 @@ int QVTBaseApp::OpenSet(const CString& name, bool design) {
     throw;
   }
   QVTMask* main = files_.MaskAt(1);
-  if (!design && result == 0 && main != nullptr && main->GetFileType() > 2) {
+  if (!design && result == 0 && main != nullptr && main->Setup().GetFileType() > 2) {
     const MaskKeyTable& keys = main->KeyFieldTable();
     mainKeyField = keys.KeyCount() >= 1 ? keys.GetKeyField(*main, 1) : nullptr;
     if (mode_ == kModeDocument) {
       if (mainKeyField != nullptr) mainKeyField->SetFlag(baseapp::kFlagMainKey);
-      const std::int32_t next = main->GetMainKeys() + 1;
+      const std::int32_t next = main->Setup().GetMainKeys() + 1;
       followUpField = mainValues_[1] == 0 && next <= keys.KeyCount() ? keys.GetKeyField(*main, next) : nullptr;
     }
   }
@@ -124,8 +124,8 @@ int QVTBaseApp::OpenFileSet(const CString& name, bool design) {
     QVTMask* main = files_.MaskAt(1);
     if (main == nullptr) return;
     current_ = main;
-    mainValues_[0] = main->GetAppSettingA();
-    mainValues_[1] = main->GetAppSettingB();
+    mainValues_[0] = main->Setup().GetAppSettingA();
+    mainValues_[1] = main->Setup().GetAppSettingB();
   };
   QVTMask* main = nullptr;
   try {

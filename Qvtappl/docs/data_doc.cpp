@@ -52,35 +52,26 @@ void QVTDataDoc::ReleaseProgram() {
 void QVTDataDoc::ClearDocument() {
   ReleaseProgram();
   shortName_.clear();
-  compiled_ = false;
-  debugInfo_ = 0;
-  opCodeListFile_.clear();
-  sourceListFile_.clear();
-  opCodeList_ = 0;
-  sourceList_ = 0;
-  lineNumbers_ = 1;
-  image_.clear();
-  image_.shrink_to_fit();
-  imageLength_ = 0;
-  reserved_ = 100;
-  docFlags_ = 0;
+  compilation_.Clear();
+  properties_.ClearFlags();
 }
 
 void QVTDataDoc::Initialize(DocApplication* application, const CString& name) {
   application_ = application;
-  if (!image_.empty()) {
+  const std::span<const std::uint8_t> image = compilation_.GetImage();
+  if (!image.empty()) {
     // A new program replaces the old one, whose entries would be meaningless now.
     ReleaseProgram();
     program_ = std::make_unique<dvrun::MacMacro>(SString(name.data(), static_cast<int>(name.size())),
-                                                 std::span<const std::uint8_t>(image_), this);
+                                                 image, this);
   }
   if (program_ != nullptr) {
-    for (const DurvoHook& hook : hooks_) {
+    for (const DurvoHook& hook : hooks_.GetHooks()) {
       if (hook.id < 0 || hook.id >= DurvoHook::kSlotCount) continue;
       hookSlots_[static_cast<std::size_t>(hook.id)] = program_->FindFunction(hook.function.c_str());
     }
   }
-  if (!compiled_) {
+  if (!compilation_.IsCompiled()) {
     throw QVTError(((title_.empty() ? name : title_) + InvalidDocumentSuffix()).c_str());
   }
 }
@@ -118,18 +109,9 @@ void QVTDataDoc::SetShortName(const CString& text) {
   platform::LowerInPlace1252(shortName_.data(), shortName_.size());
 }
 
-bool QVTDataDoc::HasDebugInfo() const {
-  return debugInfo_ != 0 || opCodeList_ != 0 || sourceList_ != 0;
-}
-
-void QVTDataDoc::SetImage(std::span<const std::uint8_t> image) {
-  image_.assign(image.begin(), image.end());
-  imageLength_ = static_cast<std::int32_t>(image_.size());
-}
-
 DocApplication* QVTDataDoc::GetApplication() {
   lastError_.clear();
-  if ((docFlags_ & kDocNoApplication) != 0) return application_;
+  if ((properties_.GetDocFlags() & kDocNoApplication) != 0) return application_;
   if (shortName_.empty() && application_ != nullptr) ClearApplication();
   if (application_ != nullptr) return application_;
   DocApplicationSource* source = platform::ProgramHooks().Get<DocApplicationSourceHook>();

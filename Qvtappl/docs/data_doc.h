@@ -1,10 +1,11 @@
 // QVTDataDoc: the base of every design document (application definitions, screen masks,
 // forms, info lists, booking, output and update rules). It carries the short name that
-// prefixes the document's script symbols, the title, the designer's compiler switches, the
-// hooks (registered script functions run when events happen to the document's records or
-// runs), the compiled script image the designer stored in the document, and the script
-// program made from it when the runtime binds the document (Initialize). The designer
-// generates and edits the hook source through it (PrepareHookString, ProcessHookString).
+// prefixes the document's script symbols, the title and global declarations, and owns its
+// parts: the compilation with the designer's compiler switches and the compiled script
+// image (doc_compilation.h), the hooks (doc_hook_set.h: registered script functions run
+// when events happen to the document's records or runs; the designer edits their source
+// there), the properties (doc_properties.h: registration, flags, help ids), and the script
+// program made from the image when the runtime binds the document (Initialize).
 //
 // A document is used by one thread at a time; RunHook blocks that thread until the hook
 // function has run on the script run time's thread. The script run time calls the
@@ -30,10 +31,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <span>
-#include <vector>
 
 #include "Qvtappl/docs/doc_application.h"
+#include "Qvtappl/docs/doc_compilation.h"
+#include "Qvtappl/docs/doc_hook_set.h"
+#include "Qvtappl/docs/doc_properties.h"
 #include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools/tools_string.h"
@@ -99,61 +101,29 @@ class QVTAPPL_API QVTDataDoc : public persistent, public CallMeBack {
   intptr_t Call(int code, void* first, void* second) override;
 
   // ---- hooks ----
-  // The hook source as the designer edits it: with an event table and a short name, one
-  // declaration line "FUNCTION INT <short><event>();" with CR LF per event, then the
-  // stored source; otherwise the stored source alone.
-  CString PrepareHookString() const;
-  // Takes the edited source back: drops the generated declaration lines, stores the rest
-  // (each line with CR LF) and registers a hook for every event a line mentions.
-  void ProcessHookString(const CString& source);
   // Runs the hook function of that id and answers its INT result; -1 when the slot is
   // empty, the document has no program, or the id is outside 0 to 71. window is unused.
   int RunHook(std::int32_t hookId, void* window = nullptr);
   bool HookExists(std::int32_t hookId) const;
-  const std::vector<DurvoHook>& GetHooks() const { return hooks_; }
-  void AddHook(const DurvoHook& hook) { hooks_.push_back(hook); }
-  // The events this kind of document offers; never stored. The table stays the caller's.
-  void SetEventTable(std::span<const DocEvent> events) { events_ = events; }
-  const CString& GetHookSource() const { return hookSource_; }
-  void SetHookSource(const CString& source) { hookSource_ = source; }
+  // The registered hooks, their source and the events offered (doc_hook_set.h).
+  DocHookSet& Hooks() { return hooks_; }
+  const DocHookSet& Hooks() const { return hooks_; }
 
-  // ---- names, switches, image ----
+  // ---- names, switches, image, properties ----
   dvrun::MacMacro* GetMac() const { return program_.get(); }
   const CString& GetShortName() const { return shortName_; }
   // The first two characters of text (all of it when shorter), lower-cased.
   void SetShortName(const CString& text);
   const CString& GetTitle() const { return title_; }
   void SetTitle(const CString& title) { title_ = title; }
-  bool IsCompiled() const { return compiled_; }
-  void SetCompiled(bool compiled) { compiled_ = compiled; }
-  bool HasDebugInfo() const;
-  void SetDebugInfo(std::int32_t on) { debugInfo_ = on; }
-  void SetOpCodeList(std::int32_t on, const CString& file) { opCodeList_ = on; opCodeListFile_ = file; }
-  void SetSourceList(std::int32_t on, const CString& file) { sourceList_ = on; sourceListFile_ = file; }
-  // The debug-information setting alone (HasDebugInfo also counts the listings).
-  std::int32_t GetDebugInfo() const { return debugInfo_; }
-  bool HasOpCodeList() const { return opCodeList_ != 0; }
-  const CString& GetOpCodeListFile() const { return opCodeListFile_; }
-  bool HasSourceList() const { return sourceList_ != 0; }
-  const CString& GetSourceListFile() const { return sourceListFile_; }
-  std::int32_t GetLineNumbers() const { return lineNumbers_; }
-  void SetLineNumbers(std::int32_t on) { lineNumbers_ = on; }
-  // The compiled program image the designer stores in the document.
-  void SetImage(std::span<const std::uint8_t> image);
-  std::span<const std::uint8_t> GetImage() const { return image_; }
-  // The stored image length (kept without image after a text-mode load).
-  std::int32_t GetImageLength() const { return imageLength_; }
   const CString& GetGlobals() const { return globals_; }
   void SetGlobals(const CString& globals) { globals_ = globals; }
-  const CString& GetRegistration() const { return registration_; }
-  void SetRegistration(const CString& text) { registration_ = text; }
-  std::int32_t GetReserved() const { return reserved_; }
-  std::int32_t GetDocFlags() const { return docFlags_; }
-  void SetDocFlags(std::int32_t flags) { docFlags_ = flags; }
-  std::int32_t GetHelpId() const { return helpId_; }
-  void SetHelpId(std::int32_t id) { helpId_ = id; }
-  const CString& GetHtmlHelpId() const { return htmlHelpId_; }
-  void SetHtmlHelpId(const CString& id) { htmlHelpId_ = id; }
+  // The compiled flag, compiler switches and program image (doc_compilation.h).
+  DocCompilation& Compilation() { return compilation_; }
+  const DocCompilation& Compilation() const { return compilation_; }
+  // Registration text, flags and help ids (doc_properties.h).
+  DocProperties& Properties() { return properties_; }
+  const DocProperties& Properties() const { return properties_; }
 
   // ---- designer or run-time document ----
   // The document's own mode, taken from the designer flag (designer_flag.h) when it was
@@ -185,28 +155,14 @@ class QVTAPPL_API QVTDataDoc : public persistent, public CallMeBack {
  private:
   bool designer_;
   CString shortName_;
-  bool compiled_ = false;
   CString title_;
-  std::int32_t debugInfo_ = 0;
-  CString opCodeListFile_;
-  CString sourceListFile_;
-  std::int32_t opCodeList_ = 0;
-  std::int32_t sourceList_ = 0;
-  std::int32_t lineNumbers_ = 1;
-  std::vector<std::uint8_t> image_;
-  std::int32_t imageLength_ = 0;
+  DocCompilation compilation_;
   CString globals_;
   DocApplication* application_ = nullptr;
   std::unique_ptr<DocApplication> ownedApplication_;  // the one GetApplication opened
   std::unique_ptr<dvrun::MacMacro> program_;
-  std::vector<DurvoHook> hooks_;
-  CString hookSource_;
-  std::span<const DocEvent> events_;
+  DocHookSet hooks_{shortName_};
   std::array<SAddr, DurvoHook::kSlotCount> hookSlots_{};  // entries in program_, 0 = none
-  CString registration_;
-  std::int32_t reserved_ = 100;
-  std::int32_t docFlags_ = 0;
-  std::int32_t helpId_ = 0;
-  CString htmlHelpId_;
+  DocProperties properties_;
   CString lastError_;
 };

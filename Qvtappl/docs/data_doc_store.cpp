@@ -57,29 +57,34 @@ std::int16_t QVTDataDoc::version() const { return 1; }
 
 void QVTDataDoc::serialize(persistent_store& store, direction dir) {
   using qvtappl::internal::CheckDocStoredCount;
+  // The parts are stored among the document's own members, in the order of the layout.
+  DocCompilation& compile = compilation_;
+  DocProperties& props = properties_;
   if (dir == storing) {
     store << persistent_label{"QVTDataDoc"};
-    qvtdb::SerializeBool(store, compiled_, dir);
-    store << shortName_ << title_ << globals_ << debugInfo_ << opCodeListFile_ << sourceListFile_
-          << opCodeList_ << sourceList_ << lineNumbers_;
-    store << static_cast<std::int32_t>(hooks_.size());
-    for (DurvoHook& hook : hooks_) hook.serialize(store, storing);
+    qvtdb::SerializeBool(store, compile.compiled_, dir);
+    store << shortName_ << title_ << globals_ << compile.debugInfo_ << compile.opCodeListFile_
+          << compile.sourceListFile_ << compile.opCodeList_ << compile.sourceList_ << compile.lineNumbers_;
+    store << static_cast<std::int32_t>(hooks_.hooks_.size());
+    for (DurvoHook& hook : hooks_.hooks_) hook.serialize(store, storing);
     // A binary store holds exactly the bytes it announces: a document without image (one
     // loaded in text mode keeps only the length) announces none there.
-    std::int32_t imageLength = image_.empty() ? imageLength_ : static_cast<std::int32_t>(image_.size());
-    if (store.IsBinary() && image_.empty()) imageLength = 0;
+    const std::vector<std::uint8_t>& image = compile.image_;
+    std::int32_t imageLength = image.empty() ? compile.imageLength_ : static_cast<std::int32_t>(image.size());
+    if (store.IsBinary() && image.empty()) imageLength = 0;
     store << imageLength;
-    if (store.IsBinary() && !image_.empty() && store.write(image_.data(), image_.size(), 1) != 1) {
+    if (store.IsBinary() && !image.empty() && store.write(image.data(), image.size(), 1) != 1) {
       throw QVTError(qvtcom::kStoreWriteError);
     }
-    store << hookSource_ << registration_ << reserved_ << docFlags_ << helpId_ << htmlHelpId_;
+    store << hooks_.hookSource_ << props.registration_ << props.reserved_ << props.docFlags_ << props.helpId_
+          << props.htmlHelpId_;
     store << persistent_label{"QVTDataDoc"};
     return;
   }
   store >> persistent_label{"QVTDataDoc"};
-  qvtdb::SerializeBool(store, compiled_, dir);
-  store >> shortName_ >> title_ >> globals_ >> debugInfo_ >> opCodeListFile_ >> sourceListFile_ >>
-      opCodeList_ >> sourceList_ >> lineNumbers_;
+  qvtdb::SerializeBool(store, compile.compiled_, dir);
+  store >> shortName_ >> title_ >> globals_ >> compile.debugInfo_ >> compile.opCodeListFile_ >>
+      compile.sourceListFile_ >> compile.opCodeList_ >> compile.sourceList_ >> compile.lineNumbers_;
   platform::LowerInPlace1252(shortName_.data(), shortName_.size());
   std::int32_t hookCount = 0;
   store >> hookCount;
@@ -89,18 +94,19 @@ void QVTDataDoc::serialize(persistent_store& store, direction dir) {
     // it really holds.
     std::vector<DurvoHook> hooks;
     for (std::int32_t i = 0; i < hookCount; ++i) hooks.emplace_back().serialize(store, loading);
-    hooks_ = std::move(hooks);
+    hooks_.hooks_ = std::move(hooks);
   }
   std::int32_t imageLength = 0;
   store >> imageLength;
   if (store.IsBinary()) {
-    ReadDocImage(store, imageLength, image_);
+    ReadDocImage(store, imageLength, compile.image_);
   } else {
     // Text mode keeps the length alone; only a negative one is damage.
     if (imageLength < 0) CheckDocStoredCount(store, imageLength, 1, "image length");
-    image_.clear();
+    compile.image_.clear();
   }
-  imageLength_ = imageLength;
-  store >> hookSource_ >> registration_ >> reserved_ >> docFlags_ >> helpId_ >> htmlHelpId_;
+  compile.imageLength_ = imageLength;
+  store >> hooks_.hookSource_ >> props.registration_ >> props.reserved_ >> props.docFlags_ >> props.helpId_ >>
+      props.htmlHelpId_;
   store >> persistent_label{"QVTDataDoc"};
 }

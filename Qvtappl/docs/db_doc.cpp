@@ -49,22 +49,16 @@ void QVTDBDoc::FreeRunFields() {
 void QVTDBDoc::ClearDocument() {
   QVTDataDoc::ClearDocument();
   ReleaseFieldProxies();
-  fileCount_ = 0;
-  keyCount_ = 0;
-  mainKeys_ = 0;
+  setup_.fileCount_ = 0;
+  setup_.keyCount_ = 0;
+  setup_.mainKeys_ = 0;
   FreeRunFields();
   currentType_ = 0;
   recTypeCount_ = 0;
   typeByte_ = nullptr;
-  appSettingA_ = 0;
-  appSettingB_ = 0;
+  setup_.SetAppSettings(0, 0);
   table_.reset();
-  blockSize_ = 0;
-  fileMode_ = 0;
-  organisation_ = 0;
-  encrypted_ = 0;
-  indexBlock_ = 0;
-  chaining_ = 0;
+  setup_.SetFileSettings(0, 0, 0, 0, 0, 0);
 }
 
 void QVTDBDoc::SetTableName(const CString& name) {
@@ -162,17 +156,6 @@ void QVTDBDoc::AdoptFields(std::int32_t type, std::unique_ptr<DField[]> array, s
     fields_[t] = std::move(array);
   }
   SetRecType(0);
-}
-
-void QVTDBDoc::SetFileSettings(std::int32_t blockSize, std::int32_t fileMode,
-                               std::int32_t organisation, std::int32_t encrypted,
-                               std::int32_t indexBlock, std::int32_t chaining) {
-  blockSize_ = blockSize;
-  fileMode_ = fileMode;
-  organisation_ = organisation;
-  encrypted_ = encrypted;
-  indexBlock_ = indexBlock;
-  chaining_ = chaining;
 }
 
 void QVTDBDoc::SetTable(std::unique_ptr<QVTFile> table) { table_ = std::move(table); }

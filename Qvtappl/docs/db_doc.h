@@ -39,6 +39,7 @@
 
 #include "Qvtappl/docs/data_doc.h"
 #include "Qvtappl/docs/doc_field_cells.h"
+#include "Qvtappl/docs/table_setup.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/export.h"
 
@@ -109,45 +110,10 @@ class QVTAPPL_API QVTDBDoc : public QVTDataDoc {
   // REQUIRES: 0 <= type < 3, n >= 0, array holds n + 1 elements (may be null for n = 0).
   void AdoptFields(std::int32_t type, std::unique_ptr<DField[]> array, std::int32_t n);
 
-  std::int32_t GetFileCount() const { return fileCount_; }
-  void SetFileCount(std::int32_t count) { fileCount_ = count; }
-  std::int32_t GetKeyCount() const { return keyCount_; }
-  std::int32_t GetMainKeys() const { return mainKeys_; }
-  void SetKeys(std::int32_t count, std::int32_t mainKeys, const CString& keyText) {
-    keyCount_ = count;
-    mainKeys_ = mainKeys;
-    keyText_ = keyText;
-  }
-  const CString& GetKeyText() const { return keyText_; }
-  const CString& GetKeyTextEdited() const { return keyTextEdited_; }
-  void SetKeyTextEdited(const CString& text) { keyTextEdited_ = text; }
-  std::int32_t GetFileType() const { return fileType_; }
-  void SetFileType(std::int32_t type) { fileType_ = type; }
-  std::int32_t GetRecordLength() const { return recordLength_; }
-  void SetRecordLength(std::int32_t length) { recordLength_ = length; }
-  const CString& GetTablesText() const { return tablesText_; }
-  void SetTablesText(const CString& text) { tablesText_ = text; }
-  const CString& GetTablesTextEdited() const { return tablesTextEdited_; }
-  void SetTablesTextEdited(const CString& text) { tablesTextEdited_ = text; }
-  const CString& GetSpecialText() const { return specialText_; }
-  void SetSpecialText(const CString& text) { specialText_ = text; }
-  const CString& GetSpecialTextEdited() const { return specialTextEdited_; }
-  void SetSpecialTextEdited(const CString& text) { specialTextEdited_ = text; }
-  std::int32_t GetAppSettingA() const { return appSettingA_; }
-  std::int32_t GetAppSettingB() const { return appSettingB_; }
-  void SetAppSettings(std::int32_t a, std::int32_t b) {
-    appSettingA_ = a;
-    appSettingB_ = b;
-  }
-  // Block size, file mode, organisation, encrypted, index block, chaining in one call.
-  void SetFileSettings(std::int32_t blockSize, std::int32_t fileMode, std::int32_t organisation,
-                       std::int32_t encrypted, std::int32_t indexBlock, std::int32_t chaining);
-  std::int32_t GetBlockSize() const { return blockSize_; }
-  std::int32_t GetFileMode() const { return fileMode_; }
-  std::int32_t GetOrganisation() const { return organisation_; }
-  std::int32_t GetEncrypted() const { return encrypted_; }
-  std::int32_t GetIndexBlock() const { return indexBlock_; }
-  std::int32_t GetChaining() const { return chaining_; }
+  // The other tables, key paths, application and file settings, file type, record length
+  // and special fields (table_setup.h).
+  TableSetup& Setup() { return setup_; }
+  const TableSetup& Setup() const { return setup_; }
   // The designer's table object, null when there is none.
   QVTFile* GetTable() const { return table_.get(); }
   void SetTable(std::unique_ptr<QVTFile> table);
@@ -163,31 +129,13 @@ class QVTAPPL_API QVTDBDoc : public QVTDataDoc {
   void StoreRecordType(persistent_store& store, std::int32_t type);
 
   CString tableName_;
-  std::int32_t fileCount_ = 0;
-  std::int32_t keyCount_ = 0;
-  std::int32_t mainKeys_ = 0;
-  std::int32_t fileType_ = 0;
-  std::int32_t recordLength_ = 0;
-  CString tablesText_;
-  CString tablesTextEdited_;
-  CString specialText_;
-  CString specialTextEdited_;
+  TableSetup setup_;
   std::unique_ptr<DField[]> fields_[kRecordTypes];  // run-time arrays, n + 1 elements
   std::int32_t counts_[kRecordTypes] = {};
   std::int32_t currentType_ = 0;
   std::int32_t recTypeCount_ = 0;
   char* typeByte_ = nullptr;
   std::deque<DField> designer_[kRecordTypes];  // the designer's arrays
-  std::int32_t appSettingA_ = 0;
-  std::int32_t appSettingB_ = 0;
   std::unique_ptr<QVTFile> table_;
-  CString keyText_;
-  CString keyTextEdited_;
-  std::int32_t blockSize_ = 0;
-  std::int32_t fileMode_ = 0;
-  std::int32_t organisation_ = 0;
-  std::int32_t encrypted_ = 0;
-  std::int32_t indexBlock_ = 0;
-  std::int32_t chaining_ = 0;
   DocFieldCells fieldProxies_;  // cells answered for 4097
 };

@@ -106,7 +106,7 @@ void QVTDBDoc::LoadRecordType(persistent_store& store, std::int32_t type) {
     SetRecType(type);
     for (std::size_t i = 0; i < elements; ++i) {
       designer_[t][i].serialize(store, loading);
-      CheckStoredFieldLength(designer_[t][i], type, i, recordLength_);
+      CheckStoredFieldLength(designer_[t][i], type, i, setup_.recordLength_);
     }
     counts_[t] = n;
     return;
@@ -117,7 +117,7 @@ void QVTDBDoc::LoadRecordType(persistent_store& store, std::int32_t type) {
   for (std::size_t i = 0; i < elements; ++i) {
     DField& field = fields_[t][kept];
     field.serialize(store, loading);
-    CheckStoredFieldLength(field, type, i, recordLength_);
+    CheckStoredFieldLength(field, type, i, setup_.recordLength_);
     // A field an undefined ifdef excludes is gone at run time: its element takes the next.
     if (field.Is(kFieldFlagExcluded)) {
       field.ClearExtension();
@@ -132,6 +132,7 @@ void QVTDBDoc::serialize(persistent_store& store, direction dir) {
   using qvtappl::internal::CheckDocStoredCount;
   std::int32_t reserved = 0;
   CString unused;
+  TableSetup& setup = setup_;  // stored among the definition's own members
   if (dir == storing) {
     std::vector<unsigned char> tableBytes;
     if (table_ != nullptr) {
@@ -146,12 +147,13 @@ void QVTDBDoc::serialize(persistent_store& store, direction dir) {
       throw QVTError(qvtcom::kStoreWriteError);
     }
     QVTDataDoc::serialize(store, dir);
-    store << tableName_ << fileCount_ << tablesText_ << keyCount_ << mainKeys_ << keyText_
-          << appSettingA_ << appSettingB_ << blockSize_ << fileMode_ << organisation_ << encrypted_
-          << indexBlock_ << chaining_ << fileType_ << recordLength_ << std::int32_t{kRecordTypes};
+    store << tableName_ << setup.fileCount_ << setup.tablesText_ << setup.keyCount_ << setup.mainKeys_
+          << setup.keyText_ << setup.appSettingA_ << setup.appSettingB_ << setup.blockSize_ << setup.fileMode_
+          << setup.organisation_ << setup.encrypted_ << setup.indexBlock_ << setup.chaining_ << setup.fileType_
+          << setup.recordLength_          << std::int32_t{kRecordTypes};
     for (std::int32_t t = 0; t < kRecordTypes; ++t) StoreRecordType(store, t);
-    store << specialText_ << specialTextEdited_ << reserved << tablesTextEdited_ << keyTextEdited_
-          << unused << unused;
+    store << setup.specialText_ << setup.specialTextEdited_ << reserved << setup.tablesTextEdited_
+          << setup.keyTextEdited_ << unused << unused;
     return;
   }
 
@@ -167,11 +169,11 @@ void QVTDBDoc::serialize(persistent_store& store, direction dir) {
   }
   QVTDataDoc::serialize(store, dir);
   std::int32_t typeCount = 0;
-  store >> tableName_ >> fileCount_ >> tablesText_ >> keyCount_ >> mainKeys_ >> keyText_ >>
-      appSettingA_ >> appSettingB_ >> blockSize_ >> fileMode_ >> organisation_ >> encrypted_ >>
-      indexBlock_ >> chaining_ >> fileType_ >> recordLength_ >> typeCount;
-  if (recordLength_ < 0 || recordLength_ > kMaxDefinitionRecordLength) {
-    ThrowDefinitionCorrupt("Satzlänge " + std::to_string(recordLength_));
+  store >> tableName_ >> setup.fileCount_ >> setup.tablesText_ >> setup.keyCount_ >> setup.mainKeys_ >> setup.keyText_ >>
+      setup.appSettingA_ >> setup.appSettingB_ >> setup.blockSize_ >> setup.fileMode_ >> setup.organisation_ >>
+      setup.encrypted_ >> setup.indexBlock_ >> setup.chaining_ >> setup.fileType_ >> setup.recordLength_ >> typeCount;
+  if (setup.recordLength_ < 0 || setup.recordLength_ > kMaxDefinitionRecordLength) {
+    ThrowDefinitionCorrupt("Satzlänge " + std::to_string(setup.recordLength_));
   }
   if (typeCount < 0 || typeCount > kRecordTypes) {
     throw QVTError((std::string(qvtcom::kLoadFileCorruptError) + ": record-type count " +
@@ -181,11 +183,11 @@ void QVTDBDoc::serialize(persistent_store& store, direction dir) {
   FreeRunFields();
   for (std::int32_t t = 0; t < typeCount; ++t) LoadRecordType(store, t);
   SetRecType(0);
-  store >> specialText_ >> specialTextEdited_ >> reserved >> tablesTextEdited_ >> keyTextEdited_ >>
-      unused >> unused;
+  store >> setup.specialText_ >> setup.specialTextEdited_ >> reserved >> setup.tablesTextEdited_ >>
+      setup.keyTextEdited_ >> unused >> unused;
   if (IsDesignerDocument()) {
-    if (tablesTextEdited_.empty()) tablesTextEdited_ = tablesText_;
-    if (specialTextEdited_.empty()) specialTextEdited_ = specialText_;
-    if (keyTextEdited_.empty()) keyTextEdited_ = keyText_;
+    if (setup.tablesTextEdited_.empty()) setup.tablesTextEdited_ = setup.tablesText_;
+    if (setup.specialTextEdited_.empty()) setup.specialTextEdited_ = setup.specialText_;
+    if (setup.keyTextEdited_.empty()) setup.keyTextEdited_ = setup.keyText_;
   }
 }

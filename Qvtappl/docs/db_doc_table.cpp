@@ -89,8 +89,8 @@ CString EffectiveTableList(CString expanded) {
 
 void BuildDefinitionTable(QVTDBDoc& doc, const CString& keyText, const DefinitionFinding& report) {
   auto table = std::make_unique<QVTFile>();
-  const bool previousGeneration = (doc.GetDocFlags() & kDocPreviousGeneration) != 0;
-  const bool chained = doc.GetChaining() != 0;
+  const bool previousGeneration = (doc.Properties().GetDocFlags() & kDocPreviousGeneration) != 0;
+  const bool chained = doc.Setup().GetChaining() != 0;
 
   // Field tables.
   std::int32_t storedMaximum = 0;
@@ -166,10 +166,10 @@ void BuildDefinitionTable(QVTDBDoc& doc, const CString& keyText, const Definitio
   }
 
   // Table settings.
-  const std::vector<CString> tables = LinesOf(doc.GetTablesText());
+  const std::vector<CString> tables = LinesOf(doc.Setup().GetTablesText());
   if (tables.size() > kMaxTableLines) report(CString("Zu viele Tabellen : ") + std::to_string(tables.size()));
-  table->Definition().SetEncrypted(doc.GetEncrypted() != 0);
-  table->Definition().SetOptions(doc.GetFileMode());
+  table->Definition().SetEncrypted(doc.Setup().GetEncrypted() != 0);
+  table->Definition().SetOptions(doc.Setup().GetFileMode());
   table->Definition().SetRecordLinkFlag(chained);
   if (previousGeneration) {
     table->Definition().SetFlag(QVTFile::kFlagPreviousGeneration);
@@ -178,31 +178,31 @@ void BuildDefinitionTable(QVTDBDoc& doc, const CString& keyText, const Definitio
     table->Definition().SetRecordTypeByteFlag(true);
     ++storedMaximum;
   }
-  table->Definition().SetIndexNodeLength((512 << std::clamp(doc.GetIndexBlock(), 0, 3)) - 16);
+  table->Definition().SetIndexNodeLength((512 << std::clamp(doc.Setup().GetIndexBlock(), 0, 3)) - 16);
   const std::int32_t recordLength = storedMaximum + (chained ? (previousGeneration ? 4 : 8) : 0);
   table->Definition().SetRecordLength(recordLength);
   table->Definition().SetBufferLength(recordLength);
   std::int32_t fileTypeCode = QVTFile::kSingleRecord;
-  if (doc.GetOrganisation() == 0) {
+  if (doc.Setup().GetOrganisation() == 0) {
     table->Definition().SetAccessMode(QVTFile::kAccessOneRecord);
   } else {
     fileTypeCode = keyLines.empty() ? QVTFile::kByPosition : QVTFile::kIsam;
-    if (doc.GetOrganisation() == 2) {
+    if (doc.Setup().GetOrganisation() == 2) {
       table->Definition().SetAccessMode(QVTFile::kAccessVariable);
       // Variable records span slots of the block size; the buffer keeps the whole record.
-      table->Definition().SetRecordLength((64 << std::clamp(doc.GetBlockSize(), 0, 7)) - 16);
+      table->Definition().SetRecordLength((64 << std::clamp(doc.Setup().GetBlockSize(), 0, 7)) - 16);
     } else {
       table->Definition().SetAccessMode(QVTFile::kAccessFixed);
     }
   }
   table->Definition().SetFileType(fileTypeCode);
-  const CString dataFile = ExtendedTableName(chained, doc.GetTablesText());
+  const CString dataFile = ExtendedTableName(chained, doc.Setup().GetTablesText());
   table->Definition().SetNames(SString(doc.GetTitle().c_str()), SString(doc.GetTableName().c_str()),
                                SString(dataFile.c_str()));
 
-  doc.SetKeys(static_cast<std::int32_t>(keyLines.size()), doc.GetMainKeys(), keyText);
-  doc.SetRecordLength(fullMaximum);
-  doc.SetFileType(fileTypeCode);
-  doc.SetFileCount(static_cast<std::int32_t>(tables.size()));
+  doc.Setup().SetKeys(static_cast<std::int32_t>(keyLines.size()), doc.Setup().GetMainKeys(), keyText);
+  doc.Setup().SetRecordLength(fullMaximum);
+  doc.Setup().SetFileType(fileTypeCode);
+  doc.Setup().SetFileCount(static_cast<std::int32_t>(tables.size()));
   doc.SetTable(std::move(table));
 }

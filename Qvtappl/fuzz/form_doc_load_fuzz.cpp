@@ -32,8 +32,8 @@ void UseFormDoc(QVTPrintDoc& doc) {
   for (const auto& field : doc.GetGlobalFields()) (void)doc.FindDBField(field->Symbol().GetData(), 0);
   // Binding a document with a program image would run the input's code; the loader of
   // images has its own target.
-  if (doc.GetImage().empty()) {
-    doc.SetCompiled(true);
+  if (doc.Compilation().GetImage().empty()) {
+    doc.Compilation().SetCompiled(true);
     try {
       doc.Initialize(nullptr, "fz");
     } catch (const QVTError&) {

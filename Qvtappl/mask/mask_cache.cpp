@@ -50,7 +50,7 @@ QVTMask* GetQVTMaskObject(const char* tableName, std::int32_t tableNumber,
     mask->SetTableNumber(tableNumber);
     mask->InitKeyfields();
     if (!design) {
-      const std::int32_t type = mask->GetFileType();
+      const std::int32_t type = mask->Setup().GetFileType();
       if (type == 1 || type == 2) {
         // The table's current record (a single-record table has only the one).
         mask->DReadCurrent(-1);

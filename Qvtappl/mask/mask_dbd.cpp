@@ -16,12 +16,12 @@ namespace {
 // Head (tag 1); answers flags bit 0x20.
 bool ReadDBDHead(QVTMask& mask, const DbdDescriptor& descriptor) {
   mask.SetTitle(descriptor.title);
-  mask.SetFileCount(descriptor.fileCount);
-  mask.SetKeys(descriptor.keyCount, mask.GetMainKeys(), mask.GetKeyText());
-  mask.SetRecordLength(descriptor.recordLength);
+  mask.Setup().SetFileCount(descriptor.fileCount);
+  mask.Setup().SetKeys(descriptor.keyCount, mask.Setup().GetMainKeys(), mask.Setup().GetKeyText());
+  mask.Setup().SetRecordLength(descriptor.recordLength);
   mask.groupCount = descriptor.groupCount;
   mask.descriptorFlag = descriptor.descriptorFlag ? 1 : 0;
-  mask.SetFileType(descriptor.fileType);
+  mask.Setup().SetFileType(descriptor.fileType);
   mask.screenColumns = 80;
   mask.screenRows = 24;
   return descriptor.headFlag;
@@ -57,7 +57,7 @@ int ReadDBDExtras(QVTMask& mask, const DbdDescriptor& descriptor) {
     mask.mayEnter = level >= descriptor.enterLevel ? 1 : 0;
   }
   mask.keyNumber = descriptor.keyNumber;
-  mask.SetKeys(mask.GetKeyCount(), descriptor.mainKeys, mask.GetKeyText());
+  mask.Setup().SetKeys(mask.Setup().GetKeyCount(), descriptor.mainKeys, mask.Setup().GetKeyText());
   if (application != nullptr && application->IsMainMask(mask))
     application->SetMainMaskValues(descriptor.mainMaskA, descriptor.mainMaskB);
   mask.descriptorValues[0] = descriptor.descriptorA;

@@ -43,10 +43,10 @@ QVTMask::QVTMask(std::int32_t tableNumber, MaskApplication* application)
       tableNumber_(tableNumber),
       table_(std::make_unique<QVTFile>()),
       lines_(std::make_unique<MaskLineStore>(*this)) {
-  SetKeys(0, 1, GetKeyText());
-  SetFileCount(0);
-  SetFileType(0);
-  SetRecordLength(0);
+  Setup().SetKeys(0, 1, Setup().GetKeyText());
+  Setup().SetFileCount(0);
+  Setup().SetFileType(0);
+  Setup().SetRecordLength(0);
   level = application != nullptr ? application->UserLevel() : 0;
 }
 
@@ -86,7 +86,7 @@ int QVTMask::Open(const char* tableName, const char* definitionName, bool design
   table_->Open(upper.GetData(), design);
   InitFields();
   if (!design) {
-    if (GetFileType() == 1 || GetFileType() == 2) {
+    if (Setup().GetFileType() == 1 || Setup().GetFileType() == 2) {
       CopyFieldsIn();
     } else {
       clearbuf();
@@ -109,7 +109,7 @@ void QVTMask::InitFields() {
     types = types || QVTDBDoc::FieldCount() > 0;
   }
   hasRecordTypes_ = types;
-  if (types) SetRecordLength(GetRecordLength() + 1);
+  if (types) Setup().SetRecordLength(Setup().GetRecordLength() + 1);
   // The fields of every record type must fit the buffer, whatever the stored length says.
   std::int32_t needed = types ? 2 : 1;
   for (std::int32_t t = 0; t < kRecordTypes; ++t) {
@@ -118,7 +118,7 @@ void QVTMask::InitFields() {
     for (std::int32_t i = 1; i <= QVTDBDoc::FieldCount(); ++i) used += Field(i).GetLa() + 1;
     needed = std::max(needed, used);
   }
-  bufferLength_ = std::max(GetRecordLength() + 1, needed);
+  bufferLength_ = std::max(Setup().GetRecordLength() + 1, needed);
   for (maskcopy::Plan& plan : plans_) plan = maskcopy::Plan{};
   record_ = std::make_unique<char[]>(static_cast<std::size_t>(bufferLength_));
   std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
@@ -174,7 +174,7 @@ void QVTMask::Invalidate() {
 }
 
 bool QVTMask::IsValid() const {
-  if (GetFileType() == 1 || GetFileType() == 2) return true;
+  if (Setup().GetFileType() == 1 || Setup().GetFileType() == 2) return true;
   return table_ != nullptr && table_->GetCurrent() != 0;
 }
 

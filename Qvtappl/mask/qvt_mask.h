@@ -205,8 +205,8 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   std::int32_t FieldCount() const override { return QVTDBDoc::FieldCount(); }
   DField* FieldAt(std::int32_t index) const override;
   bool RunCalculation(CalcEntry entry) override;
-  const CString& KeyText() const override { return GetKeyText(); }
-  std::int32_t DefinitionKeyCount() const override { return GetKeyCount(); }
+  const CString& KeyText() const override { return Setup().GetKeyText(); }
+  std::int32_t DefinitionKeyCount() const override { return Setup().GetKeyCount(); }
   const MaskKeyTable& KeyFieldTable() const override { return keys_; }
   void SelectRecordType(std::int32_t type) override { SetRecType(type); }
   CString TableName() const override { return GetTableName(); }

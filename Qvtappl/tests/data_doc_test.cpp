@@ -31,10 +31,10 @@ constexpr char kHookBodies[] =
 // the edited source and compiled from the text the designer generates.
 void MakeHookDocument(QVTDataDoc& doc) {
   doc.SetShortName("AB");
-  doc.SetEventTable(DefinitionEventTable());
-  doc.ProcessHookString(doc.PrepareHookString() + kHookBodies);
-  doc.SetImage(appltest::CompileScript(doc.PrepareHookString()));
-  doc.SetCompiled(true);
+  doc.Hooks().SetEventTable(DefinitionEventTable());
+  doc.Hooks().ProcessHookString(doc.Hooks().PrepareHookString() + kHookBodies);
+  doc.Compilation().SetImage(appltest::CompileScript(doc.Hooks().PrepareHookString()));
+  doc.Compilation().SetCompiled(true);
   doc.SetTitle("Artikel");
 }
 
@@ -50,7 +50,7 @@ std::string ErrorOf(const std::function<void()>& action) {
 TEST(DataDocHooksTest, InitializeBindsCompiledHooksAndRunHookAnswersTheirValues) {
   QVTDataDoc doc;
   MakeHookDocument(doc);
-  ASSERT_EQ(doc.GetHooks().size(), 2u);
+  ASSERT_EQ(doc.Hooks().GetHooks().size(), 2u);
   EXPECT_EQ(doc.RunHook(DurvoHook::kAfterLoad), -1);  // not bound yet
 
   doc.Initialize(nullptr, "ab");
@@ -67,19 +67,19 @@ TEST(DataDocHooksTest, InitializeBindsCompiledHooksAndRunHookAnswersTheirValues)
   doc.ClearDocument();
   EXPECT_EQ(doc.GetMac(), nullptr);
   EXPECT_EQ(doc.RunHook(DurvoHook::kAfterLoad), -1);
-  EXPECT_EQ(doc.GetHooks().size(), 2u);  // hooks, title and texts stay
+  EXPECT_EQ(doc.Hooks().GetHooks().size(), 2u);  // hooks, title and texts stay
   EXPECT_EQ(doc.GetTitle(), "Artikel");
   EXPECT_EQ(doc.GetShortName(), "");
-  EXPECT_EQ(doc.GetReserved(), 100);
+  EXPECT_EQ(doc.Properties().GetReserved(), 100);
 }
 
 TEST(DataDocHooksTest, ARegisteredHookWithoutFunctionBindsNothing) {
   QVTDataDoc doc;
   doc.SetShortName("ab");
-  doc.AddHook(DurvoHook(DurvoHook::kAfterOpen, "ab@AfterOpen"));
-  doc.AddHook(DurvoHook(500, "ab@AfterLoad"));  // an id without slot is left out
-  doc.SetImage(appltest::CompileScript("INT ab@AfterLoad() { RETURN 1; }"));
-  doc.SetCompiled(true);
+  doc.Hooks().AddHook(DurvoHook(DurvoHook::kAfterOpen, "ab@AfterOpen"));
+  doc.Hooks().AddHook(DurvoHook(500, "ab@AfterLoad"));  // an id without slot is left out
+  doc.Compilation().SetImage(appltest::CompileScript("INT ab@AfterLoad() { RETURN 1; }"));
+  doc.Compilation().SetCompiled(true);
   doc.Initialize(nullptr, "ab");
   EXPECT_EQ(doc.RunHook(DurvoHook::kAfterOpen), -1);
   EXPECT_EQ(doc.RunHook(DurvoHook::kAfterLoad), -1);
@@ -96,7 +96,7 @@ TEST(DataDocHooksTest, AnUncompiledDocumentIsRefusedAfterBinding) {
     QVTDataDoc doc;
     MakeHookDocument(doc);
     doc.SetTitle(c.title);
-    doc.SetCompiled(false);
+    doc.Compilation().SetCompiled(false);
     EXPECT_EQ(ErrorOf([&] { doc.Initialize(nullptr, "ab"); }), Ansi(c.expected));
     EXPECT_TRUE(doc.HookExists(DurvoHook::kAfterLoad));
   }
@@ -127,11 +127,11 @@ TEST(DataDocHooksTest, DeclarationsAreGeneratedAndDroppedAgain) {
     SCOPED_TRACE(c.name);
     QVTDataDoc doc;
     doc.SetShortName("ab");
-    doc.SetEventTable(c.events);
-    doc.ProcessHookString(c.edited);
-    EXPECT_EQ(doc.GetHookSource(), c.stored);
+    doc.Hooks().SetEventTable(c.events);
+    doc.Hooks().ProcessHookString(c.edited);
+    EXPECT_EQ(doc.Hooks().GetHookSource(), c.stored);
     std::vector<std::int32_t> ids;
-    for (const DurvoHook& hook : doc.GetHooks()) {
+    for (const DurvoHook& hook : doc.Hooks().GetHooks()) {
       ids.push_back(hook.id);
       EXPECT_EQ(hook.function, "ab" + std::string(HookName(hook.id)));
     }
@@ -140,10 +140,10 @@ TEST(DataDocHooksTest, DeclarationsAreGeneratedAndDroppedAgain) {
 
   QVTDataDoc doc;
   doc.SetShortName("ab");
-  doc.SetHookSource("INT X;");
-  EXPECT_EQ(doc.PrepareHookString(), "INT X;");  // no event table: the source alone
-  doc.SetEventTable(kAfterLoadOnly);
-  EXPECT_EQ(doc.PrepareHookString(), "FUNCTION INT ab@AfterLoad();\r\nINT X;");
+  doc.Hooks().SetHookSource("INT X;");
+  EXPECT_EQ(doc.Hooks().PrepareHookString(), "INT X;");  // no event table: the source alone
+  doc.Hooks().SetEventTable(kAfterLoadOnly);
+  EXPECT_EQ(doc.Hooks().PrepareHookString(), "FUNCTION INT ab@AfterLoad();\r\nINT X;");
 }
 
 TEST(DataDocHooksTest, EventTablesAndNames) {
@@ -172,17 +172,17 @@ TEST(DataDocStoreTest, StoredDocumentsRoundTripInBothModes) {
   QVTDataDoc doc;
   MakeHookDocument(doc);
   doc.SetGlobals("INT G;");
-  doc.SetRegistration("1,ab,ab,3,Artikel");
-  doc.SetDocFlags(kDocAutoSort | kDocTraceLog);
-  doc.SetHelpId(17);
-  doc.SetHtmlHelpId("artikel.htm");
-  doc.SetOpCodeList(1, "AB.COD");
+  doc.Properties().SetRegistration("1,ab,ab,3,Artikel");
+  doc.Properties().SetDocFlags(kDocAutoSort | kDocTraceLog);
+  doc.Properties().SetHelpId(17);
+  doc.Properties().SetHtmlHelpId("artikel.htm");
+  doc.Compilation().SetOpCodeList(1, "AB.COD");
 
   const Bytes binary = appltest::WriteBinary([&](persistent_store& s) { doc.serialize(s, persistent::storing); });
   QVTDataDoc fromBinary;
   EXPECT_EQ(appltest::ReadBinary(binary, [&](persistent_store& s) { fromBinary.serialize(s, persistent::loading); }), 0);
   EXPECT_EQ(appltest::WriteBinary([&](persistent_store& s) { fromBinary.serialize(s, persistent::storing); }), binary);
-  EXPECT_EQ(fromBinary.GetImage().size(), doc.GetImage().size());
+  EXPECT_EQ(fromBinary.Compilation().GetImage().size(), doc.Compilation().GetImage().size());
   fromBinary.Initialize(nullptr, "ab");
   EXPECT_EQ(fromBinary.RunHook(DurvoHook::kAfterLoad), 42);
 
@@ -191,9 +191,9 @@ TEST(DataDocStoreTest, StoredDocumentsRoundTripInBothModes) {
   QVTDataDoc fromText;
   EXPECT_EQ(appltest::ReadText(text, [&](persistent_store& s) { fromText.serialize(s, persistent::loading); }), 0);
   EXPECT_EQ(appltest::WriteText([&](persistent_store& s) { fromText.serialize(s, persistent::storing); }), text);
-  EXPECT_TRUE(fromText.GetImage().empty());
-  EXPECT_EQ(fromText.GetImageLength(), static_cast<std::int32_t>(doc.GetImage().size()));
-  EXPECT_EQ(fromText.GetHooks().size(), 2u);
+  EXPECT_TRUE(fromText.Compilation().GetImage().empty());
+  EXPECT_EQ(fromText.Compilation().GetImageLength(), static_cast<std::int32_t>(doc.Compilation().GetImage().size()));
+  EXPECT_EQ(fromText.Hooks().GetHooks().size(), 2u);
   EXPECT_EQ(fromText.GetShortName(), "ab");
   fromText.Initialize(nullptr, "ab");
   EXPECT_EQ(fromText.GetMac(), nullptr);
@@ -203,8 +203,8 @@ TEST(DataDocStoreTest, StoredDocumentsRoundTripInBothModes) {
   const Bytes again = appltest::WriteBinary([&](persistent_store& s) { fromText.serialize(s, persistent::storing); });
   QVTDataDoc reloaded;
   EXPECT_EQ(appltest::ReadBinary(again, [&](persistent_store& s) { reloaded.serialize(s, persistent::loading); }), 0);
-  EXPECT_EQ(reloaded.GetImageLength(), 0);
-  EXPECT_EQ(reloaded.GetHtmlHelpId(), "artikel.htm");
+  EXPECT_EQ(reloaded.Compilation().GetImageLength(), 0);
+  EXPECT_EQ(reloaded.Properties().GetHtmlHelpId(), "artikel.htm");
 }
 
 TEST(DataDocStoreTest, GoldenTextForm) {
@@ -215,16 +215,16 @@ TEST(DataDocStoreTest, GoldenTextForm) {
   QVTDataDoc doc;
   EXPECT_EQ(appltest::ReadText(golden, [&](persistent_store& s) { doc.serialize(s, persistent::loading); }), 0);
   EXPECT_EQ(doc.GetTitle(), "T");
-  ASSERT_EQ(doc.GetHooks().size(), 1u);
-  EXPECT_EQ(doc.GetHooks()[0].function, "ab@AfterLoad");
-  EXPECT_EQ(doc.GetDocFlags(), kDocAutoSort);
+  ASSERT_EQ(doc.Hooks().GetHooks().size(), 1u);
+  EXPECT_EQ(doc.Hooks().GetHooks()[0].function, "ab@AfterLoad");
+  EXPECT_EQ(doc.Properties().GetDocFlags(), kDocAutoSort);
   EXPECT_EQ(appltest::WriteText([&](persistent_store& s) { doc.serialize(s, persistent::storing); }), golden);
 }
 
 TEST(DataDocStoreTest, CountsBeyondTheDataAreRefused) {
   QVTDataDoc doc;
   doc.SetShortName("ab");
-  doc.AddHook(DurvoHook(1, "ab@AfterLoad"));
+  doc.Hooks().AddHook(DurvoHook(1, "ab@AfterLoad"));
   const Bytes good = appltest::WriteBinary([&](persistent_store& s) { doc.serialize(s, persistent::storing); });
   // compiled flag, short name "ab", title and globals empty, debug, two empty file
   // names, three switches
@@ -314,9 +314,9 @@ TEST(DataDocApplicationTest, GetApplicationAsksTheInstalledSource) {
   {
     appltest::FakeAppSource source;
     QVTDataDoc doc;
-    doc.SetDocFlags(kDocNoApplication);
+    doc.Properties().SetDocFlags(kDocNoApplication);
     EXPECT_EQ(doc.GetApplication(), nullptr);
-    doc.SetDocFlags(0);
+    doc.Properties().SetDocFlags(0);
     EXPECT_EQ(doc.GetApplication(), nullptr);  // nothing chosen
     EXPECT_EQ(source.calls, (std::vector<std::string>{"file"}));
   }

@@ -139,11 +139,11 @@ TEST(DbDocStoreTest, GoldenDefinitionLoadsAndStoresTheSameBytes) {
   EXPECT_EQ(doc.GetTableName(), "ab");
   EXPECT_EQ(doc.GetShortName(), "ab");
   EXPECT_EQ(doc.GetTitle(), "Artikel");
-  EXPECT_EQ(doc.GetKeyText(), "abnr,u");
-  EXPECT_EQ(doc.GetFileType(), 6);
-  EXPECT_EQ(doc.GetRecordLength(), 26);
-  EXPECT_EQ(doc.GetBlockSize(), 3);
-  EXPECT_EQ(doc.GetChaining(), 0);
+  EXPECT_EQ(doc.Setup().GetKeyText(), "abnr,u");
+  EXPECT_EQ(doc.Setup().GetFileType(), 6);
+  EXPECT_EQ(doc.Setup().GetRecordLength(), 26);
+  EXPECT_EQ(doc.Setup().GetBlockSize(), 3);
+  EXPECT_EQ(doc.Setup().GetChaining(), 0);
   EXPECT_EQ(doc.RecTypeCount(), 3);
   EXPECT_EQ(doc.RecType(), 0);
   ASSERT_EQ(doc.FieldCount(), 2);
@@ -160,17 +160,17 @@ TEST(DbDocStoreTest, DefinitionsRoundTripInBothModesInAndOutOfTheDesigner) {
     QVTDBDoc doc;
     doc.SetShortName("ab");
     doc.SetTableName("AB");
-    doc.SetCompiled(true);
-    doc.SetImage(appltest::CompileScript("INT ab@AfterLoad() { RETURN 3; }"));
-    doc.AddHook(DurvoHook(DurvoHook::kAfterLoad, "ab@AfterLoad"));
-    doc.SetKeys(2, 1, "abnr,u\r\nabname+abnr,d");
-    doc.SetKeyTextEdited("abnr,u");
-    doc.SetTablesText("ab\r\nkd,kunde:3");
-    doc.SetSpecialText("101,abnr");
-    doc.SetTablesTextEdited("ab\r\nkd");
-    doc.SetSpecialTextEdited("101,abnr");
-    doc.SetAppSettings(4, 5);
-    doc.SetFileSettings(2, 1, 2, 1, 3, 1);
+    doc.Compilation().SetCompiled(true);
+    doc.Compilation().SetImage(appltest::CompileScript("INT ab@AfterLoad() { RETURN 3; }"));
+    doc.Hooks().AddHook(DurvoHook(DurvoHook::kAfterLoad, "ab@AfterLoad"));
+    doc.Setup().SetKeys(2, 1, "abnr,u\r\nabname+abnr,d");
+    doc.Setup().SetKeyTextEdited("abnr,u");
+    doc.Setup().SetTablesText("ab\r\nkd,kunde:3");
+    doc.Setup().SetSpecialText("101,abnr");
+    doc.Setup().SetTablesTextEdited("ab\r\nkd");
+    doc.Setup().SetSpecialTextEdited("101,abnr");
+    doc.Setup().SetAppSettings(4, 5);
+    doc.Setup().SetFileSettings(2, 1, 2, 1, 3, 1);
     doc.SetRecTypeCount(3);
     doc.AllocFields(0, 2);
     doc.AllocFields(1, 1);
@@ -199,21 +199,21 @@ TEST(DbDocStoreTest, DefinitionsRoundTripInBothModesInAndOutOfTheDesigner) {
     QVTDBDoc fromText;
     EXPECT_EQ(appltest::ReadText(text, [&](persistent_store& s) { fromText.serialize(s, persistent::loading); }), 0);
     EXPECT_EQ(appltest::WriteText([&](persistent_store& s) { fromText.serialize(s, persistent::storing); }), text);
-    EXPECT_EQ(fromText.GetKeyText(), "abnr,u\r\nabname+abnr,d");
-    EXPECT_EQ(fromText.GetAppSettingB(), 5);
+    EXPECT_EQ(fromText.Setup().GetKeyText(), "abnr,u\r\nabname+abnr,d");
+    EXPECT_EQ(fromText.Setup().GetAppSettingB(), 5);
     EXPECT_EQ(fromText.Field(2).Texts().GetVerweisSymbol(), "kdname");
     fromText.SetRecType(1);
     EXPECT_EQ(fromText.Field(1).Texts().GetIfDef(), "DEMO");
     fromText.Initialize(nullptr);
     EXPECT_EQ(fromText.GetMac(), nullptr);  // text mode: no image
     EXPECT_EQ(fromText.RunHook(DurvoHook::kAfterLoad), -1);
-    EXPECT_EQ(fromText.GetTablesTextEdited(), "ab\r\nkd");
+    EXPECT_EQ(fromText.Setup().GetTablesTextEdited(), "ab\r\nkd");
     // The designer takes the effective texts as the edited ones when those are empty, and
     // stores them so from then on.
-    doc.SetKeyTextEdited("");
+    doc.Setup().SetKeyTextEdited("");
     QVTDBDoc again;
     LoadDefinition(again, StoreBinary(doc));
-    EXPECT_EQ(again.GetKeyTextEdited(), designer ? "abnr,u\r\nabname+abnr,d" : "");
+    EXPECT_EQ(again.Setup().GetKeyTextEdited(), designer ? "abnr,u\r\nabname+abnr,d" : "");
   }
 }
 
@@ -391,7 +391,7 @@ class DbDocBindingTest : public ::testing::Test {
   void SetUp() override {
     doc.SetShortName("ab");
     doc.SetTableName("ab");
-    doc.SetCompiled(true);
+    doc.Compilation().SetCompiled(true);
     doc.SetRecTypeCount(3);
     doc.AllocFields(0, 3);
     doc.Field(1).SetAll(nullptr, "Nr", "abname", nullptr, nullptr, 6, 0, 0, 1, 1, nullptr, 0, "abnr");
@@ -409,8 +409,8 @@ class DbDocBindingTest : public ::testing::Test {
 };
 
 TEST_F(DbDocBindingTest, InitializeBindsCalculationsAndReferences) {
-  doc.SetImage(appltest::CompileScript("INT abnr@ONDATA() { RETURN 1; }\nINT ab@AfterLoad() { RETURN 9; }"));
-  doc.AddHook(DurvoHook(DurvoHook::kAfterLoad, "ab@AfterLoad"));
+  doc.Compilation().SetImage(appltest::CompileScript("INT abnr@ONDATA() { RETURN 1; }\nINT ab@AfterLoad() { RETURN 9; }"));
+  doc.Hooks().AddHook(DurvoHook(DurvoHook::kAfterLoad, "ab@AfterLoad"));
   char typeByte = 'x';
   doc.SetTypeByte(&typeByte);
   doc.Initialize(&app);
@@ -483,10 +483,10 @@ namespace {
 TEST_F(DbDocBindingTest, TheProgramReadsItsFieldsAndGlobalsThroughTheDocument) {
   char value[7] = "    42";
   doc.Field(1).SetData(value);
-  doc.SetImage(appltest::CompileScript(
+  doc.Compilation().SetImage(appltest::CompileScript(
       "EXTERN DBFIELD abnr;\nEXTERN INT __HWEURO;\n"
       "INT ab@AfterLoad() { RETURN STOI(abnr) + __HWEURO; }\n"));
-  doc.AddHook(DurvoHook(DurvoHook::kAfterLoad, "ab@AfterLoad"));
+  doc.Hooks().AddHook(DurvoHook(DurvoHook::kAfterLoad, "ab@AfterLoad"));
   ProgramGlobals::SetGlobalVarList("__HWEURO = 100");
   doc.Initialize(&app);
   EXPECT_EQ(doc.RunHook(DurvoHook::kAfterLoad), 142);

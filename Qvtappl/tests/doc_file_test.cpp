@@ -19,7 +19,7 @@ appltest::Bytes SmallDefinition() {
   doc.SetDesignerDocument(false);
   doc.SetShortName("ab");
   doc.SetTableName("ab");
-  doc.SetRecordLength(26);
+  doc.Setup().SetRecordLength(26);
   doc.SetRecTypeCount(3);
   doc.AllocFields(0, 2);
   doc.Field(1).SetAll(nullptr, "Nr", nullptr, nullptr, nullptr, 6, 0, 0, 1, 1, nullptr, 0, "abnr");
@@ -69,7 +69,7 @@ TEST(DocFile, AWordWhereATextModeDefinitionHasANumberIsReportedWithItsPosition) 
   QVTDBDoc doc;
   doc.SetDesignerDocument(false);
   doc.SetTableName("ab");
-  doc.SetRecordLength(26);
+  doc.Setup().SetRecordLength(26);
   std::string text = appltest::WriteText([&](persistent_store& s) { doc.serialize(s, persistent::storing); });
   const std::size_t at = text.find("\n26\n");  // the record length
   ASSERT_NE(at, std::string::npos);

@@ -136,7 +136,7 @@ TEST_F(FormBinding, ReferencesToItemsFunctionFieldsAndUnknownSymbols) {
   ASSERT_NE(app, nullptr);
   QVTPrintDoc doc;
   doc.SetDesignerDocument(false);
-  doc.SetCompiled(true);
+  doc.Compilation().SetCompiled(true);
   auto group = std::make_unique<CPrintGroup>();
   group->SetID(kGroupFormHead);
   group->SetSymbol("zzkopf");
@@ -214,7 +214,7 @@ TEST_F(FormBinding, AProgramCompiledByDvcBindsAndReachesVariablesGlobalFieldsAnd
   title->Look().SetBkColorText("RETURN 0;");  // the program has no such function
   // The field the program keeps the previous line's article in.
   form->AddGlobalField(std::make_unique<GlobalDBField>("zzposbpname", 20, 8));
-  form->SetImage(image);
+  form->Compilation().SetImage(image);
   form->Initialize(app.get(), "bk");
   dvrun::MacMacro* program = form->GetMac();
   ASSERT_NE(program, nullptr);

@@ -69,7 +69,7 @@ std::unique_ptr<QVTPrintDoc> SmallForm() {
   auto doc = DocNew(true);
   doc->SetShortName("bk");
   doc->SetTitle("Beleg");
-  doc->SetCompiled(true);
+  doc->Compilation().SetCompiled(true);
   auto head = DocBand(kGroupFormHead, "zzkopf", {0, -1000, 8000, 0}, 20);
   head->SetGroupFlags(0x45);
   head->AddItem(DocDataItem("zzbknr", "bknr", {2000, -400, 3200, -200}));
@@ -96,7 +96,7 @@ std::unique_ptr<QVTPrintDoc> SmallForm() {
 std::unique_ptr<QVTPrintDoc> InfoList() {
   auto doc = DocNew(true);
   doc->SetShortName("bk");
-  doc->SetCompiled(true);
+  doc->Compilation().SetCompiled(true);
   auto lines = DocBand(kGroupPositions, "zzzeilen", {0, -400, 8000, 0}, 100);
   const char* columns[][2] = {{"zznr", "bknr"}, {"zzname", "bkname"}, {"zzkopie", "zznr"}};
   for (const auto& column : columns) {

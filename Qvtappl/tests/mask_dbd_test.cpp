@@ -64,11 +64,11 @@ TEST_F(MaskDbdTest, TheDescriptorFillsTheMaskWithTheApplicationsAnswers) {
   // Every reference is resolved for the mask whose descriptor names it.
   ASSERT_FALSE(app.askingMasks.empty());
   for (const QVTMask* asking : app.askingMasks) EXPECT_EQ(asking, &mask);
-  EXPECT_EQ(mask.GetFileType(), 6);
+  EXPECT_EQ(mask.Setup().GetFileType(), 6);
   EXPECT_EQ(mask.descriptorFlag, 1);
   EXPECT_EQ(mask.screenColumns, 80);
   EXPECT_EQ(mask.screenRows, 24);
-  EXPECT_EQ(mask.GetFileCount(), 2);
+  EXPECT_EQ(mask.Setup().GetFileCount(), 2);
   EXPECT_EQ((std::vector<std::int32_t>{mask.mayChange, mask.mayDelete, mask.mayEnter}),
             (std::vector<std::int32_t>{1, 0, 1}));
   EXPECT_EQ(app.mainValues, (std::vector<std::int32_t>{11, 12}));

@@ -84,10 +84,10 @@ void Installation::WriteDefinition(const std::string& folder, bool withRecordTyp
   doc.SetShortName("ab");
   doc.SetTableName("ab");
   doc.SetTitle("Kunden");
-  doc.SetFileType(QVTFile::kIsam);
-  doc.SetRecordLength(1 + 9 + 21 + 4 + 11 + 21);
-  doc.SetFileCount(1);
-  doc.SetKeys(2, 1, "abknr\r\nabname+abknr");
+  doc.Setup().SetFileType(QVTFile::kIsam);
+  doc.Setup().SetRecordLength(1 + 9 + 21 + 4 + 11 + 21);
+  doc.Setup().SetFileCount(1);
+  doc.Setup().SetKeys(2, 1, "abknr\r\nabname+abknr");
   doc.AllocFields(0, 5);
   doc.Field(kKnr).SetAll(nullptr, "Nummer", nullptr, nullptr, nullptr, 8, 8, 0, 1, 1, nullptr, 0, "abknr");
   doc.Field(kName).SetAll(nullptr, "Name", nullptr, nullptr, nullptr, 20, 8, 0, 1, 2, nullptr, 0, "abname");
@@ -103,9 +103,9 @@ void Installation::WriteDefinition(const std::string& folder, bool withRecordTyp
     doc.Field(2).SetAll(nullptr, "Marke", nullptr, nullptr, nullptr, 1, 8, 0, 1, 2, nullptr, 0, "abmark");
     doc.SetRecType(0);
   }
-  for (std::int32_t id : kHookIds) doc.AddHook(DurvoHook(id, CString("ab") + HookName(id)));
-  doc.SetImage(appltest::CompileScript(kHookScript));
-  doc.SetCompiled(true);
+  for (std::int32_t id : kHookIds) doc.Hooks().AddHook(DurvoHook(id, CString("ab") + HookName(id)));
+  doc.Compilation().SetImage(appltest::CompileScript(kHookScript));
+  doc.Compilation().SetCompiled(true);
   const appltest::Bytes bytes =
       appltest::WriteBinary([&](persistent_store& store) { doc.serialize(store, persistent::storing); });
   std::ofstream out(folder + "/AB.DB", std::ios::binary | std::ios::trunc);
@@ -128,12 +128,12 @@ void Installation::WriteSingleRecordDefinition(const std::string& folder) {
   doc.SetShortName("ac");
   doc.SetTableName("ac");
   doc.SetTitle("Parameter");
-  doc.SetFileType(QVTFile::kSingleRecord);
-  doc.SetRecordLength(1 + 21);
-  doc.SetFileCount(1);
+  doc.Setup().SetFileType(QVTFile::kSingleRecord);
+  doc.Setup().SetRecordLength(1 + 21);
+  doc.Setup().SetFileCount(1);
   doc.AllocFields(0, 1);
   doc.Field(1).SetAll(nullptr, "Name", nullptr, nullptr, nullptr, 20, 8, 0, 1, 1, nullptr, 0, "acname");
-  doc.SetCompiled(true);
+  doc.Compilation().SetCompiled(true);
   const appltest::Bytes bytes =
       appltest::WriteBinary([&](persistent_store& store) { doc.serialize(store, persistent::storing); });
   std::ofstream out(folder + "/AC.DB", std::ios::binary | std::ios::trunc);

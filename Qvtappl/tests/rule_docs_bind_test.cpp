@@ -104,8 +104,8 @@ class RuleBindTest : public ::testing::TestWithParam<TableMode> {
     doc.SetObjID(kind);
     doc.SetShortName("bk");
     doc.SetCondition("1");
-    doc.SetImage(appltest::CompileScript(kRuleScript));
-    doc.SetCompiled(true);
+    doc.Compilation().SetImage(appltest::CompileScript(kRuleScript));
+    doc.Compilation().SetCompiled(true);
     CBUGroup* group = kind == QVTBUDoc::kOutputRule ? AddRuleItem<CPSGroup>(doc, "kopf") : AddRuleItem<CBUGroup>(doc, "kopf");
     group->SetTargetTables("bk,bp");
     group->SetKeys("nr");
@@ -256,8 +256,8 @@ TEST_P(RuleBindTest, ElevenKeyItemsKeepTenAndBindingErrorsNameTheirCause) {
   // Data items before the first group belong to no group.
   QVTBUDoc early;
   early.SetShortName("bk");
-  early.SetImage(appltest::CompileScript(kRuleScript));
-  early.SetCompiled(true);
+  early.Compilation().SetImage(appltest::CompileScript(kRuleScript));
+  early.Compilation().SetCompiled(true);
   AddRuleData(early, "nr", "bknr", 8);
   AddRuleItem<CBUGroup>(early, "kopf");
   EXPECT_EQ(RuleBindError([&] { early.Initialize(app.get()); }), "Feld nr steht vor der ersten Gruppe");
@@ -324,9 +324,9 @@ void GiveTheTotalAFormula(const std::string& folder) {
   for (std::int32_t i = 1; i <= definition.FieldCount(); ++i) {
     if (std::string(definition.Field(i).Symbol().GetData()) == "bksumme") definition.Field(i).Texts().SetCalc("bksumme = \"7.00\";");
   }
-  definition.SetImage(appltest::CompileScript(
+  definition.Compilation().SetImage(appltest::CompileScript(
       "EXTERN DBFIELD bksumme;\r\nINT bksumme@ONDATA() { bksumme = \"7.00\"; RETURN 0; }\r\n"));
-  definition.SetCompiled(true);
+  definition.Compilation().SetCompiled(true);
   const appltest::Bytes bytes =
       appltest::WriteBinary([&](persistent_store& s) { definition.serialize(s, persistent::storing); });
   std::ofstream(path, std::ios::binary | std::ios::trunc)
@@ -392,11 +392,11 @@ TEST_P(RuleBindTest, AnUpdateRuleBindsItsDataItemsAndRefusesLabels) {
   QVTUPDoc doc;
   doc.SetShortName("bk");
   doc.SetCondition("1");
-  doc.SetImage(appltest::CompileScript(
+  doc.Compilation().SetImage(appltest::CompileScript(
       "EXTERN DBFIELD bkname;\r\n"
       "INT QVTUP@CONDITION() { RETURN 1; }\r\n"
       "INT name@ONDATA() { bkname = \"Neu\"; RETURN 0; }\r\n"));
-  doc.SetCompiled(true);
+  doc.Compilation().SetCompiled(true);
   auto group = std::make_unique<CUPGroup>();
   group->SetSymbol("alle");
   doc.AddItem(std::move(group));
@@ -479,7 +479,7 @@ TEST_P(RuleBindTest, AProgramCompiledByDvcRunsTheRulesItems) {
 
   QVTBUDoc doc;
   MakeRule(doc, QVTBUDoc::kBookingRule);
-  doc.SetImage(std::vector<std::uint8_t>(dx.begin(), dx.end()));
+  doc.Compilation().SetImage(std::vector<std::uint8_t>(dx.begin(), dx.end()));
   AddRuleData(doc, "a", "", 4, CBUData::kAutoReversal);
   AddRuleData(doc, "b", "", 4);
   doc.Initialize(app.get());

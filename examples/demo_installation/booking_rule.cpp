@@ -115,8 +115,8 @@ void WriteBookingRule(const std::string& formFolder, const ScriptGroup& extra) {
     own->SetGroupFlags(extra.triggers);
     doc.AddItem(std::move(own));
   }
-  doc.SetImage(CompileBookingScript(extra.script));
-  doc.SetCompiled(true);
+  doc.Compilation().SetImage(CompileBookingScript(extra.script));
+  doc.Compilation().SetCompiled(true);
 
   QVTMemFile image;
   {

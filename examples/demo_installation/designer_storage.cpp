@@ -16,8 +16,8 @@ void UseDesignerDefaultFormat(QVTPrintDoc& doc, bool form) {
 }
 
 void KeepHookSource(QVTPrintDoc& doc, const char* name, const char* source) {
-  doc.SetHookSource(source);
-  doc.SetImage(CompileDemoSource(name, source));
+  doc.Hooks().SetHookSource(source);
+  doc.Compilation().SetImage(CompileDemoSource(name, source));
 }
 
 void WriteProjectFile(const std::string& folder) {

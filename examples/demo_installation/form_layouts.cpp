@@ -141,7 +141,7 @@ std::unique_ptr<QVTPrintDoc> NewDocument(const char* title, std::int32_t groupTa
   doc->SetShortName("bk");
   doc->SetTitle(title);
   doc->SetGroupTableKind(groupTable);
-  doc->SetCompiled(true);
+  doc->Compilation().SetCompiled(true);
   UseDesignerDefaultFormat(*doc, groupTable == kGroupTableForm);
   return doc;
 }
@@ -180,7 +180,7 @@ void AddDocumentKeyEditorGroup(QVTPrintDoc& doc) {
   keys->GetItemList().back()->SetSymbol("zzsbknr");
   UseScreenFont(*keys);
   doc.AddGroup(std::move(keys));
-  doc.AddHook(DurvoHook(DurvoHook::kOnPosLoadBelegCheck, "bk@OnPosLoadBelegCheck"));
+  doc.Hooks().AddHook(DurvoHook(DurvoHook::kOnPosLoadBelegCheck, "bk@OnPosLoadBelegCheck"));
 }
 
 std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
@@ -206,7 +206,7 @@ std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
   UseScreenFont(*texts);
   doc->AddGroup(std::move(texts));
   AddDocumentKeyEditorGroup(*doc);
-  doc->AddHook(DurvoHook(DurvoHook::kOnCheckPosition, "bk@OnCheckPosition"));
+  doc->Hooks().AddHook(DurvoHook(DurvoHook::kOnCheckPosition, "bk@OnCheckPosition"));
   KeepHookSource(*doc, "BK.MS", kDocumentMaskScript);
   return doc;
 }

@@ -33,7 +33,7 @@ std::unique_ptr<QVTPrintDoc> InfoList(const char* shortName, const char* title,
   doc->SetShortName(shortName);
   doc->SetTitle(title);
   doc->SetGroupTableKind(kGroupTableForm);
-  doc->SetCompiled(true);
+  doc->Compilation().SetCompiled(true);
   UseDesignerDefaultFormat(*doc, false);
   auto group = std::make_unique<CPrintGroup>();
   group->SetID(kGroupScreenInfo);

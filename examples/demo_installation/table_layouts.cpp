@@ -163,17 +163,17 @@ void WriteTableDefinition(const TableLayout& layout, const std::string& formFold
   doc.SetTitle(layout.title);
   // The texts as typed into the designer's pages, and as its generation keeps them.
   const CString tables = layout.tablesText.empty() ? CString(shortName) : CString(layout.tablesText);
-  doc.SetTablesTextEdited(tables);
-  doc.SetTablesText(EffectiveTableList(tables));
-  doc.SetSpecialTextEdited(layout.specialText);
-  doc.SetSpecialText(layout.specialText);
+  doc.Setup().SetTablesTextEdited(tables);
+  doc.Setup().SetTablesText(EffectiveTableList(tables));
+  doc.Setup().SetSpecialTextEdited(layout.specialText);
+  doc.Setup().SetSpecialText(layout.specialText);
   const CString keyText = KeyTextOf(layout);
-  doc.SetKeyTextEdited(keyText);
+  doc.Setup().SetKeyTextEdited(keyText);
   const auto keyCount = static_cast<std::int32_t>(layout.keys.size());
-  doc.SetKeys(keyCount, layout.ownKeys > 0 ? layout.ownKeys : std::max(keyCount, 1), keyText);
+  doc.Setup().SetKeys(keyCount, layout.ownKeys > 0 ? layout.ownKeys : std::max(keyCount, 1), keyText);
   // Records of fixed length ("Random"), found by their keys or, without keys, by position.
-  doc.SetFileSettings(0, 0, kOrganisationRandom, 0, 0, layout.chained ? 1 : 0);
-  doc.SetAppSettings(0, layout.noReference ? 1 : 0);
+  doc.Setup().SetFileSettings(0, 0, kOrganisationRandom, 0, 0, layout.chained ? 1 : 0);
+  doc.Setup().SetAppSettings(0, layout.noReference ? 1 : 0);
   if (!layout.textColumns.empty()) {
     doc.SetRecTypeCount(1);
     FillDefinitionFields(doc, 1, layout.textColumns);
@@ -183,12 +183,12 @@ void WriteTableDefinition(const TableLayout& layout, const std::string& formFold
   BuildDefinitionTable(doc, keyText, [&layout](const CString& finding) {
     throw QVTError((std::string(layout.shortName) + ".DB: " + finding).c_str());
   });
-  if (layout.fileCount != 0) doc.SetFileCount(layout.fileCount);
+  if (layout.fileCount != 0) doc.Setup().SetFileCount(layout.fileCount);
   if (!layout.extendedName.empty()) {
     TableDefinition& definition = doc.GetTable()->Definition();
     definition.SetNames(SString(doc.GetTitle().c_str()), SString(shortName.c_str()), SString(layout.extendedName.c_str()));
   }
-  doc.SetCompiled(true);
+  doc.Compilation().SetCompiled(true);
   QVTMemFile image;
   {
     persistent_QVTMemFile store(image);

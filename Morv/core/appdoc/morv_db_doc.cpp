@@ -55,7 +55,7 @@ const std::array<GridColumnSpec, 10> kApplicationColumns = {{
 CMorvDBDoc::CMorvDBDoc(CMorvApp& app) : CMorvTblDoc(app) {
   SetDesignerDocument(true);
   for (std::int32_t t = QVTDBDoc::kRecordTypes - 1; t >= 0; --t) AllocFields(t, 0);
-  SetEventTable(kApplicationEvents);
+  Hooks().SetEventTable(kApplicationEvents);
   SetColumnTable(kApplicationColumns);
 }
 
@@ -112,7 +112,7 @@ void CMorvDBDoc::SetGridData(int column_id, int row, const std::string& text) {
 
 bool CMorvDBDoc::GetGridReadOnly(int column_id, int row) {
   if (column_id == kColumnRowNumber) return true;
-  return !editSwitchedOff_ && GetGridDisabled(column_id, row);
+  return !windows_.EditSwitchedOff() && GetGridDisabled(column_id, row);
 }
 
 bool CMorvDBDoc::GetGridDisabled(int, int row) {
@@ -121,7 +121,7 @@ bool CMorvDBDoc::GetGridDisabled(int, int row) {
 
 void CMorvDBDoc::DeleteGridRow(int row) {
   if (row < 0 || row >= FieldCount()) return;
-  RemoveSearchHit(row);
+  Marks().RemoveSearchHit(row);
   RemoveField(row + 1);
   SetRecType(RecType());
   SetModifiedFlag();
@@ -143,28 +143,28 @@ void CMorvDBDoc::ApplyIfDefs() {
 }
 
 void CMorvDBDoc::Search(CSearchDoc& settings) {
-  int total = CollectRowHits(FieldCount(), [&](int row) {
+  int total = Marks().CollectRowHits(FieldCount(), [&](int row) {
     const DField& field = Field(row + 1);
     return !(settings.Is(kSearchDefinedOnly) && field.Is(kFieldFlagExcluded)) && field.SearchData(settings);
   });
-  if (settings.Is(kSearchRegistration) && settings.Search(GetRegistration())) ++total;
+  if (settings.Is(kSearchRegistration) && settings.Search(Properties().GetRegistration())) ++total;
   if (settings.Is(kSearchGlobals) &&
-      settings.Search(GetGlobals() + GetHookSource() + GetSpecialTextEdited() + GetKeyTextEdited() +
-                      GetTablesTextEdited()))
+      settings.Search(GetGlobals() + Hooks().GetHookSource() + Setup().GetSpecialTextEdited() + Setup().GetKeyTextEdited() +
+                      Setup().GetTablesTextEdited()))
     ++total;
-  SetSearchHitTotal(total);
+  Marks().SetSearchHitTotal(total);
 }
 
 void CMorvDBDoc::ClearDocument() {
   QVTDBDoc::ClearDocument();
-  nextWindowType_ = 0;
+  windows_.SetNextWindowRecordType(0);
 }
 
 void CMorvDBDoc::CompareDocument(CMorvTblDoc& otherDocument) {
   auto* other = dynamic_cast<CMorvDBDoc*>(&otherDocument);
   if (other == nullptr) return;
   const std::int32_t count = FieldCount();
-  std::vector<std::int32_t>& marks = NewRowMarks(static_cast<std::size_t>(count) + 2);
+  std::vector<std::int32_t>& marks = Marks().NewRowMarks(static_cast<std::size_t>(count) + 2);
   for (std::int32_t i = 1; i <= count; ++i) {
     const DField& mine = Field(i);
     const DField* theirs = nullptr;
@@ -187,70 +187,12 @@ void CMorvDBDoc::CompareDocument(CMorvTblDoc& otherDocument) {
   }
 }
 
-void CMorvDBDoc::CheckSymbol(const CString& name, std::int32_t recordType) {
-  if (name.empty()) return;
-  DocApplication* application = GetBoundApplication();
-  if (application == nullptr) application = setless_.get();
-  if (application == nullptr) {
-    ReportGeneratorError("Keine Anwendung definiert !");
-  } else if (!application->FindSymbol(name, recordType)) {
-    ReportGeneratorError("Symbol nicht gefunden : " + name);
-  }
-}
-
-// Each line holds a job code, a comma and a field symbol, as the application binds its
-// job fields when it opens (QVTBaseApp::BindJobSymbols): empty lines are skipped, and the
-// text-line codes 301 to 309 name fields of record type 1, there and here.
-void CMorvDBDoc::CheckJobs() {
-  CString text = GetSpecialText();
-  while (!text.empty()) {
-    const CString line = BreakString(text);
-    if (line.empty()) continue;
-    const std::size_t comma = line.find(',');
-    const CString symbol = comma == CString::npos ? CString() : line.substr(comma + 1);
-    const std::int32_t code = DecimalValue(std::string_view(line).substr(0, comma));
-    CheckSymbol(symbol, code >= 301 && code <= 309 ? 1 : 0);
-    if (code == 0) {
-      ReportGeneratorError(Text1252("Kein Job für : ") + symbol);
-    }
-  }
-}
-
 bool CMorvDBDoc::RegisterDocument() {
   CString description = GetTitle();
   const bool changed = RegisterInApplication(0, GetShortName(), GetShortName() + ".db", 1, description,
-                                             GetRegistration());
+                                             Properties().GetRegistration());
   if (changed) SetTitle(description);
   return changed;
-}
-
-void CMorvDBDoc::OpenRecordTypeWindows(const std::function<bool()>& createFrame) {
-  for (const std::int32_t type : {1, 2}) {
-    SetRecType(type);
-    const bool hasFields = FieldCount() != 0;
-    SetRecType(0);
-    if (!hasFields) continue;
-    nextWindowType_ = type;
-    if (!createFrame()) return;
-  }
-  nextWindowType_ = 0;
-}
-
-void CMorvDBDoc::EditTextExtension(const std::function<bool()>& createFrame) {
-  SetRecType(1);
-  const bool exists = FieldCount() != 0;
-  SetRecType(0);
-  if (exists) {
-    if (App().Ui().AskYesNo(Text1252("Zu dieser Tabelle existiert bereits eine Texterweiterung.\n"
-                                     "Soll die bestehende Texterweiterung gelöscht werden ?")))
-      RemoveTextExtension();
-    return;
-  }
-  if (!App().Ui().AskYesNo(Text1252("Zu dieser Tabelle existiert keine Texterweiterung.\n"
-                                    "Soll eine Texterweiterung angelegt werden ?")))
-    return;
-  nextWindowType_ = 1;
-  if (createFrame()) nextWindowType_ = 0;
 }
 
 void CMorvDBDoc::ReassignApplication() {
@@ -258,11 +200,3 @@ void CMorvDBDoc::ReassignApplication() {
   setless_.reset();
   GetApplication();
 }
-
-void CMorvDBDoc::RemoveTextExtension() {
-  SetRecType(1);
-  AllocFields(1, 0);
-  SetRecType(0);
-  UpdateAllViews();
-}
-

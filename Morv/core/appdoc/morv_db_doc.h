@@ -3,10 +3,10 @@
 // further layout), its file settings and key paths, the lists of further tables and
 // special fields, hooks and registration. The document model's QVTDBDoc holds and stores
 // the content; this class makes it a grid source (one grid per record type, the grid id
-// being the record type), evaluates field conditions, searches, compares, checks the
-// symbols and jobs the generator meets, builds the table definition that the file
-// carries at its front (table_definition_builder.cpp) and generates the application's
-// script (app_generator.cpp).
+// being the record type), evaluates field conditions, searches, compares, builds the
+// table definition that the file carries at its front (table_definition_builder.cpp) and
+// generates the application's script (app_generator.cpp, with AppDocGenerator writing
+// and checking it). Its part AppDocWindows answers what its windows ask.
 //
 // Grid rows: row r is field element r + 1 of the current record type (element 0 is no
 // row); "Nr." shows r + 1.
@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "Morv/core/appdoc/app_doc_windows.h"
 #include "Morv/core/appdoc/morv_tbl_doc.h"
 #include "Qvtappl/docs/db_doc.h"
 #include "Qvtappl/docs/db_doc_table.h"
@@ -67,48 +68,24 @@ class CMorvDBDoc : public CMorvTblDoc, public QVTDBDoc {
   // The application generator (app_generator.cpp). Answers 0.
   int Generate() override;
 
-  // ---- checks for the generator; they report into the compiler's error list ----
-  // An empty name passes; otherwise the application must know it in that record type.
-  void CheckSymbol(const CString& name, std::int32_t recordType = 0);
-  // Every job-list line: its symbol is checked and its job code must be a number other
-  // than 0.
-  void CheckJobs();
-
   // ---- table definition (table_definition_builder.cpp) ----
   // Builds the table object from the fields, the key text, the settings and the
   // effective table list, and attaches it to the document.
   void BuildTableDefinition();
 
-  // Writes the automatic duplicate hook "<short>@OnDuplicateAuto" for the fields marked
-  // with kFieldFlagResetOnDuplicate and registers it as hook 70; false when no field is
-  // marked (app_generator.cpp).
-  bool GenerateAutoHooks(CFormatMemFile& source);
-
   // Registration: job 0, file "<short>.db", sub-job 1.
   bool RegisterDocument();
 
-  // ---- windows of further record types; createFrame makes and shows a window of the
-  // document for the next-window record type and answers false when it cannot ----
-  // One window for record type 1 and one for 2, each when it has fields; stops at the
-  // first window that cannot be made. The next-window record type is 0 afterwards.
-  void OpenRecordTypeWindows(const std::function<bool()>& createFrame);
-  // The text extension command (enabled while the last definition build left no key
-  // paths): with fields in record type 1 asks to delete them (1190), else asks to make
-  // one and opens its window (1189). Does not mark the document modified.
-  bool CanEditTextExtension() const { return GetKeyCount() == 0; }
-  void EditTextExtension(const std::function<bool()>& createFrame);
-  // Deletes every field of record type 1 (the text extension).
-  void RemoveTextExtension();
   // "Anwendung neu zuordnen": forgets the application the document made and gets one
   // anew (asking with the chooser when the document has no short name).
   void ReassignApplication();
 
-  bool EditSwitchedOff() const { return editSwitchedOff_; }
-  void SetEditSwitchedOff(bool on) { editSwitchedOff_ = on; }
-  int NextWindowRecordType() const { return nextWindowType_; }
-  void SetNextWindowRecordType(int type) { nextWindowType_ = type; }
+  // What the document's windows ask of it (app_doc_windows.h).
+  AppDocWindows& Windows() { return windows_; }
+  const AppDocWindows& Windows() const { return windows_; }
+
   // The project's previous-generation flag as the document keeps it.
-  bool IsPreviousGeneration() const { return (GetDocFlags() & kDocPreviousGeneration) != 0; }
+  bool IsPreviousGeneration() const { return (Properties().GetDocFlags() & kDocPreviousGeneration) != 0; }
   // The application made for a document without short name (Generate).
   QVTBaseApp* SetlessApplication() const { return setless_.get(); }
 
@@ -123,7 +100,6 @@ class CMorvDBDoc : public CMorvTblDoc, public QVTDBDoc {
   // what the designer edited: the generation's first steps.
   void PrepareTableDefinition();
 
-  int nextWindowType_ = 0;
-  bool editSwitchedOff_ = false;
+  AppDocWindows windows_{*this};
   std::unique_ptr<QVTBaseApp> setless_;
 };

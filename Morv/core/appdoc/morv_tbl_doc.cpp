@@ -1,4 +1,4 @@
-// CMorvTblDoc: grid colours, search hits, comparison marks and the registration of a grid
+// CMorvTblDoc: grid colours, comparison with a file and the registration of a grid
 // document. The file commands are in morv_tbl_doc_files.cpp.
 #include "Morv/core/appdoc/generator_report.h"
 #include "Morv/core/appdoc/morv_tbl_doc.h"
@@ -38,27 +38,13 @@ void CMorvTblDoc::UpdateAllViews() {
 }
 
 qvtdraw::Color CMorvTblDoc::GetGridBkColor(int column_id, int row) {
-  if (row < 0 || static_cast<std::size_t>(row) >= rowMarks_.size() || column_id < 0 || column_id > 30)
+  const std::vector<std::int32_t>& rowMarks = marks_.RowMarks();
+  if (row < 0 || static_cast<std::size_t>(row) >= rowMarks.size() || column_id < 0 || column_id > 30)
     return GridData::GetGridBkColor(column_id, row);
-  const std::int32_t mark = rowMarks_[static_cast<std::size_t>(row)];
+  const std::int32_t mark = rowMarks[static_cast<std::size_t>(row)];
   if ((mark & kRowMarkWholeRow) != 0) return kWholeRowColor;
   if ((mark & (std::int32_t{1} << column_id)) != 0) return kCellColor;
   return GridData::GetGridBkColor(column_id, row);
-}
-
-void CMorvTblDoc::RemoveSearchHit(int row) {
-  for (auto it = hits_.begin(); it != hits_.end(); ++it) {
-    if (*it != row) continue;
-    hits_.erase(it);
-    --rowHitCount_;
-    if (currentHit_ > 0) --currentHit_;
-    return;
-  }
-}
-
-std::vector<std::int32_t>& CMorvTblDoc::NewRowMarks(std::size_t rowCount) {
-  rowMarks_.assign(rowCount, 0);
-  return rowMarks_;
 }
 
 void CMorvTblDoc::CompareWithFile(CMorvTblDoc* other) {
@@ -94,13 +80,4 @@ bool CMorvTblDoc::RegisterInApplication(int job, const CString& application, con
     app_.Ui().ShowError(Text1252("Kann diese Datei nicht registrieren !") + CString(error.ErrorText().View()));
     return false;
   }
-}
-
-int CMorvTblDoc::CollectRowHits(int rowCount, const std::function<bool(int row)>& found) {
-  hits_.clear();
-  for (int row = 0; row < rowCount; ++row) {
-    if (found(row)) hits_.push_back(row);
-  }
-  SetRowHitCount(static_cast<int>(hits_.size()));
-  return RowHitCount();
 }

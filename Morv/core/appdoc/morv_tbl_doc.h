@@ -2,7 +2,8 @@
 // documents ".db", booking and output rules ".bu"/".ps", update rules ".up"). It is the
 // grid's data source (GridData), so the grid asks the document itself for rows, cells,
 // edit rights and colours; it holds what the three kinds share: the column table the view
-// chose, the search hits, the marks a comparison leaves on rows and cells, and the file
+// chose, the search hits and the marks a comparison leaves on rows and cells (its part
+// GridSearchMarks), and the file
 // commands: save and save as (with generation), text export and import, comparison with
 // another file, and the registration in the application list.
 //
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Morv/core/appdoc/grid_search_marks.h"
 #include "Qvtappl/docs/grid_data.h"
 #include "Qvtappl/tools/tools_string.h"
 
@@ -91,18 +93,9 @@ class CMorvTblDoc : public GridData {
   void SetColumnTable(std::span<const GridColumnSpec> columns) { columns_ = columns; }
   std::span<const GridColumnSpec> ColumnTable() const { return columns_; }
 
-  // ---- search hits and row marks ----
-  const std::vector<int>& SearchHits() const { return hits_; }
-  int CurrentHit() const { return currentHit_; }
-  void SetCurrentHit(int index) { currentHit_ = index; }
-  int RowHitCount() const { return rowHitCount_; }
-  // The last search's hits: the rows found plus one for each of the document's texts
-  // that matched.
-  int SearchHitTotal() const { return hitTotal_; }
-  // Removes the first hit on row, as a deleted row must; steps the current hit back.
-  void RemoveSearchHit(int row);
-  // The marks of the last comparison; empty before one.
-  const std::vector<std::int32_t>& RowMarks() const { return rowMarks_; }
+  // ---- search hits and row marks (grid_search_marks.h) ----
+  GridSearchMarks& Marks() { return marks_; }
+  const GridSearchMarks& Marks() const { return marks_; }
 
   // ---- file and commands ----
   // The path of the document's file; empty before it was saved or opened.
@@ -154,14 +147,6 @@ class CMorvTblDoc : public GridData {
   CMorvApp& App() { return app_; }
 
  protected:
-  // Takes rowCount zeroed mark words in place of the previous marks.
-  std::vector<std::int32_t>& NewRowMarks(std::size_t rowCount);
-  std::vector<int>& Hits() { return hits_; }
-  // Takes the rows 0..rowCount-1 for which found holds as the row hits, in place of the
-  // previous ones; answers their count.
-  int CollectRowHits(int rowCount, const std::function<bool(int row)>& found);
-  void SetRowHitCount(int count) { rowHitCount_ = count; }
-  void SetSearchHitTotal(int total) { hitTotal_ = total; }
   // The texts shown when the store fails while storing or loading.
   virtual CString StoreErrorText() const;
   // What a save does before its generation, in the form folder, with the absolute target
@@ -171,11 +156,7 @@ class CMorvTblDoc : public GridData {
  private:
   CMorvApp& app_;
   std::span<const GridColumnSpec> columns_;
-  std::vector<int> hits_;
-  int currentHit_ = 0;
-  int rowHitCount_ = 0;
-  int hitTotal_ = 0;
-  std::vector<std::int32_t> rowMarks_;
+  GridSearchMarks marks_;
   std::string path_;
   bool modified_ = false;
   std::function<void(bool)> modifiedListener_;

@@ -11,7 +11,7 @@ void CMorvDBDoc::BuildTableDefinition() {
   CString keyText;
   {
     dvclib::PreCompile preprocessor(nullptr);
-    keyText = preprocessor.PreCompileString(App().Project().Defines() + GetKeyTextEdited());
+    keyText = preprocessor.PreCompileString(App().Project().Defines() + Setup().GetKeyTextEdited());
   }
   BuildDefinitionTable(*this, keyText, [](const CString& finding) { morvappdoc::ReportGeneratorError(finding); });
 }

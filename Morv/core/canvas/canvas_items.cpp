@@ -196,7 +196,7 @@ void DesignCanvas::GrowGroupToFit(const CRect& rect) {
 CPrintData& DesignCanvas::MakeFieldItem(const DField& field, std::uint32_t request, std::int32_t x, std::int32_t y) {
   std::unique_ptr<CPrintItem> made = NewItemOfKind(0, &field, request);
   auto& data = static_cast<CPrintData&>(AddItemAt(std::move(made), x, y));
-  data.Init(field, doc_.MakeFieldSymbol(FieldName(field)));
+  data.Init(field, doc_.Symbols().MakeFieldSymbol(FieldName(field)));
   CalcSize(data);
   SnapNewItem(data);
   return data;
@@ -222,7 +222,7 @@ CPrintItem& DesignCanvas::MakeLabel(std::int32_t x, std::int32_t y, const CStrin
     font.Look().SetBkColorIndex(kMaskTextBackground);
     font.Look().SetTextColorIndex(kMaskForeground);
   }
-  made->SetSymbol(doc_.MakeUniqueSymbol(made->StandardSymbol()));
+  made->SetSymbol(doc_.Symbols().MakeUniqueSymbol(made->StandardSymbol()));
   CPrintItem& label = AddItemAt(std::move(made), x, y);
   CalcSize(label);
   SnapNewItem(label);
@@ -411,7 +411,7 @@ CPrintText* DesignCanvas::InsertFieldText(const DField& field) {
 std::unique_ptr<CPrintItem> DesignCanvas::NewCommandItem(std::int32_t kind) {
   std::unique_ptr<CPrintItem> item = NewItemOfKind(kind, nullptr, 0);
   if (item == nullptr) return nullptr;
-  item->SetSymbol(doc_.MakeUniqueSymbol(item->StandardSymbol()));
+  item->SetSymbol(doc_.Symbols().MakeUniqueSymbol(item->StandardSymbol()));
   if (auto* font = dynamic_cast<CPrintFont*>(item.get())) font->GetCharFormat() = doc_.GetDefaultFormat();
   if (CPrintData* data = item->IsCPrintData()) data->GetValue().SetLaTy(defaultLength_, defaultType_);
   if (auto* text = dynamic_cast<CPrintTextEx*>(item.get())) {
@@ -435,7 +435,7 @@ void DesignCanvas::KeepDefaults(const CPrintData& item) {
 std::unique_ptr<CPrintData> DesignCanvas::NewPendingData(const CString& symbol) {
   std::unique_ptr<CPrintItem> made = NewItemOfKind(CPrintItem::kData, nullptr, 0);
   std::unique_ptr<CPrintData> data(static_cast<CPrintData*>(made.release()));
-  data->SetSymbol(doc_.MakeUniqueSymbol(symbol));
+  data->SetSymbol(doc_.Symbols().MakeUniqueSymbol(symbol));
   return data;
 }
 
@@ -456,7 +456,7 @@ std::unique_ptr<CPrintData> DesignCanvas::NewDateField() {
 std::unique_ptr<CPrintData> DesignCanvas::NewSumField(const CPrintData& source) {
   auto data = std::make_unique<CPrintData>();
   data->SetFormatFlags(doc_.GetNumberFormat());
-  data->SetSymbol(doc_.MakeUniqueSymbol(source.GetSymbol() + "sum"));
+  data->SetSymbol(doc_.Symbols().MakeUniqueSymbol(source.GetSymbol() + "sum"));
   data->GetValue().SetLaTy(source.GetValue().GetLa(), source.GetValue().GetTy());
   return data;
 }
@@ -464,7 +464,7 @@ std::unique_ptr<CPrintData> DesignCanvas::NewSumField(const CPrintData& source) 
 std::unique_ptr<CPrintBitmap> DesignCanvas::NewPicture(const CString& path, const CString& projectFile) {
   UnselectAll();
   auto picture = std::make_unique<CPrintBitmap>();
-  picture->SetSymbol(doc_.MakeUniqueSymbol(picture->StandardSymbol()));
+  picture->SetSymbol(doc_.Symbols().MakeUniqueSymbol(picture->StandardSymbol()));
   const CString folder = projectFile.empty() ? CString() : ExtractPathName(projectFile);
   picture->SetFileName(StartsWithNoCase(path, folder) ? path.substr(folder.size()) : path);
   picture->LoadBitmapFile();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Morv/core/morv_app.h"
+#include "Qvtappl/print/print_data.h"
 #include "Qvtappl/print/print_font.h"
 #include "Qvtappl/print/print_shapes.h"
 #include "Qvtappl/print/size_handles.h"
@@ -101,7 +102,7 @@ CPrintGroup& DesignCanvas::InsertGroup(std::unique_ptr<CPrintGroup> group) {
   // Made unique once more: a pasted group took its symbol before it came here. (Asked of
   // the items themselves, as a running batch of symbols knows the group's own already.)
   if (group->GetSymbol().empty() || doc_.FindSymbol(group->GetSymbol()) != nullptr) {
-    group->SetSymbol(doc_.MakeUniqueSymbol(group->GetSymbol()));
+    group->SetSymbol(doc_.Symbols().MakeUniqueSymbol(group->GetSymbol()));
   }
   const QVTPrintDoc::GroupList& groups = doc_.GetGroups();
   std::size_t place = 0;
@@ -208,7 +209,7 @@ CPrintText* DesignCanvas::CommitText(const CString& text) {
     owned->Look().SetBkColorIndex(kMaskTextBackground);
     owned->Look().SetTextColorIndex(kMaskForeground);
   }
-  owned->SetSymbol(doc_.MakeUniqueSymbol(owned->StandardSymbol()));
+  owned->SetSymbol(doc_.Symbols().MakeUniqueSymbol(owned->StandardSymbol()));
   owned->SetRect({insertion_.x, insertion_.y, insertion_.x, insertion_.y});
   owned->GetCharFormat() = doc_.GetDefaultFormat();
   owned->SetText(text);
@@ -244,7 +245,7 @@ CPrintLine* DesignCanvas::DrawLine(CPoint start, CPoint end) {
   auto line = std::make_unique<CPrintLine>();
   line->SetPoints(start, end);
   line->SetRect(NormalizedRect(bounds));
-  line->SetSymbol(doc_.MakeUniqueSymbol(line->StandardSymbol()));
+  line->SetSymbol(doc_.Symbols().MakeUniqueSymbol(line->StandardSymbol()));
   line->SetColor(lineColor);
   line->SetPenWidth(lineWidth);
   CPrintLine& added = *line;
@@ -286,7 +287,7 @@ void DesignCanvas::RenameSymbols(const std::vector<CPrintItem*>& objects) {
 }
 
 CString DesignCanvas::UniqueSymbol(const CString& proposal, const std::set<CString>& given) {
-  CString symbol = doc_.MakeUniqueSymbol(proposal);
+  CString symbol = doc_.Symbols().MakeUniqueSymbol(proposal);
   if (given.count(symbol) == 0) return symbol;
   // Free in the document but taken by another object of the same paste: continue the
   // document's running number past both.
@@ -294,11 +295,11 @@ CString DesignCanvas::UniqueSymbol(const CString& proposal, const std::set<CStri
   while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
   if (base.empty()) base = "zzitem";
   for (;;) {
-    const std::int32_t number = doc_.RunningNumber();
+    const std::int32_t number = doc_.Symbols().RunningNumber();
     if (number == std::numeric_limits<std::int32_t>::max()) throw QVTError("Fehler in der Symbolvergabe");
-    doc_.SetRunningNumber(number + 1);
+    doc_.Symbols().SetRunningNumber(number + 1);
     // Taken through the document, so that a running batch of symbols knows it.
-    symbol = doc_.MakeUniqueSymbol(base + std::to_string(number));
+    symbol = doc_.Symbols().MakeUniqueSymbol(base + std::to_string(number));
     if (given.count(symbol) == 0) return symbol;
   }
 }

@@ -78,8 +78,8 @@ SplitLabelResult SplitLabel(const CString& label);
 // pastes make them.
 class SymbolBatch {
  public:
-  explicit SymbolBatch(CMorvDoc& doc) : doc_(doc) { doc_.BeginSymbolBatch(); }
-  ~SymbolBatch() { doc_.EndSymbolBatch(); }
+  explicit SymbolBatch(CMorvDoc& doc) : doc_(doc) { doc_.Symbols().BeginSymbolBatch(); }
+  ~SymbolBatch() { doc_.Symbols().EndSymbolBatch(); }
   SymbolBatch(const SymbolBatch&) = delete;
   SymbolBatch& operator=(const SymbolBatch&) = delete;
 

@@ -51,7 +51,7 @@ class Converter {
     doc.SnapGroupsToGrid();
     if (!Save(doc, target, path)) return;
     const CString name = UpperName(NameOf(path));
-    if (name.size() >= 4 && name.substr(name.size() - 4) == ".GFL" && !doc.GetRegistration().empty()) {
+    if (name.size() >= 4 && name.substr(name.size() - 4) == ".GFL" && !doc.Properties().GetRegistration().empty()) {
       doc.RegisterDocument();
     }
   }

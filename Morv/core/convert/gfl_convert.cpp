@@ -184,7 +184,7 @@ void GflReader::ReadTitleFile(CMorvDoc& doc) const {
     joined += values[v];
     if (v != 8 && v + 1 < values.size()) joined += ",";
   }
-  doc.SetRegistration(doc.GetRegistration() + joined);
+  doc.Properties().SetRegistration(doc.Properties().GetRegistration() + joined);
 }
 
 void GflReader::ConvertToInfoList(CMorvDoc& doc) {
@@ -206,7 +206,7 @@ void GflReader::ConvertToInfoList(CMorvDoc& doc) {
       }
     }
     auto item = std::make_unique<CInfoField>();
-    item->SetSymbol(field.symbol.size() < 2 ? doc.MakeUniqueSymbol("zzinfo") : doc.MakeFieldSymbol(field.symbol));
+    item->SetSymbol(field.symbol.size() < 2 ? doc.Symbols().MakeUniqueSymbol("zzinfo") : doc.Symbols().MakeFieldSymbol(field.symbol));
     item->SetText(label);
     item->SetColumn(column++);
     item->SetWidth(field.length);

@@ -319,7 +319,7 @@ void BuildMask(DesignCanvas& canvas, QVTMask& mask, QVTMask* positions, const st
     const std::int32_t last = p + 1 < known ? std::min(mask.groupStarts[p + 1] - 1, fields.count) : fields.count;
     PlacePage(canvas, mask, fields, first, last);
   }
-  if (mask.GetKeyCount() != 0) PlaceKeyEditor(canvas, fields, mask.GetKeyText());
+  if (mask.Setup().GetKeyCount() != 0) PlaceKeyEditor(canvas, fields, mask.Setup().GetKeyText());
   if (positions != nullptr) {
     FieldTable positionFields = TableOf(*positions, 0);
     FieldTable textFields = TableOf(*positions, 1);
@@ -370,7 +370,7 @@ MaskConversion ConvertMaskBytes(std::string_view bytes, const std::string& path,
   try {
     CString second;
     mask = ReadMask(bytes, path, &second);
-    if ((mask->GetFileType() & 0x7) != kOrganisationNotConverted && !second.empty()) {
+    if ((mask->Setup().GetFileType() & 0x7) != kOrganisationNotConverted && !second.empty()) {
       const CString part = second.size() > 4 ? second.substr(4, 4) : CString();
       const std::optional<std::string> positionPath = BesideSource(path, part + ".DBD");
       if (!positionPath) throw QVTError(("Kann Descriptorfile " + part + ".DBD nicht laden").c_str());
@@ -387,7 +387,7 @@ MaskConversion ConvertMaskBytes(std::string_view bytes, const std::string& path,
     }
   }
   doc.SetTitle(mask->GetTitle());
-  if ((mask->GetFileType() & 0x7) == kOrganisationNotConverted) return result;
+  if ((mask->Setup().GetFileType() & 0x7) == kOrganisationNotConverted) return result;
   try {
     BuildMask(canvas, *mask, positions.get(), path);
   } catch (const QVTError& error) {
@@ -411,7 +411,7 @@ MaskConversion ConvertMaskBytes(std::string_view bytes, const std::string& path,
   if (clientFirm) {
     if (const std::optional<CString> config = ReadCompanion(path, "CONFIG.TIT")) registration += *config;
   }
-  doc.SetRegistration(registration);
+  doc.Properties().SetRegistration(registration);
   doc.MarkModified();
   return result;
 }

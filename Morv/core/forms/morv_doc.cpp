@@ -3,8 +3,6 @@
 #include "Morv/core/forms/morv_doc.h"
 
 #include <algorithm>
-#include <cctype>
-#include <limits>
 
 #include "Dvclib/input/precompile.h"
 #include "Morv/core/morv_app.h"
@@ -73,10 +71,10 @@ CMorvDoc::CMorvDoc(CMorvApp& app, MorvDocKind kind) : app_(app), kind_(kind) {
   SetDesignerDocument(true);
   switch (kind) {
     case MorvDocKind::kForm:
-      SetEventTable(FormEventTable());
+      Hooks().SetEventTable(FormEventTable());
       break;
     case MorvDocKind::kMask:
-      SetEventTable(MaskEventTable());
+      Hooks().SetEventTable(MaskEventTable());
       break;
     case MorvDocKind::kInfoList:
       break;
@@ -101,7 +99,7 @@ void CMorvDoc::ClearDocument() {
   ClearApplication();
   hits_.clear();
   currentHit_ = 0;
-  runningNumber_ = 100;
+  symbols_.SetRunningNumber(FormSymbols::kFirstRunningNumber);
 }
 
 void CMorvDoc::InitDefaults() {
@@ -119,67 +117,13 @@ void CMorvDoc::OnNewDocument() {
   std::unique_ptr<CPrintGroup> end = NewGroup(kGroupEnd, MapMode(), GetGrid(), table);
   if (kind_ == MorvDocKind::kInfoList) {
     std::unique_ptr<CPrintGroup> info = NewGroup(kGroupScreenInfo, MapMode(), GetGrid(), table);
-    info->SetSymbol(MakeUniqueSymbol(info->StandardSymbol()));
+    info->SetSymbol(symbols_.MakeUniqueSymbol(info->StandardSymbol()));
     // The end group begins where the info group ends.
     end->Shift(0, -info->GetHeight());
     AddGroup(std::move(info));
   }
   AddGroup(std::move(end));
   SetModified(false);
-}
-
-// ---- symbols ----
-
-CString CMorvDoc::MakeUniqueSymbol(const CString& proposal) {
-  const bool indexed = symbolBatches_ > 0;
-  auto taken = [&](const CString& symbol) {
-    return indexed ? symbolIndex_.count(symbol) != 0 : FindSymbol(symbol) != nullptr;
-  };
-  // The holder is needed only for its standard symbol, when the proposal gives no base.
-  CPrintItem* holder = nullptr;
-  bool held = false;
-  if (indexed && !proposal.empty()) {
-    held = taken(proposal);
-  } else {
-    holder = FindSymbol(proposal);
-    held = holder != nullptr;
-  }
-  if (proposal.empty() && !held) throw QVTError("Fehler in der Symbolvergabe");
-  CString base = proposal;
-  if (held) {
-    while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
-    if (base.empty() && holder == nullptr) holder = FindSymbol(proposal);
-    if (base.empty() && holder != nullptr) base = holder->StandardSymbol();
-  }
-  CString result = base;
-  if (taken(base)) {
-    do {
-      // The number never wraps: a document that used them all gets no further symbol.
-      if (runningNumber_ == std::numeric_limits<std::int32_t>::max()) throw QVTError("Fehler in der Symbolvergabe");
-      result = base + std::to_string(runningNumber_++);
-    } while (taken(result));
-  }
-  if (indexed) symbolIndex_.insert(result);
-  return result;
-}
-
-void CMorvDoc::BeginSymbolBatch() {
-  if (symbolBatches_++ > 0) return;
-  symbolIndex_.clear();
-  for (const auto& group : GetGroups()) {
-    symbolIndex_.insert(group->GetSymbol());
-    for (const auto& item : group->GetItemList()) symbolIndex_.insert(item->GetSymbol());
-  }
-}
-
-void CMorvDoc::EndSymbolBatch() {
-  if (symbolBatches_ == 0 || --symbolBatches_ > 0) return;
-  symbolIndex_.clear();
-}
-
-CString CMorvDoc::MakeFieldSymbol(const CString& fieldName) {
-  if (fieldName.size() >= 2 && fieldName.compare(0, 2, "zz") != 0) return MakeUniqueSymbol("zz" + fieldName);
-  return MakeUniqueSymbol(fieldName);
 }
 
 // ---- grid and geometry ----
@@ -275,7 +219,7 @@ std::int32_t CMorvDoc::Search(const CSearchDoc& search) {
     }
   }
   auto count = static_cast<std::int32_t>(hits_.size());
-  if (search.Is(kSearchRegistration) && search.Search(GetRegistration())) ++count;
-  if (search.Is(kSearchGlobals) && search.Search(GetGlobals() + GetHookSource())) ++count;
+  if (search.Is(kSearchRegistration) && search.Search(Properties().GetRegistration())) ++count;
+  if (search.Is(kSearchGlobals) && search.Search(GetGlobals() + Hooks().GetHookSource())) ++count;
   return count;
 }

@@ -14,12 +14,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "Morv/core/forms/form_symbols.h"
 #include "Qvtappl/forms/print_doc.h"
 
-class CFormatMemFile;
 class CMorvApp;
 class CSearchDoc;
 class QVTError;
@@ -72,23 +71,8 @@ class CMorvDoc : public QVTPrintDoc {
   void SetModifiedListener(std::function<void(bool)> listener) { modifiedListener_ = std::move(listener); }
 
   // ---- symbols ----
-  // A symbol that no group or item holds: the proposal itself while it is free, else its
-  // base (trailing digits stripped; the holder's standard symbol for an empty base)
-  // followed by the running number. Throws QVTError "Fehler in der Symbolvergabe" for an
-  // empty proposal that nothing holds, and when the running number is used up.
-  CString MakeUniqueSymbol(const CString& proposal);
-  // A batch of new symbols: while one runs, MakeUniqueSymbol answers from an index of
-  // the symbols the document held when it began and of those it handed out since,
-  // instead of searching every item. The caller promises that nothing else names or
-  // renames objects meanwhile. Batches nest; the index goes with the outermost.
-  void BeginSymbolBatch();
-  void EndSymbolBatch();
-  // "zz" before a field name of two or more characters that lacks it, then unique.
-  CString MakeFieldSymbol(const CString& fieldName);
-  std::int32_t RunningNumber() const { return runningNumber_; }
-  // The canvas continues the number for symbols that pasted objects take among
-  // themselves.
-  void SetRunningNumber(std::int32_t number) { runningNumber_ = number; }
+  // The unique symbols of new groups and items (form_symbols.h).
+  FormSymbols& Symbols() { return symbols_; }
 
   // ---- grid and geometry ----
   // The grid steps from the divisions per inch or the user values (map modes 4 and 5).
@@ -151,38 +135,18 @@ class CMorvDoc : public QVTPrintDoc {
 
   // ---- generation ----
   // Writes the document's DURVO program, compiles it into the document and registers
-  // the registration text. Problems go to the compiler's error list and leave the
-  // document without program.
+  // the registration text (morv_doc_generator.h). Problems go to the compiler's error
+  // list and leave the document without program.
   void Generate();
-
-  // The steps of the generation, one concern each (morv_doc_steps.cpp).
-  void CheckItemPositions();
-  using QVTPrintDoc::AddGlobalField;
-  // A program-wide field of that name with the field's length and type, unless the
-  // document has one of that name (case-sensitive).
-  void AddGlobalField(const CString& name, const DBFieldBase& field);
-  void WriteGlobalExterns(CFormatMemFile& source);
-  void WriteFlagDefines(CFormatMemFile& source);
-  void CheckSymbol(const CString& name);
-  void CheckSymbolList(const CString& list);
-  void CheckSymbolPairs();
-  void PrepareGroupChange(CPrintGroup& group);
-  void GenerateSumField(CPrintData& sum);
 
   CMorvApp& App() { return app_; }
 
  private:
   bool RegisterInApplication(std::int32_t job, const CString& application, const CString& file,
                              std::int32_t subJob);
-  void WriteSource(CFormatMemFile& source);
-  void WritePrototypes(CFormatMemFile& source, CPrintGroup& group);
-  void WriteBodies(CFormatMemFile& source, CPrintGroup& group);
-  void OpenApplication();
   // Stores the binary form into path through a temporary file beside it.
   bool Store(const std::string& path);
   bool GenerateAndStore(const std::string& path);
-  // The field of the bound application, null without application or field.
-  DBFieldBase* ApplicationField(const CString& name);
 
   CMorvApp& app_;
   MorvDocKind kind_;
@@ -190,9 +154,7 @@ class CMorvDoc : public QVTPrintDoc {
   bool modified_ = false;
   std::function<void(bool)> modifiedListener_;
   bool showExcluded_ = false;
-  std::int32_t runningNumber_ = 100;
-  std::int32_t symbolBatches_ = 0;
-  std::unordered_set<CString> symbolIndex_;  // while symbolBatches_ > 0
+  FormSymbols symbols_{*this};
   std::vector<CPrintItem*> hits_;  // not owned
   std::size_t currentHit_ = 0;
 };

@@ -142,14 +142,14 @@ bool CMorvDoc::RegisterDocument() {
     case MorvDocKind::kInfoList:
       break;
   }
-  if (!GetRegistration().empty()) app_.RegisterFromString(GetRegistration());
+  if (!Properties().GetRegistration().empty()) app_.RegisterFromString(Properties().GetRegistration());
   return false;
 }
 
 bool CMorvDoc::RegisterInApplication(std::int32_t job, const CString& application, const CString& file,
                                      std::int32_t subJob) {
-  if (!GetRegistration().empty()) {
-    app_.RegisterFromString(GetRegistration());
+  if (!Properties().GetRegistration().empty()) {
+    app_.RegisterFromString(Properties().GetRegistration());
     return false;
   }
   if (path_.empty()) {

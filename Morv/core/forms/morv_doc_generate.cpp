@@ -1,9 +1,10 @@
-// CMorvDoc::Generate: the DURVO program of a form, info list or mask. The names written
-// here are the ones the run time binds (QVTPrintDoc::Initialize, QVTDataDoc::RunHook):
+// MorvDocGenerator: writing the DURVO program of a form, info list or mask. The names
+// written here are the ones the run time binds (QVTPrintDoc::Initialize, QVTDataDoc::RunHook):
 // a group's or item's symbol followed by its suffix, "QVTForm@CONDITION", and the hooks
 // named by the short name followed by the event.
 #include "Dvclib/base/compiler_messages.h"
 #include "Morv/core/forms/morv_doc.h"
+#include "Morv/core/forms/morv_doc_generator.h"
 #include "Morv/core/mem_source.h"
 #include "Morv/core/morv_app.h"
 #include "Qvtappl/print/info_field.h"
@@ -36,40 +37,43 @@ GroupTexts TextsOf(CPrintGroup& group) {
 
 }  // namespace
 
-void CMorvDoc::OpenApplication() {
-  if (GetShortName().empty() || GetBoundApplication() != nullptr) return;
-  if (GetApplication() != nullptr) return;
+void MorvDocGenerator::OpenApplication() {
+  if (doc_.GetShortName().empty() || doc_.GetBoundApplication() != nullptr) return;
+  if (doc_.GetApplication() != nullptr) return;
   static const CString cannotOpen = platform::FromUtf8(platform::CodePage::k1252, "Kann die Anwendung nicht öffnen : ");
-  dvclib::MacError(0, (cannotOpen + GetShortName() + GetLastErrorText()).c_str());
+  dvclib::MacError(0, (cannotOpen + doc_.GetShortName() + doc_.GetLastErrorText()).c_str());
 }
 
-void CMorvDoc::Generate() {
+void CMorvDoc::Generate() { MorvDocGenerator(*this).Run(); }
+
+void MorvDocGenerator::Run() {
   {
     CFormatMemFile source;
     DirScope mainFolder(QVTMainPath().GetData());
-    if (!app_.BeginGeneration(this, source)) return;
-    GenerationLevel level(app_);
-    dvclib::MacError(1, GetTitle().c_str());
+    if (!doc_.App().BeginGeneration(&doc_, source)) return;
+    GenerationLevel level(doc_.App());
+    dvclib::MacError(1, doc_.GetTitle().c_str());
     CheckItemPositions();
-    ClearGlobalFields();
+    doc_.ClearGlobalFields();
     WriteGlobalExterns(source);
     WriteFlagDefines(source);
     OpenApplication();
-    ApplyIfDefs(showExcluded_);
+    doc_.ApplyIfDefs(doc_.ShowExcluded());
     CheckSymbolPairs();
     try {
       WriteSource(source);
     } catch (const dvclib::MacFatal& fatal) {
-      app_.Ui().ShowError(fatal.what());
+      doc_.App().Ui().ShowError(fatal.what());
     }
-    app_.CompileGenerated(this, source, true);
+    doc_.App().CompileGenerated(&doc_, source, true);
   }
-  if (!GetRegistration().empty()) app_.RegisterFromString(GetRegistration());
+  const CString& registration = doc_.Properties().GetRegistration();
+  if (!registration.empty()) doc_.App().RegisterFromString(registration);
 }
 
-void CMorvDoc::WriteSource(CFormatMemFile& source) {
-  for (const auto& group : GetGroups()) group->Generated().ClearGeneratedTexts();
-  for (const auto& group : GetGroups()) {
+void MorvDocGenerator::WriteSource(CFormatMemFile& source) {
+  for (const auto& group : doc_.GetGroups()) group->Generated().ClearGeneratedTexts();
+  for (const auto& group : doc_.GetGroups()) {
     if (!TakesPart(*group)) continue;
     PrepareGroupChange(*group);
     for (const auto& item : group->GetItemList()) {
@@ -78,40 +82,40 @@ void CMorvDoc::WriteSource(CFormatMemFile& source) {
     }
   }
   // B. and C.: the document's declarations and its program-wide fields.
-  if (!GetGlobals().empty()) {
-    MemPrintf(source, "// Data Declarations for %s\n", GetShortName().c_str());
-    MemPrintf(source, "%s\n", GetGlobals().c_str());
+  if (!doc_.GetGlobals().empty()) {
+    MemPrintf(source, "// Data Declarations for %s\n", doc_.GetShortName().c_str());
+    MemPrintf(source, "%s\n", doc_.GetGlobals().c_str());
   }
-  if (!GetGlobalFields().empty()) {
+  if (!doc_.GetGlobalFields().empty()) {
     MemPrintf(source, "// Formular - Variable\n");
-    for (const auto& field : GetGlobalFields()) MemPrintf(source, "EXTERN DBFIELD %s;\n", field->Symbol().GetData());
+    for (const auto& field : doc_.GetGlobalFields()) MemPrintf(source, "EXTERN DBFIELD %s;\n", field->Symbol().GetData());
     MemPrintf(source, "\n");
   }
   // D. The document's own references to the application.
-  CheckSymbol(monthQueryField);
-  CheckSymbol(dateQueryField);
-  CheckSymbolList(sortField);
+  CheckSymbol(doc_.monthQueryField);
+  CheckSymbol(doc_.dateQueryField);
+  CheckSymbolList(doc_.sortField);
   // E. Declarations and prototypes.
-  for (const auto& group : GetGroups()) {
+  for (const auto& group : doc_.GetGroups()) {
     if (TakesPart(*group)) WritePrototypes(source, *group);
   }
   // F. Hooks.
-  ProcessHookString(CString(GetHookSource()));
-  for (const DurvoHook& hook : GetHooks()) MemPrintf(source, "FUNCTION INT %s();\n", hook.function.c_str());
-  if (!GetHookSource().empty()) MemPrintf(source, "%s\n", GetHookSource().c_str());
+  doc_.Hooks().ProcessHookString(CString(doc_.Hooks().GetHookSource()));
+  for (const DurvoHook& hook : doc_.Hooks().GetHooks()) MemPrintf(source, "FUNCTION INT %s();\n", hook.function.c_str());
+  if (!doc_.Hooks().GetHookSource().empty()) MemPrintf(source, "%s\n", doc_.Hooks().GetHookSource().c_str());
   // G. The form condition.
-  if (!formCondition.empty()) {
-    MemPrintf(source, "FUNCTION INT QVTForm@CONDITION()\n{RETURN \n%s\n;};\n", formCondition.c_str());
+  if (!doc_.formCondition.empty()) {
+    MemPrintf(source, "FUNCTION INT QVTForm@CONDITION()\n{RETURN \n%s\n;};\n", doc_.formCondition.c_str());
   }
   // H. Bodies.
-  for (const auto& group : GetGroups()) {
+  for (const auto& group : doc_.GetGroups()) {
     if (TakesPart(*group)) WriteBodies(source, *group);
   }
   MemPrintf(source, "\n\n");
   MemTerminate(source);
 }
 
-void CMorvDoc::WritePrototypes(CFormatMemFile& source, CPrintGroup& group) {
+void MorvDocGenerator::WritePrototypes(CFormatMemFile& source, CPrintGroup& group) {
   const char* symbol = group.GetSymbol().c_str();
   if (!group.GetDataText().empty()) {
     MemPrintf(source, "// Data Declarations for %s\n", symbol);
@@ -134,7 +138,7 @@ void CMorvDoc::WritePrototypes(CFormatMemFile& source, CPrintGroup& group) {
     if (!TakesPart(item)) continue;
     const CString& name = item.GetSymbol();
     const char* itemSymbol = name.c_str();
-    if (FindSymbol(name) != &item) dvclib::MacError(0, ("Symbol doppelt : " + name).c_str());
+    if (doc_.FindSymbol(name) != &item) dvclib::MacError(0, ("Symbol doppelt : " + name).c_str());
     if (auto* font = dynamic_cast<CPrintFont*>(&item)) {
       if (!font->Look().GetBkColorText().empty()) MemPrintf(source, "FUNCTION INT %s@ONGETBKCOLOR();\n", itemSymbol);
       if (!font->Look().GetTextColorText().empty()) MemPrintf(source, "FUNCTION INT %s@ONGETFGCOLOR();\n", itemSymbol);
@@ -145,14 +149,14 @@ void CMorvDoc::WritePrototypes(CFormatMemFile& source, CPrintGroup& group) {
       }
       const CString& reference = data->Binding().GetReference();
       if (!reference.empty()) {
-        if (CPrintItem* named = FindSymbol(reference)) {
+        if (CPrintItem* named = doc_.FindSymbol(reference)) {
           if (named->IsCPrintData() == nullptr) dvclib::MacError(0, ("Verweis kein Datenfeld : " + reference).c_str());
         } else {
           CheckSymbol(reference);
         }
       }
       const CString& coField = data->GetFunctionField();
-      if (!coField.empty() && FindSymbol(coField) == nullptr) {
+      if (!coField.empty() && doc_.FindSymbol(coField) == nullptr) {
         dvclib::MacError(0, ("CoFeld Symbol nicht gefunden : " + coField).c_str());
       }
       if (auto* button = dynamic_cast<CPrintButton*>(data)) {
@@ -171,7 +175,7 @@ void CMorvDoc::WritePrototypes(CFormatMemFile& source, CPrintGroup& group) {
       }
       const CString& reference = column->Binding().GetReference();
       if (!reference.empty()) {
-        if (CPrintItem* named = FindSymbol(reference)) {
+        if (CPrintItem* named = doc_.FindSymbol(reference)) {
           if (dynamic_cast<CInfoField*>(named) == nullptr) {
             dvclib::MacError(0, ("Verweis kein InfoFeld : " + reference).c_str());
           }
@@ -188,7 +192,7 @@ void CMorvDoc::WritePrototypes(CFormatMemFile& source, CPrintGroup& group) {
   }
 }
 
-void CMorvDoc::WriteBodies(CFormatMemFile& source, CPrintGroup& group) {
+void MorvDocGenerator::WriteBodies(CFormatMemFile& source, CPrintGroup& group) {
   const char* symbol = group.GetSymbol().c_str();
   const GroupTexts texts = TextsOf(group);
   if (HasText(texts.init, texts.generatedInit)) {

@@ -65,8 +65,8 @@ bool CMorvDoc::GenerateHelpIDs(bool update) {
       QVTMask* main = app->Files().MaskAt(1);
       if (main != nullptr && !main->TableName().empty()) {
         LookUp(
-            *program, functions, main->TableName(), [&](std::int32_t id) { SetHelpId(id); },
-            [&](const CString& text) { SetHtmlHelpId(text); });
+            *program, functions, main->TableName(), [&](std::int32_t id) { Properties().SetHelpId(id); },
+            [&](const CString& text) { Properties().SetHtmlHelpId(text); });
       }
     }
     for (const auto& group : GetGroups()) {

@@ -27,7 +27,7 @@ std::unique_ptr<CPrintGroup> CMorvDoc::MakeGroup(PrintGroupID kind) {
   qvtdraw::RecordingDc screen;
   auto group = std::make_unique<CPrintGroup>(screen, kind, kMorvGroupWidth, MapMode(),
                                              IsGridShown() ? &GetGrid() : nullptr, row->flags, row->order);
-  group->SetSymbol(MakeUniqueSymbol(group->StandardSymbol()));
+  group->SetSymbol(Symbols().MakeUniqueSymbol(group->StandardSymbol()));
   group->SetInsertMode();
   return group;
 }

@@ -9,6 +9,7 @@
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/message_table.h"
 #include "Morv/core/forms/morv_doc.h"
+#include "Morv/core/forms/morv_doc_generator.h"
 #include "Morv/core/mem_source.h"
 #include "Qvtappl/app/base_app.h"
 #include "Qvtappl/print/form_global_vars.h"
@@ -32,8 +33,8 @@ constexpr std::int32_t kLastNumericType = 5;
 
 }  // namespace
 
-void CMorvDoc::CheckItemPositions() {
-  for (const auto& group : GetGroups()) {
+void MorvDocGenerator::CheckItemPositions() {
+  for (const auto& group : doc_.GetGroups()) {
     const CRect groupBounds = group->GetBounds();
     for (const auto& item : group->GetItemList()) {
       CRect bounds = item->GetBounds();
@@ -60,14 +61,14 @@ void CMorvDoc::CheckItemPositions() {
   }
 }
 
-void CMorvDoc::AddGlobalField(const CString& name, const DBFieldBase& field) {
-  for (const auto& existing : GetGlobalFields()) {
+void MorvDocGenerator::AddGlobalField(const CString& name, const DBFieldBase& field) {
+  for (const auto& existing : doc_.GetGlobalFields()) {
     if (existing->Symbol().GetData() == name) return;
   }
-  AddGlobalField(std::make_unique<GlobalDBField>(name.c_str(), field.GetLa(), field.GetTy()));
+  doc_.AddGlobalField(std::make_unique<GlobalDBField>(name.c_str(), field.GetLa(), field.GetTy()));
 }
 
-void CMorvDoc::WriteGlobalExterns(CFormatMemFile& source) {
+void MorvDocGenerator::WriteGlobalExterns(CFormatMemFile& source) {
   MemPrintf(source, "// QVTForm - Variable\n");
   const FormGlobalVar* variables = GetGlobalVars();
   for (int i = 0; i < kFormGlobalVarCount; ++i) {
@@ -76,7 +77,7 @@ void CMorvDoc::WriteGlobalExterns(CFormatMemFile& source) {
   MemPrintf(source, "\n");
 }
 
-void CMorvDoc::WriteFlagDefines(CFormatMemFile& source) {
+void MorvDocGenerator::WriteFlagDefines(CFormatMemFile& source) {
   MemPrintf(source, "#define FLAG_STARTPAGE %d\r\n", 1);
   MemPrintf(source, "#define FLAG_ENDPAGE %d\r\n", 2);
   MemPrintf(source, "#define FLAG_ALIGNTOP %d\r\n", 4);
@@ -89,8 +90,8 @@ void CMorvDoc::WriteFlagDefines(CFormatMemFile& source) {
   MemPrintf(source, "#define FLAG_TRIGGERENDPAGE %d\r\n", 8192);
 }
 
-DBFieldBase* CMorvDoc::ApplicationField(const CString& name) {
-  QVTBaseApp* app = GetApp();
+DBFieldBase* MorvDocGenerator::ApplicationField(const CString& name) {
+  QVTBaseApp* app = doc_.GetApp();
   if (app == nullptr) return nullptr;
   // Fields of text lines (record type 1) are the application's too: the run time binds
   // them in its "Textzeile" groups.
@@ -100,18 +101,18 @@ DBFieldBase* CMorvDoc::ApplicationField(const CString& name) {
   return nullptr;
 }
 
-void CMorvDoc::CheckSymbol(const CString& name) {
+void MorvDocGenerator::CheckSymbol(const CString& name) {
   if (name.empty()) return;
-  if (GetApp() == nullptr) {
+  if (doc_.GetApp() == nullptr) {
     ReportError("Keine Anwendung definiert !");
   } else if (ApplicationField(name) == nullptr) {
     ReportError("Symbol nicht gefunden : " + name);
   }
 }
 
-void CMorvDoc::CheckSymbolList(const CString& list) {
+void MorvDocGenerator::CheckSymbolList(const CString& list) {
   if (list.empty()) return;
-  if (GetApp() == nullptr) {
+  if (doc_.GetApp() == nullptr) {
     ReportError("Keine Anwendung definiert !");
     return;
   }
@@ -122,20 +123,20 @@ void CMorvDoc::CheckSymbolList(const CString& list) {
   }
 }
 
-void CMorvDoc::CheckSymbolPairs() {
-  CString rest = extraText;
+void MorvDocGenerator::CheckSymbolPairs() {
+  CString rest = doc_.extraText;
   while (!rest.empty()) {
     const CString line = BreakString(rest);
     const std::size_t comma = line.find(',');
     const CString first = line.substr(0, comma);
     const CString second = comma == CString::npos ? CString() : line.substr(comma + 1);
-    if (FindSymbol(first) == nullptr || FindSymbol(second) == nullptr) {
+    if (doc_.FindSymbol(first) == nullptr || doc_.FindSymbol(second) == nullptr) {
       ReportError("Symbol nicht gefunden : " + first + "," + second);
     }
   }
 }
 
-void CMorvDoc::PrepareGroupChange(CPrintGroup& group) {
+void MorvDocGenerator::PrepareGroupChange(CPrintGroup& group) {
   const std::vector<CString>& names = group.GetTextList();
   if (names.empty()) return;
   const bool startGroup = (group.GetGroupFlags() & kGroupStartGroup) != 0;
@@ -177,9 +178,9 @@ void CMorvDoc::PrepareGroupChange(CPrintGroup& group) {
   }
 }
 
-void CMorvDoc::GenerateSumField(CPrintData& sum) {
+void MorvDocGenerator::GenerateSumField(CPrintData& sum) {
   const CString& name = sum.GetSumTarget();
-  CPrintItem* summed = FindSymbol(name);
+  CPrintItem* summed = doc_.FindSymbol(name);
   if (summed == nullptr) {
     ReportError("Summenfeld mit falschem Verweis : " + name);
     return;
@@ -189,9 +190,9 @@ void CMorvDoc::GenerateSumField(CPrintData& sum) {
     return;
   }
   const CString code = "\n" + sum.GetSymbol() + " = " + sum.GetSymbol() + " + " + summed->GetSymbol() + ";";
-  if (CPrintGroup* group = FindGroup(summed)) {
+  if (CPrintGroup* group = doc_.FindGroup(summed)) {
     group->Generated().AddCalc(code);
     group->Generated().AddDeclaration(summed->GetSymbol());
   }
-  if (CPrintGroup* group = FindGroup(&sum)) group->Generated().AddDeclaration(sum.GetSymbol());
+  if (CPrintGroup* group = doc_.FindGroup(&sum)) group->Generated().AddDeclaration(sum.GetSymbol());
 }

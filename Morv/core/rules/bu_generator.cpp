@@ -134,7 +134,7 @@ int CMorvBUDoc::Generate() {
     }
   };
   if (!app.RunGeneration(this, prepare, write)) return 0;
-  if (ObjID() == kOutputRule && !GetRegistration().empty()) app.RegisterFromString(GetRegistration());
+  if (ObjID() == kOutputRule && !Properties().GetRegistration().empty()) app.RegisterFromString(Properties().GetRegistration());
   UpdateAllViews();
   return 0;
 }

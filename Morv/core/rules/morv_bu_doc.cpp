@@ -150,7 +150,7 @@ void CMorvBUDoc::CompareDocument(CMorvTblDoc& otherDocument) {
   auto* other = dynamic_cast<CMorvBUDoc*>(&otherDocument);
   if (other == nullptr) return;
   const std::int32_t count = ItemCount();
-  std::vector<std::int32_t>& marks = NewRowMarks(static_cast<std::size_t>(count) + 1);
+  std::vector<std::int32_t>& marks = Marks().NewRowMarks(static_cast<std::size_t>(count) + 1);
   for (std::int32_t j = 0; j < count; ++j) {
     const CBUItem& mine = *Item(j);
     const CBUItem* theirs = other->RowOfSymbol(mine.GetSymbol());

@@ -40,7 +40,7 @@ bool CMorvRuleDoc<ModelDoc, RuleItem>::GetGridDisabled(int, int row) {
 template <typename ModelDoc, typename RuleItem>
 void CMorvRuleDoc<ModelDoc, RuleItem>::DeleteGridRow(int row) {
   if (Row(row) == nullptr) return;
-  RemoveSearchHit(row);
+  Marks().RemoveSearchHit(row);
   this->RemoveItem(row);
   SetModifiedFlag();
 }
@@ -73,15 +73,15 @@ void CMorvRuleDoc<ModelDoc, RuleItem>::ToggleEditSwitchedOff() {
 
 template <typename ModelDoc, typename RuleItem>
 void CMorvRuleDoc<ModelDoc, RuleItem>::Search(CSearchDoc& settings) {
-  int total = CollectRowHits(this->ItemCount(), [&](int row) {
+  int total = Marks().CollectRowHits(this->ItemCount(), [&](int row) {
     const RuleItem* item = this->Item(row);
     return !(settings.Is(kSearchDefinedOnly) && item->Is(morvrules::kRowSwitchedOff)) && item->SearchData(settings);
   });
-  if (SearchesRegistration() && settings.Is(kSearchRegistration) && settings.Search(this->GetRegistration())) ++total;
+  if (SearchesRegistration() && settings.Is(kSearchRegistration) && settings.Search(this->Properties().GetRegistration())) ++total;
   if (settings.Is(kSearchGlobals) &&
-      settings.Search(this->GetGlobals() + this->GetHookSource() + this->GetCondition()))
+      settings.Search(this->GetGlobals() + this->Hooks().GetHookSource() + this->GetCondition()))
     ++total;
-  SetSearchHitTotal(total);
+  Marks().SetSearchHitTotal(total);
 }
 
 // ---- rows ----
@@ -165,7 +165,7 @@ bool CMorvRuleDoc<ModelDoc, RuleItem>::RegisterAsSubJob(int subJob) {
   const CString fileTitle = slash == std::string::npos ? path : path.substr(slash + 1);
   CString description = this->GetTitle();
   const bool changed =
-      RegisterInApplication(6, this->GetShortName(), fileTitle, subJob, description, this->GetRegistration());
+      RegisterInApplication(6, this->GetShortName(), fileTitle, subJob, description, this->Properties().GetRegistration());
   if (changed) this->SetTitle(description);
   return changed;
 }

@@ -36,11 +36,11 @@ void WriteDeclarationsHead(const QVTDataDoc& doc, CFormatMemFile& source) {
 
 bool WriteHookPart(QVTDataDoc& doc, CFormatMemFile& source) {
   MemPrintf(source, "// Function Declarations for %s\n", doc.GetShortName().c_str());
-  const CString hookSource = doc.GetHookSource();
-  doc.ProcessHookString(hookSource);
-  for (const DurvoHook& hook : doc.GetHooks()) MemPrintf(source, "FUNCTION INT %s();\n", hook.function.c_str());
-  if (doc.GetHookSource().empty()) return false;
-  MemPrintf(source, "%s\n", doc.GetHookSource().c_str());
+  const CString hookSource = doc.Hooks().GetHookSource();
+  doc.Hooks().ProcessHookString(hookSource);
+  for (const DurvoHook& hook : doc.Hooks().GetHooks()) MemPrintf(source, "FUNCTION INT %s();\n", hook.function.c_str());
+  if (doc.Hooks().GetHookSource().empty()) return false;
+  MemPrintf(source, "%s\n", doc.Hooks().GetHookSource().c_str());
   return true;
 }
 

@@ -38,7 +38,7 @@ int CMorvUPDoc::Generate() {
     }
   };
   if (!app.RunGeneration(this, prepare, write)) return 0;
-  if (!GetRegistration().empty()) app.RegisterFromString(GetRegistration());
+  if (!Properties().GetRegistration().empty()) app.RegisterFromString(Properties().GetRegistration());
   UpdateAllViews();
   return 0;
 }

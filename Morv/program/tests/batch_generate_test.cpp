@@ -111,7 +111,7 @@ TEST_F(BatchGenerateTest, ThreeMasksShowOneErrorListAfterTheLast) {
     for (const std::string& mask : masks) EXPECT_TRUE(Saved(mask)) << mask;
     DocWindow* reopened = program.OpenDocumentFile(masks[1]);
     ASSERT_NE(reopened, nullptr);
-    EXPECT_FALSE(dynamic_cast<QVTDataDoc&>(reopened->Stored()).IsCompiled());
+    EXPECT_FALSE(dynamic_cast<QVTDataDoc&>(reopened->Stored()).Compilation().IsCompiled());
   });
   ASSERT_EQ(errorLists_.size(), 1u);
   const std::string& list = errorLists_[0];
@@ -131,8 +131,8 @@ TEST_F(BatchGenerateTest, DebugImportOffDropsTheDebugSettingAndWarnsOnlyForListi
       DocWindow* window = program.OpenDocumentFile(forms[i]);
       ASSERT_NE(window, nullptr);
       auto& data = dynamic_cast<QVTDataDoc&>(window->Stored());
-      if (i == 0) data.SetDebugInfo(1);
-      else data.SetOpCodeList(1, "F2.COD");
+      if (i == 0) data.Compilation().SetDebugInfo(1);
+      else data.Compilation().SetOpCodeList(1, "F2.COD");
       ASSERT_TRUE(window->SaveAs(forms[i]));
       program.CloseDocument(*window, false);
     }
@@ -140,8 +140,8 @@ TEST_F(BatchGenerateTest, DebugImportOffDropsTheDebugSettingAndWarnsOnlyForListi
     EXPECT_TRUE(program.OnCommand(32852));
     DocWindow* first = program.OpenDocumentFile(forms[0]);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(dynamic_cast<QVTDataDoc&>(first->Stored()).GetDebugInfo(), 0);
-    EXPECT_TRUE(dynamic_cast<QVTDataDoc&>(first->Stored()).IsCompiled());
+    EXPECT_EQ(dynamic_cast<QVTDataDoc&>(first->Stored()).Compilation().GetDebugInfo(), 0);
+    EXPECT_TRUE(dynamic_cast<QVTDataDoc&>(first->Stored()).Compilation().IsCompiled());
   });
   const std::string errors = testsupport::ReadWholeFile(Form("ERRS"));
   EXPECT_EQ(errors.find(forms[0] + " enth"), std::string::npos) << errors;
@@ -230,8 +230,8 @@ TEST_F(BatchGenerateTest, DocumentsAreGeneratedAndSavedWithTheDebugSetting) {
     DocWindow* form = program.OpenDocumentFile(Form("BK.FR"));
     ASSERT_NE(form, nullptr);
     auto& data = dynamic_cast<QVTDataDoc&>(form->Stored());
-    EXPECT_EQ(data.GetDebugInfo(), 1);
-    EXPECT_FALSE(data.GetImage().empty());
+    EXPECT_EQ(data.Compilation().GetDebugInfo(), 1);
+    EXPECT_FALSE(data.Compilation().GetImage().empty());
   });
   // The batch's error file lies in its start folder; the compiler writes it in UTF-8.
   const std::string errors = testsupport::ReadWholeFile(Form("ERRS"));
@@ -264,7 +264,7 @@ TEST_F(BatchGenerateTest, AMaskMakesItsPrintFormWhenTheSwitchIsOnAndAsksBeforeRe
     EXPECT_TRUE(program.OnCommand(32853));
     DocWindow* sheet = program.OpenDocumentFile(Form("bk.fr"));
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(dynamic_cast<LayoutWindow&>(*sheet).Document().GetRegistration(), morvui::MasterSheetRegistration("bk"));
+    EXPECT_EQ(dynamic_cast<LayoutWindow&>(*sheet).Document().Properties().GetRegistration(), morvui::MasterSheetRegistration("bk"));
   });
   EXPECT_TRUE(surface_.errors.empty()) << (surface_.errors.empty() ? "" : surface_.errors[0]);
 }
@@ -334,7 +334,7 @@ TEST_F(BatchGenerateTest, AMasksGeneratedPrintFormCompilesWithItsItemsOnTheirLin
     auto* sheet = dynamic_cast<LayoutWindow*>(program.OpenDocumentFile(Form("bk.fr")));
     ASSERT_NE(sheet, nullptr);
     CMorvDoc& form = sheet->Document();
-    EXPECT_TRUE(form.IsCompiled());
+    EXPECT_TRUE(form.Compilation().IsCompiled());
     ASSERT_GE(form.GetGroups().size(), 2u);
     EXPECT_EQ(form.GetGroups().back()->ID(), kGroupEnd);
     const CPrintGroup& page = *form.GetGroups().front();

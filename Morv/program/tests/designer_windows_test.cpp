@@ -174,7 +174,7 @@ namespace {
 // mask's program is said to be longer than the rest of the file.
 TEST_F(DesignerWindowsTest, ADamagedDocumentIsReportedInGerman) {
   std::string mask = testsupport::ReadWholeFile(Form("BK.ms"));
-  const std::uint32_t length = static_cast<std::uint32_t>(demo::DocumentScreenMask()->GetImage().size());
+  const std::uint32_t length = static_cast<std::uint32_t>(demo::DocumentScreenMask()->Compilation().GetImage().size());
   const std::string stored{static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF),
                            static_cast<char>((length >> 16) & 0xFF), static_cast<char>(length >> 24)};
   const std::size_t at = mask.find(stored);

@@ -295,7 +295,7 @@ TEST_F(GridWiringTest, TheTextExtensionOpensItsWindowAndIsDeletedOnRequest) {
     EXPECT_NE(extension, nullptr);
     if (extension == nullptr) return 0;
     EXPECT_EQ(extension->RecordType(), 1);
-    EXPECT_EQ(doc.NextWindowRecordType(), 0);
+    EXPECT_EQ(doc.Windows().NextWindowRecordType(), 0);
     extension->NewDataRowCommand();
     doc.SetRecType(1);
     EXPECT_EQ(doc.FieldCount(), 1);
@@ -316,7 +316,7 @@ TEST_F(GridWiringTest, TheTextExtensionOpensItsWindowAndIsDeletedOnRequest) {
     DocWindow* demo = program.OpenDocumentFile(Form("BK.DB"));
     EXPECT_NE(demo, nullptr);
     if (demo != nullptr) {
-      EXPECT_NE(Application(*demo).GetKeyCount(), 0);
+      EXPECT_NE(Application(*demo).Setup().GetKeyCount(), 0);
       EXPECT_FALSE(program.IsEnabled(morvprog::kCmdTextExtension));
       program.CloseDocument(*demo, false);
     }

@@ -197,7 +197,7 @@ TEST_F(ProgramTest, EachDesignKindOpensChangesSavesAndReopensChanged) {
       if (c.hasProgram) {
         auto* data = dynamic_cast<QVTDataDoc*>(&reopened->Stored());
         ASSERT_NE(data, nullptr);
-        EXPECT_FALSE(data->GetImage().empty());
+        EXPECT_FALSE(data->Compilation().GetImage().empty());
       }
       program.CloseDocument(*reopened, false);
     }
@@ -489,8 +489,8 @@ TEST_F(ProgramTest, CompileOptionsProposeListingNamesAndGoBackIntoTheDocument) {
     program.OnCommand(morvprog::kCmdMacroOptions);
     auto* doc = dynamic_cast<QVTDataDoc*>(&program.Documents().at(0)->Stored());
     ASSERT_NE(doc, nullptr);
-    EXPECT_TRUE(doc->HasOpCodeList());
-    EXPECT_EQ(doc->GetOpCodeListFile(), Form("BK.COD"));
+    EXPECT_TRUE(doc->Compilation().HasOpCodeList());
+    EXPECT_EQ(doc->Compilation().GetOpCodeListFile(), Form("BK.COD"));
   });
 }
 

@@ -91,7 +91,7 @@ void CopyScreenPages(CMorvDoc& mask, CMorvView& formView) {
   canvas.SetCurrentGroup(nullptr);
   while (!form.GetGroups().empty()) form.TakeGroup(form.GetGroups().front().get());
   form.SetGlobals(mask.GetGlobals());
-  form.SetHookSource(mask.GetHookSource());
+  form.Hooks().SetHookSource(mask.Hooks().GetHookSource());
 
   QImage image(1, 1, QImage::Format_RGB32);
   QPainter painter(&image);
@@ -102,7 +102,7 @@ void CopyScreenPages(CMorvDoc& mask, CMorvView& formView) {
     if (!IsSheetGroup(*source)) continue;
     auto group = std::make_unique<CPrintGroup>(screen, source->ID(), kSheetGroupWidth, mask.MapMode(), grid,
                                                source->GetGroupFlags(), source->GetOrder());
-    if (!source->GetSymbol().empty()) group->SetSymbol(form.MakeUniqueSymbol(source->GetSymbol()));
+    if (!source->GetSymbol().empty()) group->SetSymbol(form.Symbols().MakeUniqueSymbol(source->GetSymbol()));
     group->Access().SetConditionText(source->Access().GetConditionText());
     CPrintGroup* added = group.get();
     if (!pages.empty()) {
@@ -195,7 +195,7 @@ bool CreateMasterSheet(CMorvDoc& mask, CMorvView& formView, const std::string& f
   CopyScreenPages(mask, formView);
   if (form.SnapGroupsToGrid()) formView.UpdateScrollSizes();
   form.MarkModified();
-  form.SetRegistration(MasterSheetRegistration(form.GetShortName()));
+  form.Properties().SetRegistration(MasterSheetRegistration(form.GetShortName()));
   std::string folder = formFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   const std::string path = folder + form.GetShortName() + ".fr";

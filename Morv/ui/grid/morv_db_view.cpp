@@ -165,7 +165,7 @@ bool CMorvDBView::ImportDescriptor(const std::string& path) {
     return failure ? failure->message : std::string();
   });
   doc_.SetRecType(0);
-  if (done && createRecordTypeWindow) doc_.OpenRecordTypeWindows(createRecordTypeWindow);
+  if (done && createRecordTypeWindow) doc_.Windows().OpenRecordTypeWindows(createRecordTypeWindow);
   return done;
 }
 
@@ -208,7 +208,7 @@ std::vector<std::unique_ptr<CMorvDBView>> OpenApplicationViews(CMorvDBDoc& doc, 
     return true;
   };
   open(0);
-  doc.OpenRecordTypeWindows([&] { return open(doc.NextWindowRecordType()); });
+  doc.Windows().OpenRecordTypeWindows([&] { return open(doc.Windows().NextWindowRecordType()); });
   return views;
 }
 

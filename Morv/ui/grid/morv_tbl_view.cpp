@@ -371,20 +371,20 @@ void CMorvTblView::ShowHit(int row) {
 void CMorvTblView::Search(CSearchDoc& settings) {
   if (settings.GetText().empty()) return;
   doc_.Search(settings);
-  if (doc_.RowHitCount() > 0 && !doc_.SearchHits().empty()) {
-    doc_.SetCurrentHit(0);
-    ShowHit(doc_.SearchHits().front());
+  if (doc_.Marks().RowHitCount() > 0 && !doc_.Marks().SearchHits().empty()) {
+    doc_.Marks().SetCurrentHit(0);
+    ShowHit(doc_.Marks().SearchHits().front());
   } else {
     showMessage(NotFoundMessage(settings.GetText()));
   }
 }
 
 void CMorvTblView::NextHit() {
-  const std::vector<int>& hits = doc_.SearchHits();
+  const std::vector<int>& hits = doc_.Marks().SearchHits();
   if (hits.empty()) return;
-  int next = doc_.CurrentHit() + 1;
+  int next = doc_.Marks().CurrentHit() + 1;
   if (next >= static_cast<int>(hits.size())) next = 0;
-  doc_.SetCurrentHit(next);
+  doc_.Marks().SetCurrentHit(next);
   ShowHit(hits[static_cast<std::size_t>(next)]);
 }
 
@@ -407,11 +407,11 @@ std::intptr_t CMorvTblView::Call(int code, void* first, void* /*second*/) {
       if (first == nullptr) return 0;
       auto& settings = *static_cast<CSearchDoc*>(first);
       doc_.Search(settings);
-      if (!doc_.SearchHits().empty() && doc_.RowHitCount() > 0) {
-        doc_.SetCurrentHit(0);
-        ShowHit(doc_.SearchHits().front());
+      if (!doc_.Marks().SearchHits().empty() && doc_.Marks().RowHitCount() > 0) {
+        doc_.Marks().SetCurrentHit(0);
+        ShowHit(doc_.Marks().SearchHits().front());
       }
-      return doc_.SearchHitTotal();
+      return doc_.Marks().SearchHitTotal();
     }
     default:
       return 0;

@@ -123,7 +123,7 @@ class CMorvTblView : public QWidget, public qvtwin::MessageTarget {
   void Search(CSearchDoc& settings);
   // "Nächster Treffer": the next hit (after the last the first again); nothing without hits.
   void NextHit();
-  bool CanNextHit() const { return !doc_.SearchHits().empty(); }
+  bool CanNextHit() const { return !doc_.Marks().SearchHits().empty(); }
   // "Bedingung setzen": text becomes the condition of every selected row.
   void SetCondition(const CString& text);
 

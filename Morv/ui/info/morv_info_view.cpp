@@ -122,7 +122,7 @@ CInfoField* CMorvInfoView::NewField() {
   CPrintGroup* group = InfoGroup();
   if (group == nullptr) return nullptr;
   auto field = std::make_unique<CInfoField>();
-  field->SetSymbol(doc_.MakeUniqueSymbol(field->StandardSymbol()));
+  field->SetSymbol(doc_.Symbols().MakeUniqueSymbol(field->StandardSymbol()));
   field->GetValue().SetLaTy(defaultLength_, defaultType_);
   if (!editProperties || !editProperties(*field)) return nullptr;
   defaultLength_ = field->GetValue().GetLa();
@@ -162,7 +162,7 @@ CInfoField* CMorvInfoView::AddField(const DField& field) {
   auto info = std::make_unique<CInfoField>();
   std::string header = field.GetBezeichnung();
   QVTGrid::TrimHeader(header);
-  info->Init(field, doc_.MakeFieldSymbol(CString(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len()))));
+  info->Init(field, doc_.Symbols().MakeFieldSymbol(CString(field.Symbol().GetData(), static_cast<std::size_t>(field.Symbol().Len()))));
   info->SetText(header);
   info->CalcSize(*grid_);
   TakeBackColumns();

@@ -70,7 +70,7 @@ CFormProperties::CFormProperties(QVTPrintDoc& doc)
   condition_ = new ScriptText(this, QStringLiteral("macroCondition"), doc.formCondition);
   search_ = NewTextEdit(this, QStringLiteral("search"), doc.search);
   sortField_ = NewTextEdit(this, QStringLiteral("sortField"), doc.sortField);
-  const std::int32_t options = doc.GetDocFlags();
+  const std::int32_t options = doc.Properties().GetDocFlags();
   assignApp_ = NewCheck(this, QStringLiteral("assignApplication"), QStringLiteral("Anwendung zuordnen"),
                         (options & kNoApplication) == 0);
   autoSort_ = NewCheck(this, QStringLiteral("autoSort"), QStringLiteral("Sortierung automatisch"), (options & kAutoSort) != 0);
@@ -107,12 +107,12 @@ void CFormProperties::Store() {
   doc_.search = ToC(search_->text());
   doc_.sortField = ToC(sortField_->text());
   doc_.SetNumberFormat(format_.Apply(doc_.GetNumberFormat()));
-  std::int32_t options = doc_.GetDocFlags();
+  std::int32_t options = doc_.Properties().GetDocFlags();
   SetBit(options, kNoApplication, !assignApp_->isChecked());
   SetBit(options, kAutoSort, autoSort_->isChecked());
   SetBit(options, kOutputSuppressed, noOutput_->isChecked());
   SetBit(options, kTraceLog, traceLog_->isChecked());
-  doc_.SetDocFlags(options);
+  doc_.Properties().SetDocFlags(options);
 }
 
 CMaskProperties::CMaskProperties(QVTPrintDoc& doc)
@@ -120,10 +120,10 @@ CMaskProperties::CMaskProperties(QVTPrintDoc& doc)
       doc_(doc),
       format_(this, doc.GetNumberFormat()) {
   title_ = NewTextEdit(this, QStringLiteral("title"), doc.GetTitle());
-  helpId_ = NewNumberEdit(this, QStringLiteral("helpId"), doc.GetHelpId(), true);
-  htmlHelpId_ = NewTextEdit(this, QStringLiteral("htmlHelpId"), doc.GetHtmlHelpId());
+  helpId_ = NewNumberEdit(this, QStringLiteral("helpId"), doc.Properties().GetHelpId(), true);
+  htmlHelpId_ = NewTextEdit(this, QStringLiteral("htmlHelpId"), doc.Properties().GetHtmlHelpId());
   assignApp_ = NewCheck(this, QStringLiteral("assignApplication"), QStringLiteral("Anwendung zuordnen"),
-                        (doc.GetDocFlags() & kNoApplication) == 0);
+                        (doc.Properties().GetDocFlags() & kNoApplication) == 0);
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Titel :"), title_);
   form->addRow(QStringLiteral("Onlinehilfe ID:"), helpId_);
@@ -136,12 +136,12 @@ QString CMaskProperties::Check() const { return NumberIn(*helpId_, kMinInt, kMax
 
 void CMaskProperties::Store() {
   doc_.SetTitle(ToC(title_->text()));
-  doc_.SetHelpId(*NumberIn(*helpId_, kMinInt, kMaxInt));
-  doc_.SetHtmlHelpId(ToC(htmlHelpId_->text()));
+  doc_.Properties().SetHelpId(*NumberIn(*helpId_, kMinInt, kMaxInt));
+  doc_.Properties().SetHtmlHelpId(ToC(htmlHelpId_->text()));
   doc_.SetNumberFormat(format_.Apply(doc_.GetNumberFormat()));
-  std::int32_t options = doc_.GetDocFlags();
+  std::int32_t options = doc_.Properties().GetDocFlags();
   SetBit(options, kNoApplication, !assignApp_->isChecked());
-  doc_.SetDocFlags(options);
+  doc_.Properties().SetDocFlags(options);
 }
 
 DocumentTextPage::DocumentTextPage(const QString& objectName, const QString& caption, const QString& frame,
@@ -166,10 +166,10 @@ std::unique_ptr<CPrintPropSheet> BuildDocumentSheet(QVTPrintDoc& doc, const Docu
     sheet->AddPage(new CFormProperties(doc));
   }
   // Processing the hook text registers hooks anew, so an untouched text is left alone.
-  const CString hookText = doc.PrepareHookString();
+  const CString hookText = doc.Hooks().PrepareHookString();
   sheet->AddPage(new DocumentTextPage(QStringLiteral("CDBMacroPage"), QStringLiteral("Makros"),
                                       QStringLiteral("Aktionsmakros"), hookText, [&doc, hookText](const CString& text) {
-                                        if (text != hookText) doc.ProcessHookString(text);
+                                        if (text != hookText) doc.Hooks().ProcessHookString(text);
                                       }));
   sheet->AddPage(new DocumentTextPage(QStringLiteral("CGlobalPropPage"), QStringLiteral("Globale Variable"),
                                       QStringLiteral("Global"), doc.GetGlobals(),
@@ -177,7 +177,7 @@ std::unique_ptr<CPrintPropSheet> BuildDocumentSheet(QVTPrintDoc& doc, const Docu
   sheet->AddPage(new DocumentTextPage(
       QStringLiteral("CRegisterProps"), QStringLiteral("Registrierung"),
       QStringLiteral("Job, Anwendung, Datei, Unterjob, Bezeichnung, Formular, Kommentar,Gruppe,Ebene"),
-      doc.GetRegistration(), [&doc](const CString& text) { doc.SetRegistration(text); }));
+      doc.Properties().GetRegistration(), [&doc](const CString& text) { doc.Properties().SetRegistration(text); }));
   sheet->AddPage(new CGroupPropPage(doc, context.openObject));
   if (context.mask && doc.FindGroup(kGroupPositions) != nullptr) {
     sheet->AddPage(new DocumentTextPage(QStringLiteral("CPosPropPage"), QStringLiteral("Positionen"),

@@ -37,10 +37,10 @@ std::int32_t ChosenIndex(const QComboBox& box, std::int32_t stored) {
 // The hook and global pages every data document's sheet has; the hook text is processed
 // only when it was changed, since processing registers the hooks anew.
 void AddHookAndGlobalPages(CPrintPropSheet& sheet, QVTDataDoc& doc) {
-  const CString hookText = doc.PrepareHookString();
+  const CString hookText = doc.Hooks().PrepareHookString();
   sheet.AddPage(new DocumentTextPage(QStringLiteral("CDBMacroPage"), QStringLiteral("Makros"),
                                      QStringLiteral("Aktionsmakros"), hookText, [&doc, hookText](const CString& text) {
-                                       if (text != hookText) doc.ProcessHookString(text);
+                                       if (text != hookText) doc.Hooks().ProcessHookString(text);
                                      }));
   sheet.AddPage(new DocumentTextPage(QStringLiteral("CGlobalPropPage"), QStringLiteral("Globale Variable"),
                                      QStringLiteral("Global"), doc.GetGlobals(),
@@ -51,7 +51,7 @@ void AddRegistrationPage(CPrintPropSheet& sheet, QVTDataDoc& doc) {
   sheet.AddPage(new DocumentTextPage(
       QStringLiteral("CRegisterProps"), QStringLiteral("Registrierung"),
       QStringLiteral("Job, Anwendung, Datei, Unterjob, Bezeichnung, Formular, Kommentar,Gruppe,Ebene"),
-      doc.GetRegistration(), [&doc](const CString& text) { doc.SetRegistration(text); }));
+      doc.Properties().GetRegistration(), [&doc](const CString& text) { doc.Properties().SetRegistration(text); }));
 }
 
 QString Caption(const QString& title) { return QStringLiteral("Eigenschaften für ") + title; }
@@ -65,9 +65,9 @@ CDBPropPage::CDBPropPage(QVTDBDoc& doc)
   title_ = NewTextEdit(this, QStringLiteral("title"), doc.GetTitle());
   shortName_ = NewTextEdit(this, QStringLiteral("shortName"), doc.GetShortName());
   tableName_ = NewTextEdit(this, QStringLiteral("tableName"), doc.GetTableName());
-  mainKeys_ = NewNumberEdit(this, QStringLiteral("mainKeys"), doc.GetMainKeys(), true);
-  tables_ = new ScriptText(this, QStringLiteral("tables"), doc.GetTablesTextEdited());
-  specialFields_ = new ScriptText(this, QStringLiteral("specialFields"), doc.GetSpecialTextEdited());
+  mainKeys_ = NewNumberEdit(this, QStringLiteral("mainKeys"), doc.Setup().GetMainKeys(), true);
+  tables_ = new ScriptText(this, QStringLiteral("tables"), doc.Setup().GetTablesTextEdited());
+  specialFields_ = new ScriptText(this, QStringLiteral("specialFields"), doc.Setup().GetSpecialTextEdited());
   // What this button would add is not settled; it stays off as the dialog has it.
   auto* add = new QPushButton(QStringLiteral("Zufügen"), this);
   add->setObjectName(QStringLiteral("addSpecial"));
@@ -99,9 +99,9 @@ void CDBPropPage::Store() {
   doc_.SetShortName(ToC(shortName_->text()));
   doc_.SetTitle(ToC(title_->text()));
   doc_.SetTableName(ToC(tableName_->text()));
-  doc_.SetKeys(doc_.GetKeyCount(), *NumberIn(*mainKeys_, kMinInt, kMaxInt), doc_.GetKeyText());
-  doc_.SetTablesTextEdited(tables_->Value());
-  doc_.SetSpecialTextEdited(specialFields_->Value());
+  doc_.Setup().SetKeys(doc_.Setup().GetKeyCount(), *NumberIn(*mainKeys_, kMinInt, kMaxInt), doc_.Setup().GetKeyText());
+  doc_.Setup().SetTablesTextEdited(tables_->Value());
+  doc_.Setup().SetSpecialTextEdited(specialFields_->Value());
 }
 
 CDBDPropPage::CDBDPropPage(QVTDBDoc& doc)
@@ -109,18 +109,18 @@ CDBDPropPage::CDBDPropPage(QVTDBDoc& doc)
   fileType_ = NewList(this, QStringLiteral("fileType"),
                       {QStringLiteral("Sequentiell"), QStringLiteral("Random"),
                        QStringLiteral("Random variable Satzlänge")},
-                      doc.GetOrganisation());
+                      doc.Setup().GetOrganisation());
   // The stored index n stands for a block of 64 << n bytes, so the entries name those sizes.
   blockSize_ = NewList(this, QStringLiteral("blockSize"),
-                       {"64", "128", "256", "512", "1024", "2048", "4096", "8192"}, doc.GetBlockSize());
-  indexBlock_ = NewList(this, QStringLiteral("indexBlock"), {"512", "1024", "2048", "4096"}, doc.GetIndexBlock());
+                       {"64", "128", "256", "512", "1024", "2048", "4096", "8192"}, doc.Setup().GetBlockSize());
+  indexBlock_ = NewList(this, QStringLiteral("indexBlock"), {"512", "1024", "2048", "4096"}, doc.Setup().GetIndexBlock());
   fileMode_ = NewList(this, QStringLiteral("fileMode"), {QStringLiteral("Standard"), QStringLiteral("Gepuffert")},
-                      doc.GetFileMode());
-  encrypted_ = NewCheck(this, QStringLiteral("encrypted"), QStringLiteral("Verschlüsselt :"), doc.GetEncrypted() != 0);
-  chaining_ = NewCheck(this, QStringLiteral("chaining"), QStringLiteral("Verkettung:"), doc.GetChaining() != 0);
+                      doc.Setup().GetFileMode());
+  encrypted_ = NewCheck(this, QStringLiteral("encrypted"), QStringLiteral("Verschlüsselt :"), doc.Setup().GetEncrypted() != 0);
+  chaining_ = NewCheck(this, QStringLiteral("chaining"), QStringLiteral("Verkettung:"), doc.Setup().GetChaining() != 0);
   previousGeneration_ = NewCheck(this, QStringLiteral("previousGeneration"), QStringLiteral("51/1 Tabelle"),
-                                 (doc.GetDocFlags() & kDocPreviousGeneration) != 0);
-  keys_ = new ScriptText(this, QStringLiteral("keys"), doc.GetKeyTextEdited());
+                                 (doc.Properties().GetDocFlags() & kDocPreviousGeneration) != 0);
+  keys_ = new ScriptText(this, QStringLiteral("keys"), doc.Setup().GetKeyTextEdited());
   auto* add = new QPushButton(QStringLiteral("Zufügen"), this);
   add->setObjectName(QStringLiteral("addKey"));
   connect(add, &QPushButton::clicked, this, [this] { AddKeySymbol(); });
@@ -163,13 +163,13 @@ void CDBDPropPage::AddKeySymbol() {
 }
 
 void CDBDPropPage::Store() {
-  doc_.SetKeyTextEdited(keys_->Value());
-  doc_.SetFileSettings(ChosenIndex(*blockSize_, doc_.GetBlockSize()), ChosenIndex(*fileMode_, doc_.GetFileMode()),
-                       ChosenIndex(*fileType_, doc_.GetOrganisation()), encrypted_->isChecked() ? 1 : 0,
-                       ChosenIndex(*indexBlock_, doc_.GetIndexBlock()), chaining_->isChecked() ? 1 : 0);
-  std::int32_t flags = doc_.GetDocFlags() & ~kDocPreviousGeneration;
+  doc_.Setup().SetKeyTextEdited(keys_->Value());
+  doc_.Setup().SetFileSettings(ChosenIndex(*blockSize_, doc_.Setup().GetBlockSize()), ChosenIndex(*fileMode_, doc_.Setup().GetFileMode()),
+                       ChosenIndex(*fileType_, doc_.Setup().GetOrganisation()), encrypted_->isChecked() ? 1 : 0,
+                       ChosenIndex(*indexBlock_, doc_.Setup().GetIndexBlock()), chaining_->isChecked() ? 1 : 0);
+  std::int32_t flags = doc_.Properties().GetDocFlags() & ~kDocPreviousGeneration;
   if (previousGeneration_->isChecked()) flags |= kDocPreviousGeneration;
-  doc_.SetDocFlags(flags);
+  doc_.Properties().SetDocFlags(flags);
 }
 
 CBUPropPage::CBUPropPage(QVTBUDoc& doc)

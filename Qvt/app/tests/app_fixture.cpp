@@ -98,9 +98,9 @@ void AppTest::WriteMask(const std::string& name, const std::string& source,
   doc.SetShortName("bk");
   doc.SetTitle("Haken");
   doc.SetGroupTableKind(kGroupTableScreenMask);
-  for (const auto& [id, function] : hooks) doc.AddHook(DurvoHook(id, function));
-  doc.SetImage(CompileScript(source));
-  doc.SetCompiled(true);
+  for (const auto& [id, function] : hooks) doc.Hooks().AddHook(DurvoHook(id, function));
+  doc.Compilation().SetImage(CompileScript(source));
+  doc.Compilation().SetCompiled(true);
   doc.FixUpLoaded();
   QVTMemFile image;
   {

@@ -68,10 +68,10 @@ void AddHooksToDemoMask(const std::string& path) {
   QVTPrintDoc mask;
   mask.SetDesignerDocument(true);
   LoadDocumentFile(mask, path.c_str());
-  mask.AddHook(DurvoHook(58, "bk@AfterOpen"));
-  mask.AddHook(DurvoHook(59, "bk@BeforeClose"));
-  mask.SetImage(Compile(kMaskProgram));
-  mask.SetCompiled(true);
+  mask.Hooks().AddHook(DurvoHook(58, "bk@AfterOpen"));
+  mask.Hooks().AddHook(DurvoHook(59, "bk@BeforeClose"));
+  mask.Compilation().SetImage(Compile(kMaskProgram));
+  mask.Compilation().SetCompiled(true);
   QVTMemFile image;
   {
     persistent_QVTMemFile store(image);

@@ -68,7 +68,7 @@ FormDocument LoadedForm::ForForm() {
   FormDocument form;
   for (auto& g : groups_) form.groups.push_back(g.get());
   form.severalGroups = document_->HasSeveralGroups();
-  form.flags = static_cast<std::uint32_t>(document_->GetDocFlags());
+  form.flags = static_cast<std::uint32_t>(document_->Properties().GetDocFlags());
   form.templateName = document_->formTemplate;
   form.hasApplication = document_->GetApp() != nullptr;
   QVTPrintDoc* doc = document_.get();

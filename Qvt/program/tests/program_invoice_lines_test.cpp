@@ -279,12 +279,12 @@ void WriteMenuMask(const std::string& installation) {
       "INT bk@Tasten() { DVAppSetFunctionkey(DBGETAPP(), 202, \"SPEZ2\"); "
       "DVAppSetFunctionkey(DBGETAPP(), 203, \"SPEZ3\"); bkname = RTRIM(bkname) + \" 64\"; RETURN 0; }\r\n";
   for (const MenuHook& hook : kMenuHooks) {
-    mask->AddHook(DurvoHook(hook.id, hook.function));
+    mask->Hooks().AddHook(DurvoHook(hook.id, hook.function));
     if (hook.id != 64)
       program += std::string("INT ") + hook.function + "() { bkname = RTRIM(bkname) + \" " + std::to_string(hook.id) +
                  "\"; RETURN 0; }\r\n";
   }
-  mask->SetImage(CompiledProgram(program));
+  mask->Compilation().SetImage(CompiledProgram(program));
   demo::WriteDesignDocument(*mask, installation + "/Formular/BK.ms");
 }
 

@@ -348,7 +348,7 @@ void AddCostCentres(const std::string& installation) {
   mask.SetShortName("ks");
   mask.SetTitle("Kostenstellen");
   mask.SetGroupTableKind(kGroupTableScreenMask);
-  mask.SetCompiled(true);
+  mask.Compilation().SetCompiled(true);
   auto page = std::make_unique<CPrintGroup>();
   page->SetID(kGroupScreenPage);
   page->SetSymbol("zzseite");
@@ -485,8 +485,8 @@ constexpr std::int32_t kHookEnterPosition = 6;
 // what the key editor answered.
 void AddKeyEditorHook(const std::string& installation) {
   std::unique_ptr<QVTPrintDoc> mask = demo::DocumentScreenMask();
-  mask->AddHook(DurvoHook(kHookEnterPosition, "bk@Position"));
-  mask->SetImage(CompiledProgram(
+  mask->Hooks().AddHook(DurvoHook(kHookEnterPosition, "bk@Position"));
+  mask->Compilation().SetImage(CompiledProgram(
       "INT bk@OnPosLoadBelegCheck() { RETURN 0; }\r\n"
       "CLOAD \"DvApp.dll\";\r\n"
       "FUNCTION CCALL INT DVAppKeyEditor(INT A, STRING T, INT N);\r\n"

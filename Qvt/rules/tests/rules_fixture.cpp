@@ -95,8 +95,8 @@ CPSData* AddOutput(QVTBUDoc& doc, const char* symbol, const char* reference, std
 }
 
 void SaveRule(QVTDataDoc& doc, const std::string& script, const std::string& name) {
-  doc.SetImage(appltest::CompileScript(script));
-  doc.SetCompiled(true);
+  doc.Compilation().SetImage(appltest::CompileScript(script));
+  doc.Compilation().SetCompiled(true);
   QVTMemFile image;
   {
     persistent_QVTMemFile store(image);

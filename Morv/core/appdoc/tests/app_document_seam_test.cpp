@@ -61,8 +61,8 @@ TEST_F(AppDocumentSeam, ADbWrittenHereMakesAWorkingTable) {
   CMorvDBDoc doc(app_);
   doc.SetTitle("Kunden");
   doc.SetTableName("ku");
-  doc.SetFileSettings(0, 0, 1, 0, 1, 0);
-  doc.SetKeyTextEdited("kunr\r\nkuname+kunr,I");
+  doc.Setup().SetFileSettings(0, 0, 1, 0, 1, 0);
+  doc.Setup().SetKeyTextEdited("kunr\r\nkuname+kunr,I");
   SetFields(doc, 0, {{"kunr", 5}, {"kuname", 30}, {"kuort", 20}});
   const std::string path = dir_.File("Formular/KU.DB");
   ASSERT_TRUE(doc.SaveAs(path));
@@ -120,8 +120,8 @@ TEST_F(AppDocumentSeam, ADamagedFrontDefinitionIsRefusedAndMakesNoTable) {
     SCOPED_TRACE(c.what);
     CMorvDBDoc doc(app_);
     doc.SetTableName("ku");
-    doc.SetFileSettings(0, 0, 1, 0, 0, 0);
-    doc.SetKeyTextEdited("kunr");
+    doc.Setup().SetFileSettings(0, 0, 1, 0, 0, 0);
+    doc.Setup().SetKeyTextEdited("kunr");
     SetFields(doc, 0, {{"kunr", 5}, {"kuname", 30}});
     doc.BuildTableDefinition();
     c.damage(*doc.GetTable());
@@ -181,10 +181,10 @@ TEST_F(AppDocumentSeam, TheRunTimeOpensTheRebuiltDemoApplicationAndRunsItsScript
     doc.SetTitle("Belege");
     doc.SetShortName("bk");
     doc.SetTableName("bk");
-    doc.SetFileSettings(0, 0, 1, 0, 0, 1);
-    doc.SetKeyTextEdited("bknr");
-    doc.SetTablesTextEdited("bk\r\nbp");
-    doc.SetSpecialTextEdited("101,bpart\r\n301,bptext\r\n177,bpnr");
+    doc.Setup().SetFileSettings(0, 0, 1, 0, 0, 1);
+    doc.Setup().SetKeyTextEdited("bknr");
+    doc.Setup().SetTablesTextEdited("bk\r\nbp");
+    doc.Setup().SetSpecialTextEdited("101,bpart\r\n301,bptext\r\n177,bpnr");
     SetFields(doc, 0,
               {{"bknr", 8},
                {"bkname", 30, 8, kFieldFlagResetOnDuplicate, "bkname = \"berechnet\";"},
@@ -192,7 +192,7 @@ TEST_F(AppDocumentSeam, TheRunTimeOpensTheRebuiltDemoApplicationAndRunsItsScript
                {"bkerste", 20, 8, 0x200, nullptr, "bpname"}});
     ASSERT_TRUE(doc.SaveAs(dir_.File("Formular/BK.DB")));
     EXPECT_TRUE(ui_.errorLists.empty()) << Errs();
-    ASSERT_TRUE(doc.IsCompiled());
+    ASSERT_TRUE(doc.Compilation().IsCompiled());
     doc.ClearApplication();
   }
   SetDocApplicationSource(previous);

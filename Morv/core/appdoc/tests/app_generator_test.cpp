@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Dvclib/base/compiler_switches.h"
+#include "Morv/core/appdoc/app_generator.h"
 #include "Morv/core/appdoc/design_app_source.h"
 #include "Morv/core/appdoc/tests/appdoc_fixture.h"
 #include "Morv/core/mem_source.h"
@@ -26,12 +27,12 @@ class AppGenerator : public appdoctest::AppDocTest {
     doc_.SetTitle("Belege");
     doc_.SetShortName("bk");
     doc_.SetTableName("bk");
-    doc_.SetFileSettings(0, 0, 1, 0, 0, 0);
-    doc_.SetKeyTextEdited("bknr");
-    doc_.SetTablesTextEdited("bk");
+    doc_.Setup().SetFileSettings(0, 0, 1, 0, 0, 0);
+    doc_.Setup().SetKeyTextEdited("bknr");
+    doc_.Setup().SetTablesTextEdited("bk");
     // The generated source is written beside the error list when it compiles.
-    doc_.SetSourceList(1, "GEN.DV");
-    doc_.SetLineNumbers(0);
+    doc_.Compilation().SetSourceList(1, "GEN.DV");
+    doc_.Compilation().SetLineNumbers(0);
   }
   ~AppGenerator() override {
     doc_.ClearApplication();
@@ -47,17 +48,17 @@ class AppGenerator : public appdoctest::AppDocTest {
 };
 
 TEST_F(AppGenerator, TheTableListIsUpperCaseWithFreeAndEmptyPlacesEmptied) {
-  doc_.SetTablesTextEdited("kunden\r\nfrei\r\nLeer");
+  doc_.Setup().SetTablesTextEdited("kunden\r\nfrei\r\nLeer");
   doc_.Generate();
-  EXPECT_EQ(doc_.GetTablesText(), "KUNDEN\r\n\r\n\r\n");
-  EXPECT_EQ(doc_.GetFileCount(), 3);
+  EXPECT_EQ(doc_.Setup().GetTablesText(), "KUNDEN\r\n\r\n\r\n");
+  EXPECT_EQ(doc_.Setup().GetFileCount(), 3);
 }
 
 TEST_F(AppGenerator, APreprocessorLineOfTheTableListIsEvaluatedNotCopied) {
   app_.Project().SetDefines("#define MIT_LAGER\r\n");
-  doc_.SetTablesTextEdited("bk\r\n#ifdef MIT_LAGER\r\nla\r\n#else\r\nxx\r\n#endif\r\n");
+  doc_.Setup().SetTablesTextEdited("bk\r\n#ifdef MIT_LAGER\r\nla\r\n#else\r\nxx\r\n#endif\r\n");
   doc_.Generate();
-  EXPECT_EQ(doc_.GetTablesText(), "BK\r\nLA\r\n");
+  EXPECT_EQ(doc_.Setup().GetTablesText(), "BK\r\nLA\r\n");
 }
 
 TEST_F(AppGenerator, FormulasAndMarkedFieldsCompileIntoTheDocument) {
@@ -68,8 +69,8 @@ TEST_F(AppGenerator, FormulasAndMarkedFieldsCompileIntoTheDocument) {
   SetFields(doc_, 2, {{"bkzwei", 40, 8, 0, "bkzwei = \"x\";"}});
   doc_.Generate();
   EXPECT_EQ(Errs(), "Belege\r\n");  // the error list's own UTF-8
-  ASSERT_TRUE(doc_.IsCompiled());
-  EXPECT_FALSE(doc_.GetImage().empty());
+  ASSERT_TRUE(doc_.Compilation().IsCompiled());
+  EXPECT_FALSE(doc_.Compilation().GetImage().empty());
   const std::string source = Source();
   EXPECT_NE(source.find("FUNCTION VOID bksumme@ONDATA();\r\n"), std::string::npos);
   EXPECT_NE(source.find("FUNCTION VOID bksumme@ONDATA()\r\n{\r\nbksumme = 2 * 21;\r\n};\r\n"), std::string::npos);
@@ -77,9 +78,9 @@ TEST_F(AppGenerator, FormulasAndMarkedFieldsCompileIntoTheDocument) {
   // Record types 1 and 2 produce no functions.
   EXPECT_EQ(source.find("bktext"), std::string::npos);
   EXPECT_EQ(source.find("bkzwei"), std::string::npos);
-  ASSERT_FALSE(doc_.GetHooks().empty());
-  EXPECT_EQ(doc_.GetHooks().back().id, 70);
-  EXPECT_EQ(doc_.GetHooks().back().function, "bk@OnDuplicateAuto");
+  ASSERT_FALSE(doc_.Hooks().GetHooks().empty());
+  EXPECT_EQ(doc_.Hooks().GetHooks().back().id, 70);
+  EXPECT_EQ(doc_.Hooks().GetHooks().back().function, "bk@OnDuplicateAuto");
   // The table definition came along.
   ASSERT_NE(doc_.GetTable(), nullptr);
   EXPECT_EQ(doc_.GetTable()->Definition().RecordLength(), 1 + 9 + 31 + 13 + 1);
@@ -90,17 +91,17 @@ TEST_F(AppGenerator, TheAutomaticHookResetsNumbersToZeroAndTextsToEmpty) {
                       {"bkname", 30, 8, kFieldFlagResetOnDuplicate},
                       {"bkaus", 30, 8, kFieldFlagResetOnDuplicate | kFieldFlagExcluded}});
   CFormatMemFile source;
-  ASSERT_TRUE(doc_.GenerateAutoHooks(source));
+  ASSERT_TRUE(AppDocGenerator(doc_).GenerateAutoHooks(source));
   EXPECT_EQ(source.Buffer(),
             "FUNCTION INT bk@OnDuplicateAuto()\r\n{\r\nbksumme = 0;\r\nbkname = \"\";\r\n\r\nRETURN 0;\r\n}\r\n");
-  EXPECT_EQ(doc_.GetHooks().back().id, 70);
+  EXPECT_EQ(doc_.Hooks().GetHooks().back().id, 70);
 
   SetFields(doc_, 0, {{"bknr", 8}});
   CFormatMemFile none;
-  const std::size_t hooks = doc_.GetHooks().size();
-  EXPECT_FALSE(doc_.GenerateAutoHooks(none));
+  const std::size_t hooks = doc_.Hooks().GetHooks().size();
+  EXPECT_FALSE(AppDocGenerator(doc_).GenerateAutoHooks(none));
   EXPECT_EQ(none.GetLength(), 0u);
-  EXPECT_EQ(doc_.GetHooks().size(), hooks);
+  EXPECT_EQ(doc_.Hooks().GetHooks().size(), hooks);
 }
 
 TEST_F(AppGenerator, TheChecksReportIntoTheErrorListAndNothingCompiles) {
@@ -121,15 +122,15 @@ TEST_F(AppGenerator, TheChecksReportIntoTheErrorListAndNothingCompiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetFields(doc_, 0, c.fields);
-    doc_.SetSpecialTextEdited(c.jobs);
+    doc_.Setup().SetSpecialTextEdited(c.jobs);
     doc_.Generate();
     const std::string errs = Errs();
     EXPECT_NE(errs.find(c.report), std::string::npos) << errs;
     EXPECT_EQ(errs.find(c.report), errs.rfind(c.report)) << "reported once: " << errs;
-    EXPECT_FALSE(doc_.IsCompiled());
-    EXPECT_TRUE(doc_.GetImage().empty());
+    EXPECT_FALSE(doc_.Compilation().IsCompiled());
+    EXPECT_TRUE(doc_.Compilation().GetImage().empty());
   }
-  EXPECT_EQ(doc_.GetSpecialText(), "101,bknr\r\n0,bknr\r\n");
+  EXPECT_EQ(doc_.Setup().GetSpecialText(), "101,bknr\r\n0,bknr\r\n");
 }
 
 // Fault guarded: the compiler's giving up after too many errors set the count back to 0,
@@ -139,8 +140,8 @@ TEST_F(AppGenerator, TooManyErrorsStillKeepTheDocumentFromCompiling) {
   for (int i = 0; i < 120; ++i) rows.push_back({"bkname", 8, 8, 0, nullptr, "xxfehlt"});
   SetFields(doc_, 0, rows);
   doc_.Generate();
-  EXPECT_FALSE(doc_.IsCompiled());
-  EXPECT_TRUE(doc_.GetImage().empty());
+  EXPECT_FALSE(doc_.Compilation().IsCompiled());
+  EXPECT_TRUE(doc_.Compilation().GetImage().empty());
   EXPECT_GT(app_.GenerationErrorTotal(), 0);
 }
 
@@ -155,8 +156,8 @@ TEST_F(AppGenerator, UnreadableConditionsSwitchTheirFieldsOffAndKeepTheDocumentF
   EXPECT_NO_THROW(doc_.Generate());
   EXPECT_TRUE(doc_.Field(121).Is(kFieldFlagExcluded));
   EXPECT_FALSE(doc_.Field(122).Is(kFieldFlagExcluded));
-  EXPECT_FALSE(doc_.IsCompiled());
-  EXPECT_TRUE(doc_.GetImage().empty());
+  EXPECT_FALSE(doc_.Compilation().IsCompiled());
+  EXPECT_TRUE(doc_.Compilation().GetImage().empty());
   dvclib::Compiler().total_errors = 0;
   for (int i = 0; i < 120; ++i) EXPECT_NO_THROW(doc_.ApplyIfDefs());
 }
@@ -178,22 +179,22 @@ TEST_F(AppGenerator, ANewApplicationGeneratesAtItsFirstSave) {
   doc.SetTitle("Neu");
   doc.SetShortName("nx");
   doc.SetTableName("nx");
-  doc.SetFileSettings(0, 0, 1, 0, 0, 0);
-  doc.SetKeyTextEdited("nxnr");
-  doc.SetTablesTextEdited("nx");
+  doc.Setup().SetFileSettings(0, 0, 1, 0, 0, 0);
+  doc.Setup().SetKeyTextEdited("nxnr");
+  doc.Setup().SetTablesTextEdited("nx");
   SetFields(doc, 0, {{"nxnr", 8}, {"nxsumme", 12, 2, 0, "nxsumme = 2 * 21;"}});
   const std::string target = dir_.File("Formular/nx.db");
   ASSERT_FALSE(std::filesystem::exists(target));
   ASSERT_TRUE(doc.SaveAs(target));
   const std::string errs = Errs();
   EXPECT_EQ(errs.find("Kann die Anwendung nicht"), std::string::npos) << errs;
-  EXPECT_TRUE(doc.IsCompiled()) << errs;
+  EXPECT_TRUE(doc.Compilation().IsCompiled()) << errs;
   doc.ClearApplication();
 
   CMorvDBDoc reopened(app_);
   ASSERT_TRUE(reopened.OpenDocument(target));
-  EXPECT_TRUE(reopened.IsCompiled());
-  EXPECT_FALSE(reopened.GetImage().empty());
+  EXPECT_TRUE(reopened.Compilation().IsCompiled());
+  EXPECT_FALSE(reopened.Compilation().GetImage().empty());
 }
 
 // Fault guarded: a table kept by position (a document's lines) opens as no set of its
@@ -205,7 +206,7 @@ TEST_F(AppGenerator, ATableKeptByPositionChecksItsReferencesInTheSetThatListsIt)
   ASSERT_TRUE(lines.OpenDocument(dir_.File("Formular/BP.DB")));
   lines.Generate();
   EXPECT_EQ(Errs(), "Belegpositionen\r\n");
-  EXPECT_TRUE(lines.IsCompiled());
+  EXPECT_TRUE(lines.Compilation().IsCompiled());
   lines.ClearApplication();
 
   const auto save = [this](const char* shortName, const char* tables, const char* keys,
@@ -214,12 +215,12 @@ TEST_F(AppGenerator, ATableKeptByPositionChecksItsReferencesInTheSetThatListsIt)
     doc.SetTitle(shortName);
     doc.SetShortName(shortName);
     doc.SetTableName(shortName);
-    doc.SetFileSettings(0, 0, 1, 0, 0, 1);
-    doc.SetKeyTextEdited(keys);
-    doc.SetTablesTextEdited(tables);
+    doc.Setup().SetFileSettings(0, 0, 1, 0, 0, 1);
+    doc.Setup().SetKeyTextEdited(keys);
+    doc.Setup().SetTablesTextEdited(tables);
     SetFields(doc, 0, fields);
     const bool saved = doc.SaveAs(dir_.File("Formular/" + std::string(shortName) + ".db"));
-    const bool compiled = doc.IsCompiled();
+    const bool compiled = doc.Compilation().IsCompiled();
     doc.ClearApplication();
     ClearQVTMaskCache();
     return saved && compiled;

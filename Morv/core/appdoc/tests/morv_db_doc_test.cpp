@@ -22,8 +22,8 @@ class MorvDBDocTest : public appdoctest::AppDocTest {
     doc_.SetTitle("Kunden");
     doc_.SetShortName("ku");
     doc_.SetTableName("ku");
-    doc_.SetFileSettings(0, 0, 1, 0, 0, 0);
-    doc_.SetKeyTextEdited("kunr");
+    doc_.Setup().SetFileSettings(0, 0, 1, 0, 0, 0);
+    doc_.Setup().SetKeyTextEdited("kunr");
     SetFields(doc_, 0, {{"kunr", 6, 0, 0, nullptr, nullptr, "Nummer"},
                         {"kuname", 30, 8, 0, "kuname = \"x\";", "arname", "Name"},
                         {"arnr", 4, 0}});
@@ -74,7 +74,7 @@ TEST_F(MorvDBDocTest, SwitchedOffRowsAreStruckThroughAndReadOnlyUntilMadeEditabl
   EXPECT_TRUE(doc_.GetGridReadOnly(kColumnLabel, 1));
   EXPECT_FALSE(doc_.GetGridReadOnly(kColumnLabel, 0));
   EXPECT_TRUE(doc_.GetGridReadOnly(kColumnRowNumber, 0));
-  doc_.SetEditSwitchedOff(true);
+  doc_.Windows().SetEditSwitchedOff(true);
   EXPECT_FALSE(doc_.GetGridReadOnly(kColumnLabel, 1));
 
   app_.Project().SetDefines("#define MIT_NAMEN\r\n");
@@ -85,27 +85,27 @@ TEST_F(MorvDBDocTest, SwitchedOffRowsAreStruckThroughAndReadOnlyUntilMadeEditabl
 TEST_F(MorvDBDocTest, DeletingRowZeroRemovesFieldElementOne) {
   CSearchDoc search(kSearchSymbols, "ku");
   doc_.Search(search);
-  EXPECT_EQ(doc_.SearchHits(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(doc_.Marks().SearchHits(), (std::vector<int>{0, 1}));
   doc_.DeleteGridRow(0);
   EXPECT_EQ(doc_.GetGridRowCount(), 2);
   EXPECT_EQ(doc_.Field(1).Symbol().View(), "kuname");
   EXPECT_EQ(doc_.Field(1).Texts().GetCalc(), "kuname = \"x\";");
   EXPECT_EQ(doc_.Field(1).Texts().GetVerweisSymbol(), "arname");
   EXPECT_EQ(doc_.GetGridData(kColumnRowNumber, 1), "2");
-  EXPECT_EQ(doc_.SearchHits(), (std::vector<int>{1}));
-  EXPECT_EQ(doc_.RowHitCount(), 1);
+  EXPECT_EQ(doc_.Marks().SearchHits(), (std::vector<int>{1}));
+  EXPECT_EQ(doc_.Marks().RowHitCount(), 1);
 }
 
 TEST_F(MorvDBDocTest, SearchCountsRowsAndTheDocumentsTexts) {
-  doc_.SetRegistration("ku 1");
+  doc_.Properties().SetRegistration("ku 1");
   doc_.Field(3).SetFlag(kFieldFlagExcluded);
   CSearchDoc search(kSearchSymbols | kSearchFormulas | kSearchRegistration | kSearchDefinedOnly, "NR");
   doc_.Search(search);
-  EXPECT_EQ(doc_.SearchHits(), (std::vector<int>{0}));
-  EXPECT_EQ(doc_.SearchHitTotal(), 1);
+  EXPECT_EQ(doc_.Marks().SearchHits(), (std::vector<int>{0}));
+  EXPECT_EQ(doc_.Marks().SearchHitTotal(), 1);
   search.SetText("ku");
   doc_.Search(search);
-  EXPECT_EQ(doc_.SearchHitTotal(), 3);
+  EXPECT_EQ(doc_.Marks().SearchHitTotal(), 3);
 }
 
 TEST_F(MorvDBDocTest, ComparisonMarksMissingRowsWholeAndDifferingCellsAlone) {
@@ -113,7 +113,7 @@ TEST_F(MorvDBDocTest, ComparisonMarksMissingRowsWholeAndDifferingCellsAlone) {
   SetFields(other, 0, {{"kunr", 6, 0, 0, nullptr, nullptr, "Nummer"}, {"kuname", 40, 8, 0, "kuname = \"x\";",
                                                                          "arname", "Kunde"}});
   doc_.CompareDocument(other);
-  EXPECT_EQ(doc_.RowMarks(), (std::vector<std::int32_t>{0, 0x401, 0x200, 0, 0}));
+  EXPECT_EQ(doc_.Marks().RowMarks(), (std::vector<std::int32_t>{0, 0x401, 0x200, 0, 0}));
   const qvtdraw::Color window = qvtdraw::GetSysColor(qvtdraw::kColorWindow);
   EXPECT_EQ(doc_.GetGridBkColor(kColumnLabel, 0), window);
   EXPECT_EQ(doc_.GetGridBkColor(kColumnLabel, 1), kCellColor);
@@ -123,14 +123,14 @@ TEST_F(MorvDBDocTest, ComparisonMarksMissingRowsWholeAndDifferingCellsAlone) {
   EXPECT_EQ(doc_.GetGridBkColor(kColumnSymbol, 9), window);
 
   doc_.CompareDocument(doc_);
-  EXPECT_EQ(doc_.RowMarks(), (std::vector<std::int32_t>(5, 0)));
+  EXPECT_EQ(doc_.Marks().RowMarks(), (std::vector<std::int32_t>(5, 0)));
 
   // A comparison file that fails to open leaves no marks.
   CMorvDBDoc fresh(app_);
   doc_.CompareWithFile(nullptr);
-  EXPECT_TRUE(fresh.RowMarks().empty());
+  EXPECT_TRUE(fresh.Marks().RowMarks().empty());
   doc_.CompareWithFile(&fresh);
-  EXPECT_EQ(fresh.RowMarks(), (std::vector<std::int32_t>{0, 0}));
+  EXPECT_EQ(fresh.Marks().RowMarks(), (std::vector<std::int32_t>{0, 0}));
 }
 
 TEST_F(MorvDBDocTest, RegistrationRefusesUnsavedDocumentsAndDocumentsWithoutApplication) {
@@ -145,7 +145,7 @@ TEST_F(MorvDBDocTest, RegistrationRefusesUnsavedDocumentsAndDocumentsWithoutAppl
 
 TEST_F(MorvDBDocTest, ARegistrationTextAnswersFalseAndShowsNoRefusal) {
   demo::WriteDemoInstallation(dir_.path());
-  doc_.SetRegistration(demo::kDemoRegisterLines[0]);
+  doc_.Properties().SetRegistration(demo::kDemoRegisterLines[0]);
   doc_.SetShortName("");
   EXPECT_FALSE(doc_.RegisterDocument());
   EXPECT_TRUE(ui_.errors.empty());
@@ -212,21 +212,21 @@ namespace {
 TEST_F(MorvDBDocTest, FurtherRecordTypesOpenAWindowEachWhenTheyHaveFields) {
   SetFields(doc_, 2, {{"kuzwei", 4}});
   std::vector<int> windows;
-  doc_.OpenRecordTypeWindows([&] {
-    windows.push_back(doc_.NextWindowRecordType());
+  doc_.Windows().OpenRecordTypeWindows([&] {
+    windows.push_back(doc_.Windows().NextWindowRecordType());
     return true;
   });
   EXPECT_EQ(windows, (std::vector<int>{2}));
-  EXPECT_EQ(doc_.NextWindowRecordType(), 0);
+  EXPECT_EQ(doc_.Windows().NextWindowRecordType(), 0);
 
   SetFields(doc_, 1, {{"kutext", 40}});
   windows.clear();
-  doc_.OpenRecordTypeWindows([&] {
-    windows.push_back(doc_.NextWindowRecordType());
+  doc_.Windows().OpenRecordTypeWindows([&] {
+    windows.push_back(doc_.Windows().NextWindowRecordType());
     return false;  // the first window cannot be made: no second one is tried
   });
   EXPECT_EQ(windows, (std::vector<int>{1}));
-  EXPECT_EQ(doc_.NextWindowRecordType(), 1);
+  EXPECT_EQ(doc_.Windows().NextWindowRecordType(), 1);
 }
 
 TEST_F(MorvDBDocTest, TheTextExtensionIsMadeOrDeletedOnlyWhenConfirmed) {
@@ -236,20 +236,20 @@ TEST_F(MorvDBDocTest, TheTextExtensionIsMadeOrDeletedOnlyWhenConfirmed) {
     return true;
   };
   ui_.answer = false;
-  doc_.EditTextExtension(frame);
+  doc_.Windows().EditTextExtension(frame);
   EXPECT_EQ(frames, 0);
   ui_.answer = true;
-  doc_.EditTextExtension(frame);
+  doc_.Windows().EditTextExtension(frame);
   EXPECT_EQ(frames, 1);
-  EXPECT_EQ(doc_.NextWindowRecordType(), 0);
+  EXPECT_EQ(doc_.Windows().NextWindowRecordType(), 0);
 
   SetFields(doc_, 1, {{"kutext", 40}});
   ui_.answer = false;
-  doc_.EditTextExtension(frame);
+  doc_.Windows().EditTextExtension(frame);
   doc_.SetRecType(1);
   EXPECT_EQ(doc_.FieldCount(), 1);
   ui_.answer = true;
-  doc_.EditTextExtension(frame);
+  doc_.Windows().EditTextExtension(frame);
   doc_.SetRecType(1);
   EXPECT_EQ(doc_.FieldCount(), 0);
   doc_.SetRecType(0);

@@ -20,7 +20,7 @@ class TableDefinitionBuilder : public appdoctest::AppDocTest {
     doc_.SetTableName("ku");
     SetFields(doc_, 0, {{"ku", 6}, {"na", 30}});
     // Random access, not chained, index size code 0.
-    doc_.SetFileSettings(0, 0, 1, 0, 0, 0);
+    doc_.Setup().SetFileSettings(0, 0, 1, 0, 0, 0);
   }
   QVTFile& Build() {
     dvclib::Compiler().total_errors = 0;
@@ -32,7 +32,7 @@ class TableDefinitionBuilder : public appdoctest::AppDocTest {
 };
 
 TEST_F(TableDefinitionBuilder, TheWorkedExampleGivesRecordLength40AndOneKeyPath) {
-  doc_.SetKeyTextEdited("ku,I");
+  doc_.Setup().SetKeyTextEdited("ku,I");
   QVTFile& table = Build();
   EXPECT_EQ(table.Definition().RecordLength(), 40);
   EXPECT_EQ(table.Definition().BufferLength(), 40);
@@ -45,9 +45,9 @@ TEST_F(TableDefinitionBuilder, TheWorkedExampleGivesRecordLength40AndOneKeyPath)
   EXPECT_EQ(table.Keys().Key(1).KeyLength(), 6);
   EXPECT_STREQ(table.Definition().GetFullName(), "Kunden");
   EXPECT_EQ(table.Buffer().FieldCount(0), 2);
-  EXPECT_EQ(doc_.GetKeyCount(), 1);
-  EXPECT_EQ(doc_.GetFileType(), QVTFile::kIsam);
-  EXPECT_EQ(doc_.GetRecordLength(), 38);
+  EXPECT_EQ(doc_.Setup().GetKeyCount(), 1);
+  EXPECT_EQ(doc_.Setup().GetFileType(), QVTFile::kIsam);
+  EXPECT_EQ(doc_.Setup().GetRecordLength(), 38);
   EXPECT_EQ(dvclib::Compiler().total_errors, 0);
 }
 
@@ -63,8 +63,8 @@ TEST_F(TableDefinitionBuilder, RecordLengthsOfTheFormatsWithAndWithoutChain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.previousGeneration << c.chained << c.allSwitchedOff);
-    doc_.SetDocFlags(c.previousGeneration ? kDocPreviousGeneration : 0);
-    doc_.SetFileSettings(0, 0, 1, 0, 0, c.chained ? 1 : 0);
+    doc_.Properties().SetDocFlags(c.previousGeneration ? kDocPreviousGeneration : 0);
+    doc_.Setup().SetFileSettings(0, 0, 1, 0, 0, c.chained ? 1 : 0);
     // One field switched off by its condition, the other not in the table.
     SetFields(doc_, 0, {{"ku", 6, 8, c.allSwitchedOff ? kFieldFlagExcluded : 0u},
                         {"na", 30, 8, c.allSwitchedOff ? kFieldFlagNotInTable : 0u}});
@@ -73,7 +73,7 @@ TEST_F(TableDefinitionBuilder, RecordLengthsOfTheFormatsWithAndWithoutChain) {
     EXPECT_EQ(table.Definition().Is(QVTFile::kFlagPreviousGeneration), c.previousGeneration);
     EXPECT_EQ(table.Buffer().FieldTable(0) == nullptr, c.allSwitchedOff);
     // The document's full length still counts the field that is no table field.
-    EXPECT_EQ(doc_.GetRecordLength(), c.allSwitchedOff ? 31 : 38);
+    EXPECT_EQ(doc_.Setup().GetRecordLength(), c.allSwitchedOff ? 31 : 38);
   }
 }
 
@@ -97,8 +97,8 @@ TEST_F(TableDefinitionBuilder, IndexNodeSizeAndOrganisationFollowTheSettings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.organisation << "/" << c.indexCode << "/" << c.keys);
-    doc_.SetFileSettings(c.blockCode, 0, c.organisation, 0, c.indexCode, 0);
-    doc_.SetKeyTextEdited(c.keys);
+    doc_.Setup().SetFileSettings(c.blockCode, 0, c.organisation, 0, c.indexCode, 0);
+    doc_.Setup().SetKeyTextEdited(c.keys);
     QVTFile& table = Build();
     EXPECT_EQ(table.Definition().IndexNodeLength(), c.node);
     EXPECT_EQ(table.Definition().FileType(), c.fileType);
@@ -110,7 +110,7 @@ TEST_F(TableDefinitionBuilder, IndexNodeSizeAndOrganisationFollowTheSettings) {
 
 // Fault guarded: the attribute flags of a key line carried over into every later line.
 TEST_F(TableDefinitionBuilder, EachKeyPathHasTheAttributesOfItsOwnLine) {
-  doc_.SetKeyTextEdited("ku,I\r\nna+ku,r\r\nna\r\nku,in");
+  doc_.Setup().SetKeyTextEdited("ku,I\r\nna+ku,r\r\nna\r\nku,in");
   QVTFile& table = Build();
   ASSERT_EQ(table.Keys().KeyCount(), 4);
   EXPECT_EQ(table.Keys().Key(1).Flags(), kKeyIgnoreCase);
@@ -122,21 +122,21 @@ TEST_F(TableDefinitionBuilder, EachKeyPathHasTheAttributesOfItsOwnLine) {
   EXPECT_EQ(table.Keys().Key(3).Flags(), 0);
   EXPECT_EQ(table.Keys().Key(4).Flags(), kKeyIgnoreCase | 4);
 
-  doc_.SetDocFlags(kDocPreviousGeneration);
+  doc_.Properties().SetDocFlags(kDocPreviousGeneration);
   EXPECT_EQ(Build().Keys().Key(3).Flags(), kKeyByteOrdered);
 }
 
 TEST_F(TableDefinitionBuilder, KeyLinesMadeOrEmptiedByDefinesCountAsTheyCome) {
   app_.Project().SetDefines("#define ZWEI na\r\n#define LEERE\r\n");
-  doc_.SetKeyTextEdited("ku\r\nZWEI\r\nLEERE\r\n\r\n");
+  doc_.Setup().SetKeyTextEdited("ku\r\nZWEI\r\nLEERE\r\n\r\n");
   QVTFile& table = Build();
   ASSERT_EQ(table.Keys().KeyCount(), 2);
   EXPECT_EQ(table.Keys().Key(2).FieldNumber(0), 2);
-  EXPECT_EQ(doc_.GetKeyCount(), 2);
+  EXPECT_EQ(doc_.Setup().GetKeyCount(), 2);
 }
 
 TEST_F(TableDefinitionBuilder, WrongAttributesAndUnknownKeyFieldsAreReportedAndTheBuildGoesOn) {
-  doc_.SetKeyTextEdited("ku,ix\r\nku+gibtsnicht");
+  doc_.Setup().SetKeyTextEdited("ku,ix\r\nku+gibtsnicht");
   QVTFile& table = Build();
   EXPECT_EQ(dvclib::Compiler().total_errors, 2);
   ASSERT_EQ(table.Keys().KeyCount(), 2);
@@ -146,14 +146,14 @@ TEST_F(TableDefinitionBuilder, WrongAttributesAndUnknownKeyFieldsAreReportedAndT
 }
 
 TEST_F(TableDefinitionBuilder, OnlyAChainedTableNamesItsExtendedTable) {
-  doc_.SetTablesText("KU\r\nBP\r\n");
+  doc_.Setup().SetTablesText("KU\r\nBP\r\n");
   EXPECT_STREQ(Build().Definition().ExFileName().GetData(), "");
-  doc_.SetFileSettings(0, 0, 1, 0, 0, 1);
+  doc_.Setup().SetFileSettings(0, 0, 1, 0, 0, 1);
   EXPECT_STREQ(Build().Definition().ExFileName().GetData(), "BP");
   EXPECT_TRUE(doc_.GetTable()->Definition().IsExtendedFile());
-  doc_.SetTablesText("KU\r\n\r\n");
+  doc_.Setup().SetTablesText("KU\r\n\r\n");
   EXPECT_FALSE(Build().Definition().IsExtendedFile());
-  EXPECT_EQ(doc_.GetFileCount(), 2);
+  EXPECT_EQ(doc_.Setup().GetFileCount(), 2);
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ TEST_F(ObjectStreamTest, ARenameWithoutFreeNumbersIsReportedAndPastesNothing) {
   const std::vector<std::uint8_t> bytes = CopyObjects(*form, {&free});
   // The copy's symbols are all taken in the source itself.
   DesignCanvas& canvas = CanvasOf(*form);
-  form->SetRunningNumber(std::numeric_limits<std::int32_t>::max() - 1);
+  form->Symbols().SetRunningNumber(std::numeric_limits<std::int32_t>::max() - 1);
   try {
     PasteObjects(bytes, canvas);
     ADD_FAILURE() << "no error";

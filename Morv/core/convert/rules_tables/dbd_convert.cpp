@@ -275,7 +275,7 @@ ConvertOutcome ConvertDbdBytes(CMorvDBDoc& doc, std::string_view bytes, const st
   BuildTableList(doc, file, beside);
   ApplyDescriptor(doc, file.parts, /*withKeyFlags=*/true);
   // The job list is named by the table as the descriptor's own file name spells it.
-  if (const auto jobs = beside(name.substr(0, 2) + ".JOB")) doc.SetSpecialTextEdited(*jobs);
+  if (const auto jobs = beside(name.substr(0, 2) + ".JOB")) doc.Setup().SetSpecialTextEdited(*jobs);
   return std::nullopt;
 }
 

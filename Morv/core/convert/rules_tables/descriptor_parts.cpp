@@ -82,20 +82,20 @@ void ApplyDescriptor(CMorvDBDoc& doc, const DescriptorParts& parts, bool withKey
   ApplyFields(doc, 0, parts.fields);
   if (parts.recordTypes > 1) doc.SetRecTypeCount(parts.recordTypes);
   const int tables = parts.tableNames.empty() ? 1 : static_cast<int>(parts.tableNames.size());
-  doc.SetFileCount(tables);
-  doc.SetTablesText(parts.tableList);
-  doc.SetTablesTextEdited(parts.tableList);
+  doc.Setup().SetFileCount(tables);
+  doc.Setup().SetTablesText(parts.tableList);
+  doc.Setup().SetTablesTextEdited(parts.tableList);
   const std::string keys = KeyText(parts, withKeyFlags);
   const int keyCount = static_cast<int>(parts.keys.size());
-  doc.SetKeys(keyCount, keyCount, keys);
-  doc.SetKeyTextEdited(keys);
+  doc.Setup().SetKeys(keyCount, keyCount, keys);
+  doc.Setup().SetKeyTextEdited(keys);
   const bool chaining = (parts.flags & kFlagChaining) != 0 || parts.chainingBySecondTable;
-  doc.SetFileType(DocumentFileType(parts));
-  doc.SetFileSettings(parts.blockSize, 0, parts.flags & kOrganisationBits, 0, 0, chaining ? 1 : 0);
+  doc.Setup().SetFileType(DocumentFileType(parts));
+  doc.Setup().SetFileSettings(parts.blockSize, 0, parts.flags & kOrganisationBits, 0, 0, chaining ? 1 : 0);
   doc.SetGlobals(doc.GetGlobals() + parts.globals);
   if (!parts.description.empty()) doc.SetTitle(parts.description);
-  doc.SetDocFlags(doc.GetDocFlags() | kDocPreviousGeneration);
-  doc.SetRegistration("0," + doc.GetShortName() + "," + doc.GetShortName() + ".db,1," + parts.description);
+  doc.Properties().SetDocFlags(doc.Properties().GetDocFlags() | kDocPreviousGeneration);
+  doc.Properties().SetRegistration("0," + doc.GetShortName() + "," + doc.GetShortName() + ".db,1," + parts.description);
   doc.SetModifiedFlag();
 }
 

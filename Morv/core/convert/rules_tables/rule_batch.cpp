@@ -123,7 +123,7 @@ std::vector<std::string> ConvertInBatch(CMorvApp& app, BatchKind kind, const std
     case BatchKind::kApplication: {
       CMorvDBDoc doc(app);
       if (failed(IsTextDescriptor(path) ? ConvertDscFile(doc, path) : ConvertDbdFile(doc, path))) break;
-      if (doc.GetFileType() == kFileTypeNotSaved) break;
+      if (doc.Setup().GetFileType() == kFileTypeNotSaved) break;
       if (!Save(doc, doc, folder, target)) {
         messages.push_back("cannot save " + target);
         break;

@@ -22,7 +22,7 @@ ConvertFailure Unreadable(const std::string& path) { return {"cannot read file "
 // registration text when it exists.
 void AppendTitle(QVTDataDoc& doc, const std::string& path, const std::string& titleName) {
   const std::filesystem::path title = std::filesystem::path(path).parent_path() / titleName;
-  if (const auto text = ReadWholeFile(title.string())) doc.SetRegistration(doc.GetRegistration() + *text);
+  if (const auto text = ReadWholeFile(title.string())) doc.Properties().SetRegistration(doc.Properties().GetRegistration() + *text);
 }
 
 }  // namespace

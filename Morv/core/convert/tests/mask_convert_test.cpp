@@ -67,18 +67,18 @@ TEST_F(MaskConvertTest, RegistrationLineWithoutTitleFileAndClientFirmConfig) {
   Write("CONFIG.TIT", "9,CONFIG\r\n");
   const MaskConversion ab = Convert(Write("AB00.DBD", Descriptor("Kunden", 0)));
   EXPECT_TRUE(ab.converted) << ab.error;
-  EXPECT_EQ(doc_->GetRegistration(), "1,AB,AB.ms,1,Kunden,AB.fr\r\n");
+  EXPECT_EQ(doc_->Properties().GetRegistration(), "1,AB,AB.ms,1,Kunden,AB.fr\r\n");
   EXPECT_NE(doc_->FindGroup(kGroupScreenPage), nullptr);
   EXPECT_NE(doc_->FindSymbol("zzabname"), nullptr);
 
   EXPECT_TRUE(Convert(Write("FI00.DBD", Descriptor("Firma", 0))).converted);
-  EXPECT_EQ(doc_->GetRegistration(), "1,FI,FI.ms,1,Firma,FI.fr\r\n9,CONFIG\r\n");
+  EXPECT_EQ(doc_->Properties().GetRegistration(), "1,FI,FI.ms,1,Firma,FI.fr\r\n9,CONFIG\r\n");
 
   Write("AB00.TIT", "1,AB,AB.ms,1,Adressen,AB.fr\r\n");
   Write("AB.TIT", "2,AB,ABL.fr,1,Liste,\r\n");
   Write("ab.def", "INT zaehler;\r\n");
   EXPECT_TRUE(Convert(dir_.path() + "/AB00.DBD").converted);
-  EXPECT_EQ(doc_->GetRegistration(), "1,AB,AB.ms,1,Adressen,AB.fr\r\n2,AB,ABL.fr,1,Liste,\r\n");
+  EXPECT_EQ(doc_->Properties().GetRegistration(), "1,AB,AB.ms,1,Adressen,AB.fr\r\n2,AB,ABL.fr,1,Liste,\r\n");
   EXPECT_EQ(doc_->GetGlobals(), "INT zaehler;\r\n");
 }
 
@@ -92,7 +92,7 @@ TEST_F(MaskConvertTest, OrganisationThreeLeavesTheDocumentEmptyAndUnmarked) {
   EXPECT_FALSE(result.converted);
   EXPECT_TRUE(result.error.empty());
   EXPECT_EQ(doc_->GetGroups().size(), groups);
-  EXPECT_TRUE(doc_->GetRegistration().empty());
+  EXPECT_TRUE(doc_->Properties().GetRegistration().empty());
 }
 
 TEST_F(MaskConvertTest, DamagedDescriptorsAreReportedNotFatal) {

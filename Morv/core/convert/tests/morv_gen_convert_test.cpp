@@ -32,7 +32,7 @@ TEST(MorvGenConvertTest, ConvertedDocumentsAreSavedCompiled) {
     EXPECT_EQ(run.out, std::string(c.target) + "\n");
     QVTPrintDoc saved;
     LoadDocumentFile(saved, (session.Folder() + "/Formular/" + c.target).c_str());
-    EXPECT_TRUE(saved.IsCompiled()) << c.target;
+    EXPECT_TRUE(saved.Compilation().IsCompiled()) << c.target;
   }
   // The form command passes the info list by.
   session.Write("Convert/S490BK.GFL", gfltest::SampleList());

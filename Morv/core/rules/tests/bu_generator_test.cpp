@@ -48,8 +48,8 @@ TEST_F(BUGenerator, ADataRowWithAutoReversalGetsBothFunctionsAndItsReversalRepla
   AddData(doc_, "c", "");
   doc_.Generate();
   EXPECT_EQ(Errs(), "Regel\r\n");
-  ASSERT_TRUE(doc_.IsCompiled());
-  EXPECT_FALSE(doc_.GetImage().empty());
+  ASSERT_TRUE(doc_.Compilation().IsCompiled());
+  EXPECT_FALSE(doc_.Compilation().GetImage().empty());
   EXPECT_EQ(a->GetReversalFormula(), "a = b - c;");
   EXPECT_EQ(Source(), std::string(rulestest::kSourceHead) +
                           "// Declarations  for bk\r\n"
@@ -86,7 +86,7 @@ TEST_F(BUGenerator, EitherReversalFlagGivesTheRowItsReversalFunction) {
     AddData(doc, "b", "");
     AddData(doc, "c", "");
     doc.Generate();
-    ASSERT_TRUE(doc.IsCompiled()) << c.flags;
+    ASSERT_TRUE(doc.Compilation().IsCompiled()) << c.flags;
     const std::string source = Source();
     if (c.reversal == nullptr) {
       EXPECT_EQ(source.find("@ONSTORNO"), std::string::npos) << c.flags;
@@ -120,11 +120,11 @@ TEST_F(BUGenerator, ATriggerWithRETURNIsCopiedAndAnyOtherGetsThePrefix) {
                           "FUNCTION INT gr@ONOUTPUT()\r\n{\r\nRETURN return n\r\n}\r\n"
                           "\r\n\r\n" + std::string(1, '\0'));
   // "return" in lower case is no RETURN: the body the prefix made does not compile.
-  EXPECT_FALSE(output.IsCompiled());
+  EXPECT_FALSE(output.Compilation().IsCompiled());
 
   group->SetTriggerCode(CBUGroup::kSlotOutput, "n;");
   output.Generate();
-  EXPECT_TRUE(output.IsCompiled()) << Errs();
+  EXPECT_TRUE(output.Compilation().IsCompiled()) << Errs();
 }
 
 TEST_F(BUGenerator, TheKeyListIsTheFirstLineTheDefinesLeave) {
@@ -180,8 +180,8 @@ TEST_F(BUGenerator, TheChecksReportIntoTheErrorListAndNothingCompiles) {
     int found = 0;
     for (std::size_t at = errs.find(c.report); at != std::string::npos; at = errs.find(c.report, at + 1)) ++found;
     EXPECT_EQ(found, c.times) << errs;
-    EXPECT_FALSE(doc.IsCompiled());
-    EXPECT_TRUE(doc.GetImage().empty());
+    EXPECT_FALSE(doc.Compilation().IsCompiled());
+    EXPECT_TRUE(doc.Compilation().GetImage().empty());
   }
 }
 
@@ -205,7 +205,7 @@ TEST_F(BUGenerator, SwitchedOffRowsAndLabelsProduceNothing) {
   AddRow<CBULabel>(doc_, "titel");
   doc_.Generate();
   EXPECT_EQ(Errs(), "Regel\r\n");
-  EXPECT_TRUE(doc_.IsCompiled());
+  EXPECT_TRUE(doc_.Compilation().IsCompiled());
   EXPECT_EQ(Source().find("a = 2"), std::string::npos);
   EXPECT_EQ(Source().find("titel"), std::string::npos);
 }
@@ -214,15 +214,15 @@ TEST_F(BUGenerator, NothingToCompileLeavesTheRuleWithoutProgram) {
   AddRow<CBUGroup>(doc_, "kopf");
   AddData(doc_, "a", "a = 1;");
   doc_.Generate();
-  ASSERT_TRUE(doc_.IsCompiled());
-  ASSERT_FALSE(doc_.GetImage().empty());
+  ASSERT_TRUE(doc_.Compilation().IsCompiled());
+  ASSERT_FALSE(doc_.Compilation().GetImage().empty());
   // A reversal formula alone needs no compile.
   CBUData* a = static_cast<CBUData*>(doc_.Item(1));
   a->SetCalc("");
   a->SetReversalFormula("a = 0;");
   a->SetItemFlags(CBUData::kReversal);
   doc_.Generate();
-  EXPECT_TRUE(doc_.GetImage().empty());
+  EXPECT_TRUE(doc_.Compilation().GetImage().empty());
 }
 
 // The registration names a program outside the form folder, which the registration
@@ -232,14 +232,14 @@ TEST_F(BUGenerator, OnlyOutputRulesHandTheirRegistrationOn) {
     SCOPED_TRACE(kind);
     CMorvBUDoc doc(app_, kind);
     doc.SetShortName("bk");
-    doc.SetRegistration("6,bk,../BK.PS,27,Ausgabe der Belege");
+    doc.Properties().SetRegistration("6,bk,../BK.PS,27,Ausgabe der Belege");
     EXPECT_EQ(doc.CanRegister(), kind == QVTBUDoc::kOutputRule);
     ui_.errors.clear();
     doc.Generate();
     EXPECT_EQ(ui_.errors.size(), kind == QVTBUDoc::kOutputRule ? 1u : 0u);
   }
   CMorvUPDoc update(app_);
-  update.SetRegistration("6,bk,../BK.UP,21,Belege ändern");
+  update.Properties().SetRegistration("6,bk,../BK.UP,21,Belege ändern");
   ui_.errors.clear();
   update.Generate();
   EXPECT_EQ(ui_.errors.size(), 1u);

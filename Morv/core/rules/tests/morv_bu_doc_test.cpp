@@ -57,12 +57,12 @@ TEST_F(MorvBUDocTest, TheGridShowsRowsFromZeroWithTheirKindAndOutputNumber) {
   // Deleting a row takes its search hit along.
   CSearchDoc search(kSearchSymbols, "feld");
   output.Search(search);
-  ASSERT_EQ(output.SearchHits(), (std::vector<int>{1}));
+  ASSERT_EQ(output.Marks().SearchHits(), (std::vector<int>{1}));
   output.SetModifiedFlag(false);
   output.DeleteGridRow(1);
   output.DeleteGridRow(5);
   EXPECT_EQ(Symbols(output), (std::vector<std::string>{"gr"}));
-  EXPECT_TRUE(output.SearchHits().empty());
+  EXPECT_TRUE(output.Marks().SearchHits().empty());
   EXPECT_TRUE(output.IsModified());
 }
 
@@ -95,8 +95,8 @@ TEST_F(MorvBUDocTest, UnreadableConditionsSwitchTheirRowsOffAndKeepTheRuleFromCo
   EXPECT_NO_THROW(doc_.Generate());
   EXPECT_TRUE(doc_.GetGridDisabled(kColumnSymbol, 120));
   EXPECT_FALSE(doc_.GetGridDisabled(kColumnSymbol, 121));
-  EXPECT_FALSE(doc_.IsCompiled());
-  EXPECT_TRUE(doc_.GetImage().empty());
+  EXPECT_FALSE(doc_.Compilation().IsCompiled());
+  EXPECT_TRUE(doc_.Compilation().GetImage().empty());
   dvclib::Compiler().total_errors = 0;
   for (int i = 0; i < 120; ++i) EXPECT_NO_THROW(doc_.ApplyIfDefs());
 }
@@ -175,17 +175,17 @@ TEST_F(MorvBUDocTest, ComparingMarksOnlyWhatDiffers) {
   static_cast<CBUData*>(other.Item(1))->SetCalc("nr = 1;");
   AddData(other, "neu", "");
   doc_.CompareWithFile(&other);
-  ASSERT_EQ(other.RowMarks().size(), 4u);
-  EXPECT_EQ(other.RowMarks()[0], 0);
-  EXPECT_EQ(other.RowMarks()[1], 0x10);
-  EXPECT_EQ(other.RowMarks()[2], kRowMarkWholeRow);
+  ASSERT_EQ(other.Marks().RowMarks().size(), 4u);
+  EXPECT_EQ(other.Marks().RowMarks()[0], 0);
+  EXPECT_EQ(other.Marks().RowMarks()[1], 0x10);
+  EXPECT_EQ(other.Marks().RowMarks()[2], kRowMarkWholeRow);
   EXPECT_EQ(other.GetGridBkColor(kColumnFormula, 1), kCellColor);
 
   static_cast<CBUGroup*>(other.Item(0))->SetTriggerOn(CBUGroup::kSlotRead, true);
   static_cast<CBUData*>(other.Item(1))->SetItemFlags(CBUData::kAutoReversal);
   doc_.CompareWithFile(&other);
-  EXPECT_EQ(other.RowMarks()[0], 0x80);
-  EXPECT_EQ(other.RowMarks()[1], 0x90);
+  EXPECT_EQ(other.Marks().RowMarks()[0], 0x80);
+  EXPECT_EQ(other.Marks().RowMarks()[1], 0x90);
 }
 
 TEST_F(MorvBUDocTest, TheReversalCommandMarksSelectedAutoReversalRowsOnly) {
@@ -208,15 +208,15 @@ TEST_F(MorvBUDocTest, SearchFindsRowsAndTheDocumentsTextsButNotTheRegistration) 
   AddRow<CBUGroup>(doc_, "aus")->SetCondition("NIE");
   AddData(doc_, "summe2", "");
   doc_.SetCondition("summe > 0");
-  doc_.SetRegistration("summe");
+  doc_.Properties().SetRegistration("summe");
   doc_.ApplyIfDefs();
   CSearchDoc search(kSearchSymbols | kSearchGlobals | kSearchRegistration, "summe");
   doc_.Search(search);
-  EXPECT_EQ(doc_.SearchHits(), (std::vector<int>{1, 3}));
-  EXPECT_EQ(doc_.SearchHitTotal(), 3);
+  EXPECT_EQ(doc_.Marks().SearchHits(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(doc_.Marks().SearchHitTotal(), 3);
   search.SetFlag(kSearchDefinedOnly);
   doc_.Search(search);
-  EXPECT_EQ(doc_.SearchHits(), (std::vector<int>{1}));
+  EXPECT_EQ(doc_.Marks().SearchHits(), (std::vector<int>{1}));
 }
 
 TEST_F(MorvBUDocTest, RowsGoThroughTheClipboardFormAndForeignObjectsAreRefused) {
@@ -282,11 +282,11 @@ TEST_F(MorvBUDocTest, ASavedRuleOpensAgainAndADamagedOneIsRefused) {
   const std::string path = dir_.File("Formular/REGEL.BU");
   ASSERT_TRUE(doc_.SaveAs(path));
   EXPECT_FALSE(doc_.IsModified());
-  EXPECT_TRUE(doc_.IsCompiled()) << Errs();
+  EXPECT_TRUE(doc_.Compilation().IsCompiled()) << Errs();
   CMorvBUDoc opened(app_, QVTBUDoc::kBookingRule);
   ASSERT_TRUE(opened.Open(path));
   EXPECT_EQ(Symbols(opened), (std::vector<std::string>{"kopf", "nr"}));
-  EXPECT_EQ(opened.GetImage().size(), doc_.GetImage().size());
+  EXPECT_EQ(opened.Compilation().GetImage().size(), doc_.Compilation().GetImage().size());
 
   const std::string bytes = appdoctest::ReadAll(path);
   // The item count stands before the first item's object header (its name block's length

@@ -125,7 +125,7 @@ TEST_F(RuleSeam, RulesMadeHereRunOverTheDemoApplication) {
     EXPECT_TRUE(ui_.errors.empty());
     EXPECT_EQ(summe->GetValue().GetLa(), 12);  // the shape of "bksumme"
     ASSERT_TRUE(doc.SaveAs(booking));
-    ASSERT_TRUE(doc.IsCompiled()) << Errs();
+    ASSERT_TRUE(doc.Compilation().IsCompiled()) << Errs();
   }
   const std::string output = dir_.File("Formular/AUSGABE.PS");
   {
@@ -139,7 +139,7 @@ TEST_F(RuleSeam, RulesMadeHereRunOverTheDemoApplication) {
     AddValue<CPSData>(doc, "oname", "bkname", "oname = \"Kunde \" + bkname;")->SetOutputNumber(CPSData::kLineEnd);
     EXPECT_TRUE(doc.AdjustDataTypes().empty());
     ASSERT_TRUE(doc.SaveAs(output));
-    ASSERT_TRUE(doc.IsCompiled()) << Errs();
+    ASSERT_TRUE(doc.Compilation().IsCompiled()) << Errs();
   }
   const std::string update = dir_.File("Formular/AENDERN.UP");
   {
@@ -150,7 +150,7 @@ TEST_F(RuleSeam, RulesMadeHereRunOverTheDemoApplication) {
     AddRow<CUPGroup>(doc, "alle");
     AddRow<CUPData>(doc, "name", "bkname = \"Neu \" + bknr;");
     ASSERT_TRUE(doc.SaveAs(update));
-    ASSERT_TRUE(doc.IsCompiled()) << Errs();
+    ASSERT_TRUE(doc.Compilation().IsCompiled()) << Errs();
   }
 
   // ---- the run time ----

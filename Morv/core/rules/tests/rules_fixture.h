@@ -72,8 +72,8 @@ class RulesTest : public appdoctest::AppDocTest {
   // The generated source is written beside the error list when the document compiles.
   template <typename Doc>
   void ListSource(Doc& doc) {
-    doc.SetSourceList(1, "GEN.DV");
-    doc.SetLineNumbers(0);
+    doc.Compilation().SetSourceList(1, "GEN.DV");
+    doc.Compilation().SetLineNumbers(0);
   }
   std::string Source() const { return appdoctest::ReadAll(dir_.File("GEN.DV")); }
   void ForgetSource() { std::filesystem::remove(dir_.File("GEN.DV")); }

@@ -33,8 +33,8 @@ TEST_F(UPRules, OnlyDataRowsWithAFormulaBecomeFunctions) {
   doc_.SetCondition("1");
   doc_.Generate();
   EXPECT_EQ(Errs(), "Aenderung\r\n");
-  ASSERT_TRUE(doc_.IsCompiled());
-  EXPECT_FALSE(doc_.GetImage().empty());
+  ASSERT_TRUE(doc_.Compilation().IsCompiled());
+  EXPECT_FALSE(doc_.Compilation().GetImage().empty());
   EXPECT_EQ(Source(), std::string(rulestest::kSourceHead) +
                           "// Declarations  for bk\r\n"
                           "FUNCTION VOID name@ONDATA();\r\n"
@@ -58,16 +58,16 @@ TEST_F(UPRules, RowsOfOneSymbolAreNotReportedByTheGenerator) {
 TEST_F(UPRules, GroupsAndLabelsAloneLeaveTheRuleWithoutProgram) {
   AddRow<CUPData>(doc_, "name", "bkname = \"Neu\";");
   doc_.Generate();
-  ASSERT_FALSE(doc_.GetImage().empty());
+  ASSERT_FALSE(doc_.Compilation().GetImage().empty());
   CMorvUPDoc bare(app_);
   bare.SetShortName("bk");
-  bare.SetImage(doc_.GetImage());
+  bare.Compilation().SetImage(doc_.Compilation().GetImage());
   AddRow<CUPGroup>(bare, "alle");
   AddRow<CUPLabel>(bare, "titel");
   AddRow<CUPData>(bare, "leer");
   bare.Generate();
-  EXPECT_TRUE(bare.GetImage().empty());
-  EXPECT_TRUE(bare.IsCompiled());
+  EXPECT_TRUE(bare.Compilation().GetImage().empty());
+  EXPECT_TRUE(bare.Compilation().IsCompiled());
 }
 
 TEST_F(UPRules, ConditionsNewRowsAndSearch) {
@@ -96,15 +96,15 @@ TEST_F(UPRules, ConditionsNewRowsAndSearch) {
   EXPECT_EQ(doc_.GetGridData(kColumnSymbol, 6), "updata");
   EXPECT_EQ(doc_.GetGridData(kColumnSymbol, 7), "updata");
 
-  doc_.SetRegistration("6,bk,BK.UP,21,summe");
+  doc_.Properties().SetRegistration("6,bk,BK.UP,21,summe");
   CSearchDoc search(kSearchSymbols | kSearchRegistration, "summe");
   doc_.Search(search);
-  EXPECT_EQ(doc_.SearchHits(), (std::vector<int>{5}));
-  EXPECT_EQ(doc_.SearchHitTotal(), 2);
+  EXPECT_EQ(doc_.Marks().SearchHits(), (std::vector<int>{5}));
+  EXPECT_EQ(doc_.Marks().SearchHitTotal(), 2);
 
   CMorvUPDoc other(app_);
   doc_.CompareWithFile(&other);
-  EXPECT_TRUE(other.RowMarks().empty());
+  EXPECT_TRUE(other.Marks().RowMarks().empty());
   ASSERT_EQ(ui_.errors.size(), 1u);
   EXPECT_EQ(ui_.errors[0], "Sorry, keine Vergleichsfunktion f\xFCr diesen Dokumententyp");
 }

@@ -161,7 +161,7 @@ TEST_F(MaskCommandsTest, MasterSheetIsSavedAndRegistered) {
   std::vector<CString> messages;
   formView.showMessage = [&](const CString& text) { messages.push_back(text); };
   ASSERT_TRUE(morvui::CreateMasterSheet(*mask_, formView, dir_.path()));
-  EXPECT_EQ(form->GetRegistration(), "8,ab,ab.fr,33,Stammblatt,QVTSTAMM");
+  EXPECT_EQ(form->Properties().GetRegistration(), "8,ab,ab.fr,33,Stammblatt,QVTSTAMM");
   EXPECT_TRUE(std::filesystem::exists(dir_.File("ab.fr")));
   EXPECT_EQ(Kinds(*form), (std::vector<std::int32_t>{kGroupScreenPage, kGroupScreenPage, kGroupEnd}));
 

@@ -118,7 +118,7 @@ TEST_F(DBViewTest, ExtraWindowsOnlyForRecordTypesWithFields) {
   const auto views = morvui::OpenApplicationViews(onlyTwo);
   EXPECT_EQ(types(views), (std::vector<int>{0, 2}));
   EXPECT_EQ(views[1]->Grid()->GetItemCount(), 1);
-  EXPECT_EQ(onlyTwo.NextWindowRecordType(), 0);
+  EXPECT_EQ(onlyTwo.Windows().NextWindowRecordType(), 0);
 }
 
 TEST_F(DBViewTest, EuroTextOnlyForASelection) {

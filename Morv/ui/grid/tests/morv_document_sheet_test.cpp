@@ -80,12 +80,12 @@ TEST_F(ApplicationSheetTest, NamesLongerThanTwoCharactersKeepTheSheetOpen) {
   EXPECT_EQ(doc_.GetTitle(), "Kunden");
   EXPECT_EQ(doc_.GetShortName(), "ku");
   EXPECT_EQ(doc_.GetTableName(), "kd");
-  EXPECT_EQ(doc_.GetMainKeys(), 2);
+  EXPECT_EQ(doc_.Setup().GetMainKeys(), 2);
   EXPECT_TRUE(doc_.IsModified());
 }
 
 TEST_F(ApplicationSheetTest, TheFileTypeSwitchesTheBlockSizeAndSettingsAreStored) {
-  doc_.SetFileSettings(3, 0, 2, 0, 1, 0);
+  doc_.Setup().SetFileSettings(3, 0, 2, 0, 1, 0);
   const SheetRun run = Open([](QDialog& sheet) {
     auto* fileType = Control<QComboBox>(sheet, "fileType");
     auto* blockSize = Control<QComboBox>(sheet, "blockSize");
@@ -102,13 +102,13 @@ TEST_F(ApplicationSheetTest, TheFileTypeSwitchesTheBlockSizeAndSettingsAreStored
     qvtwin::testing::SaveScreenshot(sheet, "morv_application_document_sheet");
   });
   ASSERT_TRUE(run.confirmed);
-  EXPECT_EQ(doc_.GetOrganisation(), 2);
-  EXPECT_EQ(doc_.GetBlockSize(), 6);
-  EXPECT_EQ(doc_.GetIndexBlock(), 1);
-  EXPECT_EQ(doc_.GetFileMode(), 1);
-  EXPECT_EQ(doc_.GetEncrypted(), 1);
-  EXPECT_EQ(doc_.GetChaining(), 0);
-  EXPECT_NE(doc_.GetDocFlags() & kDocPreviousGeneration, 0);
+  EXPECT_EQ(doc_.Setup().GetOrganisation(), 2);
+  EXPECT_EQ(doc_.Setup().GetBlockSize(), 6);
+  EXPECT_EQ(doc_.Setup().GetIndexBlock(), 1);
+  EXPECT_EQ(doc_.Setup().GetFileMode(), 1);
+  EXPECT_EQ(doc_.Setup().GetEncrypted(), 1);
+  EXPECT_EQ(doc_.Setup().GetChaining(), 0);
+  EXPECT_NE(doc_.Properties().GetDocFlags() & kDocPreviousGeneration, 0);
 }
 
 TEST_F(ApplicationSheetTest, AddingAKeyNeverOffersTheFirstFieldNorOneOutsideTheTable) {
@@ -128,7 +128,7 @@ TEST_F(ApplicationSheetTest, AddingAKeyNeverOffersTheFirstFieldNorOneOutsideTheT
   });
   EXPECT_EQ(listed, (QStringList{"kdnr", "kdname"}));
   ASSERT_TRUE(run.confirmed);
-  EXPECT_EQ(doc_.GetKeyTextEdited(), "kdname\r\n");
+  EXPECT_EQ(doc_.Setup().GetKeyTextEdited(), "kdname\r\n");
 }
 
 TEST_F(DocumentSheetTest, EachRuleKindGetsItsPages) {

@@ -200,8 +200,8 @@ TEST_F(GridViewTest, SearchWithoutHitKeepsTheSelection) {
 
   CSearchDoc found(kSearchSymbols, "c");
   EXPECT_GT(view_.Call(morvui::kCallSearch, &found, nullptr), 0);
-  ASSERT_FALSE(doc_.SearchHits().empty());
-  EXPECT_TRUE(view_.Grid()->IsSelected(doc_.SearchHits().front(), -1));
+  ASSERT_FALSE(doc_.Marks().SearchHits().empty());
+  EXPECT_TRUE(view_.Grid()->IsSelected(doc_.Marks().SearchHits().front(), -1));
   EXPECT_EQ(view_.Grid()->GetSelectedCount(), 1);
 }
 

@@ -94,13 +94,13 @@ std::vector<std::uint8_t> Stored(QVTPrintDoc& doc) {
 TEST_F(DocumentPagesTest, OkWithoutChangeKeepsEveryStoredByte) {
   AddGroups({{"zzkopf", kGroupFormHead}, {"zzpos", kGroupPositions}, {"zzende", kGroupEnd}});
   doc_->SetTitle("Kunden\xFC" "bersicht");
-  doc_->SetDocFlags(0x7FFFFFF5);
+  doc_->Properties().SetDocFlags(0x7FFFFFF5);
   doc_->SetNumberFormat(-1);
   doc_->queryOnMonth = 7;
   doc_->selections = "a\r\nb";
   doc_->SetGlobals("INT x;\r\n");
-  doc_->SetRegistration("1,KD,KD.fr,0,Kunden,,,0,0");
-  doc_->SetHookSource("FUNCTION INT kdOnInit()\r\n{\r\n}\r\n");
+  doc_->Properties().SetRegistration("1,KD,KD.fr,0,Kunden,,,0,0");
+  doc_->Hooks().SetHookSource("FUNCTION INT kdOnInit()\r\n{\r\n}\r\n");
   doc_->extraText = "zzeins,zzzwei";
   for (bool mask : {false, true}) {
     SCOPED_TRACE(mask);
@@ -113,7 +113,7 @@ TEST_F(DocumentPagesTest, OkWithoutChangeKeepsEveryStoredByte) {
 }
 
 TEST_F(DocumentPagesTest, FormPageQueriesExcludeEachOtherAndBitsStayOwned) {
-  doc_->SetDocFlags(0x7FFFFFF0 | 1);
+  doc_->Properties().SetDocFlags(0x7FFFFFF0 | 1);
   doc_->SetNumberFormat(0x7FFFFFF0);
   doc_->queryOnDate = 1;
   doc_->dateQueryField = "datum";
@@ -132,19 +132,19 @@ TEST_F(DocumentPagesTest, FormPageQueriesExcludeEachOtherAndBitsStayOwned) {
   EXPECT_EQ(doc_->queryOnDate, 0);
   EXPECT_EQ(doc_->queryOnMonth, 1);
   EXPECT_EQ(doc_->dateQueryField, "datum");
-  EXPECT_EQ(doc_->GetDocFlags(), 0x7FFFFFF0 | 8);
+  EXPECT_EQ(doc_->Properties().GetDocFlags(), 0x7FFFFFF0 | 8);
   EXPECT_EQ(doc_->GetNumberFormat(), 0x7FFFFFF0 | kFormatLeadingZeros);
   EXPECT_EQ(doc_->GetGlobals(), "INT zzZaehler;");
 }
 
 TEST_F(DocumentPagesTest, MaskPageOwnsOnlyFormatBitsAndOptionBitZero) {
-  doc_->SetDocFlags(0x7FFFFFFE);
+  doc_->Properties().SetDocFlags(0x7FFFFFFE);
   auto sheet = BuildDocumentSheet(*doc_, {true, QStringLiteral("KD.ms"), {}});
   FindOn<QCheckBox>(*sheet, "CMaskProperties", "assignApplication")->setChecked(false);
   FindOn<QLineEdit>(*sheet, "CMaskProperties", "helpId")->setText(QStringLiteral("4711"));
   PressOk(*sheet);
-  EXPECT_EQ(doc_->GetDocFlags(), 0x7FFFFFFF);
-  EXPECT_EQ(doc_->GetHelpId(), 4711);
+  EXPECT_EQ(doc_->Properties().GetDocFlags(), 0x7FFFFFFF);
+  EXPECT_EQ(doc_->Properties().GetHelpId(), 4711);
 }
 
 TEST_F(DocumentPagesTest, GroupListKeepsEndGroupLastAndStacksGroups) {

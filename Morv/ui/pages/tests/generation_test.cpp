@@ -90,7 +90,7 @@ TEST_F(SheetGenerationTest, FormulaTypedInTheDataSheetIsCompiledIntoTheDocument)
   EXPECT_EQ(data.Binding().GetDataScript(), "zzbetrag = 6 * 7;");
   const std::string source = GenerateSource(*doc);
   EXPECT_NE(source.find("zzbetrag = 6 * 7;"), std::string::npos);
-  EXPECT_TRUE(doc->IsCompiled()) << Errs();
+  EXPECT_TRUE(doc->Compilation().IsCompiled()) << Errs();
 }
 
 }  // namespace generationtest

@@ -228,14 +228,14 @@ class LineArticles : public apptest::AppTest {
     mask.SetDesignerDocument(true);
     LoadDocumentFile(mask, (FormFolder() + "BK.ms").c_str());
     mask.SetShortName("bk");
-    mask.AddHook(DurvoHook(54, "bk@KstCopy"));
-    if (script_ != nullptr) mask.AddHook(DurvoHook(45, "bk@PosSave"));
+    mask.Hooks().AddHook(DurvoHook(54, "bk@KstCopy"));
+    if (script_ != nullptr) mask.Hooks().AddHook(DurvoHook(45, "bk@PosSave"));
     if (stateHooks_) {
-      mask.AddHook(DurvoHook(6, "bk@EnterPos"));
-      mask.AddHook(DurvoHook(45, "bk@PosSave"));
-      mask.AddHook(DurvoHook(67, "bk@DeletePos"));
+      mask.Hooks().AddHook(DurvoHook(6, "bk@EnterPos"));
+      mask.Hooks().AddHook(DurvoHook(45, "bk@PosSave"));
+      mask.Hooks().AddHook(DurvoHook(67, "bk@DeletePos"));
     }
-    mask.SetImage(apptest::CompileScript(
+    mask.Compilation().SetImage(apptest::CompileScript(
         script_ != nullptr ? script_ : stateHooks_ ? kLineStateScript :
         "EXTERN REAL TempReal;\r\n"
         "EXTERN DBFIELD bpname;\r\n"
@@ -248,7 +248,7 @@ class LineArticles : public apptest::AppTest {
         "  RETURN 0;\r\n"
         "}\r\n"
         "STRING HookLog() { RETURN LOG; }\r\n"));
-    mask.SetCompiled(true);
+    mask.Compilation().SetCompiled(true);
     mask.FixUpLoaded();
     QVTMemFile image;
     {

@@ -280,10 +280,10 @@ class SaveRulesWithTableHooks : public SaveRules {
     QVTDBDoc doc;
     doc.SetDesignerDocument(true);
     LoadDocumentFile(doc, path.c_str());
-    doc.AddHook(DurvoHook(70, "bk@OnDuplicateAuto"));
-    doc.SetImage(apptest::CompileScript("EXTERN DBFIELD bkname;\r\n"
+    doc.Hooks().AddHook(DurvoHook(70, "bk@OnDuplicateAuto"));
+    doc.Compilation().SetImage(apptest::CompileScript("EXTERN DBFIELD bkname;\r\n"
                                         "INT bk@OnDuplicateAuto() { bkname = \"Tabelle\"; RETURN 0; }\r\n"));
-    doc.SetCompiled(true);
+    doc.Compilation().SetCompiled(true);
     QVTMemFile image;
     {
       persistent_QVTMemFile store(image);

@@ -173,7 +173,7 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
     context_.RestartFunction();
     return true;
   }
-  if (record_.keyNumber <= main->GetMainKeys() || main->GetMainKeys() == 0) ReadReference();
+  if (record_.keyNumber <= main->Setup().GetMainKeys() || main->Setup().GetMainKeys() == 0) ReadReference();
   documents->LoadDocumentLines();
   if (DocParameter("paeinzelbeleg") != record_.docFunction) documents->SetPendingKey(CString());
   bool changeMode = false;
@@ -467,7 +467,7 @@ void MaintenanceDocuments::UnlockDocumentKeys() {
 DField* MaintenanceDocuments::ReferenceKeyField() {
   QVTMask* main = context_.MaskAt(1);
   if (NoReferenceFlag() || main == nullptr || !main->IsOpenFile()) return nullptr;
-  const std::int32_t own = main->GetMainKeys();
+  const std::int32_t own = main->Setup().GetMainKeys();
   return own > 0 ? context_.KeyFieldOf(own + 1) : nullptr;
 }
 

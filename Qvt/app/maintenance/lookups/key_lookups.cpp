@@ -77,7 +77,7 @@ void MaintenanceLookups::OpenKeyFileMaintenance() {
   if (sameTable && main->IsOpenFile()) {
     // The key entered, counted in the key's own mask.
     std::int32_t number = record_.keyNumber;
-    if (mask != main) number -= main->GetMainKeys();
+    if (mask != main) number -= main->Setup().GetMainKeys();
     try {
       key = std::make_unique<QVTMaskKey>(*main, number < 1 ? 1 : number);
     } catch (const QVTError&) {

@@ -148,7 +148,7 @@ int KeyEntryFlow::OnCommand(int command) {
   QVTMask* main = context_.MaskAt(1);
   // In documents the key paths behind the main mask's own go on over the reference mask.
   QVTMask* reference = context_.AppKind() == verwkind::kDocuments ? context_.ReferenceMask() : nullptr;
-  const std::int32_t own = main != nullptr ? main->GetMainKeys() : 0;
+  const std::int32_t own = main != nullptr ? main->Setup().GetMainKeys() : 0;
   if (reference != nullptr && own > 0 && record_.keyNumber > own) {
     record_.keyMask = reference;
     record_.keyNumberInMask = record_.keyNumber - own;

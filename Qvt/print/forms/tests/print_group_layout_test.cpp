@@ -69,10 +69,10 @@ void StoreForm(const fs::path& path, const std::string& script = {}) {
   QVTPrintDoc doc;
   doc.SetDesignerDocument(true);
   doc.SetShortName("bk");
-  doc.SetCompiled(true);
+  doc.Compilation().SetCompiled(true);
   if (!script.empty()) {
-    doc.SetImage(appltest::CompileScript(script));
-    doc.AddHook(DurvoHook(kHookBeforeFormPrint, "bk@BeforeFormPrint"));
+    doc.Compilation().SetImage(appltest::CompileScript(script));
+    doc.Hooks().AddHook(DurvoHook(kHookBeforeFormPrint, "bk@BeforeFormPrint"));
   }
   doc.AddGroup(Band(kGroupPositions, "zzpos", 0, 400, 1, flags::AutoReset, "Posten"));
   doc.AddGroup(Band(static_cast<PrintGroupID>(kGroupFoot), "zzfuss", -400, 400, 2,

@@ -95,8 +95,8 @@ void SplitDemoMask(const std::string& path) {
     }
   }
   mask.InsertGroupAt(1, std::move(second));
-  mask.SetImage(CompileProgram(kEditFieldProgram));
-  mask.SetCompiled(true);
+  mask.Compilation().SetImage(CompileProgram(kEditFieldProgram));
+  mask.Compilation().SetCompiled(true);
   QVTMemFile image;
   {
     persistent_QVTMemFile store(image);

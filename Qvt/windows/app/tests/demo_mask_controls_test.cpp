@@ -99,8 +99,8 @@ void ExtendDemoMask(const std::string& path) {
   info.SetFlag(kItemEditable);
   auto& print = Place(page, std::make_unique<CPrintButton>(), "zzknopf", CRect{4300, -1800, 5600, -2050});
   print.SetCaption("Drucken");
-  mask.SetImage(CompileProgram(kMaskProgram));
-  mask.SetCompiled(true);
+  mask.Compilation().SetImage(CompileProgram(kMaskProgram));
+  mask.Compilation().SetCompiled(true);
   QVTMemFile image;
   {
     persistent_QVTMemFile store(image);

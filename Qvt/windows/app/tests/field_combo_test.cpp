@@ -44,8 +44,8 @@ class Combo : public FieldPage {
     group->AddItem(std::move(combo));
     doc.AddGroup(std::move(group));
     doc.FixUpLoaded();
-    doc.SetImage(CompileProgram(kProgram));
-    doc.SetCompiled(true);
+    doc.Compilation().SetImage(CompileProgram(kProgram));
+    doc.Compilation().SetCompiled(true);
     doc.Initialize(nullptr, "bk");
     FieldContext context = Context();
     context.program = doc.GetMac();

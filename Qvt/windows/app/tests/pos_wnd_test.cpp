@@ -293,8 +293,8 @@ std::shared_ptr<PosLineGroups> DesignedGroups(QVTPrintDoc& doc) {
   doc.AddGroup(std::move(title));
   doc.AddGroup(std::move(line));
   doc.AddGroup(std::move(text));
-  doc.SetImage(CompileProgram(kLineProgram));
-  doc.SetCompiled(true);
+  doc.Compilation().SetImage(CompileProgram(kLineProgram));
+  doc.Compilation().SetCompiled(true);
   doc.Initialize(nullptr, "bk");
   auto groups = std::make_shared<PosLineGroups>();
   groups->title = CopyPosGroup(*titles);

@@ -100,7 +100,7 @@ void WriteInfoDocument(QVTBaseApp& app, const std::string& name, const std::vect
   doc.SetDesignerDocument(true);
   doc.SetShortName("bk");
   doc.SetGroupTableKind(kGroupTableForm);
-  doc.SetCompiled(true);
+  doc.Compilation().SetCompiled(true);
   auto group = std::make_unique<CPrintGroup>();
   group->SetID(kGroupScreenInfo);
   group->SetSymbol("zzinfo");

@@ -72,10 +72,10 @@ TEST_F(DbdConvert, FieldsKeysTablesAndTheJobListComeFromTheRecords) {
   ASSERT_FALSE(morvconvert::ConvertDbdBytes(doc, Descriptor(Texts({"ABCDEF", "CD"}), 2), "AB.DBD", Beside()));
   EXPECT_EQ(doc.GetShortName(), "ef");  // the first long table name sets it again
   EXPECT_EQ(doc.GetTitle(), "Kunden");
-  EXPECT_EQ(doc.GetKeyTextEdited(), "ku+na,i\r\n");
-  EXPECT_EQ(doc.GetTablesTextEdited(), "ef\r\nEF,CD:15\r\n");
-  EXPECT_EQ(doc.GetBlockSize(), 8);
-  EXPECT_EQ(doc.GetSpecialTextEdited(), "101,ku\r\n");
+  EXPECT_EQ(doc.Setup().GetKeyTextEdited(), "ku+na,i\r\n");
+  EXPECT_EQ(doc.Setup().GetTablesTextEdited(), "ef\r\nEF,CD:15\r\n");
+  EXPECT_EQ(doc.Setup().GetBlockSize(), 8);
+  EXPECT_EQ(doc.Setup().GetSpecialTextEdited(), "101,ku\r\n");
   ASSERT_EQ(doc.FieldCount(), 3);
   EXPECT_EQ(doc.Field(1).Texts().GetPl(), "1\\9");
   EXPECT_EQ(doc.Field(3).GetLa(), 78);  // a long text by its job code
@@ -83,8 +83,8 @@ TEST_F(DbdConvert, FieldsKeysTablesAndTheJobListComeFromTheRecords) {
   EXPECT_EQ(doc.Field(2).Texts().GetCalc(), "na = 0;\r\nTRY {na = ku / 2;} CATCH(INT e,INT c,STRING s) {}");
   EXPECT_EQ(doc.Field(1).Texts().GetCalc(), "");
   EXPECT_EQ(doc.GetGlobals().find("na = ku"), std::string::npos);
-  EXPECT_EQ(doc.GetRegistration(), "0,ef,ef.db,1,Kunden");
-  EXPECT_NE(doc.GetDocFlags() & kDocPreviousGeneration, 0);
+  EXPECT_EQ(doc.Properties().GetRegistration(), "0,ef,ef.db,1,Kunden");
+  EXPECT_NE(doc.Properties().GetDocFlags() & kDocPreviousGeneration, 0);
 }
 
 // Record 17 switches the field records that follow to record type 1 (the text extension)
@@ -116,7 +116,7 @@ TEST_F(DbdConvert, FieldRecordsAfterARecordTypeSwitchDescribeThatType) {
   EXPECT_EQ(doc.RecType(), 0);
   EXPECT_EQ(doc.RecTypeCount(), 3);
   EXPECT_EQ(doc.GetTitle(), "Artikel");
-  EXPECT_EQ(doc.GetKeyTextEdited(), "nr\r\n");
+  EXPECT_EQ(doc.Setup().GetKeyTextEdited(), "nr\r\n");
   ASSERT_EQ(doc.FieldCount(), 2);
   EXPECT_EQ(doc.Field(1).DefaultType(), SString("ARTNR"));
   EXPECT_EQ(doc.Field(2).Symbol(), SString("bz"));
@@ -137,7 +137,7 @@ TEST_F(DbdConvert, ReferencedNamesThatWouldLeaveTheFolderAreNotLookedFor) {
   CMorvDBDoc doc(app_);
   ASSERT_FALSE(morvconvert::ConvertDbdBytes(doc, Descriptor(Texts({"AB", "x/y", ".."}), 3), "AB.DBD", Beside()));
   EXPECT_EQ(asked_, (std::vector<std::string>{"AB00.DBD", "AB.JOB"}));
-  EXPECT_EQ(doc.GetTablesTextEdited(), "AB\r\nx/y\r\n..\r\n");
+  EXPECT_EQ(doc.Setup().GetTablesTextEdited(), "AB\r\nx/y\r\n..\r\n");
 }
 
 // Fault guarded: the walk trusted every length and count; a damaged descriptor ended the

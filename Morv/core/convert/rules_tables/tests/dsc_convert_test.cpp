@@ -34,10 +34,10 @@ TEST_F(DscConvert, FieldsKeysTablesAndSettingsComeFromTheLines) {
   ASSERT_FALSE(ConvertDscText(doc, Dsc("9,0"), "KUNDEN.DSC").has_value());
   EXPECT_EQ(doc.GetShortName(), "ku");
   EXPECT_EQ(doc.GetTableName(), "ku");
-  EXPECT_EQ(doc.GetFileType(), 0);
-  EXPECT_EQ(doc.GetTablesTextEdited(), "ef\r\nLEER\r\n");
-  EXPECT_EQ(doc.GetChaining(), 1);  // a second table name
-  EXPECT_EQ(doc.GetKeyTextEdited(), "kunr+kuname\r\n");
+  EXPECT_EQ(doc.Setup().GetFileType(), 0);
+  EXPECT_EQ(doc.Setup().GetTablesTextEdited(), "ef\r\nLEER\r\n");
+  EXPECT_EQ(doc.Setup().GetChaining(), 1);  // a second table name
+  EXPECT_EQ(doc.Setup().GetKeyTextEdited(), "kunr+kuname\r\n");
   ASSERT_EQ(doc.FieldCount(), 3);
   EXPECT_EQ(doc.Field(1).GetLa(), 6);
   EXPECT_EQ(doc.Field(1).Texts().GetPl(), "1\\9");
@@ -47,8 +47,8 @@ TEST_F(DscConvert, FieldsKeysTablesAndSettingsComeFromTheLines) {
   EXPECT_EQ(doc.Field(3).GetFlags() & 0xC0u, 0xC0u);  // negative length and type
   EXPECT_EQ(doc.Field(3).GetFlags() & 0x3Fu, 1u);     // 65 keeps its low six bits
   EXPECT_NE(doc.GetGlobals().find("// kuname = kuname = "), std::string::npos) << doc.GetGlobals();
-  EXPECT_NE(doc.GetDocFlags() & kDocPreviousGeneration, 0);
-  EXPECT_EQ(doc.GetRegistration(), "0,ku,ku.db,1,");
+  EXPECT_NE(doc.Properties().GetDocFlags() & kDocPreviousGeneration, 0);
+  EXPECT_EQ(doc.Properties().GetRegistration(), "0,ku,ku.db,1,");
 }
 
 TEST_F(DscConvert, TheFlagsChooseTheDocumentFileType) {
@@ -60,7 +60,7 @@ TEST_F(DscConvert, TheFlagsChooseTheDocumentFileType) {
   for (const Case& c : cases) {
     CMorvDBDoc doc(app_);
     ASSERT_FALSE(ConvertDscText(doc, Dsc(c.header), "KU.DSC").has_value()) << c.header;
-    EXPECT_EQ(doc.GetFileType(), c.fileType) << c.header;
+    EXPECT_EQ(doc.Setup().GetFileType(), c.fileType) << c.header;
   }
 }
 

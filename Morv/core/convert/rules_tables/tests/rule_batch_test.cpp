@@ -155,8 +155,8 @@ TEST_F(ConvertedRuleSeam, AConvertedBookingRuleCompilesWithItsReversal) {
   ASSERT_TRUE(morvconvert::ConvertInBatch(app_, BatchKind::kBookingRule, path, dir_.File("Formular")).empty());
   CMorvBUDoc saved(app_, QVTBUDoc::kBookingRule);
   ASSERT_TRUE(saved.Open(dir_.File("Formular/BK01.bu")));
-  EXPECT_TRUE(saved.IsCompiled()) << Errs();
-  EXPECT_FALSE(saved.GetImage().empty());
+  EXPECT_TRUE(saved.Compilation().IsCompiled()) << Errs();
+  EXPECT_FALSE(saved.Compilation().GetImage().empty());
   auto* summe = dynamic_cast<CBUData*>(saved.FindSymbol("bksumme"));
   ASSERT_NE(summe, nullptr);
   EXPECT_EQ(summe->GetReversalFormula(), "bksumme = bksumme - 10;");

@@ -220,13 +220,13 @@ TEST_F(RuleConvert, FilesGiveShortNamesAndTitlesFromBesideThem) {
   EXPECT_FALSE(morvconvert::ConvertPSFile(
       output, write("ABCDEF.PS3", ListFile().Record(400, Ints({0, 0}) + Texts({"", "", "", ""})).End())));
   EXPECT_EQ(output.GetShortName(), "ef");
-  EXPECT_EQ(output.GetRegistration(), "");  // "PS31EF00.TIT" does not exist
+  EXPECT_EQ(output.Properties().GetRegistration(), "");  // "PS31EF00.TIT" does not exist
 
   write("UPXKUAB.TIT", "Preisaenderung");
   CMorvUPDoc update(app_);
   EXPECT_FALSE(morvconvert::ConvertUPFile(update, write("UPXKUAB1.UP", "x\r\nn\r\nc\r\n")));
   EXPECT_EQ(update.GetShortName(), "ku");
-  EXPECT_EQ(update.GetRegistration(), "Preisaenderung");
+  EXPECT_EQ(update.Properties().GetRegistration(), "Preisaenderung");
 
   CMorvBUDoc missing(app_, QVTBUDoc::kBookingRule);
   const auto failure = morvconvert::ConvertBUFile(missing, dir_.File("FEHLT.BU1"));

@@ -189,10 +189,10 @@ class FormRunsTest : public RunTest {
     QVTPrintDoc doc;
     doc.SetDesignerDocument(true);
     doc.SetShortName("bk");
-    doc.SetCompiled(true);
+    doc.Compilation().SetCompiled(true);
     if (!script.empty()) {
-      doc.SetImage(appltest::CompileScript(script));
-      for (std::int32_t id : hooks) doc.AddHook(DurvoHook(id, (std::string("bk") + HookName(id)).c_str()));
+      doc.Compilation().SetImage(appltest::CompileScript(script));
+      for (std::int32_t id : hooks) doc.Hooks().AddHook(DurvoHook(id, (std::string("bk") + HookName(id)).c_str()));
     }
     auto group = std::make_unique<CPrintGroup>();
     group->SetID(kGroupPositions);

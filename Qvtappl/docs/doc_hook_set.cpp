@@ -1,8 +1,8 @@
-// The designer's side of the hooks: the generated declaration lines and taking edited
-// hook source back. Matching is by substring, so a line that mentions an event name
+// DocHookSet: the designer's side of the hooks: the generated declaration lines and
+// taking edited hook source back. Matching is by substring, so a line that mentions an event name
 // registers that hook, and an event name inside a longer one ("@OnDuplicate" in
 // "@OnDuplicateAuto") registers both; a registration without a function binds nothing.
-#include "Qvtappl/docs/data_doc.h"
+#include "Qvtappl/docs/doc_hook_set.h"
 
 namespace {
 
@@ -13,14 +13,14 @@ CString HookDeclarationLine(const CString& shortName, const DocEvent& event) {
 
 }  // namespace
 
-CString QVTDataDoc::PrepareHookString() const {
+CString DocHookSet::PrepareHookString() const {
   if (events_.empty() || shortName_.empty()) return hookSource_;
   CString text;
   for (const DocEvent& event : events_) text += HookDeclarationLine(shortName_, event);
   return text + hookSource_;
 }
 
-void QVTDataDoc::ProcessHookString(const CString& source) {
+void DocHookSet::ProcessHookString(const CString& source) {
   hooks_.clear();
   CString rest = source;
   CString kept;
