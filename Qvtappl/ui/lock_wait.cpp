@@ -173,9 +173,9 @@ QWidget* LockMainWidget() {
 
 int LockWaitFor(std::unique_ptr<LockTarget> target) {
   CLockWait wait(std::move(target));
-  CallMeBack* main = GetQVTMainWnd();
+  GuiTaskRunner* main = MainTaskRunner();
   if (main == nullptr) return wait.WaitWithoutWindow();
-  return static_cast<int>(main->Call(kCallRun, static_cast<CallMeBack*>(&wait), nullptr));
+  return main->RunUncounted(wait);
 }
 
 }  // namespace
@@ -216,8 +216,7 @@ void CLockWait::Retry() {
   }
 }
 
-std::intptr_t CLockWait::Call(int code, void*, void*) {
-  if (code != kCallRun) return 0;
+int CLockWait::RunOnGuiThread() {
   {
     LockWaitDialog dialog(*this);
     dialog.ShowModeless();
@@ -268,8 +267,8 @@ int CLoopLock::Retry() {
   return last_result_;
 }
 
-std::intptr_t CLoopLock::Call(int code, void*, void*) {
-  if (code != kCallRunModal || !target_) return 0;
+int CLoopLock::RunOnGuiThread() {
+  if (!target_) return 0;
   QWidget* parent = parent_ != nullptr ? parent_->Widget() : nullptr;
   LoopLockDialog dialog(*this, parent != nullptr ? parent : LockMainWidget());
   dialog.ShowModeless();
