@@ -438,12 +438,6 @@ std::string CMainFrame::AskSavePath(morvui::CDVDoc&) {
   return chosen.toStdString();
 }
 
-std::intptr_t CMainFrame::OnCallBack(int code, void* a) {
-  // The workbench serves 2200 and 2217 (2201 never comes here); everything else answers a.
-  if (code == kCallRun || code == kCallRunModal) return CallBackFrame::OnCallBack(code, a);
-  return reinterpret_cast<std::intptr_t>(a);
-}
-
 void CMainFrame::closeEvent(QCloseEvent* event) {
   area_->closeAllSubWindows();
   // A source whose question was answered with "Abbrechen" keeps the workbench open.

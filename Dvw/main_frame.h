@@ -1,8 +1,8 @@
 // CMainFrame: the workbench's MDI main window. It holds the open documents (compiled
 // programs in consoles, sources in editors), the menu commands, and the call-back service
-// of the process's main window: 2201 runs in the calling thread, 2200 and 2217 on the GUI
-// thread, every other code answers its argument; an error raised on the GUI thread is
-// thrown again in the caller.
+// of the process's main window: the tasks of other threads (GuiTaskRunner) run on the GUI
+// thread, and an error raised there is thrown again in the caller; every call-back code
+// answers its argument, and the fatal end is left to the fatal exit itself.
 //
 // Threads: GUI thread, except Call.
 #pragma once
@@ -93,9 +93,10 @@ class CMainFrame : public QMainWindow, public CallBackFrame, public DvwDocumentH
   std::string AskSavePath(morvui::CDVDoc& document) override;
 
   QWidget* Widget() override { return this; }
+  // The workbench does not end the process here: the fatal exit goes on to end it.
+  void EndFatally() override {}
 
  protected:
-  std::intptr_t OnCallBack(int code, void* a) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -260,33 +260,31 @@ TEST_F(DvwTest, ClosingARunningConsoleEndsTheProgramFirst) {
   EXPECT_TRUE(frame.isVisible());  // not started with arguments: the workbench stays
 }
 
-class CountingCall : public CallMeBack {
+class CountingTask : public GuiModalTask {
  public:
-  intptr_t Call(int code, void*, void*) override {
-    codes.push_back(code);
+  int RunOnGuiThread() override {
     onGui.push_back(qvtwin::IsGuiThread());
-    if (code == 2217 && fail) throw QVTError("Fehler im Hauptfenster");
+    if (fail) throw QVTError("Fehler im Hauptfenster");
     return 42;
   }
-  std::vector<int> codes;
   std::vector<bool> onGui;
   bool fail = false;
 };
 
-TEST_F(DvwTest, TheMainFrameServesCallBacksOnTheRightThread) {
+TEST_F(DvwTest, TheMainFrameRunsTasksOnTheGuiThreadAndAnswersCodesWithTheirArgument) {
   CMainFrame& frame = Start({"dvw"});
-  CountingCall target;
+  CountingTask target;
   std::atomic<bool> done = false;
   std::vector<intptr_t> answers;
   std::string error;
   std::thread script([&] {
-    answers.push_back(frame.Call(2201, &target, nullptr));
-    answers.push_back(frame.Call(2200, &target, nullptr));
-    answers.push_back(frame.Call(2217, &target, nullptr));
-    answers.push_back(frame.Call(2053, &target, nullptr));  // not served: the argument
+    answers.push_back(frame.RunUncounted(target));
+    answers.push_back(frame.RunModal(target));
+    answers.push_back(frame.Call(9999, &target, nullptr));
+    frame.EndFatally();  // left to the fatal exit: the workbench goes on
     target.fail = true;
     try {
-      frame.Call(2217, &target, nullptr);
+      frame.RunModal(target);
     } catch (const QVTError& raised) {
       error = raised.ErrorText().GetData();
     }
@@ -294,10 +292,10 @@ TEST_F(DvwTest, TheMainFrameServesCallBacksOnTheRightThread) {
   });
   ASSERT_TRUE(Within10Seconds([&] { return done.load(); }));
   script.join();
-  EXPECT_EQ(answers, (std::vector<intptr_t>{42, 42, 42, reinterpret_cast<intptr_t>(&target)}));
-  EXPECT_EQ(target.codes, (std::vector<int>{2201, 2200, 2217, 2217}));
-  EXPECT_EQ(target.onGui, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(answers, (std::vector<intptr_t>{42, 42, reinterpret_cast<intptr_t>(&target)}));
+  EXPECT_EQ(target.onGui, (std::vector<bool>{true, true, true}));
   EXPECT_EQ(error, "Fehler im Hauptfenster");
+  EXPECT_TRUE(frame.isVisible());
 }
 
 TEST_F(DvwTest, AutomationNamesAProgramAndRunsItWithOrWithoutAConsole) {

@@ -1,6 +1,6 @@
 // The main frame: bars, panes and the call-back codes of the designer. The base marshals
-// every code but 2201 to the GUI thread; Call here narrows the
-// errors that come back to the two kinds callers of the designer expect.
+// every code and task to the GUI thread; Call, RunModal and Run here narrow the errors
+// that come back to the two kinds callers of the designer expect.
 #include "Morv/program/main_frame.h"
 
 #include <QCloseEvent>
@@ -51,15 +51,32 @@ CMorvMainFrame::CMorvMainFrame(RunningScripts& scripts) : scripts_(scripts) {
 
 CMorvMainFrame::~CMorvMainFrame() = default;
 
-std::intptr_t CMorvMainFrame::Call(int code, void* a, void* b) {
-  if (code == kCallRunHere) return CallBackFrame::Call(code, a, b);
+namespace {
+
+// What work raised, as a copy for a QVTError and as the int 1 for anything else.
+template <typename Work>
+auto WithDesignerErrors(Work&& work) -> decltype(work()) {
   try {
-    return CallBackFrame::Call(code, a, b);
+    return work();
   } catch (const QVTError& error) {
     throw QVTError(error);
   } catch (...) {
     throw 1;
   }
+}
+
+}  // namespace
+
+std::intptr_t CMorvMainFrame::Call(int code, void* a, void* b) {
+  return WithDesignerErrors([&] { return CallBackFrame::Call(code, a, b); });
+}
+
+int CMorvMainFrame::RunModal(GuiModalTask& task) {
+  return WithDesignerErrors([&] { return CallBackFrame::RunModal(task); });
+}
+
+int CMorvMainFrame::RunUncounted(GuiModalTask& task) {
+  return WithDesignerErrors([&] { return CallBackFrame::RunUncounted(task); });
 }
 
 std::intptr_t CMorvMainFrame::OnCallBack(int code, void* a) {

@@ -1,10 +1,10 @@
 // CMorvMainFrame: the designer's MDI main window. It carries the tool bar and the status
 // bar (message pane, 113 with the project, 108 "Mausposition", 109 "Textposition", and
 // "UF", "NUM", "RF"), hands format-bar notifications to the active view, and is the
-// call-back service of the threads the designer starts: 2201 runs in the caller's thread,
-// 2053, 2200, 2204, 2217, 4144 and 4155 on the GUI thread; an error raised there is raised
-// again in the caller, a QVTError as a copy and anything else as the int 1, each caller
-// getting its own. Threads: the GUI thread; Call from any thread.
+// call-back service of the threads the designer starts: their GUI-thread tasks
+// (GuiTaskRunner) and the codes 2204, 4144 and 4155 run on the GUI thread; an error raised
+// there is raised again in the caller, a QVTError as a copy and anything else as the int 1,
+// each caller getting its own. Threads: the GUI thread; Call from any thread.
 #pragma once
 
 #include <QMainWindow>
@@ -38,6 +38,8 @@ class CMorvMainFrame : public QMainWindow, public CallBackFrame, public morvui::
   ~CMorvMainFrame() override;
 
   std::intptr_t Call(int code, void* a, void* b) override;
+  int RunModal(GuiModalTask& task) override;
+  int RunUncounted(GuiModalTask& task) override;
   QWidget* Widget() override { return this; }
 
   QMdiArea& Area() const { return *area_; }

@@ -25,7 +25,7 @@ struct InfoListLookup {
   std::int32_t keyNumber = 1;
   DField* field = nullptr;
 };
-// Runs the list modally on the GUI thread (through the main frame, 2217); the chosen
+// Runs the list modally on the GUI thread (a modal task of the main frame); the chosen
 // record's link goes onto the owner's record-link stack. Answers false when the list
 // could not be made (the runner shows why, or nothing).
 using InfoListRunner = bool (*)(QVTApp& owner, const InfoListLookup& lookup);
@@ -38,7 +38,7 @@ enum class InfoBoxRun {
   kNoRange,  // the box has no line range: nothing opened
   kRan,      // it ran; a chosen line number is on the owner's record-link stack
 };
-// Runs the dialog modally on the GUI thread (2217) for the owner and item.
+// Runs the dialog modally on the GUI thread (a modal task) for the owner and item.
 using InfoBoxRunner = InfoBoxRun (*)(QVTApp& owner, CPrintItem& item);
 QVT_APP_API InfoBoxRunner SetInfoBoxRunner(InfoBoxRunner runner);
 QVT_APP_API InfoBoxRunner GetInfoBoxRunner();

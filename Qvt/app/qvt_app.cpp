@@ -155,8 +155,6 @@ intptr_t QVTApp::Call(int code, void* first, void* second) {
     }
     case hostcode::kApplication:  // DBGETAPP of the application's scripts, also before its mask is bound
       return reinterpret_cast<intptr_t>(static_cast<QVTBaseApp*>(this));
-    case kCallRunModal:
-      return appLinks_.MainFrame() != nullptr ? appLinks_.MainFrame()->Call(kCallRunModal, first, nullptr) : 0;
     default:
       return screenMask_.Document() != nullptr ? screenMask_.Document()->Call(code, first, second) : 0;
   }

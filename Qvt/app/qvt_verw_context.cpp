@@ -8,6 +8,7 @@
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/qvt_verw_context_answers.h"
 #include "Qvt/app/record_link_stack.h"
+#include "Qvtappl/program/gui_task.h"
 
 // ---- the presets ----
 
@@ -109,7 +110,9 @@ AppWindowLink* VerwCallerLinkContext::OwnWindow() const { return verw_.Links().W
 
 QVTApp& VerwScriptContext::Application() { return verw_; }
 
-CallMeBack* VerwScriptContext::MainFrame() const { return verw_.Links().MainFrame(); }
+GuiTaskRunner* VerwScriptContext::MainFrameRunner() const {
+  return dynamic_cast<GuiTaskRunner*>(verw_.Links().MainFrame());
+}
 
 AppWindowLink* VerwScriptContext::AppWindow() const { return verw_.GetAppWindow(); }
 

@@ -131,7 +131,7 @@ class VerwScriptContext final : public ScriptContext {
   VerwScriptContext& operator=(const VerwScriptContext&) = delete;
 
   QVTApp& Application() override;
-  CallMeBack* MainFrame() const override;
+  GuiTaskRunner* MainFrameRunner() const override;
   AppWindowLink* AppWindow() const override;
   AppWindowLink* OwnWindow() const override;
   QVTMask* MaskAt(std::int32_t place) const override;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-class CallMeBack;
 class DVAppFinfoDlg;
+class GuiModalTask;
 class QVTApp;
 class QVTMask;
 
@@ -66,8 +66,8 @@ struct ScriptInfoLists {
   DVAppFinfoDlg* (*create)(QVTApp& owner, const ScriptInfoListParams& params) = nullptr;
   // Answers the browse name in use afterwards.
   std::string (*setBrowseName)(QVTApp& owner, DVAppFinfoDlg& list, const std::string& name) = nullptr;
-  // The handle as the main frame calls it back (2200, 2217, 2201).
-  CallMeBack* (*callTarget)(DVAppFinfoDlg& list) = nullptr;
+  // The handle as the task the main frame runs modally on the GUI thread.
+  GuiModalTask* (*modalTask)(DVAppFinfoDlg& list) = nullptr;
   void (*destroy)(DVAppFinfoDlg* list) = nullptr;
 };
 // Installs lists (all null: scripts get no info lists); answers the ones installed before.

@@ -56,16 +56,15 @@ class BNLoopLockDialog final : public qvtwin::Dialog {
 }  // namespace
 
 BNLoopLock::BNLoopLock(QVTBaseApp& app) : app_(app) {
-  CallMeBack* main = GetQVTMainWnd();
+  GuiTaskRunner* main = MainTaskRunner();
   if (main == nullptr) {
     success_ = app_.Parameters().bn_lock() == 0 ? 1 : 0;
     return;
   }
-  main->Call(kCallRunModal, static_cast<CallMeBack*>(this), nullptr);
+  main->RunModal(*this);
 }
 
-std::intptr_t BNLoopLock::Call(int code, void*, void*) {
-  if (code != kCallRunModal) return 0;
+int BNLoopLock::RunOnGuiThread() {
   qvtwin::MessageTarget* main = MainWindowTarget();
   BNLoopLockDialog dialog(app_, success_, main != nullptr ? main->Widget() : nullptr);
   dialog.DoModal();

@@ -1,7 +1,7 @@
 // BNLoopLock: the wait for the document-number counter that another station or process
 // holds. Constructed on the application's worker thread, it shows dialog 177 ("Funktion
-// momentan belegt - Bitte warten") modally on the GUI thread through the main window's
-// call-back (code 2217, with itself as the call-back) and returns once that dialog has
+// momentan belegt - Bitte warten") modally on the GUI thread as a modal task of the main
+// window (GuiTaskRunner::RunModal, with itself as the task) and returns once that dialog has
 // closed: by itself at the first tick (every 200 ms) at which the counter could be
 // locked, then Success() is 1, or by "Abbruch", then it is 0. While it waits the static
 // line 1127 shows "durch " and the holder when the lock knows one.
@@ -13,11 +13,11 @@
 #include <cstdint>
 
 #include "Qvt/dialogs/export.h"
-#include "Qvtcom/base/callmeback.h"
+#include "Qvtappl/program/gui_task.h"
 
 class QVTBaseApp;
 
-class QVT_DIALOGS_API BNLoopLock final : public CallMeBack {
+class QVT_DIALOGS_API BNLoopLock final : public GuiModalTask {
  public:
   static constexpr int kTemplate = 177;
   static constexpr int kOwnerLine = 1127;
@@ -29,8 +29,8 @@ class QVT_DIALOGS_API BNLoopLock final : public CallMeBack {
   // 1 when the counter is locked for the caller, else 0.
   int Success() const { return success_; }
 
-  // Code 2217 (on the GUI thread): runs the dialog and answers 0. Other codes answer 0.
-  std::intptr_t Call(int code, void* first, void* second) override;
+  // On the GUI thread: runs the dialog and answers 0.
+  int RunOnGuiThread() override;
 
  private:
   QVTBaseApp& app_;

@@ -34,7 +34,7 @@ QVTApp* CreateAndOpenApp(const AppRecord& entry) {
   QVTApp* running = nullptr;
   try {
     running = new QVTVerw(entry);  // every application in a window of its own maintains records
-    // Its chains (EntryOpener), the dialogs its worker runs on the GUI thread (2217), its
+    // Its chains (EntryOpener), the dialogs its worker runs on the GUI thread (modal tasks), its
     // redraws (WindowInvalidator) and the maintenances it opens go through the program's
     // main window.
     running->Links().SetMainFrame(GetQVTMainWnd());

@@ -193,10 +193,10 @@ std::optional<AppRecord> WindowJobHost::ChooserEntry(int shortcutId) {
 }
 
 std::optional<AppRecord> WindowJobHost::ChooseApplication() {
-  // Through the main window's modal call-back (2217), so that a close of the program
-  // waits for the chooser as it does for every modal call-back.
-  CallMeBack* main = GetQVTMainWnd();
-  const std::intptr_t answer = main != nullptr ? main->Call(kCallRunModal, &Chooser(), nullptr) : Chooser().DoModal();
+  // As a modal task of the main window, so that a close of the program waits for the
+  // chooser as it does for every modal task.
+  GuiTaskRunner* main = MainTaskRunner();
+  const int answer = main != nullptr ? main->RunModal(Chooser()) : Chooser().DoModal();
   if (answer != 1 || Chooser().GetApp() == nullptr) return std::nullopt;
   return RecordOf(*Chooser().GetApp());
 }

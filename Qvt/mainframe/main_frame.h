@@ -8,7 +8,7 @@
 //
 // The close asks "Möchten Sie das QVT-Programm wirklich beenden ?" when the user's
 // setting wants it, cancels the macro player, and closes all windows; while windows are
-// still closing (their workers finishing) or a worker's modal call-back (2217) is open,
+// still closing (their workers finishing) or a worker's modal task (RunModal) is open,
 // it tries again on a short timer (message 4101), so a dialog is never torn away. When
 // everything has gone it writes the window's show state to "QVTWinSize" of "Temporary"
 // and the pane's position, and the frame closes.

@@ -52,19 +52,19 @@ struct OpenWindowHook {
 };
 
 // A piece of work that must own its windows on the GUI thread: run there directly, or
-// handed to the main window as a modal call-back (2217) from a worker.
-class GuiModal final : public CallMeBack {
+// handed to the main window as a modal task from a worker.
+class GuiModal final : public GuiModalTask {
  public:
-  explicit GuiModal(std::function<std::intptr_t()> work) : work_(std::move(work)) {}
-  std::intptr_t Call(int code, void*, void*) override { return code == kCallRunModal ? work_() : 0; }
-  std::intptr_t Run() {
+  explicit GuiModal(std::function<int()> work) : work_(std::move(work)) {}
+  int RunOnGuiThread() override { return work_(); }
+  int Run() {
     if (qvtwin::IsGuiThread()) return work_();
-    CallMeBack* main = GetQVTMainWnd();
-    return main != nullptr ? main->Call(kCallRunModal, static_cast<CallMeBack*>(this), nullptr) : 0;
+    GuiTaskRunner* main = MainTaskRunner();
+    return main != nullptr ? main->RunModal(*this) : 0;
   }
 
  private:
-  std::function<std::intptr_t()> work_;
+  std::function<int()> work_;
 };
 
 // The owner's window is the dialogs' parent when there is one on screen.
@@ -89,7 +89,7 @@ bool RunFieldInfoList(QVTApp& owner, const InfoListLookup& lookup) {
   request.keyPath = lookup.keyNumber;
   GuiModal run([&] {
     QPointer<AppWindow> window(dynamic_cast<AppWindow*>(owner.Links().Window()));
-    const auto chosen = static_cast<std::intptr_t>(RunInfoList(request, &owner, DialogParent()));
+    const int chosen = RunInfoList(request, &owner, DialogParent());
     // The frame's area would otherwise activate whichever window it likes (the pane): the
     // person goes on in the window the list was asked from.
     if (!window.isNull() && window->mdiArea() != nullptr) window->mdiArea()->setActiveSubWindow(window);
@@ -167,8 +167,8 @@ InfoBoxRun RunFieldInfoBox(QVTApp& owner, CPrintItem& item) {
   if (shown.lastLine == 0) return InfoBoxRun::kNoRange;
   GuiModal run([&] {
     CFinfoBoxDlg dialog(DialogParent());
-    if (!dialog.Init(&owner, std::move(shown))) return std::intptr_t{0};
-    return dialog.Call(kCallRunModal, nullptr, nullptr);
+    if (!dialog.Init(&owner, std::move(shown))) return 0;
+    return dialog.RunModal();
   });
   run.Run();
   return InfoBoxRun::kRan;
@@ -284,7 +284,7 @@ DVAppFinfoDlg* MakeScriptInfoList(QVTApp& owner, const ScriptInfoListParams& par
 const ScriptInfoLists kScriptInfoLists{
     MakeScriptInfoList,
     [](QVTApp& owner, DVAppFinfoDlg& list, const std::string& name) { return list.SetBrowseName(owner, name); },
-    [](DVAppFinfoDlg& list) { return static_cast<CallMeBack*>(&list); },
+    [](DVAppFinfoDlg& list) { return static_cast<GuiModalTask*>(&list); },
     [](DVAppFinfoDlg* list) { delete list; },
 };
 

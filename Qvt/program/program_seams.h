@@ -1,12 +1,12 @@
 // ProgramSeams: the windows the record maintenance and the report runs reach through
 // seams of the layers below, installed while the program runs and given back at its end:
-// a field's info list and info box (run modally on the GUI thread through the main
-// window's 2217, the chosen link or line left on the owner's record-link stack), the
+// a field's info list and info box (run on the GUI thread as modal tasks of the main
+// window, the chosen link or line left on the owner's record-link stack), the
 // info list's own application (opened as an entry's application is, with its jobs: the
 // job-10 entries are the list's context menu, those of sub-job 16 served on the list's
 // loop by the application), the screen report's maintenance in a window of the frame, the command labels scripts set, and the scripts'
 // forms through the main frame's ScriptFormFrame (operations 2301-2305), and the info lists scripts open (over the
-// owner's table, in its window, run by the main frame's 2217).
+// owner's table, in its window, run by the main frame as modal tasks).
 //
 // Threads: constructed and destroyed on the GUI thread; the runners are called from any.
 #pragma once

@@ -32,6 +32,7 @@ class QVTAPPL_API MaskApplication : public DocApplication {
   // True when mask is the application's main mask.
   virtual bool IsMainMask(const QVTMask& mask) const = 0;
   virtual void SetMainMaskValues(std::int32_t first, std::int32_t second) = 0;
-  // The application's call-back interface (codes 2101, 2217, 2100); null when it has none.
+  // The application's window as call-back interface (codes 2101 and 2100) and, as a
+  // GuiTaskRunner, the runner of its modal dialogs; null when it has none.
   virtual CallMeBack* CallBack() = 0;
 };

@@ -1,6 +1,6 @@
 // The lock of a table's current record, waited for in the lock-wait dialog of the mask's
-// user interface: the dialog runs modal through the application's window (2101 its
-// parent, 2217 the run, 2100 its end), else through the main window.
+// user interface: the dialog runs as a modal task of the application's window (2101 its
+// parent, 2100 its end), else of the main window.
 #include "Qvtappl/mask/record_lock_wait.h"
 
 #include <cstdio>
@@ -54,20 +54,20 @@ int LockOrWait(QVTFile& table, MaskApplication* application, int mode) {
   std::snprintf(message, sizeof message, " %.25s :  %.25s  ist gesperrt ! ", table.Definition().GetFullName(),
                 key.c_str());
   CallMeBack* callBack = application != nullptr ? application->CallBack() : nullptr;
-  if (callBack == nullptr) callBack = GetQVTMainWnd();
+  const bool ownWindow = callBack != nullptr;
+  GuiTaskRunner* runner = ownWindow ? dynamic_cast<GuiTaskRunner*>(callBack) : MainTaskRunner();
   MaskUi* ui = GetMaskUi();
   // Without a wait dialog the record stays refused, as a wait the user gave up: the caller
   // goes on without it, never the whole program ends over one record.
-  if (callBack == nullptr || ui == nullptr) return RefusedWithoutWait(ui, message, result);
-  const bool ownWindow = application != nullptr && application->CallBack() != nullptr;
+  if (runner == nullptr || ui == nullptr) return RefusedWithoutWait(ui, message, result);
   void* parent = ownWindow ? reinterpret_cast<void*>(callBack->Call(kAppCallParentWindow, nullptr, nullptr))
                            : nullptr;
-  std::unique_ptr<CallMeBack> dialog = ui->CreateLockDialog(parent, message, mode, &table);
+  std::unique_ptr<GuiModalTask> dialog = ui->CreateLockDialog(parent, message, mode, &table);
   if (dialog == nullptr) {
     if (ownWindow) callBack->Call(kAppCallDialogEnded, nullptr, nullptr);
     return RefusedWithoutWait(ui, message, result);
   }
-  result = static_cast<int>(callBack->Call(kCallRunModal, dialog.get(), nullptr));
+  result = runner->RunModal(*dialog);
   if (ownWindow) callBack->Call(kAppCallDialogEnded, nullptr, nullptr);
   return result;
 }

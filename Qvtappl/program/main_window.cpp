@@ -23,4 +23,6 @@ CallMeBack* GetQVTMainWnd() {
   return mainWindow;
 }
 
+GuiTaskRunner* MainTaskRunner() { return dynamic_cast<GuiTaskRunner*>(GetQVTMainWnd()); }
+
 int PatchWorkingDir() { return 1; }

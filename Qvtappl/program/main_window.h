@@ -6,17 +6,17 @@
 #pragma once
 
 #include "Qvtappl/export.h"
+#include "Qvtappl/program/gui_task.h"
 #include "Qvtcom/base/callmeback.h"
-
-// The call-back code with which the main window, an application and every dialog run for
-// them carry out an object's Call(2217) modally on the GUI thread.
-inline constexpr int kCallRunModal = 2217;
 
 // Registers window as the main window (null unregisters).
 QVTAPPL_API void SetQVTMainWnd(CallMeBack* window);
 // The registered main window while it lives; null when none is registered or it has
 // been destroyed since.
 QVTAPPL_API CallMeBack* GetQVTMainWnd();
+// The registered main window's runner of GUI-thread tasks; null when none is registered
+// or the window runs none.
+QVTAPPL_API GuiTaskRunner* MainTaskRunner();
 
 // The working-folder fix-up of the program's start: nothing needs fixing here, since
 // every relative name is resolved against the caller's folder (tools_folder.h). Answers 1.

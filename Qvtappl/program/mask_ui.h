@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Qvtappl/export.h"
-#include "Qvtcom/base/callmeback.h"
+#include "Qvtappl/program/gui_task.h"
 
 class QVTError;
 class QVTFile;
@@ -19,12 +19,12 @@ class QVTFile;
 class QVTAPPL_API MaskUi {
  public:
   virtual ~MaskUi();
-  // A lock-wait dialog over the table's current record: its Call with code 2217 waits
-  // until the record is locked (answering 0) or the user gives up (not 0; only when
-  // abortAllowed). parent is what the application answered for code 2101, null for none.
+  // A lock-wait dialog over the table's current record, run as a modal GUI-thread task:
+  // it waits until the record is locked (answering 0) or the user gives up (not 0; only
+  // when abortAllowed). parent is what the application answered for code 2101, null for none.
   // Null when no dialog can be made (the lock loop then answers the lock refused).
-  virtual std::unique_ptr<CallMeBack> CreateLockDialog(void* parent, const std::string& message,
-                                                       int abortAllowed, QVTFile* table) = 0;
+  virtual std::unique_ptr<GuiModalTask> CreateLockDialog(void* parent, const std::string& message,
+                                                         int abortAllowed, QVTFile* table) = 0;
   // Message 7: the record at position of the table titled title is gone.
   virtual void RecordVanished(std::int64_t position, const std::string& title) = 0;
   // The error dialog for an error the program goes on from.

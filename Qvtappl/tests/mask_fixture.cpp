@@ -157,21 +157,23 @@ QVTMask* TestApplication::ParseVerweis(std::int32_t index, const QVTMask& asking
   return referencedMasks[static_cast<std::size_t>(index - 1)];
 }
 
-intptr_t TestApplication::Window::Call(int code, void* first, void*) {
+intptr_t TestApplication::Window::Call(int code, void*, void*) {
   codes.push_back(code);
-  if (code == 2101) return 0x5150;
-  if (code == 2217) return static_cast<CallMeBack*>(first)->Call(2217, nullptr, nullptr);
-  return 0;
+  return code == 2101 ? 0x5150 : 0;
+}
+
+int TestApplication::Window::RunModal(GuiModalTask& task) {
+  codes.push_back(kModalRun);
+  return task.RunOnGuiThread();
 }
 
 namespace {
 
 // Retries the lock of the table's current record until it holds.
-class RetryingLockDialog : public CallMeBack {
+class RetryingLockDialog : public GuiModalTask {
  public:
   RetryingLockDialog(QVTFile* table, std::function<void()>* onWait) : table_(table), onWait_(onWait) {}
-  intptr_t Call(int code, void*, void*) override {
-    if (code != 2217) return 0;
+  int RunOnGuiThread() override {
     for (;;) {
       const int result = table_->Locks().Lock(table_->GetCurrent());
       if (result == 0) return 0;
@@ -193,8 +195,8 @@ class RetryingLockDialog : public CallMeBack {
 TestMaskUi::TestMaskUi() : previous_(SetMaskUi(this)) {}
 TestMaskUi::~TestMaskUi() { SetMaskUi(previous_); }
 
-std::unique_ptr<CallMeBack> TestMaskUi::CreateLockDialog(void*, const std::string& message, int,
-                                                         QVTFile* table) {
+std::unique_ptr<GuiModalTask> TestMaskUi::CreateLockDialog(void*, const std::string& message, int,
+                                                           QVTFile* table) {
   lockMessages.push_back(message);
   if (!makeDialogs) return nullptr;
   return std::make_unique<RetryingLockDialog>(table, &onWait);

@@ -68,10 +68,15 @@ class TestApplication : public MaskApplication {
   }
   CallMeBack* CallBack() override { return callBack.get(); }
 
-  // Answers 2101 with a marker, runs the dialog for 2217, records every code.
-  class Window : public CallMeBack {
+  // Answers 2101 with a marker, runs a modal dialog at once, records every code and each
+  // modal run (as kModalRun).
+  class Window : public CallMeBack, public GuiTaskRunner {
    public:
+    static constexpr int kModalRun = -1;
     intptr_t Call(int code, void* first, void* second) override;
+    int RunModal(GuiModalTask& task) override;
+    int RunUncounted(GuiModalTask& task) override { return task.RunOnGuiThread(); }
+    void EndFatally() override {}
     std::vector<int> codes;
   };
 
@@ -92,8 +97,8 @@ class TestMaskUi : public MaskUi {
  public:
   TestMaskUi();
   ~TestMaskUi() override;
-  std::unique_ptr<CallMeBack> CreateLockDialog(void* parent, const std::string& message,
-                                               int abortAllowed, QVTFile* table) override;
+  std::unique_ptr<GuiModalTask> CreateLockDialog(void* parent, const std::string& message,
+                                                 int abortAllowed, QVTFile* table) override;
   void RecordVanished(std::int64_t position, const std::string& title) override;
   void ShowError(const QVTError& error) override;
 

@@ -115,7 +115,7 @@ TEST_F(MaskLoopLockTest, TheWaitRunsThroughTheApplicationAndEndsWhenTheHolderLet
   ASSERT_NO_FATAL_FAILURE(HoldK1("release"));
   ASSERT_EQ(ReadByKnr(*mask, "K1"), 0);
   EXPECT_EQ(mask->DVDBLock(1), 0);
-  EXPECT_EQ(app.callBack->codes, (std::vector<int>{2101, 2217, 2100}));
+  EXPECT_EQ(app.callBack->codes, (std::vector<int>{2101, masktest::TestApplication::Window::kModalRun, 2100}));
   ASSERT_EQ(ui.lockMessages.size(), 1u);
   EXPECT_EQ(ui.lockMessages[0].rfind(" Kunden :  K1", 0), 0u) << ui.lockMessages[0];
   EXPECT_NE(ui.lockMessages[0].find("  ist gesperrt ! "), std::string::npos);

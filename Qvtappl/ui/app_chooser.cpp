@@ -157,10 +157,6 @@ int OpenApp::DoModal() {
   return dialog.DoModal();
 }
 
-std::intptr_t OpenApp::Call(int code, void*, void*) {
-  return code == kCallRunModal ? DoModal() : 0;
-}
-
 void OpenApp::Choose(int index) {
   chosen_ = index;
   file_name_ = entries_[static_cast<std::size_t>(index)].file_name;

@@ -1,9 +1,8 @@
 // The application chooser "Anwendung öffnen" (602): the applications of the application
 // list by display name, sorted, with the default application preselected and type-ahead
 // search; and the runtime's table of those applications, looked up by name and by
-// shortcut. OpenApp itself is no window: DoModal (on the GUI thread) or Call with code
-// 2217 (through the main window's call-back service, from any thread) builds and runs the
-// dialog. Qt-free header; texts are 1252 bytes.
+// shortcut. OpenApp itself is no window: DoModal (on the GUI thread), or the main window's
+// RunModal of it as a GUI-thread task (from any thread), builds and runs the dialog. Qt-free header; texts are 1252 bytes.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +10,8 @@
 #include <vector>
 
 #include "Qvtappl/app/app_choice.h"
+#include "Qvtappl/program/gui_task.h"
 #include "Qvtappl/ui/export.h"
-#include "Qvtcom/base/callmeback.h"
 
 class QWidget;
 
@@ -23,7 +22,7 @@ QVTAPPL_UI_API void SortAppChoices(std::vector<AppChoice>& entries);
 QVTAPPL_UI_API int PreselectedAppIndex(const std::vector<AppChoice>& entries,
                                        const std::string& default_name);
 
-class QVTAPPL_UI_API OpenApp : public CallMeBack {
+class QVTAPPL_UI_API OpenApp : public GuiModalTask {
  public:
   // The applications of the application list (job 1, sub-job 1) the user may see.
   explicit OpenApp(QWidget* parent = nullptr);
@@ -33,8 +32,8 @@ class QVTAPPL_UI_API OpenApp : public CallMeBack {
   void SetDefaultFileName(const std::string& app_name) { default_name_ = app_name; }
   // Shows the dialog; 1 (OK) when an entry was chosen, 2 when cancelled.
   int DoModal();
-  // Code 2217: DoModal; other codes answer 0.
-  std::intptr_t Call(int code, void* a, void* b) override;
+  // DoModal, as a GUI-thread task.
+  int RunOnGuiThread() override { return DoModal(); }
 
   // The chosen entry (null before a confirmation), its file and application name.
   const AppChoice* GetApp() const;

@@ -6,17 +6,31 @@
 
 #include <utility>
 
-#include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/error_message.h"
 #include "Qvtappl/ui/fatal_exit.h"
 #include "platform/window/gui_thread.h"
 
 std::intptr_t CallBackFrame::Call(int code, void* a, void*) {
-  if (code == kCallRunHere) {
-    auto* target = static_cast<CallMeBack*>(a);
-    return IsValidCallMeBack(target) ? target->Call(kCallRunHere, a, nullptr) : 0;
-  }
   return RunHere([this, code, a] { return OnCallBack(code, a); });
+}
+
+int CallBackFrame::RunModal(GuiModalTask& task) {
+  return static_cast<int>(RunHere([this, &task]() -> std::intptr_t {
+    struct ModalCount {
+      int& count;
+      explicit ModalCount(int& c) : count(c) { ++count; }
+      ~ModalCount() { --count; }
+    } counted(modal_callbacks_);
+    return task.RunOnGuiThread();
+  }));
+}
+
+int CallBackFrame::RunUncounted(GuiModalTask& task) {
+  return static_cast<int>(RunHere([&task]() -> std::intptr_t { return task.RunOnGuiThread(); }));
+}
+
+void CallBackFrame::EndFatally() {
+  RunHere([]() -> std::intptr_t { EndProcessAfterShutdown(); });
 }
 
 std::intptr_t CallBackFrame::OnMessage(std::uint32_t, std::uintptr_t, std::intptr_t) { return 0; }
@@ -46,26 +60,7 @@ void CallBackFrame::PostHere(std::function<void()> fn) {
   });
 }
 
-std::intptr_t CallBackFrame::OnCallBack(int code, void* a) {
-  switch (code) {
-    case kCallFatalEnd:
-      EndProcessAfterShutdown();
-    case kCallRun:
-    case kCallRunModal: {
-      auto* target = static_cast<CallMeBack*>(a);
-      if (!IsValidCallMeBack(target)) return 0;
-      if (code == kCallRun) return target->Call(code, a, nullptr);
-      struct ModalCount {
-        int& count;
-        explicit ModalCount(int& c) : count(c) { ++count; }
-        ~ModalCount() { --count; }
-      } counted(modal_callbacks_);
-      return target->Call(code, a, nullptr);
-    }
-    default:
-      return reinterpret_cast<std::intptr_t>(a);
-  }
-}
+std::intptr_t CallBackFrame::OnCallBack(int, void* a) { return reinterpret_cast<std::intptr_t>(a); }
 
 void CallBackFrame::ShowMessage(int kind, const char* text) {
   std::string message = text == nullptr ? std::string() : std::string(text);

@@ -1,11 +1,11 @@
 // CallBackFrame: the call-back service of a program's main window, the base of its main
-// frame. Any thread calls the frame's CallMeBack::Call with a code and an argument; every
-// code except 2201 runs on the GUI thread, and an error raised there is thrown again in
-// the calling thread with its class, text and codes (each call carries its own). The other
-// parts of the program ask the frame to show a message, to close the program when it can
-// and to change the client firm. A frame gone by the time the GUI thread takes a request
-// ignores it. The frame's own codes (wait cursor, forms, windows) are added by overriding
-// OnCallBack. Qt-free header.
+// frame. Any thread hands the frame a GuiModalTask to run on the GUI thread, or calls the
+// frame's CallMeBack::Call with a code and an argument, which runs on the GUI thread too;
+// an error raised there is thrown again in the calling thread with its class, text and
+// codes (each call carries its own). The other parts of the program ask the frame to show
+// a message, to close the program when it can and to change the client firm. A frame gone
+// by the time the GUI thread takes a request ignores it. The frame's own codes (wait
+// cursor, forms, windows) are added by overriding OnCallBack. Qt-free header.
 #pragma once
 
 #include <cstdint>
@@ -17,20 +17,19 @@
 #include "Qvtcom/base/callmeback.h"
 #include "platform/window/message_target.h"
 
-// Call-back codes that this layer serves.
-inline constexpr int kCallFatalEnd = 2053;  // shut the data layer down, end with code 1
-inline constexpr int kCallRun = 2200;       // run a's Call(2200) on the GUI thread
-inline constexpr int kCallRunHere = 2201;   // run a's Call(2201) in the calling thread
-// kCallRunModal (2217, Qvtappl/program/main_window.h): as 2200, counted as a modal call-back.
-
-class QVTAPPL_UI_API CallBackFrame : public qvtwin::MessageTarget, public CallMeBack {
+class QVTAPPL_UI_API CallBackFrame : public qvtwin::MessageTarget, public CallMeBack, public GuiTaskRunner {
  public:
   // From any thread. Answers what the code's handler answered.
   std::intptr_t Call(int code, void* a, void* b) override;
+  // From any thread (GuiTaskRunner); a frame gone before the task ran answers 0.
+  int RunModal(GuiModalTask& task) override;
+  int RunUncounted(GuiModalTask& task) override;
+  // Does not return while the frame is there.
+  void EndFatally() override;
   // The frame takes no messages of its own; derived frames answer theirs.
   std::intptr_t OnMessage(std::uint32_t message, std::uintptr_t wparam,
                           std::intptr_t lparam) override;
-  // Code-2217 call-backs running now (a close of the program waits for them).
+  // Modal runs (RunModal) going on now (a close of the program waits for them).
   int ModalCallBacks() const { return modal_callbacks_; }
 
   // From any thread: shows text (1252) as ShowMessage does and returns once it has been
@@ -43,8 +42,7 @@ class QVTAPPL_UI_API CallBackFrame : public qvtwin::MessageTarget, public CallMe
   void PostChangeMandant();
 
  protected:
-  // On the GUI thread: carries a code out. This layer serves 2053, 2200 and 2217 and
-  // answers a for every other code.
+  // On the GUI thread: carries a code out. This layer serves none: it answers a.
   virtual std::intptr_t OnCallBack(int code, void* a);
   // Message 4100 (text 1252, zero-terminated, the sender's): kind -1 goes to the status
   // bar, 0 is shown modally, any other kind in a window that closes itself after 3 s.

@@ -108,21 +108,20 @@ ErrorDlg::ErrorDlg(const QVTError& error) : text_(ErrorTextOf(error)) { Show(fal
 void ErrorDlg::Show(bool errors_reach_caller) {
   // What the user is shown stays in the program's log for whoever looks into it later.
   WriteProgramLog(text_);
-  CallMeBack* main = GetQVTMainWnd();
+  GuiTaskRunner* main = MainTaskRunner();
   if (main == nullptr) {
     QVTMessageBox(text_.c_str(), kMbIconStop);
     return;
   }
   try {
-    main->Call(kCallRunModal, static_cast<CallMeBack*>(this), nullptr);
+    main->RunModal(*this);
   } catch (...) {
     if (errors_reach_caller) throw;
     QVTMessageBox(text_.c_str(), kMbIconStop);
   }
 }
 
-std::intptr_t ErrorDlg::Call(int code, void*, void*) {
-  if (code != kCallRunModal) return 0;
+int ErrorDlg::RunOnGuiThread() {
   qvtwin::MessageTarget* main = MainWindowTarget();
   ErrorProblemDialog dialog(*this, main == nullptr ? nullptr : main->Widget());
   return dialog.DoModal();

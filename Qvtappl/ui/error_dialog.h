@@ -1,6 +1,6 @@
 // The error dialog "Problem" (607) with its details (609). Constructing an ErrorDlg shows
 // the dialog and returns when the user has closed it, from any thread: the dialog runs on
-// the GUI thread through the main window's call-back service (code 2217) while the
+// the GUI thread as a modal task of the main window (GuiTaskRunner::RunModal) while the
 // constructing thread waits. Without a main window the text goes to a plain message box
 // (QVTMessageBox, stop icon). Qt-free header.
 #pragma once
@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Qvtappl/program/gui_task.h"
 #include "Qvtappl/ui/export.h"
-#include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/store/qvterror.h"
 
 // The calling thread's last system error at construction: its number and its text in the
@@ -25,7 +25,7 @@ class QVTAPPL_UI_API SysErrorMessage {
   std::string error_text_;
 };
 
-class QVTAPPL_UI_API ErrorDlg : public SysErrorMessage, public CallMeBack {
+class QVTAPPL_UI_API ErrorDlg : public SysErrorMessage, public GuiModalTask {
  public:
   // Shows the text. Errors of the display fall back to the message box.
   explicit ErrorDlg(const char* text);
@@ -35,9 +35,8 @@ class QVTAPPL_UI_API ErrorDlg : public SysErrorMessage, public CallMeBack {
   // Shows the error's text. Errors of the display fall back to the message box.
   explicit ErrorDlg(const QVTError& error);
 
-  // Code 2217 (on the GUI thread): runs dialog 607 modally and answers its result;
-  // other codes answer 0.
-  std::intptr_t Call(int code, void* a, void* b) override;
+  // On the GUI thread: runs dialog 607 modally and answers its result.
+  int RunOnGuiThread() override;
 
   const std::string& Text() const { return text_; }
 

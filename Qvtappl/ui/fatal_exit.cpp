@@ -19,9 +19,9 @@ struct DataLayerShutdownHook {
 };
 
 [[noreturn]] void FatalExitAfterDialog() {
-  if (CallMeBack* main = GetQVTMainWnd()) {
+  if (GuiTaskRunner* main = MainTaskRunner()) {
     try {
-      main->Call(kCallFatalEnd, nullptr, nullptr);  // does not come back when served
+      main->EndFatally();  // does not come back when served
     } catch (...) {
       // The main window could not be told; the process ends all the same.
     }

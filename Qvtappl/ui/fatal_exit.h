@@ -7,7 +7,7 @@
 #include "Qvtappl/ui/export.h"
 #include "Qvtcom/store/qvterror.h"
 
-// Shows the text (ErrorDlg), sends the main window code 2053, shuts the data layer down
+// Shows the text (ErrorDlg), has the main window end the program (EndFatally), shuts the data layer down
 // (errors ignored) and ends the process with exit code 1.
 [[noreturn]] QVTAPPL_UI_API void ErrorExit(const char* text);
 [[noreturn]] QVTAPPL_UI_API void ErrorExit(QVTError error);

@@ -175,9 +175,9 @@ QWidget* LockMainWidget() {
 
 int LockWaitFor(std::unique_ptr<LockTarget> target) {
   CLockWait wait(std::move(target));
-  CallMeBack* main = GetQVTMainWnd();
+  GuiTaskRunner* main = MainTaskRunner();
   if (main == nullptr) return wait.WaitWithoutWindow();
-  return static_cast<int>(main->Call(kCallRun, static_cast<CallMeBack*>(&wait), nullptr));
+  return main->RunUncounted(wait);
 }
 
 }  // namespace
@@ -218,8 +218,7 @@ void CLockWait::Retry() {
   }
 }
 
-std::intptr_t CLockWait::Call(int code, void*, void*) {
-  if (code != kCallRun) return 0;
+int CLockWait::RunOnGuiThread() {
   {
     LockWaitDialog dialog(*this);
     dialog.ShowModeless();
@@ -270,8 +269,8 @@ int CLoopLock::Retry() {
   return last_result_;
 }
 
-std::intptr_t CLoopLock::Call(int code, void*, void*) {
-  if (code != kCallRunModal || !target_) return 0;
+int CLoopLock::RunOnGuiThread() {
+  if (!target_) return 0;
   QWidget* parent = parent_ != nullptr ? parent_->Widget() : nullptr;
   LoopLockDialog dialog(*this, parent != nullptr ? parent : LockMainWidget());
   dialog.ShowModeless();

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "Qvtappl/program/gui_task.h"
 #include "Qvtappl/ui/export.h"
-#include "Qvtcom/base/callmeback.h"
 #include "platform/window/message_target.h"
 
 class LFile;
@@ -46,15 +46,14 @@ QVTAPPL_UI_API std::unique_ptr<LockTarget> TableLockTarget(QVTFile* table, std::
 QVTAPPL_UI_API int LockWait(LFile* file, std::int64_t position, const LockOwner* owner);
 QVTAPPL_UI_API int DBLockWait(QVTFile* table, std::int64_t position);
 
-// The wait of dialog 610. Its Call with code 2200 runs the wait on the GUI thread.
-class QVTAPPL_UI_API CLockWait : public virtual CallMeBack {
+// The wait of dialog 610, run on the GUI thread by the main window (GuiTaskRunner::Run).
+class QVTAPPL_UI_API CLockWait : public GuiModalTask {
  public:
   explicit CLockWait(std::unique_ptr<LockTarget> target);
   ~CLockWait() override;
 
-  // Code 2200: shows dialog 610 and waits until the lock is held; answers 0. Other
-  // codes answer 0.
-  std::intptr_t Call(int code, void* a, void* b) override;
+  // On the GUI thread: shows dialog 610 and waits until the lock is held; answers 0.
+  int RunOnGuiThread() override;
   // The wait without a window, on the calling thread.
   int WaitWithoutWindow();
 
@@ -71,9 +70,9 @@ class QVTAPPL_UI_API CLockWait : public virtual CallMeBack {
   std::string holder_text_;
 };
 
-// The wait of dialog 603. The caller keeps the object and calls SetLockInfo, then Call
-// with code 2217 through the main window's (or the application's) call-back service.
-class QVTAPPL_UI_API CLoopLock : public virtual CallMeBack {
+// The wait of dialog 603. The caller keeps the object and calls SetLockInfo, then has it
+// run as a modal task (GuiTaskRunner::RunModal) of the main window or the application.
+class QVTAPPL_UI_API CLoopLock : public GuiModalTask {
  public:
   // parent: the window that owns dialog 603 (the application's window a mask's lock loop
   // asked for), which must live until Call returns; null for the main window.
@@ -86,9 +85,9 @@ class QVTAPPL_UI_API CLoopLock : public virtual CallMeBack {
   int SetLockInfo(const std::string& message, int abort_allowed,
                   std::unique_ptr<LockTarget> target);
 
-  // Code 2217: runs the wait and answers the last lock result (0 locked, otherwise given
-  // up). Other codes answer 0.
-  std::intptr_t Call(int code, void* a, void* b) override;
+  // On the GUI thread: runs the wait and answers the last lock result (0 locked,
+  // otherwise given up); without SetLockInfo answers 0.
+  int RunOnGuiThread() override;
 
   // For the dialog.
   int Retry();  // answers the lock result

@@ -14,8 +14,8 @@ WindowMaskUi::WindowMaskUi() : previous_(SetMaskUi(this)) {}
 
 WindowMaskUi::~WindowMaskUi() { SetMaskUi(previous_); }
 
-std::unique_ptr<CallMeBack> WindowMaskUi::CreateLockDialog(void* parent, const std::string& message,
-                                                           int abortAllowed, QVTFile* table) {
+std::unique_ptr<GuiModalTask> WindowMaskUi::CreateLockDialog(void* parent, const std::string& message,
+                                                             int abortAllowed, QVTFile* table) {
   auto dialog = std::make_unique<CLoopLock>(static_cast<qvtwin::MessageTarget*>(parent));
   dialog->SetLockInfo(message, abortAllowed, table);
   return dialog;

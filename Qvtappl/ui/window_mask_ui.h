@@ -17,8 +17,8 @@ class QVTAPPL_UI_API WindowMaskUi final : public MaskUi {
 
   // parent: the qvtwin::MessageTarget that the application answered for code 2101, or
   // null for the main window.
-  std::unique_ptr<CallMeBack> CreateLockDialog(void* parent, const std::string& message,
-                                               int abortAllowed, QVTFile* table) override;
+  std::unique_ptr<GuiModalTask> CreateLockDialog(void* parent, const std::string& message,
+                                                 int abortAllowed, QVTFile* table) override;
   void RecordVanished(std::int64_t position, const std::string& title) override;
   void ShowError(const QVTError& error) override;
 

@@ -1,5 +1,5 @@
-// The main frame's call-back service as threads meet it: codes marshalled to the GUI
-// thread with their errors carried back, the end reports of script programs, the
+// The main frame's call-back service as threads meet it: tasks and codes marshalled to
+// the GUI thread with their errors carried back, the end reports of script programs, the
 // format bar's notifications and the project pane.
 #include <gtest/gtest.h>
 
@@ -16,16 +16,16 @@
 namespace morvprog {
 namespace {
 
-// A call-back whose code 2200 work throws what it is told to.
-class Thrower : public CallMeBack {
+// A GUI-thread task that throws what it is told to, else answers 5.
+class Thrower : public GuiModalTask {
  public:
   enum Kind { kNone, kQvtError, kOther };
   explicit Thrower(Kind kind) : kind_(kind) {}
-  std::intptr_t Call(int code, void*, void*) override {
+  int RunOnGuiThread() override {
     onGuiThread = qvtwin::IsGuiThread();
     if (kind_ == kQvtError) throw QVTError("x");
     if (kind_ == kOther) throw std::runtime_error("anders");
-    return code + 1;
+    return 5;
   }
   bool onGuiThread = false;
 
@@ -73,34 +73,27 @@ TEST_F(MainFrameTest, MarshalledWorkRunsOnTheGuiThreadAndItsErrorsComeBackNarrow
   Thrower fine(Thrower::kNone);
   Thrower failing(Thrower::kQvtError);
   Thrower other(Thrower::kOther);
-  std::intptr_t result = 0;
+  int result = 0;
   std::string caught;
   int caughtInt = 0;
   OnWorker([&] {
-    result = frame_.Call(kCallRun, &fine, nullptr);
+    result = frame_.RunUncounted(fine);
     try {
-      frame_.Call(kCallRunModal, &failing, nullptr);
+      frame_.RunModal(failing);
     } catch (const QVTError& error) {
       caught = error.ErrorText().GetData();
     }
     try {
-      frame_.Call(kCallRun, &other, nullptr);
+      frame_.RunUncounted(other);
     } catch (int value) {
       caughtInt = value;
     }
   });
-  EXPECT_EQ(result, kCallRun + 1);
+  EXPECT_EQ(result, 5);
   EXPECT_TRUE(fine.onGuiThread);
   EXPECT_EQ(caught, "x");
   EXPECT_EQ(caughtInt, 1);
-}
-
-TEST_F(MainFrameTest, Code2201RunsInTheCallersThread) {
-  Thrower fine(Thrower::kNone);
-  std::intptr_t result = 0;
-  OnWorker([&] { result = frame_.Call(kCallRunHere, &fine, nullptr); });
-  EXPECT_EQ(result, kCallRunHere + 1);
-  EXPECT_FALSE(fine.onGuiThread);
+  EXPECT_EQ(frame_.ModalCallBacks(), 0);
 }
 
 TEST_F(MainFrameTest, OnlyTheEndedScriptIsDeletedAndOnlyOnce) {

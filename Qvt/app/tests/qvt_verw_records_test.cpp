@@ -422,16 +422,16 @@ namespace {
 
 // Lock-wait dialogs given up at once, as a user who cancels the wait, and the base window
 // that runs them modally.
-class GiveUpDialog : public CallMeBack {
+class GiveUpDialog : public GuiModalTask {
  public:
-  intptr_t Call(int code, void*, void*) override { return code == 2217 ? 1 : 0; }
+  int RunOnGuiThread() override { return 1; }
 };
 
 class GiveUpMaskUi : public MaskUi {
  public:
   GiveUpMaskUi() : previous_(SetMaskUi(this)) {}
   ~GiveUpMaskUi() override { SetMaskUi(previous_); }
-  std::unique_ptr<CallMeBack> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
+  std::unique_ptr<GuiModalTask> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
     ++dialogs;
     return std::make_unique<GiveUpDialog>();
   }
@@ -443,11 +443,12 @@ class GiveUpMaskUi : public MaskUi {
   MaskUi* previous_;
 };
 
-class ModalWindow : public CallMeBack {
+class ModalWindow : public CallMeBack, public GuiTaskRunner {
  public:
-  intptr_t Call(int code, void* first, void*) override {
-    return code == 2217 ? static_cast<CallMeBack*>(first)->Call(2217, nullptr, nullptr) : 0;
-  }
+  intptr_t Call(int, void*, void*) override { return 0; }
+  int RunModal(GuiModalTask& task) override { return task.RunOnGuiThread(); }
+  int RunUncounted(GuiModalTask& task) override { return task.RunOnGuiThread(); }
+  void EndFatally() override {}
 };
 
 TEST_F(RecordEntry, ARecordLockedByAnotherProcessIsNotChanged) {

@@ -346,11 +346,11 @@ TEST_F(MainFrameTest, EntriesFromWorkersOpenOnlyWithTheUsersLevel) {
   std::memcpy(g_levelgroup, savedLevels, sizeof g_levelgroup);
 }
 
-// A worker's modal call-back during which the user closes the program.
-class ClosingDuringDialog final : public CallMeBack {
+// A worker's modal task during which the user closes the program.
+class ClosingDuringDialog final : public GuiModalTask {
  public:
   explicit ClosingDuringDialog(CMainFrame& frame) : frame_(frame) {}
-  std::intptr_t Call(int, void*, void*) override {
+  int RunOnGuiThread() override {
     frame_.close();
     stillOpen = frame_.isVisible();
     // The retry must not end the frame while this dialog runs.
@@ -363,10 +363,12 @@ class ClosingDuringDialog final : public CallMeBack {
   bool stillOpenAfterRetries = false;
 };
 
-TEST_F(MainFrameTest, CloseDuringAModalCallBackHappensAfterItAndSavesTheWindowState) {
+TEST_F(MainFrameTest, CloseDuringAModalTaskHappensAfterItAndSavesTheWindowState) {
   shell_.Settings().confirmExit = 0;
   ClosingDuringDialog dialog(*frame_);
-  EXPECT_EQ(CallFromWorker(kCallRunModal, &dialog), 7);
+  int answer = 0;
+  OnWorker([&] { answer = frame_->RunModal(dialog); });
+  EXPECT_EQ(answer, 7);
   EXPECT_TRUE(dialog.stillOpen);
   EXPECT_TRUE(dialog.stillOpenAfterRetries);
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !frame_->isVisible(); }, 20s));

@@ -1,10 +1,10 @@
 // Jobs of the runtime program that open windows, in-process under offscreen Qt on the demo
-// installation with "demo" handed over: the chooser as the main window's modal call-back,
+// installation with "demo" handed over: the chooser as a modal task of the main window,
 // script jobs in script windows of the program's running-scripts list (also under the
 // debugger that jobs 13 and 14 start and stop), a document-function job that opens its
 // application in the function and whose script closes it at its end, a function without
 // parameters, a script's chain to another application with its key text and selection,
-// an application's worker reaching the GUI thread (2217, its redraws), and the preset entry of
+// an application's worker reaching the GUI thread (its modal tasks, its redraws), and the preset entry of
 // the active application window's mask.
 #include <gtest/gtest.h>
 
@@ -207,12 +207,12 @@ TEST_F(ProgramJobsTest, AScriptsChainOpensTheEntrysApplicationWithItsKeyTextAndT
   EXPECT_TRUE(boxes.shown().empty());
 }
 
-// Runs on the thread that calls it and notes whether that was the GUI thread.
-class ThreadProbe final : public CallMeBack {
+// Notes whether it ran on the GUI thread.
+class ThreadProbe final : public GuiModalTask {
  public:
-  std::intptr_t Call(int code, void*, void*) override {
+  int RunOnGuiThread() override {
     onGuiThread = qvtwin::IsGuiThread();
-    return code == kCallRunModal ? 17 : 0;
+    return 17;
   }
   std::atomic<bool> onGuiThread{false};
 };
@@ -236,10 +236,13 @@ TEST_F(ProgramJobsTest, AnApplicationsWorkerReachesTheGuiThroughTheMainWindow) {
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(app->Links().MainFrame(), static_cast<CallMeBack*>(frame_));
 
-  // 2217: the object's call runs on the GUI thread, and its answer comes back.
+  // A modal task through the application's main frame runs on the GUI thread, and its
+  // answer comes back.
+  auto* runner = dynamic_cast<GuiTaskRunner*>(app->Links().MainFrame());
+  ASSERT_NE(runner, nullptr);
   ThreadProbe probe;
-  std::intptr_t answer = 0;
-  std::thread worker([&] { answer = app->Call(kCallRunModal, &probe, nullptr); });
+  int answer = 0;
+  std::thread worker([&] { answer = runner->RunModal(probe); });
   EXPECT_TRUE(Waits([&] { return probe.onGuiThread.load(); }));
   worker.join();
   EXPECT_EQ(answer, 17);

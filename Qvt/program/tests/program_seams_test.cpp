@@ -283,7 +283,7 @@ TEST_F(ProgramSeamsTest, AScriptsLabelAndFormGoThroughTheProgram) {
 }
 
 // A script's info list is made over the owner's table in the owner's window and run by
-// the main frame (2200, 2217, 2201); the demo's table has no list document, so the list
+// the main frame as a modal task; the demo's table has no list document, so the list
 // ends with nothing chosen, and the release lets it go. A browse document that is not
 // in the form folders is not taken.
 TEST_F(ProgramSeamsTest, AScriptsInfoListRunsThroughTheMainFrame) {

@@ -127,9 +127,9 @@ LockHolder::~LockHolder() {
 
 namespace {
 
-class GiveUpDialog : public CallMeBack {
+class GiveUpDialog : public GuiModalTask {
  public:
-  intptr_t Call(int code, void*, void*) override { return code == 2217 ? 1 : 0; }
+  int RunOnGuiThread() override { return 1; }
 };
 
 }  // namespace
@@ -138,14 +138,15 @@ GiveUpMaskUi::GiveUpMaskUi() : previous_(SetMaskUi(this)) {}
 
 GiveUpMaskUi::~GiveUpMaskUi() { SetMaskUi(previous_); }
 
-std::unique_ptr<CallMeBack> GiveUpMaskUi::CreateLockDialog(void*, const std::string&, int, QVTFile*) {
+std::unique_ptr<GuiModalTask> GiveUpMaskUi::CreateLockDialog(void*, const std::string&, int, QVTFile*) {
   ++dialogs;
   return std::make_unique<GiveUpDialog>();
 }
 
-intptr_t ModalWindow::Call(int code, void* first, void*) {
-  if (code == 2217) return static_cast<CallMeBack*>(first)->Call(2217, nullptr, nullptr);
-  return 0;
-}
+intptr_t ModalWindow::Call(int, void*, void*) { return 0; }
+
+int ModalWindow::RunModal(GuiModalTask& task) { return task.RunOnGuiThread(); }
+
+int ModalWindow::RunUncounted(GuiModalTask& task) { return task.RunOnGuiThread(); }
 
 }  // namespace rulestest

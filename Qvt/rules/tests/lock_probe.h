@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Qvtappl/program/mask_ui.h"
+#include "Qvtcom/base/callmeback.h"
 #include "platform/processes/process.h"
 
 namespace rulestest {
@@ -33,7 +34,7 @@ class GiveUpMaskUi : public MaskUi {
  public:
   GiveUpMaskUi();
   ~GiveUpMaskUi() override;
-  std::unique_ptr<CallMeBack> CreateLockDialog(void* parent, const std::string& message, int abortAllowed,
+  std::unique_ptr<GuiModalTask> CreateLockDialog(void* parent, const std::string& message, int abortAllowed,
                                                QVTFile* table) override;
   void RecordVanished(std::int64_t, const std::string&) override {}
   void ShowError(const QVTError&) override {}
@@ -43,9 +44,12 @@ class GiveUpMaskUi : public MaskUi {
   MaskUi* previous_;
 };
 
-class ModalWindow : public CallMeBack {
+class ModalWindow : public CallMeBack, public GuiTaskRunner {
  public:
   intptr_t Call(int code, void* first, void* second) override;
+  int RunModal(GuiModalTask& task) override;
+  int RunUncounted(GuiModalTask& task) override;
+  void EndFatally() override {}
 };
 
 }  // namespace rulestest

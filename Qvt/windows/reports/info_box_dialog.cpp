@@ -46,8 +46,7 @@ bool CFinfoBoxDlg::Init(CallMeBack* maintenance, InfoBoxItem item) {
   return item_.lastLine != 0;
 }
 
-std::intptr_t CFinfoBoxDlg::Call(int code, void*, void*) {
-  if (code != kCallRunModal) return 0;
+int CFinfoBoxDlg::RunModal() {
   return exec() == QDialog::Accepted ? 1 : 0;
 }
 

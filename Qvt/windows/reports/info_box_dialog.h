@@ -7,7 +7,7 @@
 // The box's item supplies what the dialog shows; the maintenance fills InfoBoxItem from
 // it (the first line number text, the last line number, the title, the column widths in
 // pixels, the current line text and each line's text).
-// Threads: the GUI thread (callers elsewhere ask the main frame with code 2217).
+// Threads: the GUI thread (callers elsewhere have the main frame run it as a modal task).
 #pragma once
 
 #include <QDialog>
@@ -29,7 +29,7 @@ struct InfoBoxItem {
   std::function<std::string(int line)> lineText;  // null: every text empty
 };
 
-class QVT_REPORTS_UI_API CFinfoBoxDlg : public QDialog, public CallMeBack {
+class QVT_REPORTS_UI_API CFinfoBoxDlg : public QDialog {
  public:
   static constexpr int kTemplateId = 181;
   static constexpr int kListId = 1065;
@@ -41,8 +41,8 @@ class QVT_REPORTS_UI_API CFinfoBoxDlg : public QDialog, public CallMeBack {
   // False (the box is refused) when its last line number is 0.
   bool Init(CallMeBack* maintenance, InfoBoxItem item);
 
-  // 2217: runs the dialog modally; 1 when it ended with OK. Other codes: 0.
-  std::intptr_t Call(int code, void* first, void* second) override;
+  // Runs the dialog modally; 1 when it ended with OK, else 0.
+  int RunModal();
 
   CListCtrlEx* List() const { return list_; }
   int LineCount() const { return lineCount_; }

@@ -7,7 +7,7 @@
 // nothing).
 //
 // Threads: the GUI thread. Callers on other threads ask the main window to run the list
-// there (code 2217, see script_info_list.h).
+// there (as a modal task, see script_info_list.h).
 #pragma once
 
 #include <functional>

@@ -44,41 +44,34 @@ std::string DVAppFinfoDlg::SetBrowseName(QVTBaseApp& ownerApp, const std::string
 }
 
 int DVAppFinfoDlg::Run() {
-  if (qvtwin::IsGuiThread()) return static_cast<int>(Call(kCallRunModal, nullptr, nullptr));
-  CallMeBack* main = GetQVTMainWnd();
-  if (main == nullptr) return 0;
-  return static_cast<int>(main->Call(kCallRunModal, static_cast<CallMeBack*>(this), nullptr));
+  if (qvtwin::IsGuiThread()) return RunOnGuiThread();
+  GuiTaskRunner* main = MainTaskRunner();
+  return main != nullptr ? main->RunModal(*this) : 0;
+}
+
+int DVAppFinfoDlg::RunOnGuiThread() {
+  if (running_.load() != nullptr) return 0;  // one list at a time per handle
+  InfoListRequest request;
+  request.table = table_;
+  request.startKey = startKey_;
+  request.endKey = endKey_;
+  request.keyPath = keyPath_;
+  request.browseName = browseName_;
+  request.tempText = tempText_;
+  request.multipleSelection = true;
+  CFinfoDlg::Source source;
+  if (!SetupInfoList(request, source)) return 0;
+  CFinfoDlg list(owner_, parent_);
+  list.SetMultipleSelection(true);
+  list.SetSource(std::move(source));
+  running_.store(&list);
+  const int result = list.DoModal();
+  running_.store(nullptr);
+  return result == CFinfoDlg::kResultChosen ? 1 : 0;
 }
 
 std::intptr_t DVAppFinfoDlg::Call(int code, void* a, void* b) {
-  switch (code) {
-    case kCallNothing:
-    case kCallDelete:
-      return 0;
-    case kCallRunModal: {
-      if (running_.load() != nullptr) return 0;  // one list at a time per handle
-      InfoListRequest request;
-      request.table = table_;
-      request.startKey = startKey_;
-      request.endKey = endKey_;
-      request.keyPath = keyPath_;
-      request.browseName = browseName_;
-      request.tempText = tempText_;
-      request.multipleSelection = true;
-      CFinfoDlg::Source source;
-      if (!SetupInfoList(request, source)) return 0;
-      CFinfoDlg list(owner_, parent_);
-      list.SetMultipleSelection(true);
-      list.SetSource(std::move(source));
-      running_.store(&list);
-      const int result = list.DoModal();
-      running_.store(nullptr);
-      return result == CFinfoDlg::kResultChosen ? 1 : 0;
-    }
-    default: {
-      CFinfoDlg* list = running_.load();
-      if (list == nullptr || list->Feed() == nullptr) return 0;
-      return list->Feed()->Call(code, a, b);
-    }
-  }
+  CFinfoDlg* list = running_.load();
+  if (list == nullptr || list->Feed() == nullptr) return 0;
+  return list->Feed()->Call(code, a, b);
 }

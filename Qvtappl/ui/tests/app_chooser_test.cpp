@@ -100,7 +100,7 @@ TEST(AppChooser, DialogTypesAheadClearsOnArrowsAndReturnsTheChoice) {
     shown_after_down = qvtwin::FromQString(search->text());
     qvtwin::ClickControl(&dialog, qvtwin::kIdOk);
   });
-  EXPECT_EQ(frame.Call(kCallRunModal, static_cast<CallMeBack*>(&chooser), nullptr), qvtwin::kIdOk);
+  EXPECT_EQ(frame.RunModal(chooser), qvtwin::kIdOk);
   EXPECT_EQ(preselected, 1);
   EXPECT_EQ(after_typing, 2);
   EXPECT_EQ(shown_search, "KUN");

@@ -215,7 +215,7 @@ TEST_F(LockWaitTest, LoopLockDialogRetriesAndGivesUpOnlyWhenAllowed) {
       }
       return false;
     });
-    EXPECT_EQ(frame.Call(kCallRunModal, static_cast<CallMeBack*>(&loop), nullptr), 0);
+    EXPECT_EQ(frame.RunModal(loop), 0);
     EXPECT_FALSE(abort_enabled);
     EXPECT_EQ(message, "Kunde 4711");
     EXPECT_EQ(holder, "durch Kasse 3");
@@ -237,7 +237,7 @@ TEST_F(LockWaitTest, LoopLockDialogRetriesAndGivesUpOnlyWhenAllowed) {
       }
       return false;
     });
-    EXPECT_EQ(frame.Call(kCallRunModal, static_cast<CallMeBack*>(&loop), nullptr), 1);
+    EXPECT_EQ(frame.RunModal(loop), 1);
     EXPECT_EQ(owner, application_window.Widget());
     EXPECT_NE(owner, frame.Widget());
   }

@@ -131,10 +131,10 @@ TEST(Screenshots, EveryDialogRendersSomething) {
     return false;
   });
   CLockWait wait(std::make_unique<EndlessLock>());
-  EXPECT_EQ(wait.Call(kCallRun, &wait, nullptr), 0);
+  EXPECT_EQ(wait.RunOnGuiThread(), 0);
   CLoopLock loop;
   loop.SetLockInfo("Kunde 4711", 1, std::make_unique<EndlessLock>());
-  EXPECT_EQ(loop.Call(kCallRunModal, &loop, nullptr), 0);
+  EXPECT_EQ(loop.RunOnGuiThread(), 0);
   EXPECT_TRUE(shot_610);
   EXPECT_TRUE(shot_603);
   EXPECT_TRUE(empty.empty()) << empty.front();

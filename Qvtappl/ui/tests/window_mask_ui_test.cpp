@@ -12,7 +12,7 @@ TEST(WindowMaskUi, InstallsItselfAndMakesTheLockLoopDialog) {
     WindowMaskUi ui;
     EXPECT_EQ(GetMaskUi(), &ui);
     QVTFile table;
-    std::unique_ptr<CallMeBack> dialog = ui.CreateLockDialog(nullptr, " Kunden :  K1  ist gesperrt ! ", 1, &table);
+    std::unique_ptr<GuiModalTask> dialog = ui.CreateLockDialog(nullptr, " Kunden :  K1  ist gesperrt ! ", 1, &table);
     EXPECT_NE(dynamic_cast<CLoopLock*>(dialog.get()), nullptr);
   }
   EXPECT_EQ(GetMaskUi(), before);

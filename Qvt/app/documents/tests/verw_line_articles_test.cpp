@@ -39,6 +39,7 @@
 #include "Qvt/app/tests/fake_maintenance_frame.h"
 #include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/program/gui_task.h"
 #include "Qvtcom/store/persistent_memfile.h"
 #include "Qvtcom/store/qvterror.h"
 #include "examples/demo_installation/booking_rule.h"
@@ -714,23 +715,20 @@ TEST_F(ScriptLineOperations, RefreshesAnswerByModeAndLineOperationsNeedLines) {
 
 // The info list a script opens: the program's maker (here a fake that "chooses" the
 // article "0815" when the main frame runs it) gets the mask, the keys and the text; the
-// main frame calls it with 2200, 2217 and 2201; the record chosen is read into the mask.
-struct FakeInfoList : CallMeBack {
-  intptr_t Call(int code, void*, void*) override {
-    codes.push_back(code);
-    if (code != 2217) return 0;
+// main frame runs it as a modal task; the record chosen is read into the mask.
+struct FakeInfoList : GuiModalTask {
+  int RunOnGuiThread() override {
     if (fail) throw QVTError("Liste kaputt");
     DField* key = articles->KeyFields().GetKeyField(*articles, 1);
     key->Copy("0815");
     if (articles->Read(1, key, 0) != 0) return 0;
     articles->clearbuf();
     // As the list hands a chosen row to its owner.
-    return owner->Call(4122, new std::int64_t(articles->GetCurrent()), nullptr);
+    return static_cast<int>(owner->Call(4122, new std::int64_t(articles->GetCurrent()), nullptr));
   }
   QVTMask* articles = nullptr;
   CallMeBack* owner = nullptr;
   bool fail = false;
-  std::vector<int> codes;
 };
 
 struct InfoListLog {
@@ -750,20 +748,23 @@ const ScriptInfoLists kFakeInfoLists{
       return reinterpret_cast<DVAppFinfoDlg*>(list);
     },
     [](QVTApp&, DVAppFinfoDlg&, const std::string& name) { return name + ".br"; },
-    [](DVAppFinfoDlg& list) { return static_cast<CallMeBack*>(reinterpret_cast<FakeInfoList*>(&list)); },
+    [](DVAppFinfoDlg& list) { return static_cast<GuiModalTask*>(reinterpret_cast<FakeInfoList*>(&list)); },
     [](DVAppFinfoDlg* list) {
       ++infoListLog->destroyed;
       delete reinterpret_cast<FakeInfoList*>(list);
     },
 };
 
-// The main frame hands each call-back to the list it names.
-struct ForwardingFrame : CallMeBack {
-  intptr_t Call(int code, void* first, void*) override {
-    codes.push_back(code);
-    return static_cast<CallMeBack*>(first)->Call(code, nullptr, nullptr);
+// The main frame runs each task at once and counts the modal runs.
+struct ForwardingFrame : CallMeBack, GuiTaskRunner {
+  intptr_t Call(int, void*, void*) override { return 0; }
+  int RunModal(GuiModalTask& task) override {
+    ++modalRuns;
+    return task.RunOnGuiThread();
   }
-  std::vector<int> codes;
+  int RunUncounted(GuiModalTask& task) override { return task.RunOnGuiThread(); }
+  void EndFatally() override {}
+  int modalRuns = 0;
 };
 
 class ScriptInfoListRuns : public LineArticles {
@@ -804,16 +805,16 @@ TEST_F(ScriptInfoListRuns, TheChosenRecordIsReadIntoTheMaskAndTheListGoesWithIts
 
   articles->clearbuf();
   EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoDoModal(list), 1);
-  EXPECT_EQ(frame.codes, (std::vector<int>{2200, 2217, 2201}));
+  EXPECT_EQ(frame.modalRuns, 1);
   EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoDoModal(list), 1);  // chosen already: the list does not run again
-  EXPECT_EQ(frame.codes.size(), 3u);
+  EXPECT_EQ(frame.modalRuns, 1);
   EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoGet(list, articles), 0);
   EXPECT_EQ(std::string(articles->FieldLink("arname")->GetData()).rfind("Mutter", 0), 0u);
   EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoGet(list, articles), 1);  // nothing more chosen
 
   EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoRelease(list), 0);
   EXPECT_EQ(log.destroyed, 1);
-  EXPECT_EQ(frame.codes.back(), 2201);
+  EXPECT_EQ(frame.modalRuns, 1);
   // A released or foreign handle is refused.
   int stranger = 0;
   for (DVAppFinfoDlg* gone : {list, reinterpret_cast<DVAppFinfoDlg*>(&stranger), static_cast<DVAppFinfoDlg*>(nullptr)}) {
@@ -833,7 +834,7 @@ TEST_F(ScriptInfoListRuns, AListThatFailsChoosesNothingAndWithoutAMakerThereIsNo
   EXPECT_TRUE(log.params.endKey.has_value());
   log.made.back()->fail = true;
   EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoDoModal(list), 0);  // the error stays with the list
-  EXPECT_EQ(frame.codes, (std::vector<int>{2200, 2217, 2201}));
+  EXPECT_EQ(frame.modalRuns, 1);
   EXPECT_EQ(verw_->ScriptServer()->DVAppFinfoRelease(list), 0);
 
   SetScriptInfoLists({});

@@ -67,7 +67,7 @@ class WaitThroughMaskUi : public MaskUi {
   explicit WaitThroughMaskUi(std::function<void()> meanwhile)
       : meanwhile_(std::move(meanwhile)), previous_(SetMaskUi(this)) {}
   ~WaitThroughMaskUi() override { SetMaskUi(previous_); }
-  std::unique_ptr<CallMeBack> CreateLockDialog(void*, const std::string&, int, QVTFile* table) override {
+  std::unique_ptr<GuiModalTask> CreateLockDialog(void*, const std::string&, int, QVTFile* table) override {
     ++dialogs;
     return std::make_unique<Dialog>(*this, table);
   }
@@ -76,11 +76,10 @@ class WaitThroughMaskUi : public MaskUi {
   int dialogs = 0;
 
  private:
-  class Dialog : public CallMeBack {
+  class Dialog : public GuiModalTask {
    public:
     Dialog(WaitThroughMaskUi& ui, QVTFile* table) : ui_(ui), table_(table) {}
-    intptr_t Call(int code, void*, void*) override {
-      if (code != 2217) return 0;
+    int RunOnGuiThread() override {
       ui_.meanwhile_();
       return table_->Locks().Lock(table_->GetCurrent()) == 0 ? 0 : 1;
     }

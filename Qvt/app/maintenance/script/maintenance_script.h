@@ -21,7 +21,7 @@ class AppPages;
 class AppParameters;
 class AppWindowLink;
 class CalledMaintenances;
-class CallMeBack;
+class GuiTaskRunner;
 class MaintenanceDocuments;
 class MaintenanceLines;
 class QVTApp;
@@ -40,8 +40,8 @@ class ScriptContext {
  public:
   // The application the program's form runner and info-list maker work for.
   virtual QVTApp& Application() = 0;
-  // The main frame, null without one.
-  virtual CallMeBack* MainFrame() const = 0;
+  // The main frame as the runner of GUI-thread tasks, null without one.
+  virtual GuiTaskRunner* MainFrameRunner() const = 0;
   // The maintenance's window (the one the line items redraw in), null without one.
   virtual AppWindowLink* AppWindow() const = 0;
   // The maintenance's own window (disabled while a sub-maintenance runs), null without one.

@@ -1,7 +1,7 @@
 // The info lists a script opens through its maintenance (DVAppFinfoCreate to
 // DVAppFinfoRelease): the program's maker builds the handle, the main frame runs it on
-// the GUI thread while the script's worker waits, and the records chosen in it arrive as
-// links on the record-link stack (4122), which DVAppFinfoGet reads from.
+// the GUI thread as a modal task while the script's worker waits, and the records chosen in
+// it arrive as links on the record-link stack (4122), which DVAppFinfoGet reads from.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -16,16 +16,11 @@
 #include "Qvtappl/app/dv_app_server.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
-#include "Qvtappl/program/main_window.h"
+#include "Qvtappl/program/gui_task.h"
 #include "Qvtcom/store/qvterror.h"
 #include "platform/base/hook_registry.h"
 
 namespace {
-
-// The main frame's call-backs of a list: 2200 on the GUI thread, 2217 there counted as a
-// modal run, 2201 in the calling thread.
-constexpr int kListCallPrepare = 2200;
-constexpr int kListCallEnd = 2201;
 
 struct ScriptInfoListsHook {
   using Value = ScriptInfoLists;
@@ -35,7 +30,7 @@ struct ScriptInfoListsHook {
 ScriptInfoLists InstalledLists() { return platform::ProgramHooks().Get<ScriptInfoListsHook>(); }
 
 bool Complete(const ScriptInfoLists& lists) {
-  return lists.create != nullptr && lists.setBrowseName != nullptr && lists.callTarget != nullptr &&
+  return lists.create != nullptr && lists.setBrowseName != nullptr && lists.modalTask != nullptr &&
          lists.destroy != nullptr;
 }
 
@@ -87,16 +82,13 @@ int MaintenanceScript::DVAppFinfoDoModal(DVAppFinfoDlg* list) {
   // Links chosen before (a sub-maintenance, an earlier run) are taken without the list.
   if (links_.Count() > 0) return 1;
   const ScriptInfoLists lists = InstalledLists();
-  CallMeBack* frame = context_.MainFrame();
+  GuiTaskRunner* frame = context_.MainFrameRunner();
   if (frame == nullptr || !Complete(lists)) return 0;
-  CallMeBack* target = lists.callTarget(*list);
-  frame->Call(kListCallPrepare, target, nullptr);
   try {
-    frame->Call(kCallRunModal, target, nullptr);
+    frame->RunModal(*lists.modalTask(*list));
   } catch (const QVTError&) {
     // A list that cannot run leaves nothing chosen; the script goes on.
   }
-  frame->Call(kListCallEnd, target, nullptr);
   return links_.Count() > 0 ? 1 : 0;
 }
 
@@ -113,10 +105,7 @@ int MaintenanceScript::DVAppFinfoRelease(DVAppFinfoDlg* list) {
     liveLists_.erase(found);
   }
   const ScriptInfoLists lists = InstalledLists();
-  if (Complete(lists)) {
-    if (CallMeBack* frame = context_.MainFrame()) frame->Call(kListCallEnd, lists.callTarget(*list), nullptr);
-    lists.destroy(list);
-  }
+  if (Complete(lists)) lists.destroy(list);
   links_.Clear();
   return 0;
 }

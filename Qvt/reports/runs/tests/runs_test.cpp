@@ -309,11 +309,11 @@ class GivingUpUi : public MaskUi {
  public:
   GivingUpUi() : previous_(SetMaskUi(this)) {}
   ~GivingUpUi() override { SetMaskUi(previous_); }
-  class Dialog : public CallMeBack {
+  class Dialog : public GuiModalTask {
    public:
-    std::intptr_t Call(int, void*, void*) override { return 2; }
+    int RunOnGuiThread() override { return 2; }
   };
-  std::unique_ptr<CallMeBack> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
+  std::unique_ptr<GuiModalTask> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
     ++dialogs;
     return std::make_unique<Dialog>();
   }
@@ -325,12 +325,13 @@ class GivingUpUi : public MaskUi {
   MaskUi* previous_;
 };
 
-class ModalWindow : public CallMeBack {
+// The application window, which runs its modal dialogs at once.
+class ModalWindow : public CallMeBack, public GuiTaskRunner {
  public:
-  static constexpr int kRunModal = 2217;  // the application window's "run this dialog modally"
-  std::intptr_t Call(int code, void* first, void*) override {
-    return code == kRunModal ? static_cast<CallMeBack*>(first)->Call(code, nullptr, nullptr) : 0;
-  }
+  std::intptr_t Call(int, void*, void*) override { return 0; }
+  int RunModal(GuiModalTask& task) override { return task.RunOnGuiThread(); }
+  int RunUncounted(GuiModalTask& task) override { return task.RunOnGuiThread(); }
+  void EndFatally() override {}
 };
 
 TEST_P(ReportRunsTest, AGlobalChangeStopsAtARecordItCannotLockAndWritesNothingOfIt) {

@@ -40,11 +40,11 @@ class GivingUp : public MaskUi {
  public:
   GivingUp() : previous_(SetMaskUi(this)) {}
   ~GivingUp() override { SetMaskUi(previous_); }
-  class Dialog : public CallMeBack {
+  class Dialog : public GuiModalTask {
    public:
-    std::intptr_t Call(int, void*, void*) override { return 2; }
+    int RunOnGuiThread() override { return 2; }
   };
-  std::unique_ptr<CallMeBack> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
+  std::unique_ptr<GuiModalTask> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
     ++dialogs;
     return std::make_unique<Dialog>();
   }
@@ -56,11 +56,13 @@ class GivingUp : public MaskUi {
   MaskUi* previous_;
 };
 
-class Window : public CallMeBack {
+// Runs its modal dialogs at once.
+class Window : public CallMeBack, public GuiTaskRunner {
  public:
-  std::intptr_t Call(int code, void* first, void*) override {
-    return code == 2217 ? static_cast<CallMeBack*>(first)->Call(code, nullptr, nullptr) : 0;  // run modally
-  }
+  std::intptr_t Call(int, void*, void*) override { return 0; }
+  int RunModal(GuiModalTask& task) override { return task.RunOnGuiThread(); }
+  int RunUncounted(GuiModalTask& task) override { return task.RunOnGuiThread(); }
+  void EndFatally() override {}
 };
 
 class UpdateRunTest : public RulesTest {

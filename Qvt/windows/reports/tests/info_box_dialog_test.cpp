@@ -43,10 +43,10 @@ class InfoBoxTest : public ::testing::Test {
  protected:
   void SetUp() override { qvtwin::testing::EnsureGuiApplication(); }
 
-  // Runs the box through code 2217; inside, step runs with the dialog shown.
-  std::intptr_t RunBox(CFinfoBoxDlg& box, const std::function<void(CFinfoBoxDlg&)>& step) {
+  // Runs the box modally; inside, step runs with the dialog shown.
+  int RunBox(CFinfoBoxDlg& box, const std::function<void(CFinfoBoxDlg&)>& step) {
     QTimer::singleShot(0, [&box, step] { step(box); });
-    return box.Call(2217, nullptr, nullptr);
+    return box.RunModal();
   }
   Maintenance maintenance;
 };
@@ -55,7 +55,6 @@ TEST_F(InfoBoxTest, ABoxWithoutSizeIsRefused) {
   CFinfoBoxDlg box;
   EXPECT_FALSE(box.Init(&maintenance, Box("1", 0, "1")));
   EXPECT_TRUE(box.Init(&maintenance, Box("1", 1, "1")));
-  EXPECT_EQ(box.Call(2200, nullptr, nullptr), 0);
 }
 
 TEST_F(InfoBoxTest, TheCurrentLineIsPreselectedAndOkReportsIt) {

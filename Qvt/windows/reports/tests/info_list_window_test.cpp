@@ -68,7 +68,7 @@ class RecordingMaskUi : public MaskUi {
  public:
   RecordingMaskUi() : previous_(SetMaskUi(this)) {}
   ~RecordingMaskUi() override { SetMaskUi(previous_); }
-  std::unique_ptr<CallMeBack> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
+  std::unique_ptr<GuiModalTask> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
     return nullptr;
   }
   void RecordVanished(std::int64_t, const std::string&) override {}
@@ -541,7 +541,6 @@ TEST_P(ScriptInfoListTest, ThreeChosenRowsReachTheOwnerAsThreeLinks) {
   EXPECT_EQ(std::string(opened[0].program.c_str()), "bk.ms");
   EXPECT_EQ(released, 1);
   EXPECT_EQ(handle.Call(4118, nullptr, nullptr), 0);  // no list runs
-  EXPECT_EQ(handle.Call(2200, nullptr, nullptr), 0);
 }
 
 TEST_P(ScriptInfoListTest, TheKeyRangeAndTheBrowseNameAreTheScripts) {
