@@ -26,7 +26,9 @@
 class IsamFile;
 struct LFileCacheBuffer;
 
-class QVTDB_API KeyPath {
+// Final: nothing derives from it, so its calls of its own virtual members are direct calls,
+// inlined where the body is at hand, not guesses with a check of the object's table.
+class QVTDB_API KeyPath final {
  public:
   // Results of Search, Next, Insert and Delete.
   static constexpr int kFound = 0;        // Search: exact (or the first entry of the key)
