@@ -103,6 +103,32 @@ function(_qvt_static_archives target result)
   set(${result} "${found}" PARENT_SCOPE)
 endfunction()
 
+# qvt_unity_group(<target> <group> files...)
+# Compiles the named sources of the target as one unity batch of their own in every batched
+# build, however many they are and wherever the other sources' batches fall; the other
+# sources keep batches of QVT_UNITY_BATCH in their order. For code whose speed hangs on
+# calls across those files being inlined: which calls the compiler inlines then no longer
+# changes when a file elsewhere in the target comes or goes. With a batch size of 0 the
+# target is one unit anyway, and without unity builds every file is its own.
+function(qvt_unity_group target group)
+  if(NOT CMAKE_UNITY_BUILD OR QVT_UNITY_BATCH EQUAL 0)
+    return()
+  endif()
+  set(grouped ${ARGN})
+  get_target_property(sources ${target} SOURCES)
+  set(n 0)
+  foreach(src IN LISTS sources)
+    if(src IN_LIST grouped)
+      set_property(SOURCE ${src} PROPERTY UNITY_GROUP ${group})
+    else()
+      math(EXPR batch "${n} / ${QVT_UNITY_BATCH}")
+      set_property(SOURCE ${src} PROPERTY UNITY_GROUP batch_${batch})
+      math(EXPR n "${n} + 1")
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # qvt_library_core(<target> SOURCES files... [LINKS libs...])
 # The Qt-free part of a library with windows: the readers of outside bytes (files, answers
 # of other programs) and what they need, as an object library of the named sources of the

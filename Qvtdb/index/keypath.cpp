@@ -29,12 +29,11 @@ std::string CutName(const char* name) {
 
 // A stored key that a request compares with in place, without a copy on each step of a
 // search: one at least as long as the request's key length, for a request that reads no
-// byte behind it. Null when the key must be padded (PaddedKey).
+// byte behind it (within: its ComparesWithinKeyLength). Null when the key must be padded
+// (PaddedKey).
 const char* KeyInPlace(const ifmt::IndexLayout& layout, const unsigned char* entry,
-                       const DBKeyRequest& request) {
-  const int request_length = request.KeyLength();
-  if (ifmt::EntryKeyLength(layout, entry) >= request_length && request_length > 0 &&
-      request.ComparesWithinKeyLength())
+                       int request_length, bool within) {
+  if (within && request_length > 0 && ifmt::EntryKeyLength(layout, entry) >= request_length)
     return reinterpret_cast<const char*>(ifmt::EntryKey(layout, entry));
   return nullptr;
 }
@@ -279,8 +278,11 @@ void KeyPath::InsertIntoPage() {
 }
 
 const char* KeyPath::PaddedKey(const unsigned char* entry, const DBKeyRequest& request) {
-  if (const char* key = KeyInPlace(Layout(), entry, request)) return key;
-  const int request_length = request.KeyLength();
+  return PaddedKey(entry, request.KeyLength(), request.ComparesWithinKeyLength());
+}
+
+const char* KeyPath::PaddedKey(const unsigned char* entry, int request_length, bool within) {
+  if (const char* key = KeyInPlace(Layout(), entry, request_length, within)) return key;
   const int k = ifmt::EntryKeyLength(Layout(), entry);
   std::memcpy(padded_key_.data(), ifmt::EntryKey(Layout(), entry), static_cast<std::size_t>(k));
   const int end = std::max(k, request_length);
@@ -297,9 +299,9 @@ void KeyPath::LoadWork(const DBKeyRequest& request) {
   ifmt::SetEntryHead(Layout(), work_.data(), k, 0, request.Position());
   // Every entry of a checked page of fixed keys has the path's key length, so whether the
   // request compares with the stored keys in place holds for the whole operation.
+  work_within_key_ = request.ComparesWithinKeyLength();
   work_in_place_ = shape_.fixed_key_length != 0 && request.KeyLength() > 0 &&
-                   shape_.fixed_key_length >= request.KeyLength() &&
-                   request.ComparesWithinKeyLength();
+                   shape_.fixed_key_length >= request.KeyLength() && work_within_key_;
   request.PrepareComparisons();
 }
 
@@ -308,7 +310,7 @@ int KeyPath::CompareEntry(const DBKeyRequest& request) {
   const unsigned char* entry = Current();
   const std::int64_t theirs = ifmt::EntryRecord(Layout(), entry);
   const char* key = work_in_place_ ? reinterpret_cast<const char*>(ifmt::EntryKey(Layout(), entry))
-                                   : PaddedKey(entry, request);
+                                   : PaddedKey(entry, request.KeyLength(), work_within_key_);
   const int order = request.ComparePrepared(key, theirs);
   if (order != 0) return order < 0 ? -1 : 1;
   const std::int64_t mine = ifmt::EntryRecord(Layout(), work_.data());

@@ -26,7 +26,9 @@
 class IsamFile;
 struct LFileCacheBuffer;
 
-class QVTDB_API KeyPath {
+// Final: nothing derives from it, so its calls of its own virtual members are direct calls,
+// inlined where the body is at hand, not guesses with a check of the object's table.
+class QVTDB_API KeyPath final {
  public:
   // Results of Search, Next, Insert and Delete.
   static constexpr int kFound = 0;        // Search: exact (or the first entry of the key)
@@ -243,6 +245,8 @@ class QVTDB_API KeyPath {
   // The entry's key, zero-filled to at least the request's key length, so a comparison
   // never reads past the entry.
   const char* PaddedKey(const unsigned char* entry, const DBKeyRequest& request);
+  // The same for a request of that key length whose ComparesWithinKeyLength is within.
+  const char* PaddedKey(const unsigned char* entry, int request_length, bool within);
   void LoadWork(const DBKeyRequest& request);
   int WorkSize() const { return qvtdb::isam_format::EntrySize(Layout(), work_.data()); }
 
@@ -292,6 +296,8 @@ class QVTDB_API KeyPath {
   std::array<unsigned char, qvtdb::isam_format::kMaxEntrySize + 1> work_{};
   // The request of the work entry compares with stored keys in place (set by LoadWork).
   bool work_in_place_ = false;
+  // Its ComparesWithinKeyLength, asked once per operation instead of at every comparison.
+  bool work_within_key_ = false;
   std::array<char, kMaxKeyLength + 2> padded_key_{};
   // Upcoming(): filled by NoteUpcoming from the leaf the step stands in.
   std::array<std::int64_t, kReadAhead> upcoming_{};
