@@ -174,7 +174,10 @@ std::int32_t QVTBaseApp::GetFieldsNumber(const DField& field) {
   return files_.GetKp(n) == &field ? n : -1;
 }
 
-DVDBServer* QVTBaseApp::FindFileServer(const CString& name) { return files_.FindFile(name.c_str()); }
+DVDBServer* QVTBaseApp::FindFileServer(const CString& name) {
+  QVTMask* mask = files_.FindFile(name.c_str());
+  return mask != nullptr ? &mask->ScriptServer() : nullptr;
+}
 
 AppSymbol QVTBaseApp::FindSymbol(const CString& name, std::int32_t recordType) {
   AppSymbol result;

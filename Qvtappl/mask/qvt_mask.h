@@ -4,7 +4,8 @@
 // values) and every write copies them back, with the definition's hooks around the
 // copies (1 after a load, 2 before a delete, 3 before a save, 69 and 70 when a save
 // changed the primary key, 58 after a repeated open, 59 before the mask goes). Scripts
-// use a mask as a table (DVDBServer). A mask also carries the position lines of documents
+// use a mask as a table through the server it owns (ScriptServer, mask_script_server.h).
+// A mask also carries the position lines of documents
 // (MaskLineStore), the lock loop with its wait dialog (record_lock_wait.h) and the user's
 // three rights on the table.
 //
@@ -30,7 +31,7 @@
 #include "Qvtappl/mask/key_mask.h"
 #include "Qvtappl/mask/mask_copy_plan.h"
 #include "Qvtappl/mask/mask_key_table.h"
-#include "Qvtdb/tables/dvdb_server.h"
+#include "Qvtappl/mask/mask_script_server.h"
 #include "Qvtdb/tables/qvtfile.h"
 
 class MaskApplication;
@@ -42,7 +43,7 @@ class MaskUi;
 class FileHandle;
 struct DbdDescriptor;
 
-class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask, public KeyMask {
+class QVTAPPL_API QVTMask : public QVTDBDoc, public FieldMask, public KeyMask {
  public:
   // An empty mask of the application's file set at tableNumber (-1: a mask without
   // table), with an empty table object.
@@ -185,20 +186,8 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   CString ReadDBD(std::string_view bytes, const CString& fileName);
 
   // ---- script interface ----
-  int DVDBGetRecordLink(std::int64_t* link) override;
-  int DVDBGetRecordType() override;
-  int DVDBReadRecno(std::int64_t* position) override;
-  int DVDBRead(int keyNo, int count, const SString* values) override;
-  int DVDBRead(int keyNo, QVTDVKey* key, bool flag) override;
-  int DVDBMove(int steps) override;
-  int DVDBWrite() override;
-  int DVDBDelete() override;
-  int DVDBClear() override;
-  int DVDBLock(int mode) override;
-  int DVDBUnLock() override;
-  int DVDBTransOn() override;
-  int DVDBTransOff() override;
-  DBFieldBase* DVDBFindSymbol(const char* name) override;
+  // The mask as a table of scripts; it lives as long as the mask.
+  DVDBServer& ScriptServer() { return scriptServer_; }
 
   // ---- FieldMask and KeyMask ----
   bool IsTableOpen() const override { return IsOpenFile(); }
@@ -214,6 +203,7 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   MaskKeyTable& KeyFields() { return keys_; }
 
  private:
+  friend class MaskScriptServer;
   // The decoded descriptor into the definition; answers its second file name.
   CString TakeDbd(const DbdDescriptor& descriptor);
   friend class QVTBigBuf;
@@ -257,6 +247,7 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   std::int32_t currentKeyPath_ = 0;
   CString counterText_;
   std::unique_ptr<MaskLineStore> lines_;
+  MaskScriptServer scriptServer_{*this};
 };
 
 template <typename Operation>
