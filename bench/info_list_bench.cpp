@@ -45,7 +45,7 @@ using tablebench::UsePaths;
 constexpr int kRows = infolist::kMaxRows;
 
 std::string Text(QVTMask& mask, int field) {
-  const char* text = mask.FieldAt(field)->GetData();
+  const char* text = mask.FieldFace().FieldAt(field)->GetData();
   return text != nullptr ? text : "";
 }
 

@@ -37,7 +37,7 @@ const QVTMask* MaskOfField(const DField* field) {
       const QVTMask* mask = place != 0 ? app->Files().MaskAt(place) : nullptr;
       if (mask == nullptr) continue;
       for (std::int32_t i = 1; i <= mask->FieldCount(); ++i) {
-        if (mask->FieldAt(i) == field) return mask;
+        if (mask->FieldFace().FieldAt(i) == field) return mask;
       }
     }
   }
@@ -64,14 +64,14 @@ DVAPP_EXPORT std::int32_t DVAppMountKey(DBFieldBase* field) {
   DField* start = dvapp::AsDField(field);
   const QVTMask* layout = start != nullptr ? MaskOfField(start) : nullptr;
   if (layout == nullptr) return 0;
-  auto key = std::make_unique<QVTDVKey>(*layout, start, kKeyChainFlag);
+  auto key = std::make_unique<QVTDVKey>(layout->FieldFace(), start, kKeyChainFlag);
   key->Mount();
   return Adopt(std::move(key));
 }
 DVAPP_EXPORT std::int32_t DVAppMountKeyNo(std::int32_t mask, std::int32_t n) {
   auto* m = dvapp::ResolveAs<QVTMask>(mask, Kind::kMask);
   if (m == nullptr) return 0;
-  auto key = std::make_unique<QVTDVKey>(*m, n);
+  auto key = std::make_unique<QVTDVKey>(m->FieldFace(), n);
   key->Mount();
   return Adopt(std::move(key));
 }

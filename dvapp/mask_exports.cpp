@@ -43,19 +43,19 @@ std::int32_t WithMask(std::int32_t mask, Call&& call) {
 // Record links: a null address is refused.
 DVAPP_EXPORT std::int32_t DVAppDBGetRecordLink(std::int32_t mask, std::int64_t* link) {
   if (link == nullptr) return kNoObject;
-  return WithMask(mask, [&](QVTMask& m) { return m.DVDBGetRecordLink(link); });
+  return WithMask(mask, [&](QVTMask& m) { return m.ScriptServer().DVDBGetRecordLink(link); });
 }
 DVAPP_EXPORT std::int32_t DVAppDBReadRecno(std::int32_t mask, std::int64_t* link) {
   if (link == nullptr) return kNoObject;
-  return WithMask(mask, [&](QVTMask& m) { return m.DVDBReadRecno(link); });
+  return WithMask(mask, [&](QVTMask& m) { return m.ScriptServer().DVDBReadRecno(link); });
 }
 DVAPP_EXPORT std::int32_t DVAppDBRead(std::int32_t mask, std::int32_t mode, std::int32_t key, std::int32_t flag) {
   auto* k = dvapp::ResolveAs<QVTDVKey>(key, Kind::kKey);
   if (k == nullptr) return kNoObject;
-  return WithMask(mask, [&](QVTMask& m) { return m.DVDBRead(mode, k, flag != 0); });
+  return WithMask(mask, [&](QVTMask& m) { return m.ScriptServer().DVDBRead(mode, k, flag != 0); });
 }
 DVAPP_EXPORT std::int32_t DVAppDBWrite(std::int32_t mask) {
-  return WithMask(mask, [](QVTMask& m) { return m.DVDBWrite(); });
+  return WithMask(mask, [](QVTMask& m) { return m.ScriptServer().DVDBWrite(); });
 }
 DVAPP_EXPORT std::int32_t DVAppDBSelect(std::int32_t mask) {
   return WithMask(mask, [](QVTMask& m) { return m.Select(); });

@@ -16,7 +16,7 @@ std::vector<morvui::FieldTable> ApplicationFieldTables(QVTDataDoc& doc) {
     morvui::FieldTable table;
     table.name = mask->GetTableName();
     if (table.name.empty()) table.name = application->Files().PlaceName(place);
-    for (std::int32_t n = 1; n <= mask->FieldCount(); ++n) table.fields.push_back(mask->FieldAt(n));
+    for (std::int32_t n = 1; n <= mask->FieldCount(); ++n) table.fields.push_back(mask->FieldFace().FieldAt(n));
     tables.push_back(std::move(table));
   }
   return tables;

@@ -22,16 +22,20 @@ constexpr std::uint32_t kFieldRunEnd = 0x2000;
 class BaseAppFiles final : public AppFieldChange::Files {
  public:
   explicit BaseAppFiles(QVTBaseApp& app) : app_(app) {}
-  FieldMask* CurrentFile() const override { return app_.CurrentFP(); }
+  FieldMask* CurrentFile() const override {
+    QVTMask* current = app_.CurrentFP();
+    return current != nullptr ? &current->FieldFace() : nullptr;
+  }
   bool IsMainFile(const FieldMask* mask) const override {
-    return mask != nullptr && mask == static_cast<const FieldMask*>(app_.Files().MaskAt(1));
+    const QVTMask* main = app_.Files().MaskAt(1);
+    return mask != nullptr && main != nullptr && mask == &main->FieldFace();
   }
   bool HoldsRecord(FieldMask* mask) const override {
-    auto* table = dynamic_cast<QVTMask*>(mask);
+    auto* table = MaskOfFace(mask);
     return table != nullptr && table->IsValid();
   }
   void FetchExternal(FieldMask* current, DField& field) override {
-    app_.Positions().GetExtern(dynamic_cast<QVTMask*>(current), &field, 0);
+    app_.Positions().GetExtern(MaskOfFace(current), &field, 0);
   }
 
  private:

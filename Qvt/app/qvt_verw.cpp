@@ -207,8 +207,8 @@ void QVTVerw::RestartEntry(int kind, int function) {
   // The key handed over by a caller fills the key fields of the first key entry.
   if (const std::unique_ptr<QVTMaskKey> key = caller_.ResultCode() != 0 ? caller_.TakeKey() : nullptr) {
     record_.keyNumber = 1;
-    if (QVTMask* main = Files().MaskAt(1); main != nullptr && main->IsOpenFile() && main->KeyFields().KeyCount() > 0)
-      key->Key2Fields(main->KeyFields().GetKeyField(*main, 1), kKeyFieldFlag);
+    if (QVTMask* main = Files().MaskAt(1); main != nullptr && main->IsOpenFile() && main->FieldFace().KeyFields().KeyCount() > 0)
+      key->Key2Fields(main->FieldFace().KeyFields().GetKeyField(main->FieldFace(), 1), kKeyFieldFlag);
     Pages().UpdateControls(true);
   }
   record_.keyNumberInMask = record_.keyNumber;

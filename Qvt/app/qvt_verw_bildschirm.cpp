@@ -243,7 +243,7 @@ void ScreenKeyEntryFlow::BrowseKey() {
   }
   std::unique_ptr<QVTMaskKey> from;
   try {
-    from = std::make_unique<QVTMaskKey>(*main, 1);
+    from = std::make_unique<QVTMaskKey>(main->FieldFace(), 1);
   } catch (const QVTError&) {
     Start();  // no list over a key that cannot be built
     return;

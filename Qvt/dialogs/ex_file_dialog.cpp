@@ -119,7 +119,7 @@ void CExFileDlg::ShowTable(int index) {
   }
   fields_.clear();
   for (std::int32_t i = 1; i <= mask->FieldCount(); ++i) {
-    DField* field = mask->FieldAt(i);
+    DField* field = mask->FieldFace().FieldAt(i);
     fields_.push_back(field);
     labels_->addItem(qvtwin::ToQString(field->GetBezeichnung()));
     symbols_->addItem(qvtwin::ToQString(field->Symbol().View()));

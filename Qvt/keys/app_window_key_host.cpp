@@ -93,8 +93,8 @@ std::string AppWindowKeyHost::NextFieldInLayout(const std::string& field) {
   const DField* found = Field(field);
   if (mask == nullptr || found == nullptr) return {};
   for (std::int32_t index = 0; index + 1 < mask->FieldCount(); ++index) {
-    if (mask->FieldAt(index) != found) continue;
-    const DField* next = mask->FieldAt(index + 1);
+    if (mask->FieldFace().FieldAt(index) != found) continue;
+    const DField* next = mask->FieldFace().FieldAt(index + 1);
     return next != nullptr ? std::string(next->Symbol().GetData(), static_cast<std::size_t>(next->Symbol().Len()))
                            : std::string();
   }
@@ -127,7 +127,7 @@ QVTMask* AppWindowKeyHost::MainMask() const {
 
 std::vector<std::string> AppWindowKeyHost::Keys() const {
   QVTMask* mask = MainMask();
-  return mask != nullptr ? KeyDescriptionLines(mask->KeyText()) : std::vector<std::string>();
+  return mask != nullptr ? KeyDescriptionLines(mask->Setup().GetKeyText()) : std::vector<std::string>();
 }
 
 DField* AppWindowKeyHost::Field(const std::string& field) const {

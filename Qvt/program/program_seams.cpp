@@ -72,7 +72,7 @@ QWidget* DialogParent() { return QApplication::activeWindow(); }
 
 // The table's short name: its file name without folder and extension.
 std::string ShortTableName(const QVTMask& mask) {
-  std::string name(mask.TableName().c_str());
+  std::string name(mask.GetTableName().c_str());
   const std::size_t slash = name.find_last_of("\\/:");
   if (slash != std::string::npos) name.erase(0, slash + 1);
   const std::size_t dot = name.find('.');
@@ -101,7 +101,7 @@ bool RunFieldInfoList(QVTApp& owner, const InfoListLookup& lookup) {
 // The field in front of field among mask's fields (null for the first or one not there).
 DField* FieldInFront(const QVTMask& mask, const DField* field) {
   for (std::int32_t n = 2; n <= mask.FieldCount(); ++n)
-    if (mask.FieldAt(n) == field) return mask.FieldAt(n - 1);
+    if (mask.FieldFace().FieldAt(n) == field) return mask.FieldFace().FieldAt(n - 1);
   return nullptr;
 }
 

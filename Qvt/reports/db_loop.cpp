@@ -34,7 +34,7 @@ namespace {
 // The index of field in the mask's field list of record type 0; 0 when it has none.
 std::int32_t FieldIndex(QVTMask& mask, const DField* field) {
   for (std::int32_t i = 1; i <= mask.FieldCount(); ++i)
-    if (mask.FieldAt(i) == field) return i;
+    if (mask.FieldFace().FieldAt(i) == field) return i;
   return 0;
 }
 
@@ -85,9 +85,9 @@ int QVTDBLoop::Prepare(QVTBaseApp* app) {
   const std::int32_t order = params_ != nullptr ? params_->orderField : 0;
   // The last key path whose first field is the order field reads in its order.
   int path = 0;
-  const MaskKeyTable& keys = main->KeyFieldTable();
+  const MaskKeyTable& keys = main->FieldFace().KeyFieldTable();
   for (int n = 1; n <= keys.KeyCount(); ++n)
-    if (order > 0 && FieldIndex(*main, keys.GetKeyField(*main, n)) == order) path = n;
+    if (order > 0 && FieldIndex(*main, keys.GetKeyField(main->FieldFace(), n)) == order) path = n;
   keyPath_ = path > 0 ? path : 1;
   sortField_ = path > 0 || order <= 0 ? 0 : order;
   sortOnPositions_ = SortsOnPositions(sortField_);
@@ -120,7 +120,7 @@ void QVTDBLoop::BuildLowKey() {
       if (DField* field = mask_->FieldLink(s.field_name.GetData())) *field = s.value;
     }
   }
-  QVTMaskKey key(*mask_, keyPath_);
+  QVTMaskKey key(mask_->FieldFace(), keyPath_);
   lowKey_ = MakeKey(*mask_, keyPath_, key.GetKey(), BoundedKeyLength(key), '\0');
 }
 
@@ -137,12 +137,12 @@ void QVTDBLoop::BuildHighKey() {
       DField* field = mask_->FieldLink(s.field_name.GetData());
       if (field == nullptr) continue;
       *field = s.value;
-      if (field == mask_->KeyFieldTable().GetKeyField(*mask_, keyPath_)) anyTo = true;
+      if (field == mask_->FieldFace().KeyFieldTable().GetKeyField(mask_->FieldFace(), keyPath_)) anyTo = true;
     }
   }
   // No "to" on the key path's first field: read to the end of the table.
   if (anyTo) {
-    QVTMaskKey key(*mask_, keyPath_);
+    QVTMaskKey key(mask_->FieldFace(), keyPath_);
     highKey_ = MakeKey(*mask_, keyPath_, key.GetKey(), BoundedKeyLength(key), '\xFF');
   }
   mask_->clearbuf();

@@ -67,11 +67,11 @@ int QVTLoopControlWnd::ReleaseRun() {
 int QVTLoopControlWnd::PrepareRun() {
   if (params_ && params_->orderField == 0 && app_ != nullptr) {
     if (QVTMask* main = app_->Files().MaskAt(1); main != nullptr) {
-      const MaskKeyTable& keys = main->KeyFieldTable();
+      const MaskKeyTable& keys = main->FieldFace().KeyFieldTable();
       if (keys.KeyCount() > 0) {
-        const DField* first = keys.GetKeyField(*main, 1);
+        const DField* first = keys.GetKeyField(main->FieldFace(), 1);
         for (std::int32_t i = 1; i <= main->FieldCount(); ++i)
-          if (main->FieldAt(i) == first) params_->orderField = i;
+          if (main->FieldFace().FieldAt(i) == first) params_->orderField = i;
       }
     }
   }

@@ -65,7 +65,7 @@ void SortJob::WriteDescriptor(const std::vector<OutputFieldEntry>& fields, int c
   if (count_ > 0) {
     const OutputFieldEntry& header = fields_[0];
     const bool headerField = header.fieldNumber != 0 && app_.Files().GetKp(header.fieldNumber) != nullptr;
-    const std::string table = mask_.TableName().c_str();
+    const std::string table = mask_.GetTableName().c_str();
     const std::string output = BuildUserFilename(table.c_str()).c_str();
     userFolder_ = output.size() > table.size() ? output.substr(0, output.size() - table.size()) : "";
     PutLine(*descriptor, std::to_string(count_ + (headerField ? 1 : 0)));

@@ -27,13 +27,13 @@ void CopyForBooking(QVTBaseApp& application, QVTMask& mask, std::int32_t first, 
       DField& field = mask.Field(i);
       if (flags != 0 && (field.GetFlags() & static_cast<std::uint32_t>(flags)) == 0) continue;
       if (field.Is(baseapp::kFlagTotal) || field.Is(baseapp::kFlagFirstPosition)) continue;
-      auto* reference = dynamic_cast<QVTMask*>(field.GetFp());
+      auto* reference = MaskOfFace(field.GetFp());
       const bool fromMain = reference != nullptr && reference == main && main->IsOpenFile();
       const bool fromThird = reference != nullptr && reference == third && third->IsOpenFile() && third->IsValid();
       if (fromMain || fromThird) {
         if (DField* source = field.GetVerweis(); source != nullptr) field.Copy(*source);
       }
-      if (field.GetCalcFX() != nullptr) field.Calculate(&mask);
+      if (field.GetCalcFX() != nullptr) field.Calculate(&mask.FieldFace());
     }
   } catch (const QVTError& error) {
     FatalError(error);

@@ -12,12 +12,12 @@ using namespace baseapp;
 namespace {
 
 bool RefersTo(const DField& field, const QVTMask* mask) {
-  return mask != nullptr && field.GetFp() == static_cast<const FieldMask*>(mask);
+  return mask != nullptr && field.GetFp() == &mask->FieldFace();
 }
 
 DField* KeyFieldOf(QVTMask* mask, std::int32_t n) {
-  const MaskKeyTable& keys = mask->KeyFieldTable();
-  return n >= 1 && n <= keys.KeyCount() ? keys.GetKeyField(*mask, n) : nullptr;
+  const MaskKeyTable& keys = mask->FieldFace().KeyFieldTable();
+  return n >= 1 && n <= keys.KeyCount() ? keys.GetKeyField(mask->FieldFace(), n) : nullptr;
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ int AppFiles::AnalyseChaines() {
   }
   for (std::int32_t place = 4; place <= placeCount_; ++place) {
     QVTMask* mask = MaskAt(place);
-    if (mask == nullptr || !mask->IsOpenFile() || mask->KeyFieldTable().KeyCount() < 1 || keyOneChained(mask))
+    if (mask == nullptr || !mask->IsOpenFile() || mask->FieldFace().KeyFieldTable().KeyCount() < 1 || keyOneChained(mask))
       continue;
     DField* first = KeyFieldOf(mask, 1);
     if (first == nullptr) continue;
@@ -87,7 +87,7 @@ std::int32_t AppFiles::BuildChaine(QVTMask* from, QVTMask* to, DField* field, DF
     keyNumber = 1;
     keyField = KeyFieldOf(to, 1);
   } else {
-    const std::int32_t keys = to->KeyFieldTable().KeyCount();
+    const std::int32_t keys = to->FieldFace().KeyFieldTable().KeyCount();
     for (std::int32_t i = 1; i <= keys; ++i) {
       if (target == KeyFieldOf(to, i) &&
           (chain->kind == kUnchained || ((chain->kind == kChainComplete || chain->kind == kChainPartial) &&

@@ -156,7 +156,7 @@ int AppPositions::DeleteX(const char* key, int flags) {
     if (positions != nullptr && positions->Lines().IsValid()) positions->Lines().Clear();
   };
   if ((flags & 1) != 0) {
-    DField* keyField = main->KeyFieldTable().KeyCount() >= 1 ? main->KeyFieldTable().GetKeyField(*main, 1) : nullptr;
+    DField* keyField = main->FieldFace().KeyFieldTable().KeyCount() >= 1 ? main->FieldFace().KeyFieldTable().GetKeyField(main->FieldFace(), 1) : nullptr;
     int result = -1;
     if (keyField != nullptr) {
       keyField->Copy(key != nullptr ? key : "");
@@ -197,7 +197,7 @@ void AppPositions::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMa
       next = &field + 1;
       if (flagMask != 0 && (field.GetFlags() & static_cast<std::uint32_t>(flagMask)) == 0) continue;
       if (field.Is(kFlagTotal) || field.Is(kFlagFirstPosition)) continue;
-      auto* reference = dynamic_cast<QVTMask*>(field.GetFp());
+      QVTMask* reference = MaskOfFace(field.GetFp());
       if (reference != nullptr && reference->IsOpenFile()) {
         if (field.Is(kFlagExternal)) {
           GetExtern(&mask, &field);
@@ -208,7 +208,7 @@ void AppPositions::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMa
         }
       }
       if (field.GetCalcFX() != nullptr) {
-        field.Calculate(&mask);
+        field.Calculate(&mask.FieldFace());
         next = nullptr;
       }
     }
@@ -226,7 +226,7 @@ void AppPositions::Recalc(QVTMask* mask, DField* field) {
     if (from == 0) FatalError("RECALC field out of range");
   }
   try {
-    for (std::int32_t i = from; i <= mask->FieldCount(); ++i) mask->Field(i).Calculate(mask);
+    for (std::int32_t i = from; i <= mask->FieldCount(); ++i) mask->Field(i).Calculate(&mask->FieldFace());
   } catch (const QVTError& error) {
     FatalError(error);
   }
@@ -235,7 +235,7 @@ void AppPositions::Recalc(QVTMask* mask, DField* field) {
 void AppPositions::GetExtern(QVTMask* mask, DField* field, int) {
   SetTimeField();
   if (mask == nullptr || field == nullptr) return;
-  auto* reference = dynamic_cast<QVTMask*>(field->GetFp());
+  QVTMask* reference = MaskOfFace(field->GetFp());
   if (reference == nullptr || reference == mask || !reference->IsOpenFile() || reference->Setup().GetFileType() == 0 ||
       reference == app_.Files().MaskAt(1))
     return;
@@ -247,7 +247,7 @@ void AppPositions::GetExtern(QVTMask* mask, DField* field, int) {
     if (index < 1) return;
     while (index > 1 && mask->Field(index).Is(kFlagLinkPart)) --index;
     char key[kMaskKeyBufferSize];
-    mount_vkey(*mask, &mask->Field(index), key);
+    mount_vkey(mask->FieldFace(), &mask->Field(index), key);
     if (key[0] == 0) {
       reference->Invalidate();
       return;
@@ -314,7 +314,7 @@ int AppPositions::beleg_summe() {
       for (const Total& total : totals)
         if (total.field == &field) field.Copy(total.sum);
     }
-    field.Calculate(main);
+    field.Calculate(&main->FieldFace());
     if (field.Is(kFlagTotalAfter) && field.Is(kFlagTotalCopy)) {
       if (DField* source = field.GetVerweis(); source != nullptr) field.Copy(*source);
     }

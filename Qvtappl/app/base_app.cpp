@@ -100,12 +100,12 @@ int QVTBaseApp::OpenSet(const CString& name, bool design) {
   }
   QVTMask* main = files_.MaskAt(1);
   if (!design && result == 0 && main != nullptr && main->Setup().GetFileType() > 2) {
-    const MaskKeyTable& keys = main->KeyFieldTable();
-    mainKeyField = keys.KeyCount() >= 1 ? keys.GetKeyField(*main, 1) : nullptr;
+    const MaskKeyTable& keys = main->FieldFace().KeyFieldTable();
+    mainKeyField = keys.KeyCount() >= 1 ? keys.GetKeyField(main->FieldFace(), 1) : nullptr;
     if (mode_ == kModeDocument) {
       if (mainKeyField != nullptr) mainKeyField->SetFlag(baseapp::kFlagMainKey);
       const std::int32_t next = main->Setup().GetMainKeys() + 1;
-      followUpField = mainValues_[1] == 0 && next <= keys.KeyCount() ? keys.GetKeyField(*main, next) : nullptr;
+      followUpField = mainValues_[1] == 0 && next <= keys.KeyCount() ? keys.GetKeyField(main->FieldFace(), next) : nullptr;
     }
   }
   return result;
@@ -174,7 +174,10 @@ std::int32_t QVTBaseApp::GetFieldsNumber(const DField& field) {
   return files_.GetKp(n) == &field ? n : -1;
 }
 
-DVDBServer* QVTBaseApp::FindFileServer(const CString& name) { return files_.FindFile(name.c_str()); }
+DVDBServer* QVTBaseApp::FindFileServer(const CString& name) {
+  QVTMask* mask = files_.FindFile(name.c_str());
+  return mask != nullptr ? &mask->ScriptServer() : nullptr;
+}
 
 AppSymbol QVTBaseApp::FindSymbol(const CString& name, std::int32_t recordType) {
   AppSymbol result;
@@ -191,4 +194,7 @@ AppSymbol QVTBaseApp::FindSymbol(const CString& name, std::int32_t recordType) {
   return result;
 }
 
-FieldMask* QVTBaseApp::MaskAtPlace(std::int32_t place) { return files_.MaskAt(place); }
+FieldMask* QVTBaseApp::MaskAtPlace(std::int32_t place) {
+  QVTMask* mask = files_.MaskAt(place);
+  return mask != nullptr ? &mask->FieldFace() : nullptr;
+}

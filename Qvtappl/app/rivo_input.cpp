@@ -29,7 +29,7 @@ int QVTRivoFile::ReadSymbols(int kind, const char* fileName) {
   const int count = RivoFile::ReadSymbols(kind, fileName);
   QVTMask* mask = kind == 0 ? main_ : positions_;
   if (mask == nullptr) return count;
-  mask->SelectRecordType(kind == 0 ? 0 : kind - 1);
+  mask->SetRecType(kind == 0 ? 0 : kind - 1);
   for (int i = 0; i < count; ++i) FieldLink(kind, i) = mask->FieldLink(Symbol(kind, i).GetData());
   QVTFile* table = mask->File();
   if (table != nullptr && table->Keys().KeyCount() > 0) {
@@ -41,7 +41,7 @@ int QVTRivoFile::ReadSymbols(int kind, const char* fileName) {
       }
     }
   }
-  mask->SelectRecordType(0);
+  mask->SetRecType(0);
   return count;
 }
 

@@ -48,7 +48,7 @@ QVTMask* GetQVTMaskObject(const char* tableName, std::int32_t tableNumber,
     cache.masks.erase(it);
     mask->SetMaskApplication(application);
     mask->SetTableNumber(tableNumber);
-    mask->InitKeyfields();
+    mask->FieldFace().InitKeyfields();
     if (!design) {
       const std::int32_t type = mask->Setup().GetFileType();
       if (type == 1 || type == 2) {

@@ -39,7 +39,7 @@ void ReadDBDNums(QVTMask& mask, const DbdDescriptor& descriptor) {
       const DbdField& source = fields[static_cast<std::size_t>(i - 1)];
       if (application == nullptr) continue;
       QVTMask* target = application->ParseVerweis(source.reference, mask);
-      if (target != nullptr) array[i].SetVerweisExtension(target, 0, source.referencedField);
+      if (target != nullptr) array[i].SetVerweisExtension(&target->FieldFace(), 0, source.referencedField);
     }
     mask.AdoptFields(t, std::move(array), n);
   }
@@ -77,7 +77,7 @@ CString QVTMask::TakeDbd(const DbdDescriptor& descriptor) {
   if (descriptor.headRead) ReadDBDHead(*this, descriptor);
   ReadDBDNums(*this, descriptor);
   SetRecType(descriptor.keyRecordType);
-  ApplyDbdKeys(descriptor, [this](std::int32_t index) { return &Field(index); }, KeyFields());
+  ApplyDbdKeys(descriptor, [this](std::int32_t index) { return &Field(index); }, fieldFace_.KeyFields());
   SetRecType(0);
   for (std::size_t g = 0; g < descriptor.groupStarts.size() && g < 11; ++g)
     groupStarts[g] = descriptor.groupStarts[g];

@@ -8,14 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "Dvrun/host/mac_macro.h"
 #include "Qvtappl/docs/doc_file.h"
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/mask/mask_application.h"
 #include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/mask_lines.h"
 #include "Qvtappl/program/mask_ui.h"
-#include "Qvtcom/base/script_arena.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/text/number_field.h"
 #include "Qvtdb/qvt_paths.h"
@@ -78,7 +76,7 @@ int QVTMask::Open(const char* tableName, const char* definitionName, bool design
   const std::string path = std::string(formPath.View()) +
                            definition + ".DB";
   LoadDocumentFile(*this, path.c_str());
-  InitKeyfields();
+  fieldFace_.InitKeyfields();
   // The engine names a table's key paths after the name as it was opened ("AB.1"), so
   // every opener must spell it alike: masks use the upper-case name, as the engine does.
   SString upper(table.c_str());
@@ -98,8 +96,6 @@ int QVTMask::Open(const char* tableName, const char* definitionName, bool design
   RunHook(DurvoHook::kAfterOpen);
   return 0;
 }
-
-void QVTMask::InitKeyfields() { keys_.InitKeyfields(*this); }
 
 void QVTMask::InitFields() {
   const std::int32_t keep = RecType();
@@ -183,14 +179,6 @@ bool QVTMask::IsOpenFile() const {
   return table_ != nullptr && table_->IsOpenFile();
 }
 
-bool QVTMask::IsPreviousGeneration() const {
-  return table_ != nullptr && table_->Definition().Is(QVTFile::kFlagPreviousGeneration);
-}
-
-DField* QVTMask::FieldAt(std::int32_t index) const {
-  return &const_cast<QVTMask*>(this)->Field(index);
-}
-
 DField* QVTMask::FieldLink(const char* symbol) const {
   if (symbol == nullptr) return nullptr;
   auto* self = const_cast<QVTMask*>(this);
@@ -215,12 +203,6 @@ DField* QVTMask::FindSymbol(const char* symbol, std::int32_t recordType, std::in
   return field;
 }
 
-bool QVTMask::RunCalculation(CalcEntry entry) {
-  if (GetMac() == nullptr || entry == nullptr) return false;
-  GetMac()->ExecAt(ArenaAddr(entry));
-  return true;
-}
-
 void QVTMask::Calculate(DField* from) {
   const std::int32_t n = QVTDBDoc::FieldCount();
   std::int32_t start = 1;
@@ -229,7 +211,7 @@ void QVTMask::Calculate(DField* from) {
     if (start < 1 || start > n) FatalError("RECALC field out of range");
   }
   try {
-    for (std::int32_t i = start; i <= n; ++i) Field(i).Calculate(this);
+    for (std::int32_t i = start; i <= n; ++i) Field(i).Calculate(&fieldFace_);
   } catch (const QVTError& error) {
     if (MaskUi* ui = GetMaskUi()) ui->ShowError(error);
   }

@@ -4,7 +4,8 @@
 // values) and every write copies them back, with the definition's hooks around the
 // copies (1 after a load, 2 before a delete, 3 before a save, 69 and 70 when a save
 // changed the primary key, 58 after a repeated open, 59 before the mask goes). Scripts
-// use a mask as a table (DVDBServer). A mask also carries the position lines of documents
+// use a mask as a table through the server it owns (ScriptServer, mask_script_server.h).
+// A mask also carries the position lines of documents
 // (MaskLineStore), the lock loop with its wait dialog (record_lock_wait.h) and the user's
 // three rights on the table.
 //
@@ -26,11 +27,9 @@
 #include "Qvtappl/docs/db_doc.h"
 #include "Qvtappl/export.h"
 #include "Qvtappl/program/fatal_error.h"
-#include "Qvtappl/fields/field_extension.h"
-#include "Qvtappl/mask/key_mask.h"
 #include "Qvtappl/mask/mask_copy_plan.h"
-#include "Qvtappl/mask/mask_key_table.h"
-#include "Qvtdb/tables/dvdb_server.h"
+#include "Qvtappl/mask/mask_field_face.h"
+#include "Qvtappl/mask/mask_script_server.h"
 #include "Qvtdb/tables/qvtfile.h"
 
 class MaskApplication;
@@ -42,7 +41,7 @@ class MaskUi;
 class FileHandle;
 struct DbdDescriptor;
 
-class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask, public KeyMask {
+class QVTAPPL_API QVTMask : public QVTDBDoc {
  public:
   // An empty mask of the application's file set at tableNumber (-1: a mask without
   // table), with an empty table object.
@@ -102,7 +101,7 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   const CString& GetFullName() const { return GetTitle(); }
   // The first field 1 to n of the current record type with exactly that symbol (not
   // excluded); null when none.
-  DField* FieldLink(const char* symbol) const override;
+  DField* FieldLink(const char* symbol) const;
   DField* FindSymbol(const char* symbol, std::int32_t recordType, std::int32_t* index);
   // Runs the calculations from field from (field 1 when null) to field n; a field outside
   // the record type is fatal ("RECALC field out of range").
@@ -127,8 +126,6 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   // True when record type 1 or 2 has fields (the stored record-type count is always 3);
   // then byte 1 of the record buffer is the record-type byte.
   bool HasRecordTypes() const { return hasRecordTypes_; }
-  // Rebuilds the key-field table from the key text.
-  void InitKeyfields();
   // The run-time script program goes (a mask returned to the cache keeps none).
   void DropProgram() { ReleaseProgram(); }
 
@@ -185,35 +182,16 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   CString ReadDBD(std::string_view bytes, const CString& fileName);
 
   // ---- script interface ----
-  int DVDBGetRecordLink(std::int64_t* link) override;
-  int DVDBGetRecordType() override;
-  int DVDBReadRecno(std::int64_t* position) override;
-  int DVDBRead(int keyNo, int count, const SString* values) override;
-  int DVDBRead(int keyNo, QVTDVKey* key, bool flag) override;
-  int DVDBMove(int steps) override;
-  int DVDBWrite() override;
-  int DVDBDelete() override;
-  int DVDBClear() override;
-  int DVDBLock(int mode) override;
-  int DVDBUnLock() override;
-  int DVDBTransOn() override;
-  int DVDBTransOff() override;
-  DBFieldBase* DVDBFindSymbol(const char* name) override;
+  // The mask as a table of scripts; it lives as long as the mask.
+  DVDBServer& ScriptServer() { return scriptServer_; }
 
-  // ---- FieldMask and KeyMask ----
-  bool IsTableOpen() const override { return IsOpenFile(); }
-  std::int32_t FieldCount() const override { return QVTDBDoc::FieldCount(); }
-  DField* FieldAt(std::int32_t index) const override;
-  bool RunCalculation(CalcEntry entry) override;
-  const CString& KeyText() const override { return Setup().GetKeyText(); }
-  std::int32_t DefinitionKeyCount() const override { return Setup().GetKeyCount(); }
-  const MaskKeyTable& KeyFieldTable() const override { return keys_; }
-  void SelectRecordType(std::int32_t type) override { SetRecType(type); }
-  CString TableName() const override { return GetTableName(); }
-  bool IsPreviousGeneration() const override;
-  MaskKeyTable& KeyFields() { return keys_; }
+  // ---- the face its fields and the key helpers see, with the key-field table ----
+  // It lives as long as the mask: fields bound to the mask keep its address.
+  MaskFieldFace& FieldFace() { return fieldFace_; }
+  const MaskFieldFace& FieldFace() const { return fieldFace_; }
 
  private:
+  friend class MaskScriptServer;
   // The decoded descriptor into the definition; answers its second file name.
   CString TakeDbd(const DbdDescriptor& descriptor);
   friend class QVTBigBuf;
@@ -253,10 +231,11 @@ class QVTAPPL_API QVTMask : public QVTDBDoc, public DVDBServer, public FieldMask
   std::int32_t bufferLength_ = 0;
   bool hasRecordTypes_ = false;
   maskcopy::Plan plans_[kRecordTypes];
-  MaskKeyTable keys_;
   std::int32_t currentKeyPath_ = 0;
   CString counterText_;
   std::unique_ptr<MaskLineStore> lines_;
+  MaskScriptServer scriptServer_{*this};
+  MaskFieldFace fieldFace_{*this};
 };
 
 template <typename Operation>

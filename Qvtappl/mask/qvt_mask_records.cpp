@@ -36,7 +36,7 @@ int QVTMask::Read(int keyPath, const void* key, std::int64_t position, bool orNe
 
 int QVTMask::Read(int keyPath, DField* first, std::int64_t position, bool orNext) {
   char key[kMaskKeyBufferSize + 4] = {};
-  Fatal([&] { mountkey(*this, first, key); });
+  Fatal([&] { mountkey(fieldFace_, first, key); });
   return Read(keyPath, static_cast<const void*>(key), position, orNext);
 }
 

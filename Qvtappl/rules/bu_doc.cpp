@@ -205,7 +205,7 @@ void QVTBUDoc::BindKeyItems(CBUGroup& group) {
   QVTMask* target = group.TargetMask();
   if (target == nullptr || group.KeyItemCount() == 0) return;
   // The key is built in 128 characters and read along key path 1: both must hold it.
-  const std::int32_t room = std::min<std::int32_t>(128, target->DefinitionKeyCount() > 0 ? target->GetKeylen(1) : 0);
+  const std::int32_t room = std::min<std::int32_t>(128, target->Setup().GetKeyCount() > 0 ? target->GetKeylen(1) : 0);
   if (keyBytes > room) {
     throw QVTError((BUAnsi("Buchungsschlüssel der Gruppe ") + group.GetSymbol() + BUAnsi(" passen nicht in den Schlüssel von ") +
                     target->GetTableName())

@@ -126,7 +126,7 @@ int CBUGroup::Calculate(dvrun::MacMacro* program, bool reversal) {
 
 bool CBUGroup::BuildKey(dvrun::MacMacro* program, std::vector<char>& key) {
   key.assign(kGroupKeyBytes + 1, '\0');
-  const bool previousGeneration = target_->IsPreviousGeneration();
+  const bool previousGeneration = target_->FieldFace().IsPreviousGeneration();
   std::size_t at = 0;
   for (std::int32_t i = 0; i < keyItemCount_; ++i) {
     CBUData* item = keyItems_[static_cast<std::size_t>(i)];

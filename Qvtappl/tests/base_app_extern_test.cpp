@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, BaseAppExternTest, ::testing::Values(TableMode::
 TEST_P(BaseAppExternTest, TheReferencedRecordIsReadAndItsValueCopied) {
   DField* name = orders->FieldLink("exkdname");
   ASSERT_NE(name, nullptr);
-  EXPECT_EQ(name->GetFp(), customers);
+  EXPECT_EQ(name->GetFp(), &customers->FieldFace());
 
   orders->Invalidate();
   *orders->FieldLink("exkunde") = "K2";

@@ -79,10 +79,10 @@ TEST_F(MaskDbdTest, TheDescriptorFillsTheMaskWithTheApplicationsAnswers) {
   EXPECT_EQ(mask.RecType(), 0);
   ASSERT_EQ(mask.FieldCount(), 2);
   std::int32_t fieldIndex = 0;
-  EXPECT_EQ(mask.Field(2).GetVerweisExtension(nullptr, &fieldIndex), &referenced);
+  EXPECT_EQ(mask.Field(2).GetVerweisExtension(nullptr, &fieldIndex), &referenced.FieldFace());
   EXPECT_EQ(fieldIndex, 4);
   EXPECT_EQ(mask.Field(1).GetVerweisExtension(), nullptr);
-  ASSERT_EQ(mask.KeyFieldTable().KeyCount(), 1);
+  ASSERT_EQ(mask.FieldFace().KeyFieldTable().KeyCount(), 1);
   EXPECT_EQ(mask.FieldLink("kunr"), &mask.Field(1));
 }
 

@@ -114,7 +114,7 @@ class MaskLoopLockTest : public ::testing::Test {
 TEST_F(MaskLoopLockTest, TheWaitRunsThroughTheApplicationAndEndsWhenTheHolderLetsGo) {
   ASSERT_NO_FATAL_FAILURE(HoldK1("release"));
   ASSERT_EQ(ReadByKnr(*mask, "K1"), 0);
-  EXPECT_EQ(mask->DVDBLock(1), 0);
+  EXPECT_EQ(mask->ScriptServer().DVDBLock(1), 0);
   EXPECT_EQ(app.callBack->codes, (std::vector<int>{2101, masktest::TestApplication::Window::kModalRun, 2100}));
   ASSERT_EQ(ui.lockMessages.size(), 1u);
   EXPECT_EQ(ui.lockMessages[0].rfind(" Kunden :  K1", 0), 0u) << ui.lockMessages[0];
@@ -126,7 +126,7 @@ TEST_F(MaskLoopLockTest, TheWaitRunsThroughTheApplicationAndEndsWhenTheHolderLet
 TEST_F(MaskLoopLockTest, ARecordDeletedWhileWaitingGivesMinusOneAndTheMessage) {
   ASSERT_NO_FATAL_FAILURE(HoldK1("delete"));
   ASSERT_EQ(ReadByKnr(*mask, "K1"), 0);
-  EXPECT_EQ(mask->DVDBLock(1), -1);
+  EXPECT_EQ(mask->ScriptServer().DVDBLock(1), -1);
   ASSERT_EQ(ui.vanished.size(), 1u);
   EXPECT_EQ(ui.vanished[0].rfind("Kunden@", 0), 0u);
   EXPECT_TRUE(app.copies.empty());

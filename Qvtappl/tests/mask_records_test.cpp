@@ -147,15 +147,15 @@ TEST_P(MaskRecordsTest, DeleteCopiesNothingOutTheScriptDeleteDoes) {
   EXPECT_EQ(TakeHookLog(*mask), "1,2,");
   EXPECT_NE(ReadKnr("K1"), 0);
   KeyCells meier{"Meier"};
-  EXPECT_EQ(mask->DVDBRead(2, meier.count(), meier.data()), 2);  // the next name: Schulz
+  EXPECT_EQ(mask->ScriptServer().DVDBRead(2, meier.count(), meier.data()), 2);  // the next name: Schulz
 
   ASSERT_EQ(ReadKnr("K2"), 0);
   mask->Field(kName).Copy("Zander");
   if (GetParam() == masktest::TableMode::kLocal) {
-    EXPECT_THROW(mask->DVDBDelete(), FatalErrorRaised);
+    EXPECT_THROW(mask->ScriptServer().DVDBDelete(), FatalErrorRaised);
   } else {
     // The server deletes the record by the keys it read; the copy is not seen from here.
-    EXPECT_EQ(mask->DVDBDelete(), 0);
+    EXPECT_EQ(mask->ScriptServer().DVDBDelete(), 0);
   }
   EXPECT_EQ(TakeHookLog(*mask), "1,2,");
 }
@@ -175,27 +175,27 @@ TEST_P(MaskRecordsTest, ScriptReadsCopyInOnAPartialKeyAndClearOnAnotherKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KeyCells cells{c.name};
-    EXPECT_EQ(mask->DVDBRead(2, cells.count(), cells.data()), c.result);
+    EXPECT_EQ(mask->ScriptServer().DVDBRead(2, cells.count(), cells.data()), c.result);
     EXPECT_EQ(ValueText(mask->Field(kKnr).GetData()), c.knr);
     EXPECT_EQ(TakeHookLog(*mask), c.log);
     EXPECT_EQ(mask->CurrentKeyPath(), 2);
   }
   // Stepping along the key path copies in with the hook; the end clears.
   KeyCells first{"Meier"};
-  ASSERT_EQ(mask->DVDBRead(2, first.count(), first.data()), 1);
-  EXPECT_EQ(mask->DVDBMove(1), 0);
+  ASSERT_EQ(mask->ScriptServer().DVDBRead(2, first.count(), first.data()), 1);
+  EXPECT_EQ(mask->ScriptServer().DVDBMove(1), 0);
   EXPECT_EQ(ValueText(mask->Field(kName).GetData()), "Schulz");
-  EXPECT_NE(mask->DVDBMove(1), 0);
+  EXPECT_NE(mask->ScriptServer().DVDBMove(1), 0);
   EXPECT_EQ(ValueText(mask->Field(kName).GetData()), "");
   EXPECT_EQ(TakeHookLog(*mask), "1,1,");
-  EXPECT_EQ(mask->DVDBFindSymbol("abort"), &mask->Field(kOrt));
-  EXPECT_EQ(mask->DVDBFindSymbol("ort"), nullptr);
+  EXPECT_EQ(mask->ScriptServer().DVDBFindSymbol("abort"), &mask->Field(kOrt));
+  EXPECT_EQ(mask->ScriptServer().DVDBFindSymbol("ort"), nullptr);
 }
 
 // A program uses the mask as a table through its application: the read copies in with
 // hook 1, the delete copies out with hook 2.
 TEST_P(MaskRecordsTest, AProgramReadsAndDeletesThroughTheMask) {
-  app.server = mask.get();
+  app.server = &mask->ScriptServer();
   dvrun::MacMacro* program = mask->GetMac();
   ASSERT_NE(program, nullptr);
   EXPECT_EQ(program->ExecAt(program->FindFunction("ScriptRead"))->integer, 1);
@@ -235,9 +235,9 @@ TEST_P(MaskRecordsTest, FieldLookupsAndTheOpenState) {
   EXPECT_TRUE(mask->IsValid());
   EXPECT_EQ(app.fileParameterReads, 1);
   // Opening and closing are not a mask's to do; options are unknown.
-  EXPECT_EQ(mask->DVDBOpen("ab"), 9);
-  EXPECT_EQ(mask->DVDBClose(), 9);
-  EXPECT_EQ(mask->DVDBOption(1, 1), -1);
+  EXPECT_EQ(mask->ScriptServer().DVDBOpen("ab"), 9);
+  EXPECT_EQ(mask->ScriptServer().DVDBClose(), 9);
+  EXPECT_EQ(mask->ScriptServer().DVDBOption(1, 1), -1);
   // Without a current record the lock loop locks nothing and says so.
   mask->Invalidate();
   EXPECT_EQ(mask->LoopLock(1), 4);

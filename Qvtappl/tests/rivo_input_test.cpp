@@ -91,13 +91,13 @@ TEST_P(RivoInputTest, AHeadWithItsLinesIsReadIntoTheMainAndPositionMasks) {
 
   EXPECT_EQ(app->Rivo().ReadRecord(file, 1), RivoFile::kTextRecord);
   app->Rivo().CopyFields(file, 1);
-  positions->SelectRecordType(0);
+  positions->SetRecType(0);
   EXPECT_STREQ(positions->FieldLink("bpname")->GetData(), "Schraube");
   EXPECT_EQ(app->Rivo().ReadRecord(file, 2), RivoFile::kEndOfGroup);
   app->Rivo().CopyFields(file, 2);
-  positions->SelectRecordType(1);
+  positions->SetRecType(1);
   EXPECT_STREQ(positions->FieldLink("bptext")->GetData(), "Hallo Welt");
-  positions->SelectRecordType(0);
+  positions->SetRecType(0);
 
   EXPECT_EQ(app->Rivo().ReadRecord(file, 0), -1);
   EXPECT_EQ(app->Rivo().ReadRecord(file, 0), -1);

@@ -100,7 +100,7 @@ CPrintItem* PlaceField(DesignCanvas& canvas, DField& field, std::uint32_t reques
   return GiveFieldLook(item, field);
 }
 
-bool IsKeyField(const QVTMask& mask, const DField& field) { return mask.KeyFieldTable().IsKeyField(&field) != 0; }
+bool IsKeyField(const QVTMask& mask, const DField& field) { return mask.FieldFace().KeyFieldTable().IsKeyField(&field) != 0; }
 
 void PlacePage(DesignCanvas& canvas, const QVTMask& mask, FieldTable& fields, std::int32_t first, std::int32_t last) {
   bool continuation = false;

@@ -63,9 +63,9 @@ bool CMorvDoc::GenerateHelpIDs(bool update) {
     }
     if (QVTBaseApp* app = GetApp()) {
       QVTMask* main = app->Files().MaskAt(1);
-      if (main != nullptr && !main->TableName().empty()) {
+      if (main != nullptr && !main->GetTableName().empty()) {
         LookUp(
-            *program, functions, main->TableName(), [&](std::int32_t id) { Properties().SetHelpId(id); },
+            *program, functions, main->GetTableName(), [&](std::int32_t id) { Properties().SetHelpId(id); },
             [&](const CString& text) { Properties().SetHtmlHelpId(text); });
       }
     }

@@ -298,7 +298,7 @@ std::unique_ptr<DocumentForm> QVTAppDocumentHost::CreateForm(const FormRequest& 
 void QVTAppDocumentHost::RecalcPrintCount() {
   DField* count = app_.JobFields().JobField(kIdentPrintCount);
   QVTMask* head = Head();
-  if (count != nullptr && head != nullptr) count->Calculate(head);
+  if (count != nullptr && head != nullptr) count->Calculate(&head->FieldFace());
 }
 
 }  // namespace qvtdocs

@@ -109,7 +109,7 @@ void MaintenanceLines::BuildKeyLists(const std::string& sortFields) {
     for (int command : {poslines::kInsertKey, shellcmd::kDelete, poslines::kLineMenu, shellcmd::kOk}) lineKeys.Add(command);
     if (context_.JobField(verwlines::kTextKeyField) != nullptr) lineKeys.Add(verwlines::kMaintainTextFile);
     QVTMask* articles = context_.RoleMask(verwlines::kRoleArticles);
-    if (articles != nullptr && articles->IsOpenFile() && articles->KeyFields().KeyCount() > 1)
+    if (articles != nullptr && articles->IsOpenFile() && articles->FieldFace().KeyFields().KeyCount() > 1)
       lineKeys.Add(verwlines::kMaintainArticles);
   }
   lineKeys_ = lineKeys.Commands();

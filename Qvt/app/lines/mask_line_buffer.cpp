@@ -24,7 +24,7 @@ namespace {
 
 bool OwnsField(QVTMask& mask, const DField* field) {
   for (std::int32_t n = 1; n <= mask.FieldCount(); ++n)
-    if (mask.FieldAt(n) == field) return true;
+    if (mask.FieldFace().FieldAt(n) == field) return true;
   return false;
 }
 
@@ -106,7 +106,7 @@ void MaskLineBuffer::Load(std::int32_t n, const PosLine& line) {
   }
   positions_.SetRecType(line.recordType);
   for (const auto& [number, value] : line.hookValues)
-    if (DField* field = positions_.FieldAt(number); field != nullptr) field->Copy(value.c_str());
+    if (DField* field = positions_.FieldFace().FieldAt(number); field != nullptr) field->Copy(value.c_str());
   const std::vector<DField*> fields = FieldsOf(line.recordType);
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (fields[i] != nullptr) fields[i]->Copy(i < line.fields.size() ? line.fields[i].c_str() : "");
@@ -116,7 +116,7 @@ std::vector<std::pair<std::int32_t, std::string>> MaskLineBuffer::OtherValues(st
   const std::vector<DField*> own = FieldsOf(recordType);
   std::vector<std::pair<std::int32_t, std::string>> values;
   for (std::int32_t n = 1; n <= positions_.FieldCount(); ++n) {
-    const DField* field = positions_.FieldAt(n);
+    const DField* field = positions_.FieldFace().FieldAt(n);
     if (field == nullptr || std::find(own.begin(), own.end(), field) != own.end()) continue;
     values.emplace_back(n, field->GetData() != nullptr ? field->GetData() : "");
   }

@@ -29,7 +29,7 @@ std::optional<PosLine> VerwLines::LookUpArticle(const std::string& key, int copy
   QVTMask* positions = context.RoleMask(kRolePositions);
   if (articles == nullptr || positions == nullptr || !articles->IsOpenFile()) return std::nullopt;
   if (context.RunHook(verwlines::kHookReadArticle) != 0) {
-    DField* keyField = articles->KeyFields().KeyCount() > 0 ? articles->KeyFields().GetKeyField(*articles, 1) : nullptr;
+    DField* keyField = articles->FieldFace().KeyFields().KeyCount() > 0 ? articles->FieldFace().KeyFields().GetKeyField(articles->FieldFace(), 1) : nullptr;
     if (keyField == nullptr) return std::nullopt;
     keyField->Copy(key.c_str());
     if (articles->Read(1, keyField, 0) != 0) return std::nullopt;
@@ -48,10 +48,10 @@ std::vector<std::string> VerwLines::StandardTexts(const PosLine&) {
   std::vector<std::string> texts;
   QVTMask* textMask = context.RoleMask(verwlines::kRoleTexts);
   DField* textKey = context.JobField(verwlines::kTextKeyField);
-  if (textMask == nullptr || textKey == nullptr || !textMask->IsOpenFile() || textMask->KeyFields().KeyCount() == 0) return texts;
+  if (textMask == nullptr || textKey == nullptr || !textMask->IsOpenFile() || textMask->FieldFace().KeyFields().KeyCount() == 0) return texts;
   const std::string key = Trimmed(textKey->GetData());
   if (key.empty()) return texts;
-  DField* first = textMask->KeyFields().GetKeyField(*textMask, 1);
+  DField* first = textMask->FieldFace().KeyFields().GetKeyField(textMask->FieldFace(), 1);
   first->Copy(key.c_str());
   if (textMask->Read(1, first, 0) != 0) return texts;
   return TextsOf(*textMask, first);
@@ -96,13 +96,13 @@ std::string VerwLines::Trimmed(const char* text) {
 // False when there is no such maintenance.
 bool VerwLines::StartTableMaintenance(QVTMask* file, const std::string& keyText, int resultCode, int command) {
   AppRecord entry;
-  if (file == nullptr || !context.HasMainFrame() || !context.FindAppEntry(file->TableName(), entry)) return false;
+  if (file == nullptr || !context.HasMainFrame() || !context.FindAppEntry(file->GetTableName(), entry)) return false;
   QVTVerw* created = context.OpenMaintenanceOf(entry);
   if (created == nullptr) return false;
   std::unique_ptr<QVTMaskKey> key;
-  if (!Trimmed(keyText.c_str()).empty() && file->IsOpenFile() && file->KeyFields().KeyCount() > 0) {
+  if (!Trimmed(keyText.c_str()).empty() && file->IsOpenFile() && file->FieldFace().KeyFields().KeyCount() > 0) {
     try {
-      key = std::make_unique<QVTMaskKey>(*file, 1);
+      key = std::make_unique<QVTMaskKey>(file->FieldFace(), 1);
       std::string raw = keyText;
       raw.resize(static_cast<std::size_t>(key->GetLen()), ' ');
       key->Set(raw.c_str());
@@ -129,7 +129,7 @@ bool VerwLines::MaintainTable(int command) {
       return StartTableMaintenance(texts, Trimmed(textKey->GetData()), verwlines::kMaintainTextFile, 0);
     }
     case verwlines::kMaintainArticles:
-      if (plain || articles == nullptr || articles->KeyFields().KeyCount() < 2) return false;
+      if (plain || articles == nullptr || articles->FieldFace().KeyFields().KeyCount() < 2) return false;
       if (!(editor->CurrentLine() <= buffer->Count() || buffer->Count() < buffer->MaxLines())) return false;
       return StartTableMaintenance(articles, {}, 1, shellcmd::kTab);
     default:
@@ -141,9 +141,9 @@ bool VerwLines::MaintainTable(int command) {
 // that can no longer be read is ignored.
 void VerwLines::TakeChosenArticle(std::int64_t link) {
   QVTMask* articles = context.RoleMask(verwlines::kRoleArticles);
-  if (articles == nullptr || !articles->IsOpenFile() || articles->KeyFields().KeyCount() == 0) return;
+  if (articles == nullptr || !articles->IsOpenFile() || articles->FieldFace().KeyFields().KeyCount() == 0) return;
   if (!verwlinks::ReadByLink(*articles, link, 1)) return;
-  const DField* key = articles->KeyFields().GetKeyField(*articles, 1);
+  const DField* key = articles->FieldFace().KeyFields().GetKeyField(articles->FieldFace(), 1);
   editor->KeyLine(Trimmed(key != nullptr ? key->GetData() : nullptr));
 }
 // A record chosen in the text table's maintenance: its texts become text lines at the
@@ -151,7 +151,7 @@ void VerwLines::TakeChosenArticle(std::int64_t link) {
 void VerwLines::TakeChosenText(std::int64_t link) {
   QVTMask* textMask = context.RoleMask(verwlines::kRoleTexts);
   if (textMask == nullptr || !textMask->IsOpenFile() || !verwlinks::ReadByLink(*textMask, link, 1)) return;
-  const DField* first = textMask->KeyFields().KeyCount() > 0 ? textMask->KeyFields().GetKeyField(*textMask, 1) : nullptr;
+  const DField* first = textMask->FieldFace().KeyFields().KeyCount() > 0 ? textMask->FieldFace().KeyFields().GetKeyField(textMask->FieldFace(), 1) : nullptr;
   std::string pasted;
   for (const std::string& text : TextsOf(*textMask, first)) pasted += text + "\r\n";
   if (!pasted.empty()) editor->PasteLines(pasted);
@@ -160,7 +160,7 @@ void VerwLines::TakeChosenText(std::int64_t link) {
 std::vector<std::string> VerwLines::TextsOf(QVTMask& textMask, const DField* key) {
   std::vector<std::string> texts;
   for (std::int32_t n = 1; n <= textMask.FieldCount(); ++n) {
-    DField* field = textMask.FieldAt(n);
+    DField* field = textMask.FieldFace().FieldAt(n);
     if (field == nullptr || field == key) continue;
     std::string text = Trimmed(field->GetData());
     if (texts.empty() && text.empty()) continue;
@@ -174,7 +174,7 @@ std::vector<std::string> VerwLines::TextsOf(QVTMask& textMask, const DField* key
 bool VerwLines::ChooseArticle() {
   const int answer = context.RunHook(verwlines::kHookArticleInfo);
   QVTMask* articles = context.RoleMask(verwlines::kRoleArticles);
-  if (articles == nullptr || !articles->IsOpenFile() || articles->KeyFields().KeyCount() == 0) return false;
+  if (articles == nullptr || !articles->IsOpenFile() || articles->FieldFace().KeyFields().KeyCount() == 0) return false;
   if (answer == 0) return false;
   if (answer < 0) {
     context.ClearRecordLinks();
@@ -184,7 +184,7 @@ bool VerwLines::ChooseArticle() {
     std::unique_ptr<std::int64_t> link = context.PopRecordLink();
     if (link == nullptr || !verwlinks::ReadByLink(*articles, *link, 1)) return false;
   }
-  const DField* key = articles->KeyFields().GetKeyField(*articles, 1);
+  const DField* key = articles->FieldFace().KeyFields().GetKeyField(articles->FieldFace(), 1);
   editor->KeyLine(Trimmed(key != nullptr ? key->GetData() : nullptr));
   return true;
 }

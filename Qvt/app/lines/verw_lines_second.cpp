@@ -18,7 +18,7 @@ namespace {
 
 QVTMask* OpenKeyedMask(LinesContext& context, std::int32_t role) {
   QVTMask* mask = context.RoleMask(role);
-  if (mask == nullptr || !mask->IsOpenFile() || mask->KeyFields().KeyCount() == 0) return nullptr;
+  if (mask == nullptr || !mask->IsOpenFile() || mask->FieldFace().KeyFields().KeyCount() == 0) return nullptr;
   return mask;
 }
 
@@ -50,7 +50,7 @@ std::optional<PosLine> VerwLines::LookUpSecond(const std::string& key, int pass)
   DField* second = context.JobField(poslines::kSecondKeyField);
   if (file == nullptr || positions == nullptr || second == nullptr) return std::nullopt;
   if (context.RunHook(verwlines::kHookReadArticle) != 0) {
-    DField* keyField = file->KeyFields().GetKeyField(*file, 1);
+    DField* keyField = file->FieldFace().KeyFields().GetKeyField(file->FieldFace(), 1);
     if (keyField == nullptr) return std::nullopt;
     keyField->Copy(key.c_str());
     if (file->Read(1, keyField, 0) != 0) return std::nullopt;

@@ -250,7 +250,7 @@ void AppPages::EnableControls(bool lock, const DBFieldBase* field) {
 
 void AppPages::EnableKeyEntryControls(QVTMask& mask) {
   EnableControls(true, nullptr);
-  for (const KeyTextLine& line : KeyTextLines(mask.KeyText(), mask.DefinitionKeyCount())) {
+  for (const KeyTextLine& line : KeyTextLines(mask.Setup().GetKeyText(), mask.Setup().GetKeyCount())) {
     if (line.IsExcluded()) continue;
     for (const CString& symbol : line.Symbols())
       if (DField* field = mask.FieldLink(symbol.c_str())) EnableControls(false, field);

@@ -116,7 +116,7 @@ TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUnti
   DField reference;
   reference.SetLaTy(static_cast<std::int32_t>(value.size()) - 1, kTypeFixedText);
   reference.SetData(value.data());
-  reference.SetVerweisExtension(main, 1, 1);
+  reference.SetVerweisExtension(&main->FieldFace(), 1, 1);
   CPrintEdit edit;
   edit.Binding().SetLinkedField(&reference);
   CPrintButton button;

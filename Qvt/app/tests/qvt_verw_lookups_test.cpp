@@ -86,7 +86,7 @@ class FieldLookups : public AppTest {
     refValue_.assign(static_cast<std::size_t>(length) + 1, ' ');
     ref_.SetLaTy(length, kTypeFixedText);
     ref_.SetData(refValue_.data());
-    ref_.SetVerweisExtension(main_, 1, 1);
+    ref_.SetVerweisExtension(&main_->FieldFace(), 1, 1);
     verw_->RestartEntry(1, 0);
     g_lookups = &script_;
     previousList_ = SetInfoListRunner(&FakeList);

@@ -75,7 +75,7 @@ TEST_F(ExFileDialogTest, ListsInStepReportChosenFieldsAndCloseDeletesTheChooser)
   QVTMask* head = app.Files().MaskAt(1);
   ASSERT_EQ(symbols->count(), head->FieldCount());
   for (int i = 0; i < symbols->count(); ++i) {
-    DField* field = head->FieldAt(i + 1);
+    DField* field = head->FieldFace().FieldAt(i + 1);
     EXPECT_EQ(symbols->item(i)->text().toStdString(), std::string(field->Symbol().View()));
     EXPECT_EQ(qvtwin::FromQString(labels->item(i)->text()), field->GetBezeichnung().c_str());  // 1252
     const std::string number = std::to_string(app.Files().GetFieldsNumber(field));
@@ -91,7 +91,7 @@ TEST_F(ExFileDialogTest, ListsInStepReportChosenFieldsAndCloseDeletesTheChooser)
   QListWidgetItem* third = numbers->item(3);
   QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, numbers->visualItemRect(third).center());
   QTest::mouseDClick(numbers->viewport(), Qt::LeftButton, {}, numbers->visualItemRect(third).center());
-  const std::string fourth = "field " + std::string(head->FieldAt(4)->Symbol().View());
+  const std::string fourth = "field " + std::string(head->FieldFace().FieldAt(4)->Symbol().View());
   EXPECT_EQ(owner.calls, std::vector<std::string>{fourth});
   EXPECT_EQ(labels->currentRow(), 3);
 

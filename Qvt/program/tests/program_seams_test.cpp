@@ -143,8 +143,8 @@ TEST_F(ProgramSeamsTest, ABoundInfoBoxSelectsTheCurrentLineAndShowsTheFieldsValu
   QVTMask* main = owner->Files().MaskAt(1);
   ASSERT_NE(main, nullptr);
   ASSERT_GE(main->FieldCount(), 2);
-  DField* lineField = main->FieldAt(1);
-  DField* bound = main->FieldAt(2);
+  DField* lineField = main->FieldFace().FieldAt(1);
+  DField* bound = main->FieldFace().FieldAt(2);
   ASSERT_EQ(bound->GetVerweis(lineField), nullptr) << "the demo's second field has no reference";
   lineField->Copy("2");
   bound->Copy("X");
@@ -291,7 +291,7 @@ TEST_F(ProgramSeamsTest, AScriptsInfoListRunsThroughTheMainFrame) {
   ASSERT_NE(verw, nullptr);
   ASSERT_NE(verw->Links().MainFrame(), nullptr);
   QVTMask* mask = verw->Files().MaskAt(1);
-  QVTMaskKey from(*mask, 1);
+  QVTMaskKey from(mask->FieldFace(), 1);
   DVAppFinfoDlg* list =
       verw->ScriptServer()->DVAppFinfoCreate(mask, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr, SString("Belege"));
   ASSERT_NE(list, nullptr);

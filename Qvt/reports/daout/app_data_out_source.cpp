@@ -31,7 +31,7 @@ const DataOutField* AppDataOutSource::Describe(const DField* field) {
   return &out;
 }
 
-const DataOutField* AppDataOutSource::MaskField(int index) { return Describe(mask_.FieldAt(index)); }
+const DataOutField* AppDataOutSource::MaskField(int index) { return Describe(mask_.FieldFace().FieldAt(index)); }
 
 const DataOutField* AppDataOutSource::FieldByNumber(int number) { return Describe(app_.Files().GetKp(number)); }
 
@@ -52,7 +52,7 @@ std::vector<RivoPosition> AppDataOutSource::PositionRecords() {
     RivoPosition record;
     record.textLine = positions->IsText();
     for (std::int32_t i = 1; i <= positions->FieldCount(); ++i) {
-      const DField* field = positions->FieldAt(i);
+      const DField* field = positions->FieldFace().FieldAt(i);
       if (field == nullptr || field->Is(kFieldFlagNotStored)) continue;
       const char* text = field->GetData();
       record.values.push_back(TrimmedValue(text != nullptr ? text : ""));

@@ -31,8 +31,8 @@ void QVTReportTest::OnRecord() {
     if (auto* db = dynamic_cast<QVTDBLoop*>(&loop); db != nullptr) mask = db->Mask();
   });
   if (mask == nullptr && App() != nullptr) mask = App()->Files().MaskAt(1);
-  if (mask != nullptr && mask->KeyFieldTable().KeyCount() >= 1) {
-    DField* first = mask->KeyFieldTable().GetKeyField(*mask, 1);
+  if (mask != nullptr && mask->FieldFace().KeyFieldTable().KeyCount() >= 1) {
+    DField* first = mask->FieldFace().KeyFieldTable().GetKeyField(mask->FieldFace(), 1);
     if (first != nullptr && first->GetData() != nullptr) key = first->GetData();
   }
   if (key.size() > 255) key.resize(255);

@@ -34,11 +34,11 @@ TEST(LoopKeys, ALongKeyIsCutAtAFieldBoundary) {
   QVTMask mask(0, nullptr);
   mask.Open("LK", "", false);
   for (const char* symbol : {"lka", "lkb", "lkc", "lkd"}) *mask.FieldLink(symbol) = std::string(32, 'x').c_str();
-  QVTMaskKey whole(mask, 1);
+  QVTMaskKey whole(mask.FieldFace(), 1);
   ASSERT_EQ(whole.GetLen(), 128);
   EXPECT_EQ(QVTDBLoop::BoundedKeyLength(whole), 128);
   // A key behind the whole key as its prefix: 192 bytes, of which the prefix fits.
-  QVTMaskKey longer(mask, mask.FieldLink("lkc"), 0x10, &whole);
+  QVTMaskKey longer(mask.FieldFace(), mask.FieldLink("lkc"), 0x10, &whole);
   ASSERT_GT(longer.GetLen(), 128);
   EXPECT_EQ(QVTDBLoop::BoundedKeyLength(longer), 128);
 

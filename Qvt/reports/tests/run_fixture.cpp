@@ -37,7 +37,7 @@ std::vector<std::string> EventLog::Records() const {
 }
 
 std::string CurrentNumber(QVTBaseApp& app) {
-  const char* text = app.Files().MaskAt(1)->FieldAt(1)->GetData();
+  const char* text = app.Files().MaskAt(1)->FieldFace().FieldAt(1)->GetData();
   return text != nullptr ? text : "";
 }
 

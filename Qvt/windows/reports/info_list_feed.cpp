@@ -12,7 +12,7 @@ InfoListFeed::InfoListFeed(QVTDBLoop& loop, QVTLoopControlWnd& run, QVTMask& mas
                            int margin, Hooks hooks)
     : loop_(loop), run_(run), mask_(mask), keyPath_(keyPath), margin_(margin),
       hooks_(std::move(hooks)) {
-  QVTMaskKey key(mask_, keyPath_);
+  QVTMaskKey key(mask_.FieldFace(), keyPath_);
   keyLength_ = std::max(key.GetLen(), 0);
   // The list shows no "Gelesen:" key: the run need not make its text for every record.
   run_.SetParentShowsKeyText(false);
@@ -177,7 +177,7 @@ bool InfoListFeed::Search(const infolist::SearchText& searchText,
   // The key's bytes from the search text, cut to the key path's length.
   std::string raw(static_cast<std::size_t>(std::max(keyLength_, 0)) + 1, '\0');
   std::copy_n(searchText.data(), std::min(raw.size() - 1, searchText.size() - 1), raw.data());
-  QVTMaskKey key(mask_, keyPath_);
+  QVTMaskKey key(mask_.FieldFace(), keyPath_);
   key.Set(raw.data());
   loop_.KeyRangeFromKeys(&key, nullptr);
   readingAhead_ = true;

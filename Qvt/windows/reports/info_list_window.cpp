@@ -198,7 +198,7 @@ void CFinfoDlg::ReloadForm() {
 
 void CFinfoDlg::LayOutKeyEdits(int& x) {
   if (source_.mask == nullptr) return;
-  QVTMaskKey key(*source_.mask, source_.keyPath);
+  QVTMaskKey key(source_.mask->FieldFace(), source_.keyPath);
   const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   const QFontMetrics metrics(font);
   const int fields = std::min<int>(key.Key().FieldCount(), infolist::kMaxKeyEdits);

@@ -45,7 +45,7 @@ class QuietLineWindow final : public PosLineWindow {
 
 // The info list "chooses" the nut "1002".
 bool ChooseTheNut(QVTApp& owner, const InfoListLookup& lookup) {
-  DField* key = lookup.mask->KeyFields().GetKeyField(*lookup.mask, 1);
+  DField* key = lookup.mask->FieldFace().KeyFields().GetKeyField(lookup.mask->FieldFace(), 1);
   key->Copy("1002");
   if (lookup.mask->Read(1, key, 0) != 0) return false;
   owner.RecordLinks().Push(lookup.mask->GetCurrent());

@@ -118,7 +118,7 @@ WindowLog* windowLog = nullptr;
 
 // The info list "chooses" the article "0815": its link goes onto the owner's stack.
 bool ChooseMutter(QVTApp& owner, const InfoListLookup& lookup) {
-  DField* key = lookup.mask->KeyFields().GetKeyField(*lookup.mask, 1);
+  DField* key = lookup.mask->FieldFace().KeyFields().GetKeyField(lookup.mask->FieldFace(), 1);
   key->Copy("0815");
   if (lookup.mask->Read(1, key, 0) != 0) return false;
   owner.RecordLinks().Push(lookup.mask->GetCurrent());
@@ -373,7 +373,7 @@ TEST_F(LineArticles, TheArticleTablesMaintenanceStartsWithTheLinesKey) {
 
   // The article chosen there comes back (163) and is keyed as the line's key.
   QVTMask* articles = verw_->Files().RoleMask(5);
-  DField* key = articles->KeyFields().GetKeyField(*articles, 1);
+  DField* key = articles->FieldFace().KeyFields().GetKeyField(articles->FieldFace(), 1);
   key->Copy("0815");
   ASSERT_EQ(articles->Read(1, key, 0), 0);
   const std::int64_t link = articles->GetCurrent();
@@ -393,7 +393,7 @@ class SecondLineFile : public LineArticles {
   // The link of cost centre number, the table's buffer left empty.
   std::int64_t CentreLink(const char* number) {
     QVTMask* centres = verw_->Files().RoleMask(31);
-    DField* key = centres->KeyFields().GetKeyField(*centres, 1);
+    DField* key = centres->FieldFace().KeyFields().GetKeyField(centres->FieldFace(), 1);
     key->Copy(number);
     EXPECT_EQ(centres->Read(1, key, 0), 0) << number;
     const std::int64_t link = centres->GetCurrent();
@@ -470,7 +470,7 @@ TEST_F(SecondLineFile, WithoutAChosenCentreTheLinesStayAsTheyWere) {
   EXPECT_EQ(verw_->State().Mode(), verwmode::kLines);
   // A centre deleted meanwhile is ignored.
   QVTMask* centres = verw_->Files().RoleMask(31);
-  DField* key = centres->KeyFields().GetKeyField(*centres, 1);
+  DField* key = centres->FieldFace().KeyFields().GetKeyField(centres->FieldFace(), 1);
   key->Copy("K200");
   ASSERT_EQ(centres->Read(1, key, 0), 0);
   const std::int64_t gone = centres->GetCurrent();
@@ -719,7 +719,7 @@ TEST_F(ScriptLineOperations, RefreshesAnswerByModeAndLineOperationsNeedLines) {
 struct FakeInfoList : GuiModalTask {
   int RunOnGuiThread() override {
     if (fail) throw QVTError("Liste kaputt");
-    DField* key = articles->KeyFields().GetKeyField(*articles, 1);
+    DField* key = articles->FieldFace().KeyFields().GetKeyField(articles->FieldFace(), 1);
     key->Copy("0815");
     if (articles->Read(1, key, 0) != 0) return 0;
     articles->clearbuf();
@@ -790,7 +790,7 @@ TEST_F(ScriptInfoListRuns, TheChosenRecordIsReadIntoTheMaskAndTheListGoesWithIts
   QVTMask* articles = verw_->Files().RoleMask(5);
   ASSERT_NE(articles, nullptr);
   *articles->FieldLink("arnr") = "4711";
-  QVTMaskKey from(*articles, 1);
+  QVTMaskKey from(articles->FieldFace(), 1);
   verw_->RecordLinks().Push(99);  // a link of an earlier list goes with the new one
   DVAppFinfoDlg* list = verw_->ScriptServer()->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1, nullptr,
                                                 SString("Artikel"));
@@ -827,7 +827,7 @@ TEST_F(ScriptInfoListRuns, TheChosenRecordIsReadIntoTheMaskAndTheListGoesWithIts
 
 TEST_F(ScriptInfoListRuns, AListThatFailsChoosesNothingAndWithoutAMakerThereIsNone) {
   QVTMask* articles = verw_->Files().RoleMask(5);
-  QVTMaskKey from(*articles, 1);
+  QVTMaskKey from(articles->FieldFace(), 1);
   DVAppFinfoDlg* list = verw_->ScriptServer()->DVAppFinfoCreate(articles, const_cast<QVTDVKey*>(&from.Key()), 1,
                                                 const_cast<QVTDVKey*>(&from.Key()), SString(""));
   ASSERT_NE(list, nullptr);

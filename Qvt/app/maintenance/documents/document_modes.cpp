@@ -99,7 +99,7 @@ void MaintenanceDocuments::ResetDocumentState() {
   // Key entry starts in the function's key path ("pafeld", counted from 0); a path the
   // mask does not have is stored back as its last one.
   if (DField* path = parameters_.DocumentParameter("pafeld"); path != nullptr && open) {
-    const std::int32_t keys = main->KeyFields().KeyCount();
+    const std::int32_t keys = main->FieldFace().KeyFields().KeyCount();
     std::int32_t first = path->GetData() != nullptr ? std::atoi(path->GetData()) : 0;
     if (keys > 0 && first >= keys) {
       first = keys - 1;
@@ -201,7 +201,7 @@ QVTMask* MaintenanceDocuments::ConfirmedKeyMask(std::int32_t& path) {
   QVTMask* confirmed = reference ? record_.keyMask : main;
   path = reference ? record_.keyNumberInMask : record_.keyNumber;
   if (confirmed == nullptr || !confirmed->IsOpenFile() || context_.KeyFieldOf(record_.keyNumber) == nullptr || path < 1 ||
-      path > confirmed->KeyFields().KeyCount())
+      path > confirmed->FieldFace().KeyFields().KeyCount())
     return nullptr;
   return confirmed;
 }
@@ -215,11 +215,11 @@ std::string MaintenanceDocuments::TypedDocumentKey() {
   // The very bytes a read by Enter would search with, with room for the longest key.
   std::string typed(static_cast<std::size_t>(kMaskKeyBufferSize + kMaxKeyLength + 4), '\0');
   if (confirmed == context_.MaskAt(1)) {
-    const QVTMaskKey key(*confirmed, path);
+    const QVTMaskKey key(confirmed->FieldFace(), path);
     if (key.GetKey() != nullptr)
       std::memcpy(typed.data(), key.GetKey(), static_cast<std::size_t>(std::clamp(key.GetLen(), 0, kMaskKeyBufferSize)));
   } else {
-    mountkey(*confirmed, context_.KeyFieldOf(record_.keyNumber), typed.data());
+    mountkey(confirmed->FieldFace(), context_.KeyFieldOf(record_.keyNumber), typed.data());
   }
   return typed;
 }
@@ -473,7 +473,7 @@ DField* MaintenanceDocuments::ReferenceKeyField() {
 
 QVTMask* MaintenanceDocuments::KeyedReferenceMask() {
   DField* key = ReferenceKeyField();
-  auto* mask = key != nullptr ? dynamic_cast<QVTMask*>(key->GetFp()) : nullptr;
+  auto* mask = key != nullptr ? MaskOfFace(key->GetFp()) : nullptr;
   return mask != context_.MaskAt(1) ? mask : nullptr;
 }
 
@@ -501,8 +501,8 @@ void MaintenanceDocuments::ClearHeadLineCount() {
   // The head's line count is its first field; a head whose first field is its number
   // keeps it, or the reversal would be booked under another number.
   QVTMask* main = context_.MaskAt(1);
-  if (main == nullptr || main->FieldCount() < 1 || main->KeyFields().IsKeyField(main->FieldAt(1)) != 0) return;
-  main->FieldAt(1)->Copy("0");
+  if (main == nullptr || main->FieldCount() < 1 || main->FieldFace().KeyFields().IsKeyField(main->FieldFace().FieldAt(1)) != 0) return;
+  main->FieldFace().FieldAt(1)->Copy("0");
 }
 
 int MaintenanceDocuments::ReverseDocument() {

@@ -109,7 +109,7 @@ void MaintenanceDocuments::StartLoadDocument() {
   const std::int32_t current = editor != nullptr ? editor->CurrentLine() : count + 1;
   const bool onNewLine = current > count;
   if (!onNewLine) context_.ShowNumbered(kMessageNotOnNewLine, CString());
-  if (!onNewLine || main == nullptr || context_.StartKeyEditorFor(main->TableName(), false) == 0) {
+  if (!onNewLine || main == nullptr || context_.StartKeyEditorFor(main->GetTableName(), false) == 0) {
     if (onNewLine) context_.Refuse();
     if (editor != nullptr) editor->EnterLineMode();
     context_.SetAppMode(verwmode::kLines);
@@ -140,7 +140,7 @@ void MaintenanceDocuments::OnTakeOverRequest(bool chosen, std::int64_t position)
   bool read = false;
   try {
     QVTMask head(0, nullptr);
-    head.Open(main->TableName().c_str(), "", false);
+    head.Open(main->GetTableName().c_str(), "", false);
     head.Invalidate();
     read = head.DRead(&position, 0) == 0;
     if (read) {

@@ -94,7 +94,7 @@ void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
   if (data == nullptr) return;
   CPrintData* served = data->GetCoField() != nullptr ? data->GetCoField() : data;
   auto* field = dynamic_cast<DField*>(served->Binding().GetLinkedField());
-  auto* file = field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr;
+  auto* file = field != nullptr ? MaskOfFace(field->GetFp()) : nullptr;
   if (file == nullptr || !verwlinks::ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored
   verwlinks::WriteCurrentKey(*file, field, lookupKey_);
   pages_.OnControl(control, [](FieldControl& bound) { bound.Refresh(true); });

@@ -30,11 +30,11 @@ DField* LookupFieldOf(CPrintData* data) {
   return data != nullptr ? dynamic_cast<DField*>(data->Binding().GetLinkedField()) : nullptr;
 }
 
-QVTMask* LookupFileOf(DField* field) { return field != nullptr ? dynamic_cast<QVTMask*>(field->GetFp()) : nullptr; }
+QVTMask* LookupFileOf(DField* field) { return field != nullptr ? MaskOfFace(field->GetFp()) : nullptr; }
 
 // A key over key path 1 of file holding text (cut or padded to the key's length).
 std::unique_ptr<QVTMaskKey> LookupKeyWithText(QVTMask& file, const char* text) {
-  auto key = std::make_unique<QVTMaskKey>(file, 1);
+  auto key = std::make_unique<QVTMaskKey>(file.FieldFace(), 1);
   std::string raw = text != nullptr ? text : "";
   raw.resize(static_cast<std::size_t>(key->GetLen()), ' ');
   key->Set(raw.c_str());
@@ -43,7 +43,7 @@ std::unique_ptr<QVTMaskKey> LookupKeyWithText(QVTMask& file, const char* text) {
 
 DField* LookupFieldInFront(const QVTMask& mask, const DField* field) {
   for (std::int32_t n = 2; n <= mask.FieldCount(); ++n)
-    if (mask.FieldAt(n) == field) return mask.FieldAt(n - 1);
+    if (mask.FieldFace().FieldAt(n) == field) return mask.FieldFace().FieldAt(n - 1);
   return nullptr;
 }
 
@@ -111,7 +111,7 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
   if (field == nullptr) field = LookupFieldOf(linked);
   QVTMask* file = LookupFileOf(field);
   AppRecord entry;
-  if (file == nullptr || !context_.HasMainFrame() || !context_.FindAppEntry(file->TableName(), entry)) {
+  if (file == nullptr || !context_.HasMainFrame() || !context_.FindAppEntry(file->GetTableName(), entry)) {
     pages_.UpdateControls(false);
     return;
   }

@@ -40,7 +40,7 @@ void MaintenanceLookups::BrowseKey() {
   }
   std::unique_ptr<QVTMaskKey> from;
   try {
-    from = std::make_unique<QVTMaskKey>(*main, record_.keyNumber);
+    from = std::make_unique<QVTMaskKey>(main->FieldFace(), record_.keyNumber);
   } catch (const QVTError&) {
     context_.StartKeyEntry();  // no list over a key that cannot be built
     return;
@@ -66,20 +66,20 @@ void MaintenanceLookups::OpenKeyFileMaintenance() {
   // The application list's entry of the key's table, as the chooser preset to its name
   // proposes it.
   if (main == nullptr || mask == nullptr || !context_.HasMainFrame() ||
-      !context_.FindAppEntry(mask->TableName(), entry) || entry.appName.empty()) {
+      !context_.FindAppEntry(mask->GetTableName(), entry) || entry.appName.empty()) {
     context_.Refuse();
     return;
   }
   QVTVerw* created = context_.OpenMaintenanceOf(entry);
   if (created == nullptr) return;
   std::unique_ptr<QVTMaskKey> key;
-  const bool sameTable = LowerTwo(entry.appName) == LowerTwo(mask->TableName());
+  const bool sameTable = LowerTwo(entry.appName) == LowerTwo(mask->GetTableName());
   if (sameTable && main->IsOpenFile()) {
     // The key entered, counted in the key's own mask.
     std::int32_t number = record_.keyNumber;
     if (mask != main) number -= main->Setup().GetMainKeys();
     try {
-      key = std::make_unique<QVTMaskKey>(*main, number < 1 ? 1 : number);
+      key = std::make_unique<QVTMaskKey>(main->FieldFace(), number < 1 ? 1 : number);
     } catch (const QVTError&) {
       key.reset();
     }

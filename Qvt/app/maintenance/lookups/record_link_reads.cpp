@@ -28,7 +28,7 @@ bool ReadByLink(QVTMask& mask, std::int64_t link, std::int32_t n) {
 
 void WriteCurrentKey(QVTMask& mask, DField* field, std::unique_ptr<QVTMaskKey>& holder) {
   // A key made for the mask starts empty: it takes the table's key of the record read.
-  holder = std::make_unique<QVTMaskKey>(mask, 1);
+  holder = std::make_unique<QVTMaskKey>(mask.FieldFace(), 1);
   holder->Set(std::string(mask.File()->Keys().BuildKey(1), static_cast<std::size_t>(holder->GetLen())).c_str());
   holder->Key2Fields(field, kAllKeyParts);
 }

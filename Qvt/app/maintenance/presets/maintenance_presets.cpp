@@ -40,7 +40,7 @@ bool MaintenancePresets::Write() {
   const CString path = UserPath();
   if (main == nullptr || path.empty()) return false;
   std::string error;
-  if (WritePresetFile(path, PresetText(*main), &error)) return true;
+  if (WritePresetFile(path, PresetText(main->FieldFace()), &error)) return true;
   QVTMessageBox((kTextPresetsNotWritten + error).c_str(), kMbIconExclamation, context_.MessageParent());
   return false;
 }
@@ -48,7 +48,7 @@ bool MaintenancePresets::Write() {
 void MaintenancePresets::Load() {
   QVTMask* main = context_.MainMask();
   if (main == nullptr) return;
-  if (const auto text = ReadPresetFile(UserPath(), SharedPath())) ApplyPresets(*text, *main);
+  if (const auto text = ReadPresetFile(UserPath(), SharedPath())) ApplyPresets(*text, main->FieldFace());
 }
 
 int MaintenancePresets::OnCommand(int command) {

@@ -24,8 +24,8 @@ KeyEntryFlow::~KeyEntryFlow() = default;
 
 DField* KeyEntryFlow::KeyFieldOf(std::int32_t n) const {
   QVTMask* main = context_.MaskAt(1);
-  if (main == nullptr || !main->IsOpenFile() || n < 1 || n > main->KeyFields().KeyCount()) return nullptr;
-  return main->KeyFields().GetKeyField(*main, n);
+  if (main == nullptr || !main->IsOpenFile() || n < 1 || n > main->FieldFace().KeyFields().KeyCount()) return nullptr;
+  return main->FieldFace().KeyFields().GetKeyField(main->FieldFace(), n);
 }
 
 void KeyEntryFlow::Start() {

@@ -32,7 +32,7 @@ constexpr const char* kTextNotFound = "%s : nicht gefunden. Freie Eingabe ? ";
 // The number of field in mask; 0 for a field of another mask.
 std::int32_t FieldIndexIn(const QVTMask& mask, const DField* field) {
   for (std::int32_t n = 1; n <= mask.FieldCount(); ++n)
-    if (mask.FieldAt(n) == field) return n;
+    if (mask.FieldFace().FieldAt(n) == field) return n;
   return 0;
 }
 
@@ -61,12 +61,12 @@ void RecordEntry::ReadByKey() {
       context_.Refuse();
       return;
     }
-    record_.searchKey = std::make_unique<QVTMaskKey>(*main, record_.keyNumber);  // the text of a question
+    record_.searchKey = std::make_unique<QVTMaskKey>(main->FieldFace(), record_.keyNumber);  // the text of a question
     AfterRead(record_.keyMask->Read(record_.keyNumberInMask, context_.KeyFieldOf(record_.keyNumber), 0), 1);
     return;
   }
   record_.keyMask = main;
-  auto key = std::make_unique<QVTMaskKey>(*main, record_.keyNumberInMask);
+  auto key = std::make_unique<QVTMaskKey>(main->FieldFace(), record_.keyNumberInMask);
   // The key of the record shown, entered again: that record, not the first of the key.
   // The record shown is the table's current one, whose stored key counts (a save under a
   // changed key shows another record than the one last searched).
@@ -85,7 +85,7 @@ void RecordEntry::ReadShownAgain() {
   std::int64_t position = main->GetCurrent();
   if (position == 0) return;
   // A key typed over the record's own is the user's: it stays for the read by key.
-  const QVTMaskKey typed(*main, record_.keyNumberInMask);
+  const QVTMaskKey typed(main->FieldFace(), record_.keyNumberInMask);
   if (!IsKeyOfCurrent(*main, record_.keyNumberInMask, typed)) return;
   const std::string shown(main->RecordBuffer(), static_cast<std::size_t>(main->BufferLength()));
   const int read = main->DRead(&position, 0);

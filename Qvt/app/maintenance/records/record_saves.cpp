@@ -35,7 +35,7 @@ constexpr const char* kTextKeyChanged = "%.18s/%.18s: Schl\xFCssel ge\xE4ndert !
 // The field of mask in front of field; null for the first or a field of another mask.
 DField* FieldBefore(const QVTMask& mask, const DField* field) {
   for (std::int32_t n = 2; n <= mask.FieldCount(); ++n)
-    if (mask.FieldAt(n) == field) return mask.FieldAt(n - 1);
+    if (mask.FieldFace().FieldAt(n) == field) return mask.FieldFace().FieldAt(n - 1);
   return nullptr;
 }
 

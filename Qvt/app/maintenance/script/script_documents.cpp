@@ -62,7 +62,7 @@ int MaintenanceScript::DVAppBelegLoad(SString& text) {
   QVTMask* otherMain = other->Files().MaskAt(1);
   if (otherMain == nullptr || !otherMain->IsOpenFile() || context_.AppKind() != verwkind::kDocuments)
     return kErrorNotDocuments;
-  DField* key = otherMain->KeyFields().KeyCount() > 0 ? otherMain->KeyFields().GetKeyField(*otherMain, 1) : nullptr;
+  DField* key = otherMain->FieldFace().KeyFields().KeyCount() > 0 ? otherMain->FieldFace().KeyFields().GetKeyField(otherMain->FieldFace(), 1) : nullptr;
   const std::string_view wanted = text.View();
   // A text longer than the key is refused, not written past it.
   if (key == nullptr || wanted.size() > static_cast<std::size_t>(key->GetLa())) return kErrorKeyTooLong;

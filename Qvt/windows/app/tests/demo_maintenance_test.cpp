@@ -270,7 +270,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   target->Copy("Meier & Co");
   auto* nameField = dynamic_cast<DField*>(name->Item().Binding().GetLinkedField());
   ASSERT_NE(nameField, nullptr);
-  nameField->SetVerweisExtension(positions, 2, index);
+  nameField->SetVerweisExtension(&positions->FieldFace(), 2, index);
   nameField->SetFlag(0x80);
   name->setFocus();
   QTest::keyClicks(name, "x");

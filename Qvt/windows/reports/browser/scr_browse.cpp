@@ -263,7 +263,7 @@ bool CScrBrowse::GetGridReadOnly(int columnId, int row) {
   if (column == nullptr || !column->source.mayChange) return true;
   if ((column->field->GetFlags() & kReadOnlyFieldFlags) != 0) return true;
   QVTMask* main = app_ ? app_->Files().MaskAt(1) : nullptr;
-  if (main != nullptr && main->KeyFieldTable().IsKeyField(column->field) != 0) return true;
+  if (main != nullptr && main->FieldFace().KeyFieldTable().IsKeyField(column->field) != 0) return true;
   return row == enteredRow_ && lockRefused_;
 }
 

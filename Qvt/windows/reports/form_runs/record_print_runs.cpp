@@ -51,7 +51,7 @@ int QVTReportBelegDruck::PrepareRun() {
 
 int QVTReportBelegDruck::AcceptRecord() {
   QVTMask* main = App()->Files().MaskAt(1);
-  DField* first = main != nullptr && main->FieldCount() >= 1 ? main->FieldAt(1) : nullptr;
+  DField* first = main != nullptr && main->FieldCount() >= 1 ? main->FieldFace().FieldAt(1) : nullptr;
   if (first == nullptr || first->GetData() == nullptr) return 0;
   return subJob == 150 + std::atoi(first->GetData()) ? 1 : 0;
 }

@@ -124,10 +124,10 @@ bool QVTReportList::PrepareDocumentKind() {
 
 int QVTReportList::DefaultOrderField() {
   QVTMask* main = App()->Files().MaskAt(1);
-  if (main == nullptr || main->KeyFieldTable().KeyCount() < 1) return 0;
-  DField* first = main->KeyFieldTable().GetKeyField(*main, 1);
+  if (main == nullptr || main->FieldFace().KeyFieldTable().KeyCount() < 1) return 0;
+  DField* first = main->FieldFace().KeyFieldTable().GetKeyField(main->FieldFace(), 1);
   for (std::int32_t i = 1; i <= main->FieldCount(); ++i)
-    if (main->FieldAt(i) == first) return i;
+    if (main->FieldFace().FieldAt(i) == first) return i;
   return 0;
 }
 
