@@ -182,18 +182,6 @@ void CDVView::OnSearchCommand() {
 
 void CDVView::UpdateCommands() { find_next_->setEnabled(next_search_ != -1); }
 
-intptr_t CDVView::Call(int code, void* first, void*) {
-  switch (code) {
-    case kDvViewSearch:
-      if (first == nullptr) return 0;
-      return Search(*static_cast<const DvSearchSettings*>(first)) ? 1 : 0;
-    case kDvViewDocument:
-      return reinterpret_cast<intptr_t>(document_);
-    default:
-      return 0;
-  }
-}
-
 void CDVView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F4) NextErrorLine();
   QPlainTextEdit::keyPressEvent(event);

@@ -1,8 +1,8 @@
 // CDVView: a view of a DURVO source in a fixed-pitch plain-text editor. The first view of
 // a document is the source; the others are its error windows. F4 walks the lines of the
 // oldest error window and puts the source's caret on the line an error names. The
-// designer's view also searches (Ctrl+F, F3 with wrap-around; search settings given by
-// the search in files through code 2028) and shows the caret as "Z:%3.3d S:%3.3d".
+// designer's view also searches (Ctrl+F, F3 with wrap-around, and Search with a caller's
+// settings) and shows the caret as "Z:%3.3d S:%3.3d".
 //
 // Threads: GUI thread.
 #pragma once
@@ -11,16 +11,12 @@
 #include <functional>
 #include <string>
 
-#include "Qvtcom/base/callmeback.h"
-
 class QAction;
 
 namespace morvui {
 
 class CDVDoc;
 
-inline constexpr int kDvViewSearch = 2028;
-inline constexpr int kDvViewDocument = 4370;
 inline constexpr char kSearchNotFound[] = "Der Begriff <%s> wurde nicht gefunden !";
 
 // What a search looks for: bit 0 of the flags makes it case-sensitive.
@@ -29,7 +25,7 @@ struct DvSearchSettings {
   std::string text;  // 1252
 };
 
-class CDVView : public QPlainTextEdit, public CallMeBack {
+class CDVView : public QPlainTextEdit {
  public:
   CDVView(CDVDoc& document, QWidget* parent = nullptr);
   ~CDVView() override;
@@ -68,9 +64,6 @@ class CDVView : public QPlainTextEdit, public CallMeBack {
   QAction* CompileAction() const { return compile_; }
   QAction* SearchAction() const { return search_; }
   QAction* FindNextAction() const { return find_next_; }
-
-  // 2028 searches with the given settings (1 found); 4370 answers the document.
-  intptr_t Call(int code, void* first, void* second) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

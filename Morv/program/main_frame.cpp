@@ -81,9 +81,6 @@ int CMorvMainFrame::RunUncounted(GuiModalTask& task) {
 
 std::intptr_t CMorvMainFrame::OnCallBack(int code, void* a) {
   switch (code) {
-    case kCallSetFocus:
-      if (auto* window = static_cast<QWidget*>(a); window != nullptr) window->setFocus(Qt::OtherFocusReason);
-      return reinterpret_cast<std::intptr_t>(a);
     case hostcode::kFrameWindow:
       return static_cast<std::intptr_t>(Id());
     case hostcode::kTaskEnded:

@@ -2,7 +2,7 @@
 // bar (message pane, 113 with the project, 108 "Mausposition", 109 "Textposition", and
 // "UF", "NUM", "RF"), hands format-bar notifications to the active view, and is the
 // call-back service of the threads the designer starts: their GUI-thread tasks
-// (GuiTaskRunner) and the codes 2204, 4144 and 4155 run on the GUI thread; an error raised
+// (GuiTaskRunner) and the codes 4144 and 4155 run on the GUI thread; an error raised
 // there is raised again in the caller, a QVTError as a copy and anything else as the int 1,
 // each caller getting its own. Threads: the GUI thread; Call from any thread.
 #pragma once
@@ -20,8 +20,6 @@ class QMdiArea;
 class QToolBar;
 
 namespace morvprog {
-
-inline constexpr int kCallSetFocus = 2204;
 
 // Status bar panes beside the message pane.
 inline constexpr int kPaneProject = 113;

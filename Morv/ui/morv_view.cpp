@@ -449,20 +449,18 @@ void CMorvView::ToggleFieldChooser(std::vector<FieldTable> tables) {
   }
   chooser_ = new CFieldSelect(
       this, std::move(tables),
-      [this](int code, const DField* field) { Call(code, field); }, false);
+      [this](int code, const DField* field) { OnFieldChooser(code, field); }, false);
   chooser_->EnableInsert(mode_ == kModeText);
   setFocus();
 }
 
-std::intptr_t CMorvView::Call(int code, const void* argument) {
-  const auto* field = static_cast<const DField*>(argument);
+void CMorvView::OnEditorReport(int code) {
+  if (code == kEditorCommit) CommitText();
+  if (code == kEditorCancel) DiscardText();
+}
+
+void CMorvView::OnFieldChooser(int code, const DField* field) {
   switch (code) {
-    case kEditorCommit:
-      CommitText();
-      return 0;
-    case kEditorCancel:
-      DiscardText();
-      return 0;
     case kFieldWithLabel:
       if (field != nullptr && canvas_->InsertField(*field, 0) != nullptr) doc_.MarkModified();
       break;
@@ -474,15 +472,12 @@ std::intptr_t CMorvView::Call(int code, const void* argument) {
       break;
     case kFieldChooserClosed:
       chooser_ = nullptr;
-      return 0;
-    case 4370:
-      return reinterpret_cast<std::intptr_t>(chooser_.data());
+      return;
     default:
-      return 0;
+      return;
   }
   UpdateScrollSizes();
   viewport()->update();
-  return 0;
 }
 
 // ---- text mode ----
@@ -490,7 +485,7 @@ std::intptr_t CMorvView::Call(int code, const void* argument) {
 void CMorvView::OpenEditor(const QString& first) {
   CommitText();
   editor_ = new CTextEdit(viewport(), ToDevice(canvas_->InsertionPoint()), doc_.GetDefaultFormat(),
-                          [this](int code) { Call(code, nullptr); });
+                          [this](int code) { OnEditorReport(code); });
   editor_->setFocus();
   editor_->insert(first);
 }

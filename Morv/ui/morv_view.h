@@ -110,8 +110,6 @@ class CMorvView : public QAbstractScrollArea {
   void StartPlacingPasted();
   // Opens the modeless field chooser over the tables, or closes an open one (32803).
   void ToggleFieldChooser(std::vector<FieldTable> tables);
-  // The call-backs of the editor and the field chooser; 4370 answers the chooser.
-  std::intptr_t Call(int code, const void* argument);
 
   // The printable page's width from the printer (the page edge).
   void SetPrinter(const QPrinter& printer);
@@ -161,6 +159,11 @@ class CMorvView : public QAbstractScrollArea {
   void OpenEditor(const QString& first);
   void CommitText();
   void DiscardText();
+  // The in-place editor's report: Enter commits the text, Escape discards it.
+  void OnEditorReport(int code);
+  // The field chooser's report: a field placed with its label, as its description or as
+  // an item; its closing forgets it.
+  void OnFieldChooser(int code, const DField* field);
   void DropPending();
   void Select(CPrintItem* item, const CPoint& click);
 

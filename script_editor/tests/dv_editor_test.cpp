@@ -220,7 +220,7 @@ TEST_F(DvEditorTest, TheDesignerSearchWrapsAndFindNextEndsDisabledWithoutAMatch)
   CDVView& view = *document.SourceView();
   EXPECT_FALSE(view.FindNextAction()->isEnabled());
   DvSearchSettings settings{0, "KUNDE"};
-  EXPECT_EQ(view.Call(kDvViewSearch, &settings, nullptr), 1);
+  EXPECT_TRUE(view.Search(settings));
   EXPECT_EQ(view.textCursor().selectionStart(), 0);
   EXPECT_TRUE(view.FindNextAction()->isEnabled());
   ASSERT_TRUE(view.FindNext());
@@ -233,10 +233,10 @@ TEST_F(DvEditorTest, TheDesignerSearchWrapsAndFindNextEndsDisabledWithoutAMatch)
   EXPECT_EQ(view.textCursor().selectionStart(), 10);
 
   DvSearchSettings none{0, "fehlt"};
-  EXPECT_EQ(view.Call(kDvViewSearch, &none, nullptr), 0);
+  EXPECT_FALSE(view.Search(none));
   EXPECT_FALSE(view.CanFindNext());
   EXPECT_FALSE(view.FindNextAction()->isEnabled());
-  EXPECT_EQ(view.Call(kDvViewDocument, nullptr, nullptr), reinterpret_cast<intptr_t>(&document));
+  EXPECT_EQ(view.Document(), &document);
 
   // A match that is edited away: find-next finds nothing in the whole text and disables.
   ASSERT_TRUE(view.Search(settings));

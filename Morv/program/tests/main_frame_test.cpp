@@ -117,8 +117,6 @@ TEST_F(MainFrameTest, OtherCodesAnswerTheirArgumentAndTheFrameItsWindow) {
   int value = 0;
   EXPECT_EQ(frame_.Call(9999, &value, nullptr), reinterpret_cast<std::intptr_t>(&value));
   EXPECT_EQ(frame_.Call(hostcode::kFrameWindow, nullptr, nullptr), static_cast<std::intptr_t>(frame_.Id()));
-  QWidget target(&frame_);
-  EXPECT_EQ(frame_.Call(kCallSetFocus, &target, nullptr), reinterpret_cast<std::intptr_t>(&target));
 }
 
 TEST_F(MainFrameTest, AFormatBarNotificationWithoutADocumentAnswersOne) {
