@@ -115,11 +115,13 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
 
   // ---- help ----
   // The help context: 16388 while the application edits positions (mode 9), 16385 in
-  // mode 1, else that of the focus control's item, 0 without one.
-  std::int32_t GetHelpId() const;
-  // The help topic: "HID_POSABRUF" in mode 9, "HID_BASEABRUF" in mode 1, else the focus
-  // control's, empty without one.
-  std::string GetHelpName() const;
+  // mode 1, else that of the focus control's item, 0 without one. A window with a help
+  // topic of its own (the report dialog) answers it instead.
+  virtual std::int32_t GetHelpId() const;
+  // The help topic the program's help opens (F1, Shift+F1, "Hilfe", "&Hilfethemen"):
+  // "HID_POSABRUF" in mode 9, "HID_BASEABRUF" in mode 1, else the focus control's, empty
+  // without one.
+  virtual std::string GetHelpName() const;
   // The application's mode (1 basic entry, 9 positions); 0 while the application tells
   // none.
   virtual int AppMode() const { return 0; }

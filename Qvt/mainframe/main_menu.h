@@ -21,6 +21,7 @@ inline constexpr int kCmdViewStatusBar = 59393;
 inline constexpr int kCmdAppExit = 57665;
 inline constexpr int kCmdAbout = 57664;
 inline constexpr int kCmdContextHelp = 57669;
+inline constexpr int kCmdHelp = 57670;  // F1
 inline constexpr int kCmdHelpTopics = 57667;
 
 // The view commands whose items show their setting as a check mark.

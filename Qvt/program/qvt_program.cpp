@@ -397,6 +397,7 @@ void QvtProgram::WireJobs() {
         return true;
       case mainframe::kCmdHelpTopics:
       case mainframe::kCmdContextHelp:
+      case mainframe::kCmdHelp:
         WinHelp();
         return true;
       case kCmdPrintSetup:

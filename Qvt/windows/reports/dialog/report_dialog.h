@@ -81,8 +81,9 @@ class QVT_REPORT_DIALOG_API QVTReportDlg : public QVTAppWindow {
   // The function keys of the mask page: "   OK", "SYMBO" and the keys of the pane shown.
   void BuildDialogKeys(int page);
 
-  std::int32_t GetHelpContext() const { return kHelpContext; }
-  const char* GetHelpTopic() const { return kHelpTopic; }
+  // The dialog's own help, whatever field of the mask or pane has the focus.
+  std::int32_t GetHelpId() const override { return kHelpContext; }
+  std::string GetHelpName() const override { return kHelpTopic; }
 
   // ---- what the dialog holds ----
   // The panes and the one shown.

@@ -147,6 +147,17 @@ TEST_F(ReportDialogTest, F10ChecksEveryPageBeforeAnyRun) {
   EXPECT_FALSE(dialog.isNull());
 }
 
+// The program's help asks the focused mask window for its topic: the dialog answers its
+// own, with the focus in a pane or on the mask.
+TEST_F(ReportDialogTest, TheHelpOfTheDialogIsItsOwnTopic) {
+  QPointer<QVTReportDlg> dialog = Open(20);
+  ASSERT_NE(dialog, nullptr);
+  dialog->setFocus();
+  const QVTAppWindow& window = *dialog;
+  EXPECT_EQ(window.GetHelpName(), "HID_REPORTDIALOG");
+  EXPECT_EQ(window.GetHelpId(), 16389);
+}
+
 TEST_F(ReportDialogTest, AValidDialogStartsItsRunAndClosesWhileTheRunGoesOn) {
   QPointer<QVTReportDlg> dialog = Open(230);
   ASSERT_NE(dialog, nullptr);
