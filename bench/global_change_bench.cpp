@@ -31,6 +31,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtappl/mask/mask_table_keys.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ int RunOnce(QVTBaseApp& app, int field) {
 int ChangeLoop(QVTBaseApp& app, DField& field) {
   QVTMask& main = *app.Files().MaskAt(1);
   int changed = 0;
-  const std::string lowest(static_cast<std::size_t>(main.GetKeylen(1)), '\0');  // a whole key
+  const std::string lowest(static_cast<std::size_t>(masktable::GetKeylen(main, 1)), '\0');  // a whole key
   for (int result = main.Read(1, lowest.data(), 0, true); result == 0; result = main.ReadNext()) {
     const std::int64_t link = main.GetCurrent();
     if (main.LoopLock(1) != 0) return -1;

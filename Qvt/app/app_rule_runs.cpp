@@ -6,6 +6,7 @@
 #include "Qvt/rules/app_booking.h"
 #include "Qvt/runtime_config.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/mask/mask_job_fields.h"
 
 AppRuleRuns::AppRuleRuns(QVTApp& app) : app_(app) {}
 
@@ -26,7 +27,7 @@ void AppRuleRuns::RunDocumentBooking(int number) { Booking().RunDocumentBooking(
 int AppRuleRuns::HeadKind() {
   QVTMask* head = app_.Files().MaskAt(1);
   const std::int32_t kind =
-      app_.Mode() == QVTBaseApp::kModeDocument && head != nullptr && head->IsOpenFile() ? head->GetJobA() : 0;
+      app_.Mode() == QVTBaseApp::kModeDocument && head != nullptr && head->IsOpenFile() ? maskjob::GetJobA(*head) : 0;
   return kind > 0 ? kind : app_.State().Function();
 }
 

@@ -28,6 +28,7 @@
 #include "Qvtdb/fields/qvtdbkey.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtappl/program/mask_ui.h"
+#include "Qvtappl/mask/mask_table_keys.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ std::int32_t FieldIndex(QVTMask& mask, const DField* field) {
 // A key object of the mask's key path holding the first length bytes of bytes, the rest
 // filled with fill.
 QVTDBKey* MakeKey(QVTMask& mask, int keyPath, const char* bytes, std::int32_t length, char fill) {
-  QVTDBKey* key = mask.MakeAktDBKey(keyPath);
+  QVTDBKey* key = masktable::MakeAktDBKey(mask, keyPath);
   // The key object takes its whole length; what the bounded bytes leave is fill.
-  const std::int32_t keyLength = std::max(key->KeyLength(), mask.GetKeylen(keyPath));
+  const std::int32_t keyLength = std::max(key->KeyLength(), masktable::GetKeylen(mask, keyPath));
   std::vector<char> buffer(static_cast<std::size_t>(std::max(keyLength, kMaxLoopKey)) + 1, fill);
   const std::int32_t taken = std::min({length, keyLength, kMaxLoopKey});
   if (bytes != nullptr && taken > 0) std::memcpy(buffer.data(), bytes, static_cast<std::size_t>(taken));
@@ -74,8 +75,8 @@ int QVTDBLoop::SetSource(QVTBaseApp* app, QVTMask* mask, int keyPath) {
   mask_ = mask;
   keyPath_ = keyPath;
   positions_ = app != nullptr ? app->Files().RoleMask(kRolePositions) : nullptr;
-  if (mask_ != nullptr) mask_->ClearFilter();
-  if (positions_ != nullptr) positions_->ClearFilter();
+  if (mask_ != nullptr) masktable::ClearFilter(*mask_);
+  if (positions_ != nullptr) masktable::ClearFilter(*positions_);
   return 0;
 }
 
@@ -98,11 +99,11 @@ int QVTDBLoop::Prepare(QVTBaseApp* app) {
   }
   BuildLowKey();
   BuildHighKey();
-  main->SetMinMaxKey(lowKey_, highKey_);
+  masktable::SetMinMaxKey(*main, lowKey_, highKey_);
   if (params_ != nullptr) {
     for (ReportParams::Condition& condition : params_->selections) {
       QVTMask* target = condition.place == 1 ? main : positions_;
-      if (target != nullptr) target->AddFilter(&condition.selection);
+      if (target != nullptr) masktable::AddFilter(*target, &condition.selection);
     }
   }
   return 1;
@@ -150,35 +151,35 @@ void QVTDBLoop::BuildHighKey() {
 
 int QVTDBLoop::KeyRangeFromKeys(const QVTMaskKey* low, const QVTMaskKey* high) {
   if (low != nullptr) {
-    if (lowKey_ != nullptr) QVTMask::DeleteDBKey(lowKey_);
+    if (lowKey_ != nullptr) masktable::DeleteDBKey(lowKey_);
     lowKey_ = MakeKey(*mask_, keyPath_, low->GetKey(), BoundedKeyLength(*low), '\0');
   }
   if (high != nullptr) {
-    if (highKey_ != nullptr) QVTMask::DeleteDBKey(highKey_);
+    if (highKey_ != nullptr) masktable::DeleteDBKey(highKey_);
     highKey_ = MakeKey(*mask_, keyPath_, high->GetKey(), BoundedKeyLength(*high), '\xFF');
   }
-  mask_->SetMinMaxKey(lowKey_, highKey_);
+  masktable::SetMinMaxKey(*mask_, lowKey_, highKey_);
   return 0;
 }
 
 int QVTDBLoop::KeyRangeFromText(const char* low, const char* high) {
   auto length = [](const char* text) { return static_cast<std::int32_t>(std::strlen(text)); };
   if (low != nullptr) {
-    if (lowKey_ != nullptr) QVTMask::DeleteDBKey(lowKey_);
+    if (lowKey_ != nullptr) masktable::DeleteDBKey(lowKey_);
     lowKey_ = MakeKey(*mask_, keyPath_, low, length(low), '\0');
   }
   if (high != nullptr) {
-    if (highKey_ != nullptr) QVTMask::DeleteDBKey(highKey_);
+    if (highKey_ != nullptr) masktable::DeleteDBKey(highKey_);
     highKey_ = MakeKey(*mask_, keyPath_, high, length(high), '\xFF');
   }
-  mask_->SetMinMaxKey(lowKey_, highKey_);
+  masktable::SetMinMaxKey(*mask_, lowKey_, highKey_);
   return 0;
 }
 
 void QVTDBLoop::Cleanup() {
   sortFile_.reset();
-  if (lowKey_ != nullptr) QVTMask::DeleteDBKey(lowKey_);
-  if (highKey_ != nullptr) QVTMask::DeleteDBKey(highKey_);
+  if (lowKey_ != nullptr) masktable::DeleteDBKey(lowKey_);
+  if (highKey_ != nullptr) masktable::DeleteDBKey(highKey_);
   lowKey_ = highKey_ = nullptr;
   std::lock_guard<std::mutex> lock(requestMutex_);
   for (const Request& request : requests_) DropRequest(request);
@@ -197,7 +198,7 @@ int QVTDBLoop::CheckUpperBound(int readResult) {
   if (highKey_ == nullptr) return 0;
   // The record's key of the loop's path as read, against the bound: above it ends the
   // range (a key equal to the bound is still inside).
-  const char* current = mask_->GetOldKey(keyPath_);
+  const char* current = masktable::GetOldKey(*mask_, keyPath_);
   if (current == nullptr) return -1;
   return highKey_->Compare(current, 0) > 0 ? -1 : 0;
 }
@@ -579,7 +580,7 @@ void QVTDBLoop::ReportReadKey() {
   QVTLoopControlWnd* run = RunObject();
   keyMade_ = run != nullptr && run->TakeKeyTextWanted();
   if (!keyMade_) return;
-  readKey_ = mask_->GetDisplayKey(keyPath_);
+  readKey_ = masktable::GetDisplayKey(*mask_, keyPath_);
   run->OnRecordRead(readKey_);
 }
 

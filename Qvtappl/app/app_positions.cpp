@@ -22,6 +22,7 @@
 #include "Qvtcom/time/time_format.h"
 #include "platform/base/clock.h"
 #include "Qvtcom/base/c_numbers.h"
+#include "Qvtappl/mask/mask_table_keys.h"
 
 using namespace baseapp;
 
@@ -253,7 +254,7 @@ void AppPositions::GetExtern(QVTMask* mask, DField* field, int) {
       return;
     }
     if (!field->Is(kFlagExternalRead) && reference->IsValid()) {
-      const char* old = reference->GetOldKey(1);
+      const char* old = masktable::GetOldKey(*reference, 1);
       if (old != nullptr && std::strncmp(old, key, static_cast<std::size_t>(kMaskKeyBufferSize)) == 0) return;
     }
     if (reference->Read(1, key, 0) != 0) reference->Invalidate();

@@ -1,8 +1,10 @@
-// QVTMask::ReadDBD: a previous-generation descriptor (decoded whole by LoadDbd or
+// ReadDBD: a previous-generation descriptor (decoded whole by LoadDbd or
 // ParseDbd) taken over into the mask's definition. References and the user's rights need
 // the mask's application; without one references stay unset and the rights as they are.
 // A damaged descriptor is the caller's to report, not the end of the program.
 #include <string>
+
+#include "Qvtappl/mask/mask_dbd.h"
 
 #include "Qvtappl/mask/dbd_apply.h"
 #include "Qvtappl/docs/dbd_reader.h"
@@ -65,27 +67,30 @@ int ReadDBDExtras(QVTMask& mask, const DbdDescriptor& descriptor) {
   return 0;
 }
 
-}  // namespace
-
-CString QVTMask::ReadDBD(const char* fileName, FileHandle& file, std::int32_t* length) {
-  return TakeDbd(LoadDbd(file, platform::TextOrEmpty(fileName), length));
+// The decoded descriptor into the definition; answers its second file name.
+CString TakeDbd(QVTMask& mask, const DbdDescriptor& descriptor) {
+  if (descriptor.headRead) ReadDBDHead(mask, descriptor);
+  ReadDBDNums(mask, descriptor);
+  mask.SetRecType(descriptor.keyRecordType);
+  ApplyDbdKeys(descriptor, [&mask](std::int32_t index) { return &mask.Field(index); }, mask.FieldFace().KeyFields());
+  mask.SetRecType(0);
+  for (std::size_t g = 0; g < descriptor.groupStarts.size() && g < 11; ++g)
+    mask.groupStarts[g] = descriptor.groupStarts[g];
+  for (std::size_t g = 0; g < descriptor.groupValues.size() && g < 11; ++g)
+    mask.groupValues[g] = descriptor.groupValues[g];
+  if (descriptor.extrasRead) ReadDBDExtras(mask, descriptor);
+  if (descriptor.symbolsFlag) mask.symbolsFlag = 1;
+  if (!descriptor.declarations.empty()) mask.SetGlobals(mask.GetGlobals() + descriptor.declarations);
+  mask.SetRecType(0);
+  return descriptor.SecondFileName();
 }
 
-CString QVTMask::ReadDBD(std::string_view bytes, const CString& fileName) { return TakeDbd(ParseDbd(bytes, fileName)); }
+}  // namespace
 
-CString QVTMask::TakeDbd(const DbdDescriptor& descriptor) {
-  if (descriptor.headRead) ReadDBDHead(*this, descriptor);
-  ReadDBDNums(*this, descriptor);
-  SetRecType(descriptor.keyRecordType);
-  ApplyDbdKeys(descriptor, [this](std::int32_t index) { return &Field(index); }, fieldFace_.KeyFields());
-  SetRecType(0);
-  for (std::size_t g = 0; g < descriptor.groupStarts.size() && g < 11; ++g)
-    groupStarts[g] = descriptor.groupStarts[g];
-  for (std::size_t g = 0; g < descriptor.groupValues.size() && g < 11; ++g)
-    groupValues[g] = descriptor.groupValues[g];
-  if (descriptor.extrasRead) ReadDBDExtras(*this, descriptor);
-  if (descriptor.symbolsFlag) symbolsFlag = 1;
-  if (!descriptor.declarations.empty()) SetGlobals(GetGlobals() + descriptor.declarations);
-  SetRecType(0);
-  return descriptor.SecondFileName();
+CString ReadDBD(QVTMask& mask, const char* fileName, FileHandle& file, std::int32_t* length) {
+  return TakeDbd(mask, LoadDbd(file, platform::TextOrEmpty(fileName), length));
+}
+
+CString ReadDBD(QVTMask& mask, std::string_view bytes, const CString& fileName) {
+  return TakeDbd(mask, ParseDbd(bytes, fileName));
 }

@@ -15,7 +15,6 @@
 #include "Qvtappl/mask/mask_lines.h"
 #include "Qvtappl/program/mask_ui.h"
 #include "Qvtcom/store/qvterror.h"
-#include "Qvtcom/text/number_field.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/base/text_or_empty.h"
 
@@ -223,25 +222,4 @@ void QVTMask::ClearPrintDataExtensions() {
     for (std::int32_t i = 1; i <= QVTDBDoc::FieldCount(); ++i) Field(i).ClearPrintDataExtension();
   }
   SetRecType(0);
-}
-
-namespace {
-
-std::int32_t FieldNumber(DField& field) { return field.GetInt(); }
-
-void SetFieldNumber(DField& field, std::int32_t n) {
-  if (field.GetData() == nullptr) return;
-  formatn(n, field.GetData(), field.GetLa(), field.GetTy());
-  field.UpdateControl();
-}
-
-}  // namespace
-
-std::int32_t QVTMask::GetJob() { return QVTDBDoc::FieldCount() >= 3 ? FieldNumber(Field(3)) : 0; }
-void QVTMask::SetJob(std::int32_t n) {
-  if (QVTDBDoc::FieldCount() >= 3) SetFieldNumber(Field(3), n);
-}
-std::int32_t QVTMask::GetJobA() { return QVTDBDoc::FieldCount() >= 4 ? FieldNumber(Field(4)) : 0; }
-void QVTMask::SetJobA(std::int32_t n) {
-  if (QVTDBDoc::FieldCount() >= 4) SetFieldNumber(Field(4), n);
 }

@@ -36,10 +36,7 @@ class MaskApplication;
 class MaskLineStore;
 class QVTBigBuf;
 class QVTMaskKey;
-class SingleSelection;
 class MaskUi;
-class FileHandle;
-struct DbdDescriptor;
 
 class QVTAPPL_API QVTMask : public QVTDBDoc {
  public:
@@ -107,11 +104,6 @@ class QVTAPPL_API QVTMask : public QVTDBDoc {
   // the record type is fatal ("RECALC field out of range").
   void Calculate(DField* from);
   void ClearPrintDataExtensions();
-  std::int32_t GetJob();
-  void SetJob(std::int32_t n);
-  // Field 4 of a document head: the document's kind (the function it belongs to).
-  std::int32_t GetJobA();
-  void SetJobA(std::int32_t n);
   std::int64_t GetCurrent() const { return table_->GetCurrent(); }
   int LockCurrent() { return table_->Locks().Lock(table_->GetCurrent()); }
   int UnLockCurrent() { return table_->Locks().UnLock(table_->GetCurrent()); }
@@ -141,7 +133,9 @@ class QVTAPPL_API QVTMask : public QVTDBDoc {
   std::int32_t symbolsFlag = 0;
   std::int32_t screenColumns = 0, screenRows = 0;
 
-  // ---- forwarded to the table object (errors are fatal) ----
+  // ---- forwarded to the table object (errors are fatal); its keys and filters are
+  // reached through mask_table_keys.h, the job fields through mask_job_fields.h and the
+  // ".DBD" descriptor through mask_dbd.h ----
   bool IsExtendedFile() const { return table_->Definition().IsExtendedFile(); }
   void d_trans_on() { Fatal([&] { table_->Locks().d_trans_on(); }); }
   void d_trans_off() { Fatal([&] { table_->Locks().d_trans_off(); }); }
@@ -153,33 +147,10 @@ class QVTAPPL_API QVTMask : public QVTDBDoc {
   void GetFree(std::int64_t* position) { Fatal([&] { table_->Locks().GetFree(position); }); }
   void SetFree(std::int64_t position) { Fatal([&] { table_->Locks().SetFree(position); }); }
   int GetStatusCounter() { return Fatal([&] { return table_->Locks().GetStatusCounter(); }); }
-  int AddFilter(const SingleSelection* selection) {
-    return Fatal([&] { return table_->AddFilter(selection); });
-  }
-  void ClearFilter() { Fatal([&] { table_->ClearFilter(); }); }
-  void SetMinMaxKey(const QVTDBKey* minimum, const QVTDBKey* maximum) {
-    table_->SetMinMaxKey(minimum, maximum);
-  }
-  QVTDBKey* MakeAktDBKey(int k) { return Fatal([&] { return table_->Keys().MakeAktDBKey(k); }); }
-  QVTDBKey* MakeOldDBKey(int k) { return Fatal([&] { return table_->Keys().MakeOldDBKey(k); }); }
-  static void DeleteDBKey(QVTDBKey* key) { TableKeys::DeleteDBKey(key); }
-  char* GetAktKey(int k) { return table_->Keys().GetAktKey(k); }
-  char* GetOldKey(int k) { return table_->Keys().GetOldKey(k); }
-  int GetKeylen(int k) const { return table_->Keys().GetKeylen(k); }
-  SString GetDisplayKey(int k) { return Fatal([&] { return table_->Keys().GetDisplayKey(k); }); }
 
   // ---- position lines (MaskLineStore) ----
   MaskLineStore& Lines() { return *lines_; }
   const MaskLineStore& Lines() const { return *lines_; }
-
-  // ---- previous-generation descriptor (mask_dbd.cpp) ----
-  // Fills the definition from the ".DBD" descriptor; answers its second file name. A
-  // descriptor that cannot be loaded or is damaged throws the reader's QVTError ("Kann
-  // Descriptorfile <name> nicht laden", "Ungueltiges DBD-File ..."), for the caller to
-  // report: the designer converts such files while other documents are open.
-  CString ReadDBD(const char* fileName, FileHandle& file, std::int32_t* length);
-  // The same from the descriptor's bytes, named `fileName` in errors.
-  CString ReadDBD(std::string_view bytes, const CString& fileName);
 
   // ---- script interface ----
   // The mask as a table of scripts; it lives as long as the mask.
@@ -192,8 +163,6 @@ class QVTAPPL_API QVTMask : public QVTDBDoc {
 
  private:
   friend class MaskScriptServer;
-  // The decoded descriptor into the definition; answers its second file name.
-  CString TakeDbd(const DbdDescriptor& descriptor);
   friend class QVTBigBuf;
   // Lays out the record buffer and points the fields into it.
   void InitFields();

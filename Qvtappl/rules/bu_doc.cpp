@@ -21,6 +21,7 @@
 #include "Qvtcom/text/trim_split.h"
 #include "platform/text/case_map.h"
 #include "platform/text/codepage.h"
+#include "Qvtappl/mask/mask_table_keys.h"
 
 namespace {
 
@@ -205,7 +206,8 @@ void QVTBUDoc::BindKeyItems(CBUGroup& group) {
   QVTMask* target = group.TargetMask();
   if (target == nullptr || group.KeyItemCount() == 0) return;
   // The key is built in 128 characters and read along key path 1: both must hold it.
-  const std::int32_t room = std::min<std::int32_t>(128, target->Setup().GetKeyCount() > 0 ? target->GetKeylen(1) : 0);
+  const std::int32_t room =
+      std::min<std::int32_t>(128, target->Setup().GetKeyCount() > 0 ? masktable::GetKeylen(*target, 1) : 0);
   if (keyBytes > room) {
     throw QVTError((BUAnsi("Buchungsschlüssel der Gruppe ") + group.GetSymbol() + BUAnsi(" passen nicht in den Schlüssel von ") +
                     target->GetTableName())

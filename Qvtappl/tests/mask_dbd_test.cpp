@@ -14,6 +14,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_handle.h"
 #include "testsupport/child_process.h"
+#include "Qvtappl/mask/mask_dbd.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(MaskDbdTest, TheDescriptorFillsTheMaskWithTheApplicationsAnswers) {
   QVTMask mask(0, &app);
   app.mainMask = &mask;
   std::int32_t length = 0;
-  EXPECT_EQ(mask.ReadDBD(dir.File("KU.DBD").c_str(), file, &length), "KUNDEN");
+  EXPECT_EQ(ReadDBD(mask, dir.File("KU.DBD").c_str(), file, &length), "KUNDEN");
   EXPECT_EQ(length, static_cast<std::int32_t>(MaskDbdDescriptor().size()));
   EXPECT_EQ(mask.GetTitle(), "Kunden");
   // Every reference is resolved for the mask whose descriptor names it.
@@ -88,7 +89,7 @@ TEST_F(MaskDbdTest, TheDescriptorFillsTheMaskWithTheApplicationsAnswers) {
 
 TEST_F(MaskDbdTest, WithoutApplicationRightsStayAndReferencesAreLeftOut) {
   QVTMask mask(0, nullptr);
-  mask.ReadDBD(dir.File("KU.DBD").c_str(), file, nullptr);
+  ReadDBD(mask, dir.File("KU.DBD").c_str(), file, nullptr);
   EXPECT_EQ((std::vector<std::int32_t>{mask.mayChange, mask.mayDelete, mask.mayEnter}),
             (std::vector<std::int32_t>{1, 1, 1}));
   EXPECT_EQ(mask.Field(2).GetVerweisExtension(), nullptr);
@@ -99,7 +100,7 @@ TEST_F(MaskDbdTest, MissingAndDamagedDescriptorsThrowTheirError) {
   QVTMask mask(0, &app);
   const std::string missing = dir.File("NONE.DBD");
   try {
-    mask.ReadDBD(missing.c_str(), file, nullptr);
+    ReadDBD(mask, missing.c_str(), file, nullptr);
     ADD_FAILURE();
   } catch (const QVTError& error) {
     EXPECT_EQ(std::string(error.what()), "Kann Descriptorfile " + missing + " nicht laden");
@@ -107,7 +108,7 @@ TEST_F(MaskDbdTest, MissingAndDamagedDescriptorsThrowTheirError) {
   // Two empty blocks, tags 7 and 9999, without the file header block.
   std::ofstream(dir.File("BAD.DBD"), std::ios::binary) << DbdInts({7, 0, 16, 0, 9999, 0, 16, 0});
   try {
-    mask.ReadDBD(dir.File("BAD.DBD").c_str(), file, nullptr);
+    ReadDBD(mask, dir.File("BAD.DBD").c_str(), file, nullptr);
     ADD_FAILURE();
   } catch (const QVTError& error) {
     EXPECT_EQ(std::string(error.what()), "Ungueltiges DBD-File");

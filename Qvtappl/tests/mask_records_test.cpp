@@ -16,6 +16,7 @@
 #include "Qvtcom/base/sstring.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/engine_messages.h"
+#include "Qvtappl/mask/mask_job_fields.h"
 
 namespace {
 
@@ -242,11 +243,11 @@ TEST_P(MaskRecordsTest, FieldLookupsAndTheOpenState) {
   mask->Invalidate();
   EXPECT_EQ(mask->LoopLock(1), 4);
   ASSERT_EQ(ReadKnr("K1"), 0);
-  mask->SetJob(42);
-  EXPECT_EQ(mask->GetJob(), 42);
-  mask->SetJobA(3);  // a head's kind is field 4, beside the job field
-  EXPECT_EQ(mask->GetJobA(), 3);
-  EXPECT_EQ(mask->GetJob(), 42);
+  maskjob::SetJob(*mask, 42);
+  EXPECT_EQ(maskjob::GetJob(*mask), 42);
+  maskjob::SetJobA(*mask, 3);  // a head's kind is field 4, beside the job field
+  EXPECT_EQ(maskjob::GetJobA(*mask), 3);
+  EXPECT_EQ(maskjob::GetJob(*mask), 42);
   EXPECT_THROW(mask->Calculate(&mask->Field(0)), FatalErrorRaised);
 }
 

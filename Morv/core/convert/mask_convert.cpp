@@ -1,4 +1,4 @@
-// ConvertMaskFile over a temporary mask that reads the descriptor (QVTMask::ReadDBD): the
+// ConvertMaskFile over a temporary mask that reads the descriptor (ReadDBD): the
 // screen pages, key editor and position groups from the mask's definition, then the
 // declarations and registration text from the files beside it.
 #include "Morv/core/convert/mask_convert.h"
@@ -19,6 +19,7 @@
 #include "Qvtappl/print/print_control.h"
 #include "Qvtappl/print/print_data.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtappl/mask/mask_dbd.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ FieldTable TableOf(QVTMask& mask, std::int32_t recordType) {
 // file name through second.
 std::unique_ptr<QVTMask> ReadMask(std::string_view bytes, const std::string& path, CString* second) {
   auto mask = std::make_unique<QVTMask>(0, nullptr);
-  *second = mask->ReadDBD(bytes, NameOf(path));
+  *second = ReadDBD(*mask, bytes, NameOf(path));
   return mask;
 }
 

@@ -17,6 +17,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/qvt_paths.h"
+#include "Qvtappl/mask/mask_table_keys.h"
 
 namespace qvtdocs {
 
@@ -135,7 +136,7 @@ CString QVTAppDocumentHost::MainKeyLabel() const {
 }
 CString QVTAppDocumentHost::DisplayKey() {
   QVTMask* head = Head();
-  return head != nullptr ? CString(head->GetDisplayKey(1).View()) : CString();
+  return head != nullptr ? CString(masktable::GetDisplayKey(*head, 1).View()) : CString();
 }
 
 CString QVTAppDocumentHost::HeadField(int n) const {

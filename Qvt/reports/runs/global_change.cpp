@@ -12,6 +12,7 @@
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/user_levels.h"
 #include "platform/base/hook_registry.h"
+#include "Qvtappl/mask/mask_table_keys.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ bool GlobAendLoop::IsNewMainRecord() {
 
 void GlobAendLoop::RefuseLock(QVTMask& mask) {
   lockRefused_ = true;
-  const SString display = mask.GetDisplayKey(1);
+  const SString display = masktable::GetDisplayKey(mask, 1);
   const std::string key = display.GetData() != nullptr ? display.GetData() : "";
   char text[200];
   std::snprintf(text, sizeof text, "Datensatz %.60s in %.40s ist gesperrt: Globales \xC4ndern abgebrochen.",

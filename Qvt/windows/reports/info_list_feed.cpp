@@ -7,6 +7,7 @@
 #include "Qvt/reports/run_services.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtappl/mask/mask_table_keys.h"
 
 InfoListFeed::InfoListFeed(QVTDBLoop& loop, QVTLoopControlWnd& run, QVTMask& mask, int keyPath,
                            int margin, Hooks hooks)
@@ -95,7 +96,7 @@ std::intptr_t InfoListFeed::AddRow() {
   std::optional<Row> cells = hooks_.cells ? hooks_.cells() : std::optional<Row>(Row{});
   if (cells) {
     rows_.push_back(std::move(*cells));
-    const char* key = mask_.GetOldKey(keyPath_);
+    const char* key = masktable::GetOldKey(mask_, keyPath_);
     rowList_.Append(key != nullptr ? std::string_view(key, static_cast<std::size_t>(keyLength_))
                                    : std::string_view(),
                     mask_.GetCurrent());

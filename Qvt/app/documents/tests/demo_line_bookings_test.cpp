@@ -15,6 +15,7 @@
 #include "Qvt/rules/tests/rules_fixture.h"
 #include "Qvt/app/tests/app_fixture.h"
 #include "Qvtappl/mask/mask_line_store.h"
+#include "Qvtappl/mask/mask_job_fields.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_P(DemoLineBookings, ALineIsBookedByTheRuleOfItsHeadsKind) {
   doctest::StoreDirect(*app_, "0008", "3", {"A1"});
   QVTAppDocumentHost host(*app_);
   ASSERT_EQ(host.ReadHeadLocked("0008"), DocumentHost::HeadRead::kFound);
-  ASSERT_EQ(app_->Files().MaskAt(1)->GetJobA(), 3);
+  ASSERT_EQ(maskjob::GetJobA(*app_->Files().MaskAt(1)), 3);
   ASSERT_EQ(app_->State().Function(), 1);
   QVTMask* lines = app_->Files().MaskAt(2);
   lines->Lines().Clear();

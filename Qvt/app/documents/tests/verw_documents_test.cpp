@@ -31,6 +31,7 @@
 #include "examples/demo_installation/booking_rule.h"
 #include "examples/demo_installation/document_layouts.h"
 #include "examples/demo_installation/table_layouts.h"
+#include "Qvtappl/mask/mask_job_fields.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ TEST_F(DocumentModes, KeyEntryShowsTheNumberTheNextNewDocumentOfTheFunctionGets)
     const std::string next = function == 1 ? doctest::StoredCounter() : "40";
     EXPECT_EQ(shown(), next);
     EXPECT_EQ(std::string(DocumentsOf(*verw_).DocumentNumber()), next);
-    EXPECT_EQ(main_->GetJobA(), function);  // the head's job field: the current function
+    EXPECT_EQ(maskjob::GetJobA(*main_), function);  // the head's job field: the current function
     EXPECT_TRUE(main_->FieldLink("bknr")->Is(kFieldFlagNotEditable));  // the number is the counter's
     EXPECT_EQ(verw_->State().Mode(), verwmode::kKeyEntry);
   }
@@ -320,7 +321,7 @@ TEST_F(DocumentModes, KeyEntryShowsTheNumberTheNextNewDocumentOfTheFunctionGets)
   EXPECT_TRUE(doctest::HeadStored(first));
   EXPECT_EQ(shown(), std::to_string(std::stoi(first) + 1));
   EXPECT_EQ(doctest::StoredCounter(), shown());
-  EXPECT_EQ(main_->GetJobA(), 1);
+  EXPECT_EQ(maskjob::GetJobA(*main_), 1);
   doctest::AppPtr other = doctest::OpenInvoices();
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->Parameters().bn_lock(), 0);  // free for another application

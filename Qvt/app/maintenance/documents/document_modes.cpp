@@ -26,6 +26,8 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtdb/fields/qvtdbkey.h"
 #include "Qvtdb/index/key_limits.h"
+#include "Qvtappl/mask/mask_job_fields.h"
+#include "Qvtappl/mask/mask_table_keys.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ void MaintenanceDocuments::ResetDocumentState() {
     if (keys > 0) record_.keyNumber = std::max(first, 0) + 1;
   }
   // A new document is one of the current function (the head's job field).
-  if (open) main->SetJobA(context_.FunctionNumber());
+  if (open) maskjob::SetJobA(*main, context_.FunctionNumber());
 }
 
 // ---- starting ----
@@ -162,8 +164,9 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
   if (record_.keyMask == main) {
     context_.SetCopy(*main, 1, kDocumentCopyRules);
     const long single = DocParameter("paeinzelbeleg");
-    if (single != 0 && NumberOf(context_.JobField(kIdentityBooked)) != 0 && main->GetOldKey(1) != nullptr)
-      documents->SetPendingKey(CString(main->GetOldKey(1), static_cast<std::size_t>(main->GetKeylen(1))));
+    if (single != 0 && NumberOf(context_.JobField(kIdentityBooked)) != 0 && masktable::GetOldKey(*main, 1) != nullptr)
+      documents->SetPendingKey(
+          CString(masktable::GetOldKey(*main, 1), static_cast<std::size_t>(masktable::GetKeylen(*main, 1))));
   }
   pages_.EnableControls(false, nullptr);
   if (!NoReferenceFlag() && !DocumentKeyConfirmed(typed)) {
@@ -232,7 +235,7 @@ bool MaintenanceDocuments::DocumentKeyConfirmed(const std::string& typed) {
   if (confirmed == nullptr || typed.empty()) return true;
   // Compared by the table's own rule (case, numbers, dates): a key that Enter would find
   // again counts as confirmed.
-  QVTDBKey* stored = confirmed->MakeOldDBKey(path);
+  QVTDBKey* stored = masktable::MakeOldDBKey(*confirmed, path);
   const int order = stored->Compare(typed.data(), 0);
   TableKeys::DeleteDBKey(stored);
   return order == 0;

@@ -20,6 +20,7 @@
 #include "Qvtappl/mask/mask_line_store.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtappl/mask/mask_job_fields.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class SystemValueKept {
 
 int MaintenanceDocuments::LoadOtherDocumentLines(QVTMask& otherHead, bool silent) {
   if (!otherHead.IsOpenFile()) return -1;
-  return TakeOverLines(otherHead.GetRecordLink(), otherHead.GetJobA(), silent);
+  return TakeOverLines(otherHead.GetRecordLink(), maskjob::GetJobA(otherHead), silent);
 }
 
 int MaintenanceDocuments::TakeOverLines(std::int64_t chain, int otherFunction, bool silent) {
@@ -144,7 +145,7 @@ void MaintenanceDocuments::OnTakeOverRequest(bool chosen, std::int64_t position)
     head.Invalidate();
     read = head.DRead(&position, 0) == 0;
     if (read) {
-      function = head.GetJobA();
+      function = maskjob::GetJobA(head);
       chain = head.GetRecordLink();
     }
   } catch (const QVTError&) {

@@ -18,6 +18,8 @@
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/message_box.h"
 #include "Qvtdb/fields/qvtdbkey.h"
+#include "Qvtappl/mask/mask_job_fields.h"
+#include "Qvtappl/mask/mask_table_keys.h"
 
 using namespace recordentry;
 
@@ -40,9 +42,9 @@ std::int32_t FieldIndexIn(const QVTMask& mask, const DField* field) {
 bool IsKeyOfCurrent(QVTMask& mask, std::int32_t path, const QVTMaskKey& key) {
   const char* bytes = key.GetKey();
   if (bytes == nullptr || path < 1) return false;
-  QVTDBKey* stored = mask.MakeOldDBKey(path);
+  QVTDBKey* stored = masktable::MakeOldDBKey(mask, path);
   const bool same = stored->Compare(bytes + key.PrefixLength(), 0) == 0;
-  QVTMask::DeleteDBKey(stored);
+  masktable::DeleteDBKey(stored);
   return same;
 }
 
@@ -135,7 +137,7 @@ void RecordEntry::RecordFound() {
   if (documents() && main != nullptr && record_.keyMask == main) {
     // The document read is the one worked on, under the number it was read as.
     // The document's function is its head's kind (field 4).
-    record_.docFunction = main->GetJobA();
+    record_.docFunction = maskjob::GetJobA(*main);
     if (qvtdocs::DocumentOperations* operations = context_.DocumentOperations()) {
       operations->SetLockedDocument(main->GetCurrent());
       DField* number = context_.KeyFieldOf(1);

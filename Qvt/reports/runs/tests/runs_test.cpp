@@ -24,6 +24,7 @@
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "testsupport/child_process.h"
+#include "Qvtappl/mask/mask_table_keys.h"
 
 namespace runtest {
 namespace {
@@ -142,7 +143,7 @@ class ReportRunsTest : public RunTest {
   int CountDocuments() {
     QVTMask* main = app->Files().MaskAt(1);
     int count = 0;
-    const std::string lowest(static_cast<std::size_t>(main->GetKeylen(1)), '\0');  // a whole key
+    const std::string lowest(static_cast<std::size_t>(masktable::GetKeylen(*main, 1)), '\0');  // a whole key
     for (int r = main->Read(1, lowest.data(), 0, true); r == 0; r = main->ReadNext()) ++count;
     return count;
   }

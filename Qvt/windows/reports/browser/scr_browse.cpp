@@ -17,6 +17,7 @@
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/ui/grid/qvt_grid.h"
 #include "platform/window/text.h"
+#include "Qvtappl/mask/mask_table_keys.h"
 
 namespace {
 
@@ -121,9 +122,9 @@ int CScrBrowse::AddRow() {
   if (rows_.Full() || !app_ || runApp_ == nullptr) return readingAhead_ ? 1 : 0;
   QVTMask* runMain = runApp_->Files().MaskAt(1);
   const std::int64_t link = runMain->GetCurrent();
-  const char* runKey = runMain->GetAktKey(1);
+  const char* runKey = masktable::GetAktKey(*runMain, 1);
   if (runKey == nullptr) return readingAhead_ ? 1 : 0;
-  const std::string key(runKey, static_cast<std::size_t>(std::max(runMain->GetKeylen(1), 0)));
+  const std::string key(runKey, static_cast<std::size_t>(std::max(masktable::GetKeylen(*runMain, 1), 0)));
   if (!ReadRecord(key, link)) return readingAhead_ ? 1 : 0;
   rows_.Append(key, link);
   ++rowCount_;
