@@ -9,20 +9,6 @@
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtcom/store/qvterror.h"
 
-namespace {
-
-// Runs a line buffer operation; a QVTError from it is fatal.
-template <typename Operation>
-auto FatalOnError(Operation&& operation) -> decltype(operation()) {
-  try {
-    return operation();
-  } catch (const QVTError& error) {
-    FatalError(error);
-  }
-}
-
-}  // namespace
-
 MaskLineStore::MaskLineStore(QVTMask& mask) : mask_(mask) {}
 
 MaskLineStore::~MaskLineStore() = default;
@@ -35,7 +21,7 @@ QVTBigBuf& MaskLineStore::Require() const {
 }
 
 std::int32_t MaskLineStore::Init(std::int32_t lines, std::int32_t cacheBuffers) {
-  return FatalOnError([&] {
+  return FatalOnQvtError([&] {
     if (own_ == nullptr) {
       lines = std::max(lines, 1);
       links_.assign(static_cast<std::size_t>(lines) + 2, 0);
@@ -50,27 +36,27 @@ std::int32_t MaskLineStore::Init(std::int32_t lines, std::int32_t cacheBuffers) 
 }
 
 void MaskLineStore::Read(std::int32_t n) {
-  FatalOnError([&] { Require().Read(n); });
+  FatalOnQvtError([&] { Require().Read(n); });
 }
 void MaskLineStore::Write(std::int32_t n) {
-  FatalOnError([&] { Require().Write(n); });
+  FatalOnQvtError([&] { Require().Write(n); });
 }
 void MaskLineStore::Insert(std::int32_t n) {
-  FatalOnError([&] { Require().Insert(n); });
+  FatalOnQvtError([&] { Require().Insert(n); });
 }
 void MaskLineStore::Delete(std::int32_t n) {
-  FatalOnError([&] { Require().Delete(n); });
+  FatalOnQvtError([&] { Require().Delete(n); });
 }
 std::int32_t MaskLineStore::Count() { return Require().GetCount(); }
 std::int32_t MaskLineStore::SetCount(std::int32_t n) {
-  return FatalOnError([&] { return Require().SetCount(n); });
+  return FatalOnQvtError([&] { return Require().SetCount(n); });
 }
 std::int32_t MaskLineStore::Search(const char* value, const char* text) {
-  return FatalOnError([&] { return Require().Search(value, text); });
+  return FatalOnQvtError([&] { return Require().Search(value, text); });
 }
 
 void MaskLineStore::Clear() {
-  FatalOnError([&] { Require().SetCount(0); });
+  FatalOnQvtError([&] { Require().SetCount(0); });
   ClearLinks(0);
 }
 
@@ -96,11 +82,11 @@ void MaskLineStore::ClearLinks(std::int32_t n) {
     if (to == linksInUse_) linksInUse_ = std::min(linksInUse_, from);
   }
   QVTBigBuf* current = Current();
-  if (n == 0 && current != nullptr && current->GetCount() == 0) FatalOnError([&] { current->Clear(); });
+  if (n == 0 && current != nullptr && current->GetCount() == 0) FatalOnQvtError([&] { current->Clear(); });
 }
 
 void MaskLineStore::Duplicate() {
-  FatalOnError([&] {
+  FatalOnQvtError([&] {
     std::unique_ptr<QVTBigBuf> copy = Require().CloneLines();
     const int count = Require().GetCount();
     for (int line = 1; line <= count; ++line) {

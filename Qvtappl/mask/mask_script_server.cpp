@@ -6,7 +6,7 @@
 #include "Qvtappl/mask/qvt_mask.h"
 
 int MaskScriptServer::DVDBGetRecordLink(std::int64_t* link) {
-  mask_.Fatal([&] { *link = mask_.table_->Buffer().GetRecordLink(); });
+  FatalOnQvtError([&] { *link = mask_.table_->Buffer().GetRecordLink(); });
   return 0;
 }
 
@@ -19,9 +19,9 @@ int MaskScriptServer::DVDBReadRecno(std::int64_t* position) {
 
 int MaskScriptServer::DVDBRead(int keyNo, int count, const SString* values) {
   mask_.currentKeyPath_ = keyNo;
-  const int result = mask_.Fatal([&] { return mask_.table_->DVDBRead(keyNo, count, values); });
+  const int result = FatalOnQvtError([&] { return mask_.table_->DVDBRead(keyNo, count, values); });
   if (result == 0 || result == 1) {
-    mask_.Fatal([&] { mask_.CopyFieldsIn(); });
+    FatalOnQvtError([&] { mask_.CopyFieldsIn(); });
     mask_.RunHook(DurvoHook::kAfterLoad);
   } else {
     mask_.clearbuf();
@@ -34,9 +34,9 @@ int MaskScriptServer::DVDBRead(int keyNo, QVTDVKey* key, bool flag) {
 }
 
 int MaskScriptServer::DVDBMove(int steps) {
-  const int result = mask_.Fatal([&] { return mask_.table_->DVDBMove(steps); });
+  const int result = FatalOnQvtError([&] { return mask_.table_->DVDBMove(steps); });
   if (result == 0) {
-    mask_.Fatal([&] { mask_.CopyFieldsIn(); });
+    FatalOnQvtError([&] { mask_.CopyFieldsIn(); });
     mask_.RunHook(DurvoHook::kAfterLoad);
   } else {
     mask_.clearbuf();
@@ -46,35 +46,35 @@ int MaskScriptServer::DVDBMove(int steps) {
 
 int MaskScriptServer::DVDBWrite() {
   mask_.RunHook(DurvoHook::kBeforeSave);
-  mask_.Fatal([&] { mask_.CopyFieldsOut(); });
-  if (mask_.Fatal([&] { return mask_.table_->IsDuplicate(); })) {
+  FatalOnQvtError([&] { mask_.CopyFieldsOut(); });
+  if (FatalOnQvtError([&] { return mask_.table_->IsDuplicate(); })) {
     mask_.RunHook(DurvoHook::kOnDuplicate);
     mask_.RunHook(DurvoHook::kOnDuplicateAuto);
-    mask_.Fatal([&] { mask_.CopyFieldsOut(); });
+    FatalOnQvtError([&] { mask_.CopyFieldsOut(); });
   }
-  return mask_.Fatal([&] { return mask_.table_->DVDBWrite(); });
+  return FatalOnQvtError([&] { return mask_.table_->DVDBWrite(); });
 }
 
 int MaskScriptServer::DVDBDelete() {
   mask_.RunHook(DurvoHook::kBeforeDelete);
-  return mask_.Fatal([&] {
+  return FatalOnQvtError([&] {
     mask_.CopyFieldsOut();
     return mask_.table_->DVDBDelete();
   });
 }
 
 int MaskScriptServer::DVDBClear() {
-  mask_.Fatal([&] { mask_.table_->DVDBClear(); });
+  FatalOnQvtError([&] { mask_.table_->DVDBClear(); });
   mask_.clearbuf();
   return 0;
 }
 
 int MaskScriptServer::DVDBLock(int mode) {
-  if (mode == 0) return mask_.Fatal([&] { return mask_.table_->DVDBLock(0); });
+  if (mode == 0) return FatalOnQvtError([&] { return mask_.table_->DVDBLock(0); });
   return mask_.LoopLock(mode);
 }
 
-int MaskScriptServer::DVDBUnLock() { return mask_.Fatal([&] { return mask_.table_->DVDBUnLock(); }); }
-int MaskScriptServer::DVDBTransOn() { return mask_.Fatal([&] { return mask_.table_->DVDBTransOn(); }); }
-int MaskScriptServer::DVDBTransOff() { return mask_.Fatal([&] { return mask_.table_->DVDBTransOff(); }); }
+int MaskScriptServer::DVDBUnLock() { return FatalOnQvtError([&] { return mask_.table_->DVDBUnLock(); }); }
+int MaskScriptServer::DVDBTransOn() { return FatalOnQvtError([&] { return mask_.table_->DVDBTransOn(); }); }
+int MaskScriptServer::DVDBTransOff() { return FatalOnQvtError([&] { return mask_.table_->DVDBTransOff(); }); }
 DBFieldBase* MaskScriptServer::DVDBFindSymbol(const char* name) { return mask_.FieldLink(name); }

@@ -5,37 +5,23 @@
 #include "Qvtcom/store/qvterror.h"
 
 namespace masktable {
-namespace {
-
-// Runs the table operation; a QVTError from it is fatal.
-template <typename Operation>
-auto FatalOnTableError(Operation&& operation) -> decltype(operation()) {
-  try {
-    return operation();
-  } catch (const QVTError& error) {
-    FatalError(error);
-  }
-}
-
-}  // namespace
-
 QVTDBKey* MakeAktDBKey(QVTMask& mask, int keyPath) {
-  return FatalOnTableError([&] { return mask.File()->Keys().MakeAktDBKey(keyPath); });
+  return FatalOnQvtError([&] { return mask.File()->Keys().MakeAktDBKey(keyPath); });
 }
 QVTDBKey* MakeOldDBKey(QVTMask& mask, int keyPath) {
-  return FatalOnTableError([&] { return mask.File()->Keys().MakeOldDBKey(keyPath); });
+  return FatalOnQvtError([&] { return mask.File()->Keys().MakeOldDBKey(keyPath); });
 }
 char* GetAktKey(QVTMask& mask, int keyPath) { return mask.File()->Keys().GetAktKey(keyPath); }
 char* GetOldKey(QVTMask& mask, int keyPath) { return mask.File()->Keys().GetOldKey(keyPath); }
 int GetKeylen(const QVTMask& mask, int keyPath) { return mask.File()->Keys().GetKeylen(keyPath); }
 SString GetDisplayKey(QVTMask& mask, int keyPath) {
-  return FatalOnTableError([&] { return mask.File()->Keys().GetDisplayKey(keyPath); });
+  return FatalOnQvtError([&] { return mask.File()->Keys().GetDisplayKey(keyPath); });
 }
 int AddFilter(QVTMask& mask, const SingleSelection* selection) {
-  return FatalOnTableError([&] { return mask.File()->AddFilter(selection); });
+  return FatalOnQvtError([&] { return mask.File()->AddFilter(selection); });
 }
 void ClearFilter(QVTMask& mask) {
-  FatalOnTableError([&] { mask.File()->ClearFilter(); });
+  FatalOnQvtError([&] { mask.File()->ClearFilter(); });
 }
 void SetMinMaxKey(QVTMask& mask, const QVTDBKey* minimum, const QVTDBKey* maximum) {
   mask.File()->SetMinMaxKey(minimum, maximum);

@@ -160,7 +160,7 @@ void QVTMask::CopyFieldsOut() {
 
 void QVTMask::clearbuf() {
   if (record_ != nullptr) std::memset(record_.get(), 0, static_cast<std::size_t>(bufferLength_));
-  if (table_->Buffer().GetpDBFieldsBuf() != nullptr) Fatal([&] { table_->clearbuf(); });
+  if (table_->Buffer().GetpDBFieldsBuf() != nullptr) FatalOnQvtError([&] { table_->clearbuf(); });
 }
 
 void QVTMask::Invalidate() {

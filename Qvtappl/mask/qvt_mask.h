@@ -137,16 +137,16 @@ class QVTAPPL_API QVTMask : public QVTDBDoc {
   // reached through mask_table_keys.h, the job fields through mask_job_fields.h and the
   // ".DBD" descriptor through mask_dbd.h ----
   bool IsExtendedFile() const { return table_->Definition().IsExtendedFile(); }
-  void d_trans_on() { Fatal([&] { table_->Locks().d_trans_on(); }); }
-  void d_trans_off() { Fatal([&] { table_->Locks().d_trans_off(); }); }
-  int Lock(std::int64_t position) { return Fatal([&] { return table_->Locks().Lock(position); }); }
-  int UnLock(std::int64_t position) { return Fatal([&] { return table_->Locks().UnLock(position); }); }
-  void UnLockApplication() { Fatal([&] { table_->Locks().UnLockApplication(); }); }
+  void d_trans_on() { FatalOnQvtError([&] { table_->Locks().d_trans_on(); }); }
+  void d_trans_off() { FatalOnQvtError([&] { table_->Locks().d_trans_off(); }); }
+  int Lock(std::int64_t position) { return FatalOnQvtError([&] { return table_->Locks().Lock(position); }); }
+  int UnLock(std::int64_t position) { return FatalOnQvtError([&] { return table_->Locks().UnLock(position); }); }
+  void UnLockApplication() { FatalOnQvtError([&] { table_->Locks().UnLockApplication(); }); }
   std::int64_t GetRecordLink() const { return table_->Buffer().GetRecordLink(); }
   void SetRecordLink(std::int64_t link) { table_->Buffer().SetRecordLink(link); }
-  void GetFree(std::int64_t* position) { Fatal([&] { table_->Locks().GetFree(position); }); }
-  void SetFree(std::int64_t position) { Fatal([&] { table_->Locks().SetFree(position); }); }
-  int GetStatusCounter() { return Fatal([&] { return table_->Locks().GetStatusCounter(); }); }
+  void GetFree(std::int64_t* position) { FatalOnQvtError([&] { table_->Locks().GetFree(position); }); }
+  void SetFree(std::int64_t position) { FatalOnQvtError([&] { table_->Locks().SetFree(position); }); }
+  int GetStatusCounter() { return FatalOnQvtError([&] { return table_->Locks().GetStatusCounter(); }); }
 
   // ---- position lines (MaskLineStore) ----
   MaskLineStore& Lines() { return *lines_; }
@@ -189,9 +189,6 @@ class QVTAPPL_API QVTMask : public QVTDBDoc {
   // record read again under the lock (kLost: the lock went to another station while the record was looked up).
   enum class Reread { kHeld, kVanished, kLost };
   Reread RereadLocked();
-  // Runs the table operation; a QVTError from it is fatal.
-  template <typename Operation>
-  auto Fatal(Operation&& operation) -> decltype(operation());
 
   MaskApplication* application_;
   std::int32_t tableNumber_;
@@ -206,12 +203,3 @@ class QVTAPPL_API QVTMask : public QVTDBDoc {
   MaskScriptServer scriptServer_{*this};
   MaskFieldFace fieldFace_{*this};
 };
-
-template <typename Operation>
-auto QVTMask::Fatal(Operation&& operation) -> decltype(operation()) {
-  try {
-    return operation();
-  } catch (const QVTError& error) {
-    FatalError(error);
-  }
-}

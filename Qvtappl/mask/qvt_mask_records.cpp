@@ -21,7 +21,7 @@ constexpr int kNoCurrentRecord = 4;
 
 int QVTMask::AfterRead(int result) {
   if (result == 0) {
-    Fatal([&] { CopyFieldsIn(); });
+    FatalOnQvtError([&] { CopyFieldsIn(); });
     RunHook(DurvoHook::kAfterLoad);
   } else {
     clearbuf();
@@ -31,12 +31,12 @@ int QVTMask::AfterRead(int result) {
 
 int QVTMask::Read(int keyPath, const void* key, std::int64_t position, bool orNext) {
   currentKeyPath_ = keyPath;
-  return AfterRead(Fatal([&] { return table_->Read(keyPath, key, position, orNext); }));
+  return AfterRead(FatalOnQvtError([&] { return table_->Read(keyPath, key, position, orNext); }));
 }
 
 int QVTMask::Read(int keyPath, DField* first, std::int64_t position, bool orNext) {
   char key[kMaskKeyBufferSize + 4] = {};
-  Fatal([&] { mountkey(fieldFace_, first, key); });
+  FatalOnQvtError([&] { mountkey(fieldFace_, first, key); });
   return Read(keyPath, static_cast<const void*>(key), position, orNext);
 }
 
@@ -44,14 +44,14 @@ int QVTMask::Read(int keyPath, const QVTMaskKey& key, bool orNext) {
   return Read(keyPath, static_cast<const void*>(key.GetKey()), key.Position(), orNext);
 }
 
-int QVTMask::ReadNext() { return AfterRead(Fatal([&] { return table_->ReadNext(); })); }
+int QVTMask::ReadNext() { return AfterRead(FatalOnQvtError([&] { return table_->ReadNext(); })); }
 int QVTMask::ReadNextWithFilter() {
-  return AfterRead(Fatal([&] { return table_->ReadNextWithFilter(); }));
+  return AfterRead(FatalOnQvtError([&] { return table_->ReadNextWithFilter(); }));
 }
-int QVTMask::ReadLast() { return AfterRead(Fatal([&] { return table_->ReadLast(); })); }
+int QVTMask::ReadLast() { return AfterRead(FatalOnQvtError([&] { return table_->ReadLast(); })); }
 
 int QVTMask::ReadRecno(std::int64_t* position) {
-  return Fatal([&] {
+  return FatalOnQvtError([&] {
     const int result = table_->ReadRecno(position);
     CopyFieldsIn();
     return result;
@@ -59,9 +59,9 @@ int QVTMask::ReadRecno(std::int64_t* position) {
 }
 
 int QVTMask::DRead(std::int64_t* position, int lockFlag) {
-  const int result = Fatal([&] { return table_->DRead(position, lockFlag); });
+  const int result = FatalOnQvtError([&] { return table_->DRead(position, lockFlag); });
   if (result == 0) {
-    Fatal([&] { CopyFieldsIn(); });
+    FatalOnQvtError([&] { CopyFieldsIn(); });
   } else {
     clearbuf();
   }
@@ -75,7 +75,7 @@ int QVTMask::DReadCurrent(int lockFlag) {
 
 int QVTMask::ReadKeyPath(int keyPath) {
   currentKeyPath_ = keyPath;
-  return Fatal([&] {
+  return FatalOnQvtError([&] {
     CopyFieldsOut();
     return table_->ReadKeyPath(keyPath);
   });
@@ -93,17 +93,17 @@ int QVTMask::ReadNet(int keyPath, DField* first, std::int64_t position, bool orN
 
 int QVTMask::Write(std::int64_t* position) {
   RunHook(DurvoHook::kBeforeSave);
-  Fatal([&] { CopyFieldsOut(); });
-  if (Fatal([&] { return table_->IsDuplicate(); })) {
+  FatalOnQvtError([&] { CopyFieldsOut(); });
+  if (FatalOnQvtError([&] { return table_->IsDuplicate(); })) {
     RunHook(DurvoHook::kOnDuplicate);
     RunHook(DurvoHook::kOnDuplicateAuto);
-    Fatal([&] { CopyFieldsOut(); });
+    FatalOnQvtError([&] { CopyFieldsOut(); });
   }
-  return Fatal([&] { return table_->Write(position); });
+  return FatalOnQvtError([&] { return table_->Write(position); });
 }
 
 int QVTMask::DWrite(std::int64_t* position) {
-  return Fatal([&] {
+  return FatalOnQvtError([&] {
     CopyFieldsOut();
     return table_->DWrite(position);
   });
@@ -111,25 +111,25 @@ int QVTMask::DWrite(std::int64_t* position) {
 
 int QVTMask::Delete() {
   RunHook(DurvoHook::kBeforeDelete);
-  return Fatal([&] { return table_->Delete(); });
+  return FatalOnQvtError([&] { return table_->Delete(); });
 }
 
 int QVTMask::Select() {
-  return Fatal([&] {
+  return FatalOnQvtError([&] {
     CopyFieldsOut();
     return table_->Selection().Select();
   });
 }
 
 int QVTMask::IsUniq() {
-  return Fatal([&] {
+  return FatalOnQvtError([&] {
     CopyFieldsOut();
     return table_->IsUniq();
   });
 }
 
 int QVTMask::KeyChange(int keyPath) {
-  return Fatal([&] {
+  return FatalOnQvtError([&] {
     CopyFieldsOut();
     return table_->Keys().KeyChange(keyPath);
   });
@@ -177,7 +177,7 @@ QVTMask::Reread QVTMask::RereadLocked() {
     reread = -1;
   }
   if (reread == 0) return lost ? Reread::kLost : Reread::kHeld;
-  Fatal([&] { table_->Locks().UnLock(position); });  // the lock of a record that is gone
+  FatalOnQvtError([&] { table_->Locks().UnLock(position); });  // the lock of a record that is gone
   clearbuf();
   if (MaskUi* ui = GetMaskUi()) {
     ui->RecordVanished(position, GetTitle());
@@ -195,7 +195,7 @@ const char* QVTMask::ReadCounter(int keyPath, DField* first) {
   // Another process may have counted between the read and the lock: count on from the
   // record as it is now that this mask holds it.
   if (DReadCurrent(-1) != 0) {
-    Fatal([&] { table_->Locks().UnLock(table_->GetCurrent()); });
+    FatalOnQvtError([&] { table_->Locks().UnLock(table_->GetCurrent()); });
     return nullptr;
   }
   if (QVTDBDoc::FieldCount() < 3) {
@@ -206,13 +206,13 @@ const char* QVTMask::ReadCounter(int keyPath, DField* first) {
   const long long next = static_cast<long long>(counter.GetDouble()) + 1;
   const std::string digits = std::to_string(next);
   if (static_cast<std::int32_t>(digits.size()) > counter.GetLa()) {
-    Fatal([&] { table_->Locks().UnLock(table_->GetCurrent()); });
+    FatalOnQvtError([&] { table_->Locks().UnLock(table_->GetCurrent()); });
     throw QVTError(("Zaehler " + GetTableName() + " passt nicht in " + std::to_string(counter.GetLa()) +
                     " Stellen: " + digits).c_str());
   }
   counter.Copy(static_cast<double>(next));
   Write(nullptr);
-  Fatal([&] { table_->Locks().UnLock(table_->GetCurrent()); });
+  FatalOnQvtError([&] { table_->Locks().UnLock(table_->GetCurrent()); });
   counterText_ = counter.GetData();
   return counterText_.c_str();
 }

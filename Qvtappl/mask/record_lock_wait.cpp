@@ -18,18 +18,6 @@ namespace masklock {
 
 namespace {
 
-// Call-back codes of an application's window around a modal dialog.
-
-// Runs a table operation; a QVTError from it is fatal.
-template <typename Operation>
-auto Fatal(Operation&& operation) -> decltype(operation()) {
-  try {
-    return operation();
-  } catch (const QVTError& error) {
-    FatalError(error);
-  }
-}
-
 // The lock refused (result) when no wait dialog can be shown; the message goes to ui.
 int RefusedWithoutWait(MaskUi* ui, const char* message, int result) {
   if (ui != nullptr) ui->ShowError(QVTError(message));
@@ -39,10 +27,10 @@ int RefusedWithoutWait(MaskUi* ui, const char* message, int result) {
 }  // namespace
 
 int LockOrWait(QVTFile& table, MaskApplication* application, int mode) {
-  int result = Fatal([&] { return table.Locks().Lock(table.GetCurrent()); });
+  int result = FatalOnQvtError([&] { return table.Locks().Lock(table.GetCurrent()); });
   if (result == 0) return 0;
   std::string key;
-  Fatal([&] {
+  FatalOnQvtError([&] {
     QVTDBKey* current = table.Keys().MakeAktDBKey(1);
     if (current != nullptr) {
       const SString text = current->GetKeyString();

@@ -26,6 +26,17 @@ class QVTAPPL_API FatalErrorHandler {
 [[noreturn]] QVTAPPL_API void FatalError(const QVTError& error);
 [[noreturn]] QVTAPPL_API void FatalError(const char* text);
 
+// Runs the operation and answers its result; a QVTError it throws is fatal (FatalError).
+// The table operations of a mask run under it: their errors end the program.
+template <typename Operation>
+auto FatalOnQvtError(Operation&& operation) -> decltype(operation()) {
+  try {
+    return operation();
+  } catch (const QVTError& error) {
+    FatalError(error);
+  }
+}
+
 // Installs handler (null: the default) and answers the one it replaces. The handler stays
 // the caller's and must outlive its installation.
 QVTAPPL_API FatalErrorHandler* SetFatalErrorHandler(FatalErrorHandler* handler);
