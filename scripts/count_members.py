@@ -97,7 +97,9 @@ def record_files(tree):
                 files[item["id"]] = current
             elif "file" in item:
                 current = item["file"]
-            stack.extend(reversed(list(item.values())))
+            # An "includedFrom" names the file that included this one, not where the
+            # following nodes are written.
+            stack.extend(reversed([v for k, v in item.items() if k != "includedFrom"]))
         elif isinstance(item, list):
             stack.extend(reversed(item))
     return files
