@@ -88,12 +88,19 @@ const char* CPrintEdit::ItemName() const { return "EingabeFeld"; }
 void CPrintEdit::serialize(persistent_store& store, direction dir) {
   CPrintControl::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"CPrintEdit"} << plMin_ << plMax_ << thirdText_;
+    store << persistent_label{"CPrintEdit"} << range_.GetMin() << range_.GetMax()
+          << range_.GetThirdText();
     StoreZeros(store, 4);
     store << persistent_label{"End CPrintEdit"};
     return;
   }
-  store >> persistent_label{"CPrintEdit"} >> plMin_ >> plMax_ >> thirdText_;
+  CString minimum;
+  CString maximum;
+  CString third;
+  store >> persistent_label{"CPrintEdit"} >> minimum >> maximum >> third;
+  range_.SetMin(minimum);
+  range_.SetMax(maximum);
+  range_.SetThirdText(third);
   SkipZeros(store, 4);
   store >> persistent_label{"End CPrintEdit"};
 }
@@ -101,12 +108,14 @@ void CPrintEdit::serialize(persistent_store& store, direction dir) {
 int CPrintEdit::PlCheck() {
   auto* field = dynamic_cast<DField*>(Binding().GetLinkedField());
   if (field == nullptr) return 0;
-  const int own = field->PlCheck(plMin_.c_str(), plMax_.c_str());
+  const int own = field->PlCheck(range_.GetMin().c_str(), range_.GetMax().c_str());
   return own != 0 ? own : field->PlCheck();
 }
 
 CString CPrintEdit::GetPlText() {
-  if (!plMin_.empty() || !plMax_.empty()) return plMin_ + "\\" + plMax_;
+  if (!range_.GetMin().empty() || !range_.GetMax().empty()) {
+    return range_.GetMin() + "\\" + range_.GetMax();
+  }
   if (auto* field = dynamic_cast<DField*>(Binding().GetLinkedField())) return field->Texts().GetPl();
   return CString();
 }

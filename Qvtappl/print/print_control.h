@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "Qvtappl/print/edit_range.h"
 #include "Qvtappl/print/print_data.h"
 
 // Button styles; any other value is a push button.
@@ -75,21 +76,16 @@ class QVTAPPL_API CPrintEdit : public CPrintControl {
   // "min\max" of this item when either is set; else the field's own text; else empty.
   CString GetPlText() override;
 
-  const CString& GetPlMin() const { return plMin_; }
-  void SetPlMin(const CString& text) { plMin_ = text; }
-  const CString& GetPlMax() const { return plMax_; }
-  void SetPlMax(const CString& text) { plMax_ = text; }
-  const CString& GetThirdText() const { return thirdText_; }
-  void SetThirdText(const CString& text) { thirdText_ = text; }
+  // The item's own minimum, maximum and third text.
+  EditRange& Range() { return range_; }
+  const EditRange& Range() const { return range_; }
 
  protected:
   CPrintEdit(ControlType type);
   CPrintEdit(const CPrintData& data, ControlType type);
 
  private:
-  CString plMin_;
-  CString plMax_;
-  CString thirdText_;
+  EditRange range_;
 };
 
 class QVTAPPL_API CPrintComboBox : public CPrintEdit {

@@ -222,17 +222,17 @@ TEST(PrintEditPlausibility, OwnRangeThenTheFieldsRange) {
   CPrintEdit edit;
   EXPECT_EQ(edit.PlCheck(), 0);  // not linked to a field
   edit.Binding().SetLinkedField(&field);
-  edit.SetPlMin("1");
-  edit.SetPlMax("500");
+  edit.Range().SetMin("1");
+  edit.Range().SetMax("500");
   field.Copy("  200");
   EXPECT_EQ(edit.PlCheck(), -1);  // inside its own range, outside the field's
   field.Copy("   50");
   EXPECT_EQ(edit.PlCheck(), 0);
-  edit.SetPlMax("20");
+  edit.Range().SetMax("20");
   EXPECT_EQ(edit.PlCheck(), -1);
   EXPECT_EQ(edit.GetPlText(), "1\\20");
-  edit.SetPlMin("");
-  edit.SetPlMax("");
+  edit.Range().SetMin("");
+  edit.Range().SetMax("");
   EXPECT_EQ(edit.GetPlText(), "1\\100");
   CPrintEdit unlinked;
   EXPECT_EQ(unlinked.GetPlText(), "");

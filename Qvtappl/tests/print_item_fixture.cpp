@@ -55,9 +55,9 @@ void FillData(CPrintData& item) {
 
 void FillEdit(CPrintEdit& item) {
   FillData(item);
-  item.SetPlMin("1");
-  item.SetPlMax("99");
-  item.SetThirdText("drei");
+  item.Range().SetMin("1");
+  item.Range().SetMax("99");
+  item.Range().SetThirdText("drei");
 }
 
 template <typename T, typename Fill>

@@ -209,9 +209,9 @@ void CPrintControlProp::Store() {
 
 CPrintEditProp::CPrintEditProp(CPrintEdit& item)
     : ItemPage(QStringLiteral("CPrintEditProp"), QStringLiteral("Eingabe")), item_(item) {
-  min_ = NewTextEdit(this, QStringLiteral("minimum"), item.GetPlMin());
-  max_ = NewTextEdit(this, QStringLiteral("maximum"), item.GetPlMax());
-  mask_ = NewTextEdit(this, QStringLiteral("inputMask"), item.GetThirdText());
+  min_ = NewTextEdit(this, QStringLiteral("minimum"), item.Range().GetMin());
+  max_ = NewTextEdit(this, QStringLiteral("maximum"), item.Range().GetMax());
+  mask_ = NewTextEdit(this, QStringLiteral("inputMask"), item.Range().GetThirdText());
   mask_->setEnabled(false);
   auto* frame = new QGroupBox(QStringLiteral("Plausibilität"), this);
   auto* form = new QFormLayout(frame);
@@ -222,9 +222,9 @@ CPrintEditProp::CPrintEditProp(CPrintEdit& item)
 }
 
 void CPrintEditProp::Store() {
-  item_.SetPlMin(ToC(min_->text()));
-  item_.SetPlMax(ToC(max_->text()));
-  item_.SetThirdText(ToC(mask_->text()));
+  item_.Range().SetMin(ToC(min_->text()));
+  item_.Range().SetMax(ToC(max_->text()));
+  item_.Range().SetThirdText(ToC(mask_->text()));
 }
 
 CPrintComboProp::CPrintComboProp(CPrintComboBox& item)

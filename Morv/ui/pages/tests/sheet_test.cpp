@@ -104,9 +104,9 @@ std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
     data->Binding().SetDataScript("sym\xE4 = 1;");
   }
   if (auto* edit = dynamic_cast<CPrintEdit*>(item.get())) {
-    edit->SetPlMin("1");
-    edit->SetPlMax("99");
-    edit->SetThirdText("###");
+    edit->Range().SetMin("1");
+    edit->Range().SetMax("99");
+    edit->Range().SetThirdText("###");
   }
   if (auto* combo = dynamic_cast<CPrintComboBox*>(item.get())) {
     combo->SetFirstSetting(20);
