@@ -135,21 +135,29 @@ const char* CPrintComboBox::ItemName() const { return "ComboBox"; }
 void CPrintComboBox::serialize(persistent_store& store, direction dir) {
   CPrintEdit::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"CPrintComboBox"} << firstSetting_ << secondSetting_ << selectScript_
-          << fillScript_;
+    store << persistent_label{"CPrintComboBox"} << options_.GetFirstSetting()
+          << options_.GetSecondSetting() << options_.GetSelectScript() << options_.GetFillScript();
     StoreZeros(store, 6);
     store << persistent_label{"End CPrintComboBox"};
     return;
   }
-  store >> persistent_label{"CPrintComboBox"} >> firstSetting_ >> secondSetting_ >>
-      selectScript_ >> fillScript_;
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  CString select;
+  CString fill;
+  store >> persistent_label{"CPrintComboBox"} >> first >> second >> select >> fill;
+  options_.SetFirstSetting(first);
+  options_.SetSecondSetting(second);
+  options_.SetSelectScript(select);
+  options_.SetFillScript(fill);
   SkipZeros(store, 6);
   store >> persistent_label{"End CPrintComboBox"};
 }
 
 bool CPrintComboBox::SearchData(const CSearchDoc& search) {
-  return CPrintEdit::SearchData(search) || SearchItemText(search, kSearchFormulas, fillScript_) ||
-         SearchItemText(search, kSearchFormulas, selectScript_);
+  return CPrintEdit::SearchData(search) ||
+         SearchItemText(search, kSearchFormulas, options_.GetFillScript()) ||
+         SearchItemText(search, kSearchFormulas, options_.GetSelectScript());
 }
 
 // --- CPrintDateBox
@@ -192,17 +200,32 @@ const char* CPrintInfoBox::ItemName() const { return "Infoliste"; }
 void CPrintInfoBox::serialize(persistent_store& store, direction dir) {
   CPrintEdit::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"CInfoBox"} << firstText_ << secondText_ << secondSetting_
-          << firstSetting_ << selectScript_ << clickScript_ << persistent_label{"End CInfoBox"};
+    store << persistent_label{"CInfoBox"} << options_.GetFirstText() << options_.GetSecondText()
+          << options_.GetSecondSetting() << options_.GetFirstSetting()
+          << options_.GetSelectScript() << options_.GetClickScript()
+          << persistent_label{"End CInfoBox"};
     return;
   }
-  store >> persistent_label{"CInfoBox"} >> firstText_ >> secondText_ >> secondSetting_ >>
-      firstSetting_ >> selectScript_ >> clickScript_ >> persistent_label{"End CInfoBox"};
+  CString firstText;
+  CString secondText;
+  std::int32_t second = 0;
+  std::int32_t first = 0;
+  CString select;
+  CString click;
+  store >> persistent_label{"CInfoBox"} >> firstText >> secondText >> second >> first >> select >>
+      click >> persistent_label{"End CInfoBox"};
+  options_.SetFirstText(firstText);
+  options_.SetSecondText(secondText);
+  options_.SetSecondSetting(second);
+  options_.SetFirstSetting(first);
+  options_.SetSelectScript(select);
+  options_.SetClickScript(click);
 }
 
 bool CPrintInfoBox::SearchData(const CSearchDoc& search) {
-  return CPrintEdit::SearchData(search) || SearchItemText(search, kSearchFormulas, selectScript_) ||
-         SearchItemText(search, kSearchFormulas, clickScript_);
+  return CPrintEdit::SearchData(search) ||
+         SearchItemText(search, kSearchFormulas, options_.GetSelectScript()) ||
+         SearchItemText(search, kSearchFormulas, options_.GetClickScript());
 }
 
 // --- CPrintButton
@@ -221,50 +244,55 @@ const char* CPrintButton::ItemName() const { return "Knopf"; }
 void CPrintButton::serialize(persistent_store& store, direction dir) {
   CPrintControl::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"CPrintButton"} << captionSwitch_ << caption_ << clickScript_
-          << style_;
+    store << persistent_label{"CPrintButton"} << options_.GetCaptionSwitch() << options_.GetCaption()
+          << options_.GetClickScript() << options_.GetStyle();
     StoreZeros(store, 2);
     store << persistent_label{"End CPrintButton"};
     return;
   }
-  store >> persistent_label{"CPrintButton"} >> captionSwitch_ >> caption_ >> clickScript_ >> style_;
+  std::int32_t captionSwitch = 0;
+  CString caption;
+  CString click;
+  std::int32_t style = 0;
+  store >> persistent_label{"CPrintButton"} >> captionSwitch >> caption >> click >> style;
+  options_.SetCaptionSwitch(captionSwitch);
+  options_.SetCaption(caption);
+  options_.SetClickScript(click);
+  options_.SetStyle(style);
   SkipZeros(store, 2);
   store >> persistent_label{"End CPrintButton"};
 }
 
 bool CPrintButton::SearchData(const CSearchDoc& search) {
-  return CPrintControl::SearchData(search) || SearchItemText(search, kSearchFormulas, clickScript_);
-}
-
-bool CPrintButton::ShowsValue() const {
-  return (style_ & (kButtonCheckBox | kButtonRadio)) != 0 || captionSwitch_ == 0;
+  return CPrintControl::SearchData(search) ||
+         SearchItemText(search, kSearchFormulas, options_.GetClickScript());
 }
 
 void CPrintButton::CalcFormat(dvrun::MacMacro* program) {
   CItemLock hold(Lock());
   CPrintControl::CalcFormat(program);
-  if (ShowsValue()) {
+  if (options_.ShowsValue()) {
     CopyLinkedValue();
     Calculate(program);
     Format();
   } else {
-    ShownText() = caption_;
+    ShownText() = options_.GetCaption();
   }
 }
 
 void CPrintButton::UpdateFromDB() {
   {
     CItemLock hold(Lock());
-    if (ShowsValue()) {
+    if (options_.ShowsValue()) {
       CopyLinkedValue();
     } else {
-      ShownText() = caption_;
+      ShownText() = options_.GetCaption();
     }
   }
   NotifyBoundControl();
 }
 
 std::int32_t CPrintButton::OnClicked(dvrun::MacMacro* program) {
-  if (IsMorv() || program == nullptr || clickFunction_ == 0) return 0;
-  return RunItemFunction(*this, *program, clickFunction_);
+  if (IsMorv() || program == nullptr || options_.GetClickFunction() == 0) return 0;
+  return RunItemFunction(*this, *program, options_.GetClickFunction());
 }

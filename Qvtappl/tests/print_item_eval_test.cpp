@@ -200,15 +200,15 @@ TEST_F(PrintItemEval, ButtonsShowCaptionOrValueAndAnswerClicks) {
   button.GetValue().SetLaTy(1, 5);
   button.GetValue().Alloc();
   button.Binding().SetLinkedField(&field);
-  button.SetCaption("Speichern");
+  button.Options().SetCaption("Speichern");
   button.CalcFormat(program_.get());
   EXPECT_EQ(button.GetText(), "Speichern");
-  button.SetStyle(kButtonCheckBox);
+  button.Options().SetStyle(kButtonCheckBox);
   button.CalcFormat(program_.get());
   EXPECT_EQ(button.GetText(), "J");  // a yes/no value shows as "J" or "N"
 
   EXPECT_EQ(button.OnClicked(program_.get()), 0);
-  button.SetClickFunction(Entry("kn@ONCLICKED"));
+  button.Options().SetClickFunction(Entry("kn@ONCLICKED"));
   EXPECT_EQ(button.OnClicked(nullptr), 0);
   EXPECT_EQ(button.OnClicked(program_.get()), 42);
   EXPECT_TRUE(button.IsInvalid());
@@ -339,7 +339,7 @@ TEST(PrintItemSearch, EachTextIsFoundOnlyWithItsFlag) {
   EXPECT_TRUE(data.SearchData(CSearchDoc(kSearchFormulas, "umsatz")));
 
   CPrintButton button;
-  button.SetClickScript("drucken()");
+  button.Options().SetClickScript("drucken()");
   EXPECT_TRUE(button.SearchData(CSearchDoc(kSearchFormulas, "drucken")));
   EXPECT_FALSE(button.SearchData(CSearchDoc(kSearchTexts, "drucken")));
 

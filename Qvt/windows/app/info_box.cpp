@@ -106,8 +106,8 @@ void QVTInfoButton::OnClicked() {
   const FieldSite* site = box_.Context().site;
   if (site != nullptr && site->IsBusy()) return;
   CPrintInfoBox& item = box_.InfoItem();
-  if (item.GetClickFunction() != 0 && box_.Context().program != nullptr) {
-    box_.Context().program->ExecAt(item.GetClickFunction());
+  if (item.Options().GetClickFunction() != 0 && box_.Context().program != nullptr) {
+    box_.Context().program->ExecAt(item.Options().GetClickFunction());
   }
   if (box_.Owner() != nullptr) box_.Owner()->OnInfoButton(item);
 }
@@ -251,8 +251,8 @@ void QVTInfoBox::ItemValueChanged() {
 }
 
 bool QVTInfoBox::SaveValue() {
-  if (info_.GetSelectFunction() == 0 || Context().program == nullptr) return false;
-  Context().program->ExecAt(info_.GetSelectFunction());
+  if (info_.Options().GetSelectFunction() == 0 || Context().program == nullptr) return false;
+  Context().program->ExecAt(info_.Options().GetSelectFunction());
   return true;
 }
 
