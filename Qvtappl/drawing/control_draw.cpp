@@ -44,7 +44,7 @@ int CPrintEdit::Draw(GDICache& cache) {
   qvtdraw::Dc& dc = cache.Dc();
   if (IsVisible(nullptr)) ShadeRect(dc, GetBounds(), LogPenWidth(dc), true);
   if (IsMorv()) return CPrintData::Draw(cache);
-  if (ControlDrawsItself(GetBoundControl())) return 1;
+  if (ControlDrawsItself(Link().GetBoundControl())) return 1;
   CItemLock hold(Lock());
   const std::int32_t index = Look().GetBkColorIndex();
   Look().SetBkColorIndex(qvtdraw::kColorBtnFace);
@@ -132,7 +132,7 @@ int CPrintButton::Draw(GDICache& cache) {
   if (IsMorv()) {
     text = options_.GetCaptionSwitch() != 0 ? options_.GetCaption() : ShownText();
   } else {
-    if (ControlDrawsItself(GetBoundControl())) return 1;
+    if (ControlDrawsItself(Link().GetBoundControl())) return 1;
     text = RawValueOf(*this);
   }
   const std::int32_t u = LogPenWidth(dc);

@@ -289,7 +289,7 @@ void CPrintButton::UpdateFromDB() {
       ShownText() = options_.GetCaption();
     }
   }
-  NotifyBoundControl();
+  Link().NotifyBoundControl();
 }
 
 std::int32_t CPrintButton::OnClicked(dvrun::MacMacro* program) {

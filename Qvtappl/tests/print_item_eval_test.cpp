@@ -176,16 +176,16 @@ TEST_F(PrintItemEval, DataItemsTakeTheLinkedValueAndTellTheirControl) {
   EXPECT_EQ(item.GetText(), "Meier");
 
   RecordingControl control;
-  item.SetBoundControl(&control);
+  item.Link().SetBoundControl(&control);
   field.Copy("Huber");
   item.UpdateFromDB();
   EXPECT_EQ(item.GetText(), "Huber");
   EXPECT_EQ(control.valueChanges, 1);
 
   EXPECT_TRUE(item.IsEditEnabled(program_.get()));
-  item.SetNoEditFunction(Entry("kd@ISNOEDIT"));
+  item.Link().SetNoEditFunction(Entry("kd@ISNOEDIT"));
   EXPECT_FALSE(item.IsEditEnabled(program_.get()));
-  item.SetNoEditFunction(Entry("ok@ISNOEDIT"));
+  item.Link().SetNoEditFunction(Entry("ok@ISNOEDIT"));
   EXPECT_TRUE(item.IsEditEnabled(program_.get()));
   DesignerFlagScope designer(true);
   EXPECT_FALSE(item.IsEditEnabled(program_.get()));
@@ -363,13 +363,13 @@ TEST(PrintItemCopies, ConversionsSetTheirControlTypesAndOwnTheirValues) {
   data.Binding().SetLinkedField(&data.GetValue());
   data.Binding().SetReference("kdnr");
   RecordingControl control;
-  data.SetBoundControl(&control);
+  data.Link().SetBoundControl(&control);
 
   CPrintEdit edit(data);
   EXPECT_EQ(edit.GetControlType(), CPrintItem::kEdit);
   EXPECT_EQ(edit.Look().GetBkColor(), qvtdraw::GetSysColor(qvtdraw::kColorMenu));
   EXPECT_EQ(edit.Binding().GetReference(), "kdnr");
-  EXPECT_EQ(edit.GetBoundControl(), nullptr);
+  EXPECT_EQ(edit.Link().GetBoundControl(), nullptr);
   ASSERT_NE(edit.GetValue().GetData(), nullptr);
   EXPECT_NE(edit.GetValue().GetData(), data.GetValue().GetData());
   EXPECT_STREQ(edit.GetValue().GetData(), "abcd");
@@ -387,10 +387,10 @@ TEST(PrintItemCopies, ConversionsSetTheirControlTypesAndOwnTheirValues) {
 
   CPrintEdit assigned;
   assigned = edit;
-  assigned.SetBoundControl(nullptr);
+  assigned.Link().SetBoundControl(nullptr);
   CPrintData target;
   target = data;
-  EXPECT_EQ(target.GetBoundControl(), &control);
+  EXPECT_EQ(target.Link().GetBoundControl(), &control);
   EXPECT_NE(target.GetValue().GetData(), data.GetValue().GetData());
   EXPECT_EQ(target.Binding().GetLinkedField(), &target.GetValue());
 

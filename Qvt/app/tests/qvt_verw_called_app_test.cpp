@@ -120,7 +120,7 @@ TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUnti
   CPrintEdit edit;
   edit.Binding().SetLinkedField(&reference);
   CPrintButton button;
-  button.SetCoField(&edit);
+  button.Link().SetCoField(&edit);
   dvrun::MacMacro* program = caller_->ScreenMask().Document()->GetMac();
   button.Options().SetClickFunction(program->FindFunction("Knopf"));
 

@@ -25,13 +25,13 @@ QVTFieldButton::QVTFieldButton(CPrintButton& item, FieldContext context, QWidget
   setFocusPolicy(Qt::StrongFocus);
   setEnabled(false);
   connect(this, &QPushButton::clicked, this, [this] { OnClicked(); });
-  item.SetBoundControl(this);
+  item.Link().SetBoundControl(this);
   ShowButton(true);
   hide();
 }
 
 QVTFieldButton::~QVTFieldButton() {
-  if (item_.GetBoundControl() == this) item_.SetBoundControl(nullptr);
+  if (item_.Link().GetBoundControl() == this) item_.Link().SetBoundControl(nullptr);
   if (context_.site != nullptr) {
     context_.site->CancelRefresh(this);
     context_.site->ForgetFocusControl(this);

@@ -42,13 +42,13 @@ QVTFieldComboBox::QVTFieldComboBox(CPrintComboBox& item, FieldContext context, Q
   }
   setEnabled(false);
   connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { OnChosen(index); });
-  item.SetBoundControl(this);
+  item.Link().SetBoundControl(this);
   ShowField();
   hide();
 }
 
 QVTFieldComboBox::~QVTFieldComboBox() {
-  if (item_.GetBoundControl() == this) item_.SetBoundControl(nullptr);
+  if (item_.Link().GetBoundControl() == this) item_.Link().SetBoundControl(nullptr);
   if (context_.site != nullptr) {
     context_.site->CancelRefresh(this);
     context_.site->ForgetFocusControl(this);
