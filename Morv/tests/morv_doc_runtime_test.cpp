@@ -175,8 +175,8 @@ TEST_F(MorvDocRuntimeTest, AMaskBindsItsFieldsAndRunsItsHooks) {
   AddField(page, "zzbknr", "bknr", 8, kText);
   auto& choice = AddItem<CPrintComboBox>(page, "zzauswahl");
   choice.Binding().SetReference("bkname");
-  choice.SetSelectScript("TempString = TempString + \"Auswahl;\";");
-  choice.SetFillScript("RETURN \"Meier,Schulze\";");
+  choice.Options().SetSelectScript("TempString = TempString + \"Auswahl;\";");
+  choice.Options().SetFillScript("RETURN \"Meier,Schulze\";");
   AddGroup(*doc, kGroupEnd, "zzende", -1500, 200);
 
   std::unique_ptr<QVTPrintDoc> mask = SaveAndOpen(*doc, "BK2.ms");
@@ -186,14 +186,14 @@ TEST_F(MorvDocRuntimeTest, AMaskBindsItsFieldsAndRunsItsHooks) {
   ASSERT_NE(combo, nullptr);
   EXPECT_EQ(combo->Binding().GetLinkedField(), &Field("bk", "bkname"));
   EXPECT_EQ(mask->FindSymbol("zzbknr")->IsCPrintData()->Binding().GetLinkedField(), &Field("bk", "bknr"));
-  ASSERT_NE(combo->GetSelectFunction(), 0u);
-  ASSERT_NE(combo->GetFillFunction(), 0u);
+  ASSERT_NE(combo->Options().GetSelectFunction(), 0u);
+  ASSERT_NE(combo->Options().GetFillFunction(), 0u);
   EXPECT_TRUE(mask->HookExists(DurvoHook::kAfterLoad));
 
   EXPECT_EQ(mask->RunHook(DurvoHook::kAfterLoad), 0);
-  program->ExecAt(combo->GetSelectFunction());
+  program->ExecAt(combo->Options().GetSelectFunction());
   EXPECT_EQ(mask->GV_TempString(), "AfterLoad;Auswahl;");
-  EXPECT_EQ(program->ExecAtS(combo->GetFillFunction()).GetData(), std::string("Meier,Schulze"));
+  EXPECT_EQ(program->ExecAtS(combo->Options().GetFillFunction()).GetData(), std::string("Meier,Schulze"));
 }
 
 }  // namespace

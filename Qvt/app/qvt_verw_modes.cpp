@@ -168,7 +168,7 @@ void QVTVerw::WindowReports::OnButton(CPrintItem& item, bool infoBox) {
     if (MaintenanceWindow* window = verw_.Window()) verw_.Pages().StoreControl(window->FocusControl(), shellcmd::kTab);
   // The field the button or box serves: its linked control item's, or its own.
   CPrintData* data = item.IsCPrintData();
-  CPrintData* served = data != nullptr && data->GetCoField() != nullptr ? data->GetCoField() : data;
+  CPrintData* served = data != nullptr && data->Link().GetCoField() != nullptr ? data->Link().GetCoField() : data;
   if (served != nullptr && served->Binding().GetLinkedField() != nullptr) verw_.Pages().FocusField(served->Binding().GetLinkedField());
   // The button's script or the box's list runs on the worker.
   CPrintItem* pressed = &item;

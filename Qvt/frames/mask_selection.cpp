@@ -86,8 +86,8 @@ void MaskSelection::Clear() {
     items.swap(items_);
   }
   for (CPrintItem* item : items) {
-    if (CPrintData* data = item->IsCPrintData(); data != nullptr && data->GetBoundControl() != nullptr)
-      data->GetBoundControl()->Select(-1);
+    if (CPrintData* data = item->IsCPrintData(); data != nullptr && data->Link().GetBoundControl() != nullptr)
+      data->Link().GetBoundControl()->Select(-1);
     item->SetHit(0, item->GetHitPoint());
     window_.PaintLock().AddInvalidRect(window_.DeviceRect(item->GetBounds()));
   }
@@ -104,7 +104,7 @@ void MaskSelection::PrepareClipboard() {
   const std::int32_t level = UserLevel();
   for (CPrintItem* item : Items()) {
     CPrintData* data = item->IsCPrintData();
-    fields.push_back({data != nullptr ? data->GetBoundControl() : nullptr, item->IsEdit(level)});
+    fields.push_back({data != nullptr ? data->Link().GetBoundControl() : nullptr, item->IsEdit(level)});
   }
   WindowApp* app = window_.GetApp();
   clipboard_.SetState(std::move(fields), app != nullptr && app->IsEditMode(), window_.FocusControl());

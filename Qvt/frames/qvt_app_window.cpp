@@ -166,8 +166,8 @@ FieldControl* QVTAppWindow::FirstEditableControl(int page) const {
   if (shown == nullptr) return nullptr;
   for (const auto& item : shown->GetItemList()) {
     CPrintData* data = item->IsCPrintData();
-    if (data != nullptr && item->IsEdit(UserLevel()) && data->GetBoundControl() != nullptr)
-      return data->GetBoundControl();
+    if (data != nullptr && item->IsEdit(UserLevel()) && data->Link().GetBoundControl() != nullptr)
+      return data->Link().GetBoundControl();
   }
   return nullptr;
 }

@@ -77,7 +77,7 @@ void AppWindowKeyHost::SetFieldHighlight(const std::string& field, bool on) {
   for (int page = 1; page <= app->GetPageCount(); ++page) {
     for (const auto& item : app->GetPage(page)->GetItemList()) {
       CPrintData* data = item->IsCPrintData();
-      FieldControl* control = data != nullptr && data->Binding().GetLinkedField() == found ? data->GetBoundControl() : nullptr;
+      FieldControl* control = data != nullptr && data->Binding().GetLinkedField() == found ? data->Link().GetBoundControl() : nullptr;
       if (control != nullptr) control->HighlightAsKey(on);
     }
   }

@@ -94,11 +94,11 @@ class KeyEditorWindowHost final : public AppWindowKeyHost {
     if (group == nullptr || field.empty()) return;
     for (const auto& item : group->GetItemList()) {
       CPrintData* data = item->IsCPrintData();
-      if (data == nullptr || data->GetBoundControl() == nullptr) continue;
+      if (data == nullptr || data->Link().GetBoundControl() == nullptr) continue;
       const CString& reference = data->Binding().GetReference();
       if (!EqualNoCase(reference, field)) continue;
-      Window().SetFocusControl(data->GetBoundControl());
-      data->GetBoundControl()->TakeFocus();
+      Window().SetFocusControl(data->Link().GetBoundControl());
+      data->Link().GetBoundControl()->TakeFocus();
       return;
     }
   }

@@ -124,9 +124,9 @@ constexpr int kMaxBoxLines = 10000;
 // reference the bound field's own value.
 InfoBoxItem ShownInfoBox(QVTApp& owner, const CPrintInfoBox& box) {
   InfoBoxItem shown;
-  shown.title = box.GetFirstText().c_str();
-  shown.firstLine = box.GetSecondText().c_str();
-  shown.lastLine = box.GetFirstSetting();
+  shown.title = box.Options().GetFirstText().c_str();
+  shown.firstLine = box.Options().GetSecondText().c_str();
+  shown.lastLine = box.Options().GetFirstSetting();
   auto* bound = dynamic_cast<DField*>(box.Binding().GetLinkedField());
   QVTMask* own = owner.Files().MaskAt(1);
   DField* lineField = bound != nullptr && own != nullptr ? FieldInFront(*own, bound) : nullptr;

@@ -44,7 +44,7 @@ int CPrintEdit::Draw(GDICache& cache) {
   qvtdraw::Dc& dc = cache.Dc();
   if (IsVisible(nullptr)) ShadeRect(dc, GetBounds(), LogPenWidth(dc), true);
   if (IsMorv()) return CPrintData::Draw(cache);
-  if (ControlDrawsItself(GetBoundControl())) return 1;
+  if (ControlDrawsItself(Link().GetBoundControl())) return 1;
   CItemLock hold(Lock());
   const std::int32_t index = Look().GetBkColorIndex();
   Look().SetBkColorIndex(qvtdraw::kColorBtnFace);
@@ -105,11 +105,11 @@ int CPrintInfoBox::Draw(GDICache& cache) {
 
 void CPrintButton::CalcSize(qvtdraw::Dc& dc) {
   std::int32_t h = 0;
-  if (ShowsValue()) {
+  if (options_.ShowsValue()) {
     CPrintData::CalcSize(dc);
     h = GetHeight();
   } else {
-    h = MeasureItemText(*this, dc, caption_);
+    h = MeasureItemText(*this, dc, options_.GetCaption());
   }
   const std::int32_t u = LogPenWidth(dc);
   const std::int32_t textWidth = GetWidth();
@@ -117,7 +117,7 @@ void CPrintButton::CalcSize(qvtdraw::Dc& dc) {
   b.top = b.bottom - h - 4 * u;
   b.right = b.left + 8 * u + textWidth;
   Look().SetTextOffset(2 * u, 2 * u);
-  if ((style_ & (kButtonCheckBox | kButtonRadio)) != 0) {
+  if ((options_.GetStyle() & (kButtonCheckBox | kButtonRadio)) != 0) {
     b.right += 2 * h;
     Look().SetTextOffset(2 * (h + u), 2 * u);
   }
@@ -130,15 +130,15 @@ int CPrintButton::Draw(GDICache& cache) {
   qvtdraw::Dc& dc = cache.Dc();
   CString text;
   if (IsMorv()) {
-    text = captionSwitch_ != 0 ? caption_ : ShownText();
+    text = options_.GetCaptionSwitch() != 0 ? options_.GetCaption() : ShownText();
   } else {
-    if (ControlDrawsItself(GetBoundControl())) return 1;
+    if (ControlDrawsItself(Link().GetBoundControl())) return 1;
     text = RawValueOf(*this);
   }
   const std::int32_t u = LogPenWidth(dc);
   const CRect& b = GetBounds();
   const CRect square{b.left, b.top, b.left + (b.bottom - b.top), b.bottom};
-  if ((style_ & kButtonCheckBox) != 0) {
+  if ((options_.GetStyle() & kButtonCheckBox) != 0) {
     ShadeRect(dc, square, u, true);
     dc.FillRect(ToDcRect(CRect{square.left + 2 * u, square.top + 2 * u, square.right - 2 * u,
                                square.bottom - 2 * u}),
@@ -146,7 +146,7 @@ int CPrintButton::Draw(GDICache& cache) {
     if (!IsMorv() && GetValue().GetData() != nullptr && GetValue().GetInt() != 0) {
       DrawCheckMark(dc, square);
     }
-  } else if ((style_ & kButtonRadio) != 0) {
+  } else if ((options_.GetStyle() & kButtonRadio) != 0) {
     DrawRadioCircle(dc, square);
   } else {
     ShadeRect(dc, b, u, false);

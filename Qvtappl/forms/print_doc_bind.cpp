@@ -33,16 +33,16 @@ void BindFontFunctions(dvrun::MacMacro& program, CPrintFont& font) {
 
 void BindDataFunctions(dvrun::MacMacro& program, CPrintData& data) {
   const CString& symbol = data.GetSymbol();
-  data.SetNoEditFunction(FindBound(program, symbol, "@ISNOEDIT"));
+  data.Link().SetNoEditFunction(FindBound(program, symbol, "@ISNOEDIT"));
   if (!data.Binding().GetDataScript().empty()) data.Binding().SetDataFunction(FindBound(program, symbol, "@ONDATA"));
   if (auto* button = dynamic_cast<CPrintButton*>(&data)) {
-    if (!button->GetClickScript().empty()) button->SetClickFunction(FindBound(program, symbol, "@ONCLICKED"));
+    if (!button->Options().GetClickScript().empty()) button->Options().SetClickFunction(FindBound(program, symbol, "@ONCLICKED"));
   } else if (auto* combo = dynamic_cast<CPrintComboBox*>(&data)) {
-    combo->SetFillFunction(FindBound(program, symbol, "@ONFILL"));
-    combo->SetSelectFunction(FindBound(program, symbol, "@ONSELECT"));
+    combo->Options().SetFillFunction(FindBound(program, symbol, "@ONFILL"));
+    combo->Options().SetSelectFunction(FindBound(program, symbol, "@ONSELECT"));
   } else if (auto* box = dynamic_cast<CPrintInfoBox*>(&data)) {
-    box->SetSelectFunction(FindBound(program, symbol, "@ONSELECT"));
-    box->SetClickFunction(FindBound(program, symbol, "@ONCLICKED"));
+    box->Options().SetSelectFunction(FindBound(program, symbol, "@ONSELECT"));
+    box->Options().SetClickFunction(FindBound(program, symbol, "@ONCLICKED"));
   }
 }
 
@@ -132,7 +132,7 @@ void QVTPrintDoc::BindFunctions() {
       CPrintItem* named = FindSymbol(data->GetFunctionField());
       CPrintData* coField = named != nullptr ? named->IsCPrintData() : nullptr;
       if (coField == nullptr) throw SymbolNotFound(data->GetFunctionField());
-      data->SetCoField(coField);
+      data->Link().SetCoField(coField);
     }
   }
 }

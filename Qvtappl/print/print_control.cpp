@@ -88,12 +88,19 @@ const char* CPrintEdit::ItemName() const { return "EingabeFeld"; }
 void CPrintEdit::serialize(persistent_store& store, direction dir) {
   CPrintControl::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"CPrintEdit"} << plMin_ << plMax_ << thirdText_;
+    store << persistent_label{"CPrintEdit"} << range_.GetMin() << range_.GetMax()
+          << range_.GetThirdText();
     StoreZeros(store, 4);
     store << persistent_label{"End CPrintEdit"};
     return;
   }
-  store >> persistent_label{"CPrintEdit"} >> plMin_ >> plMax_ >> thirdText_;
+  CString minimum;
+  CString maximum;
+  CString third;
+  store >> persistent_label{"CPrintEdit"} >> minimum >> maximum >> third;
+  range_.SetMin(minimum);
+  range_.SetMax(maximum);
+  range_.SetThirdText(third);
   SkipZeros(store, 4);
   store >> persistent_label{"End CPrintEdit"};
 }
@@ -101,12 +108,14 @@ void CPrintEdit::serialize(persistent_store& store, direction dir) {
 int CPrintEdit::PlCheck() {
   auto* field = dynamic_cast<DField*>(Binding().GetLinkedField());
   if (field == nullptr) return 0;
-  const int own = field->PlCheck(plMin_.c_str(), plMax_.c_str());
+  const int own = field->PlCheck(range_.GetMin().c_str(), range_.GetMax().c_str());
   return own != 0 ? own : field->PlCheck();
 }
 
 CString CPrintEdit::GetPlText() {
-  if (!plMin_.empty() || !plMax_.empty()) return plMin_ + "\\" + plMax_;
+  if (!range_.GetMin().empty() || !range_.GetMax().empty()) {
+    return range_.GetMin() + "\\" + range_.GetMax();
+  }
   if (auto* field = dynamic_cast<DField*>(Binding().GetLinkedField())) return field->Texts().GetPl();
   return CString();
 }
@@ -126,21 +135,29 @@ const char* CPrintComboBox::ItemName() const { return "ComboBox"; }
 void CPrintComboBox::serialize(persistent_store& store, direction dir) {
   CPrintEdit::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"CPrintComboBox"} << firstSetting_ << secondSetting_ << selectScript_
-          << fillScript_;
+    store << persistent_label{"CPrintComboBox"} << options_.GetFirstSetting()
+          << options_.GetSecondSetting() << options_.GetSelectScript() << options_.GetFillScript();
     StoreZeros(store, 6);
     store << persistent_label{"End CPrintComboBox"};
     return;
   }
-  store >> persistent_label{"CPrintComboBox"} >> firstSetting_ >> secondSetting_ >>
-      selectScript_ >> fillScript_;
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  CString select;
+  CString fill;
+  store >> persistent_label{"CPrintComboBox"} >> first >> second >> select >> fill;
+  options_.SetFirstSetting(first);
+  options_.SetSecondSetting(second);
+  options_.SetSelectScript(select);
+  options_.SetFillScript(fill);
   SkipZeros(store, 6);
   store >> persistent_label{"End CPrintComboBox"};
 }
 
 bool CPrintComboBox::SearchData(const CSearchDoc& search) {
-  return CPrintEdit::SearchData(search) || SearchItemText(search, kSearchFormulas, fillScript_) ||
-         SearchItemText(search, kSearchFormulas, selectScript_);
+  return CPrintEdit::SearchData(search) ||
+         SearchItemText(search, kSearchFormulas, options_.GetFillScript()) ||
+         SearchItemText(search, kSearchFormulas, options_.GetSelectScript());
 }
 
 // --- CPrintDateBox
@@ -183,17 +200,32 @@ const char* CPrintInfoBox::ItemName() const { return "Infoliste"; }
 void CPrintInfoBox::serialize(persistent_store& store, direction dir) {
   CPrintEdit::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"CInfoBox"} << firstText_ << secondText_ << secondSetting_
-          << firstSetting_ << selectScript_ << clickScript_ << persistent_label{"End CInfoBox"};
+    store << persistent_label{"CInfoBox"} << options_.GetFirstText() << options_.GetSecondText()
+          << options_.GetSecondSetting() << options_.GetFirstSetting()
+          << options_.GetSelectScript() << options_.GetClickScript()
+          << persistent_label{"End CInfoBox"};
     return;
   }
-  store >> persistent_label{"CInfoBox"} >> firstText_ >> secondText_ >> secondSetting_ >>
-      firstSetting_ >> selectScript_ >> clickScript_ >> persistent_label{"End CInfoBox"};
+  CString firstText;
+  CString secondText;
+  std::int32_t second = 0;
+  std::int32_t first = 0;
+  CString select;
+  CString click;
+  store >> persistent_label{"CInfoBox"} >> firstText >> secondText >> second >> first >> select >>
+      click >> persistent_label{"End CInfoBox"};
+  options_.SetFirstText(firstText);
+  options_.SetSecondText(secondText);
+  options_.SetSecondSetting(second);
+  options_.SetFirstSetting(first);
+  options_.SetSelectScript(select);
+  options_.SetClickScript(click);
 }
 
 bool CPrintInfoBox::SearchData(const CSearchDoc& search) {
-  return CPrintEdit::SearchData(search) || SearchItemText(search, kSearchFormulas, selectScript_) ||
-         SearchItemText(search, kSearchFormulas, clickScript_);
+  return CPrintEdit::SearchData(search) ||
+         SearchItemText(search, kSearchFormulas, options_.GetSelectScript()) ||
+         SearchItemText(search, kSearchFormulas, options_.GetClickScript());
 }
 
 // --- CPrintButton
@@ -212,50 +244,55 @@ const char* CPrintButton::ItemName() const { return "Knopf"; }
 void CPrintButton::serialize(persistent_store& store, direction dir) {
   CPrintControl::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"CPrintButton"} << captionSwitch_ << caption_ << clickScript_
-          << style_;
+    store << persistent_label{"CPrintButton"} << options_.GetCaptionSwitch() << options_.GetCaption()
+          << options_.GetClickScript() << options_.GetStyle();
     StoreZeros(store, 2);
     store << persistent_label{"End CPrintButton"};
     return;
   }
-  store >> persistent_label{"CPrintButton"} >> captionSwitch_ >> caption_ >> clickScript_ >> style_;
+  std::int32_t captionSwitch = 0;
+  CString caption;
+  CString click;
+  std::int32_t style = 0;
+  store >> persistent_label{"CPrintButton"} >> captionSwitch >> caption >> click >> style;
+  options_.SetCaptionSwitch(captionSwitch);
+  options_.SetCaption(caption);
+  options_.SetClickScript(click);
+  options_.SetStyle(style);
   SkipZeros(store, 2);
   store >> persistent_label{"End CPrintButton"};
 }
 
 bool CPrintButton::SearchData(const CSearchDoc& search) {
-  return CPrintControl::SearchData(search) || SearchItemText(search, kSearchFormulas, clickScript_);
-}
-
-bool CPrintButton::ShowsValue() const {
-  return (style_ & (kButtonCheckBox | kButtonRadio)) != 0 || captionSwitch_ == 0;
+  return CPrintControl::SearchData(search) ||
+         SearchItemText(search, kSearchFormulas, options_.GetClickScript());
 }
 
 void CPrintButton::CalcFormat(dvrun::MacMacro* program) {
   CItemLock hold(Lock());
   CPrintControl::CalcFormat(program);
-  if (ShowsValue()) {
+  if (options_.ShowsValue()) {
     CopyLinkedValue();
     Calculate(program);
     Format();
   } else {
-    ShownText() = caption_;
+    ShownText() = options_.GetCaption();
   }
 }
 
 void CPrintButton::UpdateFromDB() {
   {
     CItemLock hold(Lock());
-    if (ShowsValue()) {
+    if (options_.ShowsValue()) {
       CopyLinkedValue();
     } else {
-      ShownText() = caption_;
+      ShownText() = options_.GetCaption();
     }
   }
-  NotifyBoundControl();
+  Link().NotifyBoundControl();
 }
 
 std::int32_t CPrintButton::OnClicked(dvrun::MacMacro* program) {
-  if (IsMorv() || program == nullptr || clickFunction_ == 0) return 0;
-  return RunItemFunction(*this, *program, clickFunction_);
+  if (IsMorv() || program == nullptr || options_.GetClickFunction() == 0) return 0;
+  return RunItemFunction(*this, *program, options_.GetClickFunction());
 }

@@ -21,11 +21,11 @@
 
 #include <cstdint>
 
+#include "Qvtappl/print/button_options.h"
+#include "Qvtappl/print/combo_options.h"
+#include "Qvtappl/print/edit_range.h"
+#include "Qvtappl/print/info_box_options.h"
 #include "Qvtappl/print/print_data.h"
-
-// Button styles; any other value is a push button.
-inline constexpr std::int32_t kButtonCheckBox = 2;
-inline constexpr std::int32_t kButtonRadio = 4;
 
 class QVTAPPL_API CPrintControl : public CPrintData {
  public:
@@ -75,21 +75,16 @@ class QVTAPPL_API CPrintEdit : public CPrintControl {
   // "min\max" of this item when either is set; else the field's own text; else empty.
   CString GetPlText() override;
 
-  const CString& GetPlMin() const { return plMin_; }
-  void SetPlMin(const CString& text) { plMin_ = text; }
-  const CString& GetPlMax() const { return plMax_; }
-  void SetPlMax(const CString& text) { plMax_ = text; }
-  const CString& GetThirdText() const { return thirdText_; }
-  void SetThirdText(const CString& text) { thirdText_ = text; }
+  // The item's own minimum, maximum and third text.
+  EditRange& Range() { return range_; }
+  const EditRange& Range() const { return range_; }
 
  protected:
   CPrintEdit(ControlType type);
   CPrintEdit(const CPrintData& data, ControlType type);
 
  private:
-  CString plMin_;
-  CString plMax_;
-  CString thirdText_;
+  EditRange range_;
 };
 
 class QVTAPPL_API CPrintComboBox : public CPrintEdit {
@@ -111,26 +106,12 @@ class QVTAPPL_API CPrintComboBox : public CPrintEdit {
   // In the designer: the edit look and the button square with a triangle down.
   int Draw(GDICache& cache) override;
 
-  std::int32_t GetFirstSetting() const { return firstSetting_; }
-  void SetFirstSetting(std::int32_t value) { firstSetting_ = value; }
-  std::int32_t GetSecondSetting() const { return secondSetting_; }
-  void SetSecondSetting(std::int32_t value) { secondSetting_ = value; }
-  const CString& GetSelectScript() const { return selectScript_; }
-  void SetSelectScript(const CString& text) { selectScript_ = text; }
-  ItemFunction GetSelectFunction() const { return selectFunction_; }
-  void SetSelectFunction(ItemFunction entry) { selectFunction_ = entry; }
-  const CString& GetFillScript() const { return fillScript_; }
-  void SetFillScript(const CString& text) { fillScript_ = text; }
-  ItemFunction GetFillFunction() const { return fillFunction_; }
-  void SetFillFunction(ItemFunction entry) { fillFunction_ = entry; }
+  // Its entries, shown entries, selection and fill scripts.
+  ComboOptions& Options() { return options_; }
+  const ComboOptions& Options() const { return options_; }
 
  private:
-  std::int32_t firstSetting_ = 0;
-  std::int32_t secondSetting_ = 0;
-  CString selectScript_;
-  ItemFunction selectFunction_ = 0;
-  CString fillScript_;
-  ItemFunction fillFunction_ = 0;
+  ComboOptions options_;
 };
 
 class QVTAPPL_API CPrintDateBox : public CPrintEdit {
@@ -168,32 +149,12 @@ class QVTAPPL_API CPrintInfoBox : public CPrintEdit {
   // The edit look; in the designer the button square with a triangle right.
   int Draw(GDICache& cache) override;
 
-  const CString& GetFirstText() const { return firstText_; }
-  void SetFirstText(const CString& text) { firstText_ = text; }
-  const CString& GetSecondText() const { return secondText_; }
-  void SetSecondText(const CString& text) { secondText_ = text; }
-  std::int32_t GetFirstSetting() const { return firstSetting_; }
-  void SetFirstSetting(std::int32_t value) { firstSetting_ = value; }
-  std::int32_t GetSecondSetting() const { return secondSetting_; }
-  void SetSecondSetting(std::int32_t value) { secondSetting_ = value; }
-  const CString& GetSelectScript() const { return selectScript_; }
-  void SetSelectScript(const CString& text) { selectScript_ = text; }
-  ItemFunction GetSelectFunction() const { return selectFunction_; }
-  void SetSelectFunction(ItemFunction entry) { selectFunction_ = entry; }
-  const CString& GetClickScript() const { return clickScript_; }
-  void SetClickScript(const CString& text) { clickScript_ = text; }
-  ItemFunction GetClickFunction() const { return clickFunction_; }
-  void SetClickFunction(ItemFunction entry) { clickFunction_ = entry; }
+  // Its title, list, entries, shown entries, selection and click scripts.
+  InfoBoxOptions& Options() { return options_; }
+  const InfoBoxOptions& Options() const { return options_; }
 
  private:
-  CString firstText_;
-  CString secondText_;
-  std::int32_t firstSetting_ = 0;
-  std::int32_t secondSetting_ = 0;
-  CString selectScript_;
-  ItemFunction selectFunction_ = 0;
-  CString clickScript_;
-  ItemFunction clickFunction_ = 0;
+  InfoBoxOptions options_;
 };
 
 class QVTAPPL_API CPrintButton : public CPrintControl {
@@ -225,24 +186,10 @@ class QVTAPPL_API CPrintButton : public CPrintControl {
   // The click function's result; 0 in the designer, without program or function.
   std::int32_t OnClicked(dvrun::MacMacro* program);
 
-  // True for check boxes, radio buttons and buttons with the caption switched off.
-  bool ShowsValue() const;
-
-  std::int32_t GetStyle() const { return style_; }
-  void SetStyle(std::int32_t style) { style_ = style; }
-  std::int32_t GetCaptionSwitch() const { return captionSwitch_; }
-  void SetCaptionSwitch(std::int32_t on) { captionSwitch_ = on; }
-  const CString& GetCaption() const { return caption_; }
-  void SetCaption(const CString& text) { caption_ = text; }
-  const CString& GetClickScript() const { return clickScript_; }
-  void SetClickScript(const CString& text) { clickScript_ = text; }
-  ItemFunction GetClickFunction() const { return clickFunction_; }
-  void SetClickFunction(ItemFunction entry) { clickFunction_ = entry; }
+  // Its style, caption switch, caption and click script.
+  ButtonOptions& Options() { return options_; }
+  const ButtonOptions& Options() const { return options_; }
 
  private:
-  std::int32_t style_ = 0;
-  std::int32_t captionSwitch_ = 1;
-  CString caption_;
-  CString clickScript_;
-  ItemFunction clickFunction_ = 0;
+  ButtonOptions options_;
 };

@@ -61,9 +61,7 @@ CPrintData& CPrintData::operator=(const CPrintData& other) {
   functionField_ = other.functionField_;
   helpId_ = other.helpId_;
   htmlHelpId_ = other.htmlHelpId_;
-  noEditFunction_ = other.noEditFunction_;
-  coField_ = other.coField_;
-  boundControl_ = other.boundControl_;
+  link_ = other.link_;
   CopyValueFrom(other);
   return *this;
 }
@@ -153,23 +151,19 @@ void CPrintData::CopyLinkedValue() {
   }
 }
 
-void CPrintData::NotifyBoundControl() {
-  if (IsLiveFieldControl(boundControl_)) boundControl_->ItemValueChanged();
-}
-
 void CPrintData::UpdateFromDB() {
   {
     CItemLock hold(Lock());
     CopyLinkedValue();
     Format();
   }
-  NotifyBoundControl();
+  link_.NotifyBoundControl();
 }
 
 bool CPrintData::IsEditEnabled(dvrun::MacMacro* program) {
   if (IsMorv()) return false;
-  if (program == nullptr || noEditFunction_ == 0) return true;
-  return RunItemFunction(*this, *program, noEditFunction_) == 0;
+  if (program == nullptr || link_.GetNoEditFunction() == 0) return true;
+  return RunItemFunction(*this, *program, link_.GetNoEditFunction()) == 0;
 }
 
 bool CPrintData::SearchData(const CSearchDoc& search) {

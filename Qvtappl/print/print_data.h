@@ -17,6 +17,7 @@
 #include "Qvtappl/print/data_binding.h"
 #include "Qvtappl/print/dbfield_base_ex.h"
 #include "Qvtappl/print/print_font.h"
+#include "Qvtappl/print/screen_link.h"
 
 class DField;
 class FieldControl;
@@ -82,18 +83,15 @@ class QVTAPPL_API CPrintData : public CPrintFont {
   // The reference, the linked field, the data formula, the generated text and type name.
   DataBinding& Binding() { return binding_; }
   const DataBinding& Binding() const { return binding_; }
-  ItemFunction GetNoEditFunction() const { return noEditFunction_; }
-  void SetNoEditFunction(ItemFunction entry) { noEditFunction_ = entry; }
   std::int32_t GetFormatFlags() const { return formatFlags_; }
   void SetFormatFlags(std::int32_t flags) { formatFlags_ = flags; }
   const CString& GetSumTarget() const { return sumTarget_; }
   void SetSumTarget(const CString& text) { sumTarget_ = text; }
   const CString& GetFunctionField() const { return functionField_; }
   void SetFunctionField(const CString& text) { functionField_ = text; }
-  CPrintData* GetCoField() const { return coField_; }
-  void SetCoField(CPrintData* item) { coField_ = item; }
-  FieldControl* GetBoundControl() const { return boundControl_; }
-  void SetBoundControl(FieldControl* control) { boundControl_ = control; }
+  // The not-editable function, co-field and bound control.
+  ScreenLink& Link() { return link_; }
+  const ScreenLink& Link() const { return link_; }
   std::int32_t GetHelpId() const { return helpId_; }
   void SetHelpId(std::int32_t id) { helpId_ = id; }
   const CString& GetHtmlHelpId() const { return htmlHelpId_; }
@@ -105,8 +103,6 @@ class QVTAPPL_API CPrintData : public CPrintFont {
   CPrintData(const CPrintData& other, ControlType type, std::int32_t systemColor);
   // The value copied raw from the linked field, when there is one. REQUIRES: the lock.
   void CopyLinkedValue();
-  // Calls the bound control with the value-changed code.
-  void NotifyBoundControl();
 
  private:
   // Takes the source's value into a buffer of this item's own, and the link.
@@ -114,12 +110,10 @@ class QVTAPPL_API CPrintData : public CPrintFont {
 
   DBFieldBaseEx value_{0, 6};  // guarded by Lock() while the item formats or loads
   DataBinding binding_;
-  ItemFunction noEditFunction_ = 0;
   std::int32_t formatFlags_ = 0;
   CString sumTarget_;
   CString functionField_;
-  CPrintData* coField_ = nullptr;
-  FieldControl* boundControl_ = nullptr;
+  ScreenLink link_;  // not copied by the copy constructor
   std::int32_t helpId_ = 0;
   CString htmlHelpId_;
 };

@@ -169,7 +169,7 @@ TEST_F(FormBinding, ReferencesToItemsFunctionFieldsAndUnknownSymbols) {
   doc.Initialize(app.get(), "bk");
   EXPECT_EQ(ownItem->Binding().GetLinkedField(), &ownItem->GetValue());
   EXPECT_EQ(viaItemItem->Binding().GetLinkedField(), MaskField("bk", "bknr", 0));  // the item's field
-  EXPECT_EQ(viaItemItem->GetCoField(), ownItem);                       // without a program
+  EXPECT_EQ(viaItemItem->Link().GetCoField(), ownItem);                       // without a program
   EXPECT_EQ(columnItem->Binding().GetLinkedField(), MaskField("bk", "bkname", 0));
   EXPECT_EQ(columnCopyItem->Binding().GetLinkedField(), &columnItem->GetValue());
 

@@ -188,7 +188,7 @@ TEST(ItemLayout, EditFieldsAreInsetAndSizedForTheirFrame) {
 TEST(ItemLayout, ButtonsMakeRoomForSquareAndCircle) {
   CPrintButton button;
   TwelvePoint(button);
-  button.SetCaption("OK");
+  button.Options().SetCaption("OK");
   button.SetRect({0, 0, 1, 100});
   qvtdraw::RecordingDc dc;
   button.CalcSize(dc);
@@ -196,7 +196,7 @@ TEST(ItemLayout, ButtonsMakeRoomForSquareAndCircle) {
   EXPECT_EQ(button.GetBounds(), (CRect{0, 76, 32, 100}));
   CPrintButton check;
   TwelvePoint(check);
-  check.SetStyle(kButtonCheckBox);
+  check.Options().SetStyle(kButtonCheckBox);
   check.GetValue().SetLaTy(1, 5);
   check.SetRect({0, 0, 1, 100});
   check.CalcSize(dc);

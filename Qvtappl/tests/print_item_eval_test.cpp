@@ -176,16 +176,16 @@ TEST_F(PrintItemEval, DataItemsTakeTheLinkedValueAndTellTheirControl) {
   EXPECT_EQ(item.GetText(), "Meier");
 
   RecordingControl control;
-  item.SetBoundControl(&control);
+  item.Link().SetBoundControl(&control);
   field.Copy("Huber");
   item.UpdateFromDB();
   EXPECT_EQ(item.GetText(), "Huber");
   EXPECT_EQ(control.valueChanges, 1);
 
   EXPECT_TRUE(item.IsEditEnabled(program_.get()));
-  item.SetNoEditFunction(Entry("kd@ISNOEDIT"));
+  item.Link().SetNoEditFunction(Entry("kd@ISNOEDIT"));
   EXPECT_FALSE(item.IsEditEnabled(program_.get()));
-  item.SetNoEditFunction(Entry("ok@ISNOEDIT"));
+  item.Link().SetNoEditFunction(Entry("ok@ISNOEDIT"));
   EXPECT_TRUE(item.IsEditEnabled(program_.get()));
   DesignerFlagScope designer(true);
   EXPECT_FALSE(item.IsEditEnabled(program_.get()));
@@ -200,15 +200,15 @@ TEST_F(PrintItemEval, ButtonsShowCaptionOrValueAndAnswerClicks) {
   button.GetValue().SetLaTy(1, 5);
   button.GetValue().Alloc();
   button.Binding().SetLinkedField(&field);
-  button.SetCaption("Speichern");
+  button.Options().SetCaption("Speichern");
   button.CalcFormat(program_.get());
   EXPECT_EQ(button.GetText(), "Speichern");
-  button.SetStyle(kButtonCheckBox);
+  button.Options().SetStyle(kButtonCheckBox);
   button.CalcFormat(program_.get());
   EXPECT_EQ(button.GetText(), "J");  // a yes/no value shows as "J" or "N"
 
   EXPECT_EQ(button.OnClicked(program_.get()), 0);
-  button.SetClickFunction(Entry("kn@ONCLICKED"));
+  button.Options().SetClickFunction(Entry("kn@ONCLICKED"));
   EXPECT_EQ(button.OnClicked(nullptr), 0);
   EXPECT_EQ(button.OnClicked(program_.get()), 42);
   EXPECT_TRUE(button.IsInvalid());
@@ -222,17 +222,17 @@ TEST(PrintEditPlausibility, OwnRangeThenTheFieldsRange) {
   CPrintEdit edit;
   EXPECT_EQ(edit.PlCheck(), 0);  // not linked to a field
   edit.Binding().SetLinkedField(&field);
-  edit.SetPlMin("1");
-  edit.SetPlMax("500");
+  edit.Range().SetMin("1");
+  edit.Range().SetMax("500");
   field.Copy("  200");
   EXPECT_EQ(edit.PlCheck(), -1);  // inside its own range, outside the field's
   field.Copy("   50");
   EXPECT_EQ(edit.PlCheck(), 0);
-  edit.SetPlMax("20");
+  edit.Range().SetMax("20");
   EXPECT_EQ(edit.PlCheck(), -1);
   EXPECT_EQ(edit.GetPlText(), "1\\20");
-  edit.SetPlMin("");
-  edit.SetPlMax("");
+  edit.Range().SetMin("");
+  edit.Range().SetMax("");
   EXPECT_EQ(edit.GetPlText(), "1\\100");
   CPrintEdit unlinked;
   EXPECT_EQ(unlinked.GetPlText(), "");
@@ -339,7 +339,7 @@ TEST(PrintItemSearch, EachTextIsFoundOnlyWithItsFlag) {
   EXPECT_TRUE(data.SearchData(CSearchDoc(kSearchFormulas, "umsatz")));
 
   CPrintButton button;
-  button.SetClickScript("drucken()");
+  button.Options().SetClickScript("drucken()");
   EXPECT_TRUE(button.SearchData(CSearchDoc(kSearchFormulas, "drucken")));
   EXPECT_FALSE(button.SearchData(CSearchDoc(kSearchTexts, "drucken")));
 
@@ -363,13 +363,13 @@ TEST(PrintItemCopies, ConversionsSetTheirControlTypesAndOwnTheirValues) {
   data.Binding().SetLinkedField(&data.GetValue());
   data.Binding().SetReference("kdnr");
   RecordingControl control;
-  data.SetBoundControl(&control);
+  data.Link().SetBoundControl(&control);
 
   CPrintEdit edit(data);
   EXPECT_EQ(edit.GetControlType(), CPrintItem::kEdit);
   EXPECT_EQ(edit.Look().GetBkColor(), qvtdraw::GetSysColor(qvtdraw::kColorMenu));
   EXPECT_EQ(edit.Binding().GetReference(), "kdnr");
-  EXPECT_EQ(edit.GetBoundControl(), nullptr);
+  EXPECT_EQ(edit.Link().GetBoundControl(), nullptr);
   ASSERT_NE(edit.GetValue().GetData(), nullptr);
   EXPECT_NE(edit.GetValue().GetData(), data.GetValue().GetData());
   EXPECT_STREQ(edit.GetValue().GetData(), "abcd");
@@ -387,10 +387,10 @@ TEST(PrintItemCopies, ConversionsSetTheirControlTypesAndOwnTheirValues) {
 
   CPrintEdit assigned;
   assigned = edit;
-  assigned.SetBoundControl(nullptr);
+  assigned.Link().SetBoundControl(nullptr);
   CPrintData target;
   target = data;
-  EXPECT_EQ(target.GetBoundControl(), &control);
+  EXPECT_EQ(target.Link().GetBoundControl(), &control);
   EXPECT_NE(target.GetValue().GetData(), data.GetValue().GetData());
   EXPECT_EQ(target.Binding().GetLinkedField(), &target.GetValue());
 

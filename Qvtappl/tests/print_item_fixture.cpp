@@ -55,9 +55,9 @@ void FillData(CPrintData& item) {
 
 void FillEdit(CPrintEdit& item) {
   FillData(item);
-  item.SetPlMin("1");
-  item.SetPlMax("99");
-  item.SetThirdText("drei");
+  item.Range().SetMin("1");
+  item.Range().SetMax("99");
+  item.Range().SetThirdText("drei");
 }
 
 template <typename T, typename Fill>
@@ -97,29 +97,29 @@ const std::vector<FilledItem>& FilledItems() {
       Row<CPrintComboBox>("CPrintComboBox",
                           [](CPrintComboBox& item) {
                             FillEdit(item);
-                            item.SetFirstSetting(1);
-                            item.SetSecondSetting(2);
-                            item.SetSelectScript("wahl()");
-                            item.SetFillScript("liste()");
+                            item.Options().SetFirstSetting(1);
+                            item.Options().SetSecondSetting(2);
+                            item.Options().SetSelectScript("wahl()");
+                            item.Options().SetFillScript("liste()");
                           }),
       Row<CPrintDateBox>("CPrintDateBox", FillEdit),
       Row<CPrintInfoBox>("CPrintInfoBox",
                          [](CPrintInfoBox& item) {
                            FillEdit(item);
-                           item.SetFirstText("eins");
-                           item.SetSecondText("zwei");
-                           item.SetFirstSetting(1);
-                           item.SetSecondSetting(2);
-                           item.SetSelectScript("wahl()");
-                           item.SetClickScript("klick()");
+                           item.Options().SetFirstText("eins");
+                           item.Options().SetSecondText("zwei");
+                           item.Options().SetFirstSetting(1);
+                           item.Options().SetSecondSetting(2);
+                           item.Options().SetSelectScript("wahl()");
+                           item.Options().SetClickScript("klick()");
                          }),
       Row<CPrintButton>("CPrintButton",
                         [](CPrintButton& item) {
                           FillData(item);
-                          item.SetCaptionSwitch(0);
-                          item.SetCaption("OK");
-                          item.SetClickScript("klick()");
-                          item.SetStyle(kButtonCheckBox);
+                          item.Options().SetCaptionSwitch(0);
+                          item.Options().SetCaption("OK");
+                          item.Options().SetClickScript("klick()");
+                          item.Options().SetStyle(kButtonCheckBox);
                         }),
       Row<CPrintLabel>("CPrintLabel",
                        [](CPrintLabel& item) {

@@ -66,8 +66,8 @@ void AddField(CPrintGroup& group, const FieldItem& field, std::int32_t left, std
 // Customer numbers run from 1 to 999999: an edit of one takes no empty number, no sign.
 void CustomerNumberRange(CPrintGroup& group) {
   auto* edit = dynamic_cast<CPrintEdit*>(group.GetItemList().back().get());
-  edit->SetPlMin("1");
-  edit->SetPlMax("999999");
+  edit->Range().SetMin("1");
+  edit->Range().SetMax("999999");
 }
 
 // An item line's fields from left to right: name, quantity, price, tax key and amount

@@ -123,7 +123,7 @@ void DesignCanvas::ApplyMaskDefaults(CPrintItem& item, std::int32_t kind, const 
     case CPrintItem::kButton:
       background(kMaskTextBackground);
       if (field != nullptr && EnumType(field->GetTy()) == kFieldYesNo) {
-        static_cast<CPrintButton&>(item).SetStyle(kButtonCheckBox);
+        static_cast<CPrintButton&>(item).Options().SetStyle(kButtonCheckBox);
         if (editable) item.SetFlag(kItemEditable);
       }
       break;
@@ -132,8 +132,8 @@ void DesignCanvas::ApplyMaskDefaults(CPrintItem& item, std::int32_t kind, const 
       if (editable) item.SetFlag(kItemEditable);
       const std::int32_t length = field != nullptr ? LeadingNumber(field->Texts().GetPlMax()) : 0;
       auto& box = static_cast<CPrintInfoBox&>(item);
-      box.SetFirstSetting(length);
-      box.SetSecondSetting(std::min(length, 10));
+      box.Options().SetFirstSetting(length);
+      box.Options().SetSecondSetting(std::min(length, 10));
       break;
     }
     default:
@@ -207,8 +207,8 @@ CPrintItem& DesignCanvas::MakeLabel(std::int32_t x, std::int32_t y, const CStrin
   if ((request & kRequestLabelButton) != 0) {
     auto button = std::make_unique<CPrintButton>();
     button->SetControlType(CPrintItem::kButton);
-    button->SetCaption(text);
-    button->SetCaptionSwitch(1);
+    button->Options().SetCaption(text);
+    button->Options().SetCaptionSwitch(1);
     button->SetFormatFlags(doc_.GetNumberFormat());
     made = std::move(button);
   } else {
@@ -242,8 +242,8 @@ void DesignCanvas::UpdateLinks(const DField& field, CPrintData& item, CPrintItem
     }
     if (auto* combo = dynamic_cast<CPrintComboBox*>(&item)) {
       const std::int32_t length = LeadingNumber(linkText_);
-      combo->SetFirstSetting(length);
-      combo->SetSecondSetting(std::min(length, 10));
+      combo->Options().SetFirstSetting(length);
+      combo->Options().SetSecondSetting(std::min(length, 10));
     }
     linkSource_.clear();
   }

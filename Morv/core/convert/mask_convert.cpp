@@ -81,8 +81,8 @@ CPrintData* GiveFieldLook(CPrintData* item, const DField& field) {
   if (item == nullptr) return nullptr;
   if (field.Is(kFlagInvisible)) item->SetFlag(kItemInvisible);
   if (auto* control = dynamic_cast<CPrintEdit*>(item)) {
-    control->SetPlMin(field.Texts().GetPlMin());
-    control->SetPlMax(field.Texts().GetPlMax());
+    control->Range().SetMin(field.Texts().GetPlMin());
+    control->Range().SetMax(field.Texts().GetPlMax());
   }
   return item;
 }

@@ -160,13 +160,13 @@ void MorvDocGenerator::WritePrototypes(CFormatMemFile& source, CPrintGroup& grou
         dvclib::MacError(0, ("CoFeld Symbol nicht gefunden : " + coField).c_str());
       }
       if (auto* button = dynamic_cast<CPrintButton*>(data)) {
-        if (!button->GetClickScript().empty()) MemPrintf(source, "FUNCTION VOID %s@ONCLICKED();\n", itemSymbol);
+        if (!button->Options().GetClickScript().empty()) MemPrintf(source, "FUNCTION VOID %s@ONCLICKED();\n", itemSymbol);
       } else if (auto* combo = dynamic_cast<CPrintComboBox*>(data)) {
-        if (!combo->GetFillScript().empty()) MemPrintf(source, "FUNCTION STRING %s@ONFILL();\n", itemSymbol);
-        if (!combo->GetSelectScript().empty()) MemPrintf(source, "FUNCTION VOID %s@ONSELECT();\n", itemSymbol);
+        if (!combo->Options().GetFillScript().empty()) MemPrintf(source, "FUNCTION STRING %s@ONFILL();\n", itemSymbol);
+        if (!combo->Options().GetSelectScript().empty()) MemPrintf(source, "FUNCTION VOID %s@ONSELECT();\n", itemSymbol);
       } else if (auto* box = dynamic_cast<CPrintInfoBox*>(data)) {
-        if (!box->GetSelectScript().empty()) MemPrintf(source, "FUNCTION VOID %s@ONSELECT();\n", itemSymbol);
-        if (!box->GetClickScript().empty()) MemPrintf(source, "FUNCTION VOID %s@ONCLICKED();\n", itemSymbol);
+        if (!box->Options().GetSelectScript().empty()) MemPrintf(source, "FUNCTION VOID %s@ONSELECT();\n", itemSymbol);
+        if (!box->Options().GetClickScript().empty()) MemPrintf(source, "FUNCTION VOID %s@ONCLICKED();\n", itemSymbol);
       }
     }
     if (auto* column = dynamic_cast<CInfoField*>(&item)) {
@@ -251,22 +251,22 @@ void MorvDocGenerator::WriteBodies(CFormatMemFile& source, CPrintGroup& group) {
                   data->Binding().GetGeneratedData().c_str());
       }
       if (auto* button = dynamic_cast<CPrintButton*>(data)) {
-        if (!button->GetClickScript().empty()) {
-          MemPrintf(source, "FUNCTION VOID %s@ONCLICKED()\n{\n%s\n};\n", itemSymbol, button->GetClickScript().c_str());
+        if (!button->Options().GetClickScript().empty()) {
+          MemPrintf(source, "FUNCTION VOID %s@ONCLICKED()\n{\n%s\n};\n", itemSymbol, button->Options().GetClickScript().c_str());
         }
       } else if (auto* combo = dynamic_cast<CPrintComboBox*>(data)) {
-        if (!combo->GetFillScript().empty()) {
-          MemPrintf(source, "FUNCTION STRING %s@ONFILL()\n{\n%s\n};\n", itemSymbol, combo->GetFillScript().c_str());
+        if (!combo->Options().GetFillScript().empty()) {
+          MemPrintf(source, "FUNCTION STRING %s@ONFILL()\n{\n%s\n};\n", itemSymbol, combo->Options().GetFillScript().c_str());
         }
-        if (!combo->GetSelectScript().empty()) {
-          MemPrintf(source, "FUNCTION VOID %s@ONSELECT()\n{\n%s\n};\n", itemSymbol, combo->GetSelectScript().c_str());
+        if (!combo->Options().GetSelectScript().empty()) {
+          MemPrintf(source, "FUNCTION VOID %s@ONSELECT()\n{\n%s\n};\n", itemSymbol, combo->Options().GetSelectScript().c_str());
         }
       } else if (auto* box = dynamic_cast<CPrintInfoBox*>(data)) {
-        if (!box->GetSelectScript().empty()) {
-          MemPrintf(source, "FUNCTION VOID %s@ONSELECT()\n{\n%s\n};\n", itemSymbol, box->GetSelectScript().c_str());
+        if (!box->Options().GetSelectScript().empty()) {
+          MemPrintf(source, "FUNCTION VOID %s@ONSELECT()\n{\n%s\n};\n", itemSymbol, box->Options().GetSelectScript().c_str());
         }
-        if (!box->GetClickScript().empty()) {
-          MemPrintf(source, "FUNCTION VOID %s@ONCLICKED()\n{\n%s\n};\n", itemSymbol, box->GetClickScript().c_str());
+        if (!box->Options().GetClickScript().empty()) {
+          MemPrintf(source, "FUNCTION VOID %s@ONCLICKED()\n{\n%s\n};\n", itemSymbol, box->Options().GetClickScript().c_str());
         }
       }
     }

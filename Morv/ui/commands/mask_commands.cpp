@@ -49,7 +49,7 @@ bool IsSheetGroup(const CPrintGroup& group) { return group.ID() == kGroupScreenP
 // The copy of a mask item on the sheet, or null for kinds the sheet leaves out.
 std::unique_ptr<CPrintItem> SheetCopy(CPrintItem& item) {
   // A button that shows only its caption has no value to print.
-  if (auto* button = dynamic_cast<CPrintButton*>(&item); button != nullptr && !button->ShowsValue()) return nullptr;
+  if (auto* button = dynamic_cast<CPrintButton*>(&item); button != nullptr && !button->Options().ShowsValue()) return nullptr;
   if (auto* data = dynamic_cast<CPrintData*>(&item)) {
     // Input kinds print as the plain data item they are built on.
     auto copy = std::make_unique<CPrintData>(*data);

@@ -209,9 +209,9 @@ void CPrintControlProp::Store() {
 
 CPrintEditProp::CPrintEditProp(CPrintEdit& item)
     : ItemPage(QStringLiteral("CPrintEditProp"), QStringLiteral("Eingabe")), item_(item) {
-  min_ = NewTextEdit(this, QStringLiteral("minimum"), item.GetPlMin());
-  max_ = NewTextEdit(this, QStringLiteral("maximum"), item.GetPlMax());
-  mask_ = NewTextEdit(this, QStringLiteral("inputMask"), item.GetThirdText());
+  min_ = NewTextEdit(this, QStringLiteral("minimum"), item.Range().GetMin());
+  max_ = NewTextEdit(this, QStringLiteral("maximum"), item.Range().GetMax());
+  mask_ = NewTextEdit(this, QStringLiteral("inputMask"), item.Range().GetThirdText());
   mask_->setEnabled(false);
   auto* frame = new QGroupBox(QStringLiteral("Plausibilität"), this);
   auto* form = new QFormLayout(frame);
@@ -222,18 +222,18 @@ CPrintEditProp::CPrintEditProp(CPrintEdit& item)
 }
 
 void CPrintEditProp::Store() {
-  item_.SetPlMin(ToC(min_->text()));
-  item_.SetPlMax(ToC(max_->text()));
-  item_.SetThirdText(ToC(mask_->text()));
+  item_.Range().SetMin(ToC(min_->text()));
+  item_.Range().SetMax(ToC(max_->text()));
+  item_.Range().SetThirdText(ToC(mask_->text()));
 }
 
 CPrintComboProp::CPrintComboProp(CPrintComboBox& item)
     : ItemPage(QStringLiteral("CPrintComboProp"), QStringLiteral("Combobox")), item_(item) {
-  all_ = NewNumberEdit(this, QStringLiteral("entriesAll"), item.GetFirstSetting(), true);
-  visible_ = NewNumberEdit(this, QStringLiteral("entriesVisible"), item.GetSecondSetting(), true);
-  fill_ = new ScriptText(this, QStringLiteral("fillMacro"), WithSkeleton(item.GetFillScript(), kComboFillSkeleton));
+  all_ = NewNumberEdit(this, QStringLiteral("entriesAll"), item.Options().GetFirstSetting(), true);
+  visible_ = NewNumberEdit(this, QStringLiteral("entriesVisible"), item.Options().GetSecondSetting(), true);
+  fill_ = new ScriptText(this, QStringLiteral("fillMacro"), WithSkeleton(item.Options().GetFillScript(), kComboFillSkeleton));
   select_ =
-      new ScriptText(this, QStringLiteral("selectMacro"), WithSkeleton(item.GetSelectScript(), kComboSelectSkeleton));
+      new ScriptText(this, QStringLiteral("selectMacro"), WithSkeleton(item.Options().GetSelectScript(), kComboSelectSkeleton));
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Anzahl Einträge gesamt :"), all_);
   form->addRow(QStringLiteral("Anzahl Einträge sichtbar :"), visible_);
@@ -249,20 +249,20 @@ QString CPrintComboProp::Check() const {
 }
 
 void CPrintComboProp::Store() {
-  item_.SetFirstSetting(*NumberIn(*all_, kMinInt, kMaxInt));
-  item_.SetSecondSetting(*NumberIn(*visible_, kMinInt, kMaxInt));
-  item_.SetFillScript(WithoutSkeleton(fill_->Value(), kComboFillSkeleton));
-  item_.SetSelectScript(WithoutSkeleton(select_->Value(), kComboSelectSkeleton));
+  item_.Options().SetFirstSetting(*NumberIn(*all_, kMinInt, kMaxInt));
+  item_.Options().SetSecondSetting(*NumberIn(*visible_, kMinInt, kMaxInt));
+  item_.Options().SetFillScript(WithoutSkeleton(fill_->Value(), kComboFillSkeleton));
+  item_.Options().SetSelectScript(WithoutSkeleton(select_->Value(), kComboSelectSkeleton));
 }
 
 CPrintInfoProp::CPrintInfoProp(CPrintInfoBox& item)
     : ItemPage(QStringLiteral("CPrintInfoProp"), QStringLiteral("Infoliste")), item_(item) {
-  title_ = NewTextEdit(this, QStringLiteral("title"), item.GetFirstText());
-  list_ = NewTextEdit(this, QStringLiteral("infoList"), item.GetSecondText());
-  all_ = NewNumberEdit(this, QStringLiteral("entriesAll"), item.GetFirstSetting(), true);
-  visible_ = NewNumberEdit(this, QStringLiteral("entriesVisible"), item.GetSecondSetting(), true);
-  open_ = new ScriptText(this, QStringLiteral("openMacro"), item.GetClickScript());
-  select_ = new ScriptText(this, QStringLiteral("selectMacro"), item.GetSelectScript());
+  title_ = NewTextEdit(this, QStringLiteral("title"), item.Options().GetFirstText());
+  list_ = NewTextEdit(this, QStringLiteral("infoList"), item.Options().GetSecondText());
+  all_ = NewNumberEdit(this, QStringLiteral("entriesAll"), item.Options().GetFirstSetting(), true);
+  visible_ = NewNumberEdit(this, QStringLiteral("entriesVisible"), item.Options().GetSecondSetting(), true);
+  open_ = new ScriptText(this, QStringLiteral("openMacro"), item.Options().GetClickScript());
+  select_ = new ScriptText(this, QStringLiteral("selectMacro"), item.Options().GetSelectScript());
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Titel:"), title_);
   form->addRow(QStringLiteral("Infoliste :"), list_);
@@ -280,25 +280,25 @@ QString CPrintInfoProp::Check() const {
 }
 
 void CPrintInfoProp::Store() {
-  item_.SetFirstText(ToC(title_->text()));
-  item_.SetSecondText(ToC(list_->text()));
-  item_.SetFirstSetting(*NumberIn(*all_, kMinInt, kMaxInt));
-  item_.SetSecondSetting(*NumberIn(*visible_, kMinInt, kMaxInt));
-  item_.SetClickScript(open_->Value());
-  item_.SetSelectScript(select_->Value());
+  item_.Options().SetFirstText(ToC(title_->text()));
+  item_.Options().SetSecondText(ToC(list_->text()));
+  item_.Options().SetFirstSetting(*NumberIn(*all_, kMinInt, kMaxInt));
+  item_.Options().SetSecondSetting(*NumberIn(*visible_, kMinInt, kMaxInt));
+  item_.Options().SetClickScript(open_->Value());
+  item_.Options().SetSelectScript(select_->Value());
 }
 
 CPrintButtonProp::CPrintButtonProp(CPrintButton& item)
     : ItemPage(QStringLiteral("CPrintButtonProp"), QStringLiteral("Button")), item_(item) {
-  const int style = item.GetStyle();
+  const int style = item.Options().GetStyle();
   openedStyle_ = (style & 4) != 0 ? 4 : (style & 2) != 0 ? 2 : 0;
   fromData_ = NewRadio(this, QStringLiteral("textFromData"), QStringLiteral("aus Datenfeld"));
   fixed_ = NewRadio(this, QStringLiteral("textFixed"), QStringLiteral("fest"));
-  text_ = NewTextEdit(this, QStringLiteral("buttonText"), item.GetCaption());
-  (item.GetCaptionSwitch() != 0 ? fixed_ : fromData_)->setChecked(true);
+  text_ = NewTextEdit(this, QStringLiteral("buttonText"), item.Options().GetCaption());
+  (item.Options().GetCaptionSwitch() != 0 ? fixed_ : fromData_)->setChecked(true);
   text_->setEnabled(fixed_->isChecked());
   connect(fixed_, &QRadioButton::toggled, text_, &QWidget::setEnabled);
-  click_ = new ScriptText(this, QStringLiteral("clickMacro"), item.GetClickScript());
+  click_ = new ScriptText(this, QStringLiteral("clickMacro"), item.Options().GetClickScript());
   normal_ = NewRadio(this, QStringLiteral("styleNormal"), QStringLiteral("Normaler Button"));
   check_ = NewRadio(this, QStringLiteral("styleCheckbox"), QStringLiteral("Checkbox"));
   radio_ = NewRadio(this, QStringLiteral("styleRadio"), QStringLiteral("Radiobutton"));
@@ -330,11 +330,11 @@ CPrintButtonProp::CPrintButtonProp(CPrintButton& item)
 void CPrintButtonProp::Store() {
   // The fixed mark is only rewritten when the choice changed, so a stored switch value
   // other than 0 and 1 survives an untouched page.
-  if (fixed_->isChecked() != (item_.GetCaptionSwitch() != 0)) item_.SetCaptionSwitch(fixed_->isChecked() ? 1 : 0);
-  item_.SetCaption(ToC(text_->text()));
-  item_.SetClickScript(click_->Value());
+  if (fixed_->isChecked() != (item_.Options().GetCaptionSwitch() != 0)) item_.Options().SetCaptionSwitch(fixed_->isChecked() ? 1 : 0);
+  item_.Options().SetCaption(ToC(text_->text()));
+  item_.Options().SetClickScript(click_->Value());
   const int style = radio_->isChecked() ? 4 : check_->isChecked() ? 2 : 0;
-  if (style != openedStyle_) item_.SetStyle(style);
+  if (style != openedStyle_) item_.Options().SetStyle(style);
 }
 
 CPrintLabelProp::CPrintLabelProp(CPrintLabel& item)

@@ -58,15 +58,15 @@ void CopyControlFunctions(const CPrintGroup& from, CPrintGroup& to) {
   for (std::size_t i = 0; i < source.size(); ++i) {
     if (const auto* combo = dynamic_cast<const CPrintComboBox*>(source[i].get())) {
       if (auto* copy = dynamic_cast<CPrintComboBox*>(target[i].get())) {
-        copy->SetFillFunction(combo->GetFillFunction());
-        copy->SetSelectFunction(combo->GetSelectFunction());
+        copy->Options().SetFillFunction(combo->Options().GetFillFunction());
+        copy->Options().SetSelectFunction(combo->Options().GetSelectFunction());
       }
     } else if (const auto* button = dynamic_cast<const CPrintButton*>(source[i].get())) {
-      if (auto* copy = dynamic_cast<CPrintButton*>(target[i].get())) copy->SetClickFunction(button->GetClickFunction());
+      if (auto* copy = dynamic_cast<CPrintButton*>(target[i].get())) copy->Options().SetClickFunction(button->Options().GetClickFunction());
     } else if (const auto* box = dynamic_cast<const CPrintInfoBox*>(source[i].get())) {
       if (auto* copy = dynamic_cast<CPrintInfoBox*>(target[i].get())) {
-        copy->SetSelectFunction(box->GetSelectFunction());
-        copy->SetClickFunction(box->GetClickFunction());
+        copy->Options().SetSelectFunction(box->Options().GetSelectFunction());
+        copy->Options().SetClickFunction(box->Options().GetClickFunction());
       }
     }
   }

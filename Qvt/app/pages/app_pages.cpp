@@ -95,7 +95,7 @@ CPrintControl* AppPages::ItemAtPoint(CPrintGroup& group, const CPoint& point) co
 DBFieldBase* AppPages::HitTestField(const CPoint& point) const {
   CPrintGroup* shown = Page(current_);
   CPrintControl* item = shown != nullptr ? ItemAtPoint(*shown, point) : nullptr;
-  if (item == nullptr || !IsEditableControl(item->GetBoundControl())) return nullptr;
+  if (item == nullptr || !IsEditableControl(item->Link().GetBoundControl())) return nullptr;
   return item->Binding().GetLinkedField();
 }
 
@@ -103,8 +103,8 @@ DBFieldBase* AppPages::FieldAtPoint(const CPoint& point) const {
   CPrintGroup* shown = Page(current_);
   CPrintControl* item = shown != nullptr ? ItemAtPoint(*shown, point) : nullptr;
   if (item == nullptr) return nullptr;
-  if (dynamic_cast<CPrintButton*>(item) != nullptr && item->GetCoField() != nullptr)
-    return item->GetCoField()->Binding().GetLinkedField();
+  if (dynamic_cast<CPrintButton*>(item) != nullptr && item->Link().GetCoField() != nullptr)
+    return item->Link().GetCoField()->Binding().GetLinkedField();
   return item->Binding().GetLinkedField();
 }
 
@@ -183,7 +183,7 @@ void AppPages::Show(int page) {
   for (const auto& item : shown->GetItemList()) {
     CPrintData* data = AsDataItem(item.get());
     if (data == nullptr) continue;
-    if (FieldControl* control = data->GetBoundControl())
+    if (FieldControl* control = data->Link().GetBoundControl())
       OnControl(control, [](FieldControl& bound) { bound.SetShown(true); });
     else
       data->CalcFormat(Program());
@@ -200,7 +200,7 @@ void AppPages::UpdateControls(bool refresh) {
     for (const auto& item : group->GetItemList()) {
       CPrintData* data = AsDataItem(item.get());
       if (data == nullptr) continue;
-      if (FieldControl* control = data->GetBoundControl()) {
+      if (FieldControl* control = data->Link().GetBoundControl()) {
         if (refresh) OnControl(control, [](FieldControl& bound) { bound.Refresh(true); });
       } else {
         data->CalcFormat(Program());
@@ -218,7 +218,7 @@ void AppPages::RefreshGroupControls(CPrintGroup& group) {
   for (const auto& item : group.GetItemList()) {
     CPrintData* data = AsDataItem(item.get());
     if (data == nullptr) continue;
-    if (FieldControl* control = data->GetBoundControl()) {
+    if (FieldControl* control = data->Link().GetBoundControl()) {
       OnControl(control, [](FieldControl& bound) { bound.Refresh(true); });
     } else {
       data->CalcFormat(Program());
@@ -235,10 +235,10 @@ void AppPages::EnableControls(bool lock, const DBFieldBase* field) {
     if (group->ID() != kGroupScreenPage && group->ID() != kGroupKeyEditor) continue;
     for (const auto& item : group->GetItemList()) {
       CPrintControl* control = AsControlItem(item.get());
-      if (control == nullptr || control->GetBoundControl() == nullptr) continue;
+      if (control == nullptr || control->Link().GetBoundControl() == nullptr) continue;
       if (field != nullptr && control->Binding().GetLinkedField() != field) continue;
       const bool editable = !lock || control->Is(pageitems::kItemFlagNeverLocked);
-      OnControl(control->GetBoundControl(), [editable](FieldControl& bound) {
+      OnControl(control->Link().GetBoundControl(), [editable](FieldControl& bound) {
         if (editable)
           bound.Unlock();
         else

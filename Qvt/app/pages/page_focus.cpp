@@ -19,7 +19,7 @@ void AppPages::GoToPage(int page) {
 }
 
 bool AppPages::GiveFocus(CPrintControl& item, int page) {
-  FieldControl* control = item.GetBoundControl();
+  FieldControl* control = item.Link().GetBoundControl();
   if (control == nullptr) return false;
   if (page != 0) GoToPage(page);
   OnControl(control, [](FieldControl& bound) { bound.TakeFocus(); });
@@ -32,8 +32,8 @@ DBFieldBase* AppPages::FirstEditField(int page) {
   for (const auto& held : group->GetItemList()) {
     CPrintControl* edit = AsEditItem(held.get());
     if (edit == nullptr || !edit->IsEditEnabled(Program()) || edit->Is(pageitems::kItemFlagSkip)) continue;
-    if (!IsEditableControl(edit->GetBoundControl()) || edit->Binding().GetLinkedField() == nullptr) continue;
-    OnControl(edit->GetBoundControl(), [](FieldControl& bound) { bound.TakeFocus(); });
+    if (!IsEditableControl(edit->Link().GetBoundControl()) || edit->Binding().GetLinkedField() == nullptr) continue;
+    OnControl(edit->Link().GetBoundControl(), [](FieldControl& bound) { bound.TakeFocus(); });
     return edit->Binding().GetLinkedField();
   }
   return nullptr;
@@ -54,8 +54,8 @@ DBFieldBase* AppPages::PrevEditFieldFrom(int page, CPrintItem* from) {
     }
     for (std::size_t index = end; index-- > 0;) {
       CPrintControl* edit = AsEditItem(items[index].get());
-      if (edit == nullptr || !edit->IsEditEnabled(Program()) || edit->GetBoundControl() == nullptr) continue;
-      if (askState && !IsEditableControl(edit->GetBoundControl())) continue;
+      if (edit == nullptr || !edit->IsEditEnabled(Program()) || edit->Link().GetBoundControl() == nullptr) continue;
+      if (askState && !IsEditableControl(edit->Link().GetBoundControl())) continue;
       if (edit->Binding().GetLinkedField() == nullptr) continue;
       GiveFocus(*edit, at);
       return edit->Binding().GetLinkedField();
@@ -76,7 +76,7 @@ DBFieldBase* AppPages::NextEditField(FieldControl* control, int command) {
     }
     for (std::size_t index = start; index < items.size(); ++index) {
       CPrintControl* item = AsControlItem(items[index].get());
-      if (item == nullptr || !item->IsEditEnabled(Program()) || !IsEditableControl(item->GetBoundControl())) continue;
+      if (item == nullptr || !item->IsEditEnabled(Program()) || !IsEditableControl(item->Link().GetBoundControl())) continue;
       auto* field = dynamic_cast<DField*>(item->Binding().GetLinkedField());
       if (field == nullptr) {
         GiveFocus(*item, page);
@@ -110,7 +110,7 @@ DBFieldBase* AppPages::PrevEditField(FieldControl* control) {
     }
     for (std::size_t index = end; index-- > 0;) {
       CPrintControl* edit = AsEditItem(items[index].get());
-      if (edit == nullptr || !edit->IsEditEnabled(Program()) || !IsEditableControl(edit->GetBoundControl())) continue;
+      if (edit == nullptr || !edit->IsEditEnabled(Program()) || !IsEditableControl(edit->Link().GetBoundControl())) continue;
       GiveFocus(*edit, page);
       return dynamic_cast<DField*>(edit->Binding().GetLinkedField());
     }
@@ -124,7 +124,7 @@ DBFieldBase* AppPages::FocusField(const DBFieldBase* field) {
     for (const auto& held : group->GetItemList()) {
       CPrintControl* edit = AsEditItem(held.get());
       if (edit == nullptr || edit->Binding().GetLinkedField() != field) continue;
-      if (IsEditableControl(edit->GetBoundControl())) GiveFocus(*edit, page);
+      if (IsEditableControl(edit->Link().GetBoundControl())) GiveFocus(*edit, page);
       return edit->Binding().GetLinkedField();
     }
     return nullptr;

@@ -15,7 +15,7 @@ constexpr std::uint32_t kItemFlagNeverLocked = 0x800;
 
 inline FieldControl* ControlOf(CPrintItem* item) {
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
-  return data != nullptr ? data->GetBoundControl() : nullptr;
+  return data != nullptr ? data->Link().GetBoundControl() : nullptr;
 }
 
 inline DBFieldBase* FieldOf(CPrintItem* item) {

@@ -32,7 +32,7 @@ PageApp::PageApp(const std::vector<std::vector<ItemSpec>>& pages) {
       item->Binding().SetLinkedField(&field);
       controls_.push_back(std::make_unique<FakeControl>(item.get()));
       controls_.back()->editState = wanted.locked ? 1 : -1;
-      item->SetBoundControl(controls_.back().get());
+      item->Link().SetBoundControl(controls_.back().get());
       items_.emplace_back(wanted.symbol, item.get());
       group->AddItem(std::move(item));
     }
@@ -46,7 +46,7 @@ PageApp::~PageApp() = default;
 
 FakeControl* PageApp::ControlOf(const std::string& symbol) const {
   CPrintControl* item = ItemOf(symbol);
-  return item != nullptr ? static_cast<FakeControl*>(item->GetBoundControl()) : nullptr;
+  return item != nullptr ? static_cast<FakeControl*>(item->Link().GetBoundControl()) : nullptr;
 }
 
 CPrintControl* PageApp::ItemOf(const std::string& symbol) const {
@@ -62,7 +62,7 @@ DField* PageApp::FieldOf(const std::string& symbol) const {
 
 std::string PageApp::Focused() const {
   for (const auto& [name, item] : items_)
-    if (item->GetBoundControl() == FakeControl::lastFocused) return name;
+    if (item->Link().GetBoundControl() == FakeControl::lastFocused) return name;
   return "";
 }
 

@@ -120,9 +120,9 @@ TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUnti
   CPrintEdit edit;
   edit.Binding().SetLinkedField(&reference);
   CPrintButton button;
-  button.SetCoField(&edit);
+  button.Link().SetCoField(&edit);
   dvrun::MacMacro* program = caller_->ScreenMask().Document()->GetMac();
-  button.SetClickFunction(program->FindFunction("Knopf"));
+  button.Options().SetClickFunction(program->FindFunction("Knopf"));
 
   caller_->Lookups().OnButton(&button);
   EXPECT_EQ(Run("Protokoll"), "K");
@@ -138,7 +138,7 @@ TEST_F(CalledApplication, AButtonRunsItsClickScriptAndItsMaintenanceIsCalledUnti
 
   // A button whose field has no file still runs its script, and opens nothing.
   CPrintButton alone;
-  alone.SetClickFunction(program->FindFunction("Knopf"));
+  alone.Options().SetClickFunction(program->FindFunction("Knopf"));
   frame_.calls.clear();
   caller_->Lookups().OnButton(&alone);
   EXPECT_EQ(Run("Protokoll"), "KK");

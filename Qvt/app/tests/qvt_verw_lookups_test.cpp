@@ -188,7 +188,7 @@ TEST_F(FieldLookups, AButtonStartsTheMaintenanceOfItsFieldsFileWithTheFieldAsKey
   CPrintEdit edit;
   edit.Binding().SetLinkedField(&ref_);
   CPrintButton button;
-  button.SetCoField(&edit);
+  button.Link().SetCoField(&edit);
   SetRef(Number(2).c_str());
   verw_->Lookups().OnButton(&button);
   ASSERT_EQ(frame.calls, (std::vector<std::string>{"open", "verwalten"}));

@@ -63,7 +63,7 @@ class ScriptVerw : public QVTVerw {
     item->SetFlag(kItemEditable);
     item->Binding().SetLinkedField(&field_);
     control_ = std::make_unique<apptest::FakeControl>(item.get());
-    item->SetBoundControl(control_.get());
+    item->Link().SetBoundControl(control_.get());
     group->AddItem(std::move(item));
     mask->AddGroup(std::move(group));
     ScreenMask().Set(std::move(mask));

@@ -80,7 +80,7 @@ class TestVerw : public QVTVerw {
         item->SetFlag(kItemEditable);
         item->Binding().SetLinkedField(&fields_.back());
         controls_.push_back(std::make_unique<apptest::FakeControl>(item.get()));
-        item->SetBoundControl(controls_.back().get());
+        item->Link().SetBoundControl(controls_.back().get());
         group->AddItem(std::move(item));
       }
       mask->AddGroup(std::move(group));

@@ -84,7 +84,7 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
   CPrintData* turnedTo = window->GetApp()->GetPage(2)->GetItemList()[1]->IsCPrintData();
   ASSERT_NE(turnedTo, nullptr);
   RecordingControl turnedToControl;
-  turnedTo->SetBoundControl(&turnedToControl);
+  turnedTo->Link().SetBoundControl(&turnedToControl);
   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(window->GetApp()->GetCurrentPage(), 2);
   EXPECT_EQ(bar->value(), 2);
@@ -121,7 +121,7 @@ TEST_F(AppWindowTest, OnePageHasNoScrollBarAndThreePagesTurnWithIt) {
   EXPECT_EQ(window->FocusControl(), &field);
   EXPECT_EQ(field.calls, (std::vector<std::string>{"TakeFocus"}));
   window->SetFocusControl(nullptr);
-  turnedTo->SetBoundControl(nullptr);
+  turnedTo->Link().SetBoundControl(nullptr);
 }
 
 TEST_F(AppWindowTest, AltDigitSelectsOnlyATabThatCarriesTheDigit) {

@@ -102,7 +102,7 @@ std::vector<RecordingControl*> HostFixture::AttachControls(AppWindow& window) {
     CPrintData* data = item->IsCPrintData();
     if (data == nullptr) continue;
     controls.push_back(std::make_unique<RecordingControl>());
-    data->SetBoundControl(controls.back().get());
+    data->Link().SetBoundControl(controls.back().get());
     attached.push_back(controls.back().get());
   }
   return attached;

@@ -112,9 +112,9 @@ TEST_F(ProgramSeamsTest, AFieldsInfoBoxRunsItsDialogAndHandsTheLineBack) {
   QVTApp* owner = OpenBelege();
   ASSERT_NE(owner, nullptr);
   CPrintInfoBox box;
-  box.SetFirstText("Zahlart");
-  box.SetSecondText("1");
-  box.SetFirstSetting(3);
+  box.Options().SetFirstText("Zahlart");
+  box.Options().SetSecondText("1");
+  box.Options().SetFirstSetting(3);
   QString title;
   int rows = 0;
   const auto answer = programtest::AnswerWhenShown<CFinfoBoxDlg>([&](CFinfoBoxDlg* dialog) {
@@ -151,8 +151,8 @@ TEST_F(ProgramSeamsTest, ABoundInfoBoxSelectsTheCurrentLineAndShowsTheFieldsValu
   const std::string line = lineField->GetData();
   const QString value = QString::fromLatin1(bound->GetData());
   CPrintInfoBox box;
-  box.SetSecondText("1");
-  box.SetFirstSetting(3);
+  box.Options().SetSecondText("1");
+  box.Options().SetFirstSetting(3);
   box.Binding().SetLinkedField(bound);
   int selected = -1;
   QString text;

@@ -19,19 +19,19 @@ using namespace fieldcode;
 
 QVTFieldButton::QVTFieldButton(CPrintButton& item, FieldContext context, QWidget* parent)
     : QPushButton(parent), item_(item), context_(context) {
-  setText(qvtwin::ToQString(item.GetCaption()));
+  setText(qvtwin::ToQString(item.Options().GetCaption()));
   setFont(ItemFont(item));
   if (context_.site != nullptr) setGeometry(context_.site->DeviceRect(item.GetBounds()));
   setFocusPolicy(Qt::StrongFocus);
   setEnabled(false);
   connect(this, &QPushButton::clicked, this, [this] { OnClicked(); });
-  item.SetBoundControl(this);
+  item.Link().SetBoundControl(this);
   ShowButton(true);
   hide();
 }
 
 QVTFieldButton::~QVTFieldButton() {
-  if (item_.GetBoundControl() == this) item_.SetBoundControl(nullptr);
+  if (item_.Link().GetBoundControl() == this) item_.Link().SetBoundControl(nullptr);
   if (context_.site != nullptr) {
     context_.site->CancelRefresh(this);
     context_.site->ForgetFocusControl(this);
@@ -39,7 +39,7 @@ QVTFieldButton::~QVTFieldButton() {
 }
 
 bool QVTFieldButton::IsCheckKind() const {
-  return (item_.GetStyle() & (kButtonCheckBox | kButtonRadio)) != 0;
+  return (item_.Options().GetStyle() & (kButtonCheckBox | kButtonRadio)) != 0;
 }
 
 QVTFieldButton::CheckState QVTFieldButton::StateOfText(const CString& text) {
@@ -198,10 +198,10 @@ void QVTFieldButton::paintEvent(QPaintEvent* event) {
   QStylePainter painter(this);
   QStyleOptionButton option;
   option.initFrom(this);
-  option.text = qvtwin::ToQString(item_.GetCaption());
+  option.text = qvtwin::ToQString(item_.Options().GetCaption());
   option.state |= state_ == kChecked        ? QStyle::State_On
                   : state_ == kUndetermined ? QStyle::State_NoChange
                                             : QStyle::State_Off;
-  const bool radio = (item_.GetStyle() & kButtonRadio) != 0;
+  const bool radio = (item_.Options().GetStyle() & kButtonRadio) != 0;
   painter.drawControl(radio ? QStyle::CE_RadioButton : QStyle::CE_CheckBox, option);
 }

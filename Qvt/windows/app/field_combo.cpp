@@ -34,7 +34,7 @@ QVTFieldComboBox::QVTFieldComboBox(CPrintComboBox& item, FieldContext context, Q
   setFont(ItemFont(item));
   setInsertPolicy(QComboBox::NoInsert);
   if (context_.site != nullptr) setGeometry(context_.site->DeviceRect(item.GetBounds()));
-  setMaxVisibleItems(std::max(1, item.GetSecondSetting() + 1));
+  setMaxVisibleItems(std::max(1, item.Options().GetSecondSetting() + 1));
   setFocusPolicy(Qt::StrongFocus);
   if (QLineEdit* edit = lineEdit()) {
     const int length = item.GetValue().GetLa();
@@ -42,13 +42,13 @@ QVTFieldComboBox::QVTFieldComboBox(CPrintComboBox& item, FieldContext context, Q
   }
   setEnabled(false);
   connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { OnChosen(index); });
-  item.SetBoundControl(this);
+  item.Link().SetBoundControl(this);
   ShowField();
   hide();
 }
 
 QVTFieldComboBox::~QVTFieldComboBox() {
-  if (item_.GetBoundControl() == this) item_.SetBoundControl(nullptr);
+  if (item_.Link().GetBoundControl() == this) item_.Link().SetBoundControl(nullptr);
   if (context_.site != nullptr) {
     context_.site->CancelRefresh(this);
     context_.site->ForgetFocusControl(this);
@@ -69,11 +69,11 @@ int QVTFieldComboBox::FillList() {
   const QSignalBlocker quiet(this);
   clear();
   SetWindowText(text_);
-  const int limit = std::max(0, item_.GetFirstSetting()) + 1;
-  if (item_.GetFillFunction() != 0 && context_.program != nullptr) {
+  const int limit = std::max(0, item_.Options().GetFirstSetting()) + 1;
+  if (item_.Options().GetFillFunction() != 0 && context_.program != nullptr) {
     CString lines;
     {
-      const SString result = context_.program->ExecAtS(item_.GetFillFunction());
+      const SString result = context_.program->ExecAtS(item_.Options().GetFillFunction());
       lines.assign(result.GetData(), static_cast<std::size_t>(result.Len()));
     }
     while (!lines.empty() && count() < limit) addItem(qvtwin::ToQString(BreakString(lines)));
@@ -113,9 +113,9 @@ void QVTFieldComboBox::OnChosen(int index) {
     CItemLock hold(item_.Lock());
     field->Copy(qvtwin::FromQString(itemText(index)).c_str());
   }
-  if (item_.GetSelectFunction() != 0 && context_.program != nullptr) {
+  if (item_.Options().GetSelectFunction() != 0 && context_.program != nullptr) {
     if (context_.mask != nullptr) context_.mask->Variable(kVarTempReal).real = index;
-    context_.program->ExecAt(item_.GetSelectFunction());
+    context_.program->ExecAt(item_.Options().GetSelectFunction());
   }
   ShowField();
   OnCommandKey(kKeyEnter, shellcmd::kEnter);

@@ -50,7 +50,7 @@ QVTFieldEdit::QVTFieldEdit(CPrintData& item, FieldContext context, QWidget* pare
   ApplyItemLook();
   setFocusPolicy(Qt::StrongFocus);
   ShowText(Text());
-  item.SetBoundControl(this);
+  item.Link().SetBoundControl(this);
   hide();
 }
 
@@ -157,9 +157,9 @@ std::intptr_t QVTFieldEdit::OnCommandKey(int key, int command) {
 void QVTFieldEdit::keyPressEvent(QKeyEvent* event) {
   // Down opens the list of a combo box linked to this field.
   if (event->key() == Qt::Key_Down) {
-    CPrintData* linked = Item().GetCoField();
-    if (dynamic_cast<CPrintComboBox*>(linked) != nullptr && linked->GetBoundControl() != nullptr &&
-        linked->GetBoundControl()->OpenList()) {
+    CPrintData* linked = Item().Link().GetCoField();
+    if (dynamic_cast<CPrintComboBox*>(linked) != nullptr && linked->Link().GetBoundControl() != nullptr &&
+        linked->Link().GetBoundControl()->OpenList()) {
       return;
     }
   }

@@ -54,7 +54,7 @@ QVTFieldFormat::QVTFieldFormat(CPrintData& item, FieldContext context)
 }
 
 QVTFieldFormat::~QVTFieldFormat() {
-  if (control_ != nullptr && item_.GetBoundControl() == control_) item_.SetBoundControl(nullptr);
+  if (control_ != nullptr && item_.Link().GetBoundControl() == control_) item_.Link().SetBoundControl(nullptr);
 }
 
 fieldtype QVTFieldFormat::TypeClass() const {

@@ -43,7 +43,7 @@ void QVTInfoField::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->key() == Qt::Key_Up) {
-    auto* button = dynamic_cast<CPrintButton*>(box_.InfoItem().GetCoField());
+    auto* button = dynamic_cast<CPrintButton*>(box_.InfoItem().Link().GetCoField());
     if (button != nullptr) {
       if ((site == nullptr || !site->IsBusy()) && box_.Owner() != nullptr) box_.Owner()->OnPushButton(*button);
       return;
@@ -106,8 +106,8 @@ void QVTInfoButton::OnClicked() {
   const FieldSite* site = box_.Context().site;
   if (site != nullptr && site->IsBusy()) return;
   CPrintInfoBox& item = box_.InfoItem();
-  if (item.GetClickFunction() != 0 && box_.Context().program != nullptr) {
-    box_.Context().program->ExecAt(item.GetClickFunction());
+  if (item.Options().GetClickFunction() != 0 && box_.Context().program != nullptr) {
+    box_.Context().program->ExecAt(item.Options().GetClickFunction());
   }
   if (box_.Owner() != nullptr) box_.Owner()->OnInfoButton(item);
 }
@@ -153,7 +153,7 @@ QVTInfoBox::QVTInfoBox(CPrintInfoBox& item, FieldContext context, QWidget* paren
   button_ = new QVTInfoButton(*this, parent);
   button_->setGeometry(square);
   button_->setEnabled(false);
-  item.SetBoundControl(this);
+  item.Link().SetBoundControl(this);
   edit_->hide();
   button_->hide();
 }
@@ -186,11 +186,11 @@ void QVTInfoBox::SetEditable(bool unlock) {
   if (edit_ != nullptr) edit_->setReadOnly(EditState() >= 0);
   if (button_ != nullptr) button_->setEnabled(EditState() < 0);
   // The associated item follows.
-  if (CPrintData* other = info_.GetCoField(); other != nullptr && other->GetBoundControl() != nullptr) {
+  if (CPrintData* other = info_.Link().GetCoField(); other != nullptr && other->Link().GetBoundControl() != nullptr) {
     if (unlock)
-      other->GetBoundControl()->Unlock();
+      other->Link().GetBoundControl()->Unlock();
     else
-      other->GetBoundControl()->Lock();
+      other->Link().GetBoundControl()->Lock();
   }
 }
 
@@ -217,7 +217,7 @@ void QVTInfoBox::SetText(const CString& text) {
 }
 
 void QVTInfoBox::Detach() {
-  if (Item().GetBoundControl() == this) Item().SetBoundControl(nullptr);
+  if (Item().Link().GetBoundControl() == this) Item().Link().SetBoundControl(nullptr);
   delete this;
 }
 
@@ -251,8 +251,8 @@ void QVTInfoBox::ItemValueChanged() {
 }
 
 bool QVTInfoBox::SaveValue() {
-  if (info_.GetSelectFunction() == 0 || Context().program == nullptr) return false;
-  Context().program->ExecAt(info_.GetSelectFunction());
+  if (info_.Options().GetSelectFunction() == 0 || Context().program == nullptr) return false;
+  Context().program->ExecAt(info_.Options().GetSelectFunction());
   return true;
 }
 

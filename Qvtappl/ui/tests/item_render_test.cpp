@@ -80,8 +80,8 @@ TEST(ItemRender, ACheckBoxShowsItsMarkOnlyForAValue) {
   for (const char* value : {"0", "1"}) {
     CPrintButton box;
     TenPoint(box);
-    box.SetStyle(kButtonCheckBox);
-    box.SetCaption("Gesperrt");
+    box.Options().SetStyle(kButtonCheckBox);
+    box.Options().SetCaption("Gesperrt");
     box.GetValue().SetLaTy(1, 5);
     box.GetValue().Alloc();
     box.GetValue().Copy(value);

@@ -54,15 +54,15 @@ TEST_F(CanvasItemsTest, KindsAndMaskDefaultsOfFields) {
   DField& yesNo = Field("aktiv", "Aktiv", 1, 5);
   auto box = inMask.NewItemOfKind(0, &yesNo, 0);
   ASSERT_NE(dynamic_cast<CPrintButton*>(box.get()), nullptr);
-  EXPECT_EQ(static_cast<CPrintButton&>(*box).GetStyle(), kButtonCheckBox);
+  EXPECT_EQ(static_cast<CPrintButton&>(*box).Options().GetStyle(), kButtonCheckBox);
   EXPECT_EQ(inForm.NewItemOfKind(0, &yesNo, 0)->GetControlType(), CPrintItem::kData);
   EXPECT_EQ(inForm.NewItemOfKind(0, &Field("name", "Name", 20, 8), 0)->GetControlType(), CPrintItem::kData);
 
   auto list = inMask.NewItemOfKind(0, &Field("art", "Art", 4, 8, 0, "1\\25"), kRequestInfoList);
   auto* infoBox = dynamic_cast<CPrintInfoBox*>(list.get());
   ASSERT_NE(infoBox, nullptr);
-  EXPECT_EQ(infoBox->GetFirstSetting(), 25);
-  EXPECT_EQ(infoBox->GetSecondSetting(), 10);
+  EXPECT_EQ(infoBox->Options().GetFirstSetting(), 25);
+  EXPECT_EQ(infoBox->Options().GetSecondSetting(), 10);
 
   EXPECT_EQ(inMask.NewItemOfKind(0, &Field("h", "Verdeckt", 4, 8, kFieldFlagHidden), 0)->GetControlType(),
             CPrintItem::kData);
@@ -121,8 +121,8 @@ TEST_F(CanvasItemsTest, LabelButtonsAndContinuationRequests) {
   ASSERT_NE(first, nullptr);
   auto* button = dynamic_cast<CPrintButton*>(page.GetItemList()[0].get());
   ASSERT_NE(button, nullptr);
-  EXPECT_EQ(button->GetCaption(), "PLZ");
-  EXPECT_EQ(button->GetCaptionSwitch(), 1);
+  EXPECT_EQ(button->Options().GetCaption(), "PLZ");
+  EXPECT_EQ(button->Options().GetCaptionSwitch(), 1);
   EXPECT_NE(dynamic_cast<CPrintText*>(page.GetItemList()[1].get()), nullptr) << "the suffix stays a text";
 
   // A continuation goes to the right of the last data item, on its line.

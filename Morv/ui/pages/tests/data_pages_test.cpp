@@ -48,13 +48,13 @@ TEST_F(DataPagesTest, NewComboShowsSkeletonsAndStaysWithoutMacros) {
   EXPECT_EQ(Find<QPlainTextEdit>(*sheet, "fillMacro")->toPlainText(), QStringLiteral("RETURN \"\";"));
   EXPECT_EQ(Find<QPlainTextEdit>(*sheet, "selectMacro")->toPlainText(), QStringLiteral("EXTERN REAL TempReal;"));
   PressOk(*sheet);
-  EXPECT_EQ(combo.GetFillScript(), "");
-  EXPECT_EQ(combo.GetSelectScript(), "");
+  EXPECT_EQ(combo.Options().GetFillScript(), "");
+  EXPECT_EQ(combo.Options().GetSelectScript(), "");
 
   auto again = BuildItemSheet(combo, {});
   Find<QPlainTextEdit>(*again, "selectMacro")->setPlainText(QStringLiteral("EXTERN REAL TempReal;\nTempReal = 1;"));
   PressOk(*again);
-  EXPECT_EQ(combo.GetSelectScript(), "EXTERN REAL TempReal;\r\nTempReal = 1;");
+  EXPECT_EQ(combo.Options().GetSelectScript(), "EXTERN REAL TempReal;\r\nTempReal = 1;");
 }
 
 TEST_F(DataPagesTest, ControlPageOwnsOnlyItsSixBits) {
@@ -159,8 +159,8 @@ TEST_F(DataPagesTest, BarcodeRangesRefuseTheSheet) {
 
 TEST_F(DataPagesTest, ButtonTextChoiceAndStyle) {
   CPrintButton button;
-  button.SetStyle(2);
-  button.SetCaptionSwitch(0);
+  button.Options().SetStyle(2);
+  button.Options().SetCaptionSwitch(0);
   auto sheet = BuildItemSheet(button, {});
   EXPECT_TRUE(Find<QRadioButton>(*sheet, "textFromData")->isChecked());
   EXPECT_FALSE(Find<QLineEdit>(*sheet, "buttonText")->isEnabled());
@@ -170,9 +170,9 @@ TEST_F(DataPagesTest, ButtonTextChoiceAndStyle) {
   Find<QLineEdit>(*sheet, "buttonText")->setText(QStringLiteral("Drucken"));
   Find<QRadioButton>(*sheet, "styleRadio")->setChecked(true);
   PressOk(*sheet);
-  EXPECT_EQ(button.GetCaptionSwitch(), 1);
-  EXPECT_EQ(button.GetCaption(), "Drucken");
-  EXPECT_EQ(button.GetStyle(), 4);
+  EXPECT_EQ(button.Options().GetCaptionSwitch(), 1);
+  EXPECT_EQ(button.Options().GetCaption(), "Drucken");
+  EXPECT_EQ(button.Options().GetStyle(), 4);
 }
 
 TEST_F(DataPagesTest, FieldChooserAnswerFillsLengthTypeAndReference) {

@@ -104,27 +104,27 @@ std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
     data->Binding().SetDataScript("sym\xE4 = 1;");
   }
   if (auto* edit = dynamic_cast<CPrintEdit*>(item.get())) {
-    edit->SetPlMin("1");
-    edit->SetPlMax("99");
-    edit->SetThirdText("###");
+    edit->Range().SetMin("1");
+    edit->Range().SetMax("99");
+    edit->Range().SetThirdText("###");
   }
   if (auto* combo = dynamic_cast<CPrintComboBox*>(item.get())) {
-    combo->SetFirstSetting(20);
-    combo->SetSecondSetting(-5);
-    combo->SetFillScript("RETURN \"a\";");
-    combo->SetSelectScript("");
+    combo->Options().SetFirstSetting(20);
+    combo->Options().SetSecondSetting(-5);
+    combo->Options().SetFillScript("RETURN \"a\";");
+    combo->Options().SetSelectScript("");
   }
   if (auto* info = dynamic_cast<CPrintInfoBox*>(item.get())) {
-    info->SetFirstText("Titel");
-    info->SetSecondText("KDLISTE");
-    info->SetFirstSetting(7);
-    info->SetClickScript("RETURN 1;");
+    info->Options().SetFirstText("Titel");
+    info->Options().SetSecondText("KDLISTE");
+    info->Options().SetFirstSetting(7);
+    info->Options().SetClickScript("RETURN 1;");
   }
   if (auto* button = dynamic_cast<CPrintButton*>(item.get())) {
-    button->SetStyle(6);
-    button->SetCaptionSwitch(3);
-    button->SetCaption("Los");
-    button->SetClickScript("RETURN 2;");
+    button->Options().SetStyle(6);
+    button->Options().SetCaptionSwitch(3);
+    button->Options().SetCaption("Los");
+    button->Options().SetClickScript("RETURN 2;");
   }
   if (auto* label = dynamic_cast<CPrintLabel*>(item.get())) label->SetComment("Hinweis\r\n");
   if (auto* group = dynamic_cast<CPrintGroup*>(item.get())) {

@@ -784,8 +784,8 @@ TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
   }
   ASSERT_NE(number, nullptr);
   ASSERT_NE(customer, nullptr);
-  number->SetBoundControl(&numberControl);
-  customer->SetBoundControl(&customerControl);
+  number->Link().SetBoundControl(&numberControl);
+  customer->Link().SetBoundControl(&customerControl);
 
   Command(shellcmd::kChange);
   ASSERT_EQ(verw_->State().Mode(), verwmode::kDocument);
@@ -800,8 +800,8 @@ TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
     EXPECT_NE(std::find(control->calls.begin(), control->calls.end(), "Unlock"), control->calls.end());
     EXPECT_TRUE(item->Is(kItemEditable));  // editable again by the user's rights
   }
-  number->SetBoundControl(nullptr);
-  customer->SetBoundControl(nullptr);
+  number->Link().SetBoundControl(nullptr);
+  customer->Link().SetBoundControl(nullptr);
 }
 
 // A window whose focused field control holds the text the user typed into it; the

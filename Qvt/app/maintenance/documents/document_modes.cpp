@@ -445,7 +445,7 @@ void MaintenanceDocuments::LockDocumentKeys() {
     CPrintControl* item = field != nullptr ? pages_.FindControlItem(field) : nullptr;
     if (item == nullptr || pages_.AsEditItem(item) == nullptr) return;
     item->ResetFlag(kItemEditable);
-    pages_.OnControl(item->GetBoundControl(), [](FieldControl& control) { control.Lock(); });
+    pages_.OnControl(item->Link().GetBoundControl(), [](FieldControl& control) { control.Lock(); });
     locked = 1;
   };
   lock(context_.KeyFieldOf(1), docNumberFieldLocked_);
@@ -459,7 +459,7 @@ void MaintenanceDocuments::UnlockDocumentKeys() {
     CPrintControl* item = field != nullptr ? pages_.FindControlItem(field) : nullptr;
     if (item == nullptr) return;
     item->SetFlag(kItemEditable);
-    pages_.OnControl(item->GetBoundControl(), [](FieldControl& control) { control.Unlock(); });
+    pages_.OnControl(item->Link().GetBoundControl(), [](FieldControl& control) { control.Unlock(); });
   };
   unlock(context_.KeyFieldOf(1), docNumberFieldLocked_);
   unlock(ReferenceKeyField(), referenceFieldLocked_);

@@ -92,7 +92,7 @@ void MaintenanceLookups::TakeSelectedRecord(std::int64_t link) {
   auto* item = pages_.ControlItem(control);
   CPrintData* data = item != nullptr ? item->IsCPrintData() : nullptr;
   if (data == nullptr) return;
-  CPrintData* served = data->GetCoField() != nullptr ? data->GetCoField() : data;
+  CPrintData* served = data->Link().GetCoField() != nullptr ? data->Link().GetCoField() : data;
   auto* field = dynamic_cast<DField*>(served->Binding().GetLinkedField());
   auto* file = field != nullptr ? MaskOfFace(field->GetFp()) : nullptr;
   if (file == nullptr || !verwlinks::ReadByLink(*file, link, 1)) return;  // gone meanwhile: ignored

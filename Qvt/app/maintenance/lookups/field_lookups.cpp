@@ -58,10 +58,10 @@ MaintenanceLookups::~MaintenanceLookups() = default;
 void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
   CPrintData* box = item != nullptr ? item->IsCPrintData() : nullptr;
   if (box == nullptr) return;
-  CPrintData* data = box->GetCoField() != nullptr ? box->GetCoField() : box;
+  CPrintData* data = box->Link().GetCoField() != nullptr ? box->Link().GetCoField() : box;
   DField* field = LookupFieldOf(data);
   QVTMask* file = LookupFileOf(field);
-  pages_.OnControl(box->GetBoundControl(), [](FieldControl& bound) { bound.TakeFocus(); });
+  pages_.OnControl(box->Link().GetBoundControl(), [](FieldControl& bound) { bound.TakeFocus(); });
   if (file == nullptr) return;
   if ((field->GetFlags() & kFieldFlagIndexOffset) == 0) {
     if (GetInfoListRunner() == nullptr || !file->IsOpenFile()) return;
@@ -95,9 +95,9 @@ void MaintenanceLookups::OnInfoBox(CPrintItem* item) {
     DField* front = data != box && own != nullptr ? LookupFieldInFront(*own, field) : nullptr;
     if (front != nullptr && front != boxField) front->Copy(value.c_str());
   }
-  pages_.OnControl(box->GetBoundControl(), [](FieldControl& bound) { bound.Refresh(true); });
+  pages_.OnControl(box->Link().GetBoundControl(), [](FieldControl& bound) { bound.Refresh(true); });
   context_.OnFieldChanged(field, true);
-  pages_.OnControl(box->GetBoundControl(), [](FieldControl& shown) { shown.SaveValue(); });
+  pages_.OnControl(box->Link().GetBoundControl(), [](FieldControl& shown) { shown.SaveValue(); });
   pages_.UpdateControls(false);
 }
 
@@ -105,8 +105,8 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
   // The button's own click script first (the mask document's program).
   if (auto* pushed = dynamic_cast<CPrintButton*>(item)) context_.RunClickScript(*pushed);
   CPrintData* button = item != nullptr ? item->IsCPrintData() : nullptr;
-  CPrintData* linked = button != nullptr ? button->GetCoField() : nullptr;
-  CPrintData* data = linked != nullptr && linked->GetCoField() != nullptr ? linked->GetCoField() : linked;
+  CPrintData* linked = button != nullptr ? button->Link().GetCoField() : nullptr;
+  CPrintData* data = linked != nullptr && linked->Link().GetCoField() != nullptr ? linked->Link().GetCoField() : linked;
   DField* field = LookupFieldOf(data);
   if (field == nullptr) field = LookupFieldOf(linked);
   QVTMask* file = LookupFileOf(field);
@@ -121,7 +121,7 @@ void MaintenanceLookups::OnButton(CPrintItem* item) {
     record_.keyMask = file;
     record_.keyNumberInMask = 1;
   }
-  pages_.OnControl(linked->GetBoundControl(), [](FieldControl& bound) { bound.TakeFocus(); });
+  pages_.OnControl(linked->Link().GetBoundControl(), [](FieldControl& bound) { bound.TakeFocus(); });
   std::unique_ptr<QVTMaskKey> key;
   const CString text = field->GetData() != nullptr ? field->GetData() : "";
   if (text.find_first_not_of(' ') != CString::npos && file->IsOpenFile()) {

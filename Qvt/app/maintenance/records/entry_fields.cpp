@@ -167,7 +167,7 @@ int EntryFields::CheckPages(int page, int command) {
     if (group == nullptr) continue;
     for (const auto& held : group->GetItemList()) {
       CPrintControl* edit = pages_.AsEditItem(held.get());
-      if (edit == nullptr || edit->GetBoundControl() == nullptr) continue;
+      if (edit == nullptr || edit->Link().GetBoundControl() == nullptr) continue;
       DBFieldBase* field = edit->Binding().GetLinkedField();
       // Only an empty date takes the working date: a date the user entered stays.
       if (auto* date = dynamic_cast<DField*>(field);
@@ -175,7 +175,7 @@ int EntryFields::CheckPages(int page, int command) {
         std::vector<char> text(static_cast<std::size_t>(date->GetLa()) + 1, '\0');
         leftbound(text.data(), ExportedTextOf(da).c_str(), date->GetLa());
         date->Copy(text.data());
-        pages_.OnControl(edit->GetBoundControl(), [](FieldControl& bound) { bound.Refresh(true); });
+        pages_.OnControl(edit->Link().GetBoundControl(), [](FieldControl& bound) { bound.Refresh(true); });
       }
       if (edit->PlCheck() == 0) continue;
       context_.ShowNumbered(kMessagePlausibility, edit->GetPlText());

@@ -196,7 +196,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   for (const auto& item : running->Pages().Page(2)->GetItemList())
     if (item->GetSymbol() == "zzbksumme") sumItem = item->IsCPrintData();
   ASSERT_NE(sumItem, nullptr);
-  auto* sum = dynamic_cast<QVTFieldEdit*>(sumItem->GetBoundControl());
+  auto* sum = dynamic_cast<QVTFieldEdit*>(sumItem->Link().GetBoundControl());
   ASSERT_NE(sum, nullptr);
   EXPECT_FALSE(sum->isVisible());
 
@@ -221,7 +221,7 @@ TEST_F(DemoMaintenance, TabWalksFieldsAndPagesAndTheBarFollowsTheMode) {
   controls->MaintenanceSide().ShowPageKeys(2, {shellcmd::kPageUp});
   EXPECT_FALSE(window->KeyMode()->IsKeyMode());
   EXPECT_EQ(app->GetCurrentPage(), 2);
-  EXPECT_EQ(window->FocusControl(), sumItem->GetBoundControl());
+  EXPECT_EQ(window->FocusControl(), sumItem->Link().GetBoundControl());
   EXPECT_TRUE(WaitFor([&] { return sum->hasFocus(); }));
 
   // Entry for a script: the bar shows the entry keys.

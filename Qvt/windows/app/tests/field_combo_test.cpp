@@ -39,7 +39,7 @@ class Combo : public FieldPage {
     combo->GetValue().SetLaTy(10, 6);
     combo->GetValue().Alloc();
     combo->SetFlag(kItemEditable);
-    combo->SetFirstSetting(n);
+    combo->Options().SetFirstSetting(n);
     combo->SetRect(CRect{10, 10, 210, 34});
     group->AddItem(std::move(combo));
     doc.AddGroup(std::move(group));

@@ -417,7 +417,7 @@ TEST_F(EditField, DeferredRefreshShowsTheFieldAndADetachedFieldLeavesTheList) {
   second.Detach();
   EXPECT_EQ(site.FlushRefreshes(), 1);
   EXPECT_EQ(TextOf(first), "uno");
-  EXPECT_EQ(items[1]->item->GetBoundControl(), nullptr);
+  EXPECT_EQ(items[1]->item->Link().GetBoundControl(), nullptr);
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ BoundItem& FieldPage::AddCombo(int length, int typeCode, const char* value) {
 
 BoundItem& FieldPage::AddButton(int style, const char* value) {
   auto button = std::make_unique<CPrintButton>();
-  button->SetStyle(style);
-  button->SetCaption("Knopf");
+  button->Options().SetStyle(style);
+  button->Options().SetCaption("Knopf");
   items.push_back(std::make_unique<BoundItem>(std::move(button), 1, 6, value,
                                               static_cast<int>(items.size())));
   return *items.back();

@@ -57,9 +57,9 @@ TEST_F(InfoBoxes, LockingDisablesTheArrowAndDetachingClearsTheItem) {
   EXPECT_FALSE(box.ArrowButton()->isEnabled());
   EXPECT_TRUE(box.EditPart()->isReadOnly());
   CPrintData& item = *items.back()->item;
-  EXPECT_EQ(item.GetBoundControl(), &box);
+  EXPECT_EQ(item.Link().GetBoundControl(), &box);
   box.Detach();
-  EXPECT_EQ(item.GetBoundControl(), nullptr);
+  EXPECT_EQ(item.Link().GetBoundControl(), nullptr);
 }
 
 }  // namespace

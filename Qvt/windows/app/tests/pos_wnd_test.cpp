@@ -269,10 +269,10 @@ std::shared_ptr<PosLineGroups> DesignedGroups(QVTPrintDoc& doc) {
   line->SetRect({0, -400, 6000, 0});
   line->AddItem(item(new CPrintEdit, "zzkey", 0, 800, 8));
   auto* name = new CPrintComboBox;
-  name->SetFirstSetting(5);
+  name->Options().SetFirstSetting(5);
   line->AddItem(item(name, "zzname", 900, 3800, 20));
   auto* mark = new CPrintButton;
-  mark->SetStyle(kButtonCheckBox);
+  mark->Options().SetStyle(kButtonCheckBox);
   line->AddItem(item(mark, "zzmark", 3900, 4300, 1));
   auto text = std::make_unique<CPrintGroup>();
   text->SetID(kGroupTextLine);
