@@ -168,12 +168,17 @@ void LFile::ReadHeader() {
     header_read_.resize(static_cast<std::size_t>(wanted));
   unsigned char* bytes = header_read_.data();
   int got = 0;
-  // A read with a tail is left to the file: its caller learns from a short read that the
-  // file was cut off behind the header.
-  if (tail == 0 && HeadInView(fmt::kHeaderOffset + wanted)) {
+  // The view shows what a read under the lock returns, without the call and the page
+  // marks' checks of a read (no writer of this machine can be inside the bytes while the
+  // lock is held). A tail that looks cut off there is read from the file, whose short read
+  // tells the caller that the file ends inside it.
+  bool viewed = false;
+  if (HeadInView(fmt::kHeaderOffset + wanted)) {
     std::memcpy(bytes, header_view_.data() + fmt::kHeaderOffset, static_cast<std::size_t>(wanted));
     got = wanted;
-  } else {
+    viewed = tail == 0 || !TailLooksCut(bytes + layout_->header_size, tail);
+  }
+  if (!viewed) {
     try {
       got = handle_.FRead(bytes, wanted, fmt::kHeaderOffset);
       // A copy through the mapping does not show a file cut off behind this open's back

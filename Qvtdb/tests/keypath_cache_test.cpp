@@ -198,8 +198,8 @@ TEST_F(KeyPathCacheTest, ChangeThroughAnotherFileObjectIsSeenAtOnce) {
 }
 
 // A table's write holds the index file's transaction and directory lock: the header and
-// the directory's counter come in one read, and a change made elsewhere before it is
-// still seen.
+// the directory's counter come together through the view of the file's head, without a
+// read call, and a change made elsewhere before it is still seen.
 TEST_F(KeyPathCacheTest, TransactionReadsHeaderAndCounterAtOnce) {
   auto request = FixedRequest(kCachedKeyLength, "");
   ASSERT_EQ(ReadAll(*path_, *request, &owner_).size(), static_cast<std::size_t>(kEntries));
@@ -217,7 +217,7 @@ TEST_F(KeyPathCacheTest, TransactionReadsHeaderAndCounterAtOnce) {
     platform::ScopedFileSystemCalls installed(&counter);
     EXPECT_EQ(in_transaction(CachedKeyNumber(977)), KeyPath::kFound);
   }
-  EXPECT_EQ(counter.reads, 1);
+  EXPECT_EQ(counter.reads, 0);
 
   {
     UsedIsam other = OpenIndex(name_, 4);
