@@ -455,18 +455,20 @@ pushed_fetched:
   // A fused run (an operand's load fused with what follows, "F(N - 1)", "A[J + 1]") or a
   // debugger's trap goes to its own label before the plain loads are tried one by one.
   if ((word & kDispatchMask) >= kStepTrapIndex) DVRUN_DISPATCH_FETCHED();
-  if ((word & kDispatchMask) == kLoadIndex) {
+  // Tried in the order scripts meet them: a local or parameter, a constant, then a
+  // global, each compare costing every kind after it.
+  if ((word & kDispatchMask) == kLoadIntBpIndex) {
+    const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
+    if (!frame_ok(at)) DVRUN_NEXT();
+    cell(sp).integer = cell(at).integer;
+    ip += 8;
+  } else if ((word & kDispatchMask) == kLoadIndex) {
     cell(sp).integer = operand(1);
     ip += 8;
   } else if ((word & kDispatchMask) == kLoadIntIndex) {
     SAddr at = static_cast<SAddr>(operand(1));
     if (!data_ok(at)) DVRUN_NEXT();
     std::memcpy(&cell(sp).integer, arena + at, 4);
-    ip += 8;
-  } else if ((word & kDispatchMask) == kLoadIntBpIndex) {
-    const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
-    if (!frame_ok(at)) DVRUN_NEXT();
-    cell(sp).integer = cell(at).integer;
     ip += 8;
   } else if ((word & kDispatchMask) == kPushIndex) {
     // A call's result cell and its first argument: "PUSH; PUSH".
