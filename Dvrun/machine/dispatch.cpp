@@ -455,8 +455,9 @@ pushed_fetched:
   // A fused run (an operand's load fused with what follows, "F(N - 1)", "A[J + 1]") or a
   // debugger's trap goes to its own label before the plain loads are tried one by one.
   if ((word & kDispatchMask) >= kStepTrapIndex) DVRUN_DISPATCH_FETCHED();
-  // Tried in the order scripts meet them: a local or parameter, a constant, then a
-  // global, each compare costing every kind after it.
+  // Tried in the order scripts meet them, each compare costing every kind after it: a
+  // local or parameter, a constant, the second PUSH and the CALL of every call with a
+  // result and arguments, then a global.
   if ((word & kDispatchMask) == kLoadIntBpIndex) {
     const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
     if (!frame_ok(at)) DVRUN_NEXT();
@@ -464,11 +465,6 @@ pushed_fetched:
     ip += 8;
   } else if ((word & kDispatchMask) == kLoadIndex) {
     cell(sp).integer = operand(1);
-    ip += 8;
-  } else if ((word & kDispatchMask) == kLoadIntIndex) {
-    SAddr at = static_cast<SAddr>(operand(1));
-    if (!data_ok(at)) DVRUN_NEXT();
-    std::memcpy(&cell(sp).integer, arena + at, 4);
     ip += 8;
   } else if ((word & kDispatchMask) == kPushIndex) {
     // A call's result cell and its first argument: "PUSH; PUSH".
@@ -478,6 +474,11 @@ pushed_fetched:
     // The last argument is pushed; the call follows.
     ip += 4;
     goto op_call;
+  } else if ((word & kDispatchMask) == kLoadIntIndex) {
+    SAddr at = static_cast<SAddr>(operand(1));
+    if (!data_ok(at)) DVRUN_NEXT();
+    std::memcpy(&cell(sp).integer, arena + at, 4);
+    ip += 8;
   } else {
     DVRUN_DISPATCH_FETCHED();
   }
