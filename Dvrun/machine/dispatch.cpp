@@ -484,17 +484,17 @@ pushed_fetched:
   }
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) != kAddIntIndex && (word & kDispatchMask) != kSubIntIndex) {
-    // An element's store of the value just loaded, "A[I] = X", and the other operators
-    // on the two, "X MOD 100 < 25", "X * 10": straight on, without a shared dispatch
-    // whose target the processor cannot foresee.
-    if ((word & kDispatchMask) == kStoreIntIdxIndex) {
-      ip += 4;
-      goto op_storeintidx;
-    }
-    // The next argument of a call, "F(X, Y, Z)", or operand of a longer expression.
+    // The next argument of a call, "F(X, Y, Z)", or operand of a longer expression, and
+    // an element's store of the value just loaded, "A[I] = X" (the rarer: a frame cell
+    // or constant stored into an element is mostly a fused element store): straight on,
+    // without a shared dispatch whose target the processor cannot foresee.
     if ((word & kDispatchMask) == kPushIndex) {
       ip += 4;
       goto op_push;
+    }
+    if ((word & kDispatchMask) == kStoreIntIdxIndex) {
+      ip += 4;
+      goto op_storeintidx;
     }
     DVRUN_DISPATCH_FETCHED();
   }
