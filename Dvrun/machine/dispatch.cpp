@@ -69,10 +69,6 @@ constexpr std::uint32_t kLoadWordIndIndex = HandlerIndexOf(Opcode::kLOADWORDIND)
   X(STRLEN) X(STRMID) X(STRLEFT) X(STRRIGHT) X(ITOS) X(CTOS) X(STOI) X(STRLTRIM) X(STRRTRIM)  \
   X(INSTRING)
 
-// The most cells an ENTER's locals or a RETURN's arguments may count on the fast paths:
-// far more than any stack holds, and small enough that no sum of addresses overflows.
-constexpr std::uint32_t kMaxFastCells = 1u << 24;
-
 // The instructions left under SetStepBudget (-1: no bound); only the run-time thread
 // spends them.
 std::atomic<std::int64_t> g_steps_left{-1};
@@ -1535,11 +1531,12 @@ op_call:
   goto op_enter;
 op_return: {
   // RETURN n pops the return address and n cells below it. With n not negative every cell
-  // it leaves lies below SP, so only the floor can be crossed (a negative n or one beyond
-  // any stack goes to the handler).
+  // it leaves lies below SP, so only the floor can be crossed. n is taken unsigned and the
+  // cells counted in 64 bits, where no count overflows: a negative n (2^31 and more) or one
+  // beyond the stack ends below the floor, which is not negative, and goes to the handler.
   const auto cells = static_cast<std::uint32_t>(operand(0));
   const std::int64_t after = std::int64_t{sp} - kCellSize * (1 + std::int64_t{cells});
-  if (cells > kMaxFastCells || after < floor) goto slow;
+  if (after < floor) goto slow;
   // Outside the code range of the last checked return: the handler looks it up.
   const SAddr target = cell(sp - kCellSize).pointer + 4;
   if (target - m.code_low >= m.code_word_span) goto slow;
@@ -1552,11 +1549,13 @@ op_return: {
 op_enter: {
   // ENTER end, n: the clean-up entry and BP pushed, then n locals. With n not negative the
   // frame's last cell lies highest, so only the limit can be crossed (SP is at or above
-  // the floor, and the empty region's limit is 0).
+  // the floor, and the empty region's limit is 0). n is taken unsigned and counted in 64
+  // bits: a negative n (2^31 and more) or one beyond the stack ends above the limit, which
+  // lies below 4 GiB, and goes to the handler.
   const auto locals = static_cast<std::uint32_t>(operand(1));
   const std::int64_t frame = std::int64_t{sp} + kCellSize;
   const std::int64_t after = frame + kCellSize * (1 + std::int64_t{locals});
-  if (locals > kMaxFastCells || after + kCellSize > limit) goto slow;
+  if (after + kCellSize > limit) goto slow;
   cell(sp).pointer = static_cast<SAddr>(operand(0));
   cell(frame).pointer = bp;
   bp = static_cast<SAddr>(frame);
