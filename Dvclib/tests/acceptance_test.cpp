@@ -65,6 +65,12 @@ TEST_F(AcceptanceTest, ProgramsPrintWhatTheyCompute) {
        "STRING MacMain() { INT I; STRING O; FOR (I = 1; I <= 5; I = I + 1) O = O + ITOS(FACT(I)) + \" \";\n"
        " RETURN O; }",
        "1 2 6 24 120 "},
+      {"operands pushed from locals, parameters, constants and globals",
+       "INT G;\nINT H[4];\nINT F(INT A, INT B, INT C) { RETURN A * 100 + B * 10 + C; }\n"
+       "STRING MacMain() { INT L; G = 7; L = 3; H[L] = G; H[L - 1] = G + L;\n"
+       " RETURN ITOS(F(L, 5, G)) + \" \" + ITOS(F(G, L, 2)) + \" \" + ITOS(F(4, G, L)) + \" \" + ITOS(G - L + 5 - L * G)\n"
+       "  + \" \" + ITOS(F(H[3], H[2], H[1])); }",
+       "357 732 473 -12 800"},
       {"int wrap-around", "STRING MacMain() { INT I; I = 2147483647; I = I + 1; RETURN ITOS(I); }", "-2147483648"},
       {"longint and real",
        "STRING MacMain() { LONGINT L; REAL R; L = 2147483647; L = L * 4; R = 1.5; R = R * 3.0;\n"

@@ -69,10 +69,6 @@ constexpr std::uint32_t kLoadWordIndIndex = HandlerIndexOf(Opcode::kLOADWORDIND)
   X(STRLEN) X(STRMID) X(STRLEFT) X(STRRIGHT) X(ITOS) X(CTOS) X(STOI) X(STRLTRIM) X(STRRTRIM)  \
   X(INSTRING)
 
-// The most cells an ENTER's locals or a RETURN's arguments may count on the fast paths:
-// far more than any stack holds, and small enough that no sum of addresses overflows.
-constexpr std::uint32_t kMaxFastCells = 1u << 24;
-
 // The instructions left under SetStepBudget (-1: no bound); only the run-time thread
 // spends them.
 std::atomic<std::int64_t> g_steps_left{-1};
@@ -455,18 +451,16 @@ pushed_fetched:
   // A fused run (an operand's load fused with what follows, "F(N - 1)", "A[J + 1]") or a
   // debugger's trap goes to its own label before the plain loads are tried one by one.
   if ((word & kDispatchMask) >= kStepTrapIndex) DVRUN_DISPATCH_FETCHED();
-  if ((word & kDispatchMask) == kLoadIndex) {
-    cell(sp).integer = operand(1);
-    ip += 8;
-  } else if ((word & kDispatchMask) == kLoadIntIndex) {
-    SAddr at = static_cast<SAddr>(operand(1));
-    if (!data_ok(at)) DVRUN_NEXT();
-    std::memcpy(&cell(sp).integer, arena + at, 4);
-    ip += 8;
-  } else if ((word & kDispatchMask) == kLoadIntBpIndex) {
+  // Tried in the order scripts meet them, each compare costing every kind after it: a
+  // local or parameter, a constant, the second PUSH and the CALL of every call with a
+  // result and arguments, then a global.
+  if ((word & kDispatchMask) == kLoadIntBpIndex) {
     const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
     if (!frame_ok(at)) DVRUN_NEXT();
     cell(sp).integer = cell(at).integer;
+    ip += 8;
+  } else if ((word & kDispatchMask) == kLoadIndex) {
+    cell(sp).integer = operand(1);
     ip += 8;
   } else if ((word & kDispatchMask) == kPushIndex) {
     // A call's result cell and its first argument: "PUSH; PUSH".
@@ -476,22 +470,27 @@ pushed_fetched:
     // The last argument is pushed; the call follows.
     ip += 4;
     goto op_call;
+  } else if ((word & kDispatchMask) == kLoadIntIndex) {
+    SAddr at = static_cast<SAddr>(operand(1));
+    if (!data_ok(at)) DVRUN_NEXT();
+    std::memcpy(&cell(sp).integer, arena + at, 4);
+    ip += 8;
   } else {
     DVRUN_DISPATCH_FETCHED();
   }
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) != kAddIntIndex && (word & kDispatchMask) != kSubIntIndex) {
-    // An element's store of the value just loaded, "A[I] = X", and the other operators
-    // on the two, "X MOD 100 < 25", "X * 10": straight on, without a shared dispatch
-    // whose target the processor cannot foresee.
-    if ((word & kDispatchMask) == kStoreIntIdxIndex) {
-      ip += 4;
-      goto op_storeintidx;
-    }
-    // The next argument of a call, "F(X, Y, Z)", or operand of a longer expression.
+    // The next argument of a call, "F(X, Y, Z)", or operand of a longer expression, and
+    // an element's store of the value just loaded, "A[I] = X" (the rarer: a frame cell
+    // or constant stored into an element is mostly a fused element store): straight on,
+    // without a shared dispatch whose target the processor cannot foresee.
     if ((word & kDispatchMask) == kPushIndex) {
       ip += 4;
       goto op_push;
+    }
+    if ((word & kDispatchMask) == kStoreIntIdxIndex) {
+      ip += 4;
+      goto op_storeintidx;
     }
     DVRUN_DISPATCH_FETCHED();
   }
@@ -1532,11 +1531,12 @@ op_call:
   goto op_enter;
 op_return: {
   // RETURN n pops the return address and n cells below it. With n not negative every cell
-  // it leaves lies below SP, so only the floor can be crossed (a negative n or one beyond
-  // any stack goes to the handler).
+  // it leaves lies below SP, so only the floor can be crossed. n is taken unsigned and the
+  // cells counted in 64 bits, where no count overflows: a negative n (2^31 and more) or one
+  // beyond the stack ends below the floor, which is not negative, and goes to the handler.
   const auto cells = static_cast<std::uint32_t>(operand(0));
   const std::int64_t after = std::int64_t{sp} - kCellSize * (1 + std::int64_t{cells});
-  if (cells > kMaxFastCells || after < floor) goto slow;
+  if (after < floor) goto slow;
   // Outside the code range of the last checked return: the handler looks it up.
   const SAddr target = cell(sp - kCellSize).pointer + 4;
   if (target - m.code_low >= m.code_word_span) goto slow;
@@ -1549,11 +1549,13 @@ op_return: {
 op_enter: {
   // ENTER end, n: the clean-up entry and BP pushed, then n locals. With n not negative the
   // frame's last cell lies highest, so only the limit can be crossed (SP is at or above
-  // the floor, and the empty region's limit is 0).
+  // the floor, and the empty region's limit is 0). n is taken unsigned and counted in 64
+  // bits: a negative n (2^31 and more) or one beyond the stack ends above the limit, which
+  // lies below 4 GiB, and goes to the handler.
   const auto locals = static_cast<std::uint32_t>(operand(1));
   const std::int64_t frame = std::int64_t{sp} + kCellSize;
   const std::int64_t after = frame + kCellSize * (1 + std::int64_t{locals});
-  if (locals > kMaxFastCells || after + kCellSize > limit) goto slow;
+  if (after + kCellSize > limit) goto slow;
   cell(sp).pointer = static_cast<SAddr>(operand(0));
   cell(frame).pointer = bp;
   bp = static_cast<SAddr>(frame);

@@ -1076,6 +1076,12 @@ TEST(Dispatch, FramesBeyondTheStackAreRefused) {
       {"main: ENTER done, -100000000\ndone: LEAVE\n RETURN 0", "Unhandled Error :\nStack underflow,8,1,"},
       {"main: RETURN 100000000", "Unhandled Error :\nStack underflow,8,1,"},
       {"main: RETURN 2147483647", "Unhandled Error :\nStack underflow,8,1,"},
+      // Negative counts, 2^31 and more to the fast paths, which leave them to the handler:
+      // ENTER's n + 1 cells after BP are none for n = -1.
+      {"main: ENTER done, -1\ndone: LEAVE\n RETURN 0", ""},
+      {"main: ENTER done, -2147483648\ndone: LEAVE\n RETURN 0", "Unhandled Error :\nStack underflow,8,1,"},
+      {"main: ENTER done, 0\n CALL f\ndone: LEAVE\n RETURN 0\nf: ENTER fdone, 0\nfdone: LEAVE\n RETURN -2147483648",
+       "Unhandled Error :\nStack overflow,8,1,"},
       {"main: ENTER done, 0\n CALL f\ndone: LEAVE\n RETURN 0\nf: ENTER fdone, 0\nfdone: LEAVE\n RETURN 1000",
        "Unhandled Error :\nStack underflow,8,1,"},
   };
