@@ -280,7 +280,10 @@ void DataOutWriter::Drain(bool all) {
   const std::size_t n = all ? used_ : used_ - used_ % static_cast<std::size_t>(kWriteSize);
   if (n == 0) return;
   try {
-    file_->FWrite(buffer_.data(), static_cast<int>(n));
+    // The new file is this writer's own under a name nobody else knows, so no other open
+    // can hold a lock on its bytes: each write goes without asking the system for locks
+    // first (a call per write, a tenth of the write's own time here).
+    file_->FWriteAppended(buffer_.data(), static_cast<int>(n), written_);
   } catch (const QVTError& error) {
     used_ = 0;
     failure_ = Failure(error);

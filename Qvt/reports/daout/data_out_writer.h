@@ -5,7 +5,7 @@
 // (room made once per field for its longest form), which goes to the file through an
 // unbuffered FileHandle in writes of 64 KiB (eight whole blocks of the file buffer's 8192
 // bytes): one copy of each byte, and an eighth of the calls a file buffer of 8192 bytes
-// makes, which matters where a system call is dear. Every 256 KiB written are started on
+// makes, which matters where a system call is dear. Every 2 MiB written are started on
 // their way to the disk, so that the sync before the file takes its place finds little left.
 //
 // The file is written as a new file beside the old one, which it replaces only when it
@@ -50,8 +50,10 @@ class DATAOUT_API DataOutWriter {
   // buffers of it, before each write.
   static constexpr int kBufferSize = 8192;
   static constexpr int kWriteSize = 8 * kBufferSize;
-  // How much is written before it is started on its way to the disk.
-  static constexpr std::int64_t kWriteBehind = 1 << 18;
+  // How much is written before it is started on its way to the disk. Each start may wait
+  // while the disk's queue is full of other programs' writes: few large ones wait less
+  // often than many small ones, and the sync at the end still finds little left.
+  static constexpr std::int64_t kWriteBehind = 1 << 21;
 
   // fieldCount -1: every field of the mask; else fields[1..fieldCount] give the field
   // numbers (fields[0] is the list's header). The source and the list must outlive the
