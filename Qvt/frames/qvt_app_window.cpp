@@ -372,6 +372,8 @@ const CPrintData* FocusHelp(FieldControl* control) {
 
 }  // namespace
 
+std::int32_t QVTAppWindow::AppMode() const { return app_ != nullptr ? app_->Mode() : 0; }
+
 std::int32_t QVTAppWindow::GetHelpId() const {
   if (AppMode() == kModePositions) return 16388;
   if (AppMode() == kModeBasic) return 16385;

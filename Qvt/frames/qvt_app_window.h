@@ -122,9 +122,9 @@ class QVT_FRAMES_API QVTAppWindow : public QVTClientWnd {
   // "HID_POSABRUF" in mode 9, "HID_BASEABRUF" in mode 1, else the focus control's, empty
   // without one.
   virtual std::string GetHelpName() const;
-  // The application's mode (1 basic entry, 9 positions); 0 while the application tells
-  // none.
-  virtual int AppMode() const { return 0; }
+  // The application's mode (1 key entry, 9 the document's lines; WindowApp::Mode); 0
+  // once the window's close has let the application go.
+  std::int32_t AppMode() const;
 
   std::intptr_t OnKeyCommand(int virtualKey, int command) override;
   // A command (but Escape) while the focused field holds a typed number it cannot take:

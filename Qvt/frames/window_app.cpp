@@ -237,6 +237,8 @@ int WindowApp::Kind() const { return 1; }
 
 bool WindowApp::IsEditMode() const { return running_ != nullptr && running_->State().IsEditMode(); }
 
+std::int32_t WindowApp::Mode() const { return running_ != nullptr ? running_->State().Mode() : 0; }
+
 int WindowApp::GetPrintState() const { return running_ != nullptr ? running_->Links().Questions().CanPrint() : 7; }
 
 bool WindowApp::MayCloseNow() const {

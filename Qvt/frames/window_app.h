@@ -122,6 +122,9 @@ class QVT_FRAMES_API WindowApp : public AutoDestruct,
   // 1 record maintenance, 2 report, 3 document: the function keys per kind.
   virtual int Kind() const;
   virtual bool IsEditMode() const;
+  // The running application's mode (AppMode: 1 key entry, 9 the document's lines, ...);
+  // 0 without a running application. Read while its worker may change it: a snapshot.
+  virtual std::int32_t Mode() const;
   // The application's data changed (a paste into its fields).
   virtual void MarkChanged() {}
   // 6: "&Drucken..." enabled; 7: no printing.

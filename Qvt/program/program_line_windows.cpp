@@ -121,12 +121,24 @@ ProgramLineWindows::ProgramLineWindows() { SetPosLineWindowOpener(OpenLineWindow
 
 ProgramLineWindows::~ProgramLineWindows() { SetPosLineWindowOpener({}); }
 
+namespace {
+
+QVTPosWnd* FocusLineWindow() {
+  for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget())
+    if (auto* lines = dynamic_cast<QVTPosWnd*>(widget)) return lines;
+  return nullptr;
+}
+
+}  // namespace
+
 bool ProgramLineWindows::PasteIntoFocusWindow() {
-  for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
-    if (auto* lines = dynamic_cast<QVTPosWnd*>(widget)) {
-      lines->Paste();
-      return true;
-    }
-  }
-  return false;
+  QVTPosWnd* lines = FocusLineWindow();
+  if (lines == nullptr) return false;
+  lines->Paste();
+  return true;
+}
+
+QMdiSubWindow* ProgramLineWindows::FocusMaskWindow() {
+  QVTPosWnd* lines = FocusLineWindow();
+  return lines != nullptr ? lines->MaskWindow() : nullptr;
 }

@@ -14,6 +14,8 @@
 
 #include "Qvt/program/export.h"
 
+class QMdiSubWindow;
+
 class QVT_PROGRAM_API ProgramLineWindows {
  public:
   ProgramLineWindows();
@@ -25,4 +27,8 @@ class QVT_PROGRAM_API ProgramLineWindows {
   // window pastes itself, so that several lines become text lines. False (nothing done)
   // when no line window has the focus. GUI thread only.
   static bool PasteIntoFocusWindow();
+  // The mask window of the line window that has the focus: the lines are the mask
+  // window's, so its help is theirs. Null when no line window has the focus. GUI thread
+  // only.
+  static QMdiSubWindow* FocusMaskWindow();
 };

@@ -571,7 +571,10 @@ int QvtProgram::ExitInstance() {
 
 QvtProgram::HelpTopic QvtProgram::CurrentHelpTopic() const {
   HelpTopic help{"QVT", "HID_CONTENTS"};
-  if (QVTAppWindow* window = FindFocusAppWindow()) {
+  QVTAppWindow* window = FindFocusAppWindow();
+  // A document's lines are keyed in a window of their own beside the mask window.
+  if (window == nullptr) window = dynamic_cast<QVTAppWindow*>(ProgramLineWindows::FocusMaskWindow());
+  if (window != nullptr) {
     const std::string name = window->GetHelpName();
     if (!name.empty()) {
       help.topic = name;

@@ -50,7 +50,8 @@ class QVT_PROGRAM_API QvtProgram {
   bool OnIdle(long count);
 
   // The help page and topic: "QVT" and "HID_CONTENTS", or the focused application
-  // window's help name and its application's short name.
+  // window's help name and its application's short name (the window of a document's
+  // lines stands for its mask window).
   struct HelpTopic {
     CString page;
     CString topic;

@@ -6,7 +6,12 @@
 // Construct is held until Close, so the header is written only once and record writes
 // stay in the cache as long as it has room. It is created with the buffer even though
 // most buffers never use it, so a folder it cannot be made in is reported at once and
-// not at some later line. Lines are numbered from 1; lines_[n - 1] is line n's slot.
+// not at some later line. Once open, the file's name is removed: the buffer works through
+// its open file, and a process that is killed leaves no file behind. The name may then be
+// handed out again, so the buffer never deletes by it afterwards, and it opens its file
+// on its own rather than through UseFile, which in the table server's process would give
+// a later buffer of the same name this one's file. Lines are numbered from 1;
+// lines_[n - 1] is line n's slot.
 #include "Qvtdb/records/big_buf.h"
 
 #include <algorithm>
@@ -19,6 +24,7 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/records/lfile.h"
+#include "platform/files/file_operations.h"
 
 namespace {
 
@@ -39,6 +45,15 @@ bool TakeBigBufMemory(std::size_t bytes) {
     if (taken + bytes > bigBufMemoryBudget.load() || taken + bytes < taken) return false;
   } while (!bigBufMemoryTaken.compare_exchange_weak(taken, taken + bytes));
   return true;
+}
+
+// The buffer's own record file, shared with nobody (see above); LClose ends it as it ends
+// a file of UseFile.
+LFile* OpenOwnFile(const char* name, int cacheBuffers) {
+  std::unique_ptr<LFile> file(new LFile);
+  file->LOpen(name, kBigBufShareExclusive, cacheBuffers, LFile::kWriteBack);
+  file->TBLServUnlock();
+  return file.release();
 }
 
 }  // namespace
@@ -80,7 +95,7 @@ void BigBuf::Construct(void* buffer, int lineLength, int maximum, int cacheBuffe
   }
   LFile* file = nullptr;
   try {
-    file = UseFile(name_.GetData(), kBigBufShareExclusive, cacheBuffers, LFile::kWriteBack, 0);
+    file = OpenOwnFile(name_.GetData(), cacheBuffers);
     file->TransOn();
   } catch (...) {
     if (file != nullptr) LClose(file);
@@ -88,6 +103,8 @@ void BigBuf::Construct(void* buffer, int lineLength, int maximum, int cacheBuffe
     throw;
   }
   file_ = file;
+  // Where the name cannot be removed, the file stays until Close deletes it, as before.
+  name_removed_ = platform::DeleteOpenOwnFile(name_.GetData()).ok();
 }
 
 BigBuf* BigBuf::Clone() const {
@@ -114,7 +131,8 @@ void BigBuf::Close() {
       if (!failure) failure = std::current_exception();
     }
   }
-  if (!name_.Empty()) FileDelete(name_.GetData());
+  if (!name_.Empty() && !name_removed_) FileDelete(name_.GetData());
+  name_removed_ = false;
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -1,7 +1,9 @@
 // BigBuf, the line buffer: a numbered list of fixed-length lines of any number. Lines
 // are kept in memory while all line buffers of the process together hold less than the
 // memory budget; the lines stored past it are records of a temporary record file (".$BB"
-// in the temporary folder, created exclusively and opened without sharing), so a huge
+// in the temporary folder, created exclusively and opened without sharing, its name
+// removed from the folder once it is open, so that not even a killed process leaves it
+// behind), so a huge
 // buffer needs no more memory than a small one. A table maps line numbers (from 1) to
 // slots, so lines are inserted and deleted in the middle without moving line data. The
 // caller owns one record buffer of the line length: Read fills it with a line, Write
@@ -32,15 +34,17 @@ class QVTDB_API BigBuf {
   BigBuf& operator=(const BigBuf&) = delete;
 
   // Creates the temporary file and opens it for the life of the buffer, with a header
-  // transaction that stays open, so slot writes collect in the write-back cache. A file
-  // that cannot be created raises QVTError "BIGBUF - Cannot create : <name>".
+  // transaction that stays open, so slot writes collect in the write-back cache; then
+  // removes its name. A file that cannot be created raises QVTError "BIGBUF - Cannot
+  // create : <name>".
   // REQUIRES: the buffer is not set up yet; lineLength in 1..32767; maximum >= 1.
   void Construct(void* buffer, int lineLength, int maximum, int cacheBuffers);
   // A new empty line buffer over the same record buffer, with the same sizes and a
   // temporary file of its own; the lines are not copied.
   BigBuf* Clone() const;
-  // Ends the transaction, releases the file and deletes it. Raises what releasing the
-  // file raises; the file is deleted all the same. Safe to call again.
+  // Ends the transaction and releases the file, which goes with it (a file whose name
+  // could not be removed is deleted). Raises what releasing the file raises; the file
+  // goes all the same. Safe to call again.
   void Close();
 
   // Gives up every line and its memory; the file's slots are used again from the first one.
@@ -63,7 +67,8 @@ class QVTDB_API BigBuf {
   // The highest line number a caller should use: maximum - 1.
   virtual int GetMaxLine();
 
-  // The temporary file's name (empty before Construct).
+  // The temporary file's name (empty before Construct); no longer in the folder once
+  // Construct has returned, and free for other files again.
   const SString& FileName() const { return name_; }
 
   // The bytes of lines all line buffers of the process may keep in memory together
@@ -95,7 +100,8 @@ class QVTDB_API BigBuf {
 
   int count_ = 0;
   SString name_;
-  LFile* file_ = nullptr;  // through UseFile, released with LClose
+  bool name_removed_ = false;  // name_ may belong to another file by now: never deleted
+  LFile* file_ = nullptr;  // the buffer's own (OpenOwnFile), released with LClose
   // Slot of line n at n - 1; maximum + 2 entries. 0 = no slot yet, above 0 the record
   // position in the file, below 0 memory slot -slot - 1.
   std::vector<std::int64_t> lines_;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tests/file_test_util.h"
+#include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 
 namespace {
@@ -215,9 +217,20 @@ TEST_F(BigBufTest, RefusesLinesOutsideTheBuffer) {
             std::string::npos);  // full
 }
 
-TEST_F(BigBufTest, TemporaryFileLivesAsLongAsTheBuffer) {
+// The line buffers' temporary files in folder.
+std::vector<std::string> BigBufFiles(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".$BB") found.push_back(entry.path().filename().string());
+  return found;
+}
+
+// The temporary files are named only while they are made: a buffer and its clone work
+// through files of their own that the folder no longer shows, and a buffer's end deletes
+// nothing by its name, which may belong to another file by then.
+TEST_F(BigBufTest, TemporaryFilesLeaveNoNameBehind) {
+  const MemoryBudget budget(0);  // every line in the file
   std::string name;
-  std::string clone_name;
   {
     BigBuf buf(record_, kLineLength, 5, 1);
     name = buf.FileName().GetData();
@@ -226,14 +239,54 @@ TEST_F(BigBufTest, TemporaryFileLivesAsLongAsTheBuffer) {
     buf.Insert(1);
     Put(buf, 1, "kept");
     std::unique_ptr<BigBuf> clone(buf.Clone());
-    clone_name = clone->FileName().GetData();
-    EXPECT_NE(clone_name, name);
+    EXPECT_NE(clone->FileName(), buf.FileName());
     EXPECT_EQ(clone->GetCount(), 0);  // lines are not copied
-    EXPECT_TRUE(std::filesystem::exists(name));
-    EXPECT_TRUE(std::filesystem::exists(clone_name));
+    clone->Insert(1);
+    Put(*clone, 1, "clone's");
+    EXPECT_EQ(buf.FileLines(), 1);
+    EXPECT_EQ(clone->FileLines(), 1);
+    EXPECT_EQ(Get(buf, 1), "kept");
+    EXPECT_EQ(Get(*clone, 1), "clone's");
+    EXPECT_EQ(BigBufFiles(dir_.path()), std::vector<std::string>{});
+    qvtdb_test::WriteBytes(name, "another file of the name");
   }
-  EXPECT_FALSE(std::filesystem::exists(name));
-  EXPECT_FALSE(std::filesystem::exists(clone_name));
+  EXPECT_TRUE(std::filesystem::exists(name)) << "the buffer deleted a file by its old name";
+}
+
+// args: temporary folder. Makes a buffer whose lines go to its file, says "spilled" and
+// waits to be killed.
+QVT_TEST_CHILD(big_buf_killed_with_lines_in_its_file) {
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kTemp, (args.at(0) + "/").c_str());
+  BigBuf::SetMemoryBudget(0);
+  char record[kLineLength] = "a line";
+  BigBuf buf(record, kLineLength, 100, 2);
+  for (int line = 1; line <= 50; ++line) {
+    buf.Insert(line);
+    buf.Write(line);
+  }
+  if (buf.FileLines() != 50) return 2;
+  std::cout << "spilled" << std::endl;
+  std::string never;
+  std::getline(std::cin, never);
+  return 0;
+}
+
+// Fault guarded: a process killed while a line buffer lived left its ".$BB" file in the
+// temporary folder for good.
+TEST_F(BigBufTest, AKilledProcessLeavesNoTemporaryFile) {
+  platform::ProcessOptions options;
+  options.pipe_input = true;
+  options.pipe_output = true;
+  auto child = platform::ChildProcess::Start(
+      testsupport::TiedToThisProcess(testsupport::ChildArgv("big_buf_killed_with_lines_in_its_file", {dir_.path()})),
+      options);
+  ASSERT_TRUE(child.has_value());
+  std::string line;
+  ASSERT_TRUE(child->ReadOutputLine(&line));
+  ASSERT_EQ(line, "spilled");
+  ASSERT_TRUE(child->Kill());
+  ASSERT_EQ(child->Wait(), platform::WaitResult::kSignalled);
+  EXPECT_EQ(BigBufFiles(dir_.path()), std::vector<std::string>{});
 }
 
 TEST_F(BigBufTest, UncreatableFileIsReported) {

@@ -140,6 +140,13 @@ FileStatus DeleteFile(std::string_view path) {
   return FileStatus::Ok();  // the guard closes with this scope
 }
 
+FileStatus DeleteOpenOwnFile(std::string_view path) {
+  std::string native;
+  if (FileStatus status = NativePath(path, &native); !status.ok()) return status;
+  if (const int rc = CurrentFileSystemCalls().Unlink(native.c_str()); rc < 0) return ErrnoStatus(-rc, "delete", path);
+  return FileStatus::Ok();
+}
+
 FileStatus RenameFile(std::string_view from, std::string_view to) {
   std::string both(from);
   both += " to ";

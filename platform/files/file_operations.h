@@ -20,6 +20,12 @@ namespace platform {
 // Deletes a file; kShareRefused while it is open anywhere, kAccessDenied for a folder.
 [[nodiscard]] PLATFORM_API FileStatus DeleteFile(std::string_view path);
 
+// Removes the name of a file that its caller holds open and that no one else knows (made
+// under a name only the caller was given), without the exclusive open DeleteFile takes:
+// the open file stays usable and its bytes go when the last open of it closes, also when
+// the process is killed. kNotFound when the name is gone already.
+[[nodiscard]] PLATFORM_API FileStatus DeleteOpenOwnFile(std::string_view path);
+
 // Renames or moves a file or folder; kExists when `to` exists (in any letter case),
 // kShareRefused while the file is open anywhere. A file moves across file systems by copy
 // and delete, as Windows moves it.

@@ -65,17 +65,9 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-class FormLayoutTest : public ::testing::Test {
+class FormLayoutTest : public PrintFolderTest {
  protected:
-  void SetUp() override {
-    EnsureGuiApp();
-    dir_ = fs::temp_directory_path() / ("qvt_form_layout_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  FormLayoutTest() : PrintFolderTest("qvt_form_layout_") {}
 };
 
 constexpr Margins kMargins{500, 500, 500, 500};

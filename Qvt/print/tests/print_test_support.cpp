@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "Qvt/print/form_page_device.h"
+#include "platform/processes/process_identity.h"
 
 namespace qvtprint::testing_support {
 
@@ -19,6 +20,16 @@ void EnsureGuiApp() {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   new QGuiApplication(argc, argv);
 }
+
+void PrintFolderTest::SetUp() {
+  EnsureGuiApp();
+  dir_ = std::filesystem::temp_directory_path() /
+         (prefix_ + std::to_string(platform::ThisProcessId()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
+}
+
+void PrintFolderTest::TearDown() { std::filesystem::remove_all(dir_); }
 
 std::string Shell(const std::string& command) {
   std::string out;

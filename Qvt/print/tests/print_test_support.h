@@ -1,10 +1,13 @@
-// Helpers of the form output tests: the offscreen application, poppler's tools, files,
-// a data group printing one text.
+// Helpers of the form output tests: the offscreen application, the fixture of a test's
+// own folder, poppler's tools, files, a data group printing one text.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Qvt/print/form_layout.h"
@@ -13,6 +16,21 @@ namespace qvtprint::testing_support {
 
 // A QGuiApplication on the offscreen platform, created once.
 void EnsureGuiApp();
+// The fixture of tests that print into files: the offscreen application, and a folder of
+// the test's own under the system's temporary folder (the prefix, the process and the
+// test's name), empty when the test starts and removed when it ends.
+class PrintFolderTest : public ::testing::Test {
+ protected:
+  explicit PrintFolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  std::filesystem::path dir_;
+
+ private:
+  std::string prefix_;
+};
+
 // The standard output of a shell command.
 std::string Shell(const std::string& command);
 bool HavePoppler();

@@ -134,13 +134,11 @@ TEST(PrinterCapsTest, TheNoticeShowsUntilExactlyTheMissingFieldsAreAcknowledged)
   EXPECT_EQ(shown.back(), kFieldOrientation | kFieldPaperSize);
 }
 
-class FormPrinterTest : public ::testing::Test {
+class FormPrinterTest : public PrintFolderTest {
  protected:
+  FormPrinterTest() : PrintFolderTest("qvt_prn_") {}
   void SetUp() override {
-    EnsureGuiApp();
-    dir_ = fs::temp_directory_path() / ("qvt_prn_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    PrintFolderTest::SetUp();
     fs::create_directories(dir_ / "user");
     services_.userFolder = (dir_ / "user").string();
     services_.mainFolder = dir_.string();
@@ -178,7 +176,6 @@ class FormPrinterTest : public ::testing::Test {
       if (refuseAfter_ >= 0 && static_cast<int>(checks_.size()) > refuseAfter_) throw QVTFormError("Papierende auf Drucker");
     };
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Prints `records` data groups (a second group makes the form a real one).
   fs::path Print(const std::string& parameterName, int records, std::vector<LayoutGroup*> more = {}) {
@@ -198,7 +195,6 @@ class FormPrinterTest : public ::testing::Test {
     return pdf;
   }
 
-  fs::path dir_;
   FormServices services_;
   std::map<std::string, FormParameters> records_;
   std::vector<std::string> resolved_;

@@ -62,13 +62,11 @@ class RecordingPreview : public FormPreview {
   bool complete = false, closed = false;
 };
 
-class QVTFormTest : public ::testing::Test {
+class QVTFormTest : public PrintFolderTest {
  protected:
+  QVTFormTest() : PrintFolderTest("qvt_form_") {}
   void SetUp() override {
-    EnsureGuiApp();
-    dir_ = fs::temp_directory_path() / ("qvt_form_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    PrintFolderTest::SetUp();
     fs::create_directories(dir_ / "user");
     services_.userFolder = (dir_ / "user").string();
     services_.mainFolder = dir_.string();
@@ -81,7 +79,6 @@ class QVTFormTest : public ::testing::Test {
     };
     services_.showError = [this](const std::string& text) { errors_.push_back(text); };
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   FormDocument Document(std::vector<LayoutGroup*> groups) {
     FormDocument d;
@@ -91,7 +88,6 @@ class QVTFormTest : public ::testing::Test {
     return d;
   }
 
-  fs::path dir_;
   FormServices services_;
   FormParameters parameters_;
   bool haveParameters_ = false;

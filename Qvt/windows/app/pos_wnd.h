@@ -63,6 +63,8 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
   // mask window stays active.
   static QVTPosWnd* CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow, std::shared_ptr<PosLineView> view,
                                     const PosLineLayout& layout = {});
+  // The mask window the lines belong to (CreatePosWindow's); null when there is none.
+  QMdiSubWindow* MaskWindow() const { return maskWindow_; }
 
   // A column in pixels of the rows widget.
   struct Column {

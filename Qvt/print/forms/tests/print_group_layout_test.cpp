@@ -2,9 +2,6 @@
 // a PDF, read back with pdftotext; the loader's errors.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +10,7 @@
 #include "Qvt/print/forms/print_group_layout.h"
 #include "Qvt/print/forms/job_form.h"
 #include "Qvt/print/forms/print_record_form.h"
+#include "Qvt/print/tests/print_test_support.h"
 #include "Qvtappl/app/app_record.h"
 #include "Qvtappl/docs/durvo_hook.h"
 #include "Qvtappl/tests/script_image.h"
@@ -27,25 +25,7 @@ namespace qvtprint::forms_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "reports_forms_tests";
-  static char* argv[] = {name, nullptr};
-  if (QGuiApplication::instance() != nullptr) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QGuiApplication(argc, argv);
-}
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
+using testing_support::Shell;
 
 // A band whose upper edge is at edge (y up) and that reaches down height units.
 std::unique_ptr<CPrintGroup> Band(PrintGroupID kind, const char* symbol, int edge, int height, int order,
@@ -86,19 +66,15 @@ void StoreForm(const fs::path& path, const std::string& script = {}) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.Data()), file.Size());
 }
 
-class PrintGroupLayoutTest : public ::testing::Test {
+class PrintGroupLayoutTest : public testing_support::PrintFolderTest {
  protected:
+  PrintGroupLayoutTest() : PrintFolderTest("qvt_forms_") {}
   void SetUp() override {
-    EnsureApp();
-    dir_ = fs::temp_directory_path() / ("qvt_forms_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    PrintFolderTest::SetUp();
     fs::create_directories(dir_ / "Formular");
     fs::create_directories(dir_ / "user");
     StoreForm(dir_ / "Formular" / "BK.FR");
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
 };
 
 TEST_F(PrintGroupLayoutTest, AStoredFormPrintsItsGroupsToPdf) {
