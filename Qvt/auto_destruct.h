@@ -80,10 +80,11 @@ class QVT_SHELL_API ObjectRegistry {
   static ObjectRegistry& Instance();
 
   // Offers an idle turn to the IdleFace() of every living object, in construction order,
-  // and answers the bitwise or of their answers (not 0: more idle passes are wanted). The living objects are taken under the lock, each
-  // with a use of its own, and called outside it: an object that began to die before the
-  // pass took it is skipped, and one released meanwhile by another thread is deleted by
-  // the pass when its call has ended, so a call never runs on a deleted object.
+  // and answers the bitwise or of their answers (not 0: more idle passes are wanted). The
+  // living objects are taken under the lock, each with a use of its own, and called
+  // outside it: an object that began to die before the pass took it is skipped, and one
+  // released meanwhile by another thread is deleted by the pass when its call has ended,
+  // so a call never runs on a deleted object.
   std::intptr_t OfferIdle();
 
   // Runs visit on each living object in construction order, outside the lock and with a

@@ -35,8 +35,8 @@ class GiveUpMaskUi : public MaskUi {
  public:
   GiveUpMaskUi();
   ~GiveUpMaskUi() override;
-  std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget* parent, const std::string& message, int abortAllowed,
-                                               QVTFile* table) override;
+  std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget* parent, const std::string& message,
+                                                 int abortAllowed, QVTFile* table) override;
   void RecordVanished(std::int64_t, const std::string&) override {}
   void ShowError(const QVTError&) override {}
   int dialogs = 0;
