@@ -8,7 +8,6 @@
 #include <cassert>
 
 #include "Qvt/close_all.h"
-#include "Qvtcom/base/callmeback.h"
 
 AutoDestruct::AutoDestruct() { ObjectRegistry::Instance().Enter(*this); }
 
@@ -40,7 +39,7 @@ void AutoDestruct::Destroy() { delete this; }
 
 ClosingApplication* AutoDestruct::ClosingFace() { return dynamic_cast<ClosingApplication*>(this); }
 
-CallMeBack* AutoDestruct::IdleCallBack() { return dynamic_cast<CallMeBack*>(this); }
+IdleTaker* AutoDestruct::IdleFace() { return dynamic_cast<IdleTaker*>(this); }
 
 int AutoDestruct::UseCount() const {
   std::lock_guard<std::mutex> guard(mutex_);
@@ -109,9 +108,7 @@ std::intptr_t ObjectRegistry::OfferIdle() {
   IdlePassUses uses(TakeLiving());
   while (AutoDestruct* object = uses.Next()) {
     // The use taken keeps the object whole, so its dynamic type can be asked.
-    CallMeBack* callBack = object->IdleCallBack();
-    if (callBack != nullptr && IsValidCallMeBack(callBack))
-      wanted |= callBack->Call(kIdleCode, nullptr, nullptr);
+    if (IdleTaker* taker = object->IdleFace()) wanted |= taker->OnIdle();
   }
   return wanted;
 }

@@ -19,8 +19,17 @@
 #include "Qvt/export.h"
 #include "Qvtcom/base/dlist.h"
 
-class CallMeBack;
 class ClosingApplication;
+
+// What the GUI thread's idle pass offers a living object (ObjectRegistry::OfferIdle).
+class QVT_SHELL_API IdleTaker {
+ public:
+  // Does the object's idle work; not 0 when it wants more idle passes.
+  virtual std::intptr_t OnIdle() = 0;
+
+ protected:
+  ~IdleTaker() = default;
+};
 
 class QVT_SHELL_API AutoDestruct {
  public:
@@ -42,9 +51,9 @@ class QVT_SHELL_API AutoDestruct {
   // ClosingApplication, else none. An object whose closing is a part of it answers that
   // part.
   virtual ClosingApplication* ClosingFace();
-  // The call-back the idle pass offers its code to: the object itself when it is a
-  // CallMeBack, else none. A member that counts the uses of its owner answers the owner.
-  virtual CallMeBack* IdleCallBack();
+  // What the idle pass offers its turn to: the object itself when it is an IdleTaker, else
+  // none. A member that counts the uses of its owner answers the owner's idle part.
+  virtual IdleTaker* IdleFace();
 
  protected:
   // Leaves the registry. Protected: objects go through Release.
@@ -70,15 +79,12 @@ class QVT_SHELL_API ObjectRegistry {
  public:
   static ObjectRegistry& Instance();
 
-  // The idle call-back code offered to the call-back of every living object.
-  static constexpr int kIdleCode = 2026;
-
-  // Offers kIdleCode (arguments 0) to the valid IdleCallBack() of every living object, in
-  // construction order, and answers the bitwise or of their answers (not
-  // 0: more idle passes are wanted). The living objects are taken under the lock, each
-  // with a use of its own, and called outside it: an object that began to die before the
-  // pass took it is skipped, and one released meanwhile by another thread is deleted by
-  // the pass when its call has ended, so a call never runs on a deleted object.
+  // Offers an idle turn to the IdleFace() of every living object, in construction order,
+  // and answers the bitwise or of their answers (not 0: more idle passes are wanted). The
+  // living objects are taken under the lock, each with a use of its own, and called
+  // outside it: an object that began to die before the pass took it is skipped, and one
+  // released meanwhile by another thread is deleted by the pass when its call has ended,
+  // so a call never runs on a deleted object.
   std::intptr_t OfferIdle();
 
   // Runs visit on each living object in construction order, outside the lock and with a

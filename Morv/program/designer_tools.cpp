@@ -51,7 +51,7 @@ QWidget* ProgramSearchHost::OpenDocument(const std::string& path) { return progr
 bool ProgramSearchHost::AskFirstView(QWidget* document, CSearchDoc& settings) {
   if (auto* grid = dynamic_cast<GridWindow*>(document); grid != nullptr) {
     if (grid->Views().empty()) return false;
-    return grid->Views().front()->Call(morvui::kCallSearch, &settings, nullptr) != 0;
+    return grid->Views().front()->SearchForProject(settings) != 0;
   }
   if (auto* layout = dynamic_cast<LayoutWindow*>(document); layout != nullptr)
     return layout->Document().Search(settings) > 0;

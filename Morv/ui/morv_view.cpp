@@ -454,11 +454,6 @@ void CMorvView::ToggleFieldChooser(std::vector<FieldTable> tables) {
   setFocus();
 }
 
-void CMorvView::OnEditorReport(int code) {
-  if (code == kEditorCommit) CommitText();
-  if (code == kEditorCancel) DiscardText();
-}
-
 void CMorvView::OnFieldChooser(int code, const DField* field) {
   switch (code) {
     case kFieldWithLabel:
@@ -485,7 +480,7 @@ void CMorvView::OnFieldChooser(int code, const DField* field) {
 void CMorvView::OpenEditor(const QString& first) {
   CommitText();
   editor_ = new CTextEdit(viewport(), ToDevice(canvas_->InsertionPoint()), doc_.GetDefaultFormat(),
-                          [this](int code) { OnEditorReport(code); });
+                          TextEditReports{[this] { CommitText(); }, [this] { DiscardText(); }});
   editor_->setFocus();
   editor_->insert(first);
 }

@@ -157,10 +157,9 @@ class CMorvView : public QAbstractScrollArea {
   QPoint SnapDevice(QPoint at) const;
   QPoint ClampToLimits(QPoint at) const;
   void OpenEditor(const QString& first);
+  // The in-place editor's reports: Enter commits the text, Escape discards it.
   void CommitText();
   void DiscardText();
-  // The in-place editor's report: Enter commits the text, Escape discards it.
-  void OnEditorReport(int code);
   // The field chooser's report: a field placed with its label, as its description or as
   // an item; its closing forgets it.
   void OnFieldChooser(int code, const DField* field);

@@ -9,8 +9,8 @@
 
 namespace morvui {
 
-CTextEdit::CTextEdit(QWidget* parent, QPoint at, const CCharFormat& format, std::function<void(int code)> report)
-    : QLineEdit(parent), format_(format), report_(std::move(report)) {
+CTextEdit::CTextEdit(QWidget* parent, QPoint at, const CCharFormat& format, TextEditReports reports)
+    : QLineEdit(parent), format_(format), reports_(std::move(reports)) {
   qvtwin::SetControlId(this, kEditorControlId);
   setObjectName(QString::number(kEditorControlId));
   setFrame(false);
@@ -41,23 +41,20 @@ void CTextEdit::Fit() {
   update();
 }
 
-int CTextEdit::Call(int code, const void* argument) {
-  if (code == kEditorFormat && argument != nullptr) {
-    format_ = *static_cast<const CCharFormat*>(argument);
-    ApplyFormat();
-  }
-  return 0;
+void CTextEdit::SetFormat(const CCharFormat& format) {
+  format_ = format;
+  ApplyFormat();
 }
 
 CString CTextEdit::Text() const { return CString(qvtwin::FromQString(text())); }
 
 void CTextEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    if (report_) report_(kEditorCommit);
+    if (reports_.commit) reports_.commit();
     return;
   }
   if (event->key() == Qt::Key_Escape) {
-    if (report_) report_(kEditorCancel);
+    if (reports_.cancel) reports_.cancel();
     return;
   }
   QLineEdit::keyPressEvent(event);

@@ -8,6 +8,6 @@ AppUses::~AppUses() = default;
 
 ClosingApplication* AppUses::ClosingFace() { return &app_.Closing(); }
 
-CallMeBack* AppUses::IdleCallBack() { return &app_; }
+std::intptr_t AppUses::OnIdle() { return app_.OnIdle(); }
 
 void AppUses::Destroy() { delete &app_; }

@@ -3,7 +3,7 @@
 // member functions to the application: whoever keeps an application alive takes and gives
 // back a use through QVTApp::Uses(), and the last use deletes the application (with this
 // member). Closing everything reaches the application's closing part, and the idle pass
-// the application's call-back, through it.
+// the application's idle work, through it.
 //
 // Threads: as AutoDestruct: AddRef and Release on any thread.
 #pragma once
@@ -13,7 +13,7 @@
 
 class QVTApp;
 
-class QVT_APP_API AppUses final : public AutoDestruct {
+class QVT_APP_API AppUses final : public AutoDestruct, public IdleTaker {
  public:
   explicit AppUses(QVTApp& app) : app_(app) {}
   // Destroyed with its application, never by itself (Destroy deletes the application).
@@ -21,7 +21,9 @@ class QVT_APP_API AppUses final : public AutoDestruct {
 
   QVTApp& Application() const { return app_; }
   ClosingApplication* ClosingFace() override;
-  CallMeBack* IdleCallBack() override;
+  IdleTaker* IdleFace() override { return this; }
+  // The application's idle work (QVTApp::OnIdle).
+  std::intptr_t OnIdle() override;
 
  protected:
   void Destroy() override;

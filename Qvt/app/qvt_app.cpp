@@ -145,14 +145,6 @@ intptr_t QVTApp::Call(int code, void* first, void* second) {
     case shellcmd::kEscape:
       appLinks_.SendClose();
       return 1;
-    case ObjectRegistry::kIdleCode:
-      return 0;
-    case kAppCallDialogEnded:
-    case kAppCallParentWindow: {
-      AppWindowLink* window = appLinks_.Window();
-      if (window != nullptr) window->EnableWindow(code == kAppCallDialogEnded);
-      return reinterpret_cast<intptr_t>(window);
-    }
     case hostcode::kApplication:  // DBGETAPP of the application's scripts, also before its mask is bound
       return reinterpret_cast<intptr_t>(static_cast<QVTBaseApp*>(this));
     default:

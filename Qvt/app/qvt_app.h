@@ -122,6 +122,8 @@ class QVT_APP_API QVTApp : public QVTBaseApp, public CallMeBack {
 
   // ---- call-back ----
   intptr_t Call(int code, void* first, void* second) override;
+  // The idle pass's turn (through Uses()): nothing to do here; not 0 asks for more passes.
+  virtual intptr_t OnIdle() { return 0; }
 
   // ---- overrides of the base ----
   // The user's own copy (data folder, user id) when it exists, else the base's answer.

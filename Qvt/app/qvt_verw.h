@@ -135,6 +135,9 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // The command in the current mode: each mode's collaborator takes it.
   bool OnFunctionKey(int window, int command) override;
   intptr_t Call(int code, void* first, void* second) override;
+  // Has the worker read the shown record again after a store elsewhere, and carries out
+  // the refreshes the worker deferred; 1 when it refreshed a control.
+  intptr_t OnIdle() override;
 
   // ---- start operations (GUI thread) ----
   // The start for whoever reports to (resultCode, callerApp, callerWindow; none without a

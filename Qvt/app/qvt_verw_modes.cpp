@@ -179,21 +179,23 @@ void QVTVerw::WindowReports::OnButton(CPrintItem& item, bool infoBox) {
     verw_.Links().PostWork(kRequestRunAlways, [&lookups, pressed] { lookups.OnButton(pressed); });
 }
 
+intptr_t QVTVerw::OnIdle() {
+  // A store committed since the last offer may have changed the record shown in key
+  // entry: the worker reads it again (and checks the mode again).
+  if (const std::uint64_t stores = qvtdb::StoreUnit::CommittedStores(); stores != storesSeen_) {
+    storesSeen_ = stores;
+    if (State().Mode() == verwmode::kKeyEntry) Links().PostRequest(kRequestRunAlways, verwreq::kStoreCommitted, 0, 0);
+  }
+  // The idle offer carries out the refreshes the worker deferred while it was busy.
+  if (!Closing().IsConfirmed()) {
+    AppWindowLink* window = Links().Window();
+    if (window != nullptr && window->IsMaskWindow() && window->FlushDeferredRefreshes()) return 1;
+  }
+  return QVTApp::OnIdle();
+}
+
 intptr_t QVTVerw::Call(int code, void* first, void* second) {
   switch (code) {
-    case ObjectRegistry::kIdleCode:
-      // A store committed since the last offer may have changed the record shown in key
-      // entry: the worker reads it again (and checks the mode again).
-      if (const std::uint64_t stores = qvtdb::StoreUnit::CommittedStores(); stores != storesSeen_) {
-        storesSeen_ = stores;
-        if (State().Mode() == verwmode::kKeyEntry) Links().PostRequest(kRequestRunAlways, verwreq::kStoreCommitted, 0, 0);
-      }
-      // The idle offer carries out the refreshes the worker deferred while it was busy.
-      if (!Closing().IsConfirmed()) {
-        AppWindowLink* window = Links().Window();
-        if (window != nullptr && window->IsMaskWindow() && window->FlushDeferredRefreshes()) return 1;
-      }
-      return QVTApp::Call(code, first, second);
     case shellcmd::kOk: {
       // A maintenance this one started has ended; the record link is this one's now.
       if (second != nullptr) contexts_.lookups.CalledEnded(static_cast<const QVTApp*>(second));

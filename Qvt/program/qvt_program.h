@@ -45,7 +45,7 @@ class QVT_PROGRAM_API QvtProgram {
   // Shut-down: the remembered user saved when asked for, the mask cache emptied, the
   // data layer shut down. Answers the exit code.
   int ExitInstance();
-  // One idle pass: the living objects' idle code 2026, then, when none wants more, one
+  // One idle pass: the living objects' idle turns, then, when none wants more, one
   // step of the macro player. True while more idle work is wanted.
   bool OnIdle(long count);
 

@@ -48,11 +48,6 @@ inline constexpr int kEventRecordSkipped = 4125;
 inline constexpr int kEventSortIndexFault = 4126;
 inline constexpr int kMsgCloseRun = 4128;  // to the run's own window: close and release
 
-// Codes with which a window drives a run (QVTLoopControlWnd::Call).
-inline constexpr int kDriveResume = 1;
-inline constexpr int kDriveAbort = 2;
-inline constexpr int kDriveGoto = 4;  // first argument: a std::int64_t* record link
-
 // Numbers of the message file's texts that the default reactions show.
 inline constexpr int kMessageSortIndexFault = 13;
 inline constexpr int kMessageNothingRead = 14;

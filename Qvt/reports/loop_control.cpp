@@ -278,24 +278,15 @@ FileHandle* QVTLoopControlWnd::CreateOutputFile(const char* name, int bufferSize
   }
 }
 
-std::intptr_t QVTLoopControlWnd::Call(int code, void* first, void* /*second*/) {
-  switch (code) {
-    case kDriveResume: ResumeLoop(); break;
-    case kDriveAbort: AbortLoop(); break;
-    case kDriveGoto:
-      if (first != nullptr) {
-        const std::int64_t link = *static_cast<const std::int64_t*>(first);
-        WithLoop([link](CQVTLoop& loop) {
-          loop.SetGotoLink(link);
-          loop.SetCommand(LoopCommand::Goto);
-          loop.Resume();
-        });
-      }
-      break;
-    default: break;
-  }
-  return 0;
+void QVTLoopControlWnd::GotoRecord(std::int64_t link) {
+  WithLoop([link](CQVTLoop& loop) {
+    loop.SetGotoLink(link);
+    loop.SetCommand(LoopCommand::Goto);
+    loop.Resume();
+  });
 }
+
+std::intptr_t QVTLoopControlWnd::Call(int /*code*/, void* /*first*/, void* /*second*/) { return 0; }
 
 bool QVTLoopControlWnd::IsWindowEnabled() const {
   if (view_) return view_->IsEnabled();

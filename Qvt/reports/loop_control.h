@@ -108,6 +108,8 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   // Abort and finish act only once the start event has come.
   virtual void AbortLoop();
   virtual void FinishLoop();
+  // Goes on at the record of link.
+  void GotoRecord(std::int64_t link);
   // What the progress window's cancel (button, Escape, close box) does: AbortLoop once
   // started; before the start event the cancel is kept and the run aborts at its start.
   void CancelFromWindow();
@@ -153,7 +155,8 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   // the way ends the program (FatalError).
   static FileHandle* CreateOutputFile(const char* name, int bufferSize);
 
-  // ---- CallMeBack: 1 resume, 2 abort, 4 go to the record link *first. Answers 0. ----
+  // ---- CallMeBack: the run takes no numbered codes of its own (its drivers call the
+  // controls above); answers 0. ----
   std::intptr_t Call(int code, void* first, void* second) override;
 
   // ---- ClosingView (GUI thread) ----

@@ -21,13 +21,13 @@ class Counted : public AutoDestruct {
   int* deleted_;
 };
 
-// An object that answers the idle code by running onIdle.
-class IdleObject : public AutoDestruct, public CallMeBack {
+// An object that takes its idle turn by running onIdle.
+class IdleObject : public AutoDestruct, public IdleTaker {
  public:
   IdleObject(int* deleted, std::function<std::intptr_t()> onIdle) : deleted_(deleted), onIdle_(std::move(onIdle)) {}
-  std::intptr_t Call(int code, void*, void*) override {
+  std::intptr_t OnIdle() override {
     ++calls;
-    return code == ObjectRegistry::kIdleCode ? onIdle_() : 0;
+    return onIdle_();
   }
   int calls = 0;
 
@@ -66,7 +66,7 @@ TEST(AutoDestruct, LastReleaseDeletesAndUnlists) {
   EXPECT_EQ(registry.Count(), before);
 }
 
-TEST(AutoDestruct, IdleCodeGoesToLivingCallBacksInOrder) {
+TEST(AutoDestruct, IdleTurnGoesToLivingTakersInOrder) {
   int deleted = 0;
   std::vector<int> order;
   auto* plain = new Counted(&deleted);
@@ -85,7 +85,7 @@ TEST(AutoDestruct, IdleCodeGoesToLivingCallBacksInOrder) {
 // Creating and releasing objects from inside an idle call-back on the same thread: the
 // registry's lock is not held, so nothing waits; the calling object may release itself
 // and is deleted once its call has ended.
-TEST(AutoDestruct, IdleCallBackMayCreateAndReleaseObjects) {
+TEST(AutoDestruct, IdleTakerMayCreateAndReleaseObjects) {
   int deleted = 0;
   Counted* made = nullptr;
   IdleObject* self = nullptr;

@@ -60,7 +60,7 @@ class RecordedErrors final : public MaskUi {
  public:
   RecordedErrors() : previous_(SetMaskUi(this)) {}
   ~RecordedErrors() override { SetMaskUi(previous_); }
-  std::unique_ptr<GuiModalTask> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
+  std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget*, const std::string&, int, QVTFile*) override {
     return nullptr;
   }
   void RecordVanished(std::int64_t, const std::string&) override {}

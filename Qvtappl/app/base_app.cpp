@@ -13,6 +13,7 @@
 #include "Qvtappl/program/fatal_error.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/mask/qvt_mask.h"
+#include "Qvtcom/base/callmeback.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/qvt_paths.h"
 
@@ -45,6 +46,8 @@ QVTBaseApp::~QVTBaseApp() {
     }
   }
 }
+
+DialogHostWindow* QVTBaseApp::DialogHost() { return dynamic_cast<DialogHostWindow*>(baseWindow_); }
 
 void QVTBaseApp::SetMainMaskValues(std::int32_t first, std::int32_t second) {
   mainValues_[0] = first;

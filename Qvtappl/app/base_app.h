@@ -31,6 +31,7 @@
 #include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/base/sstring.h"
 
+class CallMeBack;
 class DField;
 class DVAppServer;
 class QVTMask;
@@ -139,7 +140,8 @@ class QVTAPPL_API QVTBaseApp : public MaskApplication {
   // reference mask.
   bool NoLinesOption() const { return mainValues_[0] != 0; }
   bool NoReferenceOption() const { return mainValues_[1] != 0; }
-  CallMeBack* CallBack() override { return baseWindow_; }
+  // The base window when it hosts dialogs.
+  DialogHostWindow* DialogHost() override;
 
  private:
   void InitializeDocuments();

@@ -1,23 +1,34 @@
 // What a mask needs of the application that uses it, beside the lookups every document
 // needs (DocApplication): reading the table's file parameters, taking a locked record
 // into the working record, resolving a previous-generation reference index, the user's
-// level, the main mask's two values and the application's call-back interface (parent
-// window of the lock-wait dialog). The application base implements it; the mask neither
-// creates nor owns it.
+// level, the main mask's two values and the application's window as the host of the
+// lock-wait dialog. The application base implements it; the mask neither creates nor
+// owns it.
 #pragma once
 
 #include <cstdint>
 
 #include "Qvtappl/docs/doc_application.h"
 #include "Qvtappl/export.h"
+#include "Qvtappl/program/gui_task.h"
 
-class CallMeBack;
 class QVTMask;
+namespace qvtwin {
+class MessageTarget;
+}
 
-// The application's call-back codes of a dialog run for it: 2101 disables its window and
-// answers it (the dialog's parent), 2100 enables it again when the dialog has ended.
-inline constexpr int kAppCallDialogEnded = 2100;
-inline constexpr int kAppCallParentWindow = 2101;
+// The application's window as a dialog run for the application meets it: the window runs
+// the dialog modally and stays disabled while it runs.
+class QVTAPPL_API DialogHostWindow : public GuiTaskRunner {
+ public:
+  // Disables the window and answers the dialog's parent (null: the dialog has none).
+  virtual qvtwin::MessageTarget* BeginDialog() = 0;
+  // Enables the window again: the dialog has ended or was never made.
+  virtual void EndDialog() = 0;
+
+ protected:
+  ~DialogHostWindow() = default;
+};
 
 class QVTAPPL_API MaskApplication : public DocApplication {
  public:
@@ -32,7 +43,6 @@ class QVTAPPL_API MaskApplication : public DocApplication {
   // True when mask is the application's main mask.
   virtual bool IsMainMask(const QVTMask& mask) const = 0;
   virtual void SetMainMaskValues(std::int32_t first, std::int32_t second) = 0;
-  // The application's window as call-back interface (codes 2101 and 2100) and, as a
-  // GuiTaskRunner, the runner of its modal dialogs; null when it has none.
-  virtual CallMeBack* CallBack() = 0;
+  // The application's window as the host of its modal dialogs; null when it has none.
+  virtual DialogHostWindow* DialogHost() = 0;
 };

@@ -1,6 +1,6 @@
 // The lock of a table's current record, waited for in the lock-wait dialog of the mask's
-// user interface: the dialog runs as a modal task of the application's window (2101 its
-// parent, 2100 its end), else of the main window.
+// user interface: the dialog runs as a modal task of the application's window, disabled
+// for the run, else of the main window.
 #include "Qvtappl/mask/record_lock_wait.h"
 
 #include <cstdio>
@@ -41,22 +41,20 @@ int LockOrWait(QVTFile& table, MaskApplication* application, int mode) {
   char message[96];
   std::snprintf(message, sizeof message, " %.25s :  %.25s  ist gesperrt ! ", table.Definition().GetFullName(),
                 key.c_str());
-  CallMeBack* callBack = application != nullptr ? application->CallBack() : nullptr;
-  const bool ownWindow = callBack != nullptr;
-  GuiTaskRunner* runner = ownWindow ? dynamic_cast<GuiTaskRunner*>(callBack) : MainTaskRunner();
+  DialogHostWindow* window = application != nullptr ? application->DialogHost() : nullptr;
+  GuiTaskRunner* runner = window != nullptr ? window : MainTaskRunner();
   MaskUi* ui = GetMaskUi();
   // Without a wait dialog the record stays refused, as a wait the user gave up: the caller
   // goes on without it, never the whole program ends over one record.
   if (runner == nullptr || ui == nullptr) return RefusedWithoutWait(ui, message, result);
-  void* parent = ownWindow ? reinterpret_cast<void*>(callBack->Call(kAppCallParentWindow, nullptr, nullptr))
-                           : nullptr;
+  qvtwin::MessageTarget* parent = window != nullptr ? window->BeginDialog() : nullptr;
   std::unique_ptr<GuiModalTask> dialog = ui->CreateLockDialog(parent, message, mode, &table);
   if (dialog == nullptr) {
-    if (ownWindow) callBack->Call(kAppCallDialogEnded, nullptr, nullptr);
+    if (window != nullptr) window->EndDialog();
     return RefusedWithoutWait(ui, message, result);
   }
   result = runner->RunModal(*dialog);
-  if (ownWindow) callBack->Call(kAppCallDialogEnded, nullptr, nullptr);
+  if (window != nullptr) window->EndDialog();
   return result;
 }
 

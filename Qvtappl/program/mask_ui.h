@@ -15,15 +15,19 @@
 
 class QVTError;
 class QVTFile;
+namespace qvtwin {
+class MessageTarget;
+}
 
 class QVTAPPL_API MaskUi {
  public:
   virtual ~MaskUi();
   // A lock-wait dialog over the table's current record, run as a modal GUI-thread task:
   // it waits until the record is locked (answering 0) or the user gives up (not 0; only
-  // when abortAllowed). parent is what the application answered for code 2101, null for none.
-  // Null when no dialog can be made (the lock loop then answers the lock refused).
-  virtual std::unique_ptr<GuiModalTask> CreateLockDialog(void* parent, const std::string& message,
+  // when abortAllowed). parent: the application's window (DialogHostWindow::BeginDialog),
+  // null for none. Null when no dialog can be made (the lock loop then answers the lock
+  // refused).
+  virtual std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget* parent, const std::string& message,
                                                          int abortAllowed, QVTFile* table) = 0;
   // Message 7: the record at position of the table titled title is gone.
   virtual void RecordVanished(std::int64_t position, const std::string& title) = 0;

@@ -157,9 +157,9 @@ QVTMask* TestApplication::ParseVerweis(std::int32_t index, const QVTMask& asking
   return referencedMasks[static_cast<std::size_t>(index - 1)];
 }
 
-intptr_t TestApplication::Window::Call(int code, void*, void*) {
-  codes.push_back(code);
-  return code == 2101 ? 0x5150 : 0;
+qvtwin::MessageTarget* TestApplication::Window::BeginDialog() {
+  codes.push_back(kBegin);
+  return nullptr;
 }
 
 int TestApplication::Window::RunModal(GuiModalTask& task) {
@@ -195,7 +195,7 @@ class RetryingLockDialog : public GuiModalTask {
 TestMaskUi::TestMaskUi() : previous_(SetMaskUi(this)) {}
 TestMaskUi::~TestMaskUi() { SetMaskUi(previous_); }
 
-std::unique_ptr<GuiModalTask> TestMaskUi::CreateLockDialog(void*, const std::string& message, int,
+std::unique_ptr<GuiModalTask> TestMaskUi::CreateLockDialog(qvtwin::MessageTarget*, const std::string& message, int,
                                                            QVTFile* table) {
   lockMessages.push_back(message);
   if (!makeDialogs) return nullptr;

@@ -66,18 +66,18 @@ class TestApplication : public MaskApplication {
   void SetMainMaskValues(std::int32_t first, std::int32_t second) override {
     mainValues = {first, second};
   }
-  CallMeBack* CallBack() override { return callBack.get(); }
+  DialogHostWindow* DialogHost() override { return callBack.get(); }
 
-  // Answers 2101 with a marker, runs a modal dialog at once, records every code and each
-  // modal run (as kModalRun).
-  class Window : public CallMeBack, public GuiTaskRunner {
+  // Runs a modal dialog at once and records each begin, run and end of a dialog.
+  class Window final : public DialogHostWindow {
    public:
-    static constexpr int kModalRun = -1;
-    intptr_t Call(int code, void* first, void* second) override;
+    enum Event { kBegin, kModalRun, kEnd };
+    qvtwin::MessageTarget* BeginDialog() override;
+    void EndDialog() override { codes.push_back(kEnd); }
     int RunModal(GuiModalTask& task) override;
     int RunUncounted(GuiModalTask& task) override { return task.RunOnGuiThread(); }
     void EndFatally() override {}
-    std::vector<int> codes;
+    std::vector<Event> codes;
   };
 
   std::unique_ptr<Window> callBack;
@@ -97,7 +97,7 @@ class TestMaskUi : public MaskUi {
  public:
   TestMaskUi();
   ~TestMaskUi() override;
-  std::unique_ptr<GuiModalTask> CreateLockDialog(void* parent, const std::string& message,
+  std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget* parent, const std::string& message,
                                                  int abortAllowed, QVTFile* table) override;
   void RecordVanished(std::int64_t position, const std::string& title) override;
   void ShowError(const QVTError& error) override;

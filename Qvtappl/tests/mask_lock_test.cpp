@@ -115,7 +115,8 @@ TEST_F(MaskLoopLockTest, TheWaitRunsThroughTheApplicationAndEndsWhenTheHolderLet
   ASSERT_NO_FATAL_FAILURE(HoldK1("release"));
   ASSERT_EQ(ReadByKnr(*mask, "K1"), 0);
   EXPECT_EQ(mask->ScriptServer().DVDBLock(1), 0);
-  EXPECT_EQ(app.callBack->codes, (std::vector<int>{2101, masktest::TestApplication::Window::kModalRun, 2100}));
+  using Window = masktest::TestApplication::Window;
+  EXPECT_EQ(app.callBack->codes, (std::vector<Window::Event>{Window::kBegin, Window::kModalRun, Window::kEnd}));
   ASSERT_EQ(ui.lockMessages.size(), 1u);
   EXPECT_EQ(ui.lockMessages[0].rfind(" Kunden :  K1", 0), 0u) << ui.lockMessages[0];
   EXPECT_NE(ui.lockMessages[0].find("  ist gesperrt ! "), std::string::npos);
@@ -148,7 +149,8 @@ TEST_F(MaskLoopLockTest, WithoutAWaitDialogTheLockIsRefusedAndShownNeverFatal) {
   EXPECT_EQ(ReadByKnr(*mask, "K1"), 0);
   EXPECT_EQ(mask->LoopLock(1), 1);
   EXPECT_EQ(ui.errors.size(), 2u);
-  EXPECT_EQ(app.callBack->codes, (std::vector<int>{2101, 2100}));
+  using Window = masktest::TestApplication::Window;
+  EXPECT_EQ(app.callBack->codes, (std::vector<Window::Event>{Window::kBegin, Window::kEnd}));
   ui.onWait();  // let the holder go for the tear-down
 }
 

@@ -14,9 +14,9 @@ WindowMaskUi::WindowMaskUi() : previous_(SetMaskUi(this)) {}
 
 WindowMaskUi::~WindowMaskUi() { SetMaskUi(previous_); }
 
-std::unique_ptr<GuiModalTask> WindowMaskUi::CreateLockDialog(void* parent, const std::string& message,
+std::unique_ptr<GuiModalTask> WindowMaskUi::CreateLockDialog(qvtwin::MessageTarget* parent, const std::string& message,
                                                              int abortAllowed, QVTFile* table) {
-  auto dialog = std::make_unique<CLoopLock>(static_cast<qvtwin::MessageTarget*>(parent));
+  auto dialog = std::make_unique<CLoopLock>(parent);
   dialog->SetLockInfo(message, abortAllowed, table);
   return dialog;
 }

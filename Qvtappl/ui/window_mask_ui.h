@@ -15,9 +15,8 @@ class QVTAPPL_UI_API WindowMaskUi final : public MaskUi {
   WindowMaskUi(const WindowMaskUi&) = delete;
   WindowMaskUi& operator=(const WindowMaskUi&) = delete;
 
-  // parent: the qvtwin::MessageTarget that the application answered for code 2101, or
-  // null for the main window.
-  std::unique_ptr<GuiModalTask> CreateLockDialog(void* parent, const std::string& message,
+  // parent: the application's window, or null for the main window.
+  std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget* parent, const std::string& message,
                                                  int abortAllowed, QVTFile* table) override;
   void RecordVanished(std::int64_t position, const std::string& title) override;
   void ShowError(const QVTError& error) override;

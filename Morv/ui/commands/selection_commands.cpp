@@ -133,7 +133,7 @@ int FormatBarNotify(CMorvView& view, int code, CCharFormat& carried) {
     carried = view.Doc().GetDefaultFormat();
   } else if (code == kFormatBarSet) {
     view.Doc().GetDefaultFormat() = carried;
-    if (view.Editor() != nullptr) view.Editor()->Call(kEditorFormat, &carried);
+    if (view.Editor() != nullptr) view.Editor()->SetFormat(carried);
   }
   return 1;
 }

@@ -395,27 +395,13 @@ void CMorvTblView::SetCondition(const CString& text) {
   doc_.SetModifiedFlag();
 }
 
-std::intptr_t CMorvTblView::Call(int code, void* first, void* /*second*/) {
-  switch (code) {
-    case kCallNewDataRow:
-      NewDataRowCommand();
-      return 0;
-    case kCallDeleteRows:
-      grid_->DeleteRowSelection();
-      return 0;
-    case kCallSearch: {
-      if (first == nullptr) return 0;
-      auto& settings = *static_cast<CSearchDoc*>(first);
-      doc_.Search(settings);
-      if (!doc_.Marks().SearchHits().empty() && doc_.Marks().RowHitCount() > 0) {
-        doc_.Marks().SetCurrentHit(0);
-        ShowHit(doc_.Marks().SearchHits().front());
-      }
-      return doc_.Marks().SearchHitTotal();
-    }
-    default:
-      return 0;
+int CMorvTblView::SearchForProject(CSearchDoc& settings) {
+  doc_.Search(settings);
+  if (!doc_.Marks().SearchHits().empty() && doc_.Marks().RowHitCount() > 0) {
+    doc_.Marks().SetCurrentHit(0);
+    ShowHit(doc_.Marks().SearchHits().front());
   }
+  return doc_.Marks().SearchHitTotal();
 }
 
 void CMorvTblView::EndCellEdit() {

@@ -36,10 +36,6 @@ namespace morvui {
 
 // The grid's control id in the view.
 inline constexpr int kGridControlId = 112;
-// Call-back codes the view answers.
-inline constexpr int kCallNewDataRow = 2013;
-inline constexpr int kCallDeleteRows = 2014;
-inline constexpr int kCallSearch = 2028;
 
 // The clipboard's MIME types that stand for the designer's row formats.
 inline constexpr char kMimeApplicationRows[] = "application/x-morv-cf-morvdb";
@@ -127,9 +123,9 @@ class CMorvTblView : public QWidget, public qvtwin::MessageTarget {
   // "Bedingung setzen": text becomes the condition of every selected row.
   void SetCondition(const CString& text);
 
-  // The call-backs of other windows: 2013 new data row, 2014 delete the selection, 2028
-  // search with the settings first points to (answers the settings' hit count).
-  std::intptr_t Call(int code, void* first, void* second);
+  // The project search's question to an open document: searches with settings and shows
+  // the first hit as Search does, but shows no message without one. Answers the hit total.
+  int SearchForProject(CSearchDoc& settings);
 
   // Commits a cell being edited (before the document is saved).
   void EndCellEdit();

@@ -479,9 +479,9 @@ class IdleCountingApp final : public QVTApp {
  public:
   IdleCountingApp(const AppRecord& job, bool& deleted) : QVTApp(job), deleted_(deleted) {}
   ~IdleCountingApp() override { deleted_ = true; }
-  intptr_t Call(int code, void* first, void* second) override {
-    if (code == ObjectRegistry::kIdleCode) ++idleOffers;
-    return QVTApp::Call(code, first, second);
+  intptr_t OnIdle() override {
+    ++idleOffers;
+    return QVTApp::OnIdle();
   }
   int idleOffers = 0;
 
@@ -490,9 +490,9 @@ class IdleCountingApp final : public QVTApp {
 };
 
 // The living objects hold a running application by its uses, a member: the idle pass
-// offers its code to the application's own call-back, and the last use given back deletes
+// offers its turn to the application's own idle work, and the last use given back deletes
 // the whole application and unlists it.
-TEST_F(AppTest, ItsUsesListTheApplicationOfferItTheIdleCodeAndDeleteItWithTheLast) {
+TEST_F(AppTest, ItsUsesListTheApplicationOfferItTheIdleTurnAndDeleteItWithTheLast) {
   bool deleted = false;
   const int listedBefore = ObjectRegistry::Instance().Count();
   auto* app = new IdleCountingApp(Entry("BK", ""), deleted);

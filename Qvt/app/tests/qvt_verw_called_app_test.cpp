@@ -159,19 +159,18 @@ class DeferringWindow : public apptest::FakeWindow {
 };
 
 TEST_F(CalledApplication, TheIdleOfferCarriesOutTheDeferredRefreshesOfAMaskWindow) {
-  constexpr int kIdle = 2026;
   DeferringWindow window;
   caller_->Links().SetWindow(&window);
-  EXPECT_EQ(caller_->Call(kIdle, nullptr, nullptr), 1);
+  EXPECT_EQ(caller_->OnIdle(), 1);
   window.waiting = false;
-  EXPECT_EQ(caller_->Call(kIdle, nullptr, nullptr), 0);
+  EXPECT_EQ(caller_->OnIdle(), 0);
   EXPECT_EQ(window.flushes, 2);
   window.waiting = true;
   window.mask = false;  // a report dialog's window
-  EXPECT_EQ(caller_->Call(kIdle, nullptr, nullptr), 0);
+  EXPECT_EQ(caller_->OnIdle(), 0);
   window.mask = true;
   caller_->Closing().SetConfirmed(true);  // closing: nothing is refreshed any more
-  EXPECT_EQ(caller_->Call(kIdle, nullptr, nullptr), 0);
+  EXPECT_EQ(caller_->OnIdle(), 0);
   EXPECT_EQ(window.flushes, 2);
   caller_->Closing().SetConfirmed(false);
   caller_->Links().SetWindow(nullptr);

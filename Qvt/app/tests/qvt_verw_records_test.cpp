@@ -19,6 +19,7 @@
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtappl/program/fatal_error.h"
+#include "Qvtappl/mask/mask_application.h"
 #include "Qvtappl/program/mask_ui.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "examples/demo_installation/document_layouts.h"
@@ -431,7 +432,7 @@ class GiveUpMaskUi : public MaskUi {
  public:
   GiveUpMaskUi() : previous_(SetMaskUi(this)) {}
   ~GiveUpMaskUi() override { SetMaskUi(previous_); }
-  std::unique_ptr<GuiModalTask> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
+  std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget*, const std::string&, int, QVTFile*) override {
     ++dialogs;
     return std::make_unique<GiveUpDialog>();
   }
@@ -443,9 +444,11 @@ class GiveUpMaskUi : public MaskUi {
   MaskUi* previous_;
 };
 
-class ModalWindow : public CallMeBack, public GuiTaskRunner {
+class ModalWindow : public CallMeBack, public DialogHostWindow {
  public:
   intptr_t Call(int, void*, void*) override { return 0; }
+  qvtwin::MessageTarget* BeginDialog() override { return nullptr; }
+  void EndDialog() override {}
   int RunModal(GuiModalTask& task) override { return task.RunOnGuiThread(); }
   int RunUncounted(GuiModalTask& task) override { return task.RunOnGuiThread(); }
   void EndFatally() override {}

@@ -64,9 +64,9 @@ QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) {
 
 
 // A living object that wants more idle passes while `busy`.
-class IdleObject final : public AutoDestruct, public CallMeBack {
+class IdleObject final : public AutoDestruct, public IdleTaker {
  public:
-  std::intptr_t Call(int code, void*, void*) override { return code == ObjectRegistry::kIdleCode ? busy : 0; }
+  std::intptr_t OnIdle() override { return busy; }
   int busy = 1;
 };
 

@@ -322,7 +322,7 @@ TEST_P(RunTest, AParentTakingThePauseKeepsTheLoopWaiting) {
   EXPECT_EQ(log.Records().size(), 0u);
   // A resume repeats the paused event, which the parent now leaves to the default.
   hold = false;
-  run->Call(kDriveResume, nullptr, nullptr);
+  run->ResumeLoop();
   ASSERT_TRUE(log.WaitFor("close"));
   CQVTLoop::WaitForAllEnded();
   int paused = 0;
@@ -365,7 +365,7 @@ TEST_P(RunTest, AWindowDrivesTheRunToARecordByItsLink) {
   // The parent has answered once the loop waits.
   while (!loop->IsWaiting()) std::this_thread::yield();
   hold = false;
-  EXPECT_EQ(run->Call(kDriveGoto, &link, nullptr), 0);
+  run->GotoRecord(link);
   ASSERT_TRUE(log.WaitFor("close"));
   CQVTLoop::WaitForAllEnded();
   EXPECT_EQ(log.Records(), (std::vector<std::string>{"004", "005"}));
@@ -408,7 +408,7 @@ TEST_P(RunTest, QueuedRequestsAreServedOnTheLoopThread) {
   // exactly once either way.
   loop->PostRequest(link, 10, 0, 0);
   hold = false;
-  run->Call(kDriveAbort, nullptr, nullptr);
+  run->AbortLoop();
   ASSERT_TRUE(log.WaitFor("close"));
   CQVTLoop::WaitForAllEnded();
   int ends = 0;

@@ -138,7 +138,8 @@ GiveUpMaskUi::GiveUpMaskUi() : previous_(SetMaskUi(this)) {}
 
 GiveUpMaskUi::~GiveUpMaskUi() { SetMaskUi(previous_); }
 
-std::unique_ptr<GuiModalTask> GiveUpMaskUi::CreateLockDialog(void*, const std::string&, int, QVTFile*) {
+std::unique_ptr<GuiModalTask> GiveUpMaskUi::CreateLockDialog(qvtwin::MessageTarget*, const std::string&, int,
+                                                             QVTFile*) {
   ++dialogs;
   return std::make_unique<GiveUpDialog>();
 }

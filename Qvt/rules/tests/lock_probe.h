@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Qvtappl/mask/mask_application.h"
 #include "Qvtappl/program/mask_ui.h"
 #include "Qvtcom/base/callmeback.h"
 #include "platform/processes/process.h"
@@ -34,8 +35,8 @@ class GiveUpMaskUi : public MaskUi {
  public:
   GiveUpMaskUi();
   ~GiveUpMaskUi() override;
-  std::unique_ptr<GuiModalTask> CreateLockDialog(void* parent, const std::string& message, int abortAllowed,
-                                               QVTFile* table) override;
+  std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget* parent, const std::string& message,
+                                                 int abortAllowed, QVTFile* table) override;
   void RecordVanished(std::int64_t, const std::string&) override {}
   void ShowError(const QVTError&) override {}
   int dialogs = 0;
@@ -44,9 +45,11 @@ class GiveUpMaskUi : public MaskUi {
   MaskUi* previous_;
 };
 
-class ModalWindow : public CallMeBack, public GuiTaskRunner {
+class ModalWindow : public CallMeBack, public DialogHostWindow {
  public:
   intptr_t Call(int code, void* first, void* second) override;
+  qvtwin::MessageTarget* BeginDialog() override { return nullptr; }
+  void EndDialog() override {}
   int RunModal(GuiModalTask& task) override;
   int RunUncounted(GuiModalTask& task) override;
   void EndFatally() override {}

@@ -11,11 +11,11 @@
 
 namespace {
 
-class BlockingIdle : public AutoDestruct, public CallMeBack {
+class BlockingIdle : public AutoDestruct, public IdleTaker {
  public:
   BlockingIdle(platform::Event& entered, platform::Event& leave, bool& deleted)
       : entered_(entered), leave_(leave), deleted_(deleted) {}
-  std::intptr_t Call(int, void*, void*) override {
+  std::intptr_t OnIdle() override {
     entered_.Set();
     leave_.Wait();
     EXPECT_FALSE(deleted_);

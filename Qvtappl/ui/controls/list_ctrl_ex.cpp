@@ -1,6 +1,6 @@
 // CListCtrlEx and CListEdit. Moving the cell always tells the parent the cell it leaves
-// (2010) before the cell it enters (2009), so a parent can store the edited text of the
-// old cell and open the new one.
+// before the cell it enters, so a parent can store the edited text of the old cell and
+// open the new one.
 #include "Qvtappl/ui/controls/list_ctrl_ex.h"
 
 #include <QApplication>
@@ -39,7 +39,11 @@ bool CListEdit::event(QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
       const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-      list_->Call(back ? kListPreviousCell : kListNextCell, nullptr, nullptr);
+      if (back) {
+        list_->PreviousCell();
+      } else {
+        list_->NextCell();
+      }
       return true;  // the Tab character is swallowed
     }
   }
@@ -55,13 +59,13 @@ bool CListEdit::event(QEvent* event) {
 void CListEdit::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
-      list_->Call(kListEditEscape, this, nullptr);
+      if (ListCtrlExParent* parent = list_->Parent()) parent->EditEscape();
       return;
     case Qt::Key_Up:
-      list_->Call(kListRowUp, nullptr, nullptr);
+      list_->RowUp();
       return;
     case Qt::Key_Down:
-      list_->Call(kListRowDown, nullptr, nullptr);
+      list_->RowDown();
       return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
@@ -76,7 +80,7 @@ void CListEdit::keyPressEvent(QKeyEvent* event) {
 
 void CListEdit::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
-    list_->Call(kListScrolled, nullptr, nullptr);
+    list_->ScrollEnded();
     return;
   }
   QLineEdit::keyReleaseEvent(event);
@@ -84,7 +88,8 @@ void CListEdit::keyReleaseEvent(QKeyEvent* event) {
 
 void CListEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  if (QApplication::focusWidget() == list_) list_->Call(kListEditFocusLost, this, nullptr);
+  if (QApplication::focusWidget() != list_) return;
+  if (ListCtrlExParent* parent = list_->Parent()) parent->EditFocusLost();
 }
 
 // CListCtrlEx
@@ -99,7 +104,7 @@ CListCtrlEx::CListCtrlEx(QWidget* parent)
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { OnVerticalScrollEnd(); });
+  connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { ScrollEnded(); });
   connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
     if (!full_row_) RefreshEdit();
   });
@@ -150,63 +155,54 @@ int CListCtrlEx::TopLine() const {
   return top.isValid() ? top.row() : 0;
 }
 
-void CListCtrlEx::CallParent(int code, void* argument) {
-  if (auto* parent = dynamic_cast<CallMeBack*>(parentWidget())) parent->Call(code, argument, nullptr);
-}
+ListCtrlExParent* CListCtrlEx::Parent() const { return dynamic_cast<ListCtrlExParent*>(parentWidget()); }
 
 void CListCtrlEx::MoveToCell(int column, int row) {
-  int left[2] = {column_, row_};
-  CallParent(kListCellLeft, left);
+  if (ListCtrlExParent* parent = Parent()) parent->CellLeft(column_, row_);
   column_ = column;
   row_ = row;
   if (QTreeWidgetItem* line = topLevelItem(row)) setCurrentItem(line, column);
-  int entered[2] = {column_, row_};
-  CallParent(kListCellEntered, entered);
+  if (ListCtrlExParent* parent = Parent()) parent->CellEntered(column_, row_);
 }
 
-std::intptr_t CListCtrlEx::Call(int code, void* first, void*) {
-  const int rows = topLevelItemCount();
-  switch (code) {
-    case kListGoToCell: {
-      const int* cell = static_cast<const int*>(first);
-      if (cell != nullptr && cell[1] >= 0 && cell[1] < rows) MoveToCell(cell[0], cell[1]);
-      break;
-    }
-    case kListRowUp:
-      if (row_ > 0) MoveToCell(column_, row_ - 1);
-      break;
-    case kListRowDown:
-      if (row_ + 1 < rows) MoveToCell(column_, row_ + 1);
-      break;
-    case kListNextCell:
-      if (column_ + 1 < col_count_) {
-        MoveToCell(column_ + 1, row_);
-      } else if (row_ + 1 < rows) {
-        MoveToCell(0, row_ + 1);
-      }
-      break;
-    case kListPreviousCell:
-      if (column_ > 0) {
-        MoveToCell(column_ - 1, row_);
-      } else if (row_ > 0) {
-        MoveToCell(std::max(0, col_count_ - 1), row_ - 1);
-      }
-      break;
-    case kListScrolled: {
-      const int top = TopLine();
-      int moved = top - top_line_;
-      if (vscroll_hook_ != 0) {
-        CallParent(vscroll_hook_, &moved);
-      } else if (!full_row_ && moved != 0 && rows > 0) {
-        MoveToCell(column_, std::clamp(row_ + moved, 0, rows - 1));
-      }
-      top_line_ = top;
-      break;
-    }
-    default:
-      CallParent(code, first);
+void CListCtrlEx::GoToCell(int column, int row) {
+  if (row >= 0 && row < topLevelItemCount()) MoveToCell(column, row);
+}
+
+void CListCtrlEx::RowUp() {
+  if (row_ > 0) MoveToCell(column_, row_ - 1);
+}
+
+void CListCtrlEx::RowDown() {
+  if (row_ + 1 < topLevelItemCount()) MoveToCell(column_, row_ + 1);
+}
+
+void CListCtrlEx::NextCell() {
+  if (column_ + 1 < col_count_) {
+    MoveToCell(column_ + 1, row_);
+  } else if (row_ + 1 < topLevelItemCount()) {
+    MoveToCell(0, row_ + 1);
   }
-  return 0;
+}
+
+void CListCtrlEx::PreviousCell() {
+  if (column_ > 0) {
+    MoveToCell(column_ - 1, row_);
+  } else if (row_ > 0) {
+    MoveToCell(std::max(0, col_count_ - 1), row_ - 1);
+  }
+}
+
+void CListCtrlEx::ScrollEnded() {
+  const int rows = topLevelItemCount();
+  const int top = TopLine();
+  const int moved = top - top_line_;
+  if (vscroll_hook_) {
+    vscroll_hook_(moved);
+  } else if (!full_row_ && moved != 0 && rows > 0) {
+    MoveToCell(column_, std::clamp(row_ + moved, 0, rows - 1));
+  }
+  top_line_ = top;
 }
 
 QRect CListCtrlEx::CellRect(int row, int column) const {
@@ -249,16 +245,16 @@ void CListCtrlEx::RefreshEdit() {
   edit_->setFocus();
 }
 
-void CListCtrlEx::OnVerticalScrollEnd() { Call(kListScrolled, nullptr, nullptr); }
-
 void CListCtrlEx::scrollContentsBy(int dx, int dy) {
   QTreeWidget::scrollContentsBy(dx, dy);
-  if (dy != 0 && !verticalScrollBar()->isSliderDown()) OnVerticalScrollEnd();
+  if (dy != 0 && !verticalScrollBar()->isSliderDown()) ScrollEnded();
   if (dx != 0 && !full_row_ && !horizontalScrollBar()->isSliderDown()) RefreshEdit();
 }
 
 void CListCtrlEx::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton) CallParent(kListRightButton, nullptr);
+  if (event->button() == Qt::RightButton) {
+    if (ListCtrlExParent* parent = Parent()) parent->RightButton();
+  }
   if (full_row_ || event->button() != Qt::LeftButton) {
     QTreeWidget::mousePressEvent(event);
     return;
@@ -269,12 +265,10 @@ void CListCtrlEx::mousePressEvent(QMouseEvent* event) {
 }
 
 void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Insert) {
-    CallParent(kListInsertKey, nullptr);
-    return;
-  }
-  if (event->key() == Qt::Key_Delete) {
-    CallParent(kListDeleteKey, nullptr);
+  if (event->key() == Qt::Key_Insert || event->key() == Qt::Key_Delete) {
+    ListCtrlExParent* parent = Parent();
+    if (parent != nullptr && event->key() == Qt::Key_Insert) parent->InsertKey();
+    if (parent != nullptr && event->key() == Qt::Key_Delete) parent->DeleteKey();
     return;
   }
   QTreeWidget::keyPressEvent(event);

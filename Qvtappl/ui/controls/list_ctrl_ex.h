@@ -3,35 +3,36 @@
 //   the whole width, texts that do not fit cut and ended with "...";
 // - cell cursor (SetFullRowSel(false)): a click or the editor's keys move a current cell,
 //   and the parent opens the in-place editor (CListEdit) there with StartEdit.
-// The list talks to its parent through the parent's CallMeBack: 2009 a cell was entered,
-// 2010 left (argument: int[2] column, row), 2011 Escape in the editor, 2012 right button,
-// 2013 Insert, 2014 Delete, 2001 the editor lost the focus to the list; the vertical
-// scroll hook code with the lines moved. Qt header; GUI thread only; texts are 1252 bytes.
+// The list tells a parent window that implements ListCtrlExParent what happened; a
+// finished vertical scroll goes to the scroll hook when one is set. Qt header; GUI
+// thread only; texts are 1252 bytes.
 #pragma once
 
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <functional>
 #include <string>
 
 #include "Qvtappl/ui/export.h"
-#include "Qvtcom/base/callmeback.h"
 
 class CListCtrlEx;
 
-// Codes of the list and its editor.
-inline constexpr int kListEditFocusLost = 2001;
-inline constexpr int kListGoToCell = 2002;   // argument int[2]: column, row
-inline constexpr int kListRowUp = 2003;
-inline constexpr int kListRowDown = 2004;
-inline constexpr int kListNextCell = 2005;
-inline constexpr int kListPreviousCell = 2006;
-inline constexpr int kListCellEntered = 2009;
-inline constexpr int kListCellLeft = 2010;
-inline constexpr int kListEditEscape = 2011;
-inline constexpr int kListRightButton = 2012;
-inline constexpr int kListInsertKey = 2013;
-inline constexpr int kListDeleteKey = 2014;
-inline constexpr int kListScrolled = 2015;
+// What the list tells its parent window when the parent implements this; each function
+// left alone ignores its event. The list looks the parent up at each event, so a parent
+// may be set or changed at any time.
+class QVTAPPL_UI_API ListCtrlExParent {
+ public:
+  virtual ~ListCtrlExParent() = default;
+  // Moving the cell tells the cell left before the cell entered, so a parent can store
+  // the edited text of the old cell and open the new one.
+  virtual void CellLeft(int /*column*/, int /*row*/) {}
+  virtual void CellEntered(int /*column*/, int /*row*/) {}
+  virtual void EditEscape() {}     // Escape in the editor
+  virtual void EditFocusLost() {}  // the editor lost the focus to the list
+  virtual void RightButton() {}
+  virtual void InsertKey() {}
+  virtual void DeleteKey() {}
+};
 
 class QVTAPPL_UI_API CListEdit : public QLineEdit {
  public:
@@ -47,7 +48,7 @@ class QVTAPPL_UI_API CListEdit : public QLineEdit {
   CListCtrlEx* list_;
 };
 
-class QVTAPPL_UI_API CListCtrlEx : public QTreeWidget, public CallMeBack {
+class QVTAPPL_UI_API CListCtrlEx : public QTreeWidget {
  public:
   explicit CListCtrlEx(QWidget* parent = nullptr);
 
@@ -55,8 +56,9 @@ class QVTAPPL_UI_API CListCtrlEx : public QTreeWidget, public CallMeBack {
   bool SetFullRowSel(bool full_row);
   bool GetFullRowSel() const { return full_row_; }
   void SetColCount(int count) { col_count_ = count; }
-  void SetVScrollHook(int code) { vscroll_hook_ = code; }
-  void SetHScrollHook(int code) { hscroll_hook_ = code; }
+  // A finished vertical scroll calls hook with the lines moved (negative: up) instead of
+  // moving the cell cursor; null restores the cursor's move.
+  void SetVScrollHook(std::function<void(int moved)> hook) { vscroll_hook_ = std::move(hook); }
   // Opens the editor over the cell with the text.
   void StartEdit(int row, int column, const std::string& text, bool read_only);
   // Closes the editor; out gets its text.
@@ -74,8 +76,17 @@ class QVTAPPL_UI_API CListCtrlEx : public QTreeWidget, public CallMeBack {
   int CurrentColumn() const { return column_; }
   int TopLine() const;
 
-  // The list's codes (above); any other goes to the parent. Answers 0.
-  std::intptr_t Call(int code, void* first, void* second) override;
+  // The cell cursor's moves, from the editor's keys or the caller; a move past the list's
+  // edges does nothing.
+  void GoToCell(int column, int row);
+  void RowUp();
+  void RowDown();
+  void NextCell();      // Tab: the next column, after the last the first of the next row
+  void PreviousCell();  // Shift+Tab
+  // A scroll has ended: the hook gets the lines moved, else the cursor moves with them.
+  void ScrollEnded();
+  // The parent window when it takes the list's events, else null.
+  ListCtrlExParent* Parent() const;
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
@@ -85,17 +96,14 @@ class QVTAPPL_UI_API CListCtrlEx : public QTreeWidget, public CallMeBack {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  void CallParent(int code, void* argument);
   void MoveToCell(int column, int row);
   QRect CellRect(int row, int column) const;
-  void OnVerticalScrollEnd();
 
   bool full_row_ = true;
   int row_ = 0;
   int column_ = 0;
   int col_count_ = 0;
-  int vscroll_hook_ = 0;
-  int hscroll_hook_ = 0;
+  std::function<void(int moved)> vscroll_hook_;
   int top_line_ = 0;
   CListEdit* edit_ = nullptr;
   QColor text_color_;

@@ -84,20 +84,21 @@ TEST(CheckCtrl, CursorWalksThroughNoItemBetweenLastAndFirst) {
 }
 
 // A parent that opens the list's editor in each cell it enters, as a table editor does.
-class CellParent : public QWidget, public CallMeBack {
+class CellParent : public QWidget, public ListCtrlExParent {
  public:
-  std::intptr_t Call(int code, void* first, void*) override {
-    if (code == kListCellEntered || code == kListCellLeft) {
-      const int* cell = static_cast<const int*>(first);
-      calls.push_back({code, cell[0], cell[1]});
-      if (code == kListCellEntered) list->StartEdit(cell[1], cell[0], "text", false);
-    } else {
-      calls.push_back({code, -1, -1});
-    }
-    return 0;
+  enum Event { kLeft, kEntered, kEscape, kInsert, kDelete, kFocusLost };
+  void CellLeft(int column, int row) override { calls.push_back({kLeft, column, row}); }
+  void CellEntered(int column, int row) override {
+    calls.push_back({kEntered, column, row});
+    list->StartEdit(row, column, "text", false);
   }
+  void EditEscape() override { calls.push_back({kEscape, -1, -1}); }
+  void EditFocusLost() override { calls.push_back({kFocusLost, -1, -1}); }
+  void InsertKey() override { calls.push_back({kInsert, -1, -1}); }
+  void DeleteKey() override { calls.push_back({kDelete, -1, -1}); }
   struct Seen {
-    int code, column, row;
+    Event event;
+    int column, row;
     bool operator==(const Seen&) const = default;
   };
   std::vector<Seen> calls;
@@ -123,15 +124,14 @@ TEST(ListCtrlEx, TabWalksTheCellsAndTellsTheParent) {
                     list.visualItemRect(list.topLevelItem(0)).topLeft() +
                         QPoint(list.columnWidth(0) + list.columnWidth(1) + 5, 5));
   using Seen = CellParent::Seen;
-  EXPECT_EQ(parent.calls, (std::vector<Seen>{{kListCellLeft, 0, 0}, {kListCellEntered, 2, 0}}));
+  EXPECT_EQ(parent.calls, (std::vector<Seen>{{CellParent::kLeft, 0, 0}, {CellParent::kEntered, 2, 0}}));
   ASSERT_TRUE(list.Editor()->isVisible());
   parent.calls.clear();
   QTest::keyClick(list.Editor(), Qt::Key_Tab);
-  EXPECT_EQ(parent.calls, (std::vector<Seen>{{kListCellLeft, 2, 0}, {kListCellEntered, 0, 1}}));
+  EXPECT_EQ(parent.calls, (std::vector<Seen>{{CellParent::kLeft, 2, 0}, {CellParent::kEntered, 0, 1}}));
   EXPECT_EQ(list.Editor()->text(), QString("text"));  // no Tab typed into it
   // Back to row 0, column 0; Shift+Tab there does nothing.
-  int first_cell[2] = {0, 0};
-  list.Call(kListGoToCell, first_cell, nullptr);
+  list.GoToCell(0, 0);
   parent.calls.clear();
   QTest::keyClick(list.Editor(), Qt::Key_Tab, Qt::ShiftModifier);
   EXPECT_TRUE(parent.calls.empty());
@@ -144,9 +144,9 @@ TEST(ListCtrlEx, TabWalksTheCellsAndTellsTheParent) {
   QTest::keyClick(list.Editor(), Qt::Key_Escape);
   QTest::keyClick(&list, Qt::Key_Insert);
   QTest::keyClick(&list, Qt::Key_Delete);
-  EXPECT_EQ(parent.calls, (std::vector<Seen>{{kListEditEscape, -1, -1},
-                                             {kListInsertKey, -1, -1},
-                                             {kListDeleteKey, -1, -1}}));
+  EXPECT_EQ(parent.calls, (std::vector<Seen>{{CellParent::kEscape, -1, -1},
+                                             {CellParent::kInsert, -1, -1},
+                                             {CellParent::kDelete, -1, -1}}));
   std::string text;
   QTest::keyClicks(list.Editor(), "X");
   list.EndEdit(text);
@@ -156,14 +156,9 @@ TEST(ListCtrlEx, TabWalksTheCellsAndTellsTheParent) {
 
 TEST(ListCtrlEx, AFinishedScrollMovesTheCellOrCallsTheHook) {
   qvtwin::testing::EnsureGuiApplication();
-  constexpr int kHook = 3001;
-  class ScrollParent : public QWidget, public CallMeBack {
+  class ScrollParent : public QWidget, public ListCtrlExParent {
    public:
-    std::intptr_t Call(int code, void* first, void*) override {
-      if (code == kHook) moved.push_back(*static_cast<int*>(first));
-      if (code == kListCellEntered) entered_rows.push_back(static_cast<int*>(first)[1]);
-      return 0;
-    }
+    void CellEntered(int, int row) override { entered_rows.push_back(row); }
     std::vector<int> moved, entered_rows;
   } parent;
   CListCtrlEx list(&parent);
@@ -175,7 +170,7 @@ TEST(ListCtrlEx, AFinishedScrollMovesTheCellOrCallsTheHook) {
   list.verticalScrollBar()->setValue(10);
   EXPECT_EQ(list.CurrentRow(), 10);
   EXPECT_EQ(parent.entered_rows, (std::vector<int>{10}));
-  list.SetVScrollHook(kHook);
+  list.SetVScrollHook([&parent](int moved) { parent.moved.push_back(moved); });
   list.verticalScrollBar()->setValue(4);
   EXPECT_EQ(parent.moved, (std::vector<int>{-6}));
   EXPECT_EQ(list.CurrentRow(), 10);  // the hook's owner decides

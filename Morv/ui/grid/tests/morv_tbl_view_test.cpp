@@ -77,7 +77,7 @@ TEST_F(GridViewTest, InsertPositionIsTheSingleSelectedRowElseTheEnd) {
   EXPECT_EQ(Symbols()[0], "a");
   EXPECT_EQ(Symbols()[1], "b");  // appended, not before a selected row
   Select({1});
-  view_.Call(morvui::kCallNewDataRow, nullptr, nullptr);
+  view_.NewDataRowCommand();
   EXPECT_EQ(doc_.ItemCount(), 6);
   EXPECT_EQ(Symbols()[2], "b");
 }
@@ -199,7 +199,7 @@ TEST_F(GridViewTest, SearchWithoutHitKeepsTheSelection) {
   EXPECT_FALSE(view_.CanNextHit());
 
   CSearchDoc found(kSearchSymbols, "c");
-  EXPECT_GT(view_.Call(morvui::kCallSearch, &found, nullptr), 0);
+  EXPECT_GT(view_.SearchForProject(found), 0);
   ASSERT_FALSE(doc_.Marks().SearchHits().empty());
   EXPECT_TRUE(view_.Grid()->IsSelected(doc_.Marks().SearchHits().front(), -1));
   EXPECT_EQ(view_.Grid()->GetSelectedCount(), 1);

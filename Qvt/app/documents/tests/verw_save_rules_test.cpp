@@ -67,7 +67,8 @@ class WaitThroughMaskUi : public MaskUi {
   explicit WaitThroughMaskUi(std::function<void()> meanwhile)
       : meanwhile_(std::move(meanwhile)), previous_(SetMaskUi(this)) {}
   ~WaitThroughMaskUi() override { SetMaskUi(previous_); }
-  std::unique_ptr<GuiModalTask> CreateLockDialog(void*, const std::string&, int, QVTFile* table) override {
+  std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget*, const std::string&, int,
+                                                 QVTFile* table) override {
     ++dialogs;
     return std::make_unique<Dialog>(*this, table);
   }

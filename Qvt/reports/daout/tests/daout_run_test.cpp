@@ -163,7 +163,10 @@ class RecordingUi : public MaskUi {
  public:
   RecordingUi() : previous_(SetMaskUi(this)) {}
   ~RecordingUi() override { SetMaskUi(previous_); }
-  std::unique_ptr<GuiModalTask> CreateLockDialog(void*, const std::string&, int, QVTFile*) override { return nullptr; }
+  std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget*, const std::string&, int,
+                                                 QVTFile*) override {
+    return nullptr;
+  }
   void RecordVanished(std::int64_t, const std::string&) override {}
   void ShowError(const QVTError& error) override {
     std::lock_guard<std::mutex> lock(mutex_);

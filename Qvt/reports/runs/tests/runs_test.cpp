@@ -19,6 +19,7 @@
 #include "Qvt/reports/runs/report_update.h"
 #include "Qvt/reports/tests/run_fixture.h"
 #include "Qvtappl/fields/dfield.h"
+#include "Qvtappl/mask/mask_application.h"
 #include "Qvtappl/program/mask_ui.h"
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -314,7 +315,7 @@ class GivingUpUi : public MaskUi {
    public:
     int RunOnGuiThread() override { return 2; }
   };
-  std::unique_ptr<GuiModalTask> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
+  std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget*, const std::string&, int, QVTFile*) override {
     ++dialogs;
     return std::make_unique<Dialog>();
   }
@@ -327,9 +328,11 @@ class GivingUpUi : public MaskUi {
 };
 
 // The application window, which runs its modal dialogs at once.
-class ModalWindow : public CallMeBack, public GuiTaskRunner {
+class ModalWindow : public CallMeBack, public DialogHostWindow {
  public:
   std::intptr_t Call(int, void*, void*) override { return 0; }
+  qvtwin::MessageTarget* BeginDialog() override { return nullptr; }
+  void EndDialog() override {}
   int RunModal(GuiModalTask& task) override { return task.RunOnGuiThread(); }
   int RunUncounted(GuiModalTask& task) override { return task.RunOnGuiThread(); }
   void EndFatally() override {}

@@ -105,7 +105,7 @@ TEST(RunRelease, TheLastHolderFreesTheRunObject) {
     CQVTLoop::WaitForAllEnded();
     // The loop is gone: controls reach nothing and do no harm.
     run->AbortLoop();
-    run->Call(kDriveResume, nullptr, nullptr);
+    run->ResumeLoop();
     EXPECT_EQ(run->UseCount(), 1);
     run->Release();
   }

@@ -27,7 +27,7 @@ class ShownErrors : public MaskUi {
  public:
   ShownErrors() : previous_(SetMaskUi(this)) {}
   ~ShownErrors() override { SetMaskUi(previous_); }
-  std::unique_ptr<GuiModalTask> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
+  std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget*, const std::string&, int, QVTFile*) override {
     return nullptr;
   }
   void RecordVanished(std::int64_t, const std::string&) override {}

@@ -68,7 +68,7 @@ class RecordingMaskUi : public MaskUi {
  public:
   RecordingMaskUi() : previous_(SetMaskUi(this)) {}
   ~RecordingMaskUi() override { SetMaskUi(previous_); }
-  std::unique_ptr<GuiModalTask> CreateLockDialog(void*, const std::string&, int, QVTFile*) override {
+  std::unique_ptr<GuiModalTask> CreateLockDialog(qvtwin::MessageTarget*, const std::string&, int, QVTFile*) override {
     return nullptr;
   }
   void RecordVanished(std::int64_t, const std::string&) override {}
