@@ -24,10 +24,10 @@ cd "$top"
 # the fixed test font, the German locale for the locale tests, clang with its fuzzer run
 # time, the CUPS server the raw print tests start privately, the D-Bus daemon of the
 # private session bus the automation tests start, the linker lld of the sanitizer builds,
-# and the peers of the benchmarks.
+# the peers of the benchmarks, and Python for the check of the call-back codes.
 packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev libffi-dev
           qt6-translations-l10n libc-l10n libxbase64-dev libsodium-dev libminizip-dev libcups2-dev)
-test_packages=(libgtest-dev libzint-dev poppler-utils fonts-dejavu-core locales clang libclang-rt-14-dev lld libsqlite3-dev
+test_packages=(python3 libgtest-dev libzint-dev poppler-utils fonts-dejavu-core locales clang libclang-rt-14-dev lld libsqlite3-dev
                libdb-dev liblmdb-dev lua5.4 luajit sqlite3 gawk cups-daemon cups-client xvfb xauth dbus-daemon)
 
 case "$mode" in
