@@ -186,16 +186,16 @@ TEST_F(MorvDocGenerateTest, RepairedItemsAreNotedAndCompiledAtOnce) {
   auto doc = NewDoc(MorvDocKind::kForm, "kd");
   CPrintGroup& group = AddGroup(*doc, kGroupFormHead, "zzkopf");
   CPrintText& text = AddItem<CPrintText>(group, "zztext");
-  text.SetRect({1900, -300, 100, -100});
+  text.Frame().SetRect({1900, -300, 100, -100});
   CPrintText& outside = AddItem<CPrintText>(group, "zzdraussen");
   const CRect bounds = group.GetBounds();
-  outside.SetRect({bounds.left + 100, bounds.bottom + 100, bounds.left + 900, bounds.bottom + 300});
+  outside.Frame().SetRect({bounds.left + 100, bounds.bottom + 100, bounds.left + 900, bounds.bottom + 300});
   EXPECT_NE(GenerateSource(*doc), "");
   EXPECT_TRUE(doc->Compilation().IsCompiled()) << Errs();
   EXPECT_NE(Errs().find("Rechteck normalisiert : zzkopf:zztext"), std::string::npos) << Errs();
   EXPECT_NE(Errs().find("Position angepasst : zzkopf:zzdraussen"), std::string::npos) << Errs();
   EXPECT_EQ(Errs().find("error"), std::string::npos) << Errs();
-  EXPECT_EQ(text.GetBounds(), (CRect{100, -300, 1900, -100}));
+  EXPECT_EQ(text.Frame().GetBounds(), (CRect{100, -300, 1900, -100}));
 }
 
 TEST_F(MorvDocGenerateTest, AnExcludedItemProducesNothing) {

@@ -128,7 +128,7 @@ TEST_F(MorvDocTest, GridStepsFromDivisionsOrUserValues) {
 TEST_F(MorvDocTest, GroupsOnTheGridAndTheUnitCommand) {
   auto doc = SampleForm();
   CPrintGroup& head = *doc->GetGroups()[0];
-  head.GetItemList()[0]->SetRect({130, -330, 1930, -130});
+  head.GetItemList()[0]->Frame().SetRect({130, -330, 1930, -130});
   // The head reaches down to the next group at -1000, which is not on the grid of 167.
   doc->SetGridShown(false);
   EXPECT_FALSE(doc->SnapGroupsToGrid());
@@ -145,7 +145,7 @@ TEST_F(MorvDocTest, GroupsOnTheGridAndTheUnitCommand) {
   EXPECT_FALSE(doc->IsModified());
   doc->ChangeMapMode(4);
   EXPECT_EQ(doc->MapMode(), 4);
-  EXPECT_EQ(head.GetItemList()[0]->GetBounds(), (CRect{13, -33, 193, -13}));
+  EXPECT_EQ(head.GetItemList()[0]->Frame().GetBounds(), (CRect{13, -33, 193, -13}));
   EXPECT_TRUE(doc->IsModified());
 }
 

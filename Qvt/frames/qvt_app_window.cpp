@@ -417,14 +417,14 @@ void QVTAppWindow::PaintContent(QPainter& painter, const QRect& update) {
     GDICache cache(dc, kMaskMapMode);
     for (const auto& item : page->GetItemList()) {
       if (!item->IsDisplay(level) || !item->IsVisible(nullptr)) continue;
-      const QRect device = DeviceRect(item->GetBounds());
+      const QRect device = DeviceRect(item->Frame().GetBounds());
       if (item->IsInvalid()) {
         item->Validate();
       } else if (!whole && !device.intersects(update)) {
         continue;
       }
       item->Draw(cache);
-      if (item->IsSelected()) selected.push_back(device);
+      if (item->Frame().IsSelected()) selected.push_back(device);
       if (const auto* data = dynamic_cast<const CPrintData*>(item.get());
           data != nullptr && !highlighted_.empty() && IsFieldHighlighted(data->Binding().GetReference()))
         keyFields.push_back(device);

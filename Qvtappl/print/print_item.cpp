@@ -14,22 +14,20 @@ CPrintItem::CPrintItem(ControlType type) : controlType_(type) {}
 
 CPrintItem::CPrintItem(const CPrintItem& other)
     : persistent(other),
-      bounds_(other.bounds_),
       objId_(other.objId_),
       symbol_(other.symbol_),
       flags_(other.flags_),
       access_(other.access_),
       controlType_(other.controlType_) {
-  // A copy is a new item: it has no page text yet and its function is bound anew.
+  // A copy is a new item: unselected, no page text yet, its function bound anew.
+  frame_.SetRect(other.frame_.GetBounds());
   access_.SetPageText(CString());
   access_.SetInvisibleFunction(0);
 }
 
 CPrintItem& CPrintItem::operator=(const CPrintItem& other) {
   if (this == &other) return *this;
-  bounds_ = other.bounds_;
-  selected_ = other.selected_;
-  hitPoint_ = other.hitPoint_;
+  frame_ = other.frame_;
   objId_ = other.objId_;
   symbol_ = other.symbol_;
   flags_ = other.flags_;
@@ -46,13 +44,14 @@ std::int16_t CPrintItem::version() const { return 1; }
 void CPrintItem::serialize(persistent_store& store, direction dir) {
   persistent::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"CPrintItem"} << bounds_ << objId_ << symbol_
+    store << persistent_label{"CPrintItem"} << frame_.GetBounds() << objId_ << symbol_
           << static_cast<std::int32_t>(flags_) << access_.GetInvisibleText()
           << static_cast<std::int32_t>(controlType_) << access_.GetDisplayLevel()
           << access_.GetChangeLevel() << access_.GetConditionText() << std::int32_t{0}
           << access_.GetPageText() << std::int32_t{1} << persistent_label{"End CPrintItem"};
     return;
   }
+  CRect bounds;
   std::int32_t flags = 0;
   std::int32_t type = 0;
   std::int32_t reserved = 0;
@@ -61,9 +60,10 @@ void CPrintItem::serialize(persistent_store& store, direction dir) {
   std::int32_t changeLevel = 0;
   CString conditionText;
   CString pageText;
-  store >> persistent_label{"CPrintItem"} >> bounds_ >> objId_ >> symbol_ >> flags >>
+  store >> persistent_label{"CPrintItem"} >> bounds >> objId_ >> symbol_ >> flags >>
       invisibleText >> type >> displayLevel >> changeLevel >> conditionText >> reserved >>
       pageText >> reserved >> persistent_label{"End CPrintItem"};
+  frame_.SetRect(bounds);
   flags_ = static_cast<std::uint32_t>(flags);
   controlType_ = static_cast<ControlType>(type);
   access_.SetInvisibleText(invisibleText);

@@ -16,6 +16,7 @@
 
 #include "Qvtappl/export.h"
 #include "Qvtappl/print/item_access.h"
+#include "Qvtappl/print/item_frame.h"
 #include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/store/persistent.h"
@@ -122,23 +123,9 @@ class QVTAPPL_API CPrintItem : public persistent {
   // Shown (flag 1 clear, shown switch on) and level -1 or at least the display level.
   bool IsDisplay(std::int32_t level) const;
 
-  // Geometry and selection.
-  const CRect& GetBounds() const { return bounds_; }
-  void SetRect(const CRect& bounds) { bounds_ = bounds; }
-  std::int32_t GetLeft() const { return bounds_.left; }
-  std::int32_t GetTop() const { return bounds_.top; }
-  std::int32_t GetRight() const { return bounds_.right; }
-  std::int32_t GetBottom() const { return bounds_.bottom; }
-  std::int32_t GetWidth() const { return bounds_.right - bounds_.left; }
-  std::int32_t GetHeight() const { return bounds_.bottom - bounds_.top; }
-  CSize GetSize() const { return {GetWidth(), GetHeight()}; }
-  std::uint8_t IsSelected() const { return selected_; }
-  void SetHit(std::uint8_t selected, const CPoint& point) {
-    selected_ = selected;
-    hitPoint_ = point;
-  }
-  void SetPoint(const CPoint& point) { hitPoint_ = point; }
-  const CPoint& GetHitPoint() const { return hitPoint_; }
+  // Bounds, selection and hit point.
+  ItemFrame& Frame() { return frame_; }
+  const ItemFrame& Frame() const { return frame_; }
 
   std::int32_t ObjID() const { return objId_; }
   void SetObjID(std::int32_t id) { objId_ = id; }
@@ -168,9 +155,7 @@ class QVTAPPL_API CPrintItem : public persistent {
   explicit CPrintItem(ControlType type);
 
  private:
-  CRect bounds_;
-  std::uint8_t selected_ = 0;
-  CPoint hitPoint_;
+  ItemFrame frame_;
   std::int32_t objId_ = kObjIdItem;
   CString symbol_;
   std::uint32_t flags_ = 0;

@@ -14,7 +14,7 @@ namespace appltest {
 namespace {
 
 void FillItem(CPrintItem& item) {
-  item.SetRect({10, 20, 300, 400});
+  item.Frame().SetRect({10, 20, 300, 400});
   item.SetSymbol("kdname");
   item.SetFlag(kItemEditable | kItemConditionallyInvisible);
   item.Access().SetInvisibleText("kdart = 2");

@@ -267,7 +267,7 @@ void PlacePositions(DesignCanvas& canvas, FieldTable& fields, FieldTable& texts,
     if (item != nullptr && field.GetJob() == 103) anchor = item;
   }
   if (anchor == nullptr) return;
-  const std::int32_t left = anchor->GetBounds().left;
+  const std::int32_t left = anchor->Frame().GetBounds().left;
   continuation = false;
   for (std::int32_t i = 1; i <= texts.count; ++i) {
     DField& field = texts[i];

@@ -162,7 +162,7 @@ DataTypeCheck CheckDataTypes(CMorvView& view) {
       if (!error.empty()) {
         check.text += data->GetSymbol() + " - " + error + "\r\n";
         ++check.errors;
-        data->SetHit(1, {});
+        data->Frame().SetHit(1, {});
         canvas.Selection().push_back(data);
         continue;
       }
@@ -206,13 +206,13 @@ void HitStepper::Show(CMorvView& view, CPrintItem& hit) {
   }
   ScrollTo(view, hit);
   view.Canvas().UnselectAll();
-  hit.SetHit(1, {0, 0});
+  hit.Frame().SetHit(1, {0, 0});
   view.Canvas().Selection().push_back(&hit);
   view.viewport()->update();
 }
 
 void ScrollTo(CMorvView& view, const CPrintItem& item) {
-  const QPoint corner = view.ToDevice(CPoint{item.GetLeft(), item.GetTop()});
+  const QPoint corner = view.ToDevice(CPoint{item.Frame().GetLeft(), item.Frame().GetTop()});
   const bool moved = ScrollAxis(*view.verticalScrollBar(), corner.y());
   if (ScrollAxis(*view.horizontalScrollBar(), corner.x()) || moved) view.viewport()->update();
 }

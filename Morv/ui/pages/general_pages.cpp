@@ -10,7 +10,7 @@
 namespace morvpages {
 CPrintItemProp::CPrintItemProp(CPrintItem& item)
     : ItemPage(QStringLiteral("CPrintItemProp"), QStringLiteral("Allgemein")), item_(item) {
-  const CRect& r = item.GetBounds();
+  const CRect& r = item.Frame().GetBounds();
   symbol_ = NewTextEdit(this, QStringLiteral("symbol"), item.GetSymbol());
   invisible_ = new QCheckBox(QStringLiteral("unsichtbar"), this);
   invisible_->setObjectName(QStringLiteral("invisible"));
@@ -67,12 +67,12 @@ void CPrintItemProp::Store() {
   item_.Access().SetInvisibleText(invisibleWhen_->Value());
   item_.Access().SetDisplayLevel(*NumberIn(*displayLevel_, 0, 9));
   item_.Access().SetChangeLevel(*NumberIn(*changeLevel_, 0, 9));
-  CRect r = item_.GetBounds();
+  CRect r = item_.Frame().GetBounds();
   r.left = *NumberIn(*left_, kMinInt, kMaxInt);
   r.right = *NumberIn(*right_, kMinInt, kMaxInt);
   r.bottom = *NumberIn(*bottom_, kMinInt, kMaxInt);
   r.top = *NumberIn(*top_, kMinInt, kMaxInt);
-  item_.SetRect(r);
+  item_.Frame().SetRect(r);
   item_.Access().SetConditionText(ToC(condition_->text()));
 }
 

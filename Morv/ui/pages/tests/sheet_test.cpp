@@ -65,7 +65,7 @@ std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
   item->Access().SetInvisibleText("RETURN 1;\r\n");
   item->Access().SetDisplayLevel(3);
   item->Access().SetChangeLevel(9);
-  item->SetRect(CRect{-40, -700, 1200, 300});
+  item->Frame().SetRect(CRect{-40, -700, 1200, 300});
   item->Access().SetConditionText("DEMO");
   item->Access().SetPageText("Zeile 1\r\nZeile 2");
   if (auto* font = dynamic_cast<CPrintFont*>(item.get())) {
@@ -238,7 +238,7 @@ TEST(GeneralPage, VisibilityBitsReplaceOnlyBitsZeroAndOne) {
   EXPECT_EQ(item.GetFlags(), 0xFFFFFFFFu);
   EXPECT_EQ(item.Access().GetInvisibleText(), "a\r\nb");
   EXPECT_EQ(item.GetSymbol(), "neu\xE4");
-  EXPECT_EQ(item.GetTop(), -17);
+  EXPECT_EQ(item.Frame().GetTop(), -17);
 }
 
 TEST(GeneralPage, LevelOutOfRangeKeepsSheetOpenAndItemWhole) {

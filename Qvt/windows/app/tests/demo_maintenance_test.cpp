@@ -76,7 +76,7 @@ void SplitDemoMask(const std::string& path) {
   auto second = std::make_unique<CPrintGroup>();
   second->SetID(kGroupScreenPage);
   second->SetSymbol("zzseite2");
-  second->SetRect(first.GetBounds());
+  second->Frame().SetRect(first.GetBounds());
   auto& items = first.GetItemList();
   for (auto at = items.begin(); at != items.end();) {
     const CString symbol = (*at)->GetSymbol();

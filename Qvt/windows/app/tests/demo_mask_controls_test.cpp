@@ -61,7 +61,7 @@ template <typename Item>
 Item& Place(CPrintGroup& page, std::unique_ptr<Item> item, const char* symbol, CRect bounds) {
   Item& placed = *item;
   item->SetSymbol(symbol);
-  item->SetRect(bounds);
+  item->Frame().SetRect(bounds);
   page.AddItem(std::move(item));
   return placed;
 }

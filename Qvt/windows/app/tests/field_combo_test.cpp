@@ -40,7 +40,7 @@ class Combo : public FieldPage {
     combo->GetValue().Alloc();
     combo->SetFlag(kItemEditable);
     combo->Options().SetFirstSetting(n);
-    combo->SetRect(CRect{10, 10, 210, 34});
+    combo->Frame().SetRect(CRect{10, 10, 210, 34});
     group->AddItem(std::move(combo));
     doc.AddGroup(std::move(group));
     doc.FixUpLoaded();

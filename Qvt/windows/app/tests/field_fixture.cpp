@@ -28,7 +28,7 @@ BoundItem::BoundItem(std::unique_ptr<CPrintData> data, int length, int typeCode,
   item->GetValue().Alloc();
   item->Binding().SetLinkedField(&field);
   item->SetFlag(kItemEditable);
-  item->SetRect(CRect{10, 10 + row * 30, 210, 34 + row * 30});
+  item->Frame().SetRect(CRect{10, 10 + row * 30, 210, 34 + row * 30});
 }
 
 void FieldPage::SetUp() {
