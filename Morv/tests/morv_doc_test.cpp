@@ -345,7 +345,7 @@ STRING GetHelpIDS() { RETURN "h_" + GETCMDARG(2); }
   // Only the main folder's program is run.
   std::filesystem::copy_file(program, FormFolder() + "/HELPIDS.DX");
   EXPECT_FALSE(doc->GenerateHelpIDs(false));
-  EXPECT_EQ(number.GetHelpId(), 0);
+  EXPECT_EQ(number.Help().GetHelpId(), 0);
   std::filesystem::copy_file(program, Folder() + "/HELPIDS.DX");
 
   app_.Project().SetHelpIds("ANDERE");
@@ -357,14 +357,14 @@ STRING GetHelpIDS() { RETURN "h_" + GETCMDARG(2); }
 
   app_.Project().SetHelpIds("HILFE");
   ASSERT_TRUE(doc->GenerateHelpIDs(false));
-  EXPECT_EQ(number.GetHelpId(), 11);
-  EXPECT_EQ(number.GetHtmlHelpId(), "h_bknr");
-  EXPECT_EQ(name.GetHelpId(), 0);
-  EXPECT_EQ(name.GetHtmlHelpId(), "h_bkname");
+  EXPECT_EQ(number.Help().GetHelpId(), 11);
+  EXPECT_EQ(number.Help().GetHtmlHelpId(), "h_bknr");
+  EXPECT_EQ(name.Help().GetHelpId(), 0);
+  EXPECT_EQ(name.Help().GetHtmlHelpId(), "h_bkname");
   EXPECT_EQ(doc->Properties().GetHtmlHelpId(), "h_bk");
   EXPECT_TRUE(doc->IsModified());
   ASSERT_TRUE(doc->GenerateHelpIDs(true));  // updating
-  EXPECT_EQ(name.GetHelpId(), 12);
+  EXPECT_EQ(name.Help().GetHelpId(), 12);
 }
 
 TEST_F(MorvDocTest, FormsAndMasksRegisterThemselves) {

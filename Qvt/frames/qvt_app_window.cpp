@@ -376,14 +376,14 @@ std::int32_t QVTAppWindow::GetHelpId() const {
   if (AppMode() == kModePositions) return 16388;
   if (AppMode() == kModeBasic) return 16385;
   const CPrintData* help = FocusHelp(FocusControl());
-  return help != nullptr ? help->GetHelpId() : 0;
+  return help != nullptr ? help->Help().GetHelpId() : 0;
 }
 
 std::string QVTAppWindow::GetHelpName() const {
   if (AppMode() == kModePositions) return "HID_POSABRUF";
   if (AppMode() == kModeBasic) return "HID_BASEABRUF";
   const CPrintData* help = FocusHelp(FocusControl());
-  return help != nullptr ? std::string(help->GetHtmlHelpId()) : std::string();
+  return help != nullptr ? std::string(help->Help().GetHtmlHelpId()) : std::string();
 }
 
 void KickIdleProcessing() {

@@ -40,8 +40,7 @@ CPrintData::CPrintData(const CPrintData& other)
       formatFlags_(other.formatFlags_),
       sumTarget_(other.sumTarget_),
       functionField_(other.functionField_),
-      helpId_(other.helpId_),
-      htmlHelpId_(other.htmlHelpId_) {
+      help_(other.help_) {
   CopyValueFrom(other);
   SetControlType(kData);
 }
@@ -59,8 +58,7 @@ CPrintData& CPrintData::operator=(const CPrintData& other) {
   formatFlags_ = other.formatFlags_;
   sumTarget_ = other.sumTarget_;
   functionField_ = other.functionField_;
-  helpId_ = other.helpId_;
-  htmlHelpId_ = other.htmlHelpId_;
+  help_ = other.help_;
   link_ = other.link_;
   CopyValueFrom(other);
   return *this;
@@ -99,7 +97,7 @@ void CPrintData::serialize(persistent_store& store, direction dir) {
   CPrintFont::serialize(store, dir);
   if (dir == storing) {
     store << persistent_label{"CPrintData"} << binding_.GetReference() << binding_.GetDataScript()
-          << value_.GetLa() << value_.GetTy() << formatFlags_ << helpId_ << htmlHelpId_
+          << value_.GetLa() << value_.GetTy() << formatFlags_ << help_.GetHelpId() << help_.GetHtmlHelpId()
           << sumTarget_ << binding_.GetTypeName() << functionField_
           << persistent_label{"End CPrintData"};
     return;
@@ -122,9 +120,13 @@ void CPrintData::serialize(persistent_store& store, direction dir) {
       ShownText().clear();
     }
   }
+  std::int32_t helpId = 0;
+  CString htmlHelpId;
   CString typeName;
-  store >> formatFlags_ >> helpId_ >> htmlHelpId_ >> sumTarget_ >> typeName >> functionField_ >>
+  store >> formatFlags_ >> helpId >> htmlHelpId >> sumTarget_ >> typeName >> functionField_ >>
       persistent_label{"End CPrintData"};
+  help_.SetHelpId(helpId);
+  help_.SetHtmlHelpId(htmlHelpId);
   binding_.SetTypeName(typeName);
 }
 

@@ -16,6 +16,7 @@
 #include "Qvtappl/print/barcode.h"
 #include "Qvtappl/print/data_binding.h"
 #include "Qvtappl/print/dbfield_base_ex.h"
+#include "Qvtappl/print/item_help.h"
 #include "Qvtappl/print/print_font.h"
 #include "Qvtappl/print/screen_link.h"
 
@@ -92,10 +93,9 @@ class QVTAPPL_API CPrintData : public CPrintFont {
   // The not-editable function, co-field and bound control.
   ScreenLink& Link() { return link_; }
   const ScreenLink& Link() const { return link_; }
-  std::int32_t GetHelpId() const { return helpId_; }
-  void SetHelpId(std::int32_t id) { helpId_ = id; }
-  const CString& GetHtmlHelpId() const { return htmlHelpId_; }
-  void SetHtmlHelpId(const CString& id) { htmlHelpId_ = id; }
+  // The help topic number and HTML topic.
+  ItemHelp& Help() { return help_; }
+  const ItemHelp& Help() const { return help_; }
 
  protected:
   explicit CPrintData(ControlType type);
@@ -114,8 +114,7 @@ class QVTAPPL_API CPrintData : public CPrintFont {
   CString sumTarget_;
   CString functionField_;
   ScreenLink link_;  // not copied by the copy constructor
-  std::int32_t helpId_ = 0;
-  CString htmlHelpId_;
+  ItemHelp help_;
 };
 
 class QVTAPPL_API CPrintBarcode : public CPrintData {

@@ -46,8 +46,8 @@ void FillData(CPrintData& item) {
   item.Binding().SetDataScript("kdnr + 1");
   item.GetValue().SetLaTy(8, 0);
   item.SetFormatFlags(kFormatThousands | kFormatPrintZero);
-  item.SetHelpId(77);
-  item.SetHtmlHelpId("kunde.htm");
+  item.Help().SetHelpId(77);
+  item.Help().SetHtmlHelpId("kunde.htm");
   item.SetSumTarget("summe");
   item.Binding().SetTypeName("NUMMER");
   item.SetFunctionField("kdbez");

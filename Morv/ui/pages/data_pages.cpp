@@ -83,8 +83,8 @@ CPrintDataProp::CPrintDataProp(CPrintData& item, const QVTPrintDoc* doc, std::ve
   auto* chooseSymbol = new QPushButton(QStringLiteral("Ändern"), this);
   chooseSymbol->setObjectName(QStringLiteral("chooseFunctionField"));
   connect(chooseSymbol, &QPushButton::clicked, this, [this] { ChooseFunctionField(); });
-  helpId_ = NewNumberEdit(this, QStringLiteral("helpId"), item.GetHelpId(), true);
-  htmlHelpId_ = NewTextEdit(this, QStringLiteral("htmlHelpId"), item.GetHtmlHelpId());
+  helpId_ = NewNumberEdit(this, QStringLiteral("helpId"), item.Help().GetHelpId(), true);
+  htmlHelpId_ = NewTextEdit(this, QStringLiteral("htmlHelpId"), item.Help().GetHtmlHelpId());
 
   auto* form = new QFormLayout(this);
   auto* referenceRow = new QHBoxLayout;
@@ -160,8 +160,8 @@ void CPrintDataProp::Store() {
   }
   item_.SetSumTarget(ToC(sumTarget_->text()));
   item_.SetFunctionField(ToC(functionField_->text()));
-  item_.SetHelpId(*NumberIn(*helpId_, kMinInt, kMaxInt));
-  item_.SetHtmlHelpId(ToC(htmlHelpId_->text()));
+  item_.Help().SetHelpId(*NumberIn(*helpId_, kMinInt, kMaxInt));
+  item_.Help().SetHtmlHelpId(ToC(htmlHelpId_->text()));
 }
 
 CPrintDataProp2::CPrintDataProp2(CPrintData& item)

@@ -99,8 +99,8 @@ std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
     data->SetSumTarget("zzbetrag");
     data->Binding().SetTypeName("BETRAG");
     data->SetFunctionField("zzfunk");
-    data->SetHelpId(-3);
-    data->SetHtmlHelpId("hilfe.htm");
+    data->Help().SetHelpId(-3);
+    data->Help().SetHtmlHelpId("hilfe.htm");
     data->Binding().SetDataScript("sym\xE4 = 1;");
   }
   if (auto* edit = dynamic_cast<CPrintEdit*>(item.get())) {
