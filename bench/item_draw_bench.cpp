@@ -54,7 +54,7 @@ std::vector<std::unique_ptr<CPrintFont>> MakePage() {
       data->GetValue().SetLaTy(10, 2);
       data->GetValue().Alloc();
       data->GetValue().Copy(std::to_string(i * 37.25).c_str());
-      data->SetFormatFlags(kFormatThousands);
+      data->Settings().SetFormatFlags(kFormatThousands);
       data->Look().SetTextAlign(2);
       data->Format();
       data->Frame().SetRect(bounds);

@@ -93,7 +93,7 @@ TEST_F(MorvDocGenerateTest, GroupChangesAndSumFields) {
   foot.GetTextList() = {"kdname"};
   CPrintData& sum = AddField(foot, "zzsumme", "", 10, kNumber);
   sum.SetFlag(kItemSumField);
-  sum.SetSumTarget("zzbetrag");
+  sum.Settings().SetSumTarget("zzbetrag");
   ExpectTail(*doc, "group_change_sum.txt");
   ASSERT_EQ(doc->GetGlobalFields().size(), 4u);
   EXPECT_STREQ(doc->GetGlobalFields()[0]->Symbol().GetData(), "__zzwechsel@kdnr");
@@ -132,14 +132,14 @@ TEST_F(MorvDocGenerateTest, ReportedProblemsLeaveTheDocumentWithoutProgram) {
          AddItem<CPrintText>(group, "zztext");
          CPrintData& sum = AddField(group, "zzsumme", "", 10, kNumber);
          sum.SetFlag(kItemSumField);
-         sum.SetSumTarget("zztext");
+         sum.Settings().SetSumTarget("zztext");
        },
        "Summenfeld falscher Typ : zztext"},
       {"sum of nothing",
        [](CMorvDoc& doc) {
          CPrintData& sum = AddField(AddGroup(doc, kGroupFormHead, "zzkopf"), "zzsumme", "", 10, kNumber);
          sum.SetFlag(kItemSumField);
-         sum.SetSumTarget("zzweg");
+         sum.Settings().SetSumTarget("zzweg");
        },
        "Summenfeld mit falschem Verweis : zzweg"},
       {"sort fields", [](CMorvDoc& doc) { doc.sortField = "kdnr+zz+kdname"; }, "Symbol nicht gefunden : zz"},
@@ -155,7 +155,7 @@ TEST_F(MorvDocGenerateTest, ReportedProblemsLeaveTheDocumentWithoutProgram) {
        "Verweis kein Datenfeld : zztext"},
       {"function field",
        [](CMorvDoc& doc) {
-         AddField(AddGroup(doc, kGroupFormHead, "zzkopf"), "zzfeld", "kdnr", 6, kText).SetFunctionField("zzco");
+         AddField(AddGroup(doc, kGroupFormHead, "zzkopf"), "zzfeld", "kdnr", 6, kText).Settings().SetFunctionField("zzco");
        },
        "CoFeld Symbol nicht gefunden : zzco"},
       {"symbol pair", [](CMorvDoc& doc) { doc.extraText = "zzeins,zzzwei"; }, "Symbol nicht gefunden : zzeins,zzzwei"},

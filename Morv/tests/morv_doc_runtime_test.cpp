@@ -85,7 +85,7 @@ TEST_F(MorvDocRuntimeTest, AFormPrintsWithItsScriptsValues) {
   foot.GetTextList() = {"bknr"};
   CPrintData& sum = AddField(foot, "zzsumme", "", 12, kAmount);
   sum.SetFlag(kItemSumField);
-  sum.SetSumTarget("zzbetrag");
+  sum.Settings().SetSumTarget("zzbetrag");
   AddGroup(*doc, kGroupEnd, "zzende", -2000, 200);
 
   std::unique_ptr<QVTPrintDoc> form = SaveAndOpen(*doc, "BERICHT.FR");

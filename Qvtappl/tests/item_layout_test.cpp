@@ -63,7 +63,7 @@ TEST(ItemLayout, DataItemsFormatTheirValues) {
     item.GetValue().SetLaTy(c.length, c.type);
     item.GetValue().Alloc();
     item.GetValue().Copy(c.value);
-    item.SetFormatFlags(c.flags);
+    item.Settings().SetFormatFlags(c.flags);
     item.Format();
     EXPECT_EQ(item.GetText(), c.shown);
   }
@@ -87,7 +87,7 @@ TEST(ItemLayout, DataItemsMeasureASampleOfTheirOwnType) {
     CPrintData item;
     TwelvePoint(item);
     item.GetValue().SetLaTy(c.length, c.type);
-    item.SetFormatFlags(c.flags);
+    item.Settings().SetFormatFlags(c.flags);
     EXPECT_EQ(item.SampleText(), c.sample);
     item.Frame().SetRect({10, 0, 11, 100});
     qvtdraw::RecordingDc dc;

@@ -45,12 +45,12 @@ void FillData(CPrintData& item) {
   item.Binding().SetReference("kdnr");
   item.Binding().SetDataScript("kdnr + 1");
   item.GetValue().SetLaTy(8, 0);
-  item.SetFormatFlags(kFormatThousands | kFormatPrintZero);
+  item.Settings().SetFormatFlags(kFormatThousands | kFormatPrintZero);
   item.Help().SetHelpId(77);
   item.Help().SetHtmlHelpId("kunde.htm");
-  item.SetSumTarget("summe");
+  item.Settings().SetSumTarget("summe");
   item.Binding().SetTypeName("NUMMER");
-  item.SetFunctionField("kdbez");
+  item.Settings().SetFunctionField("kdbez");
 }
 
 void FillEdit(CPrintEdit& item) {

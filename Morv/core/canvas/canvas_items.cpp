@@ -159,7 +159,7 @@ std::unique_ptr<CPrintItem> DesignCanvas::NewItemOfKind(std::int32_t kind, const
   }
   item->SetControlType(static_cast<CPrintItem::ControlType>(kind));
   if (IsMask()) ApplyMaskDefaults(*item, kind, field);
-  if (CPrintData* data = item->IsCPrintData()) data->SetFormatFlags(doc_.GetNumberFormat());
+  if (CPrintData* data = item->IsCPrintData()) data->Settings().SetFormatFlags(doc_.GetNumberFormat());
   return item;
 }
 
@@ -209,7 +209,7 @@ CPrintItem& DesignCanvas::MakeLabel(std::int32_t x, std::int32_t y, const CStrin
     button->SetControlType(CPrintItem::kButton);
     button->Options().SetCaption(text);
     button->Options().SetCaptionSwitch(1);
-    button->SetFormatFlags(doc_.GetNumberFormat());
+    button->Settings().SetFormatFlags(doc_.GetNumberFormat());
     made = std::move(button);
   } else {
     auto label = std::make_unique<CPrintText>();
@@ -234,11 +234,11 @@ void DesignCanvas::UpdateLinks(const DField& field, CPrintData& item, CPrintItem
   if ((field.GetFlags() & kFieldLinkSource) != 0) {
     linkSource_ = item.GetSymbol();
     linkText_ = field.Texts().GetPlMax();
-    if (auto* control = dynamic_cast<CPrintControl*>(label)) control->SetFunctionField(item.GetSymbol());
+    if (auto* control = dynamic_cast<CPrintControl*>(label)) control->Settings().SetFunctionField(item.GetSymbol());
   }
   if ((field.GetFlags() & kFieldLinkTarget) != 0 && !linkSource_.empty()) {
     if (CPrintItem* found = doc_.FindSymbol(linkSource_); found != nullptr && found->IsCPrintData() != nullptr) {
-      found->IsCPrintData()->SetFunctionField(item.GetSymbol());
+      found->IsCPrintData()->Settings().SetFunctionField(item.GetSymbol());
     }
     if (auto* combo = dynamic_cast<CPrintComboBox*>(&item)) {
       const std::int32_t length = LeadingNumber(linkText_);
@@ -455,7 +455,7 @@ std::unique_ptr<CPrintData> DesignCanvas::NewDateField() {
 
 std::unique_ptr<CPrintData> DesignCanvas::NewSumField(const CPrintData& source) {
   auto data = std::make_unique<CPrintData>();
-  data->SetFormatFlags(doc_.GetNumberFormat());
+  data->Settings().SetFormatFlags(doc_.GetNumberFormat());
   data->SetSymbol(doc_.Symbols().MakeUniqueSymbol(source.GetSymbol() + "sum"));
   data->GetValue().SetLaTy(source.GetValue().GetLa(), source.GetValue().GetTy());
   return data;
@@ -473,7 +473,7 @@ std::unique_ptr<CPrintBitmap> DesignCanvas::NewPicture(const CString& path, cons
 
 void DesignCanvas::MakeSumField(const CPrintItem& source, CPrintData& data) {
   data.SetFlag(kItemSumField);
-  data.SetSumTarget(source.GetSymbol());
+  data.Settings().SetSumTarget(source.GetSymbol());
 }
 
 CPrintItem* DesignCanvas::Place(std::unique_ptr<CPrintItem> item, CPoint at, const CPrintData* sumSource) {

@@ -155,7 +155,7 @@ void MorvDocGenerator::WritePrototypes(CFormatMemFile& source, CPrintGroup& grou
           CheckSymbol(reference);
         }
       }
-      const CString& coField = data->GetFunctionField();
+      const CString& coField = data->Settings().GetFunctionField();
       if (!coField.empty() && doc_.FindSymbol(coField) == nullptr) {
         dvclib::MacError(0, ("CoFeld Symbol nicht gefunden : " + coField).c_str());
       }

@@ -179,7 +179,7 @@ void MorvDocGenerator::PrepareGroupChange(CPrintGroup& group) {
 }
 
 void MorvDocGenerator::GenerateSumField(CPrintData& sum) {
-  const CString& name = sum.GetSumTarget();
+  const CString& name = sum.Settings().GetSumTarget();
   CPrintItem* summed = doc_.FindSymbol(name);
   if (summed == nullptr) {
     ReportError("Summenfeld mit falschem Verweis : " + name);

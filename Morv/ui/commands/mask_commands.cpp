@@ -53,7 +53,7 @@ std::unique_ptr<CPrintItem> SheetCopy(CPrintItem& item) {
   if (auto* data = dynamic_cast<CPrintData*>(&item)) {
     // Input kinds print as the plain data item they are built on.
     auto copy = std::make_unique<CPrintData>(*data);
-    copy->SetFunctionField({});
+    copy->Settings().SetFunctionField({});
     return copy;
   }
   if (auto* text = dynamic_cast<CPrintText*>(&item)) return std::make_unique<CPrintText>(*text);

@@ -37,7 +37,7 @@ CString LookUpType(CMorvView& view, CPrintGroup& group, CPrintData& data, std::i
     type = definition->type;
     return {};
   }
-  const CString reference = data.Binding().GetReference().empty() ? data.GetSumTarget() : data.Binding().GetReference();
+  const CString reference = data.Binding().GetReference().empty() ? data.Settings().GetSumTarget() : data.Binding().GetReference();
   if (reference.empty()) return "kein Verweis f\xFCr $DEFAULT";
   DBFieldBase* field = nullptr;
   if (group.ID() == kGroupTextLine) field = view.Doc().FindDBField(reference.c_str(), 1);

@@ -65,7 +65,7 @@ CPrintDataProp::CPrintDataProp(CPrintData& item, const QVTPrintDoc* doc, std::ve
       NewFieldChooserButton(this, tables_, [this](int code, const DField* field) { OnFieldChosen(code, field); });
   length_ = NewNumberEdit(this, QStringLiteral("length"), item.GetValue().GetLa(), false);
   typeName_ = NewTextEdit(this, QStringLiteral("typeName"), item.Binding().GetTypeName());
-  const std::int32_t formatFlags = item.GetFormatFlags();
+  const std::int32_t formatFlags = item.Settings().GetFormatFlags();
   format_ = {
       NewCheck(this, QStringLiteral("printZero"), QStringLiteral("Nullwertdruck"), (formatFlags & kFormatPrintZero) != 0),
       NewCheck(this, QStringLiteral("decimalPoint"), QStringLiteral("Dezimalpunkt"),
@@ -76,10 +76,10 @@ CPrintDataProp::CPrintDataProp(CPrintData& item, const QVTPrintDoc* doc, std::ve
                (formatFlags & kFormatThousands) != 0),
   };
   sum_ = NewCheck(this, QStringLiteral("sumField"), QStringLiteral("Summenfeld"), item.Is(kItemSumField));
-  sumTarget_ = NewTextEdit(this, QStringLiteral("sumTarget"), item.GetSumTarget());
+  sumTarget_ = NewTextEdit(this, QStringLiteral("sumTarget"), item.Settings().GetSumTarget());
   sumTarget_->setEnabled(sum_->isChecked());
   connect(sum_, &QCheckBox::toggled, sumTarget_, &QWidget::setEnabled);
-  functionField_ = NewTextEdit(this, QStringLiteral("functionField"), item.GetFunctionField());
+  functionField_ = NewTextEdit(this, QStringLiteral("functionField"), item.Settings().GetFunctionField());
   auto* chooseSymbol = new QPushButton(QStringLiteral("Ändern"), this);
   chooseSymbol->setObjectName(QStringLiteral("chooseFunctionField"));
   connect(chooseSymbol, &QPushButton::clicked, this, [this] { ChooseFunctionField(); });
@@ -148,18 +148,18 @@ void CPrintDataProp::Store() {
   if (type_.Changed()) item_.GetValue().SetTy(type_.TypeCode());
   if (length != item_.GetValue().GetLa()) item_.GetValue().SetLa(length);
   item_.Binding().SetTypeName(ToC(typeName_->text()));
-  std::int32_t formatFlags = item_.GetFormatFlags() & ~0xF;
+  std::int32_t formatFlags = item_.Settings().GetFormatFlags() & ~0xF;
   for (std::size_t bit = 0; bit < format_.size(); ++bit) {
     if (format_[bit]->isChecked()) formatFlags |= 1 << bit;
   }
-  item_.SetFormatFlags(formatFlags);
+  item_.Settings().SetFormatFlags(formatFlags);
   if (sum_->isChecked()) {
     item_.SetFlag(kItemSumField);
   } else {
     item_.ResetFlag(kItemSumField);
   }
-  item_.SetSumTarget(ToC(sumTarget_->text()));
-  item_.SetFunctionField(ToC(functionField_->text()));
+  item_.Settings().SetSumTarget(ToC(sumTarget_->text()));
+  item_.Settings().SetFunctionField(ToC(functionField_->text()));
   item_.Help().SetHelpId(*NumberIn(*helpId_, kMinInt, kMaxInt));
   item_.Help().SetHtmlHelpId(ToC(htmlHelpId_->text()));
 }

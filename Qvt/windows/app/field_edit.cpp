@@ -142,7 +142,7 @@ void QVTFieldEdit::PrepareForInput() {
   if (isModified()) text = qvtwin::FromQString(this->text());
   if (TypeClass() == kFieldNumeric) {
     CItemLock hold(Item().Lock());
-    text = fieldrules::FocusedNumberText(text, Item().GetFormatFlags());
+    text = fieldrules::FocusedNumberText(text, Item().Settings().GetFormatFlags());
   }
   ShowText(text);
   if (FieldSite* site = Context().site) site->SetFocusControl(this);

@@ -174,7 +174,7 @@ void QVTInfoBox::PrepareForInput() {
   if (edit_ == nullptr) return;
   if (TypeClass() == kFieldNumeric) {
     CItemLock hold(Item().Lock());
-    ShowText(fieldrules::FocusedNumberText(Text(), Item().GetFormatFlags()));
+    ShowText(fieldrules::FocusedNumberText(Text(), Item().Settings().GetFormatFlags()));
   }
   if (FieldSite* site = Context().site) site->SetFocusControl(this);
   if (!edit_->hasSelectedText()) edit_->selectAll();

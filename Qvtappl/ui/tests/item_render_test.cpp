@@ -197,7 +197,7 @@ struct DemoPage {
         if (data == nullptr) continue;
         data->GetValue().Alloc();
         data->GetValue().Copy(values.at(data->Binding().GetReference()));
-        data->SetFormatFlags(kFormatThousands);
+        data->Settings().SetFormatFlags(kFormatThousands);
       }
       group->Format();
     }

@@ -45,7 +45,7 @@ TEST_F(CanvasItemsTest, KindsAndMaskDefaultsOfFields) {
   EXPECT_EQ(static_cast<CPrintEdit&>(*input).Look().GetBkColorIndex(), 5);
   EXPECT_EQ(static_cast<CPrintEdit&>(*input).Look().GetTextColorIndex(), 18);
   EXPECT_TRUE(input->Is(kItemEditable));
-  EXPECT_EQ(static_cast<CPrintEdit&>(*input).GetFormatFlags(), mask->GetNumberFormat());
+  EXPECT_EQ(static_cast<CPrintEdit&>(*input).Settings().GetFormatFlags(), mask->GetNumberFormat());
 
   auto locked = inMask.NewItemOfKind(0, &Field("nr", "Nr", 6, 0, kFieldFlagNotEditable), 0);
   EXPECT_EQ(locked->GetControlType(), CPrintItem::kEdit);
@@ -175,7 +175,7 @@ TEST_F(CanvasItemsTest, FieldsInMasksAndFieldLinks) {
   DField& target = Field("kname", "Name", 20, 8, 0x4000);
   CPrintData* linked = canvas.CreateItem(target, 0);
   ASSERT_NE(linked, nullptr);
-  EXPECT_EQ(source->GetFunctionField(), linked->GetSymbol());
+  EXPECT_EQ(source->Settings().GetFunctionField(), linked->GetSymbol());
   EXPECT_NE(dynamic_cast<CPrintEdit*>(linked), nullptr);
 
   // A hidden field's item is invisible and leaves the insertion point.
@@ -233,7 +233,7 @@ TEST_F(CanvasItemsTest, InsertCommandsMakePendingItemsThatArePlacedInAGroup) {
   CPrintItem* sum = canvas.Place(canvas.NewSumField(*source), inside, source);
   ASSERT_NE(sum, nullptr);
   EXPECT_TRUE(sum->Is(kItemSumField));
-  EXPECT_EQ(static_cast<CPrintData*>(sum)->GetSumTarget(), source->GetSymbol());
+  EXPECT_EQ(static_cast<CPrintData*>(sum)->Settings().GetSumTarget(), source->GetSymbol());
   EXPECT_EQ(sum->GetSymbol(), source->GetSymbol() + "sum");
 
   const std::size_t count = group.GetItemList().size();

@@ -85,8 +85,8 @@ TEST_F(DataPagesTest, ControlPageOwnsOnlyItsSixBits) {
 TEST_F(DataPagesTest, SumFieldAndFormatBits) {
   CPrintData data;
   data.SetFlag(0xFFFFFFFFu);
-  data.SetSumTarget("zzbetrag");
-  data.SetFormatFlags(0x7FFFFFF0 | kFormatDecimalPoint);
+  data.Settings().SetSumTarget("zzbetrag");
+  data.Settings().SetFormatFlags(0x7FFFFFF0 | kFormatDecimalPoint);
   auto sheet = BuildItemSheet(data, {});
   auto* sum = Find<QCheckBox>(*sheet, "sumField");
   EXPECT_TRUE(Find<QLineEdit>(*sheet, "sumTarget")->isEnabled());
@@ -96,8 +96,8 @@ TEST_F(DataPagesTest, SumFieldAndFormatBits) {
   Find<QCheckBox>(*sheet, "thousands")->setChecked(true);
   PressOk(*sheet);
   EXPECT_EQ(data.GetFlags(), 0xFFFFFFFFu & ~kItemSumField);
-  EXPECT_EQ(data.GetSumTarget(), "zzbetrag");
-  EXPECT_EQ(data.GetFormatFlags(), 0x7FFFFFF0 | kFormatThousands);
+  EXPECT_EQ(data.Settings().GetSumTarget(), "zzbetrag");
+  EXPECT_EQ(data.Settings().GetFormatFlags(), 0x7FFFFFF0 | kFormatThousands);
 }
 
 TEST_F(DataPagesTest, FormulaEqualToSymbolSkeletonIsStoredEmpty) {
@@ -202,7 +202,7 @@ TEST_F(DataPagesTest, FunctionFieldChosenFromTheDocumentsSymbols) {
     doc.AddGroup(std::move(group));
   }
   CPrintData data;
-  data.SetFunctionField("zzfuss_text");
+  data.Settings().SetFunctionField("zzfuss_text");
   morvpages::SheetContext context;
   context.doc = &doc;
   auto sheet = BuildItemSheet(data, context);

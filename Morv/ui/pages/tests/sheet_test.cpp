@@ -95,10 +95,10 @@ std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
   if (auto* data = dynamic_cast<CPrintData*>(item.get())) {
     data->Binding().SetReference("kdnr");
     data->GetValue().SetLaTy(6, 57);
-    data->SetFormatFlags(0x7FFFFFF5);
-    data->SetSumTarget("zzbetrag");
+    data->Settings().SetFormatFlags(0x7FFFFFF5);
+    data->Settings().SetSumTarget("zzbetrag");
     data->Binding().SetTypeName("BETRAG");
-    data->SetFunctionField("zzfunk");
+    data->Settings().SetFunctionField("zzfunk");
     data->Help().SetHelpId(-3);
     data->Help().SetHtmlHelpId("hilfe.htm");
     data->Binding().SetDataScript("sym\xE4 = 1;");
