@@ -92,7 +92,7 @@ TEST_F(MorvDocGenerateTest, GroupChangesAndSumFields) {
   CPrintGroup& foot = AddGroup(*doc, kGroupFormFoot, "zzfuss", -4000);
   foot.GetTextList() = {"kdname"};
   CPrintData& sum = AddField(foot, "zzsumme", "", 10, kNumber);
-  sum.SetFlag(kItemSumField);
+  sum.Flags().SetFlag(kItemSumField);
   sum.Settings().SetSumTarget("zzbetrag");
   ExpectTail(*doc, "group_change_sum.txt");
   ASSERT_EQ(doc->GetGlobalFields().size(), 4u);
@@ -131,14 +131,14 @@ TEST_F(MorvDocGenerateTest, ReportedProblemsLeaveTheDocumentWithoutProgram) {
          CPrintGroup& group = AddGroup(doc, kGroupFormHead, "zzkopf");
          AddItem<CPrintText>(group, "zztext");
          CPrintData& sum = AddField(group, "zzsumme", "", 10, kNumber);
-         sum.SetFlag(kItemSumField);
+         sum.Flags().SetFlag(kItemSumField);
          sum.Settings().SetSumTarget("zztext");
        },
        "Summenfeld falscher Typ : zztext"},
       {"sum of nothing",
        [](CMorvDoc& doc) {
          CPrintData& sum = AddField(AddGroup(doc, kGroupFormHead, "zzkopf"), "zzsumme", "", 10, kNumber);
-         sum.SetFlag(kItemSumField);
+         sum.Flags().SetFlag(kItemSumField);
          sum.Settings().SetSumTarget("zzweg");
        },
        "Summenfeld mit falschem Verweis : zzweg"},
@@ -211,7 +211,7 @@ TEST_F(MorvDocGenerateTest, AnExcludedItemProducesNothing) {
   const std::string tail = SourceTail(*doc);
   EXPECT_NE(tail.find("zzlogo@BITMAPNAME"), std::string::npos) << Errs();
   EXPECT_EQ(tail.find("zzweg"), std::string::npos) << tail;
-  EXPECT_TRUE(off.Is(kItemSwitchedOff));
+  EXPECT_TRUE(off.Flags().Is(kItemSwitchedOff));
   EXPECT_TRUE(doc->Compilation().IsCompiled()) << Errs();
 }
 

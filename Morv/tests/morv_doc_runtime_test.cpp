@@ -84,7 +84,7 @@ TEST_F(MorvDocRuntimeTest, AFormPrintsWithItsScriptsValues) {
   CPrintGroup& foot = AddGroup(*doc, kGroupFormFoot, "zzfuss", -1500, 500);
   foot.GetTextList() = {"bknr"};
   CPrintData& sum = AddField(foot, "zzsumme", "", 12, kAmount);
-  sum.SetFlag(kItemSumField);
+  sum.Flags().SetFlag(kItemSumField);
   sum.Settings().SetSumTarget("zzbetrag");
   AddGroup(*doc, kGroupEnd, "zzende", -2000, 200);
 

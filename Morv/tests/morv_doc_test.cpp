@@ -228,13 +228,13 @@ TEST_F(MorvDocTest, ConditionsExcludeGroupsAndItems) {
   free.Access().SetConditionText("INLAND");
   AddItem<CPrintText>(free, "zzinland");
   doc->ApplyIfDefs(true);
-  EXPECT_EQ(head.GetFlags() & 0x600u, 0u);
-  EXPECT_EQ(head.GetItemList()[0]->GetFlags() & 0x600u, 0x600u);
-  EXPECT_EQ(head.GetItemList()[1]->GetFlags() & 0x600u, 0u);
-  EXPECT_EQ(free.GetFlags() & 0x600u, 0x600u);
-  EXPECT_EQ(free.GetItemList()[0]->GetFlags() & 0x600u, 0x600u);
+  EXPECT_EQ(head.Flags().GetFlags() & 0x600u, 0u);
+  EXPECT_EQ(head.GetItemList()[0]->Flags().GetFlags() & 0x600u, 0x600u);
+  EXPECT_EQ(head.GetItemList()[1]->Flags().GetFlags() & 0x600u, 0u);
+  EXPECT_EQ(free.Flags().GetFlags() & 0x600u, 0x600u);
+  EXPECT_EQ(free.GetItemList()[0]->Flags().GetFlags() & 0x600u, 0x600u);
   doc->ApplyIfDefs(false);
-  EXPECT_EQ(free.GetItemList()[0]->GetFlags() & 0x600u, 0x200u);
+  EXPECT_EQ(free.GetItemList()[0]->Flags().GetFlags() & 0x600u, 0x200u);
 
   // "nur definierte Felder" skips what the conditions exclude.
   EXPECT_EQ(doc->Search(CSearchDoc(kSearchSymbols, "zz")), 4);

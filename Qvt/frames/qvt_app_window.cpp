@@ -418,8 +418,8 @@ void QVTAppWindow::PaintContent(QPainter& painter, const QRect& update) {
     for (const auto& item : page->GetItemList()) {
       if (!item->IsDisplay(level) || !item->IsVisible(nullptr)) continue;
       const QRect device = DeviceRect(item->Frame().GetBounds());
-      if (item->IsInvalid()) {
-        item->Validate();
+      if (item->Flags().IsInvalid()) {
+        item->Flags().Validate();
       } else if (!whole && !device.intersects(update)) {
         continue;
       }

@@ -29,7 +29,7 @@ void CPrintItem::CalcSize(qvtdraw::Dc& /*dc*/) {}
 int CPrintItem::Draw(GDICache& /*cache*/) { return 1; }
 
 void DrawDisabledCross(CPrintItem& item, qvtdraw::Dc& dc) {
-  if (!item.Is(kItemSwitchedOff) || !item.Is(kItemShowSwitchedOff) || !item.IsVisible(nullptr)) return;
+  if (!item.Flags().Is(kItemSwitchedOff) || !item.Flags().Is(kItemShowSwitchedOff) || !item.IsVisible(nullptr)) return;
   const qvtdraw::Pen old = dc.SelectPen(qvtdraw::Pen{qvtdraw::Rgb(255, 0, 0), LogPenWidth(dc)});
   const CRect& b = item.Frame().GetBounds();
   dc.MoveTo({b.left, b.top});

@@ -31,7 +31,7 @@ bool HasTextInsets(CPrintItem::ControlType type) {
 void SelectItemTextState(CPrintFont& item, GDICache& cache) {
   qvtdraw::Dc& dc = cache.Dc();
   cache.SelectFont(MapCFont(item.GetCharFormat(), dc.GetMapMode()));
-  cache.SetBkMode(item.Is(kItemTransparent) ? qvtdraw::kTransparent : qvtdraw::kOpaque);
+  cache.SetBkMode(item.Flags().Is(kItemTransparent) ? qvtdraw::kTransparent : qvtdraw::kOpaque);
   cache.SetTextAlign(static_cast<std::uint32_t>(item.Look().GetTextAlign()) & kItemAlignBits);
 }
 

@@ -67,7 +67,7 @@ int CPrintTextEx::Draw(GDICache& cache) {
   const std::int32_t lineHeight = static_cast<std::int32_t>(logical.lfHeight * lineSpacing_);
 
   // The background follows flag 256 alone.
-  dc.SetBkMode(Is(kItemTransparent) ? qvtdraw::kTransparent : qvtdraw::kOpaque);
+  dc.SetBkMode(Flags().Is(kItemTransparent) ? qvtdraw::kTransparent : qvtdraw::kOpaque);
   const std::uint32_t alignment = static_cast<std::uint32_t>(Look().GetTextAlign()) & 0x1E;
   dc.SetTextAlign(alignment);
   const qvtdraw::Color background =

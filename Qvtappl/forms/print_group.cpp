@@ -146,7 +146,7 @@ void CPrintGroup::DrawBand(GDICache& cache, const CRect& clientArea, const Raste
   look.visible = IsVisible(nullptr);
   look.selected = Frame().IsSelected() != 0;
   look.active = IsActive();
-  look.switchedOff = Is(kItemSwitchedOff);
+  look.switchedOff = Flags().Is(kItemSwitchedOff);
   titleRect_ = DrawGroupBand(cache, look, clientArea, grid);
 }
 

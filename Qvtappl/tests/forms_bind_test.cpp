@@ -237,9 +237,9 @@ TEST_F(FormBinding, AProgramCompiledByDvcBindsAndReachesVariablesGlobalFieldsAnd
   EXPECT_EQ(form->FindVariable("PageNumber")->integer, 1);
   EXPECT_EQ(form->GV_TempString(), "Seite");
   EXPECT_DOUBLE_EQ(form->FindVariable("TempReal")->real, 2.5);
-  EXPECT_TRUE(head->IsInvalid());
+  EXPECT_TRUE(head->Flags().IsInvalid());
   EXPECT_TRUE(positions->IsGroupCondition(program));  // PageNumber - 1 is 0
-  foot->SetFlag(kItemConditionallyInvisible);
+  foot->Flags().SetFlag(kItemConditionallyInvisible);
   EXPECT_TRUE(foot->IsVisible(program));
 
   *MaskField("bk", "bkname", 0) = appltest::Ansi("Müller").c_str();

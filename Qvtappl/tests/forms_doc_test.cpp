@@ -186,7 +186,7 @@ TEST(FormDocStore, ASmallFormMatchesItsGoldenFilesAndRoundTripsInBothModes) {
 TEST(FormDocStore, ARunTimeLoadDropsCommentAndSwitchedOffGroupsAndOrdersTheRest) {
   std::unique_ptr<QVTPrintDoc> doc = SmallForm();
   auto off = DocBand(kGroupFree, "zzaus", {0, -1800, 8000, -1400}, 50);
-  off->SetFlag(kItemSwitchedOff);
+  off->Flags().SetFlag(kItemSwitchedOff);
   doc->AddGroup(std::move(off));
   const Bytes bytes = DocBinary(*doc);
   EXPECT_EQ(DocLoaded(bytes, true)->GetGroups().size(), 3u);

@@ -168,7 +168,7 @@ TEST(PrintGroupItems, FormatRescaleDrawAndMoveGoThroughTheItemsOwnOperations) {
   CPrintLine& diagonal = *line;
   group->AddItem(std::move(line));
   auto hidden = TextItem("zzweg", {100, -900, 500, -800});
-  hidden->SetFlag(1);  // invisible
+  hidden->Flags().SetFlag(1);  // invisible
   group->AddItem(std::move(hidden));
 
   group->Format();
@@ -256,7 +256,7 @@ TEST(PrintGroupStore, ARunTimeLoadDropsSwitchedOffItemsThatTheDesignerKeeps) {
   auto group = Band(kGroupFormHead, "zzkopf", {0, -1000, 8000, 0});
   group->AddItem(TextItem("zzan", {0, -200, 100, 0}));
   auto off = TextItem("zzaus", {0, -400, 100, -200});
-  off->SetFlag(kItemSwitchedOff);
+  off->Flags().SetFlag(kItemSwitchedOff);
   group->AddItem(std::move(off));
   const Bytes bytes = StoredGroup(*group);
   EXPECT_EQ(LoadedGroup(bytes, true)->GetItemList().size(), 2u);

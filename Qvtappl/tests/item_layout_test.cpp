@@ -258,7 +258,7 @@ TEST(ItemLayout, FormattedTextsTurnWithTheirAngle) {
   text.Frame().SetRect({0, 0, 200, 200});
   text.SetText("ab\r\ncd");
   text.SetAngle(90);
-  text.SetFlag(kItemTransparent);
+  text.Flags().SetFlag(kItemTransparent);
   qvtdraw::RecordingDc dc;
   GDICache cache(dc, qvtdraw::kMmText);
   text.Draw(cache);
@@ -336,16 +336,16 @@ TEST(ItemLayout, HitsMovesAndTheSwitchedOffCross) {
   CPrintText item;
   item.Frame().SetRect({0, -50, 100, 0});
   EXPECT_EQ(item.Hit({10, -10}), &item);
-  item.SetFlag(kItemInvisible);
+  item.Flags().SetFlag(kItemInvisible);
   EXPECT_EQ(item.Hit({10, -10}), nullptr);
-  item.ResetFlag(kItemInvisible);
+  item.Flags().ResetFlag(kItemInvisible);
   item.Frame().SetHit(1, {10, -10});
   item.MoveTo({5, 5}, nullptr);
   EXPECT_EQ(item.Frame().GetBounds(), (CRect{5, -55, 105, -5}));
   EXPECT_EQ(item.Frame().GetHitPoint(), (CPoint{5, -15}));
 
   qvtdraw::RecordingDc dc;
-  item.SetFlag(kItemSwitchedOff | kItemShowSwitchedOff);
+  item.Flags().SetFlag(kItemSwitchedOff | kItemShowSwitchedOff);
   DrawDisabledCross(item, dc);
   EXPECT_EQ(dc.Lines(), (std::vector<std::string>{"line 5,-55 105,-5 pen #0000ff w1",
                                                   "line 5,-5 105,-55 pen #0000ff w1"}));

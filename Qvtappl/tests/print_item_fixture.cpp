@@ -16,7 +16,7 @@ namespace {
 void FillItem(CPrintItem& item) {
   item.Frame().SetRect({10, 20, 300, 400});
   item.SetSymbol("kdname");
-  item.SetFlag(kItemEditable | kItemConditionallyInvisible);
+  item.Flags().SetFlag(kItemEditable | kItemConditionallyInvisible);
   item.Access().SetInvisibleText("kdart = 2");
   item.Access().SetDisplayLevel(3);
   item.Access().SetChangeLevel(5);

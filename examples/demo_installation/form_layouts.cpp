@@ -59,7 +59,7 @@ void AddField(CPrintGroup& group, const FieldItem& field, std::int32_t left, std
   item->Binding().SetReference(field.reference);
   item->GetValue().SetLaTy(field.length, field.type);
   item->Frame().SetRect({left, top - 200, left + 150 * field.length, top});
-  if (edit) item->SetFlag(kItemEditable);
+  if (edit) item->Flags().SetFlag(kItemEditable);
   group.AddItem(std::move(item));
 }
 

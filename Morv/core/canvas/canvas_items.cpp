@@ -114,7 +114,7 @@ void DesignCanvas::ApplyMaskDefaults(CPrintItem& item, std::int32_t kind, const 
     case CPrintItem::kEdit:
     case CPrintItem::kComboBox:
       background(kMaskInputBackground);
-      if (editable) item.SetFlag(kItemEditable);
+      if (editable) item.Flags().SetFlag(kItemEditable);
       break;
     case kKindText:
     case kKindTextEx:
@@ -124,12 +124,12 @@ void DesignCanvas::ApplyMaskDefaults(CPrintItem& item, std::int32_t kind, const 
       background(kMaskTextBackground);
       if (field != nullptr && EnumType(field->GetTy()) == kFieldYesNo) {
         static_cast<CPrintButton&>(item).Options().SetStyle(kButtonCheckBox);
-        if (editable) item.SetFlag(kItemEditable);
+        if (editable) item.Flags().SetFlag(kItemEditable);
       }
       break;
     case CPrintItem::kInfoBox: {
       background(kMaskInputBackground);
-      if (editable) item.SetFlag(kItemEditable);
+      if (editable) item.Flags().SetFlag(kItemEditable);
       const std::int32_t length = field != nullptr ? LeadingNumber(field->Texts().GetPlMax()) : 0;
       auto& box = static_cast<CPrintInfoBox&>(item);
       box.Options().SetFirstSetting(length);
@@ -254,7 +254,7 @@ CPrintData* DesignCanvas::CreateItem(const DField& field, std::uint32_t request)
   CPrintData& item = MakeFieldItem(field, request, insertion_.x, insertion_.y);
   UpdateLinks(field, item, nullptr);
   if (!field.IsVisible()) {
-    item.SetFlag(kItemInvisible);
+    item.Flags().SetFlag(kItemInvisible);
   } else if (current_->GetInsertMode() == 0) {
     AdvanceCursor(0, item.Frame().GetHeight());
   } else {
@@ -385,7 +385,7 @@ CPrintText* DesignCanvas::InsertFieldText(const DField& field) {
   SplitLabelResult split = SplitLabel(description);
   if (split.found && split.suffix == "%" && split.text.empty()) split.text = description;
   if (!field.IsVisible()) {
-    text.SetFlag(kItemInvisible);
+    text.Flags().SetFlag(kItemInvisible);
   } else if (current_->GetInsertMode() == 0) {
     text.SetText(split.found ? split.text : description);
     CalcSize(text);
@@ -472,7 +472,7 @@ std::unique_ptr<CPrintBitmap> DesignCanvas::NewPicture(const CString& path, cons
 }
 
 void DesignCanvas::MakeSumField(const CPrintItem& source, CPrintData& data) {
-  data.SetFlag(kItemSumField);
+  data.Flags().SetFlag(kItemSumField);
   data.Settings().SetSumTarget(source.GetSymbol());
 }
 

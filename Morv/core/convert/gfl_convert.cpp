@@ -133,7 +133,7 @@ void GflReader::ConvertToForm(DesignCanvas& canvas) {
     BuildRange(canvas, 228, kGroupTitle, offset);
     CPrintGroup& group = *canvas.CurrentGroup();
     group.SetConditionScript("PageNumber < 2");
-    group.SetFlag(kGroupItemFlagTitleOnce);
+    group.Flags().SetFlag(kGroupItemFlagTitleOnce);
     group.SetOrder(group.GetOrder() + 2);
   }
   canvas.SetBulkMode(false);

@@ -79,7 +79,7 @@ CString SymbolOf(const DField& field) {
 // range; answers the item (null stays null).
 CPrintData* GiveFieldLook(CPrintData* item, const DField& field) {
   if (item == nullptr) return nullptr;
-  if (field.Is(kFlagInvisible)) item->SetFlag(kItemInvisible);
+  if (field.Is(kFlagInvisible)) item->Flags().SetFlag(kItemInvisible);
   if (auto* control = dynamic_cast<CPrintEdit*>(item)) {
     control->Range().SetMin(field.Texts().GetPlMin());
     control->Range().SetMax(field.Texts().GetPlMax());

@@ -173,7 +173,7 @@ void MorvDocGenerator::PrepareGroupChange(CPrintGroup& group) {
     group.Generated().AutoCondition() = condition;
   }
   for (const auto& item : group.GetItemList()) {
-    if (item->Is(kItemSwitchedOff) || item->IsCPrintData() == nullptr || !item->Is(kItemSumField)) continue;
+    if (item->Flags().Is(kItemSwitchedOff) || item->IsCPrintData() == nullptr || !item->Flags().Is(kItemSumField)) continue;
     group.Generated().GeneratedEnd() += item->GetSymbol() + " = 0;\n";
   }
 }

@@ -153,7 +153,7 @@ DataTypeCheck CheckDataTypes(CMorvView& view) {
   doc.ApplyIfDefs(doc.ShowExcluded());
   for (const auto& group : doc.GetGroups()) {
     for (const auto& item : group->GetItemList()) {
-      if (item->Is(kExcluded)) continue;
+      if (item->Flags().Is(kExcluded)) continue;
       CPrintData* data = item->IsCPrintData();
       if (data == nullptr || data->Binding().GetTypeName().empty()) continue;
       std::int32_t length = data->GetValue().GetLa();

@@ -75,7 +75,7 @@ CPrintDataProp::CPrintDataProp(CPrintData& item, const QVTPrintDoc* doc, std::ve
       NewCheck(this, QStringLiteral("thousands"), QStringLiteral("Tausenderpunkte"),
                (formatFlags & kFormatThousands) != 0),
   };
-  sum_ = NewCheck(this, QStringLiteral("sumField"), QStringLiteral("Summenfeld"), item.Is(kItemSumField));
+  sum_ = NewCheck(this, QStringLiteral("sumField"), QStringLiteral("Summenfeld"), item.Flags().Is(kItemSumField));
   sumTarget_ = NewTextEdit(this, QStringLiteral("sumTarget"), item.Settings().GetSumTarget());
   sumTarget_->setEnabled(sum_->isChecked());
   connect(sum_, &QCheckBox::toggled, sumTarget_, &QWidget::setEnabled);
@@ -154,9 +154,9 @@ void CPrintDataProp::Store() {
   }
   item_.Settings().SetFormatFlags(formatFlags);
   if (sum_->isChecked()) {
-    item_.SetFlag(kItemSumField);
+    item_.Flags().SetFlag(kItemSumField);
   } else {
-    item_.ResetFlag(kItemSumField);
+    item_.Flags().ResetFlag(kItemSumField);
   }
   item_.Settings().SetSumTarget(ToC(sumTarget_->text()));
   item_.Settings().SetFunctionField(ToC(functionField_->text()));
@@ -190,7 +190,7 @@ CPrintControlProp::CPrintControlProp(CPrintControl& item)
   auto* column = new QVBoxLayout(frame);
   for (const Bit& bit : kBitsUtf8) {
     QCheckBox* box =
-        NewCheck(frame, QString::fromLatin1(bit.name), QString::fromUtf8(bit.caption), item.Is(bit.mask));
+        NewCheck(frame, QString::fromLatin1(bit.name), QString::fromUtf8(bit.caption), item.Flags().Is(bit.mask));
     column->addWidget(box);
     bits_.emplace_back(box, bit.mask);
   }
@@ -200,9 +200,9 @@ CPrintControlProp::CPrintControlProp(CPrintControl& item)
 void CPrintControlProp::Store() {
   for (const auto& [box, mask] : bits_) {
     if (box->isChecked()) {
-      item_.SetFlag(mask);
+      item_.Flags().SetFlag(mask);
     } else {
-      item_.ResetFlag(mask);
+      item_.Flags().ResetFlag(mask);
     }
   }
 }

@@ -14,10 +14,10 @@ CPrintItemProp::CPrintItemProp(CPrintItem& item)
   symbol_ = NewTextEdit(this, QStringLiteral("symbol"), item.GetSymbol());
   invisible_ = new QCheckBox(QStringLiteral("unsichtbar"), this);
   invisible_->setObjectName(QStringLiteral("invisible"));
-  invisible_->setChecked(item.Is(kItemInvisible));
+  invisible_->setChecked(item.Flags().Is(kItemInvisible));
   conditional_ = new QCheckBox(QStringLiteral("bedingt unsichtbar"), this);
   conditional_->setObjectName(QStringLiteral("conditionallyInvisible"));
-  conditional_->setChecked(item.Is(kItemConditionallyInvisible));
+  conditional_->setChecked(item.Flags().Is(kItemConditionallyInvisible));
   invisibleWhen_ = new ScriptText(this, QStringLiteral("invisibleWhen"), item.Access().GetInvisibleText());
   invisibleWhen_->setEnabled(conditional_->isChecked());
   connect(conditional_, &QCheckBox::toggled, invisibleWhen_, &QWidget::setEnabled);
@@ -59,11 +59,11 @@ QString CPrintItemProp::Check() const {
 
 void CPrintItemProp::Store() {
   item_.SetSymbol(ToC(symbol_->text()));
-  std::uint32_t flags = item_.GetFlags() & ~(kItemInvisible | kItemConditionallyInvisible);
+  std::uint32_t flags = item_.Flags().GetFlags() & ~(kItemInvisible | kItemConditionallyInvisible);
   if (invisible_->isChecked()) flags |= kItemInvisible;
   if (conditional_->isChecked()) flags |= kItemConditionallyInvisible;
-  item_.ResetFlag(~0u);
-  item_.SetFlag(flags);
+  item_.Flags().ResetFlag(~0u);
+  item_.Flags().SetFlag(flags);
   item_.Access().SetInvisibleText(invisibleWhen_->Value());
   item_.Access().SetDisplayLevel(*NumberIn(*displayLevel_, 0, 9));
   item_.Access().SetChangeLevel(*NumberIn(*changeLevel_, 0, 9));

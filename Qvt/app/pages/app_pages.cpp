@@ -237,7 +237,7 @@ void AppPages::EnableControls(bool lock, const DBFieldBase* field) {
       CPrintControl* control = AsControlItem(item.get());
       if (control == nullptr || control->Link().GetBoundControl() == nullptr) continue;
       if (field != nullptr && control->Binding().GetLinkedField() != field) continue;
-      const bool editable = !lock || control->Is(pageitems::kItemFlagNeverLocked);
+      const bool editable = !lock || control->Flags().Is(pageitems::kItemFlagNeverLocked);
       OnControl(control->Link().GetBoundControl(), [editable](FieldControl& bound) {
         if (editable)
           bound.Unlock();

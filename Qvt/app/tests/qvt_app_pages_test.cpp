@@ -170,7 +170,7 @@ TEST(PageLayout, PagesMoveWithTheirItemsByTheOrigin) {
 }
 
 TEST_F(FocusOrder, EnableControlsLocksAllButNeverLockedItems) {
-  app_.ItemOf("e")->SetFlag(0x800);
+  app_.ItemOf("e")->Flags().SetFlag(0x800);
   app_.Pages().EnableControls(true, nullptr);
   EXPECT_EQ(app_.ControlOf("a")->locks, 1);
   EXPECT_EQ(app_.ControlOf("e")->unlocks, 1);

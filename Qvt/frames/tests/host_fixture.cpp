@@ -38,7 +38,7 @@ std::unique_ptr<QVTPrintDoc> MaskOfPages(int pages) {
       edit->SetSymbol("zzfeld" + std::to_string(p) + std::to_string(n));
       edit->GetValue().SetLaTy(20, kTextType);
       edit->GetValue().Assign(("Wert " + std::to_string(p) + std::to_string(n)).c_str());
-      edit->SetFlag(kItemEditable);
+      edit->Flags().SetFlag(kItemEditable);
       const std::int32_t top = -200 - 300 * n;
       edit->Frame().SetRect({2000, top - 220, 5000, top});
       page->AddItem(std::move(edit));

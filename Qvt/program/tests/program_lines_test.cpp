@@ -362,7 +362,7 @@ void AddCostCentres(const std::string& installation) {
     item->Binding().SetReference(symbol);
     item->GetValue().SetLaTy(length, 8);
     item->Frame().SetRect({2200, top - 200, 2200 + 150 * length, top});
-    item->SetFlag(kItemEditable);
+    item->Flags().SetFlag(kItemEditable);
     page->AddItem(std::move(item));
     top -= 300;
   }

@@ -134,7 +134,7 @@ TEST(ItemRender, AFormattedTextTurnsUpward) {
   text.GetCharFormat().yHeight = 360;
   text.SetText("Lieferschein");
   text.SetAngle(90);
-  text.SetFlag(kItemTransparent);
+  text.Flags().SetFlag(kItemTransparent);
   // Upper-left corner at pixel (60, 170); the bounds leave room for one line below it.
   text.Frame().SetRect({600, -2000, 2600, -1700});
   QImage image = PaperImage(120, 200);

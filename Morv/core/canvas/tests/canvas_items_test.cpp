@@ -44,12 +44,12 @@ TEST_F(CanvasItemsTest, KindsAndMaskDefaultsOfFields) {
   EXPECT_EQ(input->GetControlType(), CPrintItem::kEdit);
   EXPECT_EQ(static_cast<CPrintEdit&>(*input).Look().GetBkColorIndex(), 5);
   EXPECT_EQ(static_cast<CPrintEdit&>(*input).Look().GetTextColorIndex(), 18);
-  EXPECT_TRUE(input->Is(kItemEditable));
+  EXPECT_TRUE(input->Flags().Is(kItemEditable));
   EXPECT_EQ(static_cast<CPrintEdit&>(*input).Settings().GetFormatFlags(), mask->GetNumberFormat());
 
   auto locked = inMask.NewItemOfKind(0, &Field("nr", "Nr", 6, 0, kFieldFlagNotEditable), 0);
   EXPECT_EQ(locked->GetControlType(), CPrintItem::kEdit);
-  EXPECT_FALSE(locked->Is(kItemEditable));
+  EXPECT_FALSE(locked->Flags().Is(kItemEditable));
 
   DField& yesNo = Field("aktiv", "Aktiv", 1, 5);
   auto box = inMask.NewItemOfKind(0, &yesNo, 0);
@@ -182,7 +182,7 @@ TEST_F(CanvasItemsTest, FieldsInMasksAndFieldLinks) {
   const CPoint before = canvas.InsertionPoint();
   CPrintData* hidden = canvas.CreateItem(Field("geheim", "Geheim", 4, 8, kFieldFlagHidden), 0);
   ASSERT_NE(hidden, nullptr);
-  EXPECT_TRUE(hidden->Is(kItemInvisible));
+  EXPECT_TRUE(hidden->Flags().Is(kItemInvisible));
   EXPECT_EQ(canvas.InsertionPoint(), before);
 
   canvas.SetCurrentGroup(nullptr);
@@ -232,7 +232,7 @@ TEST_F(CanvasItemsTest, InsertCommandsMakePendingItemsThatArePlacedInAGroup) {
   auto* source = static_cast<CPrintData*>(first);
   CPrintItem* sum = canvas.Place(canvas.NewSumField(*source), inside, source);
   ASSERT_NE(sum, nullptr);
-  EXPECT_TRUE(sum->Is(kItemSumField));
+  EXPECT_TRUE(sum->Flags().Is(kItemSumField));
   EXPECT_EQ(static_cast<CPrintData*>(sum)->Settings().GetSumTarget(), source->GetSymbol());
   EXPECT_EQ(sum->GetSymbol(), source->GetSymbol() + "sum");
 
@@ -248,7 +248,7 @@ TEST_F(CanvasItemsTest, CommandItemsTakeTheDefaultsUntilASheetConfirmsNewOnes) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->IsCPrintData()->GetValue().GetLa(), 8);
   EXPECT_EQ(first->IsCPrintData()->GetValue().GetTy(), 8);
-  EXPECT_TRUE(first->Is(kItemEditable));
+  EXPECT_TRUE(first->Flags().Is(kItemEditable));
   // A cancelled sheet confirms nothing; an OK keeps the item's length and type.
   first->IsCPrintData()->GetValue().SetLaTy(12, 2);
   EXPECT_EQ(canvas.NewCommandItem(CPrintItem::kData)->IsCPrintData()->GetValue().GetLa(), 8);

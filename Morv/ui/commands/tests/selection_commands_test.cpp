@@ -90,7 +90,7 @@ TEST_F(SelectionCommandsTest, DataTypeCheckCollectsErrorsAndSelectsFaultyItems) 
   EXPECT_TRUE(noReference->Frame().IsSelected());
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], check.text);
-  EXPECT_TRUE(excluded->Is(0x200)) << "excluded by its condition, and skipped";
+  EXPECT_TRUE(excluded->Flags().Is(0x200)) << "excluded by its condition, and skipped";
   EXPECT_EQ(typed->GetValue().GetLa(), 12);
   EXPECT_EQ(typed->GetValue().GetTy(), 3);
   EXPECT_TRUE(doc_->IsModified()) << "a changed length marks the document";

@@ -51,7 +51,7 @@ TEST_F(SheetGenerationTest, InvisibleWhenTypedInTheSheetIsGenerated) {
   AnswerNextSheet(typeCondition, "ok");
   view.openProperties(&text);
   EXPECT_TRUE(doc->IsModified());
-  EXPECT_TRUE(text.Is(kItemConditionallyInvisible));
+  EXPECT_TRUE(text.Flags().Is(kItemConditionallyInvisible));
   EXPECT_NE(GenerateSource(*doc).find("PageNumber == 7"), std::string::npos);
 }
 

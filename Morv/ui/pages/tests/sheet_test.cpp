@@ -61,7 +61,7 @@ void PressOk(CPrintPropSheet& sheet) { sheet.findChild<QPushButton*>(QStringLite
 // Items of each class with every stored text and bit set to something unusual.
 std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
   item->SetSymbol("sym\xE4");
-  item->SetFlag(0xFFFFFFFFu & ~kItemInvisible);
+  item->Flags().SetFlag(0xFFFFFFFFu & ~kItemInvisible);
   item->Access().SetInvisibleText("RETURN 1;\r\n");
   item->Access().SetDisplayLevel(3);
   item->Access().SetChangeLevel(9);
@@ -223,7 +223,7 @@ TEST(ItemSheet, CaptionNamesKindAndSymbol) {
 
 TEST(GeneralPage, VisibilityBitsReplaceOnlyBitsZeroAndOne) {
   CPrintItem item;
-  item.SetFlag(0xFFFFFFFCu);
+  item.Flags().SetFlag(0xFFFFFFFCu);
   auto sheet = BuildItemSheet(item, {});
   Find<QCheckBox>(*sheet, "invisible")->setChecked(true);
   auto* conditional = Find<QCheckBox>(*sheet, "conditionallyInvisible");
@@ -235,7 +235,7 @@ TEST(GeneralPage, VisibilityBitsReplaceOnlyBitsZeroAndOne) {
   Find<QLineEdit>(*sheet, "symbol")->setText(QStringLiteral("neu\u00E4"));
   Find<QLineEdit>(*sheet, "top")->setText(QStringLiteral("-17"));
   PressOk(*sheet);
-  EXPECT_EQ(item.GetFlags(), 0xFFFFFFFFu);
+  EXPECT_EQ(item.Flags().GetFlags(), 0xFFFFFFFFu);
   EXPECT_EQ(item.Access().GetInvisibleText(), "a\r\nb");
   EXPECT_EQ(item.GetSymbol(), "neu\xE4");
   EXPECT_EQ(item.Frame().GetTop(), -17);

@@ -82,7 +82,7 @@ void SplitDemoMask(const std::string& path) {
     const CString symbol = (*at)->GetSymbol();
     if (symbol == "zzbksumme") {
       auto edit = std::make_unique<CPrintEdit>(*(*at)->IsCPrintData());
-      edit->SetFlag(kItemEditable);
+      edit->Flags().SetFlag(kItemEditable);
       second->AddItem(std::move(edit));
       at = items.erase(at);
     } else if (symbol == "zzlsumme") {

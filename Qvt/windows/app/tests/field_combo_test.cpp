@@ -38,7 +38,7 @@ class Combo : public FieldPage {
     combo->SetSymbol("zzwahl");
     combo->GetValue().SetLaTy(10, 6);
     combo->GetValue().Alloc();
-    combo->SetFlag(kItemEditable);
+    combo->Flags().SetFlag(kItemEditable);
     combo->Options().SetFirstSetting(n);
     combo->Frame().SetRect(CRect{10, 10, 210, 34});
     group->AddItem(std::move(combo));

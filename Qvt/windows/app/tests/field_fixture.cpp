@@ -27,7 +27,7 @@ BoundItem::BoundItem(std::unique_ptr<CPrintData> data, int length, int typeCode,
   item->GetValue().SetLaTy(length, typeCode);
   item->GetValue().Alloc();
   item->Binding().SetLinkedField(&field);
-  item->SetFlag(kItemEditable);
+  item->Flags().SetFlag(kItemEditable);
   item->Frame().SetRect(CRect{10, 10 + row * 30, 210, 34 + row * 30});
 }
 

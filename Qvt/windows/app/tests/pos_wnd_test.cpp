@@ -260,7 +260,7 @@ std::shared_ptr<PosLineGroups> DesignedGroups(QVTPrintDoc& doc) {
     made->GetValue().SetLaTy(length, 8);
     made->GetValue().Alloc();
     made->Frame().SetRect({left, -300, right, -100});
-    made->SetFlag(kItemEditable);
+    made->Flags().SetFlag(kItemEditable);
     font(*made);
     return std::unique_ptr<CPrintItem>(made);
   };
