@@ -96,14 +96,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kItems; ++i) {
       canvas.MoveCursorTo((i % kColumns) * kStepX, -(i / kColumns) * kStepY, &group);
       CPrintText* text = canvas.CommitText("Feld " + std::to_string(i));
-      plain.push_back({view.ToDevice(text->GetBounds()), QStringLiteral("Feld %1").arg(i)});
+      plain.push_back({view.ToDevice(text->Frame().GetBounds()), QStringLiteral("Feld %1").arg(i)});
     }
   }
   // The selection: the first 200 items.
   canvas.UnselectAll();
   for (int i = 0; i < kSelected; ++i) {
     CPrintItem* item = group.GetItemList()[static_cast<std::size_t>(i)].get();
-    item->SetHit(1, {0, 0});
+    item->Frame().SetHit(1, {0, 0});
     canvas.Selection().push_back(item);
   }
   view.show();

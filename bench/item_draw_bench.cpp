@@ -46,7 +46,7 @@ std::vector<std::unique_ptr<CPrintFont>> MakePage() {
       auto text = std::make_unique<CPrintText>();
       SetFont(*text, 240);
       text->SetText("Artikel " + std::to_string(i));
-      text->SetRect(bounds);
+      text->Frame().SetRect(bounds);
       items.push_back(std::move(text));
     } else {
       auto data = std::make_unique<CPrintData>();
@@ -54,10 +54,10 @@ std::vector<std::unique_ptr<CPrintFont>> MakePage() {
       data->GetValue().SetLaTy(10, 2);
       data->GetValue().Alloc();
       data->GetValue().Copy(std::to_string(i * 37.25).c_str());
-      data->SetFormatFlags(kFormatThousands);
+      data->Settings().SetFormatFlags(kFormatThousands);
       data->Look().SetTextAlign(2);
       data->Format();
-      data->SetRect(bounds);
+      data->Frame().SetRect(bounds);
       items.push_back(std::move(data));
     }
   }

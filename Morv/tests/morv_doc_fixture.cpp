@@ -75,7 +75,7 @@ CPrintGroup& AddGroup(QVTPrintDoc& doc, PrintGroupID kind, const char* symbol, s
   group->SetID(kind);
   group->SetObjID(kObjIdItem | kObjIdGroup);
   group->SetSymbol(symbol);
-  group->SetRect({0, top - height, 8000, top});
+  group->Frame().SetRect({0, top - height, 8000, top});
   CPrintGroup& added = *group;
   doc.AddGroup(std::move(group));
   return added;

@@ -56,7 +56,7 @@ T& AddItem(CPrintGroup& group, const char* symbol) {
   auto item = std::make_unique<T>();
   item->SetSymbol(symbol);
   const std::int32_t top = group.GetBottom() - 100;
-  item->SetRect({100, top - 200, 1900, top});
+  item->Frame().SetRect({100, top - 200, 1900, top});
   T& added = *item;
   group.AddItem(std::move(item));
   return added;

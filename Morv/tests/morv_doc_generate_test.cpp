@@ -92,8 +92,8 @@ TEST_F(MorvDocGenerateTest, GroupChangesAndSumFields) {
   CPrintGroup& foot = AddGroup(*doc, kGroupFormFoot, "zzfuss", -4000);
   foot.GetTextList() = {"kdname"};
   CPrintData& sum = AddField(foot, "zzsumme", "", 10, kNumber);
-  sum.SetFlag(kItemSumField);
-  sum.SetSumTarget("zzbetrag");
+  sum.Flags().SetFlag(kItemSumField);
+  sum.Settings().SetSumTarget("zzbetrag");
   ExpectTail(*doc, "group_change_sum.txt");
   ASSERT_EQ(doc->GetGlobalFields().size(), 4u);
   EXPECT_STREQ(doc->GetGlobalFields()[0]->Symbol().GetData(), "__zzwechsel@kdnr");
@@ -131,15 +131,15 @@ TEST_F(MorvDocGenerateTest, ReportedProblemsLeaveTheDocumentWithoutProgram) {
          CPrintGroup& group = AddGroup(doc, kGroupFormHead, "zzkopf");
          AddItem<CPrintText>(group, "zztext");
          CPrintData& sum = AddField(group, "zzsumme", "", 10, kNumber);
-         sum.SetFlag(kItemSumField);
-         sum.SetSumTarget("zztext");
+         sum.Flags().SetFlag(kItemSumField);
+         sum.Settings().SetSumTarget("zztext");
        },
        "Summenfeld falscher Typ : zztext"},
       {"sum of nothing",
        [](CMorvDoc& doc) {
          CPrintData& sum = AddField(AddGroup(doc, kGroupFormHead, "zzkopf"), "zzsumme", "", 10, kNumber);
-         sum.SetFlag(kItemSumField);
-         sum.SetSumTarget("zzweg");
+         sum.Flags().SetFlag(kItemSumField);
+         sum.Settings().SetSumTarget("zzweg");
        },
        "Summenfeld mit falschem Verweis : zzweg"},
       {"sort fields", [](CMorvDoc& doc) { doc.sortField = "kdnr+zz+kdname"; }, "Symbol nicht gefunden : zz"},
@@ -155,7 +155,7 @@ TEST_F(MorvDocGenerateTest, ReportedProblemsLeaveTheDocumentWithoutProgram) {
        "Verweis kein Datenfeld : zztext"},
       {"function field",
        [](CMorvDoc& doc) {
-         AddField(AddGroup(doc, kGroupFormHead, "zzkopf"), "zzfeld", "kdnr", 6, kText).SetFunctionField("zzco");
+         AddField(AddGroup(doc, kGroupFormHead, "zzkopf"), "zzfeld", "kdnr", 6, kText).Settings().SetFunctionField("zzco");
        },
        "CoFeld Symbol nicht gefunden : zzco"},
       {"symbol pair", [](CMorvDoc& doc) { doc.extraText = "zzeins,zzzwei"; }, "Symbol nicht gefunden : zzeins,zzzwei"},
@@ -186,16 +186,16 @@ TEST_F(MorvDocGenerateTest, RepairedItemsAreNotedAndCompiledAtOnce) {
   auto doc = NewDoc(MorvDocKind::kForm, "kd");
   CPrintGroup& group = AddGroup(*doc, kGroupFormHead, "zzkopf");
   CPrintText& text = AddItem<CPrintText>(group, "zztext");
-  text.SetRect({1900, -300, 100, -100});
+  text.Frame().SetRect({1900, -300, 100, -100});
   CPrintText& outside = AddItem<CPrintText>(group, "zzdraussen");
   const CRect bounds = group.GetBounds();
-  outside.SetRect({bounds.left + 100, bounds.bottom + 100, bounds.left + 900, bounds.bottom + 300});
+  outside.Frame().SetRect({bounds.left + 100, bounds.bottom + 100, bounds.left + 900, bounds.bottom + 300});
   EXPECT_NE(GenerateSource(*doc), "");
   EXPECT_TRUE(doc->Compilation().IsCompiled()) << Errs();
   EXPECT_NE(Errs().find("Rechteck normalisiert : zzkopf:zztext"), std::string::npos) << Errs();
   EXPECT_NE(Errs().find("Position angepasst : zzkopf:zzdraussen"), std::string::npos) << Errs();
   EXPECT_EQ(Errs().find("error"), std::string::npos) << Errs();
-  EXPECT_EQ(text.GetBounds(), (CRect{100, -300, 1900, -100}));
+  EXPECT_EQ(text.Frame().GetBounds(), (CRect{100, -300, 1900, -100}));
 }
 
 TEST_F(MorvDocGenerateTest, AnExcludedItemProducesNothing) {
@@ -211,7 +211,7 @@ TEST_F(MorvDocGenerateTest, AnExcludedItemProducesNothing) {
   const std::string tail = SourceTail(*doc);
   EXPECT_NE(tail.find("zzlogo@BITMAPNAME"), std::string::npos) << Errs();
   EXPECT_EQ(tail.find("zzweg"), std::string::npos) << tail;
-  EXPECT_TRUE(off.Is(kItemSwitchedOff));
+  EXPECT_TRUE(off.Flags().Is(kItemSwitchedOff));
   EXPECT_TRUE(doc->Compilation().IsCompiled()) << Errs();
 }
 

@@ -84,8 +84,8 @@ TEST_F(MorvDocRuntimeTest, AFormPrintsWithItsScriptsValues) {
   CPrintGroup& foot = AddGroup(*doc, kGroupFormFoot, "zzfuss", -1500, 500);
   foot.GetTextList() = {"bknr"};
   CPrintData& sum = AddField(foot, "zzsumme", "", 12, kAmount);
-  sum.SetFlag(kItemSumField);
-  sum.SetSumTarget("zzbetrag");
+  sum.Flags().SetFlag(kItemSumField);
+  sum.Settings().SetSumTarget("zzbetrag");
   AddGroup(*doc, kGroupEnd, "zzende", -2000, 200);
 
   std::unique_ptr<QVTPrintDoc> form = SaveAndOpen(*doc, "BERICHT.FR");

@@ -128,7 +128,7 @@ TEST_F(MorvDocTest, GridStepsFromDivisionsOrUserValues) {
 TEST_F(MorvDocTest, GroupsOnTheGridAndTheUnitCommand) {
   auto doc = SampleForm();
   CPrintGroup& head = *doc->GetGroups()[0];
-  head.GetItemList()[0]->SetRect({130, -330, 1930, -130});
+  head.GetItemList()[0]->Frame().SetRect({130, -330, 1930, -130});
   // The head reaches down to the next group at -1000, which is not on the grid of 167.
   doc->SetGridShown(false);
   EXPECT_FALSE(doc->SnapGroupsToGrid());
@@ -145,7 +145,7 @@ TEST_F(MorvDocTest, GroupsOnTheGridAndTheUnitCommand) {
   EXPECT_FALSE(doc->IsModified());
   doc->ChangeMapMode(4);
   EXPECT_EQ(doc->MapMode(), 4);
-  EXPECT_EQ(head.GetItemList()[0]->GetBounds(), (CRect{13, -33, 193, -13}));
+  EXPECT_EQ(head.GetItemList()[0]->Frame().GetBounds(), (CRect{13, -33, 193, -13}));
   EXPECT_TRUE(doc->IsModified());
 }
 
@@ -228,13 +228,13 @@ TEST_F(MorvDocTest, ConditionsExcludeGroupsAndItems) {
   free.Access().SetConditionText("INLAND");
   AddItem<CPrintText>(free, "zzinland");
   doc->ApplyIfDefs(true);
-  EXPECT_EQ(head.GetFlags() & 0x600u, 0u);
-  EXPECT_EQ(head.GetItemList()[0]->GetFlags() & 0x600u, 0x600u);
-  EXPECT_EQ(head.GetItemList()[1]->GetFlags() & 0x600u, 0u);
-  EXPECT_EQ(free.GetFlags() & 0x600u, 0x600u);
-  EXPECT_EQ(free.GetItemList()[0]->GetFlags() & 0x600u, 0x600u);
+  EXPECT_EQ(head.Flags().GetFlags() & 0x600u, 0u);
+  EXPECT_EQ(head.GetItemList()[0]->Flags().GetFlags() & 0x600u, 0x600u);
+  EXPECT_EQ(head.GetItemList()[1]->Flags().GetFlags() & 0x600u, 0u);
+  EXPECT_EQ(free.Flags().GetFlags() & 0x600u, 0x600u);
+  EXPECT_EQ(free.GetItemList()[0]->Flags().GetFlags() & 0x600u, 0x600u);
   doc->ApplyIfDefs(false);
-  EXPECT_EQ(free.GetItemList()[0]->GetFlags() & 0x600u, 0x200u);
+  EXPECT_EQ(free.GetItemList()[0]->Flags().GetFlags() & 0x600u, 0x200u);
 
   // "nur definierte Felder" skips what the conditions exclude.
   EXPECT_EQ(doc->Search(CSearchDoc(kSearchSymbols, "zz")), 4);
@@ -345,7 +345,7 @@ STRING GetHelpIDS() { RETURN "h_" + GETCMDARG(2); }
   // Only the main folder's program is run.
   std::filesystem::copy_file(program, FormFolder() + "/HELPIDS.DX");
   EXPECT_FALSE(doc->GenerateHelpIDs(false));
-  EXPECT_EQ(number.GetHelpId(), 0);
+  EXPECT_EQ(number.Help().GetHelpId(), 0);
   std::filesystem::copy_file(program, Folder() + "/HELPIDS.DX");
 
   app_.Project().SetHelpIds("ANDERE");
@@ -357,14 +357,14 @@ STRING GetHelpIDS() { RETURN "h_" + GETCMDARG(2); }
 
   app_.Project().SetHelpIds("HILFE");
   ASSERT_TRUE(doc->GenerateHelpIDs(false));
-  EXPECT_EQ(number.GetHelpId(), 11);
-  EXPECT_EQ(number.GetHtmlHelpId(), "h_bknr");
-  EXPECT_EQ(name.GetHelpId(), 0);
-  EXPECT_EQ(name.GetHtmlHelpId(), "h_bkname");
+  EXPECT_EQ(number.Help().GetHelpId(), 11);
+  EXPECT_EQ(number.Help().GetHtmlHelpId(), "h_bknr");
+  EXPECT_EQ(name.Help().GetHelpId(), 0);
+  EXPECT_EQ(name.Help().GetHtmlHelpId(), "h_bkname");
   EXPECT_EQ(doc->Properties().GetHtmlHelpId(), "h_bk");
   EXPECT_TRUE(doc->IsModified());
   ASSERT_TRUE(doc->GenerateHelpIDs(true));  // updating
-  EXPECT_EQ(name.GetHelpId(), 12);
+  EXPECT_EQ(name.Help().GetHelpId(), 12);
 }
 
 TEST_F(MorvDocTest, FormsAndMasksRegisterThemselves) {

@@ -161,7 +161,7 @@ void CMorvView::UpdateScrollSizes() {
   if (!groups.empty()) {
     const CPrintGroup& last = *groups.back();
     const std::int64_t upi = UnitsPerInch();
-    width = std::abs(std::int64_t{last.GetWidth()}) * logicalDpiX() / upi;
+    width = std::abs(std::int64_t{last.Frame().GetWidth()}) * logicalDpiX() / upi;
     height = std::abs(std::int64_t{last.GetTop()}) * logicalDpiY() / upi;
   }
   height += viewport()->height() / 3;
@@ -205,7 +205,7 @@ void CMorvView::paintEvent(QPaintEvent* event) {
       if (!intersects(Normalized(group->GetBounds()), clip)) continue;
       group->DrawBand(cache, client, grid);
       for (const auto& item : group->GetItemList()) {
-        const CRect b = Normalized(item->GetBounds());
+        const CRect b = Normalized(item->Frame().GetBounds());
         const CRect grown{b.left - 1, b.top - 1, b.right + 1, b.bottom + 1};
         if (intersects(grown, clip)) item->Draw(cache);
       }
@@ -253,7 +253,7 @@ void CMorvView::Print(QPrinter& printer) {
 QString CMorvView::MousePaneText() const {
   const CPrintGroup* group = canvas_->CurrentGroup();
   if (group == nullptr) return QString(25, QLatin1Char('-'));
-  CPoint relative{mouseLogical_.x - group->GetLeft(), mouseLogical_.y - group->GetBottom()};
+  CPoint relative{mouseLogical_.x - group->Frame().GetLeft(), mouseLogical_.y - group->GetBottom()};
   std::int32_t line = relative.y;
   std::int32_t column = relative.x;
   if (GridShown()) {
@@ -272,7 +272,7 @@ QString CMorvView::TextPaneText() const {
   if (!GridShown() || group == nullptr || mode_ != kModeText) return QString(21, QLatin1Char('-'));
   const CPoint& at = canvas_->InsertionPoint();
   return Format("Z:%3.3d S:%3.3d", (group->GetBottom() - at.y) / std::max(1, canvas_->LineHeight()) + 1,
-                (at.x - group->GetLeft()) / std::max(1, canvas_->CharWidth()) + 1);
+                (at.x - group->Frame().GetLeft()) / std::max(1, canvas_->CharWidth()) + 1);
 }
 
 void CMorvView::UpdatePanes() {
@@ -290,14 +290,14 @@ void CMorvView::UnselectAll() {
 }
 
 void CMorvView::Select(CPrintItem* item, const CPoint& click) {
-  item->SetHit(1, click);
+  item->Frame().SetHit(1, click);
   canvas_->Selection().push_back(item);
 }
 
 void CMorvView::ComputeSelectionRect() {
   QRect united;
   for (const CPrintItem* item : canvas_->Selection()) {
-    const CRect bounds = IsGroup(item) ? static_cast<const CPrintGroup*>(item)->GetBounds() : item->GetBounds();
+    const CRect bounds = IsGroup(item) ? static_cast<const CPrintGroup*>(item)->GetBounds() : item->Frame().GetBounds();
     united = united.united(ToDevice(Normalized(bounds)));
   }
   selectionRect_ = united;
@@ -408,7 +408,7 @@ void CMorvView::StartPlacing(std::unique_ptr<CPrintItem> item, const CPrintData*
   UnselectAll();
   if (auto* font = dynamic_cast<CPrintFont*>(item.get())) font->GetCharFormat() = doc_.GetDefaultFormat();
   canvas_->CalcSize(*item);
-  placingSize_ = ToDevice(Normalized(item->GetBounds())).size();
+  placingSize_ = ToDevice(Normalized(item->Frame().GetBounds())).size();
   pending_ = std::move(item);
   sumSource_ = sumSource;
   mode_ = sumSource != nullptr ? kModeSumField : kModeNewItem;
@@ -419,7 +419,7 @@ void CMorvView::StartPlacing(std::unique_ptr<CPrintItem> item, const CPrintData*
 
 void CMorvView::StartPlacingPicture(std::unique_ptr<CPrintItem> picture) {
   UnselectAll();
-  placingSize_ = ToDevice(Normalized(picture->GetBounds())).size();
+  placingSize_ = ToDevice(Normalized(picture->Frame().GetBounds())).size();
   pending_ = std::move(picture);
   mode_ = kModePicture;
   hover_ = kHoverPlacing;
@@ -429,7 +429,7 @@ void CMorvView::StartPlacingPicture(std::unique_ptr<CPrintItem> picture) {
 void CMorvView::StartPlacingPasted() {
   UnselectAll();
   QRect united;
-  for (const auto& item : canvas_->Pasted()) united = united.united(ToDevice(Normalized(item->GetBounds())));
+  for (const auto& item : canvas_->Pasted()) united = united.united(ToDevice(Normalized(item->Frame().GetBounds())));
   placingSize_ = united.size();
   mode_ = kModePasted;
   hover_ = kHoverPlacing;
@@ -531,7 +531,7 @@ void CMorvView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CMorvView::PressSelect(QMouseEvent& event, CPrintItem* hit) {
-  for (CPrintItem* item : canvas_->Selection()) item->SetHit(1, downLogical_);
+  for (CPrintItem* item : canvas_->Selection()) item->Frame().SetHit(1, downLogical_);
   if (hover_ == kHoverSelection) {
     ComputeSelectionRect();
     ComputeDragLimits(canvas_->Selection().front(), canvas_->CurrentGroup());
@@ -590,7 +590,7 @@ void CMorvView::PressHandle(QPoint at, const CPoint& logical) {
   }
   const int code = ::HandleCode(*item, logical);
   if (code < 1) return;
-  const QRect device = ToDevice(Normalized(item->GetBounds()));
+  const QRect device = ToDevice(Normalized(item->Frame().GetBounds()));
   drawer_.Init(CRect{device.left(), device.top(), device.right(), device.bottom()}, CPoint{at.x(), at.y()}, code);
   ComputeDragLimits(item, canvas_->CurrentGroup());
   drawer_.limit = CRect{dragLimits_.left(), dragLimits_.top(), dragLimits_.right(), dragLimits_.bottom()};
@@ -740,7 +740,7 @@ void CMorvView::mouseReleaseEvent(QMouseEvent* event) {
     const CRect area = ToLogical(QRect(downDevice_, at).normalized());
     if (CPrintGroup* group = canvas_->CurrentGroup()) {
       for (const auto& item : group->GetItemList()) {
-        const CRect b = Normalized(item->GetBounds());
+        const CRect b = Normalized(item->Frame().GetBounds());
         if (b.left >= area.left && b.right <= area.right && b.top >= area.top && b.bottom <= area.bottom)
           Select(item.get(), CPoint{0, 0});
       }
@@ -752,7 +752,7 @@ void CMorvView::mouseReleaseEvent(QMouseEvent* event) {
     mode_ = kModeSelect;
     const CRect& r = drawer_.Rect();
     if (resized_ != nullptr) {
-      resized_->SetRect(ToLogical(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom))));
+      resized_->Frame().SetRect(ToLogical(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom))));
       doc_.MarkModified();
     }
     resized_ = nullptr;
@@ -812,7 +812,7 @@ void CMorvView::FinishLine(QPoint at) {
                        std::min(bounds.bottom, g.bottom)};
       }
       movedLine_->SetPoints(a, b);
-      movedLine_->SetRect(bounds);
+      movedLine_->Frame().SetRect(bounds);
       doc_.MarkModified();
     }
     movedLine_ = nullptr;

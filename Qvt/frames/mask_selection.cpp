@@ -66,10 +66,10 @@ void MaskSelection::SelectInRect(const QRect& band) {
   if (page == nullptr) return;
   const std::int32_t level = UserLevel();
   for (const auto& item : page->GetItemList()) {
-    if (!item->IsEdit(level) || item->IsSelected()) continue;
-    const QRect device = window_.DeviceRect(item->GetBounds());
+    if (!item->IsEdit(level) || item->Frame().IsSelected()) continue;
+    const QRect device = window_.DeviceRect(item->Frame().GetBounds());
     if (!device.intersects(band)) continue;
-    item->SetHit(1, item->GetHitPoint());
+    item->Frame().SetHit(1, item->Frame().GetHitPoint());
     {
       std::lock_guard lock(mutex_);
       items_.push_back(item.get());
@@ -88,8 +88,8 @@ void MaskSelection::Clear() {
   for (CPrintItem* item : items) {
     if (CPrintData* data = item->IsCPrintData(); data != nullptr && data->Link().GetBoundControl() != nullptr)
       data->Link().GetBoundControl()->Select(-1);
-    item->SetHit(0, item->GetHitPoint());
-    window_.PaintLock().AddInvalidRect(window_.DeviceRect(item->GetBounds()));
+    item->Frame().SetHit(0, item->Frame().GetHitPoint());
+    window_.PaintLock().AddInvalidRect(window_.DeviceRect(item->Frame().GetBounds()));
   }
   if (!items.empty()) window_.PaintLock().FlushInvalidRect();
 }

@@ -378,14 +378,14 @@ std::int32_t QVTAppWindow::GetHelpId() const {
   if (AppMode() == kModePositions) return 16388;
   if (AppMode() == kModeBasic) return 16385;
   const CPrintData* help = FocusHelp(FocusControl());
-  return help != nullptr ? help->GetHelpId() : 0;
+  return help != nullptr ? help->Help().GetHelpId() : 0;
 }
 
 std::string QVTAppWindow::GetHelpName() const {
   if (AppMode() == kModePositions) return "HID_POSABRUF";
   if (AppMode() == kModeBasic) return "HID_BASEABRUF";
   const CPrintData* help = FocusHelp(FocusControl());
-  return help != nullptr ? std::string(help->GetHtmlHelpId()) : std::string();
+  return help != nullptr ? std::string(help->Help().GetHtmlHelpId()) : std::string();
 }
 
 void KickIdleProcessing() {
@@ -419,14 +419,14 @@ void QVTAppWindow::PaintContent(QPainter& painter, const QRect& update) {
     GDICache cache(dc, kMaskMapMode);
     for (const auto& item : page->GetItemList()) {
       if (!item->IsDisplay(level) || !item->IsVisible(nullptr)) continue;
-      const QRect device = DeviceRect(item->GetBounds());
-      if (item->IsInvalid()) {
-        item->Validate();
+      const QRect device = DeviceRect(item->Frame().GetBounds());
+      if (item->Flags().IsInvalid()) {
+        item->Flags().Validate();
       } else if (!whole && !device.intersects(update)) {
         continue;
       }
       item->Draw(cache);
-      if (item->IsSelected()) selected.push_back(device);
+      if (item->Frame().IsSelected()) selected.push_back(device);
       if (const auto* data = dynamic_cast<const CPrintData*>(item.get());
           data != nullptr && !highlighted_.empty() && IsFieldHighlighted(data->Binding().GetReference()))
         keyFields.push_back(device);

@@ -30,16 +30,16 @@ void CPrintBarcode::CalcSize(qvtdraw::Dc& dc) {
   std::int32_t textHeight = 0;
   if (barcodeText_.empty()) {
     CPrintData::CalcSize(dc);
-    textHeight = GetHeight();
+    textHeight = Frame().GetHeight();
   } else {
     SetText(barcodeText_);
     textHeight = MeasureItemText(*this, dc, barcodeText_);
   }
-  CRect b = GetBounds();
+  CRect b = Frame().GetBounds();
   b.top = b.bottom - barcode_->GetBarcodeHeight() - (barcode_->GetShowText() != 0 ? textHeight : 0);
   barcode_->SetText(barcodeText_.empty() ? GetText() : barcodeText_);
   b.right = b.left + BarcodeWidthOf(*barcode_);
-  SetRect(b);
+  Frame().SetRect(b);
 }
 
 int CPrintBarcode::Draw(GDICache& cache) {
@@ -49,7 +49,7 @@ int CPrintBarcode::Draw(GDICache& cache) {
   const CString text = barcodeText_.empty() ? ShownText() : barcodeText_;
   barcode_->SetText(text);
   cache.Flush();
-  const CRect& b = GetBounds();
+  const CRect& b = Frame().GetBounds();
   barcode_->SetOrigin(b.left, b.bottom);
   try {
     barcode_->Draw(dc);
@@ -70,7 +70,7 @@ int CPrintBarcode::Draw(GDICache& cache) {
     dc.SetTextAlign(oldAlign);
     dc.SelectFont(oldFont);
   }
-  if (IsSelected() && !dc.IsPrinting()) DrawCornerHandles(dc, b);
+  if (Frame().IsSelected() && !dc.IsPrinting()) DrawCornerHandles(dc, b);
   if (IsMorv()) DrawDisabledCross(*this, dc);
   return 1;
 }

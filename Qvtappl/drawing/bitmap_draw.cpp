@@ -33,7 +33,7 @@ CRect FitToPicture(const CRect& bounds, const qvtdraw::Dc& dc, const CSize& pict
 
 }  // namespace
 
-int CPrintBitmap::IsSizeable(const CPoint& point) { return CheckSizeRect(GetBounds(), point, 50); }
+int CPrintBitmap::IsSizeable(const CPoint& point) { return CheckSizeRect(Frame().GetBounds(), point, 50); }
 
 int CPrintBitmap::Render(qvtdraw::Dc& dc, const CRect& rect) {
   if (picture_ == nullptr) return 1;
@@ -50,7 +50,7 @@ int CPrintBitmap::Render(qvtdraw::Dc& dc, const CRect& rect) {
 int CPrintBitmap::Draw(GDICache& cache) {
   qvtdraw::Dc& dc = cache.Dc();
   if (!loaded_) LoadBitmapFile();
-  const CRect& b = GetBounds();
+  const CRect& b = Frame().GetBounds();
   DibImage dib;
   if (picture_ != nullptr) {
     CRect r = b;
@@ -66,6 +66,6 @@ int CPrintBitmap::Draw(GDICache& cache) {
     dc.FillRect(ToDcRect(b), dc.GetBkColor());
     ShadeRect(dc, b, LogPenWidth(dc), true);
   }
-  if (IsSelected() && !dc.IsPrinting()) DrawCornerHandles(dc, b);
+  if (Frame().IsSelected() && !dc.IsPrinting()) DrawCornerHandles(dc, b);
   return 1;
 }

@@ -31,18 +31,18 @@ CString RawValueOf(CPrintData& item) {
 void CPrintEdit::CalcSize(qvtdraw::Dc& dc) {
   CPrintData::CalcSize(dc);
   const std::int32_t u = LogPenWidth(dc);
-  const std::int32_t h = GetHeight();
-  const std::int32_t textWidth = GetWidth();
-  CRect b = GetBounds();
+  const std::int32_t h = Frame().GetHeight();
+  const std::int32_t textWidth = Frame().GetWidth();
+  CRect b = Frame().GetBounds();
   b.top = b.bottom - 4 * u - static_cast<std::int32_t>(1.2 * h);
   b.right = b.left + 8 * u + textWidth;
-  SetRect(b);
+  Frame().SetRect(b);
   Look().SetTextOffset(2 * u, 2 * u);
 }
 
 int CPrintEdit::Draw(GDICache& cache) {
   qvtdraw::Dc& dc = cache.Dc();
-  if (IsVisible(nullptr)) ShadeRect(dc, GetBounds(), LogPenWidth(dc), true);
+  if (IsVisible(nullptr)) ShadeRect(dc, Frame().GetBounds(), LogPenWidth(dc), true);
   if (IsMorv()) return CPrintData::Draw(cache);
   if (ControlDrawsItself(Link().GetBoundControl())) return 1;
   CItemLock hold(Lock());
@@ -56,9 +56,9 @@ int CPrintEdit::Draw(GDICache& cache) {
 namespace {
 
 void WidenByHeight(CPrintItem& item) {
-  CRect b = item.GetBounds();
+  CRect b = item.Frame().GetBounds();
   b.right += b.bottom - b.top;
-  item.SetRect(b);
+  item.Frame().SetRect(b);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void CPrintComboBox::CalcSize(qvtdraw::Dc& dc) {
 int CPrintComboBox::Draw(GDICache& cache) {
   if (!IsMorv()) return 1;
   CPrintEdit::Draw(cache);
-  DrawButtonSquare(cache.Dc(), GetBounds(), TriangleDirection::kDown);
+  DrawButtonSquare(cache.Dc(), Frame().GetBounds(), TriangleDirection::kDown);
   return 1;
 }
 
@@ -83,7 +83,7 @@ void CPrintDateBox::CalcSize(qvtdraw::Dc& dc) {
 int CPrintDateBox::Draw(GDICache& cache) {
   if (!IsMorv()) return 1;
   CPrintEdit::Draw(cache);
-  DrawButtonSquare(cache.Dc(), GetBounds(), TriangleDirection::kDown);
+  DrawButtonSquare(cache.Dc(), Frame().GetBounds(), TriangleDirection::kDown);
   return 1;
 }
 
@@ -96,10 +96,10 @@ int CPrintInfoBox::Draw(GDICache& cache) {
   if (!IsMorv()) return CPrintEdit::Draw(cache);
   const std::int32_t offsetX = Look().GetTextOffsetX();
   const bool right = (Look().GetTextAlign() & 7) == qvtdraw::kTaRight;
-  if (right) Look().SetTextOffset(offsetX + GetHeight(), Look().GetTextOffsetY());
+  if (right) Look().SetTextOffset(offsetX + Frame().GetHeight(), Look().GetTextOffsetY());
   CPrintEdit::Draw(cache);
   if (right) Look().SetTextOffset(offsetX, Look().GetTextOffsetY());
-  DrawButtonSquare(cache.Dc(), GetBounds(), TriangleDirection::kRight);
+  DrawButtonSquare(cache.Dc(), Frame().GetBounds(), TriangleDirection::kRight);
   return 1;
 }
 
@@ -107,13 +107,13 @@ void CPrintButton::CalcSize(qvtdraw::Dc& dc) {
   std::int32_t h = 0;
   if (options_.ShowsValue()) {
     CPrintData::CalcSize(dc);
-    h = GetHeight();
+    h = Frame().GetHeight();
   } else {
     h = MeasureItemText(*this, dc, options_.GetCaption());
   }
   const std::int32_t u = LogPenWidth(dc);
-  const std::int32_t textWidth = GetWidth();
-  CRect b = GetBounds();
+  const std::int32_t textWidth = Frame().GetWidth();
+  CRect b = Frame().GetBounds();
   b.top = b.bottom - h - 4 * u;
   b.right = b.left + 8 * u + textWidth;
   Look().SetTextOffset(2 * u, 2 * u);
@@ -121,7 +121,7 @@ void CPrintButton::CalcSize(qvtdraw::Dc& dc) {
     b.right += 2 * h;
     Look().SetTextOffset(2 * (h + u), 2 * u);
   }
-  SetRect(b);
+  Frame().SetRect(b);
 }
 
 int CPrintButton::Draw(GDICache& cache) {
@@ -136,7 +136,7 @@ int CPrintButton::Draw(GDICache& cache) {
     text = RawValueOf(*this);
   }
   const std::int32_t u = LogPenWidth(dc);
-  const CRect& b = GetBounds();
+  const CRect& b = Frame().GetBounds();
   const CRect square{b.left, b.top, b.left + (b.bottom - b.top), b.bottom};
   if ((options_.GetStyle() & kButtonCheckBox) != 0) {
     ShadeRect(dc, square, u, true);

@@ -75,7 +75,8 @@ void CPrintData::Format() {
   const DBFieldBase& lengthSource = value_.GetTy() == kTypeFreeText && linked != nullptr ? *linked : value_;
   const std::int32_t length = lengthSource.GetLa();
   const std::int32_t type = lengthSource.GetTy();
-  const DataSeparators separators = SeparatorsOf(formatFlags_);
+  const std::int32_t flags = Settings().GetFormatFlags();
+  const DataSeparators separators = SeparatorsOf(flags);
   CString& shown = ShownText();
   const char* data = value_.GetData();
   if (data == nullptr || *data == '\0' || length <= 0) {
@@ -93,7 +94,7 @@ void CPrintData::Format() {
       return;
   }
   const double number = value_.GetDouble();
-  if (number == 0.0 && (formatFlags_ & kFormatPrintZero) == 0) {
+  if (number == 0.0 && (flags & kFormatPrintZero) == 0) {
     shown.clear();
     return;
   }
@@ -101,28 +102,29 @@ void CPrintData::Format() {
   std::vector<char> field(static_cast<std::size_t>(length) + 1, '\0');
   formatn(number, field.data(), length, decimals);
   CString text(field.data());
-  if ((formatFlags_ & kFormatLeadingZeros) != 0) FillLeadingZeros(text);
+  if ((flags & kFormatLeadingZeros) != 0) FillLeadingZeros(text);
   CString integerPart = text;
   CString fraction;
   if (decimals > 0 && decimals < length && text.size() == static_cast<std::size_t>(length)) {
     integerPart = text.substr(0, static_cast<std::size_t>(length - decimals - 1));
     fraction = separators.decimal + text.substr(static_cast<std::size_t>(length - decimals));
   }
-  if ((formatFlags_ & kFormatThousands) != 0) integerPart = WithThousands(integerPart, separators.thousands);
+  if ((flags & kFormatThousands) != 0) integerPart = WithThousands(integerPart, separators.thousands);
   shown = integerPart + fraction;
 }
 
 CString CPrintData::SampleText() {
   const std::int32_t length = value_.GetLa();
   const std::int32_t type = value_.GetTy();
-  const DataSeparators separators = SeparatorsOf(formatFlags_);
+  const std::int32_t flags = Settings().GetFormatFlags();
+  const DataSeparators separators = SeparatorsOf(flags);
   switch (EnumType(type)) {
     case kFieldNumeric: {
       const int decimals = NumberDecimals(type);
       const bool withDecimals = decimals >= 1 && decimals <= 4;
       const std::int32_t digits = withDecimals ? length - decimals - 1 : length;
       CString text(static_cast<std::size_t>(std::max(0, digits)), '9');
-      if ((formatFlags_ & kFormatThousands) != 0) text = WithThousands(text, separators.thousands);
+      if ((flags & kFormatThousands) != 0) text = WithThousands(text, separators.thousands);
       if (withDecimals) text += separators.decimal + CString(static_cast<std::size_t>(decimals), '0');
       return text;
     }

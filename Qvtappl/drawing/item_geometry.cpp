@@ -29,9 +29,9 @@ void CPrintItem::CalcSize(qvtdraw::Dc& /*dc*/) {}
 int CPrintItem::Draw(GDICache& /*cache*/) { return 1; }
 
 void DrawDisabledCross(CPrintItem& item, qvtdraw::Dc& dc) {
-  if (!item.Is(kItemSwitchedOff) || !item.Is(kItemShowSwitchedOff) || !item.IsVisible(nullptr)) return;
+  if (!item.Flags().Is(kItemSwitchedOff) || !item.Flags().Is(kItemShowSwitchedOff) || !item.IsVisible(nullptr)) return;
   const qvtdraw::Pen old = dc.SelectPen(qvtdraw::Pen{qvtdraw::Rgb(255, 0, 0), LogPenWidth(dc)});
-  const CRect& b = item.GetBounds();
+  const CRect& b = item.Frame().GetBounds();
   dc.MoveTo({b.left, b.top});
   dc.LineTo({b.right, b.bottom});
   dc.MoveTo({b.left, b.bottom});
@@ -42,27 +42,27 @@ void DrawDisabledCross(CPrintItem& item, qvtdraw::Dc& dc) {
 void CPrintItem::UnDraw(GDICache& cache) {
   qvtdraw::Dc& dc = cache.Dc();
   if (dc.IsPrinting() || !IsVisible(nullptr)) return;
-  dc.FillRect(ToDcRect(GetBounds()), dc.GetBkColor());
+  dc.FillRect(ToDcRect(Frame().GetBounds()), dc.GetBkColor());
 }
 
 void UnSelectItem(CPrintItem& item, GDICache& cache) {
-  item.SetHit(0, item.GetHitPoint());
+  item.Frame().SetHit(0, item.Frame().GetHitPoint());
   item.UnDraw(cache);
   item.Draw(cache);
 }
 
 CPrintItem* CPrintItem::Hit(const CPoint& point) {
-  return IsVisible(nullptr) && RectContains(GetBounds(), point) ? this : nullptr;
+  return IsVisible(nullptr) && RectContains(Frame().GetBounds(), point) ? this : nullptr;
 }
 
 void CPrintItem::Shift(std::int32_t dx, std::int32_t dy) {
-  const CRect& b = GetBounds();
-  SetRect({WrappedCoord(b.left, dx), WrappedCoord(b.top, dy), WrappedCoord(b.right, dx),
+  const CRect& b = Frame().GetBounds();
+  Frame().SetRect({WrappedCoord(b.left, dx), WrappedCoord(b.top, dy), WrappedCoord(b.right, dx),
            WrappedCoord(b.bottom, dy)});
 }
 
 void CPrintItem::MoveTo(const CSize& offset, GDICache* cache) {
-  SetPoint(CPoint{GetHitPoint().x - offset.cx, GetHitPoint().y - offset.cy});
+  Frame().SetPoint(CPoint{Frame().GetHitPoint().x - offset.cx, Frame().GetHitPoint().y - offset.cy});
   if (cache != nullptr) UnDraw(*cache);
   Shift(offset.cx, -offset.cy);
   if (cache != nullptr) Draw(*cache);
@@ -72,24 +72,24 @@ int CPrintItem::IsSizeable(const CPoint& /*point*/) { return kSizeNone; }
 
 bool CPrintItem::FitToGroupRect(const CRect& rect) {
   const CRect inside = NormalizedRect(rect);
-  const CRect b = NormalizedRect(GetBounds());
+  const CRect b = NormalizedRect(Frame().GetBounds());
   if (b.left >= inside.left && b.right <= inside.right && b.top >= inside.top &&
       b.bottom <= inside.bottom) {
     return false;
   }
   // y grows upward: the bottom member is the upper edge.
-  if (GetBottom() > rect.bottom) {
-    Shift(0, rect.bottom - GetBottom());
-  } else if (GetTop() < rect.top) {
-    Shift(0, rect.top - GetTop());
+  if (Frame().GetBottom() > rect.bottom) {
+    Shift(0, rect.bottom - Frame().GetBottom());
+  } else if (Frame().GetTop() < rect.top) {
+    Shift(0, rect.top - Frame().GetTop());
   }
-  if (GetLeft() < 0) Shift(-GetLeft(), 0);
+  if (Frame().GetLeft() < 0) Shift(-Frame().GetLeft(), 0);
   return true;
 }
 
 void CPrintItem::ChangeMapMode(int from, int to) {
   const double factor = MapModeFactor(from, to);
-  if (factor != 1.0) SetRect(MulRect(GetBounds(), factor));
+  if (factor != 1.0) Frame().SetRect(MulRect(Frame().GetBounds(), factor));
 }
 
 void CPrintFont::ChangeMapMode(int from, int to) {

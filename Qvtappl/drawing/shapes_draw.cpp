@@ -38,8 +38,8 @@ void CPrintLabel::CalcSize(qvtdraw::Dc& dc) {
   const qvtdraw::FontSpec old = dc.SelectFont(LabelFont(dc));
   const qvtdraw::Size extent = dc.GetTextExtent(comment_.empty() ? GetSymbol() : comment_);
   dc.SelectFont(old);
-  const CRect& b = GetBounds();
-  SetRect(NormalizedRect(CRect{b.left, b.bottom - extent.cy, b.left + extent.cx, b.bottom}));
+  const CRect& b = Frame().GetBounds();
+  Frame().SetRect(NormalizedRect(CRect{b.left, b.bottom - extent.cy, b.left + extent.cx, b.bottom}));
 }
 
 int CPrintLabel::Draw(GDICache& cache) {
@@ -48,13 +48,13 @@ int CPrintLabel::Draw(GDICache& cache) {
   cache.SelectFont(LabelFont(dc));
   cache.SetBkMode(qvtdraw::kOpaque);
   cache.SetTextAlign(qvtdraw::kTaLeft);
-  if (IsSelected()) {
+  if (Frame().IsSelected()) {
     cache.SetBkColor(qvtdraw::GetSysColor(qvtdraw::kColorHighlight));
     cache.SetTextColor(qvtdraw::GetSysColor(qvtdraw::kColorHighlightText));
   } else {
     cache.SetTextColor(kLabelTextColor);
   }
-  dc.TextOut({GetLeft(), GetBottom()}, comment_.empty() ? GetSymbol() : comment_);
+  dc.TextOut({Frame().GetLeft(), Frame().GetBottom()}, comment_.empty() ? GetSymbol() : comment_);
   return 1;
 }
 
@@ -69,7 +69,7 @@ int CPrintLine::Draw(GDICache& cache) {
   dc.MoveTo(ToDcPoint(start_));
   dc.LineTo(ToDcPoint(end_));
   dc.SelectPen(old);
-  if (IsSelected() && !dc.IsPrinting()) {
+  if (Frame().IsSelected() && !dc.IsPrinting()) {
     DrawSizeHandle(dc, start_);
     DrawSizeHandle(dc, end_);
   }
@@ -80,7 +80,7 @@ int CPrintLine::Draw(GDICache& cache) {
 // line to an eighth of its extent on both axes.
 CPrintItem* CPrintLine::Hit(const CPoint& point) {
   const CSize reach = LogSize(CSize{kLineHitPixels, kLineHitPixels}, kMapHiEnglish);
-  CRect around = NormalizedRect(GetBounds());
+  CRect around = NormalizedRect(Frame().GetBounds());
   around.left -= reach.cx;
   around.right += reach.cx;
   around.top -= reach.cy;

@@ -31,7 +31,7 @@ bool HasTextInsets(CPrintItem::ControlType type) {
 void SelectItemTextState(CPrintFont& item, GDICache& cache) {
   qvtdraw::Dc& dc = cache.Dc();
   cache.SelectFont(MapCFont(item.GetCharFormat(), dc.GetMapMode()));
-  cache.SetBkMode(item.Is(kItemTransparent) ? qvtdraw::kTransparent : qvtdraw::kOpaque);
+  cache.SetBkMode(item.Flags().Is(kItemTransparent) ? qvtdraw::kTransparent : qvtdraw::kOpaque);
   cache.SetTextAlign(static_cast<std::uint32_t>(item.Look().GetTextAlign()) & kItemAlignBits);
 }
 
@@ -41,31 +41,31 @@ int DrawItemText(CPrintFont& item, GDICache& cache, const CString& text) {
   SelectItemTextState(item, cache);
   const TextLook& look = item.Look();
   const bool designer = IsMorv();
-  if (designer && item.IsSelected() && !dc.IsPrinting()) {
+  if (designer && item.Frame().IsSelected() && !dc.IsPrinting()) {
     cache.SetBkColor(qvtdraw::GetSysColor(qvtdraw::kColorHighlight));
     cache.SetTextColor(qvtdraw::GetSysColor(qvtdraw::kColorHighlightText));
-    dc.FillRect(ToDcRect(item.GetBounds()), qvtdraw::GetSysColor(qvtdraw::kColorHighlight));
+    dc.FillRect(ToDcRect(item.Frame().GetBounds()), qvtdraw::GetSysColor(qvtdraw::kColorHighlight));
   } else {
     cache.SetBkColor(look.GetBkColorIndex() == -1 ? look.GetBkColor()
                                                   : qvtdraw::GetSysColor(look.GetBkColorIndex()));
     cache.SetTextColor(look.GetTextColorIndex() == -1 ? item.GetCharFormat().crTextColor
                                                       : qvtdraw::GetSysColor(look.GetTextColorIndex()));
   }
-  const CRect saved = item.GetBounds();
+  const CRect saved = item.Frame().GetBounds();
   if (HasTextInsets(item.GetControlType())) {
     const std::int32_t u = LogPenWidth(dc);
-    item.SetRect(CRect{saved.left + u, saved.top + u, saved.right - u, saved.bottom - u});
+    item.Frame().SetRect(CRect{saved.left + u, saved.top + u, saved.right - u, saved.bottom - u});
   }
-  const CRect& b = item.GetBounds();
+  const CRect& b = item.Frame().GetBounds();
   const std::int32_t offsetX = look.GetTextOffsetX();
   const std::int32_t align = look.GetTextAlign() & 7;
   std::int32_t x = b.left + offsetX;
   if (align == qvtdraw::kTaRight) x = b.right - offsetX;
   if (align == qvtdraw::kTaCenter) x = b.left + (b.right - b.left) / 2 + offsetX;
   dc.TextOut({x, b.bottom - look.GetTextOffsetY()}, text);
-  item.SetRect(saved);
+  item.Frame().SetRect(saved);
 
-  if (!designer && item.IsSelected()) {
+  if (!designer && item.Frame().IsSelected()) {
     const qvtdraw::Size extent = dc.GetTextExtent(text);
     const qvtdraw::Pen oldPen = dc.SelectPen(
         qvtdraw::Pen{qvtdraw::GetSysColor(qvtdraw::kColor3dDkShadow), 0, false, qvtdraw::kPsDot});
@@ -90,8 +90,8 @@ std::int32_t MeasureItemText(CPrintFont& item, qvtdraw::Dc& dc, const CString& t
   }
   if (dynamic_cast<CPrintControl*>(&item) != nullptr) width += dc.GetTextMetrics().average_char_width;
   dc.SelectFont(old);
-  const CRect& b = item.GetBounds();
-  item.SetRect(NormalizedRect(CRect{b.left, b.bottom - extent.cy, b.left + width, b.bottom}));
+  const CRect& b = item.Frame().GetBounds();
+  item.Frame().SetRect(NormalizedRect(CRect{b.left, b.bottom - extent.cy, b.left + width, b.bottom}));
   item.Look().SetTextOffset(0, 0);
   return extent.cy;
 }

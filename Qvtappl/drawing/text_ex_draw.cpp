@@ -49,7 +49,7 @@ class TextExStateGuard {
 
 void CPrintTextEx::CalcSize(qvtdraw::Dc& /*dc*/) {}
 
-int CPrintTextEx::IsSizeable(const CPoint& point) { return CheckSizeRect(GetBounds(), point, 50); }
+int CPrintTextEx::IsSizeable(const CPoint& point) { return CheckSizeRect(Frame().GetBounds(), point, 50); }
 
 int CPrintTextEx::Draw(GDICache& cache) {
   CItemLock hold(Lock());
@@ -67,7 +67,7 @@ int CPrintTextEx::Draw(GDICache& cache) {
   const std::int32_t lineHeight = static_cast<std::int32_t>(logical.lfHeight * lineSpacing_);
 
   // The background follows flag 256 alone.
-  dc.SetBkMode(Is(kItemTransparent) ? qvtdraw::kTransparent : qvtdraw::kOpaque);
+  dc.SetBkMode(Flags().Is(kItemTransparent) ? qvtdraw::kTransparent : qvtdraw::kOpaque);
   const std::uint32_t alignment = static_cast<std::uint32_t>(Look().GetTextAlign()) & 0x1E;
   dc.SetTextAlign(alignment);
   const qvtdraw::Color background =
@@ -75,7 +75,7 @@ int CPrintTextEx::Draw(GDICache& cache) {
   dc.SetBkColor(background);
   dc.SetTextColor(Look().GetTextColorIndex() == -1 ? GetCharFormat().crTextColor
                                             : qvtdraw::GetSysColor(Look().GetTextColorIndex()));
-  const CRect& b = GetBounds();
+  const CRect& b = Frame().GetBounds();
   if ((textOptions_ & kTextFillBackground) != 0) dc.FillRect(ToDcRect(b), background);
 
   const std::int32_t width = b.right - b.left;
@@ -113,6 +113,6 @@ int CPrintTextEx::Draw(GDICache& cache) {
       ++lineIndex;
     }
   }
-  if (IsSelected() && !dc.IsPrinting()) DrawCornerHandles(dc, b);
+  if (Frame().IsSelected() && !dc.IsPrinting()) DrawCornerHandles(dc, b);
   return 1;
 }

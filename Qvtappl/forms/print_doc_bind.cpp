@@ -128,10 +128,10 @@ void QVTPrintDoc::BindFunctions() {
     for (auto& item : group->GetItemList()) {
       if (program != nullptr) BindItemFunctions(*program, *item);
       CPrintData* data = item->IsCPrintData();
-      if (data == nullptr || data->GetFunctionField().empty()) continue;
-      CPrintItem* named = FindSymbol(data->GetFunctionField());
+      if (data == nullptr || data->Settings().GetFunctionField().empty()) continue;
+      CPrintItem* named = FindSymbol(data->Settings().GetFunctionField());
       CPrintData* coField = named != nullptr ? named->IsCPrintData() : nullptr;
-      if (coField == nullptr) throw SymbolNotFound(data->GetFunctionField());
+      if (coField == nullptr) throw SymbolNotFound(data->Settings().GetFunctionField());
       data->Link().SetCoField(coField);
     }
   }

@@ -86,7 +86,7 @@ void QVTPrintDoc::LoadGroups(persistent_store& store, std::int32_t count) {
     std::unique_ptr<CPrintGroup> owned(group);
     if (designer) {
       owned->SetInsertMode();
-    } else if (owned->ID() == kGroupComment || owned->Is(kItemSwitchedOff)) {
+    } else if (owned->ID() == kGroupComment || owned->Flags().Is(kItemSwitchedOff)) {
       continue;  // comments and switched-off groups are the designer's alone
     }
     groups_.push_back(std::move(owned));

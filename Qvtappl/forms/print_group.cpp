@@ -68,7 +68,7 @@ CPrintGroup::CPrintGroup(qvtdraw::Dc& screen, PrintGroupID kind, std::int32_t wi
   screen.SelectFont(previous);
   CRect band = width >= 0 ? CRect{0, -height, width, 0} : CRect{width, -height, 0, 0};
   if (grid != nullptr) grid->SnapToGrid(band);
-  SetRect(band);
+  Frame().SetRect(band);
   SetInsertMode();
 }
 
@@ -144,9 +144,9 @@ void CPrintGroup::DrawBand(GDICache& cache, const CRect& clientArea, const Raste
   look.titleFont = TitleFont(dc.GetMapMode(), dc.LogPixelsY());
   look.bandColor = bandColor_;
   look.visible = IsVisible(nullptr);
-  look.selected = IsSelected() != 0;
+  look.selected = Frame().IsSelected() != 0;
   look.active = IsActive();
-  look.switchedOff = Is(kItemSwitchedOff);
+  look.switchedOff = Flags().Is(kItemSwitchedOff);
   titleRect_ = DrawGroupBand(cache, look, clientArea, grid);
 }
 
@@ -159,18 +159,18 @@ bool CPrintGroup::SearchData(const CSearchDoc& search) {
 // ---- geometry ----
 
 std::int32_t CPrintGroup::GetTop() const {
-  return next_ != nullptr ? next_->GetBottom() : CPrintItem::GetTop();
+  return next_ != nullptr ? next_->GetBottom() : Frame().GetTop();
 }
 
-CRect CPrintGroup::GetBounds() const { return {GetLeft(), GetTop(), GetRight(), GetBottom()}; }
+CRect CPrintGroup::GetBounds() const { return {Frame().GetLeft(), GetTop(), Frame().GetRight(), GetBottom()}; }
 
 std::int32_t CPrintGroup::GetHeight() const { return qvtforms::WrapSub(GetBottom(), GetTop()); }
 
 CRect CPrintGroup::GetRealBounds() const {
-  if (items_.empty()) return NormalizedRect(CPrintItem::GetBounds());
-  CRect united = NormalizedRect(items_.front()->GetBounds());
+  if (items_.empty()) return NormalizedRect(Frame().GetBounds());
+  CRect united = NormalizedRect(items_.front()->Frame().GetBounds());
   for (const auto& item : items_) {
-    const CRect bounds = NormalizedRect(item->GetBounds());
+    const CRect bounds = NormalizedRect(item->Frame().GetBounds());
     united = {std::min(united.left, bounds.left), std::min(united.top, bounds.top),
               std::max(united.right, bounds.right), std::max(united.bottom, bounds.bottom)};
   }
@@ -199,7 +199,7 @@ void CPrintGroup::ShiftGroup(std::int32_t dx, std::int32_t dy) {
 }
 
 void CPrintGroup::MoveTo(const CSize& offset, GDICache* /*cache*/) {
-  CPrintItem::MoveTo(CSize{GetHitPoint().x, offset.cy}, nullptr);
+  CPrintItem::MoveTo(CSize{Frame().GetHitPoint().x, offset.cy}, nullptr);
 }
 
 // ---- items ----

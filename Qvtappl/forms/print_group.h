@@ -88,7 +88,7 @@ class QVTAPPL_API CPrintGroup : public CPrintItem {
 
   // ---- geometry ----
   // The band's upper edge (the bounds' bottom member).
-  std::int32_t GetBottom() const { return CPrintItem::GetBottom(); }
+  std::int32_t GetBottom() const { return Frame().GetBottom(); }
   // The next group's upper edge, or the own top member for the last group.
   std::int32_t GetTop() const;
   // (left, GetTop, right, bottom).

@@ -68,7 +68,7 @@ void CPrintGroup::LoadItems(persistent_store& store, std::int32_t count) {
     std::unique_ptr<CPrintItem> owned(item);
     if (designer) {
       owned->Shift(0, GetBottom());
-    } else if (owned->Is(kItemSwitchedOff)) {
+    } else if (owned->Flags().Is(kItemSwitchedOff)) {
       continue;  // switched off: the run time never sees it
     }
     items_.push_back(std::move(owned));

@@ -6,13 +6,13 @@
 
 std::int32_t RunItemFunction(CPrintItem& item, dvrun::MacMacro& program, ItemFunction entry) {
   const StackVal* result = program.ExecAt(entry);
-  item.Invalidate();
+  item.Flags().Invalidate();
   return result != nullptr ? result->integer : 0;
 }
 
 CString RunItemStringFunction(CPrintItem& item, dvrun::MacMacro& program, ItemFunction entry) {
   const SString text = program.ExecAtS(entry);
-  item.Invalidate();
+  item.Flags().Invalidate();
   return CString(text.GetData(), static_cast<std::size_t>(text.Len()));
 }
 

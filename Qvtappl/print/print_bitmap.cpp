@@ -110,7 +110,7 @@ void CPrintBitmap::Calculate(dvrun::MacMacro* program) {
   if (name == fileName_) return;
   UnloadBitmap();
   fileName_ = name;
-  Invalidate();
+  Flags().Invalidate();
 }
 
 void CPrintBitmap::CalcFormat(dvrun::MacMacro* program) { Calculate(program); }

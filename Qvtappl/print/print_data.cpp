@@ -37,11 +37,8 @@ CPrintData::CPrintData(ControlType type) : CPrintFont(type) {}
 CPrintData::CPrintData(const CPrintData& other)
     : CPrintFont(other),
       binding_(other.binding_),
-      formatFlags_(other.formatFlags_),
-      sumTarget_(other.sumTarget_),
-      functionField_(other.functionField_),
-      helpId_(other.helpId_),
-      htmlHelpId_(other.htmlHelpId_) {
+      settings_(other.settings_),
+      help_(other.help_) {
   CopyValueFrom(other);
   SetControlType(kData);
 }
@@ -56,11 +53,8 @@ CPrintData& CPrintData::operator=(const CPrintData& other) {
   if (this == &other) return *this;
   CPrintFont::operator=(other);
   binding_ = other.binding_;
-  formatFlags_ = other.formatFlags_;
-  sumTarget_ = other.sumTarget_;
-  functionField_ = other.functionField_;
-  helpId_ = other.helpId_;
-  htmlHelpId_ = other.htmlHelpId_;
+  settings_ = other.settings_;
+  help_ = other.help_;
   link_ = other.link_;
   CopyValueFrom(other);
   return *this;
@@ -99,8 +93,9 @@ void CPrintData::serialize(persistent_store& store, direction dir) {
   CPrintFont::serialize(store, dir);
   if (dir == storing) {
     store << persistent_label{"CPrintData"} << binding_.GetReference() << binding_.GetDataScript()
-          << value_.GetLa() << value_.GetTy() << formatFlags_ << helpId_ << htmlHelpId_
-          << sumTarget_ << binding_.GetTypeName() << functionField_
+          << value_.GetLa() << value_.GetTy() << settings_.GetFormatFlags() << help_.GetHelpId()
+          << help_.GetHtmlHelpId() << settings_.GetSumTarget() << binding_.GetTypeName()
+          << settings_.GetFunctionField()
           << persistent_label{"End CPrintData"};
     return;
   }
@@ -122,9 +117,19 @@ void CPrintData::serialize(persistent_store& store, direction dir) {
       ShownText().clear();
     }
   }
+  std::int32_t formatFlags = 0;
+  std::int32_t helpId = 0;
+  CString htmlHelpId;
+  CString sumTarget;
   CString typeName;
-  store >> formatFlags_ >> helpId_ >> htmlHelpId_ >> sumTarget_ >> typeName >> functionField_ >>
+  CString functionField;
+  store >> formatFlags >> helpId >> htmlHelpId >> sumTarget >> typeName >> functionField >>
       persistent_label{"End CPrintData"};
+  settings_.SetFormatFlags(formatFlags);
+  settings_.SetSumTarget(sumTarget);
+  settings_.SetFunctionField(functionField);
+  help_.SetHelpId(helpId);
+  help_.SetHtmlHelpId(htmlHelpId);
   binding_.SetTypeName(typeName);
 }
 
@@ -169,8 +174,8 @@ bool CPrintData::IsEditEnabled(dvrun::MacMacro* program) {
 bool CPrintData::SearchData(const CSearchDoc& search) {
   return CPrintItem::SearchData(search) || SearchItemText(search, kSearchFormulas, binding_.GetDataScript()) ||
          SearchItemText(search, kSearchReferences, binding_.GetReference()) ||
-         SearchItemText(search, kSearchReferences, sumTarget_) ||
-         SearchItemText(search, kSearchReferences, functionField_);
+         SearchItemText(search, kSearchReferences, settings_.GetSumTarget()) ||
+         SearchItemText(search, kSearchReferences, settings_.GetFunctionField());
 }
 
 void CPrintData::ChangeAppSymbol(const CString& oldPrefix, const CString& newPrefix) {

@@ -15,7 +15,9 @@
 
 #include "Qvtappl/print/barcode.h"
 #include "Qvtappl/print/data_binding.h"
+#include "Qvtappl/print/data_settings.h"
 #include "Qvtappl/print/dbfield_base_ex.h"
+#include "Qvtappl/print/item_help.h"
 #include "Qvtappl/print/print_font.h"
 #include "Qvtappl/print/screen_link.h"
 
@@ -83,19 +85,15 @@ class QVTAPPL_API CPrintData : public CPrintFont {
   // The reference, the linked field, the data formula, the generated text and type name.
   DataBinding& Binding() { return binding_; }
   const DataBinding& Binding() const { return binding_; }
-  std::int32_t GetFormatFlags() const { return formatFlags_; }
-  void SetFormatFlags(std::int32_t flags) { formatFlags_ = flags; }
-  const CString& GetSumTarget() const { return sumTarget_; }
-  void SetSumTarget(const CString& text) { sumTarget_ = text; }
-  const CString& GetFunctionField() const { return functionField_; }
-  void SetFunctionField(const CString& text) { functionField_ = text; }
+  // The format flags, sum target and function field.
+  DataSettings& Settings() { return settings_; }
+  const DataSettings& Settings() const { return settings_; }
   // The not-editable function, co-field and bound control.
   ScreenLink& Link() { return link_; }
   const ScreenLink& Link() const { return link_; }
-  std::int32_t GetHelpId() const { return helpId_; }
-  void SetHelpId(std::int32_t id) { helpId_ = id; }
-  const CString& GetHtmlHelpId() const { return htmlHelpId_; }
-  void SetHtmlHelpId(const CString& id) { htmlHelpId_ = id; }
+  // The help topic number and HTML topic.
+  ItemHelp& Help() { return help_; }
+  const ItemHelp& Help() const { return help_; }
 
  protected:
   explicit CPrintData(ControlType type);
@@ -110,12 +108,9 @@ class QVTAPPL_API CPrintData : public CPrintFont {
 
   DBFieldBaseEx value_{0, 6};  // guarded by Lock() while the item formats or loads
   DataBinding binding_;
-  std::int32_t formatFlags_ = 0;
-  CString sumTarget_;
-  CString functionField_;
+  DataSettings settings_;
   ScreenLink link_;  // not copied by the copy constructor
-  std::int32_t helpId_ = 0;
-  CString htmlHelpId_;
+  ItemHelp help_;
 };
 
 class QVTAPPL_API CPrintBarcode : public CPrintData {

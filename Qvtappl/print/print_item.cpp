@@ -14,27 +14,25 @@ CPrintItem::CPrintItem(ControlType type) : controlType_(type) {}
 
 CPrintItem::CPrintItem(const CPrintItem& other)
     : persistent(other),
-      bounds_(other.bounds_),
       objId_(other.objId_),
       symbol_(other.symbol_),
-      flags_(other.flags_),
       access_(other.access_),
       controlType_(other.controlType_) {
-  // A copy is a new item: it has no page text yet and its function is bound anew.
+  // A copy is a new item: unselected and unchanged, no page text yet, its function bound
+  // anew.
+  frame_.SetRect(other.frame_.GetBounds());
+  flags_.SetFlags(other.flags_.GetFlags());
   access_.SetPageText(CString());
   access_.SetInvisibleFunction(0);
 }
 
 CPrintItem& CPrintItem::operator=(const CPrintItem& other) {
   if (this == &other) return *this;
-  bounds_ = other.bounds_;
-  selected_ = other.selected_;
-  hitPoint_ = other.hitPoint_;
+  frame_ = other.frame_;
   objId_ = other.objId_;
   symbol_ = other.symbol_;
   flags_ = other.flags_;
   access_ = other.access_;
-  changed_ = other.changed_;
   controlType_ = other.controlType_;
   return *this;
 }
@@ -46,13 +44,14 @@ std::int16_t CPrintItem::version() const { return 1; }
 void CPrintItem::serialize(persistent_store& store, direction dir) {
   persistent::serialize(store, dir);
   if (dir == storing) {
-    store << persistent_label{"CPrintItem"} << bounds_ << objId_ << symbol_
-          << static_cast<std::int32_t>(flags_) << access_.GetInvisibleText()
+    store << persistent_label{"CPrintItem"} << frame_.GetBounds() << objId_ << symbol_
+          << static_cast<std::int32_t>(flags_.GetFlags()) << access_.GetInvisibleText()
           << static_cast<std::int32_t>(controlType_) << access_.GetDisplayLevel()
           << access_.GetChangeLevel() << access_.GetConditionText() << std::int32_t{0}
           << access_.GetPageText() << std::int32_t{1} << persistent_label{"End CPrintItem"};
     return;
   }
+  CRect bounds;
   std::int32_t flags = 0;
   std::int32_t type = 0;
   std::int32_t reserved = 0;
@@ -61,10 +60,11 @@ void CPrintItem::serialize(persistent_store& store, direction dir) {
   std::int32_t changeLevel = 0;
   CString conditionText;
   CString pageText;
-  store >> persistent_label{"CPrintItem"} >> bounds_ >> objId_ >> symbol_ >> flags >>
+  store >> persistent_label{"CPrintItem"} >> bounds >> objId_ >> symbol_ >> flags >>
       invisibleText >> type >> displayLevel >> changeLevel >> conditionText >> reserved >>
       pageText >> reserved >> persistent_label{"End CPrintItem"};
-  flags_ = static_cast<std::uint32_t>(flags);
+  frame_.SetRect(bounds);
+  flags_.SetFlags(static_cast<std::uint32_t>(flags));
   controlType_ = static_cast<ControlType>(type);
   access_.SetInvisibleText(invisibleText);
   access_.SetDisplayLevel(displayLevel);
@@ -80,14 +80,14 @@ const char* CPrintItem::StandardSymbol() const { return "zzitem"; }
 const char* CPrintItem::ItemName() const { return "PrintItem"; }
 
 bool CPrintItem::IsVisible(dvrun::MacMacro* program) {
-  if (IsMorv()) return !Is(kItemInvisible) && !(Is(kItemSwitchedOff) && !Is(kItemShowSwitchedOff));
+  if (IsMorv()) return !Flags().Is(kItemInvisible) && !(Flags().Is(kItemSwitchedOff) && !Flags().Is(kItemShowSwitchedOff));
   if (program != nullptr) {
-    if (access_.GetInvisibleFunction() != 0 && Is(kItemConditionallyInvisible)) {
+    if (access_.GetInvisibleFunction() != 0 && Flags().Is(kItemConditionallyInvisible)) {
       return RunItemFunction(*this, *program, access_.GetInvisibleFunction()) == 0;
     }
-    return !Is(kItemInvisible);
+    return !Flags().Is(kItemInvisible);
   }
-  return !Is(kItemInvisible) && access_.GetShown() != 0;
+  return !Flags().Is(kItemInvisible) && access_.GetShown() != 0;
 }
 
 void CPrintItem::Calculate(dvrun::MacMacro* /*program*/) {}
@@ -97,11 +97,11 @@ void CPrintItem::CalcFormat(dvrun::MacMacro* /*program*/) {}
 void CPrintItem::CalcColor(dvrun::MacMacro* /*program*/) {}
 
 bool CPrintItem::IsEdit(std::int32_t level) const {
-  return Is(kItemEditable) && (level == -1 || level >= access_.GetChangeLevel());
+  return Flags().Is(kItemEditable) && (level == -1 || level >= access_.GetChangeLevel());
 }
 
 bool CPrintItem::IsDisplay(std::int32_t level) const {
-  return !Is(kItemInvisible) && access_.GetShown() != 0 &&
+  return !Flags().Is(kItemInvisible) && access_.GetShown() != 0 &&
          (level == -1 || level >= access_.GetDisplayLevel());
 }
 

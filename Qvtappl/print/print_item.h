@@ -1,7 +1,8 @@
 // CPrintItem: the base of every item of forms, screen masks and info lists. It holds the
-// bounds, the symbol that names the item's script functions, the flag bits and its access
-// settings (item_access.h), decides visibility and access, answers the designer's search
-// and rewrites field references when an application's prefix changes.
+// symbol that names the item's script functions and, as parts, its bounds (item_frame.h),
+// its flag bits (item_flags.h) and its access settings (item_access.h); it decides
+// visibility and access, answers the designer's search and rewrites field references when
+// an application's prefix changes.
 //
 // Stored part (text mode frames it with "CPrintItem" and "End CPrintItem"): bounds,
 // ObjID, symbol, flags, invisible-when text, control type, display level, change level,
@@ -16,6 +17,8 @@
 
 #include "Qvtappl/export.h"
 #include "Qvtappl/print/item_access.h"
+#include "Qvtappl/print/item_flags.h"
+#include "Qvtappl/print/item_frame.h"
 #include "Qvtappl/tools/tools_geometry.h"
 #include "Qvtappl/tools/tools_string.h"
 #include "Qvtcom/store/persistent.h"
@@ -122,42 +125,22 @@ class QVTAPPL_API CPrintItem : public persistent {
   // Shown (flag 1 clear, shown switch on) and level -1 or at least the display level.
   bool IsDisplay(std::int32_t level) const;
 
-  // Geometry and selection.
-  const CRect& GetBounds() const { return bounds_; }
-  void SetRect(const CRect& bounds) { bounds_ = bounds; }
-  std::int32_t GetLeft() const { return bounds_.left; }
-  std::int32_t GetTop() const { return bounds_.top; }
-  std::int32_t GetRight() const { return bounds_.right; }
-  std::int32_t GetBottom() const { return bounds_.bottom; }
-  std::int32_t GetWidth() const { return bounds_.right - bounds_.left; }
-  std::int32_t GetHeight() const { return bounds_.bottom - bounds_.top; }
-  CSize GetSize() const { return {GetWidth(), GetHeight()}; }
-  std::uint8_t IsSelected() const { return selected_; }
-  void SetHit(std::uint8_t selected, const CPoint& point) {
-    selected_ = selected;
-    hitPoint_ = point;
-  }
-  void SetPoint(const CPoint& point) { hitPoint_ = point; }
-  const CPoint& GetHitPoint() const { return hitPoint_; }
+  // Bounds, selection and hit point.
+  ItemFrame& Frame() { return frame_; }
+  const ItemFrame& Frame() const { return frame_; }
 
   std::int32_t ObjID() const { return objId_; }
   void SetObjID(std::int32_t id) { objId_ = id; }
   const CString& GetSymbol() const { return symbol_; }
 
-  std::uint32_t GetFlags() const { return flags_; }
-  bool Is(std::uint32_t mask) const { return (flags_ & mask) != 0; }
-  void SetFlag(std::uint32_t mask) { flags_ |= mask; }
-  void ResetFlag(std::uint32_t mask) { flags_ &= ~mask; }
-  bool IsIndirect() const { return Is(kItemIndirect); }
+  // The flag bits and the changed mark: set by every script run, cleared by the screen
+  // after redrawing.
+  ItemFlags& Flags() { return flags_; }
+  const ItemFlags& Flags() const { return flags_; }
 
   // The access settings: shown switch, levels, invisible-when, condition and page texts.
   ItemAccess& Access() { return access_; }
   const ItemAccess& Access() const { return access_; }
-
-  // The changed mark: set by every script run, cleared by the screen after redrawing.
-  bool IsInvalid() const { return changed_ != 0; }
-  void Invalidate() { changed_ = 1; }
-  void Validate() { changed_ = 0; }
 
   ControlType GetControlType() const { return controlType_; }
   // The designer's item factory stores the kind it made (also 3 and 12, which have no
@@ -168,13 +151,10 @@ class QVTAPPL_API CPrintItem : public persistent {
   explicit CPrintItem(ControlType type);
 
  private:
-  CRect bounds_;
-  std::uint8_t selected_ = 0;
-  CPoint hitPoint_;
+  ItemFrame frame_;
   std::int32_t objId_ = kObjIdItem;
   CString symbol_;
-  std::uint32_t flags_ = 0;
+  ItemFlags flags_;
   ItemAccess access_;
-  std::uint8_t changed_ = 0;
   ControlType controlType_ = kPlain;
 };

@@ -145,7 +145,7 @@ TEST_F(FormBinding, ReferencesToItemsFunctionFieldsAndUnknownSymbols) {
   auto viaItem = std::make_unique<CPrintData>();
   viaItem->SetSymbol("zzkopie");
   viaItem->Binding().SetReference("zzfeld");
-  viaItem->SetFunctionField("zzeigen");
+  viaItem->Settings().SetFunctionField("zzeigen");
   auto field = std::make_unique<CPrintData>();
   field->SetSymbol("zzfeld");
   field->Binding().SetReference("bknr");
@@ -180,7 +180,7 @@ TEST_F(FormBinding, ReferencesToItemsFunctionFieldsAndUnknownSymbols) {
   } cases[] = {{"x", "", "x"}, {"xyname", "", "xyname"}, {"", "zzniemand", "zzniemand"}};
   for (const auto& c : cases) {
     ownItem->Binding().SetReference(c.reference);
-    viaItemItem->SetFunctionField(c.functionField[0] != '\0' ? c.functionField : "zzeigen");
+    viaItemItem->Settings().SetFunctionField(c.functionField[0] != '\0' ? c.functionField : "zzeigen");
     try {
       doc.Initialize(app.get(), "bk");
       ADD_FAILURE() << "bound " << c.missing;
@@ -190,7 +190,7 @@ TEST_F(FormBinding, ReferencesToItemsFunctionFieldsAndUnknownSymbols) {
   }
   // Without an application every data item shows its own value; info fields look in the
   // document only.
-  viaItemItem->SetFunctionField("zzeigen");
+  viaItemItem->Settings().SetFunctionField("zzeigen");
   ownItem->Binding().SetReference("bknr");
   columnItem->Binding().SetReference("");
   doc.Initialize(nullptr, "bk");
@@ -237,9 +237,9 @@ TEST_F(FormBinding, AProgramCompiledByDvcBindsAndReachesVariablesGlobalFieldsAnd
   EXPECT_EQ(form->FindVariable("PageNumber")->integer, 1);
   EXPECT_EQ(form->GV_TempString(), "Seite");
   EXPECT_DOUBLE_EQ(form->FindVariable("TempReal")->real, 2.5);
-  EXPECT_TRUE(head->IsInvalid());
+  EXPECT_TRUE(head->Flags().IsInvalid());
   EXPECT_TRUE(positions->IsGroupCondition(program));  // PageNumber - 1 is 0
-  foot->SetFlag(kItemConditionallyInvisible);
+  foot->Flags().SetFlag(kItemConditionallyInvisible);
   EXPECT_TRUE(foot->IsVisible(program));
 
   *MaskField("bk", "bkname", 0) = appltest::Ansi("Müller").c_str();

@@ -42,7 +42,7 @@ std::unique_ptr<CPrintGroup> DocBand(PrintGroupID kind, const char* symbol, cons
   auto group = std::make_unique<CPrintGroup>();
   group->SetID(kind);
   group->SetSymbol(symbol);
-  group->SetRect(bounds);
+  group->Frame().SetRect(bounds);
   group->SetOrder(order);
   group->SetBandColor(255);
   return group;
@@ -53,7 +53,7 @@ std::unique_ptr<CPrintData> DocDataItem(const char* symbol, const char* referenc
   item->SetSymbol(symbol);
   item->Binding().SetReference(reference);
   item->GetValue().SetLaTy(8, 8);
-  item->SetRect(bounds);
+  item->Frame().SetRect(bounds);
   return item;
 }
 
@@ -76,7 +76,7 @@ std::unique_ptr<QVTPrintDoc> SmallForm() {
   auto text = std::make_unique<CPrintText>();
   text->SetSymbol("zztitel");
   text->SetText("Beleg");
-  text->SetRect({200, -400, 1800, -200});
+  text->Frame().SetRect({200, -400, 1800, -200});
   head->AddItem(std::move(text));
   head->GetTextList().push_back("bknr");
   doc->AddGroup(std::move(head));
@@ -186,7 +186,7 @@ TEST(FormDocStore, ASmallFormMatchesItsGoldenFilesAndRoundTripsInBothModes) {
 TEST(FormDocStore, ARunTimeLoadDropsCommentAndSwitchedOffGroupsAndOrdersTheRest) {
   std::unique_ptr<QVTPrintDoc> doc = SmallForm();
   auto off = DocBand(kGroupFree, "zzaus", {0, -1800, 8000, -1400}, 50);
-  off->SetFlag(kItemSwitchedOff);
+  off->Flags().SetFlag(kItemSwitchedOff);
   doc->AddGroup(std::move(off));
   const Bytes bytes = DocBinary(*doc);
   EXPECT_EQ(DocLoaded(bytes, true)->GetGroups().size(), 3u);

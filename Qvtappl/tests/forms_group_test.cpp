@@ -28,7 +28,7 @@ using appltest::Bytes;
 std::unique_ptr<CPrintText> TextItem(const char* symbol, const CRect& bounds) {
   auto item = std::make_unique<CPrintText>();
   item->SetSymbol(symbol);
-  item->SetRect(bounds);
+  item->Frame().SetRect(bounds);
   return item;
 }
 
@@ -36,7 +36,7 @@ std::unique_ptr<CPrintGroup> Band(PrintGroupID kind, const char* symbol, const C
   auto group = std::make_unique<CPrintGroup>();
   group->SetID(kind);
   group->SetSymbol(symbol);
-  group->SetRect(bounds);
+  group->Frame().SetRect(bounds);
   return group;
 }
 
@@ -84,9 +84,9 @@ TEST(PrintGroupNames, FlagTextsNameTheSetBitsEachWithAComma) {
 TEST(PrintGroupConstruction, TheDesignerBandIsAsHighAsTheKindsNameInTheTitleFont) {
   qvtdraw::RecordingDc screen;
   CPrintGroup titel(screen, kGroupTitle, 6000, kMapHiEnglish, nullptr, 0x49, 40);
-  const std::int32_t height = -titel.CPrintItem::GetTop();
+  const std::int32_t height = -titel.Frame().GetTop();
   EXPECT_GT(height, 0);
-  EXPECT_EQ(titel.CPrintItem::GetBounds(), (CRect{0, -height, 6000, 0}));
+  EXPECT_EQ(titel.Frame().GetBounds(), (CRect{0, -height, 6000, 0}));
   EXPECT_EQ(titel.GetBandColor(), 255u);
   EXPECT_EQ(titel.GetGroupFlags(), 0x49u);
   EXPECT_EQ(titel.GetOrder(), 40);
@@ -94,13 +94,13 @@ TEST(PrintGroupConstruction, TheDesignerBandIsAsHighAsTheKindsNameInTheTitleFont
   EXPECT_EQ(titel.ObjID(), 3);
 
   CPrintGroup leftward(screen, kGroupTitle, -6000, kMapHiEnglish, nullptr, 0, 0);
-  EXPECT_EQ(leftward.CPrintItem::GetBounds(), (CRect{-6000, -height, 0, 0}));
+  EXPECT_EQ(leftward.Frame().GetBounds(), (CRect{-6000, -height, 0, 0}));
   EXPECT_EQ(leftward.GetInsertMode(), 1);
 
   // The title of a longer name in a low-resolution mode is lower, never empty.
   CPrintGroup coarse(screen, kGroupLastFormFoot, 600, kMapLoEnglish, nullptr, 0x90, 70);
-  EXPECT_GT(-coarse.CPrintItem::GetTop(), 0);
-  EXPECT_LT(-coarse.CPrintItem::GetTop(), height);
+  EXPECT_GT(-coarse.Frame().GetTop(), 0);
+  EXPECT_LT(-coarse.Frame().GetTop(), height);
   EXPECT_EQ(coarse.GetInsertMode(), 0);
 }
 
@@ -134,17 +134,17 @@ TEST(PrintGroupGeometry, RealBoundsUniteTheItemsAndShiftMovesBandAndItemsDown) {
   EXPECT_EQ(group->GetRealBounds(), (CRect{0, -1000, 8000, 0}));
   group->AddItem(TextItem("zza", {100, -300, 900, -100}));
   auto line = std::make_unique<CPrintLine>();
-  line->SetRect({200, -700, 2500, -700});
+  line->Frame().SetRect({200, -700, 2500, -700});
   line->SetPoints({200, -700}, {2500, -700});
   group->AddItem(std::move(line));
   EXPECT_EQ(group->GetRealBounds(), (CRect{100, -700, 2500, -100}));
 
   group->Shift(50, -100);  // vertical only
-  EXPECT_EQ(group->CPrintItem::GetBounds(), (CRect{0, -1100, 8000, -100}));
+  EXPECT_EQ(group->Frame().GetBounds(), (CRect{0, -1100, 8000, -100}));
   const auto& moved = static_cast<const CPrintLine&>(*group->GetItemList()[1]);
   EXPECT_EQ(moved.GetStart(), (CPoint{200, -800}));
   group->ShiftGroup(50, 0);
-  EXPECT_EQ(group->GetItemList()[0]->GetBounds(), (CRect{150, -400, 950, -200}));
+  EXPECT_EQ(group->GetItemList()[0]->Frame().GetBounds(), (CRect{150, -400, 950, -200}));
   EXPECT_EQ(static_cast<const CPrintLine&>(*group->GetItemList()[1]).GetEnd(), (CPoint{2550, -800}));
 
   EXPECT_EQ(group->Hit({500, -300}), group->GetItemList()[0].get());
@@ -156,19 +156,19 @@ TEST(PrintGroupGeometry, RealBoundsUniteTheItemsAndShiftMovesBandAndItemsDown) {
 TEST(PrintGroupItems, FormatRescaleDrawAndMoveGoThroughTheItemsOwnOperations) {
   auto group = Band(kGroupPositions, "zzpos", {0, -1000, 8000, 0});
   auto amount = std::make_unique<CPrintData>();
-  amount->SetRect({100, -300, 900, -100});
+  amount->Frame().SetRect({100, -300, 900, -100});
   amount->GetValue().SetLaTy(8, 2);
   amount->GetValue().Alloc();
   amount->GetValue().Copy("12.5");
   CPrintData& data = *amount;
   group->AddItem(std::move(amount));
   auto line = std::make_unique<CPrintLine>();
-  line->SetRect({0, -500, 100, -400});
+  line->Frame().SetRect({0, -500, 100, -400});
   line->SetPoints({0, -500}, {100, -400});
   CPrintLine& diagonal = *line;
   group->AddItem(std::move(line));
   auto hidden = TextItem("zzweg", {100, -900, 500, -800});
-  hidden->SetFlag(1);  // invisible
+  hidden->Flags().SetFlag(1);  // invisible
   group->AddItem(std::move(hidden));
 
   group->Format();
@@ -179,9 +179,9 @@ TEST(PrintGroupItems, FormatRescaleDrawAndMoveGoThroughTheItemsOwnOperations) {
   EXPECT_EQ(group->Hit({50, -410}), nullptr);
 
   group->ChangeMapMode(kMapLoEnglish, kMapHiEnglish);
-  EXPECT_EQ(data.GetBounds(), (CRect{1000, -3000, 9000, -1000}));
+  EXPECT_EQ(data.Frame().GetBounds(), (CRect{1000, -3000, 9000, -1000}));
   EXPECT_EQ(diagonal.GetEnd(), (CPoint{1000, -4000}));
-  EXPECT_EQ(group->CPrintItem::GetBounds(), (CRect{0, -1000, 8000, 0}));  // the band stays
+  EXPECT_EQ(group->Frame().GetBounds(), (CRect{0, -1000, 8000, 0}));  // the band stays
 
   qvtdraw::RecordingDc dc;
   {
@@ -197,12 +197,12 @@ TEST(PrintGroupItems, FormatRescaleDrawAndMoveGoThroughTheItemsOwnOperations) {
   EXPECT_FALSE(drewHidden);
 
   // The designer's drag moves the group vertically only and keeps the hit point's y.
-  group->SetPoint({4000, -500});
+  group->Frame().SetPoint({4000, -500});
   group->MoveTo({300, 200}, nullptr);
-  EXPECT_EQ(group->CPrintItem::GetBounds(), (CRect{0, -1200, 8000, -200}));
-  EXPECT_EQ(data.GetBounds(), (CRect{1000, -3200, 9000, -1200}));
+  EXPECT_EQ(group->Frame().GetBounds(), (CRect{0, -1200, 8000, -200}));
+  EXPECT_EQ(data.Frame().GetBounds(), (CRect{1000, -3200, 9000, -1200}));
   EXPECT_EQ(diagonal.GetStart(), (CPoint{0, -5200}));
-  EXPECT_EQ(group->GetHitPoint(), (CPoint{0, -700}));
+  EXPECT_EQ(group->Frame().GetHitPoint(), (CPoint{0, -700}));
 }
 
 TEST(PrintGroupItems, TheBandKeepsItsTitleRectangleForTheHitTest) {
@@ -220,7 +220,7 @@ TEST(PrintGroupItems, TheBandKeepsItsTitleRectangleForTheHitTest) {
   EXPECT_EQ(group->Hit({title.left, title.top}), group.get());
 
   // Outside the window nothing is drawn and the title cannot be hit.
-  group->SetRect({0, -2000, 600, -1000});
+  group->Frame().SetRect({0, -2000, 600, -1000});
   dc.Clear();
   group->DrawBand(cache, client, nullptr);
   EXPECT_TRUE(dc.Lines().empty());
@@ -238,25 +238,25 @@ TEST(PrintGroupStore, ItemsAreStoredRelativeToTheGroupAndAGroupWithoutItemsStore
   group->SetRecordText("bkname = \"x\";");
   group->SetConditionScript("RETURN 0;");
   const Bytes bytes = StoredGroup(*group);
-  EXPECT_EQ(group->GetItemList()[0]->GetBounds(), (CRect{100, -1300, 900, -1100}));  // shifted back
+  EXPECT_EQ(group->GetItemList()[0]->Frame().GetBounds(), (CRect{100, -1300, 900, -1100}));  // shifted back
   EXPECT_EQ(group->GetExtent(), (CSize{900, 600}));
 
   std::unique_ptr<CPrintGroup> designer = LoadedGroup(bytes, true);
   ASSERT_EQ(designer->GetItemList().size(), 1u);
-  EXPECT_EQ(designer->GetItemList()[0]->GetBounds(), (CRect{100, -1300, 900, -1100}));
+  EXPECT_EQ(designer->GetItemList()[0]->Frame().GetBounds(), (CRect{100, -1300, 900, -1100}));
   EXPECT_EQ(designer->GetTextList(), group->GetTextList());
   EXPECT_EQ(designer->GetConditionScript(), "RETURN 0;");
   EXPECT_EQ(StoredGroup(*designer), bytes);
 
   std::unique_ptr<CPrintGroup> runTime = LoadedGroup(bytes, false);
-  EXPECT_EQ(runTime->GetItemList()[0]->GetBounds(), (CRect{100, -300, 900, -100}));  // relative
+  EXPECT_EQ(runTime->GetItemList()[0]->Frame().GetBounds(), (CRect{100, -300, 900, -100}));  // relative
 }
 
 TEST(PrintGroupStore, ARunTimeLoadDropsSwitchedOffItemsThatTheDesignerKeeps) {
   auto group = Band(kGroupFormHead, "zzkopf", {0, -1000, 8000, 0});
   group->AddItem(TextItem("zzan", {0, -200, 100, 0}));
   auto off = TextItem("zzaus", {0, -400, 100, -200});
-  off->SetFlag(kItemSwitchedOff);
+  off->Flags().SetFlag(kItemSwitchedOff);
   group->AddItem(std::move(off));
   const Bytes bytes = StoredGroup(*group);
   EXPECT_EQ(LoadedGroup(bytes, true)->GetItemList().size(), 2u);

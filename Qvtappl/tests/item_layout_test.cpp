@@ -63,7 +63,7 @@ TEST(ItemLayout, DataItemsFormatTheirValues) {
     item.GetValue().SetLaTy(c.length, c.type);
     item.GetValue().Alloc();
     item.GetValue().Copy(c.value);
-    item.SetFormatFlags(c.flags);
+    item.Settings().SetFormatFlags(c.flags);
     item.Format();
     EXPECT_EQ(item.GetText(), c.shown);
   }
@@ -87,13 +87,13 @@ TEST(ItemLayout, DataItemsMeasureASampleOfTheirOwnType) {
     CPrintData item;
     TwelvePoint(item);
     item.GetValue().SetLaTy(c.length, c.type);
-    item.SetFormatFlags(c.flags);
+    item.Settings().SetFormatFlags(c.flags);
     EXPECT_EQ(item.SampleText(), c.sample);
-    item.SetRect({10, 0, 11, 100});
+    item.Frame().SetRect({10, 0, 11, 100});
     qvtdraw::RecordingDc dc;
     item.CalcSize(dc);
     // The text's width and cell height, from the upper edge (the bottom member) down.
-    EXPECT_EQ(item.GetBounds(),
+    EXPECT_EQ(item.Frame().GetBounds(),
               (CRect{10, 80, 10 + 8 * static_cast<std::int32_t>(std::string(c.sample).size()), 100}));
   }
   CPrintData number;
@@ -115,7 +115,7 @@ TEST(ItemLayout, TheDesignerShowsADataItemsSampleWhereItHasNoValue) {
     CPrintData item;
     TwelvePoint(item);
     item.GetValue().SetLaTy(4, 6);
-    item.SetRect({0, 0, 1, 50});
+    item.Frame().SetRect({0, 0, 1, 50});
     qvtdraw::RecordingDc dc(96, 96, printing);
     item.CalcSize(dc);
     {
@@ -148,7 +148,7 @@ TEST(ItemLayout, TextOriginsFollowAlignmentAndOffsets) {
     SCOPED_TRACE(c.align);
     CPrintText item;
     TwelvePoint(item);
-    item.SetRect({100, 0, 300, 50});
+    item.Frame().SetRect({100, 0, 300, 50});
     item.SetText("Summe");
     item.Look().SetTextAlign(c.align);
     item.Look().SetTextOffset(5, 7);
@@ -165,11 +165,11 @@ TEST(ItemLayout, EditFieldsAreInsetAndSizedForTheirFrame) {
   TwelvePoint(edit);
   edit.GetValue().SetLaTy(8, 2);
   edit.Look().SetTextAlign(kTextAlignKeep);  // left-aligned, for the inset
-  edit.SetRect({10, 0, 11, 100});
+  edit.Frame().SetRect({10, 0, 11, 100});
   qvtdraw::RecordingDc dc;
   edit.CalcSize(dc);
   // "99999,00" is 64 wide plus the average character width 8; h 20: top = 100 - 4 - 24.
-  EXPECT_EQ(edit.GetBounds(), (CRect{10, 72, 10 + 8 + 72, 100}));
+  EXPECT_EQ(edit.Frame().GetBounds(), (CRect{10, 72, 10 + 8 + 72, 100}));
   EXPECT_EQ(edit.Look().GetTextOffsetX(), 2);
   EXPECT_EQ(edit.Look().GetTextOffsetY(), 2);
 
@@ -189,19 +189,19 @@ TEST(ItemLayout, ButtonsMakeRoomForSquareAndCircle) {
   CPrintButton button;
   TwelvePoint(button);
   button.Options().SetCaption("OK");
-  button.SetRect({0, 0, 1, 100});
+  button.Frame().SetRect({0, 0, 1, 100});
   qvtdraw::RecordingDc dc;
   button.CalcSize(dc);
   // Caption 16 + average width 8, h 20: top = 100 - 20 - 4, right = 8 + 24.
-  EXPECT_EQ(button.GetBounds(), (CRect{0, 76, 32, 100}));
+  EXPECT_EQ(button.Frame().GetBounds(), (CRect{0, 76, 32, 100}));
   CPrintButton check;
   TwelvePoint(check);
   check.Options().SetStyle(kButtonCheckBox);
   check.GetValue().SetLaTy(1, 5);
-  check.SetRect({0, 0, 1, 100});
+  check.Frame().SetRect({0, 0, 1, 100});
   check.CalcSize(dc);
   // "N" 8 + 8, then 2h more; the text starts after the square: 2 × (20 + 1).
-  EXPECT_EQ(check.GetBounds(), (CRect{0, 76, 8 + 16 + 40, 100}));
+  EXPECT_EQ(check.Frame().GetBounds(), (CRect{0, 76, 8 + 16 + 40, 100}));
   EXPECT_EQ(check.Look().GetTextOffsetX(), 42);
 }
 
@@ -224,7 +224,7 @@ TEST(ItemLayout, FormattedTextsBreakClipAndJustifyLines) {
 
   CPrintTextEx text;
   TwelvePoint(text);
-  text.SetRect({0, 0, 100, 100});
+  text.Frame().SetRect({0, 0, 100, 100});
   text.SetText("eins zwei drei\r\nvier\r\n\r\nfuenf sechs sieben acht neun zehn");
   text.SetTextOptions(kTextWordWrap);
   qvtdraw::RecordingDc dc;
@@ -255,10 +255,10 @@ TEST(ItemLayout, FormattedTextsBreakClipAndJustifyLines) {
 TEST(ItemLayout, FormattedTextsTurnWithTheirAngle) {
   CPrintTextEx text;
   TwelvePoint(text);
-  text.SetRect({0, 0, 200, 200});
+  text.Frame().SetRect({0, 0, 200, 200});
   text.SetText("ab\r\ncd");
   text.SetAngle(90);
-  text.SetFlag(kItemTransparent);
+  text.Flags().SetFlag(kItemTransparent);
   qvtdraw::RecordingDc dc;
   GDICache cache(dc, qvtdraw::kMmText);
   text.Draw(cache);
@@ -273,7 +273,7 @@ TEST(ItemLayout, FormattedTextsTurnWithTheirAngle) {
   CPrintText after;
   TwelvePoint(after);
   after.SetText("x");
-  after.SetRect({0, 0, 50, 20});
+  after.Frame().SetRect({0, 0, 50, 20});
   dc.Clear();
   after.Draw(cache);
   EXPECT_EQ(dc.Lines(), (std::vector<std::string>{"text 0,20 h-16 #000000 opaque 'x'"}));
@@ -281,7 +281,7 @@ TEST(ItemLayout, FormattedTextsTurnWithTheirAngle) {
 
 TEST(ItemLayout, LinesAreHitOnTheLineToAnEighth) {
   CPrintLine line;
-  line.SetRect({0, -100, 100, 0});
+  line.Frame().SetRect({0, -100, 100, 0});
   line.SetPoints({0, 0}, {100, -100});
   EXPECT_EQ(line.Hit({50, -50}), &line);
   EXPECT_EQ(line.Hit({50, -10}), nullptr);
@@ -289,28 +289,28 @@ TEST(ItemLayout, LinesAreHitOnTheLineToAnEighth) {
   EXPECT_EQ(line.IsSizeable({20, -20}), 2);
   EXPECT_EQ(line.IsSizeable({50, -50}), 0);
   CPrintLine flat;
-  flat.SetRect({0, 0, 100, 0});
+  flat.Frame().SetRect({0, 0, 100, 0});
   flat.SetPoints({0, 0}, {100, 0});
   EXPECT_EQ(flat.Hit({50, 0}), &flat);
   line.Shift(10, -10);
   EXPECT_EQ(line.GetStart(), (CPoint{10, -10}));
-  EXPECT_EQ(line.GetBounds(), (CRect{10, -110, 110, -10}));
+  EXPECT_EQ(line.Frame().GetBounds(), (CRect{10, -110, 110, -10}));
 }
 
 TEST(ItemLayout, MapModeChangesScaleByTen) {
   CPrintText text;
-  text.SetRect({10, -200, 150, -100});
+  text.Frame().SetRect({10, -200, 150, -100});
   text.Look().SetTextOffset(3, 25);
   text.ChangeMapMode(4, 5);
-  EXPECT_EQ(text.GetBounds(), (CRect{100, -2000, 1500, -1000}));
+  EXPECT_EQ(text.Frame().GetBounds(), (CRect{100, -2000, 1500, -1000}));
   EXPECT_EQ(text.Look().GetTextOffsetX(), 30);
   EXPECT_EQ(text.Look().GetTextOffsetY(), 250);
   text.ChangeMapMode(5, 4);
-  EXPECT_EQ(text.GetBounds(), (CRect{10, -200, 150, -100}));
+  EXPECT_EQ(text.Frame().GetBounds(), (CRect{10, -200, 150, -100}));
   EXPECT_EQ(text.Look().GetTextOffsetY(), 25);
   text.ChangeMapMode(5, 5);
   text.ChangeMapMode(1, 4);
-  EXPECT_EQ(text.GetBounds(), (CRect{10, -200, 150, -100}));
+  EXPECT_EQ(text.Frame().GetBounds(), (CRect{10, -200, 150, -100}));
   CPrintLine line;
   line.SetPoints({1, -2}, {30, -40});
   line.ChangeMapMode(2, 3);
@@ -320,32 +320,32 @@ TEST(ItemLayout, MapModeChangesScaleByTen) {
 TEST(ItemLayout, ItemsFitIntoTheirGroup) {
   const CRect group{0, -500, 1000, 0};  // y up: the upper edge is 0
   CPrintText inside;
-  inside.SetRect({10, -100, 50, -50});
+  inside.Frame().SetRect({10, -100, 50, -50});
   EXPECT_FALSE(inside.FitToGroupRect(group));
   CPrintText above;
-  above.SetRect({-20, 30, 40, 80});
+  above.Frame().SetRect({-20, 30, 40, 80});
   EXPECT_TRUE(above.FitToGroupRect(group));
-  EXPECT_EQ(above.GetBounds(), (CRect{0, -50, 60, 0}));
+  EXPECT_EQ(above.Frame().GetBounds(), (CRect{0, -50, 60, 0}));
   CPrintText below;
-  below.SetRect({5, -600, 40, -550});
+  below.Frame().SetRect({5, -600, 40, -550});
   EXPECT_TRUE(below.FitToGroupRect(group));
-  EXPECT_EQ(below.GetBounds(), (CRect{5, -500, 40, -450}));
+  EXPECT_EQ(below.Frame().GetBounds(), (CRect{5, -500, 40, -450}));
 }
 
 TEST(ItemLayout, HitsMovesAndTheSwitchedOffCross) {
   CPrintText item;
-  item.SetRect({0, -50, 100, 0});
+  item.Frame().SetRect({0, -50, 100, 0});
   EXPECT_EQ(item.Hit({10, -10}), &item);
-  item.SetFlag(kItemInvisible);
+  item.Flags().SetFlag(kItemInvisible);
   EXPECT_EQ(item.Hit({10, -10}), nullptr);
-  item.ResetFlag(kItemInvisible);
-  item.SetHit(1, {10, -10});
+  item.Flags().ResetFlag(kItemInvisible);
+  item.Frame().SetHit(1, {10, -10});
   item.MoveTo({5, 5}, nullptr);
-  EXPECT_EQ(item.GetBounds(), (CRect{5, -55, 105, -5}));
-  EXPECT_EQ(item.GetHitPoint(), (CPoint{5, -15}));
+  EXPECT_EQ(item.Frame().GetBounds(), (CRect{5, -55, 105, -5}));
+  EXPECT_EQ(item.Frame().GetHitPoint(), (CPoint{5, -15}));
 
   qvtdraw::RecordingDc dc;
-  item.SetFlag(kItemSwitchedOff | kItemShowSwitchedOff);
+  item.Flags().SetFlag(kItemSwitchedOff | kItemShowSwitchedOff);
   DrawDisabledCross(item, dc);
   EXPECT_EQ(dc.Lines(), (std::vector<std::string>{"line 5,-55 105,-5 pen #0000ff w1",
                                                   "line 5,-5 105,-55 pen #0000ff w1"}));
@@ -424,7 +424,7 @@ TEST(ItemLayout, DesignerBitmapsAreCheckedAgainstTheirBytes) {
   for (const auto& bytes : bad) EXPECT_FALSE(DecodeDib(bytes, image));
 
   CPrintBitmap picture;
-  picture.SetRect({0, -20, 40, 0});
+  picture.Frame().SetRect({0, -20, 40, 0});
   picture.ReplaceHDIB(good);
   qvtdraw::RecordingDc dc;
   GDICache cache(dc, qvtdraw::kMmText);
@@ -519,7 +519,7 @@ TEST(ItemLayout, PicturesKeepTheirProportionsWhenAsked) {
     CPrintBitmap picture;
     picture.SetFileName(file);
     picture.SetFitFlags(c.flags);
-    picture.SetRect({0, -400, 400, 0});
+    picture.Frame().SetRect({0, -400, 400, 0});
     qvtdraw::RecordingDc dc;
     GDICache cache(dc, qvtdraw::kMmText);
     picture.Draw(cache);
@@ -528,7 +528,7 @@ TEST(ItemLayout, PicturesKeepTheirProportionsWhenAsked) {
   CPrintBitmap tall;
   tall.SetFileName(file);
   tall.SetFitFlags(kBitmapKeepProportions);
-  tall.SetRect({0, -400, 1000, 0});  // wider than the picture: full height
+  tall.Frame().SetRect({0, -400, 1000, 0});  // wider than the picture: full height
   qvtdraw::RecordingDc dc;
   GDICache cache(dc, qvtdraw::kMmText);
   tall.Draw(cache);
@@ -541,7 +541,7 @@ TEST(ItemLayout, PicturesKeepTheirProportionsWhenAsked) {
 TEST(ItemLayout, LabelsShowOnlyInTheDesignerWithComments) {
   CPrintLabel label;
   label.SetComment("Notiz");
-  label.SetRect({10, -30, 100, 0});
+  label.Frame().SetRect({10, -30, 100, 0});
   qvtdraw::RecordingDc dc;
   GDICache cache(dc, qvtdraw::kMmText);
   label.Draw(cache);
@@ -560,11 +560,11 @@ TEST(ItemLayout, BoxesWithButtonsAreWidenedAndShowTheirSquareInTheDesigner) {
   CPrintComboBox combo;
   TwelvePoint(combo);
   combo.GetValue().SetLaTy(4, 6);
-  combo.SetRect({0, 0, 1, 100});
+  combo.Frame().SetRect({0, 0, 1, 100});
   qvtdraw::RecordingDc dc;
   combo.CalcSize(dc);
   // "XXXX" 32 + 8, edit room 8, then its own height 28 more.
-  EXPECT_EQ(combo.GetBounds(), (CRect{0, 72, 8 + 40 + 28, 100}));
+  EXPECT_EQ(combo.Frame().GetBounds(), (CRect{0, 72, 8 + 40 + 28, 100}));
   GDICache cache(dc, qvtdraw::kMmText);
   dc.Clear();
   combo.Draw(cache);
@@ -586,11 +586,11 @@ TEST(ItemLayout, BarcodeItemsMeasureBarsAndText) {
   item.GetBarcode().SetModul(2);
   item.GetBarcode().SetBarcodeHeight(50);
   item.GetBarcode().SetShowText(1);
-  item.SetRect({10, 0, 11, 200});
+  item.Frame().SetRect({10, 0, 11, 200});
   qvtdraw::RecordingDc dc;
   item.CalcSize(dc);
   // 67 modules of 2; 50 for the bars and a text cell of 20 below them.
-  EXPECT_EQ(item.GetBounds(), (CRect{10, 130, 10 + 134, 200}));
+  EXPECT_EQ(item.Frame().GetBounds(), (CRect{10, 130, 10 + 134, 200}));
   EXPECT_EQ(item.GetText(), "96385074");
 }
 
@@ -598,12 +598,12 @@ TEST(ItemLayout, UndrawingFillsWithTheBackgroundExceptOnPaper) {
   CPrintText item;
   TwelvePoint(item);
   item.SetText("A");
-  item.SetRect({0, 0, 50, 20});
+  item.Frame().SetRect({0, 0, 50, 20});
   qvtdraw::RecordingDc dc;
   GDICache cache(dc, qvtdraw::kMmText);
-  item.SetHit(1, {});
+  item.Frame().SetHit(1, {});
   UnSelectItem(item, cache);
-  EXPECT_EQ(item.IsSelected(), 0);
+  EXPECT_EQ(item.Frame().IsSelected(), 0);
   EXPECT_EQ(dc.Lines(), (std::vector<std::string>{"fill 0,0 50,20 #ffffff",
                                                   "text 0,20 h-16 #000000 opaque 'A'"}));
   qvtdraw::RecordingDc printer(600, 600, true);

@@ -96,7 +96,7 @@ TEST_F(PrintItemEval, ColourFunctionsSelectSystemColoursOrRgbValues) {
   item.CalcColor(program_.get());
   EXPECT_EQ(item.Look().GetBkColorIndex(), 6);
   EXPECT_EQ(item.Look().GetTextColorIndex(), 4);
-  EXPECT_TRUE(item.IsInvalid());
+  EXPECT_TRUE(item.Flags().IsInvalid());
 
   CPrintFont black;
   black.Look().SetBkColorIndex(3);
@@ -123,28 +123,28 @@ TEST_F(PrintItemEval, ColourFunctionsSelectSystemColoursOrRgbValues) {
   noProgram.Look().SetBkColorFunction(Entry("kd@ONGETBKCOLOR"));
   noProgram.CalcColor(nullptr);
   EXPECT_EQ(noProgram.Look().GetBkColorIndex(), -1);
-  EXPECT_FALSE(noProgram.IsInvalid());
+  EXPECT_FALSE(noProgram.Flags().IsInvalid());
 }
 
 TEST_F(PrintItemEval, VisibilityByFunctionFlagsAndMode) {
   CPrintItem item;
   item.Access().SetInvisibleFunction(Entry("kd@ISINVISIBLE"));
   EXPECT_TRUE(item.IsVisible(program_.get()));  // without flag 2 the function does not run
-  EXPECT_FALSE(item.IsInvalid());
-  item.SetFlag(kItemConditionallyInvisible);
+  EXPECT_FALSE(item.Flags().IsInvalid());
+  item.Flags().SetFlag(kItemConditionallyInvisible);
   EXPECT_FALSE(item.IsVisible(program_.get()));
-  EXPECT_TRUE(item.IsInvalid());
+  EXPECT_TRUE(item.Flags().IsInvalid());
 
   CPrintItem plain;
   plain.Access().SetShown(0);
   EXPECT_TRUE(plain.IsVisible(program_.get()));
   EXPECT_FALSE(plain.IsVisible(nullptr));
   plain.Access().SetShown(1);
-  plain.SetFlag(kItemSwitchedOff);
+  plain.Flags().SetFlag(kItemSwitchedOff);
   EXPECT_TRUE(plain.IsVisible(nullptr));
   DesignerFlagScope designer(true);
   EXPECT_FALSE(plain.IsVisible(nullptr));
-  plain.SetFlag(kItemShowSwitchedOff);
+  plain.Flags().SetFlag(kItemShowSwitchedOff);
   EXPECT_TRUE(plain.IsVisible(nullptr));
 }
 
@@ -153,13 +153,13 @@ TEST(PrintItemAccess, EditAndDisplayByLevel) {
   item.Access().SetChangeLevel(5);
   item.Access().SetDisplayLevel(2);
   EXPECT_FALSE(item.IsEdit(-1));
-  item.SetFlag(kItemEditable);
+  item.Flags().SetFlag(kItemEditable);
   EXPECT_TRUE(item.IsEdit(-1));
   EXPECT_FALSE(item.IsEdit(3));
   EXPECT_TRUE(item.IsEdit(5));
   EXPECT_TRUE(item.IsDisplay(2));
   EXPECT_FALSE(item.IsDisplay(1));
-  item.SetFlag(kItemInvisible);
+  item.Flags().SetFlag(kItemInvisible);
   EXPECT_FALSE(item.IsDisplay(-1));
 }
 
@@ -211,7 +211,7 @@ TEST_F(PrintItemEval, ButtonsShowCaptionOrValueAndAnswerClicks) {
   button.Options().SetClickFunction(Entry("kn@ONCLICKED"));
   EXPECT_EQ(button.OnClicked(nullptr), 0);
   EXPECT_EQ(button.OnClicked(program_.get()), 42);
-  EXPECT_TRUE(button.IsInvalid());
+  EXPECT_TRUE(button.Flags().IsInvalid());
 }
 
 TEST(PrintEditPlausibility, OwnRangeThenTheFieldsRange) {
@@ -246,7 +246,7 @@ TEST_F(PrintItemEval, FormattedTextTakesItsFunctionsText) {
   text.SetTextFunction(Entry("tx@ONTEXT"));
   text.CalcFormat(program_.get());
   EXPECT_EQ(text.GetText(), "Hallo");
-  EXPECT_TRUE(text.IsInvalid());
+  EXPECT_TRUE(text.Flags().IsInvalid());
 }
 
 // A decoder that makes a 2 x 1 picture of any bytes.
@@ -280,7 +280,7 @@ TEST_F(PrintItemEval, PictureNameFunctionReplacesOnlyAChangedName) {
 
   ASSERT_TRUE(item.Load(bytes));
   const DecodedPicture* picture = item.GetPicture();
-  item.Validate();
+  item.Flags().Validate();
   item.Calculate(program_.get());
   EXPECT_EQ(item.GetPicture(), picture);  // the same name: not reloaded
   EXPECT_EQ(item.GetImageSize(), (CSize{96, 48}));
@@ -404,17 +404,17 @@ TEST(PrintItemCopies, ItemCopyLeavesPageTextAndMarksBehind) {
   item.Access().SetPageText("Seite");
   item.Access().SetConditionText("x");
   item.Access().SetInvisibleFunction(7);
-  item.Invalidate();
+  item.Flags().Invalidate();
   CPrintItem copy(item);
   EXPECT_EQ(copy.GetSymbol(), "kd");
   EXPECT_EQ(copy.Access().GetConditionText(), "x");
   EXPECT_EQ(copy.Access().GetPageText(), "");
   EXPECT_EQ(copy.Access().GetInvisibleFunction(), 0u);
-  EXPECT_FALSE(copy.IsInvalid());
+  EXPECT_FALSE(copy.Flags().IsInvalid());
   CPrintItem assigned;
   assigned = item;
   EXPECT_EQ(assigned.Access().GetPageText(), "Seite");
-  EXPECT_TRUE(assigned.IsInvalid());
+  EXPECT_TRUE(assigned.Flags().IsInvalid());
 }
 
 }  // namespace

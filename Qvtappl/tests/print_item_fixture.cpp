@@ -14,9 +14,9 @@ namespace appltest {
 namespace {
 
 void FillItem(CPrintItem& item) {
-  item.SetRect({10, 20, 300, 400});
+  item.Frame().SetRect({10, 20, 300, 400});
   item.SetSymbol("kdname");
-  item.SetFlag(kItemEditable | kItemConditionallyInvisible);
+  item.Flags().SetFlag(kItemEditable | kItemConditionallyInvisible);
   item.Access().SetInvisibleText("kdart = 2");
   item.Access().SetDisplayLevel(3);
   item.Access().SetChangeLevel(5);
@@ -45,12 +45,12 @@ void FillData(CPrintData& item) {
   item.Binding().SetReference("kdnr");
   item.Binding().SetDataScript("kdnr + 1");
   item.GetValue().SetLaTy(8, 0);
-  item.SetFormatFlags(kFormatThousands | kFormatPrintZero);
-  item.SetHelpId(77);
-  item.SetHtmlHelpId("kunde.htm");
-  item.SetSumTarget("summe");
+  item.Settings().SetFormatFlags(kFormatThousands | kFormatPrintZero);
+  item.Help().SetHelpId(77);
+  item.Help().SetHtmlHelpId("kunde.htm");
+  item.Settings().SetSumTarget("summe");
   item.Binding().SetTypeName("NUMMER");
-  item.SetFunctionField("kdbez");
+  item.Settings().SetFunctionField("kdbez");
 }
 
 void FillEdit(CPrintEdit& item) {

@@ -35,7 +35,7 @@ std::unique_ptr<CPrintGroup> NewGroup(PrintGroupID kind, const char* symbol, std
   auto group = std::make_unique<CPrintGroup>();
   group->SetID(kind);
   group->SetSymbol(symbol);
-  group->SetRect({0, top - height, kPageWidth, top});
+  group->Frame().SetRect({0, top - height, kPageWidth, top});
   group->SetGroupFlags(flags);
   group->SetOrder(order);
   group->SetBandColor(255);
@@ -48,7 +48,7 @@ void AddText(CPrintGroup& group, const char* symbol, const char* text, std::int3
   auto item = std::make_unique<CPrintText>();
   item->SetSymbol(symbol);
   item->SetText(text);
-  item->SetRect({left, top - 200, left + width, top});
+  item->Frame().SetRect({left, top - 200, left + width, top});
   group.AddItem(std::move(item));
 }
 
@@ -58,8 +58,8 @@ void AddField(CPrintGroup& group, const FieldItem& field, std::int32_t left, std
   item->SetSymbol(std::string("zz") + field.reference);
   item->Binding().SetReference(field.reference);
   item->GetValue().SetLaTy(field.length, field.type);
-  item->SetRect({left, top - 200, left + 150 * field.length, top});
-  if (edit) item->SetFlag(kItemEditable);
+  item->Frame().SetRect({left, top - 200, left + 150 * field.length, top});
+  if (edit) item->Flags().SetFlag(kItemEditable);
   group.AddItem(std::move(item));
 }
 
@@ -262,7 +262,7 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   auto foot = NewGroup(kGroupFormFoot, "zzfuss", -3400, 800, 0x92, 60);
   auto rule = std::make_unique<CPrintLine>();
   rule->SetSymbol("zzlinie");
-  rule->SetRect({200, -3450, 7800, -3450});
+  rule->Frame().SetRect({200, -3450, 7800, -3450});
   rule->SetPoints({200, -3450}, {7800, -3450});
   foot->AddItem(std::move(rule));
   AddInvoiceTotals(*foot, -3500);

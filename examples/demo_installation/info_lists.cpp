@@ -38,7 +38,7 @@ std::unique_ptr<QVTPrintDoc> InfoList(const char* shortName, const char* title,
   auto group = std::make_unique<CPrintGroup>();
   group->SetID(kGroupScreenInfo);
   group->SetSymbol("zzinfo");
-  group->SetRect({0, -400, 8000, 0});
+  group->Frame().SetRect({0, -400, 8000, 0});
   int number = 0;
   for (const InfoColumn& column : columns) {
     auto field = std::make_unique<CInfoField>();

@@ -249,7 +249,7 @@ class NewApplicationTest : public morvprogtest::QuietDemoTest {
     return group.GetItemList().size() == before + 1 ? group.GetItemList().back()->GetSymbol() : CString();
   }
   void ClickAt(morvui::CMorvView& view, CPrintGroup& group, int x, int y) {
-    const CPoint at{group.GetLeft() + x, group.GetBottom() - y};
+    const CPoint at{group.Frame().GetLeft() + x, group.GetBottom() - y};
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.ToDevice(at));
   }
   // Text mode, a click at (x, y), the texts typed one below the other, each ended with
@@ -368,8 +368,8 @@ void NewApplicationTest::DesignForm() {
   Insert(view, *head, 32804, "taname", 3000, 250);
   const std::size_t before = head->GetItemList().size();
   Choose(32791);  // "Ansicht", "Linien"
-  const CPoint from{head->GetLeft() + 1500, head->GetBottom() - 163};
-  const CPoint to{head->GetLeft() + 6000, head->GetBottom() - 163};
+  const CPoint from{head->Frame().GetLeft() + 1500, head->GetBottom() - 163};
+  const CPoint to{head->Frame().GetLeft() + 6000, head->GetBottom() - 163};
   QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.ToDevice(from));
   QTest::mouseMove(view.viewport(), view.ToDevice(to));
   QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.ToDevice(to));

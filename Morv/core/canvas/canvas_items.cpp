@@ -56,7 +56,7 @@ bool StartsWithNoCase(const CString& text, const CString& prefix) {
   return true;
 }
 
-std::int32_t Width(const CPrintItem* item) { return item == nullptr ? 0 : item->GetWidth(); }
+std::int32_t Width(const CPrintItem* item) { return item == nullptr ? 0 : item->Frame().GetWidth(); }
 
 }  // namespace
 
@@ -114,7 +114,7 @@ void DesignCanvas::ApplyMaskDefaults(CPrintItem& item, std::int32_t kind, const 
     case CPrintItem::kEdit:
     case CPrintItem::kComboBox:
       background(kMaskInputBackground);
-      if (editable) item.SetFlag(kItemEditable);
+      if (editable) item.Flags().SetFlag(kItemEditable);
       break;
     case kKindText:
     case kKindTextEx:
@@ -124,12 +124,12 @@ void DesignCanvas::ApplyMaskDefaults(CPrintItem& item, std::int32_t kind, const 
       background(kMaskTextBackground);
       if (field != nullptr && EnumType(field->GetTy()) == kFieldYesNo) {
         static_cast<CPrintButton&>(item).Options().SetStyle(kButtonCheckBox);
-        if (editable) item.SetFlag(kItemEditable);
+        if (editable) item.Flags().SetFlag(kItemEditable);
       }
       break;
     case CPrintItem::kInfoBox: {
       background(kMaskInputBackground);
-      if (editable) item.SetFlag(kItemEditable);
+      if (editable) item.Flags().SetFlag(kItemEditable);
       const std::int32_t length = field != nullptr ? LeadingNumber(field->Texts().GetPlMax()) : 0;
       auto& box = static_cast<CPrintInfoBox&>(item);
       box.Options().SetFirstSetting(length);
@@ -159,12 +159,12 @@ std::unique_ptr<CPrintItem> DesignCanvas::NewItemOfKind(std::int32_t kind, const
   }
   item->SetControlType(static_cast<CPrintItem::ControlType>(kind));
   if (IsMask()) ApplyMaskDefaults(*item, kind, field);
-  if (CPrintData* data = item->IsCPrintData()) data->SetFormatFlags(doc_.GetNumberFormat());
+  if (CPrintData* data = item->IsCPrintData()) data->Settings().SetFormatFlags(doc_.GetNumberFormat());
   return item;
 }
 
 CPrintItem& DesignCanvas::AddItemAt(std::unique_ptr<CPrintItem> item, std::int32_t x, std::int32_t y) {
-  item->SetRect({x, 0, 0, y});
+  item->Frame().SetRect({x, 0, 0, y});
   if (auto* font = dynamic_cast<CPrintFont*>(item.get())) font->GetCharFormat() = doc_.GetDefaultFormat();
   CPrintItem& added = *item;
   current_->AddItem(std::move(item));
@@ -173,9 +173,9 @@ CPrintItem& DesignCanvas::AddItemAt(std::unique_ptr<CPrintItem> item, std::int32
 
 void DesignCanvas::SnapNewItem(CPrintItem& item) {
   if (!GridShown() || IsInputControl(item)) return;
-  CRect bounds = item.GetBounds();
+  CRect bounds = item.Frame().GetBounds();
   doc_.GetGrid().SizeToGrid(bounds);
-  item.SetRect(bounds);
+  item.Frame().SetRect(bounds);
 }
 
 void DesignCanvas::GrowGroupToFit(const CRect& rect) {
@@ -209,7 +209,7 @@ CPrintItem& DesignCanvas::MakeLabel(std::int32_t x, std::int32_t y, const CStrin
     button->SetControlType(CPrintItem::kButton);
     button->Options().SetCaption(text);
     button->Options().SetCaptionSwitch(1);
-    button->SetFormatFlags(doc_.GetNumberFormat());
+    button->Settings().SetFormatFlags(doc_.GetNumberFormat());
     made = std::move(button);
   } else {
     auto label = std::make_unique<CPrintText>();
@@ -234,11 +234,11 @@ void DesignCanvas::UpdateLinks(const DField& field, CPrintData& item, CPrintItem
   if ((field.GetFlags() & kFieldLinkSource) != 0) {
     linkSource_ = item.GetSymbol();
     linkText_ = field.Texts().GetPlMax();
-    if (auto* control = dynamic_cast<CPrintControl*>(label)) control->SetFunctionField(item.GetSymbol());
+    if (auto* control = dynamic_cast<CPrintControl*>(label)) control->Settings().SetFunctionField(item.GetSymbol());
   }
   if ((field.GetFlags() & kFieldLinkTarget) != 0 && !linkSource_.empty()) {
     if (CPrintItem* found = doc_.FindSymbol(linkSource_); found != nullptr && found->IsCPrintData() != nullptr) {
-      found->IsCPrintData()->SetFunctionField(item.GetSymbol());
+      found->IsCPrintData()->Settings().SetFunctionField(item.GetSymbol());
     }
     if (auto* combo = dynamic_cast<CPrintComboBox*>(&item)) {
       const std::int32_t length = LeadingNumber(linkText_);
@@ -254,13 +254,13 @@ CPrintData* DesignCanvas::CreateItem(const DField& field, std::uint32_t request)
   CPrintData& item = MakeFieldItem(field, request, insertion_.x, insertion_.y);
   UpdateLinks(field, item, nullptr);
   if (!field.IsVisible()) {
-    item.SetFlag(kItemInvisible);
+    item.Flags().SetFlag(kItemInvisible);
   } else if (current_->GetInsertMode() == 0) {
-    AdvanceCursor(0, item.GetHeight());
+    AdvanceCursor(0, item.Frame().GetHeight());
   } else {
-    AdvanceCursor(item.GetWidth() + (GridShown() ? CharWidth() : 0), 0);
+    AdvanceCursor(item.Frame().GetWidth() + (GridShown() ? CharWidth() : 0), 0);
   }
-  GrowGroupToFit(item.GetBounds());
+  GrowGroupToFit(item.Frame().GetBounds());
   doc_.MarkModified();
   return &item;
 }
@@ -291,16 +291,16 @@ void DesignCanvas::AddRow(std::int32_t x, const Row& row) {
 
 void DesignCanvas::AlignRow(const RowList& list, const Row& row) {
   if (row.suffix != nullptr && row.label != nullptr) {
-    row.suffix->Shift(row.label->GetLeft() + list.widestLabel - row.suffix->GetLeft(), 0);
+    row.suffix->Shift(row.label->Frame().GetLeft() + list.widestLabel - row.suffix->Frame().GetLeft(), 0);
   }
   if (row.item == nullptr) return;
   if (row.suffix != nullptr) {
-    row.item->Shift(row.suffix->GetRight() - row.item->GetLeft(), 0);
+    row.item->Shift(row.suffix->Frame().GetRight() - row.item->Frame().GetLeft(), 0);
   } else if (row.label != nullptr) {
-    row.item->Shift(row.label->GetLeft() + list.widestSuffix + list.widestLabel - row.item->GetLeft(), 0);
+    row.item->Shift(row.label->Frame().GetLeft() + list.widestSuffix + list.widestLabel - row.item->Frame().GetLeft(), 0);
   }
   if (IsNumeric(row.item) && (row.request & kRequestKeepPlace) == 0) {
-    row.item->Shift(list.widestNumber - row.item->GetWidth(), 0);
+    row.item->Shift(list.widestNumber - row.item->Frame().GetWidth(), 0);
   }
 }
 
@@ -312,7 +312,7 @@ CPrintData* DesignCanvas::InsertField(const DField& field, std::uint32_t request
   const auto& items = current_->GetItemList();
   if ((request & kRequestContinue) != 0 && !items.empty() && items.back()->IsCPrintData() != nullptr) {
     const CPrintItem& last = *items.back();
-    insertion_ = {last.GetRight() + CharWidth(), last.GetBottom()};
+    insertion_ = {last.Frame().GetRight() + CharWidth(), last.Frame().GetBottom()};
     if (GridShown()) doc_.GetGrid().SnapToGrid(insertion_);
     labelX = lastLabelColumn.load();
   }
@@ -328,19 +328,19 @@ CPrintData* DesignCanvas::InsertField(const DField& field, std::uint32_t request
     CPrintItem* suffix = nullptr;
     if (!labelText.empty()) {
       label = &MakeLabel(x, insertion_.y, labelText, request);
-      x = label->GetRight();
+      x = label->Frame().GetRight();
     }
     if (split.found) {
       suffix = &MakeLabel(x, insertion_.y, split.suffix, request & ~kRequestLabelButton);
-      x = suffix->GetRight();
+      x = suffix->Frame().GetRight();
     }
     CPrintData& item = MakeFieldItem(field, request, x, insertion_.y);
     UpdateLinks(field, item, label);
     AddRow(labelX, {label, suffix, &item, request});
-    const std::int32_t height = std::max(label != nullptr ? label->GetHeight() : 0, item.GetHeight());
+    const std::int32_t height = std::max(label != nullptr ? label->Frame().GetHeight() : 0, item.Frame().GetHeight());
     insertion_.y -= height;
     if (GridShown()) doc_.GetGrid().SnapToGrid(insertion_);
-    GrowGroupToFit(item.GetBounds());
+    GrowGroupToFit(item.Frame().GetBounds());
     result = &item;
   }
   lastLabelColumn.store(labelX);
@@ -359,20 +359,20 @@ CPrintData* DesignCanvas::InsertFieldAcross(const DField& field, std::uint32_t r
   SetCurrentGroup(positions);
   CPrintData& item = MakeFieldItem(field, request, insertion_.x, positions->GetBottom() + depth);
   UpdateLinks(field, item, &label);
-  const std::int32_t width = std::max(label.GetWidth(), item.GetWidth());
+  const std::int32_t width = std::max(label.Frame().GetWidth(), item.Frame().GetWidth());
   for (CPrintItem* narrow : {&label, static_cast<CPrintItem*>(&item)}) {
-    CRect bounds = narrow->GetBounds();
+    CRect bounds = narrow->Frame().GetBounds();
     bounds.right = bounds.left + width;
-    narrow->SetRect(bounds);
+    narrow->Frame().SetRect(bounds);
   }
   if (EnumType(field.GetTy()) == kFieldNumeric) {
     if (auto* font = dynamic_cast<CPrintFont*>(&label)) font->Look().SetTextAlign(item.Look().GetTextAlign());
   }
-  insertion_.x += label.GetWidth() + (GridShown() ? CharWidth() : 0);
+  insertion_.x += label.Frame().GetWidth() + (GridShown() ? CharWidth() : 0);
   SetCurrentGroup(title);
-  GrowGroupToFit(label.GetBounds());
+  GrowGroupToFit(label.Frame().GetBounds());
   SetCurrentGroup(positions);
-  GrowGroupToFit(item.GetBounds());
+  GrowGroupToFit(item.Frame().GetBounds());
   SetCurrentGroup(before);
   return &item;
 }
@@ -385,23 +385,23 @@ CPrintText* DesignCanvas::InsertFieldText(const DField& field) {
   SplitLabelResult split = SplitLabel(description);
   if (split.found && split.suffix == "%" && split.text.empty()) split.text = description;
   if (!field.IsVisible()) {
-    text.SetFlag(kItemInvisible);
+    text.Flags().SetFlag(kItemInvisible);
   } else if (current_->GetInsertMode() == 0) {
     text.SetText(split.found ? split.text : description);
     CalcSize(text);
     SnapNewItem(text);
     if (split.found) {
-      CPrintItem& suffix = MakeLabel(text.GetRight(), text.GetBottom(), split.suffix, 0);
+      CPrintItem& suffix = MakeLabel(text.Frame().GetRight(), text.Frame().GetBottom(), split.suffix, 0);
       AddRow(at.x, {&text, &suffix, nullptr, 0});
     }
-    insertion_.y -= text.GetHeight();
+    insertion_.y -= text.Frame().GetHeight();
   } else {
     text.SetText(split.text);
     CalcSize(text);
     SnapNewItem(text);
-    insertion_.x += text.GetWidth() + (GridShown() ? CharWidth() : 0);
+    insertion_.x += text.Frame().GetWidth() + (GridShown() ? CharWidth() : 0);
   }
-  GrowGroupToFit(text.GetBounds());
+  GrowGroupToFit(text.Frame().GetBounds());
   doc_.MarkModified();
   return &text;
 }
@@ -421,7 +421,7 @@ std::unique_ptr<CPrintItem> DesignCanvas::NewCommandItem(std::int32_t kind) {
     const qvtdraw::FontSpec old = measure_.SelectFont(FontSpecOf(logical));
     const qvtdraw::Size extent = measure_.GetTextExtent("Text");
     measure_.SelectFont(old);
-    text->SetRect(NormalizedRect({0, -extent.cy, extent.cx, 0}));
+    text->Frame().SetRect(NormalizedRect({0, -extent.cy, extent.cx, 0}));
     text->Look().SetTextOffset(0, 0);
   }
   return item;
@@ -455,7 +455,7 @@ std::unique_ptr<CPrintData> DesignCanvas::NewDateField() {
 
 std::unique_ptr<CPrintData> DesignCanvas::NewSumField(const CPrintData& source) {
   auto data = std::make_unique<CPrintData>();
-  data->SetFormatFlags(doc_.GetNumberFormat());
+  data->Settings().SetFormatFlags(doc_.GetNumberFormat());
   data->SetSymbol(doc_.Symbols().MakeUniqueSymbol(source.GetSymbol() + "sum"));
   data->GetValue().SetLaTy(source.GetValue().GetLa(), source.GetValue().GetTy());
   return data;
@@ -472,8 +472,8 @@ std::unique_ptr<CPrintBitmap> DesignCanvas::NewPicture(const CString& path, cons
 }
 
 void DesignCanvas::MakeSumField(const CPrintItem& source, CPrintData& data) {
-  data.SetFlag(kItemSumField);
-  data.SetSumTarget(source.GetSymbol());
+  data.Flags().SetFlag(kItemSumField);
+  data.Settings().SetSumTarget(source.GetSymbol());
 }
 
 CPrintItem* DesignCanvas::Place(std::unique_ptr<CPrintItem> item, CPoint at, const CPrintData* sumSource) {
@@ -487,11 +487,11 @@ CPrintItem* DesignCanvas::Place(std::unique_ptr<CPrintItem> item, CPoint at, con
   } else {
     if (auto* font = dynamic_cast<CPrintFont*>(item.get())) font->GetCharFormat() = doc_.GetDefaultFormat();
     CalcSize(*item);
-    size = {item->GetWidth(), item->GetHeight()};
+    size = {item->Frame().GetWidth(), item->Frame().GetHeight()};
   }
   CRect bounds = NormalizedRect({at.x, at.y - size.cy, at.x + size.cx, at.y});
   if (GridShown()) doc_.GetGrid().SnapToGrid(bounds);
-  item->SetRect(bounds);
+  item->Frame().SetRect(bounds);
   // A pending item took its symbol when it was made; another may have taken it since.
   if (item->GetSymbol().empty() || doc_.FindSymbol(item->GetSymbol()) != nullptr) RenameSymbols({item.get()});
   if (sumSource != nullptr && item->IsCPrintData() != nullptr) MakeSumField(*sumSource, *item->IsCPrintData());

@@ -87,7 +87,7 @@ bool DesignCanvas::ShiftGroupsAfter(const CPrintGroup* group, std::int32_t dy) {
   const std::size_t first = group == nullptr ? 0 : IndexOf(groups, group) + 1;
   if (dy == 0 || first >= groups.size()) return true;
   for (std::size_t i = first; i < groups.size(); ++i) {
-    const CRect band = NormalizedRect(groups[i]->CPrintItem::GetBounds());
+    const CRect band = NormalizedRect(groups[i]->Frame().GetBounds());
     const CRect real = groups[i]->GetRealBounds();
     if (!WithinLimit(std::int64_t{std::min(band.top, real.top)} + dy) ||
         !WithinLimit(std::int64_t{std::max(band.bottom, real.bottom)} + dy)) {
@@ -107,7 +107,7 @@ CPrintGroup& DesignCanvas::InsertGroup(std::unique_ptr<CPrintGroup> group) {
   const QVTPrintDoc::GroupList& groups = doc_.GetGroups();
   std::size_t place = 0;
   while (place < groups.size() && groups[place]->ID() <= group->ID()) ++place;
-  const CRect own = NormalizedRect(group->CPrintItem::GetBounds());
+  const CRect own = NormalizedRect(group->Frame().GetBounds());
   const CRect real = group->GetRealBounds();
   const std::int64_t height = std::max(std::int64_t{own.bottom} - own.top, std::int64_t{real.bottom} - real.top);
   // A group that goes between two others starts where the one before it ends.
@@ -210,21 +210,21 @@ CPrintText* DesignCanvas::CommitText(const CString& text) {
     owned->Look().SetTextColorIndex(kMaskForeground);
   }
   owned->SetSymbol(doc_.Symbols().MakeUniqueSymbol(owned->StandardSymbol()));
-  owned->SetRect({insertion_.x, insertion_.y, insertion_.x, insertion_.y});
+  owned->Frame().SetRect({insertion_.x, insertion_.y, insertion_.x, insertion_.y});
   owned->GetCharFormat() = doc_.GetDefaultFormat();
   owned->SetText(text);
   CalcSize(*owned);
   if (GridShown()) {
-    CRect bounds = owned->GetBounds();
+    CRect bounds = owned->Frame().GetBounds();
     doc_.GetGrid().SnapToGrid(bounds);
-    owned->SetRect(bounds);
+    owned->Frame().SetRect(bounds);
   }
   CPrintText& item = *owned;
   current_->AddItem(std::move(owned));
   if (current_->GetInsertMode() == 0) {
-    AdvanceCursor(0, item.GetBottom() - item.GetTop());
+    AdvanceCursor(0, item.Frame().GetBottom() - item.Frame().GetTop());
   } else {
-    AdvanceCursor(item.GetWidth() + (GridShown() ? CharWidth() : 0), 0);
+    AdvanceCursor(item.Frame().GetWidth() + (GridShown() ? CharWidth() : 0), 0);
   }
   doc_.MarkModified();
   return &item;
@@ -244,7 +244,7 @@ CPrintLine* DesignCanvas::DrawLine(CPoint start, CPoint end) {
             std::min(bounds.bottom, group.bottom)};
   auto line = std::make_unique<CPrintLine>();
   line->SetPoints(start, end);
-  line->SetRect(NormalizedRect(bounds));
+  line->Frame().SetRect(NormalizedRect(bounds));
   line->SetSymbol(doc_.Symbols().MakeUniqueSymbol(line->StandardSymbol()));
   line->SetColor(lineColor);
   line->SetPenWidth(lineWidth);
@@ -257,7 +257,7 @@ CPrintLine* DesignCanvas::DrawLine(CPoint start, CPoint end) {
 // ---- selection and pasted items ----
 
 void DesignCanvas::UnselectAll() {
-  for (CPrintItem* item : selection_) item->SetHit(0, {});
+  for (CPrintItem* item : selection_) item->Frame().SetHit(0, {});
   selection_.clear();
   ClearRows();
 }
@@ -270,7 +270,7 @@ void DesignCanvas::SelectAll() {
   UnselectAll();
   auto select = [&](const CPrintGroup& group) {
     for (const auto& item : group.GetItemList()) {
-      item->SetHit(1, {0, 0});
+      item->Frame().SetHit(1, {0, 0});
       selection_.push_back(item.get());
     }
   };
@@ -332,9 +332,9 @@ bool DesignCanvas::PlacePasted(const CPoint& at) {
     pasted_.clear();
     return false;
   }
-  CRect united = NormalizedRect(pasted_.front()->GetBounds());
+  CRect united = NormalizedRect(pasted_.front()->Frame().GetBounds());
   for (const auto& item : pasted_) {
-    const CRect b = NormalizedRect(item->GetBounds());
+    const CRect b = NormalizedRect(item->Frame().GetBounds());
     united = {std::min(united.left, b.left), std::min(united.top, b.top), std::max(united.right, b.right),
               std::max(united.bottom, b.bottom)};
   }
@@ -352,8 +352,8 @@ bool DesignCanvas::PlacePasted(const CPoint& at) {
   UnselectAll();
   for (auto& item : pasted_) {
     item->Shift(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy));
-    GrowGroupToFit(item->GetBounds());
-    item->SetHit(1, at);
+    GrowGroupToFit(item->Frame().GetBounds());
+    item->Frame().SetHit(1, at);
     selection_.push_back(item.get());
     current_->AddItem(std::move(item));
   }

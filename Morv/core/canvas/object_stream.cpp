@@ -48,7 +48,7 @@ bool Within(const CRect& r) { return Within(r.left) && Within(r.top) && Within(r
 bool Within(const CPoint& p) { return Within(p.x) && Within(p.y); }
 
 bool GeometryFits(const CPrintItem& item) {
-  if (!Within(item.GetBounds())) return false;
+  if (!Within(item.Frame().GetBounds())) return false;
   if (const auto* line = dynamic_cast<const CPrintLine*>(&item)) {
     if (!Within(line->GetStart()) || !Within(line->GetEnd())) return false;
   }
@@ -99,13 +99,13 @@ void Convert(CPrintItem& object, std::int32_t from, std::int32_t to, const CStri
 bool GroupsFit(const CMorvDoc& doc, const std::vector<std::unique_ptr<CPrintItem>>& objects) {
   std::int64_t lowest = 0;
   for (const auto& group : doc.GetGroups()) {
-    lowest = std::min<std::int64_t>({lowest, NormalizedRect(group->CPrintItem::GetBounds()).top,
+    lowest = std::min<std::int64_t>({lowest, NormalizedRect(group->Frame().GetBounds()).top,
                                      group->GetRealBounds().top});
   }
   std::int64_t total = 0;
   for (const auto& object : objects) {
     if (auto* group = dynamic_cast<CPrintGroup*>(object.get())) {
-      const CRect own = NormalizedRect(group->CPrintItem::GetBounds());
+      const CRect own = NormalizedRect(group->Frame().GetBounds());
       const CRect real = group->GetRealBounds();
       total += std::max(std::int64_t{own.bottom} - own.top, std::int64_t{real.bottom} - real.top);
     }

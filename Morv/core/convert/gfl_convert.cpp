@@ -133,7 +133,7 @@ void GflReader::ConvertToForm(DesignCanvas& canvas) {
     BuildRange(canvas, 228, kGroupTitle, offset);
     CPrintGroup& group = *canvas.CurrentGroup();
     group.SetConditionScript("PageNumber < 2");
-    group.SetFlag(kGroupItemFlagTitleOnce);
+    group.Flags().SetFlag(kGroupItemFlagTitleOnce);
     group.SetOrder(group.GetOrder() + 2);
   }
   canvas.SetBulkMode(false);
@@ -214,7 +214,7 @@ void GflReader::ConvertToInfoList(CMorvDoc& doc) {
     // The grid shows columns by their number and width; the rectangle only has to lie
     // inside the group's band, as every item's does.
     const CRect band = info->GetBounds();
-    item->SetRect({band.left, band.top, std::min(band.left + 100, band.right), band.bottom});
+    item->Frame().SetRect({band.left, band.top, std::min(band.left + 100, band.right), band.bottom});
     if (!field.source.empty()) item->Binding().SetReference(field.source);
     if (!field.formula.empty()) item->Binding().SetDataScript(ApplyFormulaRule(field.formula, item->GetSymbol()));
     info->AddItem(std::move(item));

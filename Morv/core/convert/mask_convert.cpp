@@ -79,7 +79,7 @@ CString SymbolOf(const DField& field) {
 // range; answers the item (null stays null).
 CPrintData* GiveFieldLook(CPrintData* item, const DField& field) {
   if (item == nullptr) return nullptr;
-  if (field.Is(kFlagInvisible)) item->SetFlag(kItemInvisible);
+  if (field.Is(kFlagInvisible)) item->Flags().SetFlag(kItemInvisible);
   if (auto* control = dynamic_cast<CPrintEdit*>(item)) {
     control->Range().SetMin(field.Texts().GetPlMin());
     control->Range().SetMax(field.Texts().GetPlMax());
@@ -267,7 +267,7 @@ void PlacePositions(DesignCanvas& canvas, FieldTable& fields, FieldTable& texts,
     if (item != nullptr && field.GetJob() == 103) anchor = item;
   }
   if (anchor == nullptr) return;
-  const std::int32_t left = anchor->GetBounds().left;
+  const std::int32_t left = anchor->Frame().GetBounds().left;
   continuation = false;
   for (std::int32_t i = 1; i <= texts.count; ++i) {
     DField& field = texts[i];

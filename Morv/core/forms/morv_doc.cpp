@@ -196,12 +196,12 @@ void CMorvDoc::ApplyIfDefs(bool keepEditable) {
   const std::uint32_t excluded = keepEditable ? kExcluded | kExcludedShown : kExcluded;
   auto defined = [&](const CString& condition) { return condition.empty() || preprocessor.IsDefined(condition); };
   for (const auto& group : GetGroups()) {
-    group->ResetFlag(kExcluded | kExcludedShown);
+    group->Flags().ResetFlag(kExcluded | kExcludedShown);
     const bool groupTakesPart = defined(group->Access().GetConditionText());
-    if (!groupTakesPart) group->SetFlag(excluded);
+    if (!groupTakesPart) group->Flags().SetFlag(excluded);
     for (const auto& item : group->GetItemList()) {
-      item->ResetFlag(kExcluded | kExcludedShown);
-      if (!groupTakesPart || !defined(item->Access().GetConditionText())) item->SetFlag(excluded);
+      item->Flags().ResetFlag(kExcluded | kExcludedShown);
+      if (!groupTakesPart || !defined(item->Access().GetConditionText())) item->Flags().SetFlag(excluded);
     }
   }
 }
@@ -211,10 +211,10 @@ std::int32_t CMorvDoc::Search(const CSearchDoc& search) {
   currentHit_ = 0;
   const bool definedOnly = search.Is(kSearchDefinedOnly);
   for (const auto& group : GetGroups()) {
-    if (definedOnly && group->Is(kExcluded)) continue;
+    if (definedOnly && group->Flags().Is(kExcluded)) continue;
     if (group->SearchData(search)) hits_.push_back(group.get());
     for (const auto& item : group->GetItemList()) {
-      if (definedOnly && item->Is(kExcluded)) continue;
+      if (definedOnly && item->Flags().Is(kExcluded)) continue;
       if (item->SearchData(search)) hits_.push_back(item.get());
     }
   }

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool TakesPart(const CPrintItem& object) { return !object.Is(kItemSwitchedOff); }
+bool TakesPart(const CPrintItem& object) { return !object.Flags().Is(kItemSwitchedOff); }
 
 bool HasText(const CString& first, const CString& second) { return !first.empty() || !second.empty(); }
 
@@ -78,7 +78,7 @@ void MorvDocGenerator::WriteSource(CFormatMemFile& source) {
     PrepareGroupChange(*group);
     for (const auto& item : group->GetItemList()) {
       CPrintData* data = item->IsCPrintData();
-      if (TakesPart(*item) && data != nullptr && item->Is(kItemSumField)) GenerateSumField(*data);
+      if (TakesPart(*item) && data != nullptr && item->Flags().Is(kItemSumField)) GenerateSumField(*data);
     }
   }
   // B. and C.: the document's declarations and its program-wide fields.
@@ -155,7 +155,7 @@ void MorvDocGenerator::WritePrototypes(CFormatMemFile& source, CPrintGroup& grou
           CheckSymbol(reference);
         }
       }
-      const CString& coField = data->GetFunctionField();
+      const CString& coField = data->Settings().GetFunctionField();
       if (!coField.empty() && doc_.FindSymbol(coField) == nullptr) {
         dvclib::MacError(0, ("CoFeld Symbol nicht gefunden : " + coField).c_str());
       }

@@ -74,8 +74,8 @@ bool CMorvDoc::GenerateHelpIDs(bool update) {
         CPrintData* data = item->IsCPrintData();
         if (data == nullptr || data->Binding().GetReference().empty()) continue;
         LookUp(
-            *program, functions, data->Binding().GetReference(), [&](std::int32_t id) { data->SetHelpId(id); },
-            [&](const CString& text) { data->SetHtmlHelpId(text); });
+            *program, functions, data->Binding().GetReference(), [&](std::int32_t id) { data->Help().SetHelpId(id); },
+            [&](const CString& text) { data->Help().SetHtmlHelpId(text); });
       }
     }
     program->ExecAt(functions.close);

@@ -37,7 +37,7 @@ void MorvDocGenerator::CheckItemPositions() {
   for (const auto& group : doc_.GetGroups()) {
     const CRect groupBounds = group->GetBounds();
     for (const auto& item : group->GetItemList()) {
-      CRect bounds = item->GetBounds();
+      CRect bounds = item->Frame().GetBounds();
       bool swapped = false;
       if (bounds.left > bounds.right) {
         std::swap(bounds.left, bounds.right);
@@ -48,14 +48,14 @@ void MorvDocGenerator::CheckItemPositions() {
         swapped = true;
       }
       if (swapped) {
-        item->SetRect(bounds);
+        item->Frame().SetRect(bounds);
         ReportRepair("Rechteck normalisiert : " + group->GetSymbol() + ":" + item->GetSymbol());
       }
       if (item->FitToGroupRect(groupBounds)) {
         ReportRepair("Position angepasst : " + group->GetSymbol() + ":" + item->GetSymbol());
       }
-      if (!Inside(item->GetBounds(), groupBounds) && !item->IsVisible(nullptr)) {
-        item->SetRect({groupBounds.left, groupBounds.bottom, groupBounds.left, groupBounds.bottom});
+      if (!Inside(item->Frame().GetBounds(), groupBounds) && !item->IsVisible(nullptr)) {
+        item->Frame().SetRect({groupBounds.left, groupBounds.bottom, groupBounds.left, groupBounds.bottom});
       }
     }
   }
@@ -173,13 +173,13 @@ void MorvDocGenerator::PrepareGroupChange(CPrintGroup& group) {
     group.Generated().AutoCondition() = condition;
   }
   for (const auto& item : group.GetItemList()) {
-    if (item->Is(kItemSwitchedOff) || item->IsCPrintData() == nullptr || !item->Is(kItemSumField)) continue;
+    if (item->Flags().Is(kItemSwitchedOff) || item->IsCPrintData() == nullptr || !item->Flags().Is(kItemSumField)) continue;
     group.Generated().GeneratedEnd() += item->GetSymbol() + " = 0;\n";
   }
 }
 
 void MorvDocGenerator::GenerateSumField(CPrintData& sum) {
-  const CString& name = sum.GetSumTarget();
+  const CString& name = sum.Settings().GetSumTarget();
   CPrintItem* summed = doc_.FindSymbol(name);
   if (summed == nullptr) {
     ReportError("Summenfeld mit falschem Verweis : " + name);

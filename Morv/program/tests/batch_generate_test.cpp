@@ -342,9 +342,9 @@ TEST_F(BatchGenerateTest, AMasksGeneratedPrintFormCompilesWithItsItemsOnTheirLin
     for (const char* symbol : {"zzlnr", "zzlname", "zzlsumme"}) {
       const CPrintItem* text = form.FindSymbol(symbol);
       ASSERT_NE(text, nullptr) << symbol;
-      EXPECT_LE(text->GetBottom(), page.GetBottom()) << symbol;
-      EXPECT_GE(text->GetTop(), page.GetTop()) << symbol;
-      lines.push_back(text->GetBottom());
+      EXPECT_LE(text->Frame().GetBottom(), page.GetBottom()) << symbol;
+      EXPECT_GE(text->Frame().GetTop(), page.GetTop()) << symbol;
+      lines.push_back(text->Frame().GetBottom());
     }
     EXPECT_GT(lines[0], lines[1]);
     EXPECT_GT(lines[1], lines[2]);

@@ -53,7 +53,7 @@ std::unique_ptr<CPrintItem> SheetCopy(CPrintItem& item) {
   if (auto* data = dynamic_cast<CPrintData*>(&item)) {
     // Input kinds print as the plain data item they are built on.
     auto copy = std::make_unique<CPrintData>(*data);
-    copy->SetFunctionField({});
+    copy->Settings().SetFunctionField({});
     return copy;
   }
   if (auto* text = dynamic_cast<CPrintText*>(&item)) return std::make_unique<CPrintText>(*text);
@@ -139,10 +139,10 @@ void CopyScreenPages(CMorvDoc& mask, CMorvView& formView) {
         font->Look().SetBkColorIndex(-1);
       }
       copy->Shift(0, -source->GetBottom());
-      const std::int32_t left = Scaled(copy->GetLeft(), formWidth, maskWidth);
-      const std::int32_t top = Scaled(copy->GetBottom(), formHeight, maskHeight);
-      copy->Shift(left - copy->GetLeft(), top - copy->GetBottom() + target->GetBottom());
-      const CRect bounds = copy->GetBounds();
+      const std::int32_t left = Scaled(copy->Frame().GetLeft(), formWidth, maskWidth);
+      const std::int32_t top = Scaled(copy->Frame().GetBottom(), formHeight, maskHeight);
+      copy->Shift(left - copy->Frame().GetLeft(), top - copy->Frame().GetBottom() + target->GetBottom());
+      const CRect bounds = copy->Frame().GetBounds();
       target->AddItem(std::move(copy));
       canvas.GrowGroupToFit(bounds);
     }

@@ -37,7 +37,7 @@ CString LookUpType(CMorvView& view, CPrintGroup& group, CPrintData& data, std::i
     type = definition->type;
     return {};
   }
-  const CString reference = data.Binding().GetReference().empty() ? data.GetSumTarget() : data.Binding().GetReference();
+  const CString reference = data.Binding().GetReference().empty() ? data.Settings().GetSumTarget() : data.Binding().GetReference();
   if (reference.empty()) return "kein Verweis f\xFCr $DEFAULT";
   DBFieldBase* field = nullptr;
   if (group.ID() == kGroupTextLine) field = view.Doc().FindDBField(reference.c_str(), 1);
@@ -153,7 +153,7 @@ DataTypeCheck CheckDataTypes(CMorvView& view) {
   doc.ApplyIfDefs(doc.ShowExcluded());
   for (const auto& group : doc.GetGroups()) {
     for (const auto& item : group->GetItemList()) {
-      if (item->Is(kExcluded)) continue;
+      if (item->Flags().Is(kExcluded)) continue;
       CPrintData* data = item->IsCPrintData();
       if (data == nullptr || data->Binding().GetTypeName().empty()) continue;
       std::int32_t length = data->GetValue().GetLa();
@@ -162,7 +162,7 @@ DataTypeCheck CheckDataTypes(CMorvView& view) {
       if (!error.empty()) {
         check.text += data->GetSymbol() + " - " + error + "\r\n";
         ++check.errors;
-        data->SetHit(1, {});
+        data->Frame().SetHit(1, {});
         canvas.Selection().push_back(data);
         continue;
       }
@@ -206,13 +206,13 @@ void HitStepper::Show(CMorvView& view, CPrintItem& hit) {
   }
   ScrollTo(view, hit);
   view.Canvas().UnselectAll();
-  hit.SetHit(1, {0, 0});
+  hit.Frame().SetHit(1, {0, 0});
   view.Canvas().Selection().push_back(&hit);
   view.viewport()->update();
 }
 
 void ScrollTo(CMorvView& view, const CPrintItem& item) {
-  const QPoint corner = view.ToDevice(CPoint{item.GetLeft(), item.GetTop()});
+  const QPoint corner = view.ToDevice(CPoint{item.Frame().GetLeft(), item.Frame().GetTop()});
   const bool moved = ScrollAxis(*view.verticalScrollBar(), corner.y());
   if (ScrollAxis(*view.horizontalScrollBar(), corner.x()) || moved) view.viewport()->update();
 }

@@ -204,7 +204,7 @@ CString CMorvInfoView::CheckDataTypes() {
   doc_.ApplyIfDefs(true);
   for (const auto& item : group->GetItemList()) {
     auto* field = dynamic_cast<CInfoField*>(item.get());
-    if (field == nullptr || field->Is(0x200) || field->Binding().GetTypeName().empty()) continue;
+    if (field == nullptr || field->Flags().Is(0x200) || field->Binding().GetTypeName().empty()) continue;
     std::int32_t length = field->GetValue().GetLa();
     std::int32_t type = field->GetValue().GetTy();
     CString error;

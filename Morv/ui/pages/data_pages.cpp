@@ -65,7 +65,7 @@ CPrintDataProp::CPrintDataProp(CPrintData& item, const QVTPrintDoc* doc, std::ve
       NewFieldChooserButton(this, tables_, [this](int code, const DField* field) { OnFieldChosen(code, field); });
   length_ = NewNumberEdit(this, QStringLiteral("length"), item.GetValue().GetLa(), false);
   typeName_ = NewTextEdit(this, QStringLiteral("typeName"), item.Binding().GetTypeName());
-  const std::int32_t formatFlags = item.GetFormatFlags();
+  const std::int32_t formatFlags = item.Settings().GetFormatFlags();
   format_ = {
       NewCheck(this, QStringLiteral("printZero"), QStringLiteral("Nullwertdruck"), (formatFlags & kFormatPrintZero) != 0),
       NewCheck(this, QStringLiteral("decimalPoint"), QStringLiteral("Dezimalpunkt"),
@@ -75,16 +75,16 @@ CPrintDataProp::CPrintDataProp(CPrintData& item, const QVTPrintDoc* doc, std::ve
       NewCheck(this, QStringLiteral("thousands"), QStringLiteral("Tausenderpunkte"),
                (formatFlags & kFormatThousands) != 0),
   };
-  sum_ = NewCheck(this, QStringLiteral("sumField"), QStringLiteral("Summenfeld"), item.Is(kItemSumField));
-  sumTarget_ = NewTextEdit(this, QStringLiteral("sumTarget"), item.GetSumTarget());
+  sum_ = NewCheck(this, QStringLiteral("sumField"), QStringLiteral("Summenfeld"), item.Flags().Is(kItemSumField));
+  sumTarget_ = NewTextEdit(this, QStringLiteral("sumTarget"), item.Settings().GetSumTarget());
   sumTarget_->setEnabled(sum_->isChecked());
   connect(sum_, &QCheckBox::toggled, sumTarget_, &QWidget::setEnabled);
-  functionField_ = NewTextEdit(this, QStringLiteral("functionField"), item.GetFunctionField());
+  functionField_ = NewTextEdit(this, QStringLiteral("functionField"), item.Settings().GetFunctionField());
   auto* chooseSymbol = new QPushButton(QStringLiteral("Ändern"), this);
   chooseSymbol->setObjectName(QStringLiteral("chooseFunctionField"));
   connect(chooseSymbol, &QPushButton::clicked, this, [this] { ChooseFunctionField(); });
-  helpId_ = NewNumberEdit(this, QStringLiteral("helpId"), item.GetHelpId(), true);
-  htmlHelpId_ = NewTextEdit(this, QStringLiteral("htmlHelpId"), item.GetHtmlHelpId());
+  helpId_ = NewNumberEdit(this, QStringLiteral("helpId"), item.Help().GetHelpId(), true);
+  htmlHelpId_ = NewTextEdit(this, QStringLiteral("htmlHelpId"), item.Help().GetHtmlHelpId());
 
   auto* form = new QFormLayout(this);
   auto* referenceRow = new QHBoxLayout;
@@ -148,20 +148,20 @@ void CPrintDataProp::Store() {
   if (type_.Changed()) item_.GetValue().SetTy(type_.TypeCode());
   if (length != item_.GetValue().GetLa()) item_.GetValue().SetLa(length);
   item_.Binding().SetTypeName(ToC(typeName_->text()));
-  std::int32_t formatFlags = item_.GetFormatFlags() & ~0xF;
+  std::int32_t formatFlags = item_.Settings().GetFormatFlags() & ~0xF;
   for (std::size_t bit = 0; bit < format_.size(); ++bit) {
     if (format_[bit]->isChecked()) formatFlags |= 1 << bit;
   }
-  item_.SetFormatFlags(formatFlags);
+  item_.Settings().SetFormatFlags(formatFlags);
   if (sum_->isChecked()) {
-    item_.SetFlag(kItemSumField);
+    item_.Flags().SetFlag(kItemSumField);
   } else {
-    item_.ResetFlag(kItemSumField);
+    item_.Flags().ResetFlag(kItemSumField);
   }
-  item_.SetSumTarget(ToC(sumTarget_->text()));
-  item_.SetFunctionField(ToC(functionField_->text()));
-  item_.SetHelpId(*NumberIn(*helpId_, kMinInt, kMaxInt));
-  item_.SetHtmlHelpId(ToC(htmlHelpId_->text()));
+  item_.Settings().SetSumTarget(ToC(sumTarget_->text()));
+  item_.Settings().SetFunctionField(ToC(functionField_->text()));
+  item_.Help().SetHelpId(*NumberIn(*helpId_, kMinInt, kMaxInt));
+  item_.Help().SetHtmlHelpId(ToC(htmlHelpId_->text()));
 }
 
 CPrintDataProp2::CPrintDataProp2(CPrintData& item)
@@ -190,7 +190,7 @@ CPrintControlProp::CPrintControlProp(CPrintControl& item)
   auto* column = new QVBoxLayout(frame);
   for (const Bit& bit : kBitsUtf8) {
     QCheckBox* box =
-        NewCheck(frame, QString::fromLatin1(bit.name), QString::fromUtf8(bit.caption), item.Is(bit.mask));
+        NewCheck(frame, QString::fromLatin1(bit.name), QString::fromUtf8(bit.caption), item.Flags().Is(bit.mask));
     column->addWidget(box);
     bits_.emplace_back(box, bit.mask);
   }
@@ -200,9 +200,9 @@ CPrintControlProp::CPrintControlProp(CPrintControl& item)
 void CPrintControlProp::Store() {
   for (const auto& [box, mask] : bits_) {
     if (box->isChecked()) {
-      item_.SetFlag(mask);
+      item_.Flags().SetFlag(mask);
     } else {
-      item_.ResetFlag(mask);
+      item_.Flags().ResetFlag(mask);
     }
   }
 }

@@ -137,7 +137,7 @@ CPrintFontProp::CPrintFontProp(CPrintFont& item, bool formView)
   (openedAlign_ == kAlignRight ? right_ : openedAlign_ == kAlignCentre ? centre_ : left_)->setChecked(true);
   transparent_ = new QCheckBox(QStringLiteral("Transparent"), this);
   transparent_->setObjectName(QStringLiteral("transparent"));
-  transparent_->setChecked(item.Is(kItemTransparent));
+  transparent_->setChecked(item.Flags().Is(kItemTransparent));
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QStringLiteral("Zeichensatz :"), this), 0, 0);
@@ -215,9 +215,9 @@ void CPrintFontProp::Store() {
   if (bkId_->value() != std::clamp(item_.Look().GetBkColorIndex(), -1, 24)) item_.Look().SetBkColorIndex(bkId_->value());
   if (textId_->value() != std::clamp(item_.Look().GetTextColorIndex(), -1, 24)) item_.Look().SetTextColorIndex(textId_->value());
   if (transparent_->isChecked()) {
-    item_.SetFlag(kItemTransparent);
+    item_.Flags().SetFlag(kItemTransparent);
   } else {
-    item_.ResetFlag(kItemTransparent);
+    item_.Flags().ResetFlag(kItemTransparent);
   }
   item_.Look().SetTextColorText(textMacro_);
   item_.Look().SetBkColorText(bkMacro_);

@@ -10,14 +10,14 @@
 namespace morvpages {
 CPrintItemProp::CPrintItemProp(CPrintItem& item)
     : ItemPage(QStringLiteral("CPrintItemProp"), QStringLiteral("Allgemein")), item_(item) {
-  const CRect& r = item.GetBounds();
+  const CRect& r = item.Frame().GetBounds();
   symbol_ = NewTextEdit(this, QStringLiteral("symbol"), item.GetSymbol());
   invisible_ = new QCheckBox(QStringLiteral("unsichtbar"), this);
   invisible_->setObjectName(QStringLiteral("invisible"));
-  invisible_->setChecked(item.Is(kItemInvisible));
+  invisible_->setChecked(item.Flags().Is(kItemInvisible));
   conditional_ = new QCheckBox(QStringLiteral("bedingt unsichtbar"), this);
   conditional_->setObjectName(QStringLiteral("conditionallyInvisible"));
-  conditional_->setChecked(item.Is(kItemConditionallyInvisible));
+  conditional_->setChecked(item.Flags().Is(kItemConditionallyInvisible));
   invisibleWhen_ = new ScriptText(this, QStringLiteral("invisibleWhen"), item.Access().GetInvisibleText());
   invisibleWhen_->setEnabled(conditional_->isChecked());
   connect(conditional_, &QCheckBox::toggled, invisibleWhen_, &QWidget::setEnabled);
@@ -59,20 +59,20 @@ QString CPrintItemProp::Check() const {
 
 void CPrintItemProp::Store() {
   item_.SetSymbol(ToC(symbol_->text()));
-  std::uint32_t flags = item_.GetFlags() & ~(kItemInvisible | kItemConditionallyInvisible);
+  std::uint32_t flags = item_.Flags().GetFlags() & ~(kItemInvisible | kItemConditionallyInvisible);
   if (invisible_->isChecked()) flags |= kItemInvisible;
   if (conditional_->isChecked()) flags |= kItemConditionallyInvisible;
-  item_.ResetFlag(~0u);
-  item_.SetFlag(flags);
+  item_.Flags().ResetFlag(~0u);
+  item_.Flags().SetFlag(flags);
   item_.Access().SetInvisibleText(invisibleWhen_->Value());
   item_.Access().SetDisplayLevel(*NumberIn(*displayLevel_, 0, 9));
   item_.Access().SetChangeLevel(*NumberIn(*changeLevel_, 0, 9));
-  CRect r = item_.GetBounds();
+  CRect r = item_.Frame().GetBounds();
   r.left = *NumberIn(*left_, kMinInt, kMaxInt);
   r.right = *NumberIn(*right_, kMinInt, kMaxInt);
   r.bottom = *NumberIn(*bottom_, kMinInt, kMaxInt);
   r.top = *NumberIn(*top_, kMinInt, kMaxInt);
-  item_.SetRect(r);
+  item_.Frame().SetRect(r);
   item_.Access().SetConditionText(ToC(condition_->text()));
 }
 

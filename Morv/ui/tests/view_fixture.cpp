@@ -35,7 +35,7 @@ void ViewFixture::SetUp() {
   text_ = canvas.CommitText("Kunde");
   auto picture = std::make_unique<CPrintBitmap>();
   const std::int32_t top = Group(0).GetBottom();
-  picture->SetRect(CRect{2000, top - 1000, 3000, top - 400});
+  picture->Frame().SetRect(CRect{2000, top - 1000, 3000, top - 400});
   picture_ = picture.get();
   Group(0).AddItem(std::move(picture));
   canvas.SetCurrentGroup(nullptr);

@@ -17,7 +17,7 @@ namespace {
 
 using ViewTest = ViewFixture;
 
-CRect Bounds(const CPrintItem& item) { return item.GetBounds(); }
+CRect Bounds(const CPrintItem& item) { return item.Frame().GetBounds(); }
 
 TEST_F(ViewTest, ClickMakesGroupsCurrentButNeverSelectsTheFirstOrTheEndGroup) {
   Click(CenterOf(Group(0).GetTitleRect()));
@@ -93,7 +93,7 @@ TEST_F(ViewTest, StatusPanes) {
   EXPECT_EQ(panes_.text_, QString(21, QLatin1Char('-')));
   // The first line and column of the positions group.
   CPrintGroup& group = Group(1);
-  const QPoint first = At(CPoint{group.GetLeft() + 30, group.GetBottom() - 60});
+  const QPoint first = At(CPoint{group.Frame().GetLeft() + 30, group.GetBottom() - 60});
   view_->TextMode();
   Click(first);
   ASSERT_EQ(view_->Canvas().CurrentGroup(), &group);
@@ -127,7 +127,7 @@ TEST_F(ViewTest, TypedTextBecomesATextItemAtTheInsertionPoint) {
   CPrintGroup& group = Group(1);
   group.SetInsertMode(0);
   view_->TextMode();
-  Click(At(CPoint{group.GetLeft() + 310, group.GetBottom() - 250}));
+  Click(At(CPoint{group.Frame().GetLeft() + 310, group.GetBottom() - 250}));
   QTest::keyClick(view_.get(), Qt::Key_Tab);  // a control character opens nothing
   EXPECT_EQ(view_->Editor(), nullptr);
   QTest::keyClick(view_.get(), Qt::Key_Space);
@@ -138,8 +138,8 @@ TEST_F(ViewTest, TypedTextBecomesATextItemAtTheInsertionPoint) {
   ASSERT_EQ(group.GetItemList().size(), 1u);
   const CPrintItem& item = *group.GetItemList().front();
   EXPECT_EQ(item.GetControlType(), kKindText);
-  EXPECT_EQ(item.GetLeft(), group.GetLeft() + 300);
-  EXPECT_EQ(item.GetBottom(), group.GetBottom() - 200);
+  EXPECT_EQ(item.Frame().GetLeft(), group.Frame().GetLeft() + 300);
+  EXPECT_EQ(item.Frame().GetBottom(), group.GetBottom() - 200);
   qvtwin::testing::SaveScreenshot(*view_, "morv_view_text");
 }
 
@@ -157,7 +157,7 @@ TEST_F(ViewTest, LineDrawnWithTheGridEndsOnGridPointsInsideTheGroup) {
     EXPECT_EQ(p.x % kCharWidth, 0);
     EXPECT_EQ(p.y % kLineHeight, 0);
   }
-  const CRect b = line->GetBounds();
+  const CRect b = line->Frame().GetBounds();
   EXPECT_GE(b.top, group.GetTop());
   EXPECT_LE(b.bottom, group.GetBottom());
 }
@@ -183,7 +183,7 @@ TEST_F(ViewTest, PlacingANewItemWithTheMouse) {
   Hover(at);
   Click(at);
   ASSERT_EQ(Group(2).GetItemList().size(), 1u);
-  EXPECT_EQ(Group(2).GetItemList().front()->GetLeft() % kCharWidth, 0);
+  EXPECT_EQ(Group(2).GetItemList().front()->Frame().GetLeft() % kCharWidth, 0);
   EXPECT_EQ(view_->Mode(), morvui::kModeSelect);
   // Outside every group the pending item is dropped.
   view_->StartPlacing(view_->Canvas().NewCommandItem(1));
@@ -204,10 +204,10 @@ TEST_F(ViewTest, AnInvalidGroupKindIsRefusedWithAMessage) {
 
 TEST_F(ViewTest, ItemsFarOutsideThePageAreClippedWhenPainting) {
   auto far = std::make_unique<CPrintLine>();
-  far->SetRect(CRect{-2000000000, -2000000000, 2000000000, 2000000000});
+  far->Frame().SetRect(CRect{-2000000000, -2000000000, 2000000000, 2000000000});
   Group(0).AddItem(std::move(far));
   auto away = std::make_unique<CPrintLine>();
-  away->SetRect(CRect{1900000000, -2100000000, 2100000000, -1900000000});
+  away->Frame().SetRect(CRect{1900000000, -2100000000, 2100000000, -1900000000});
   Group(1).AddItem(std::move(away));
   view_->UpdateScrollSizes();
   const QImage image = qvtwin::testing::SaveScreenshot(*view_, "morv_view_damaged");
@@ -254,8 +254,8 @@ TEST_F(ViewTest, DeletingAGroupWithOneOfItsItemsSelectedRemovesBoth) {
   view_->viewport()->repaint();
   const std::size_t groups = doc_->GetGroups().size();
   Click(CenterOf(Group(1).GetTitleRect()));
-  Press(CenterOf(item->GetBounds()), Qt::ControlModifier);
-  Release(CenterOf(item->GetBounds()));
+  Press(CenterOf(item->Frame().GetBounds()), Qt::ControlModifier);
+  Release(CenterOf(item->Frame().GetBounds()));
   ASSERT_EQ(view_->Canvas().Selection().size(), 2u);
   Hover(At(CPoint{6000, Group(2).GetBottom() - 300}));
   QTest::keyClick(view_.get(), Qt::Key_Delete);
@@ -274,7 +274,7 @@ TEST_F(ViewTest, FieldsFromTheChooserGoToTheInsertionPoint) {
   }
   CPrintGroup& group = Group(2);
   view_->TextMode();
-  Click(At(CPoint{group.GetLeft() + 210, group.GetBottom() - 250}));
+  Click(At(CPoint{group.Frame().GetLeft() + 210, group.GetBottom() - 250}));
   view_->ToggleFieldChooser({table});
   morvui::CFieldSelect* chooser = view_->FieldChooser();
   ASSERT_NE(chooser, nullptr);
@@ -285,8 +285,8 @@ TEST_F(ViewTest, FieldsFromTheChooserGoToTheInsertionPoint) {
   QTest::mouseClick(add, Qt::LeftButton);
   // Each field: its label, the ":" and the data item, the second row below the first.
   ASSERT_EQ(group.GetItemList().size(), 6u);
-  EXPECT_LT(group.GetItemList()[5]->GetBottom(), group.GetItemList()[2]->GetBottom());
-  EXPECT_EQ(group.GetItemList()[5]->GetLeft(), group.GetItemList()[2]->GetLeft());
+  EXPECT_LT(group.GetItemList()[5]->Frame().GetBottom(), group.GetItemList()[2]->Frame().GetBottom());
+  EXPECT_EQ(group.GetItemList()[5]->Frame().GetLeft(), group.GetItemList()[2]->Frame().GetLeft());
   qvtwin::testing::SaveScreenshot(*view_, "morv_view_fields");
   view_->ToggleFieldChooser({});
   EXPECT_EQ(view_->FieldChooser(), nullptr);

@@ -149,9 +149,9 @@ void ApplyLook(CPrintGroup& copy, const PosGroupLook& look) {
     return;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (look.shown[i]) {
-      items[i]->ResetFlag(kItemInvisible);
+      items[i]->Flags().ResetFlag(kItemInvisible);
     } else {
-      items[i]->SetFlag(kItemInvisible);
+      items[i]->Flags().SetFlag(kItemInvisible);
     }
     CPrintData* data = items[i]->IsCPrintData();
     if (data == nullptr) continue;

@@ -38,7 +38,7 @@ std::vector<ShownField> ShownFields(const CPrintGroup& group, std::int32_t level
     if (data == nullptr || !data->IsDisplay(level)) continue;
     auto* field = dynamic_cast<DField*>(data->Binding().GetLinkedField());
     if (field == nullptr) continue;
-    shown.push_back({field, item->GetLeft() - origin, std::abs(item->GetWidth()), {}});
+    shown.push_back({field, item->Frame().GetLeft() - origin, std::abs(item->Frame().GetWidth()), {}});
   }
   std::stable_sort(shown.begin(), shown.end(), [](const ShownField& a, const ShownField& b) { return a.left < b.left; });
   return shown;
@@ -51,7 +51,7 @@ std::string TitleOver(const std::vector<const CPrintGroup*>& groups, std::int32_
     for (const auto& item : group->GetItemList()) {
       const auto* text = dynamic_cast<const CPrintText*>(item.get());
       if (text == nullptr) continue;
-      const std::int32_t at = item->GetLeft() - origin;
+      const std::int32_t at = item->Frame().GetLeft() - origin;
       if (at >= left && at < left + std::max(width, 1)) return std::string(text->GetText().c_str());
     }
   }
@@ -195,8 +195,8 @@ std::vector<PosLineHeadItem> BuildPosLineHeadItems(const QVTApp& app) {
         }
         while (!text.empty() && text.back() == ' ') text.pop_back();
         // y grows upwards: the group's upper edge is its bottom member, an item's too.
-        items.push_back({item->GetLeft() - bounds.left, offset + std::abs(bounds.bottom - item->GetBottom()),
-                         std::abs(item->GetWidth()), std::move(text)});
+        items.push_back({item->Frame().GetLeft() - bounds.left, offset + std::abs(bounds.bottom - item->Frame().GetBottom()),
+                         std::abs(item->Frame().GetWidth()), std::move(text)});
       }
       offset += std::abs(group->GetHeight());
       break;  // one group of each kind

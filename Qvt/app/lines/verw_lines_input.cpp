@@ -51,7 +51,7 @@ bool VerwLines::TakeTyped(std::size_t index, PosLine& line) {
   }
   if (field->GetType() != kFieldNumeric) return true;
   CPrintData* item = ItemShowing(context.GetMask(), field);
-  const std::int32_t flags = item != nullptr ? item->GetFormatFlags() : 0;
+  const std::int32_t flags = item != nullptr ? item->Settings().GetFormatFlags() : 0;
   const CString refusal = typednumber::TypedNumberRefusal(line.fields[index], flags, field->GetTy(), field->GetLa(),
                                                           item != nullptr && typednumber::Signless(*item));
   if (!refusal.empty()) {
@@ -73,7 +73,7 @@ PosLine VerwLines::Shown(const PosLine& line) {
     const std::optional<double> value = StoredNumber(shown.fields[i]);
     if (!value) continue;
     CPrintData* item = ItemShowing(context.GetMask(), field);
-    shown.fields[i] = typednumber::TypedText(*value, field->GetTy(), item != nullptr ? item->GetFormatFlags() : 0);
+    shown.fields[i] = typednumber::TypedText(*value, field->GetTy(), item != nullptr ? item->Settings().GetFormatFlags() : 0);
   }
   return shown;
 }

@@ -73,7 +73,7 @@ void AppPages::Layout(const CPoint& origin) {
     const CSize size = group->GetExtent();
     const std::int32_t height = size.cy < 0 ? -size.cy : size.cy;
     // y up: the bottom member is the upper edge.
-    group->SetRect(CRect{std::min(0, size.cx), -height, std::max(0, size.cx), 0});
+    group->Frame().SetRect(CRect{std::min(0, size.cx), -height, std::max(0, size.cx), 0});
     group->ShiftGroup(origin.x, origin.y);
   }
 }
@@ -87,7 +87,7 @@ bool Holds(const CRect& bounds, const CPoint& point) {
 
 CPrintControl* AppPages::ItemAtPoint(CPrintGroup& group, const CPoint& point) const {
   for (const auto& held : group.GetItemList())
-    if (CPrintControl* control = AsControlItem(held.get()); control != nullptr && Holds(control->GetBounds(), point))
+    if (CPrintControl* control = AsControlItem(held.get()); control != nullptr && Holds(control->Frame().GetBounds(), point))
       return control;
   return nullptr;
 }
@@ -237,7 +237,7 @@ void AppPages::EnableControls(bool lock, const DBFieldBase* field) {
       CPrintControl* control = AsControlItem(item.get());
       if (control == nullptr || control->Link().GetBoundControl() == nullptr) continue;
       if (field != nullptr && control->Binding().GetLinkedField() != field) continue;
-      const bool editable = !lock || control->Is(pageitems::kItemFlagNeverLocked);
+      const bool editable = !lock || control->Flags().Is(pageitems::kItemFlagNeverLocked);
       OnControl(control->Link().GetBoundControl(), [editable](FieldControl& bound) {
         if (editable)
           bound.Unlock();

@@ -31,7 +31,7 @@ DBFieldBase* AppPages::FirstEditField(int page) {
   if (group == nullptr) return nullptr;
   for (const auto& held : group->GetItemList()) {
     CPrintControl* edit = AsEditItem(held.get());
-    if (edit == nullptr || !edit->IsEditEnabled(Program()) || edit->Is(pageitems::kItemFlagSkip)) continue;
+    if (edit == nullptr || !edit->IsEditEnabled(Program()) || edit->Flags().Is(pageitems::kItemFlagSkip)) continue;
     if (!IsEditableControl(edit->Link().GetBoundControl()) || edit->Binding().GetLinkedField() == nullptr) continue;
     OnControl(edit->Link().GetBoundControl(), [](FieldControl& bound) { bound.TakeFocus(); });
     return edit->Binding().GetLinkedField();
@@ -82,7 +82,7 @@ DBFieldBase* AppPages::NextEditField(FieldControl* control, int command) {
         GiveFocus(*item, page);
         continue;
       }
-      if (AsEditItem(item) == nullptr || item->Is(pageitems::kItemFlagSkip)) {
+      if (AsEditItem(item) == nullptr || item->Flags().Is(pageitems::kItemFlagSkip)) {
         site_.OnFieldChanged(field, command == shellcmd::kEnter);
         if (command == 0) command = shellcmd::kEnter;
         if (item->PlCheck() != 0) {

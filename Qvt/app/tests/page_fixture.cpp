@@ -27,8 +27,8 @@ PageApp::PageApp(const std::vector<std::vector<ItemSpec>>& pages) {
       auto item = std::make_unique<CPrintEdit>();
       item->SetControlType(CPrintItem::kEdit);
       item->SetSymbol(wanted.symbol);
-      if (wanted.editable) item->SetFlag(kItemEditable);
-      if (wanted.skipped) item->SetFlag(0x10);
+      if (wanted.editable) item->Flags().SetFlag(kItemEditable);
+      if (wanted.skipped) item->Flags().SetFlag(0x10);
       item->Binding().SetLinkedField(&field);
       controls_.push_back(std::make_unique<FakeControl>(item.get()));
       controls_.back()->editState = wanted.locked ? 1 : -1;

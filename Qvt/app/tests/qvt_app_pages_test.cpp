@@ -148,8 +148,8 @@ TEST_F(FocusOrder, FirstLastAndNamedFields) {
 }
 
 TEST_F(FocusOrder, HitTestsOnThePageShown) {
-  app_.ItemOf("a")->SetRect(CRect{100, -400, 900, -200});  // y up
-  app_.ItemOf("e")->SetRect(CRect{100, -400, 900, -200});
+  app_.ItemOf("a")->Frame().SetRect(CRect{100, -400, 900, -200});  // y up
+  app_.ItemOf("e")->Frame().SetRect(CRect{100, -400, 900, -200});
   EXPECT_EQ(app_.Pages().HitTestField(CPoint{500, -300}), app_.FieldOf("a"));
   EXPECT_EQ(app_.Pages().FieldAtPoint(CPoint{500, -300}), app_.FieldOf("a"));
   EXPECT_EQ(app_.Pages().HitTestField(CPoint{500, -500}), nullptr);
@@ -162,15 +162,15 @@ TEST_F(FocusOrder, HitTestsOnThePageShown) {
 
 TEST(PageLayout, PagesMoveWithTheirItemsByTheOrigin) {
   PageApp app({{{.symbol = "a"}}});
-  app.ItemOf("a")->SetRect(CRect{100, -400, 900, -200});
+  app.ItemOf("a")->Frame().SetRect(CRect{100, -400, 900, -200});
   app.Pages().Build();
   app.Pages().Layout(CPoint{10, -20});
-  EXPECT_EQ(app.ItemOf("a")->GetLeft(), 110);
-  EXPECT_EQ(app.ItemOf("a")->GetTop(), -420);
+  EXPECT_EQ(app.ItemOf("a")->Frame().GetLeft(), 110);
+  EXPECT_EQ(app.ItemOf("a")->Frame().GetTop(), -420);
 }
 
 TEST_F(FocusOrder, EnableControlsLocksAllButNeverLockedItems) {
-  app_.ItemOf("e")->SetFlag(0x800);
+  app_.ItemOf("e")->Flags().SetFlag(0x800);
   app_.Pages().EnableControls(true, nullptr);
   EXPECT_EQ(app_.ControlOf("a")->locks, 1);
   EXPECT_EQ(app_.ControlOf("e")->unlocks, 1);

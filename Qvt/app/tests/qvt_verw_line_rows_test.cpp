@@ -22,7 +22,7 @@ std::unique_ptr<QVTPrintDoc> MaskWith(const std::vector<std::pair<PrintGroupID, 
   for (const auto& [kind, height] : groups) {
     auto group = std::make_unique<CPrintGroup>();
     group->SetID(kind);
-    group->SetRect(CRect{0, top - height, 8000, top});
+    group->Frame().SetRect(CRect{0, top - height, 8000, top});
     top -= height;
     mask->AddGroup(std::move(group));
   }

@@ -85,11 +85,11 @@ void AddTitlesToDemoMask(const std::string& path) {
   auto titles = std::make_unique<CPrintGroup>();
   titles->SetID(kGroupTitle);
   titles->SetSymbol("zztitel");
-  titles->SetRect({lines->GetBounds().left, -1300, lines->GetBounds().right, -1100});
+  titles->Frame().SetRect({lines->GetBounds().left, -1300, lines->GetBounds().right, -1100});
   for (const auto& [text, left] : {std::pair{"Artikel", 200}, std::pair{"Betrag", 6200}}) {
     auto item = std::make_unique<CPrintText>();
     item->SetText(text);
-    item->SetRect({left, -1300, left + 1000, -1100});
+    item->Frame().SetRect({left, -1300, left + 1000, -1100});
     titles->AddItem(std::move(item));
   }
   mask.InsertGroupAt(1, std::move(titles));
@@ -97,15 +97,15 @@ void AddTitlesToDemoMask(const std::string& path) {
   auto head = std::make_unique<CPrintGroup>();
   head->SetID(kGroupPositionHead);
   head->SetSymbol("zzposkopf");
-  head->SetRect({lines->GetBounds().left, -1100, lines->GetBounds().right, -800});
+  head->Frame().SetRect({lines->GetBounds().left, -1100, lines->GetBounds().right, -800});
   auto label = std::make_unique<CPrintText>();
   label->SetText("Summe");
-  label->SetRect({200, -1100, 1200, -900});
+  label->Frame().SetRect({200, -1100, 1200, -900});
   head->AddItem(std::move(label));
   auto total = std::make_unique<CPrintData>();
   total->Binding().SetReference("bksumme");
   total->GetValue().SetLaTy(12, 2);
-  total->SetRect({2200, -1100, 4000, -900});
+  total->Frame().SetRect({2200, -1100, 4000, -900});
   head->AddItem(std::move(total));
   mask.InsertGroupAt(1, std::move(head));
   QVTMemFile image;

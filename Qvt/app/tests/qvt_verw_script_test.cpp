@@ -60,7 +60,7 @@ class ScriptVerw : public QVTVerw {
     field_.SetData(value_.data());
     auto item = std::make_unique<CPrintEdit>();
     item->SetSymbol("a");
-    item->SetFlag(kItemEditable);
+    item->Flags().SetFlag(kItemEditable);
     item->Binding().SetLinkedField(&field_);
     control_ = std::make_unique<apptest::FakeControl>(item.get());
     item->Link().SetBoundControl(control_.get());

@@ -77,7 +77,7 @@ class TestVerw : public QVTVerw {
         fields_.back().SetData(values_.back().data());
         auto item = std::make_unique<CPrintEdit>();
         item->SetSymbol(std::string(1, *name));
-        item->SetFlag(kItemEditable);
+        item->Flags().SetFlag(kItemEditable);
         item->Binding().SetLinkedField(&fields_.back());
         controls_.push_back(std::make_unique<apptest::FakeControl>(item.get()));
         item->Link().SetBoundControl(controls_.back().get());

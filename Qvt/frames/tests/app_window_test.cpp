@@ -44,7 +44,7 @@ using namespace std::chrono_literals;
 QPoint FieldCentre(AppWindow& window, int n) {
   WindowApp* app = window.GetApp();
   CPrintGroup* page = app->GetPage(app->GetCurrentPage());
-  return window.DeviceRect(page->GetItemList()[static_cast<std::size_t>(n)]->GetBounds()).center();
+  return window.DeviceRect(page->GetItemList()[static_cast<std::size_t>(n)]->Frame().GetBounds()).center();
 }
 
 AppRecord Job(const char* name, int subJob = 0, int key = 0) {

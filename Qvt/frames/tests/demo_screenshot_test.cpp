@@ -36,8 +36,8 @@ TEST_F(DemoScreenshot, TheDemoMaskWithTabsAndASelection) {
   EXPECT_EQ(window->JobTabs().Kind(), 3);
 
   CPrintGroup* page = app->GetPage(1);
-  const QRect number = window->DeviceRect(app->GetMask()->FindSymbol("zzbknr")->GetBounds());
-  const QRect name = window->DeviceRect(app->GetMask()->FindSymbol("zzbkname")->GetBounds());
+  const QRect number = window->DeviceRect(app->GetMask()->FindSymbol("zzbknr")->Frame().GetBounds());
+  const QRect name = window->DeviceRect(app->GetMask()->FindSymbol("zzbkname")->Frame().GetBounds());
   ASSERT_NE(page, nullptr);
   const QImage before = window->ClientArea()->grab().toImage();
   Drag(*window, number.topLeft() - QPoint(4, 4), name.bottomRight() + QPoint(2, 2));

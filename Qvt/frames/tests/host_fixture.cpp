@@ -27,20 +27,20 @@ std::unique_ptr<QVTPrintDoc> MaskOfPages(int pages) {
     auto page = std::make_unique<CPrintGroup>();
     page->SetID(kGroupScreenPage);
     page->SetSymbol("zzseite" + std::to_string(p));
-    page->SetRect({0, -1500, 8000, 0});
+    page->Frame().SetRect({0, -1500, 8000, 0});
     auto label = std::make_unique<CPrintText>();
     label->SetSymbol("zzlabel" + std::to_string(p));
     label->SetText("Seite " + std::to_string(p));
-    label->SetRect({200, -400, 1800, -200});
+    label->Frame().SetRect({200, -400, 1800, -200});
     page->AddItem(std::move(label));
     for (int n = 1; n <= 3; ++n) {
       auto edit = std::make_unique<CPrintEdit>();
       edit->SetSymbol("zzfeld" + std::to_string(p) + std::to_string(n));
       edit->GetValue().SetLaTy(20, kTextType);
       edit->GetValue().Assign(("Wert " + std::to_string(p) + std::to_string(n)).c_str());
-      edit->SetFlag(kItemEditable);
+      edit->Flags().SetFlag(kItemEditable);
       const std::int32_t top = -200 - 300 * n;
-      edit->SetRect({2000, top - 220, 5000, top});
+      edit->Frame().SetRect({2000, top - 220, 5000, top});
       page->AddItem(std::move(edit));
     }
     doc->AddGroup(std::move(page));

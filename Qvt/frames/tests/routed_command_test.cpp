@@ -54,8 +54,8 @@ TEST_F(RoutedCommandTest, HelpOfTheFocusControlIsItsItemsHelp) {
   window->SetFocusControl(&control);
   EXPECT_EQ(window->GetHelpId(), 0);
   EXPECT_EQ(window->GetHelpName(), "");
-  control.item.SetHelpId(4711);
-  control.item.SetHtmlHelpId("HID_KUNDENNUMMER");
+  control.item.Help().SetHelpId(4711);
+  control.item.Help().SetHtmlHelpId("HID_KUNDENNUMMER");
   EXPECT_EQ(window->GetHelpId(), 4711);
   EXPECT_EQ(window->GetHelpName(), "HID_KUNDENNUMMER");
   window->ClearFocusControl();

@@ -61,7 +61,7 @@ class RunningKeyModeTest : public framestest::HostFixture {
     CPrintGroup* page = window.GetApp()->GetPage(window.GetApp()->GetCurrentPage());
     for (const auto& item : page->GetItemList())
       if (const auto* data = dynamic_cast<const CPrintData*>(item.get()); data != nullptr && data->Binding().GetReference() == field)
-        return window.DeviceRect(item->GetBounds());
+        return window.DeviceRect(item->Frame().GetBounds());
     return {};
   }
   // Whether the key-field tint shows at the field's right end (behind its short text).

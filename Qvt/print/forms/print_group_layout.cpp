@@ -32,7 +32,7 @@ std::uint32_t PrintGroupLayout::Flags() const { return group_.GetGroupFlags(); }
 int PrintGroupLayout::Order() const { return group_.GetOrder(); }
 std::string PrintGroupLayout::Symbol() const { return group_.GetSymbol(); }
 std::string PrintGroupLayout::GroupName() const { return ::GroupName(group_.ID()); }
-int PrintGroupLayout::Width() const { return group_.GetWidth(); }
+int PrintGroupLayout::Width() const { return group_.Frame().GetWidth(); }
 int PrintGroupLayout::Height() const { return group_.GetHeight(); }
 int PrintGroupLayout::Kind() const { return GroupKind(group_.ID()); }
 void PrintGroupLayout::CalcFormat() { group_.CalcFormat(program_); }

@@ -226,7 +226,7 @@ struct InvoiceHead {
     QApplication::processEvents();
     QWidget* area = window->ClientArea();
     QWidget* top = area->window();
-    const QRect place = window->DeviceRect(total->GetBounds()).normalized();
+    const QRect place = window->DeviceRect(total->Frame().GetBounds()).normalized();
     const QPoint at = area->mapTo(top, place.topLeft());
     return top->screen()->grabWindow(top->winId(), at.x(), at.y(), place.width(), place.height()).toImage();
   }

@@ -352,7 +352,7 @@ void AddCostCentres(const std::string& installation) {
   auto page = std::make_unique<CPrintGroup>();
   page->SetID(kGroupScreenPage);
   page->SetSymbol("zzseite");
-  page->SetRect({0, -900, 8000, 0});
+  page->Frame().SetRect({0, -900, 8000, 0});
   page->SetGroupFlags(0x28);
   page->SetOrder(10);
   std::int32_t top = -300;
@@ -361,8 +361,8 @@ void AddCostCentres(const std::string& installation) {
     item->SetSymbol(std::string("zz") + symbol);
     item->Binding().SetReference(symbol);
     item->GetValue().SetLaTy(length, 8);
-    item->SetRect({2200, top - 200, 2200 + 150 * length, top});
-    item->SetFlag(kItemEditable);
+    item->Frame().SetRect({2200, top - 200, 2200 + 150 * length, top});
+    item->Flags().SetFlag(kItemEditable);
     page->AddItem(std::move(item));
     top -= 300;
   }

@@ -21,7 +21,7 @@ QVTFieldButton::QVTFieldButton(CPrintButton& item, FieldContext context, QWidget
     : QPushButton(parent), item_(item), context_(context) {
   setText(qvtwin::ToQString(item.Options().GetCaption()));
   setFont(ItemFont(item));
-  if (context_.site != nullptr) setGeometry(context_.site->DeviceRect(item.GetBounds()));
+  if (context_.site != nullptr) setGeometry(context_.site->DeviceRect(item.Frame().GetBounds()));
   setFocusPolicy(Qt::StrongFocus);
   setEnabled(false);
   connect(this, &QPushButton::clicked, this, [this] { OnClicked(); });
@@ -156,8 +156,8 @@ void QVTFieldButton::ItemValueChanged() {
 
 void QVTFieldButton::Highlight(bool on) {
   if (label_ == nullptr || !IsCheckKind()) return;
-  label_->SetHit(on ? 1 : 0, label_->GetHitPoint());
-  if (context_.site != nullptr) context_.site->InvalidateItem(label_->GetBounds());
+  label_->Frame().SetHit(on ? 1 : 0, label_->Frame().GetHitPoint());
+  if (context_.site != nullptr) context_.site->InvalidateItem(label_->Frame().GetBounds());
 }
 
 void QVTFieldButton::focusInEvent(QFocusEvent* event) {

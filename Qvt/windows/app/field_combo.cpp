@@ -33,7 +33,7 @@ QVTFieldComboBox::QVTFieldComboBox(CPrintComboBox& item, FieldContext context, Q
   setEditable(editable);
   setFont(ItemFont(item));
   setInsertPolicy(QComboBox::NoInsert);
-  if (context_.site != nullptr) setGeometry(context_.site->DeviceRect(item.GetBounds()));
+  if (context_.site != nullptr) setGeometry(context_.site->DeviceRect(item.Frame().GetBounds()));
   setMaxVisibleItems(std::max(1, item.Options().GetSecondSetting() + 1));
   setFocusPolicy(Qt::StrongFocus);
   if (QLineEdit* edit = lineEdit()) {
@@ -139,7 +139,7 @@ void QVTFieldComboBox::hidePopup() {
 
 int QVTFieldComboBox::InPlaceState() {
   if (!isVisible()) return 0;
-  if (item_.IsSelected() && lineEdit() != nullptr) lineEdit()->selectAll();
+  if (item_.Frame().IsSelected() && lineEdit() != nullptr) lineEdit()->selectAll();
   return editState_;
 }
 

@@ -21,7 +21,7 @@ using namespace fieldcode;
 
 namespace {
 QRect InnerRect(const CPrintData& item, const FieldContext& context) {
-  CRect bounds = item.GetBounds();
+  CRect bounds = item.Frame().GetBounds();
   const int dx = item.Look().GetTextOffsetX();
   const int dy = item.Look().GetTextOffsetY();
   bounds.left += dx;
@@ -42,7 +42,7 @@ QRect InnerRect(const CPrintData& item, const FieldContext& context) {
 QVTFieldEdit::QVTFieldEdit(CPrintData& item, FieldContext context, QWidget* parent)
     : QLineEdit(parent), QVTFieldFormat(item, context) {
   SetWindow(this, this);
-  laidOut_ = item.GetBounds();
+  laidOut_ = item.Frame().GetBounds();
   itemEditable_ = item.IsEdit(context.userLevel);
   TakeDisplayText(true);
   setGeometry(InnerRect(item, context));
@@ -62,8 +62,8 @@ QVTFieldEdit::~QVTFieldEdit() {
 }
 
 int QVTFieldEdit::InPlaceState() {
-  if (!isVisible() || !(laidOut_ == Item().GetBounds())) return 0;
-  if (Item().IsSelected()) selectAll();
+  if (!isVisible() || !(laidOut_ == Item().Frame().GetBounds())) return 0;
+  if (Item().Frame().IsSelected()) selectAll();
   return EditState();
 }
 
@@ -142,7 +142,7 @@ void QVTFieldEdit::PrepareForInput() {
   if (isModified()) text = qvtwin::FromQString(this->text());
   if (TypeClass() == kFieldNumeric) {
     CItemLock hold(Item().Lock());
-    text = fieldrules::FocusedNumberText(text, Item().GetFormatFlags());
+    text = fieldrules::FocusedNumberText(text, Item().Settings().GetFormatFlags());
   }
   ShowText(text);
   if (FieldSite* site = Context().site) site->SetFocusControl(this);

@@ -153,17 +153,17 @@ DBFieldBase* QVTFieldFormat::StoreText(int command) {
 CString QVTFieldFormat::InputRefusal() const {
   DBFieldBase* field = item_.Binding().GetLinkedField();
   if (window_ == nullptr || field == nullptr || field->GetType() != kFieldNumeric) return CString();
-  return fieldrules::TypedNumberRefusal(qvtwin::FromQString(window_->text()), item_.GetFormatFlags(), field->GetTy(),
+  return fieldrules::TypedNumberRefusal(qvtwin::FromQString(window_->text()), item_.Settings().GetFormatFlags(), field->GetTy(),
                                         field->GetLa(), typednumber::Signless(item_));
 }
 
 bool QVTFieldFormat::StoreNumber(DBFieldBase& field) {
   // What the field cannot hold (no number, no room, a fraction in a whole number, a sign
   // against its range) is refused rather than stored cut or rounded.
-  if (!fieldrules::TypedNumberRefusal(text_, item_.GetFormatFlags(), field.GetTy(), field.GetLa(), typednumber::Signless(item_))
+  if (!fieldrules::TypedNumberRefusal(text_, item_.Settings().GetFormatFlags(), field.GetTy(), field.GetLa(), typednumber::Signless(item_))
            .empty())
     return false;
-  const auto number = fieldrules::ReadNumber(text_, item_.GetFormatFlags());
+  const auto number = fieldrules::ReadNumber(text_, item_.Settings().GetFormatFlags());
   {
     CItemLock hold(item_.Lock());
     if (auto* dfield = dynamic_cast<DField*>(&field)) {
@@ -216,7 +216,7 @@ void QVTFieldFormat::ShowField(bool recalculate) {
       if (window_ != nullptr && window_->isModified()) {
         text = qvtwin::FromQString(window_->text());
       } else if (TypeClass() == kFieldNumeric) {
-        text = fieldrules::FocusedNumberText(text, item_.GetFormatFlags());
+        text = fieldrules::FocusedNumberText(text, item_.Settings().GetFormatFlags());
       }
     }
   }

@@ -135,11 +135,11 @@ void QVTInfoButton::paintEvent(QPaintEvent* /*event*/) {
 
 QVTInfoBox::QVTInfoBox(CPrintInfoBox& item, FieldContext context, QWidget* parent)
     : QObject(parent), QVTFieldFormat(item, context), info_(item) {
-  laidOut_ = item.GetBounds();
+  laidOut_ = item.Frame().GetBounds();
   edit_ = new QVTInfoField(*this, parent);
   SetWindow(edit_, this);
   TakeDisplayText(true);
-  CRect inner = item.GetBounds();
+  CRect inner = item.Frame().GetBounds();
   inner.left += item.Look().GetTextOffsetX();
   inner.right -= item.Look().GetTextOffsetX();
   QRect device = context.site != nullptr ? context.site->DeviceRect(inner) : QRect(0, 0, 100, 20);
@@ -174,7 +174,7 @@ void QVTInfoBox::PrepareForInput() {
   if (edit_ == nullptr) return;
   if (TypeClass() == kFieldNumeric) {
     CItemLock hold(Item().Lock());
-    ShowText(fieldrules::FocusedNumberText(Text(), Item().GetFormatFlags()));
+    ShowText(fieldrules::FocusedNumberText(Text(), Item().Settings().GetFormatFlags()));
   }
   if (FieldSite* site = Context().site) site->SetFocusControl(this);
   if (!edit_->hasSelectedText()) edit_->selectAll();
@@ -195,8 +195,8 @@ void QVTInfoBox::SetEditable(bool unlock) {
 }
 
 int QVTInfoBox::InPlaceState() {
-  if (edit_ == nullptr || !edit_->isVisible() || !(laidOut_ == Item().GetBounds())) return 0;
-  if (Item().IsSelected()) edit_->selectAll();
+  if (edit_ == nullptr || !edit_->isVisible() || !(laidOut_ == Item().Frame().GetBounds())) return 0;
+  if (Item().Frame().IsSelected()) edit_->selectAll();
   return EditState();
 }
 

@@ -489,7 +489,7 @@ void QVTPosWnd::PlaceEditor() {
   }
   if (control_ != nullptr) {
     editor_->hide();
-    control_->setGeometry(ItemRect(controlItem_->GetBounds()));
+    control_->setGeometry(ItemRect(controlItem_->Frame().GetBounds()));
     control_->show();
   } else {
     const Column column = ColumnOf(field, textLine);
@@ -597,7 +597,7 @@ QRect QVTPosWnd::KeyBand(int row) const {
   const auto& items = groups_->line->GetItemList();
   for (const int index : groups_->columnItems) {
     if (index < 0 || static_cast<std::size_t>(index) >= items.size()) continue;
-    const CRect bounds = items[static_cast<std::size_t>(index)]->GetBounds();
+    const CRect bounds = items[static_cast<std::size_t>(index)]->Frame().GetBounds();
     const int dpiY = std::max(1, logicalDpiY());
     const int y1 = whole.top() - MaskUnitsToPixels(bounds.top, dpiY);
     const int y2 = whole.top() - MaskUnitsToPixels(bounds.bottom, dpiY);

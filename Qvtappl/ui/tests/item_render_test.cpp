@@ -85,7 +85,7 @@ TEST(ItemRender, ACheckBoxShowsItsMarkOnlyForAValue) {
     box.GetValue().SetLaTy(1, 5);
     box.GetValue().Alloc();
     box.GetValue().Copy(value);
-    box.SetRect({100, -400, 1500, -100});  // the square is 30 × 30 pixels from (10, 10)
+    box.Frame().SetRect({100, -400, 1500, -100});  // the square is 30 × 30 pixels from (10, 10)
     QImage image = PaperImage(160, 50);
     {
       QPainter painter(&image);
@@ -113,7 +113,7 @@ TEST(ItemRender, ABarcodeItemShowsItsTextBelowTheBars) {
   item.GetBarcode().SetModul(20);  // 2 pixels
   item.GetBarcode().SetBarcodeHeight(500);
   item.GetBarcode().SetShowText(1);
-  item.SetRect({100, -1000, 2000, -100});
+  item.Frame().SetRect({100, -1000, 2000, -100});
   QImage image = PaperImage(170, 100);
   {
     QPainter painter(&image);
@@ -134,9 +134,9 @@ TEST(ItemRender, AFormattedTextTurnsUpward) {
   text.GetCharFormat().yHeight = 360;
   text.SetText("Lieferschein");
   text.SetAngle(90);
-  text.SetFlag(kItemTransparent);
+  text.Flags().SetFlag(kItemTransparent);
   // Upper-left corner at pixel (60, 170); the bounds leave room for one line below it.
-  text.SetRect({600, -2000, 2600, -1700});
+  text.Frame().SetRect({600, -2000, 2600, -1700});
   QImage image = PaperImage(120, 200);
   {
     QPainter painter(&image);
@@ -197,13 +197,13 @@ struct DemoPage {
         if (data == nullptr) continue;
         data->GetValue().Alloc();
         data->GetValue().Copy(values.at(data->Binding().GetReference()));
-        data->SetFormatFlags(kFormatThousands);
+        data->Settings().SetFormatFlags(kFormatThousands);
       }
       group->Format();
     }
     for (const char* selected : {"zztitel", "zzbkname", "zzlinie"}) {
       for (const auto& group : form->GetGroups()) {
-        if (CPrintItem* item = group->FindSymbol(selected)) item->SetHit(1, {});
+        if (CPrintItem* item = group->FindSymbol(selected)) item->Frame().SetHit(1, {});
       }
     }
   }

@@ -88,9 +88,9 @@ TEST_F(CanvasGroupsTest, TextsFollowTheInsertDirection) {
   CPrintText* first = canvas.CommitText("Kunde");
   CPrintText* second = canvas.CommitText("Ort");
   ASSERT_TRUE(first != nullptr && second != nullptr);
-  const std::int32_t h = first->GetHeight();
+  const std::int32_t h = first->Frame().GetHeight();
   EXPECT_GT(h, 0);
-  EXPECT_EQ(second->GetBottom(), first->GetBottom() - h);
+  EXPECT_EQ(second->Frame().GetBottom(), first->Frame().GetBottom() - h);
   EXPECT_EQ(second->GetControlType(), 3);
 
   // With the grid, the next text to the right starts one character after the first.
@@ -102,10 +102,10 @@ TEST_F(CanvasGroupsTest, TextsFollowTheInsertDirection) {
   CPrintText* left = across.CommitText("Kunde");
   CPrintText* right = across.CommitText("Ort");
   ASSERT_TRUE(left != nullptr && right != nullptr);
-  EXPECT_EQ(right->GetLeft() % kCharWidth, 0);
-  EXPECT_GE(right->GetLeft(), left->GetRight() + kCharWidth);
-  EXPECT_LT(right->GetLeft(), left->GetRight() + 2 * kCharWidth);
-  EXPECT_EQ(right->GetBottom(), left->GetBottom());
+  EXPECT_EQ(right->Frame().GetLeft() % kCharWidth, 0);
+  EXPECT_GE(right->Frame().GetLeft(), left->Frame().GetRight() + kCharWidth);
+  EXPECT_LT(right->Frame().GetLeft(), left->Frame().GetRight() + 2 * kCharWidth);
+  EXPECT_EQ(right->Frame().GetBottom(), left->Frame().GetBottom());
 }
 
 TEST_F(CanvasGroupsTest, BulkModeKeepsTheLineAndGrowsNothing) {
@@ -152,7 +152,7 @@ TEST_F(CanvasGroupsTest, LinesEndOnGridPointsInsideTheGroup) {
   EXPECT_EQ(line->GetEnd().x % kCharWidth, 0);
   EXPECT_EQ(line->GetStart().y % kLineHeight, 0);
   EXPECT_EQ(line->GetPenWidth(), 3);
-  const CRect bounds = NormalizedRect(line->GetBounds());
+  const CRect bounds = NormalizedRect(line->Frame().GetBounds());
   const CRect band = NormalizedRect(group.GetBounds());
   EXPECT_GE(bounds.top, band.top);
   EXPECT_LE(bounds.bottom, band.bottom);
@@ -178,7 +178,7 @@ TEST_F(CanvasGroupsTest, MovesBeyondTheLimitAreRefusedNotWrapped) {
   auto huge = std::make_unique<CPrintGroup>();
   huge->SetID(kGroupFormHead);
   huge->SetSymbol("zzhuge");
-  huge->SetRect({0, -kCanvasLimit + 10, 8000, 0});
+  huge->Frame().SetRect({0, -kCanvasLimit + 10, 8000, 0});
   EXPECT_THROW(canvas.InsertGroup(std::move(huge)), QVTError);
   EXPECT_EQ(Kinds(*doc), (std::vector<std::int32_t>{10, 21}));
 }

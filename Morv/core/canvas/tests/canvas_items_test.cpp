@@ -44,12 +44,12 @@ TEST_F(CanvasItemsTest, KindsAndMaskDefaultsOfFields) {
   EXPECT_EQ(input->GetControlType(), CPrintItem::kEdit);
   EXPECT_EQ(static_cast<CPrintEdit&>(*input).Look().GetBkColorIndex(), 5);
   EXPECT_EQ(static_cast<CPrintEdit&>(*input).Look().GetTextColorIndex(), 18);
-  EXPECT_TRUE(input->Is(kItemEditable));
-  EXPECT_EQ(static_cast<CPrintEdit&>(*input).GetFormatFlags(), mask->GetNumberFormat());
+  EXPECT_TRUE(input->Flags().Is(kItemEditable));
+  EXPECT_EQ(static_cast<CPrintEdit&>(*input).Settings().GetFormatFlags(), mask->GetNumberFormat());
 
   auto locked = inMask.NewItemOfKind(0, &Field("nr", "Nr", 6, 0, kFieldFlagNotEditable), 0);
   EXPECT_EQ(locked->GetControlType(), CPrintItem::kEdit);
-  EXPECT_FALSE(locked->Is(kItemEditable));
+  EXPECT_FALSE(locked->Flags().Is(kItemEditable));
 
   DField& yesNo = Field("aktiv", "Aktiv", 1, 5);
   auto box = inMask.NewItemOfKind(0, &yesNo, 0);
@@ -83,19 +83,19 @@ TEST_F(CanvasItemsTest, FieldLabelsAndItemsLineUpInColumns) {
   ASSERT_EQ(canvas.CurrentGroup()->GetItemList().size(), 9u);
   const auto& all = canvas.CurrentGroup()->GetItemList();
   std::int32_t widestLabel = 0;
-  for (int i = 0; i < 3; ++i) widestLabel = std::max(widestLabel, all[3 * i]->GetWidth());
+  for (int i = 0; i < 3; ++i) widestLabel = std::max(widestLabel, all[3 * i]->Frame().GetWidth());
   for (int i = 0; i < 3; ++i) {
     const CPrintItem& label = *all[3 * i];
     const CPrintItem& suffix = *all[3 * i + 1];
     EXPECT_EQ(static_cast<const CPrintText&>(suffix).GetText(), ":");
-    EXPECT_EQ(label.GetLeft(), kCharWidth);
-    EXPECT_EQ(suffix.GetLeft(), label.GetLeft() + widestLabel) << labels[i];
-    EXPECT_EQ(items[i]->GetLeft(), suffix.GetRight()) << labels[i];
-    EXPECT_EQ(items[i]->GetLeft(), items[0]->GetLeft());
+    EXPECT_EQ(label.Frame().GetLeft(), kCharWidth);
+    EXPECT_EQ(suffix.Frame().GetLeft(), label.Frame().GetLeft() + widestLabel) << labels[i];
+    EXPECT_EQ(items[i]->Frame().GetLeft(), suffix.Frame().GetRight()) << labels[i];
+    EXPECT_EQ(items[i]->Frame().GetLeft(), items[0]->Frame().GetLeft());
     EXPECT_EQ(items[i]->GetSymbol(), std::string("zz") + symbols[i]);
   }
-  EXPECT_LT(items[1]->GetBottom(), items[0]->GetBottom());
-  EXPECT_LT(items[2]->GetBottom(), items[1]->GetBottom());
+  EXPECT_LT(items[1]->Frame().GetBottom(), items[0]->Frame().GetBottom());
+  EXPECT_LT(items[2]->Frame().GetBottom(), items[1]->Frame().GetBottom());
 }
 
 TEST_F(CanvasItemsTest, NumbersOfOneColumnEndAtOneRightEdge) {
@@ -107,9 +107,9 @@ TEST_F(CanvasItemsTest, NumbersOfOneColumnEndAtOneRightEdge) {
   CPrintData* longNumber = canvas.InsertField(Field("betrag", "Betrag :", 12, 2), 0);
   CPrintData* kept = canvas.InsertField(Field("rabatt", "Rabatt :", 4, 0), kRequestKeepPlace);
   ASSERT_TRUE(shortNumber && longNumber && kept);
-  EXPECT_LT(shortNumber->GetWidth(), longNumber->GetWidth());
-  EXPECT_EQ(shortNumber->GetRight(), longNumber->GetRight());
-  EXPECT_EQ(kept->GetLeft(), longNumber->GetLeft()) << "keeps its place at the column's start";
+  EXPECT_LT(shortNumber->Frame().GetWidth(), longNumber->Frame().GetWidth());
+  EXPECT_EQ(shortNumber->Frame().GetRight(), longNumber->Frame().GetRight());
+  EXPECT_EQ(kept->Frame().GetLeft(), longNumber->Frame().GetLeft()) << "keeps its place at the column's start";
 }
 
 TEST_F(CanvasItemsTest, LabelButtonsAndContinuationRequests) {
@@ -128,8 +128,8 @@ TEST_F(CanvasItemsTest, LabelButtonsAndContinuationRequests) {
   // A continuation goes to the right of the last data item, on its line.
   CPrintData* next = canvas.InsertField(Field("ort", "Ort", 20, 8), kRequestContinue);
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->GetBottom(), first->GetBottom());
-  EXPECT_GT(next->GetLeft(), first->GetRight());
+  EXPECT_EQ(next->Frame().GetBottom(), first->Frame().GetBottom());
+  EXPECT_GT(next->Frame().GetLeft(), first->Frame().GetRight());
 }
 
 TEST_F(CanvasItemsTest, SymbolsStayDistinctInABatch) {
@@ -159,10 +159,10 @@ TEST_F(CanvasItemsTest, HitsFindItemsBeforeGroups) {
   canvas.Locate(1, 1);
   CPrintText* text = canvas.CommitText("Kunde");
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(HitObject(*doc, {text->GetLeft() + 1, text->GetBottom() - 1}), text);
+  EXPECT_EQ(HitObject(*doc, {text->Frame().GetLeft() + 1, text->Frame().GetBottom() - 1}), text);
   EXPECT_EQ(HitObject(*doc, {20000, group.GetTop() + 1}), nullptr);
   EXPECT_EQ(canvas.GroupAt({20000, group.GetTop() + 1}), &group);
-  EXPECT_EQ(HandleCode(*text, {text->GetLeft(), text->GetBottom()}), 0) << "plain texts are not sized";
+  EXPECT_EQ(HandleCode(*text, {text->Frame().GetLeft(), text->Frame().GetBottom()}), 0) << "plain texts are not sized";
 }
 
 TEST_F(CanvasItemsTest, FieldsInMasksAndFieldLinks) {
@@ -175,14 +175,14 @@ TEST_F(CanvasItemsTest, FieldsInMasksAndFieldLinks) {
   DField& target = Field("kname", "Name", 20, 8, 0x4000);
   CPrintData* linked = canvas.CreateItem(target, 0);
   ASSERT_NE(linked, nullptr);
-  EXPECT_EQ(source->GetFunctionField(), linked->GetSymbol());
+  EXPECT_EQ(source->Settings().GetFunctionField(), linked->GetSymbol());
   EXPECT_NE(dynamic_cast<CPrintEdit*>(linked), nullptr);
 
   // A hidden field's item is invisible and leaves the insertion point.
   const CPoint before = canvas.InsertionPoint();
   CPrintData* hidden = canvas.CreateItem(Field("geheim", "Geheim", 4, 8, kFieldFlagHidden), 0);
   ASSERT_NE(hidden, nullptr);
-  EXPECT_TRUE(hidden->Is(kItemInvisible));
+  EXPECT_TRUE(hidden->Flags().Is(kItemInvisible));
   EXPECT_EQ(canvas.InsertionPoint(), before);
 
   canvas.SetCurrentGroup(nullptr);
@@ -200,10 +200,10 @@ TEST_F(CanvasItemsTest, ColumnTitlesAbovePositions) {
   ASSERT_NE(item, nullptr);
   ASSERT_EQ(title.GetItemList().size(), 1u);
   const CPrintItem& label = *title.GetItemList().front();
-  EXPECT_EQ(label.GetWidth(), item->GetWidth());
-  EXPECT_EQ(label.GetLeft(), item->GetLeft());
+  EXPECT_EQ(label.Frame().GetWidth(), item->Frame().GetWidth());
+  EXPECT_EQ(label.Frame().GetLeft(), item->Frame().GetLeft());
   EXPECT_EQ(canvas.CurrentGroup(), &positions);
-  EXPECT_GE(canvas.InsertionPoint().x, item->GetRight() + kCharWidth);
+  EXPECT_GE(canvas.InsertionPoint().x, item->Frame().GetRight() + kCharWidth);
 
   canvas.NewGroup(kGroupFree).SetInsertMode(1);
   EXPECT_EQ(canvas.InsertField(Field("x", "X", 2, 8), 0), nullptr) << "neither Titel nor Positionen current";
@@ -223,7 +223,7 @@ TEST_F(CanvasItemsTest, InsertCommandsMakePendingItemsThatArePlacedInAGroup) {
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first->GetSymbol(), second->GetSymbol());
   EXPECT_EQ(static_cast<CPrintData*>(second)->Binding().GetDataScript(), second->GetSymbol() + " = PageNumber;");
-  EXPECT_EQ(first->GetLeft(), 500);
+  EXPECT_EQ(first->Frame().GetLeft(), 500);
 
   std::unique_ptr<CPrintData> date = canvas.NewDateField();
   EXPECT_EQ(date->Binding().GetDataScript(), date->GetSymbol() + " = STIMEF(SYSTIME(),\"%d.%m.%Y\");");
@@ -232,8 +232,8 @@ TEST_F(CanvasItemsTest, InsertCommandsMakePendingItemsThatArePlacedInAGroup) {
   auto* source = static_cast<CPrintData*>(first);
   CPrintItem* sum = canvas.Place(canvas.NewSumField(*source), inside, source);
   ASSERT_NE(sum, nullptr);
-  EXPECT_TRUE(sum->Is(kItemSumField));
-  EXPECT_EQ(static_cast<CPrintData*>(sum)->GetSumTarget(), source->GetSymbol());
+  EXPECT_TRUE(sum->Flags().Is(kItemSumField));
+  EXPECT_EQ(static_cast<CPrintData*>(sum)->Settings().GetSumTarget(), source->GetSymbol());
   EXPECT_EQ(sum->GetSymbol(), source->GetSymbol() + "sum");
 
   const std::size_t count = group.GetItemList().size();
@@ -248,7 +248,7 @@ TEST_F(CanvasItemsTest, CommandItemsTakeTheDefaultsUntilASheetConfirmsNewOnes) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->IsCPrintData()->GetValue().GetLa(), 8);
   EXPECT_EQ(first->IsCPrintData()->GetValue().GetTy(), 8);
-  EXPECT_TRUE(first->Is(kItemEditable));
+  EXPECT_TRUE(first->Flags().Is(kItemEditable));
   // A cancelled sheet confirms nothing; an OK keeps the item's length and type.
   first->IsCPrintData()->GetValue().SetLaTy(12, 2);
   EXPECT_EQ(canvas.NewCommandItem(CPrintItem::kData)->IsCPrintData()->GetValue().GetLa(), 8);
@@ -259,8 +259,8 @@ TEST_F(CanvasItemsTest, CommandItemsTakeTheDefaultsUntilASheetConfirmsNewOnes) {
 
   std::unique_ptr<CPrintItem> formatted = canvas.NewCommandItem(kKindTextEx);
   ASSERT_NE(formatted, nullptr);
-  EXPECT_GT(formatted->GetWidth(), 0);
-  EXPECT_GT(formatted->GetHeight(), 0);
+  EXPECT_GT(formatted->Frame().GetWidth(), 0);
+  EXPECT_GT(formatted->Frame().GetHeight(), 0);
   EXPECT_EQ(static_cast<CPrintTextEx&>(*formatted).Look().GetBkColorIndex(), 15);
   EXPECT_EQ(canvas.NewCommandItem(6), nullptr);
 }
@@ -279,7 +279,7 @@ TEST_F(CanvasItemsTest, SelectAllTakesTheGroupThenTheDocument) {
   EXPECT_EQ(canvas.Selection().size(), 2u);
   canvas.SelectAll();
   EXPECT_EQ(canvas.Selection().size(), 3u);
-  EXPECT_EQ(canvas.Selection()[0]->IsSelected(), 1);
+  EXPECT_EQ(canvas.Selection()[0]->Frame().IsSelected(), 1);
   canvas.SelectAll();
   EXPECT_EQ(canvas.Selection().size(), 2u);
 }

@@ -29,13 +29,13 @@ class ObjectStreamTest : public canvastest::CanvasFixture {
     data->SetSymbol("KUNR");
     data->Binding().SetReference("kdnr");
     data->Binding().SetDataScript("KUNR = KUNR + 1;");
-    data->SetRect({1000, group.GetBottom() - 400, 3000, group.GetBottom() - 200});
+    data->Frame().SetRect({1000, group.GetBottom() - 400, 3000, group.GetBottom() - 200});
     data_ = data.get();
     group.AddItem(std::move(data));
     auto text = std::make_unique<CPrintText>();
     text->SetSymbol("zztext");
     text->SetText("Kunde");
-    text->SetRect({100, group.GetBottom() - 400, 900, group.GetBottom() - 200});
+    text->Frame().SetRect({100, group.GetBottom() - 400, 900, group.GetBottom() - 200});
     text_ = text.get();
     group.AddItem(std::move(text));
     return doc;
@@ -65,17 +65,17 @@ TEST_F(ObjectStreamTest, ItemsPastedIntoAMaskAreConvertedAndRenamed) {
   EXPECT_EQ(read.items, 2);
   EXPECT_EQ(read.groups, 0);
   ASSERT_EQ(canvas.Pasted().size(), 2u);
-  EXPECT_EQ(canvas.Pasted()[0]->GetWidth(), 200) << "1/1000 inch became 1/100 inch";
+  EXPECT_EQ(canvas.Pasted()[0]->Frame().GetWidth(), 200) << "1/1000 inch became 1/100 inch";
   ASSERT_TRUE(canvas.PlacePasted({50, page.GetBottom()}));
   ASSERT_EQ(canvas.Selection().size(), 2u);
   auto* pasted = static_cast<CPrintData*>(canvas.Selection()[0]);
   EXPECT_NE(pasted->GetSymbol(), "KUNR");
   EXPECT_EQ(pasted->Binding().GetDataScript(), pasted->GetSymbol() + " = " + pasted->GetSymbol() + " + 1;");
-  EXPECT_EQ(canvas.Selection()[1]->GetLeft(), 50) << "the leftmost item goes to the click";
+  EXPECT_EQ(canvas.Selection()[1]->Frame().GetLeft(), 50) << "the leftmost item goes to the click";
   EXPECT_EQ(page.GetItemList().size(), 3u);
   // The source stays as it was.
   EXPECT_EQ(data_->GetSymbol(), "KUNR");
-  EXPECT_EQ(data_->GetWidth(), 2000);
+  EXPECT_EQ(data_->Frame().GetWidth(), 2000);
 }
 
 TEST_F(ObjectStreamTest, AnotherApplicationsPrefixIsSwapped) {
@@ -107,12 +107,12 @@ TEST_F(ObjectStreamTest, ExportedGroupsStartAtZeroAndInsertByKind) {
   CPrintGroup& free = *form->GetGroups()[1];
   ASSERT_EQ(free.ID(), kGroupFree);
   const CRect before = free.GetBounds();
-  const CRect itemBefore = data_->GetBounds();
+  const CRect itemBefore = data_->Frame().GetBounds();
   ASSERT_NE(before.bottom, 0);
   const std::string path = dir_.path() + "/gruppe.cpo";
   ASSERT_TRUE(ExportObjectFile(path, *form, {&free}));
   EXPECT_EQ(free.GetBounds(), before);
-  EXPECT_EQ(data_->GetBounds(), itemBefore);
+  EXPECT_EQ(data_->Frame().GetBounds(), itemBefore);
 
   auto target = NewDoc(MorvDocKind::kForm);
   DesignCanvas& canvas = CanvasOf(*target);
@@ -123,7 +123,7 @@ TEST_F(ObjectStreamTest, ExportedGroupsStartAtZeroAndInsertByKind) {
   const CPrintGroup& pasted = *target->GetGroups()[0];
   EXPECT_EQ(pasted.GetBottom(), 0) << "goes first: not moved";
   ASSERT_EQ(pasted.GetItemList().size(), 2u);
-  EXPECT_EQ(pasted.GetItemList()[0]->GetBottom(), itemBefore.bottom - before.bottom);
+  EXPECT_EQ(pasted.GetItemList()[0]->Frame().GetBottom(), itemBefore.bottom - before.bottom);
   EXPECT_EQ(canvas.CurrentGroup(), &pasted);
   EXPECT_TRUE(canvas.Pasted().empty());
 }

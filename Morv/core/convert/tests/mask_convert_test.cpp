@@ -171,7 +171,7 @@ TEST_F(MaskConvertTest, PositionDescriptorGivesHeadLinesAndTextLines) {
   const CPrintItem* line = doc_->FindSymbol("zzaptext");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(doc_->FindGroup(line), doc_->FindGroup(kGroupTextLine));
-  EXPECT_EQ(line->GetBounds().left, doc_->FindSymbol("zzapartikel")->GetBounds().left);
+  EXPECT_EQ(line->Frame().GetBounds().left, doc_->FindSymbol("zzapartikel")->Frame().GetBounds().left);
   EXPECT_EQ(canvas.Pasted().size(), 1u);
 
   // Without the position descriptor the mask is refused whole.

@@ -79,13 +79,13 @@ CustomerItems AddCustomerGroup(CMorvView& formView) {
   data->SetSymbol("KUNR");
   data->Binding().SetReference("kdnr");
   data->Binding().SetDataScript("KUNR = KUNR + 1;");
-  data->SetRect({1000, group.GetBottom() - 400, 3000, group.GetBottom() - 200});
+  data->Frame().SetRect({1000, group.GetBottom() - 400, 3000, group.GetBottom() - 200});
   CPrintData* dataItem = data.get();
   group.AddItem(std::move(data));
   auto text = std::make_unique<CPrintText>();
   text->SetSymbol("zztext");
   text->SetText("Kunde");
-  text->SetRect({100, group.GetBottom() - 400, 900, group.GetBottom() - 200});
+  text->Frame().SetRect({100, group.GetBottom() - 400, 900, group.GetBottom() - 200});
   CPrintText* textItem = text.get();
   group.AddItem(std::move(text));
   return {&group, dataItem, textItem};
@@ -174,7 +174,7 @@ TEST_F(ClipboardCommandsTest, FormItemsPastedIntoAMaskAreConvertedRenamedAndPlac
   ASSERT_NE(pasted, nullptr);
   EXPECT_NE(pasted->GetSymbol(), "KUNR");
   EXPECT_EQ(pasted->Binding().GetDataScript(), pasted->GetSymbol() + " = " + pasted->GetSymbol() + " + 1;");
-  EXPECT_EQ(pasted->GetWidth(), 200) << "1/1000 inch became 1/100 inch";
+  EXPECT_EQ(pasted->Frame().GetWidth(), 200) << "1/1000 inch became 1/100 inch";
   EXPECT_TRUE(mask->IsModified());
   EXPECT_TRUE(messages_.empty());
   qvtwin::testing::SaveScreenshot(*maskView, "morv_paste_into_mask");
@@ -376,10 +376,10 @@ QVT_TEST_CHILD(morv_clipboard_paster) {
   }
   const CString& symbol = data->GetSymbol();
   std::printf("Symbol %s\nFormel %s\nBreite %d\n", symbol.c_str(), data->Binding().GetDataScript().c_str(),
-              static_cast<int>(data->GetWidth()));
+              static_cast<int>(data->Frame().GetWidth()));
   for (const CString& message : designer.messages) std::printf("Meldung %s\n", message.c_str());
   const bool converted = pasted == 2 && symbol != "KUNR" && !symbol.empty() &&
-                         data->Binding().GetDataScript() == symbol + " = " + symbol + " + 1;" && data->GetWidth() == 200;
+                         data->Binding().GetDataScript() == symbol + " = " + symbol + " + 1;" && data->Frame().GetWidth() == 200;
   return exposed && converted && designer.messages.empty() && mask->IsModified() ? 0 : 1;
 }
 

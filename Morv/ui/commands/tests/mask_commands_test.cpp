@@ -59,7 +59,7 @@ class MaskCommandsTest : public ::testing::Test {
     auto item = std::make_unique<Item>();
     item->SetSymbol(symbol);
     const std::int32_t top = group.GetBottom() - down;
-    item->SetRect({x, top - 200, x + 1000, top});
+    item->Frame().SetRect({x, top - 200, x + 1000, top});
     Item* raw = item.get();
     group.AddItem(std::move(item));
     return raw;
@@ -85,15 +85,15 @@ class MaskCommandsTest : public ::testing::Test {
 TEST_F(MaskCommandsTest, ConvertingKeepsSymbolAndPlace) {
   maskView_->Canvas().Selection() = {text_};
   EXPECT_FALSE(morvui::ConvertFirstSelected(*maskView_, morvui::InputKind::kEdit)) << "no data item first";
-  const CRect place = edit_->GetBounds();
+  const CRect place = edit_->Frame().GetBounds();
   maskView_->Canvas().Selection() = {edit_};
   ASSERT_TRUE(morvui::ConvertFirstSelected(*maskView_, morvui::InputKind::kData));
   ASSERT_EQ(page2_->GetItemList().size(), 1u);
   CPrintItem& converted = *page2_->GetItemList()[0];
   EXPECT_EQ(typeid(converted), typeid(CPrintData));
   EXPECT_EQ(converted.GetSymbol(), "abname");
-  EXPECT_EQ(converted.GetLeft(), place.left);
-  EXPECT_EQ(converted.GetBottom(), place.bottom);
+  EXPECT_EQ(converted.Frame().GetLeft(), place.left);
+  EXPECT_EQ(converted.Frame().GetBottom(), place.bottom);
   EXPECT_TRUE(maskView_->Canvas().Selection().empty());
   EXPECT_TRUE(mask_->IsModified());
 
@@ -140,17 +140,17 @@ TEST_F(MaskCommandsTest, ScreenPagesBecomeSheetGroupsWithScaledPositions) {
   ASSERT_EQ(sheet1.GetItemList().size(), 2u) << "the caption-only button and the label stay behind";
   const CPrintItem& data = *sheet1.GetItemList()[0];
   EXPECT_EQ(typeid(data), typeid(CPrintData));
-  EXPECT_EQ(data.GetLeft(), 2000);
-  EXPECT_EQ(sheet1.GetBottom() - data.GetBottom(), 800) << "the distance to the group's edge doubles";
+  EXPECT_EQ(data.Frame().GetLeft(), 2000);
+  EXPECT_EQ(sheet1.GetBottom() - data.Frame().GetBottom(), 800) << "the distance to the group's edge doubles";
   EXPECT_EQ(static_cast<const CPrintFont&>(data).Look().GetBkColor(), 0xFFFFFFu);
   const CPrintItem& label = *sheet1.GetItemList()[1];
   EXPECT_EQ(typeid(label), typeid(CPrintText));
-  EXPECT_EQ(sheet1.GetItemList()[1]->GetLeft(), 600);
+  EXPECT_EQ(sheet1.GetItemList()[1]->Frame().GetLeft(), 600);
   ASSERT_EQ(sheet2.GetItemList().size(), 1u);
   const CPrintItem& input = *sheet2.GetItemList()[0];
   EXPECT_EQ(typeid(input), typeid(CPrintData)) << "input fields print as data items";
-  EXPECT_EQ(sheet2.GetItemList()[0]->GetLeft(), 1000);
-  EXPECT_EQ(sheet2.GetBottom() - sheet2.GetItemList()[0]->GetBottom(), 1200);
+  EXPECT_EQ(sheet2.GetItemList()[0]->Frame().GetLeft(), 1000);
+  EXPECT_EQ(sheet2.GetBottom() - sheet2.GetItemList()[0]->Frame().GetBottom(), 1200);
   EXPECT_LE(sheet2.GetBottom(), sheet1.GetTop()) << "the pages stand one below the other";
   EXPECT_EQ(mask_->GetGroups()[0]->GetItemList().size(), 4u) << "the mask keeps its items";
 }

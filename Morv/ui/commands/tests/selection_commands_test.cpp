@@ -56,7 +56,7 @@ class SelectionCommandsTest : public ::testing::Test {
     data->Binding().SetTypeName(typeName);
     data->Binding().SetReference(reference);
     const std::int32_t top = group_->GetBottom() - 400 * static_cast<std::int32_t>(group_->GetItemList().size() + 1);
-    data->SetRect({1000, top - 200, 3000, top});
+    data->Frame().SetRect({1000, top - 200, 3000, top});
     CPrintData* raw = data.get();
     group_->AddItem(std::move(data));
     return raw;
@@ -87,10 +87,10 @@ TEST_F(SelectionCommandsTest, DataTypeCheckCollectsErrorsAndSelectsFaultyItems) 
             "zzdata3 - Datentyp nicht definiert : \"XTYP\"\r\n"
             "zzdata4 - \"nix\" nicht gefunden\r\n");
   EXPECT_EQ(view_->Canvas().Selection(), (std::vector<CPrintItem*>{noReference, unknownType, missingField}));
-  EXPECT_TRUE(noReference->IsSelected());
+  EXPECT_TRUE(noReference->Frame().IsSelected());
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], check.text);
-  EXPECT_TRUE(excluded->Is(0x200)) << "excluded by its condition, and skipped";
+  EXPECT_TRUE(excluded->Flags().Is(0x200)) << "excluded by its condition, and skipped";
   EXPECT_EQ(typed->GetValue().GetLa(), 12);
   EXPECT_EQ(typed->GetValue().GetTy(), 3);
   EXPECT_TRUE(doc_->IsModified()) << "a changed length marks the document";
@@ -188,12 +188,12 @@ QAction* Entry(QMenu& menu, int command) {
 
 TEST_F(SelectionCommandsTest, GridSumAndConversionEntriesApplyWhereTheyShould) {
   CPrintData* data = Data("zzbetrag", "");
-  data->SetRect({1013, group_->GetBottom() - 1207, 2999, group_->GetBottom() - 1411});
+  data->Frame().SetRect({1013, group_->GetBottom() - 1207, 2999, group_->GetBottom() - 1411});
   CPrintText* text = nullptr;
   {
     auto made = std::make_unique<CPrintText>();
     made->SetSymbol("zztext1");
-    made->SetRect({1013, group_->GetBottom() - 2207, 2999, group_->GetBottom() - 2411});
+    made->Frame().SetRect({1013, group_->GetBottom() - 2207, 2999, group_->GetBottom() - 2411});
     text = made.get();
     group_->AddItem(std::move(made));
   }
@@ -208,11 +208,11 @@ TEST_F(SelectionCommandsTest, GridSumAndConversionEntriesApplyWhereTheyShould) {
   menu = morvui::MakeSelectionMenu(*view_);
   ASSERT_TRUE(Entry(*menu, 32789)->isEnabled());
   view_->Canvas().CalcSize(*text);
-  CRect expected = text->GetBounds();
+  CRect expected = text->Frame().GetBounds();
   doc_->GetGrid().SizeToGrid(expected);
   doc_->SetModified(false);
   Entry(*menu, 32789)->trigger();
-  const CRect snapped = text->GetBounds();
+  const CRect snapped = text->Frame().GetBounds();
   EXPECT_EQ((std::array{snapped.left, snapped.top, snapped.right, snapped.bottom}),
             (std::array{expected.left, expected.top, expected.right, expected.bottom}));
   EXPECT_NE(snapped.left, 1013) << "moved onto a grid line";
@@ -307,7 +307,7 @@ TEST_F(SelectionCommandsTest, F3AfterTheLastHitShowsTheFirst) {
   CPrintData* first = Data("zzkunde1", "");
   CPrintData* second = Data("zzkunde2", "");
   // Far down, so showing it scrolls.
-  second->SetRect({1000, group_->GetBottom() - 30000, 3000, group_->GetBottom() - 29800});
+  second->Frame().SetRect({1000, group_->GetBottom() - 30000, 3000, group_->GetBottom() - 29800});
   morvui::HitStepper stepper;
   ASSERT_EQ(doc_->Search(CSearchDoc(kSearchSymbols, "zzkunde")), 2);
   ASSERT_TRUE(stepper.ShowFirst(*view_, "zzkunde"));
@@ -316,13 +316,13 @@ TEST_F(SelectionCommandsTest, F3AfterTheLastHitShowsTheFirst) {
   ASSERT_TRUE(stepper.ShowNext(*view_));
   EXPECT_EQ(view_->Canvas().Selection(), std::vector<CPrintItem*>{second});
   EXPECT_GT(view_->verticalScrollBar()->value(), scrolled) << "scrolled down to the hit";
-  const QPoint corner = view_->ToDevice(CPoint{second->GetLeft(), second->GetTop()});
+  const QPoint corner = view_->ToDevice(CPoint{second->Frame().GetLeft(), second->Frame().GetTop()});
   EXPECT_GE(corner.y(), 0);
   EXPECT_LE(corner.y(), view_->verticalScrollBar()->pageStep());
   ASSERT_TRUE(stepper.ShowNext(*view_));
   EXPECT_EQ(view_->Canvas().Selection(), std::vector<CPrintItem*>{first});
-  EXPECT_FALSE(first->IsSelected() == 0);
-  EXPECT_EQ(second->IsSelected(), 0);
+  EXPECT_FALSE(first->Frame().IsSelected() == 0);
+  EXPECT_EQ(second->Frame().IsSelected(), 0);
 
   ASSERT_EQ(doc_->Search(CSearchDoc(kSearchSymbols, "fehlt")), 0);
   EXPECT_FALSE(stepper.ShowFirst(*view_, "fehlt"));

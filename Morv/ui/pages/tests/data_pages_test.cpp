@@ -69,7 +69,7 @@ TEST_F(DataPagesTest, ControlPageOwnsOnlyItsSixBits) {
                         Case{foreign, "editable", foreign | 0x08}}) {
     SCOPED_TRACE(c.flags);
     CPrintControl control;
-    control.SetFlag(c.flags);
+    control.Flags().SetFlag(c.flags);
     auto sheet = BuildItemSheet(control, {});
     EXPECT_EQ(Find<QCheckBox>(*sheet, "externalData")->isChecked(), (c.flags & 0x80) != 0);
     EXPECT_EQ(Find<QCheckBox>(*sheet, "table")->isChecked(), (c.flags & 0x40) != 0);
@@ -78,15 +78,15 @@ TEST_F(DataPagesTest, ControlPageOwnsOnlyItsSixBits) {
       box->setChecked(!box->isChecked());
     }
     PressOk(*sheet);
-    EXPECT_EQ(control.GetFlags(), c.after);
+    EXPECT_EQ(control.Flags().GetFlags(), c.after);
   }
 }
 
 TEST_F(DataPagesTest, SumFieldAndFormatBits) {
   CPrintData data;
-  data.SetFlag(0xFFFFFFFFu);
-  data.SetSumTarget("zzbetrag");
-  data.SetFormatFlags(0x7FFFFFF0 | kFormatDecimalPoint);
+  data.Flags().SetFlag(0xFFFFFFFFu);
+  data.Settings().SetSumTarget("zzbetrag");
+  data.Settings().SetFormatFlags(0x7FFFFFF0 | kFormatDecimalPoint);
   auto sheet = BuildItemSheet(data, {});
   auto* sum = Find<QCheckBox>(*sheet, "sumField");
   EXPECT_TRUE(Find<QLineEdit>(*sheet, "sumTarget")->isEnabled());
@@ -95,9 +95,9 @@ TEST_F(DataPagesTest, SumFieldAndFormatBits) {
   Find<QCheckBox>(*sheet, "decimalPoint")->setChecked(false);
   Find<QCheckBox>(*sheet, "thousands")->setChecked(true);
   PressOk(*sheet);
-  EXPECT_EQ(data.GetFlags(), 0xFFFFFFFFu & ~kItemSumField);
-  EXPECT_EQ(data.GetSumTarget(), "zzbetrag");
-  EXPECT_EQ(data.GetFormatFlags(), 0x7FFFFFF0 | kFormatThousands);
+  EXPECT_EQ(data.Flags().GetFlags(), 0xFFFFFFFFu & ~kItemSumField);
+  EXPECT_EQ(data.Settings().GetSumTarget(), "zzbetrag");
+  EXPECT_EQ(data.Settings().GetFormatFlags(), 0x7FFFFFF0 | kFormatThousands);
 }
 
 TEST_F(DataPagesTest, FormulaEqualToSymbolSkeletonIsStoredEmpty) {
@@ -202,7 +202,7 @@ TEST_F(DataPagesTest, FunctionFieldChosenFromTheDocumentsSymbols) {
     doc.AddGroup(std::move(group));
   }
   CPrintData data;
-  data.SetFunctionField("zzfuss_text");
+  data.Settings().SetFunctionField("zzfuss_text");
   morvpages::SheetContext context;
   context.doc = &doc;
   auto sheet = BuildItemSheet(data, context);

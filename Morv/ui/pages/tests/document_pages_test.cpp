@@ -47,10 +47,10 @@ class DocumentPagesTest : public ::testing::Test {
       auto group = std::make_unique<CPrintGroup>();
       group->SetSymbol(symbol);
       group->SetID(kind);
-      group->SetRect({0, top - 1000, 8000, top});
+      group->Frame().SetRect({0, top - 1000, 8000, top});
       auto text = std::make_unique<CPrintText>();
       text->SetSymbol(std::string(symbol) + "_t");
-      text->SetRect({100, top - 300, 900, top - 100});
+      text->Frame().SetRect({100, top - 300, 900, top - 100});
       group->AddItem(std::move(text));
       doc_->AddGroup(std::move(group));
       top -= 1000;
@@ -162,7 +162,7 @@ TEST_F(DocumentPagesTest, GroupListKeepsEndGroupLastAndStacksGroups) {
     SCOPED_TRACE(group->GetSymbol());
     EXPECT_EQ(group->GetBottom(), top);
     // The items move with their group.
-    EXPECT_EQ(group->GetItemList().front()->GetBottom(), top - 100);
+    EXPECT_EQ(group->GetItemList().front()->Frame().GetBottom(), top - 100);
     top -= 1000;
   }
 }

@@ -41,14 +41,14 @@ class PagesTest : public ::testing::Test {
 
 TEST_F(PagesTest, ClearingTransparentClearsBitEightOnly) {
   CPrintText text;
-  text.SetFlag(0xFFFFFFFFu);
+  text.Flags().SetFlag(0xFFFFFFFFu);
   auto sheet = BuildItemSheet(text, {});
   auto* transparent = Find<QCheckBox>(*sheet, "transparent");
   EXPECT_TRUE(transparent->isChecked());
   transparent->setChecked(false);
   PressOk(*sheet);
-  EXPECT_EQ(text.GetFlags(), 0xFFFFFFFFu & ~kItemTransparent);
-  EXPECT_TRUE(text.Is(kItemEditable));
+  EXPECT_EQ(text.Flags().GetFlags(), 0xFFFFFFFFu & ~kItemTransparent);
+  EXPECT_TRUE(text.Flags().Is(kItemEditable));
 }
 
 // A font chosen with "Ändern" for an item that had none of its own stays the item's font

@@ -51,7 +51,7 @@ TEST_F(SheetGenerationTest, InvisibleWhenTypedInTheSheetIsGenerated) {
   AnswerNextSheet(typeCondition, "ok");
   view.openProperties(&text);
   EXPECT_TRUE(doc->IsModified());
-  EXPECT_TRUE(text.Is(kItemConditionallyInvisible));
+  EXPECT_TRUE(text.Flags().Is(kItemConditionallyInvisible));
   EXPECT_NE(GenerateSource(*doc).find("PageNumber == 7"), std::string::npos);
 }
 
@@ -62,7 +62,7 @@ TEST_F(SheetGenerationTest, TextChangedInTheSheetIsMeasuredAgain) {
   text.SetText("a");
   morvui::CMorvView view(*doc);
   view.Canvas().CalcSize(text);
-  const std::int32_t narrow = text.GetWidth();
+  const std::int32_t narrow = text.Frame().GetWidth();
   morvpages::ConnectItemSheets(view);
   AnswerNextSheet(
       [](QWidget& sheet) {
@@ -70,7 +70,7 @@ TEST_F(SheetGenerationTest, TextChangedInTheSheetIsMeasuredAgain) {
       },
       "ok");
   view.openProperties(&text);
-  EXPECT_GT(text.GetWidth(), narrow);
+  EXPECT_GT(text.Frame().GetWidth(), narrow);
 }
 
 TEST_F(SheetGenerationTest, FormulaTypedInTheDataSheetIsCompiledIntoTheDocument) {

@@ -61,11 +61,11 @@ void PressOk(CPrintPropSheet& sheet) { sheet.findChild<QPushButton*>(QStringLite
 // Items of each class with every stored text and bit set to something unusual.
 std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
   item->SetSymbol("sym\xE4");
-  item->SetFlag(0xFFFFFFFFu & ~kItemInvisible);
+  item->Flags().SetFlag(0xFFFFFFFFu & ~kItemInvisible);
   item->Access().SetInvisibleText("RETURN 1;\r\n");
   item->Access().SetDisplayLevel(3);
   item->Access().SetChangeLevel(9);
-  item->SetRect(CRect{-40, -700, 1200, 300});
+  item->Frame().SetRect(CRect{-40, -700, 1200, 300});
   item->Access().SetConditionText("DEMO");
   item->Access().SetPageText("Zeile 1\r\nZeile 2");
   if (auto* font = dynamic_cast<CPrintFont*>(item.get())) {
@@ -95,12 +95,12 @@ std::unique_ptr<CPrintItem> Filled(std::unique_ptr<CPrintItem> item) {
   if (auto* data = dynamic_cast<CPrintData*>(item.get())) {
     data->Binding().SetReference("kdnr");
     data->GetValue().SetLaTy(6, 57);
-    data->SetFormatFlags(0x7FFFFFF5);
-    data->SetSumTarget("zzbetrag");
+    data->Settings().SetFormatFlags(0x7FFFFFF5);
+    data->Settings().SetSumTarget("zzbetrag");
     data->Binding().SetTypeName("BETRAG");
-    data->SetFunctionField("zzfunk");
-    data->SetHelpId(-3);
-    data->SetHtmlHelpId("hilfe.htm");
+    data->Settings().SetFunctionField("zzfunk");
+    data->Help().SetHelpId(-3);
+    data->Help().SetHtmlHelpId("hilfe.htm");
     data->Binding().SetDataScript("sym\xE4 = 1;");
   }
   if (auto* edit = dynamic_cast<CPrintEdit*>(item.get())) {
@@ -223,7 +223,7 @@ TEST(ItemSheet, CaptionNamesKindAndSymbol) {
 
 TEST(GeneralPage, VisibilityBitsReplaceOnlyBitsZeroAndOne) {
   CPrintItem item;
-  item.SetFlag(0xFFFFFFFCu);
+  item.Flags().SetFlag(0xFFFFFFFCu);
   auto sheet = BuildItemSheet(item, {});
   Find<QCheckBox>(*sheet, "invisible")->setChecked(true);
   auto* conditional = Find<QCheckBox>(*sheet, "conditionallyInvisible");
@@ -235,10 +235,10 @@ TEST(GeneralPage, VisibilityBitsReplaceOnlyBitsZeroAndOne) {
   Find<QLineEdit>(*sheet, "symbol")->setText(QStringLiteral("neu\u00E4"));
   Find<QLineEdit>(*sheet, "top")->setText(QStringLiteral("-17"));
   PressOk(*sheet);
-  EXPECT_EQ(item.GetFlags(), 0xFFFFFFFFu);
+  EXPECT_EQ(item.Flags().GetFlags(), 0xFFFFFFFFu);
   EXPECT_EQ(item.Access().GetInvisibleText(), "a\r\nb");
   EXPECT_EQ(item.GetSymbol(), "neu\xE4");
-  EXPECT_EQ(item.GetTop(), -17);
+  EXPECT_EQ(item.Frame().GetTop(), -17);
 }
 
 TEST(GeneralPage, LevelOutOfRangeKeepsSheetOpenAndItemWhole) {

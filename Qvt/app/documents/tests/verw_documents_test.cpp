@@ -792,13 +792,13 @@ TEST_F(EditChecks, TheDocumentsKeyCannotBeChangedWhileItIsEdited) {
   for (auto [item, control] : {std::pair{number, &numberControl}, std::pair{customer, &customerControl}}) {
     ASSERT_FALSE(control->calls.empty());
     EXPECT_EQ(control->calls.back(), "Lock");
-    EXPECT_FALSE(item->Is(kItemEditable));
+    EXPECT_FALSE(item->Flags().Is(kItemEditable));
     control->calls.clear();
   }
   Leave();
   for (auto [item, control] : {std::pair{number, &numberControl}, std::pair{customer, &customerControl}}) {
     EXPECT_NE(std::find(control->calls.begin(), control->calls.end(), "Unlock"), control->calls.end());
-    EXPECT_TRUE(item->Is(kItemEditable));  // editable again by the user's rights
+    EXPECT_TRUE(item->Flags().Is(kItemEditable));  // editable again by the user's rights
   }
   number->Link().SetBoundControl(nullptr);
   customer->Link().SetBoundControl(nullptr);

@@ -444,7 +444,7 @@ void MaintenanceDocuments::LockDocumentKeys() {
   auto lock = [this](DField* field, std::uint8_t& locked) {
     CPrintControl* item = field != nullptr ? pages_.FindControlItem(field) : nullptr;
     if (item == nullptr || pages_.AsEditItem(item) == nullptr) return;
-    item->ResetFlag(kItemEditable);
+    item->Flags().ResetFlag(kItemEditable);
     pages_.OnControl(item->Link().GetBoundControl(), [](FieldControl& control) { control.Lock(); });
     locked = 1;
   };
@@ -458,7 +458,7 @@ void MaintenanceDocuments::UnlockDocumentKeys() {
     locked = 0;
     CPrintControl* item = field != nullptr ? pages_.FindControlItem(field) : nullptr;
     if (item == nullptr) return;
-    item->SetFlag(kItemEditable);
+    item->Flags().SetFlag(kItemEditable);
     pages_.OnControl(item->Link().GetBoundControl(), [](FieldControl& control) { control.Unlock(); });
   };
   unlock(context_.KeyFieldOf(1), docNumberFieldLocked_);

@@ -33,13 +33,13 @@ std::unique_ptr<CPrintGroup> Band(PrintGroupID kind, const char* symbol, int edg
   auto group = std::make_unique<CPrintGroup>();
   group->SetID(kind);
   group->SetSymbol(symbol);
-  group->SetRect({0, edge - height, 6000, edge});
+  group->Frame().SetRect({0, edge - height, 6000, edge});
   group->SetOrder(order);
   group->SetGroupFlags(groupFlags);
   auto item = std::make_unique<CPrintText>();
   item->SetSymbol((std::string(symbol) + "t").c_str());
   item->SetText(text);
-  item->SetRect({200, edge - 300, 3000, edge - 100});
+  item->Frame().SetRect({200, edge - 300, 3000, edge - 100});
   group->AddItem(std::move(item));
   return group;
 }

@@ -76,13 +76,13 @@ void SplitDemoMask(const std::string& path) {
   auto second = std::make_unique<CPrintGroup>();
   second->SetID(kGroupScreenPage);
   second->SetSymbol("zzseite2");
-  second->SetRect(first.GetBounds());
+  second->Frame().SetRect(first.GetBounds());
   auto& items = first.GetItemList();
   for (auto at = items.begin(); at != items.end();) {
     const CString symbol = (*at)->GetSymbol();
     if (symbol == "zzbksumme") {
       auto edit = std::make_unique<CPrintEdit>(*(*at)->IsCPrintData());
-      edit->SetFlag(kItemEditable);
+      edit->Flags().SetFlag(kItemEditable);
       second->AddItem(std::move(edit));
       at = items.erase(at);
     } else if (symbol == "zzlsumme") {

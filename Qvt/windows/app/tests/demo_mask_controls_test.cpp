@@ -61,7 +61,7 @@ template <typename Item>
 Item& Place(CPrintGroup& page, std::unique_ptr<Item> item, const char* symbol, CRect bounds) {
   Item& placed = *item;
   item->SetSymbol(symbol);
-  item->SetRect(bounds);
+  item->Frame().SetRect(bounds);
   page.AddItem(std::move(item));
   return placed;
 }
@@ -76,7 +76,7 @@ void ExtendDemoMask(const std::string& path) {
   for (auto& item : page.GetItemList()) {
     if (item->GetSymbol() != "zzbksumme") continue;
     auto edit = std::make_unique<CPrintEdit>(*item->IsCPrintData());
-    edit->SetFlag(kItemEditable);
+    edit->Flags().SetFlag(kItemEditable);
     edit->Look().SetTextAlign(2);
     item = std::move(edit);
   }
@@ -87,16 +87,16 @@ void ExtendDemoMask(const std::string& path) {
   Place(page, std::move(label), "zzlbezahlt", CRect{200, -1400, 2000, -1200});
   auto& paid = Place(page, std::make_unique<CPrintButton>(), "zzbezahlt", CRect{2200, -1200, 2500, -1400});
   paid.Options().SetStyle(kButtonCheckBox);
-  paid.SetFlag(kItemEditable);
+  paid.Flags().SetFlag(kItemEditable);
   paid.Options().SetClickScript("LOG = LOG + \"K,\";");
   paid.GetValue().SetLaTy(1, 6);
   auto& way = Place(page, std::make_unique<CPrintComboBox>(), "zzwahl", CRect{2200, -1500, 4000, -1700});
   way.GetValue().SetLaTy(10, 6);
-  way.SetFlag(kItemEditable);
+  way.Flags().SetFlag(kItemEditable);
   way.Options().SetFirstSetting(5);
   auto& info = Place(page, std::make_unique<CPrintInfoBox>(), "zzinfo", CRect{2200, -1800, 4000, -2000});
   info.GetValue().SetLaTy(10, 6);
-  info.SetFlag(kItemEditable);
+  info.Flags().SetFlag(kItemEditable);
   auto& print = Place(page, std::make_unique<CPrintButton>(), "zzknopf", CRect{4300, -1800, 5600, -2050});
   print.Options().SetCaption("Drucken");
   mask.Compilation().SetImage(CompileProgram(kMaskProgram));

@@ -85,10 +85,10 @@ TEST_F(Buttons, TabbingIntoARadioButtonHighlightsItsLabel) {
   QApplication::processEvents();
   QTest::keyClick(&first, Qt::Key_Tab);
   ASSERT_TRUE(radio.hasFocus());
-  EXPECT_EQ(label.IsSelected(), 1);
+  EXPECT_EQ(label.Frame().IsSelected(), 1);
   EXPECT_EQ(site.FocusControl(), &radio);
   QTest::keyClick(&radio, Qt::Key_Tab);
-  EXPECT_EQ(label.IsSelected(), 0);
+  EXPECT_EQ(label.Frame().IsSelected(), 0);
 }
 
 }  // namespace

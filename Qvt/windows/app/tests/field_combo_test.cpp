@@ -38,9 +38,9 @@ class Combo : public FieldPage {
     combo->SetSymbol("zzwahl");
     combo->GetValue().SetLaTy(10, 6);
     combo->GetValue().Alloc();
-    combo->SetFlag(kItemEditable);
+    combo->Flags().SetFlag(kItemEditable);
     combo->Options().SetFirstSetting(n);
-    combo->SetRect(CRect{10, 10, 210, 34});
+    combo->Frame().SetRect(CRect{10, 10, 210, 34});
     group->AddItem(std::move(combo));
     doc.AddGroup(std::move(group));
     doc.FixUpLoaded();

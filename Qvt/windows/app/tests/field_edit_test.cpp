@@ -151,7 +151,7 @@ TEST_F(GermanDesktopField, TypedNumbersAreStoredAndShownAgainInEveryNumericKind)
                    std::to_string(kind.formatFlags));
       beeps = 0;
       BoundItem& bound = AddEdit(10, kind.typeCode, "7");
-      bound.item->SetFormatFlags(kind.formatFlags);
+      bound.item->Settings().SetFormatFlags(kind.formatFlags);
       auto* edit = new QVTFieldEdit(*bound.item, Context(), page.get());
       edit->Unlock();
       edit->SetShown(true);
@@ -181,7 +181,7 @@ TEST_F(GermanDesktopField, TypedNumbersAreStoredAndShownAgainInEveryNumericKind)
 
 TEST_F(EditField, AZeroNumberShowsEmptyWhileFocusedAndFormattedOtherwise) {
   BoundItem& bound = AddEdit(8, 2, "0");
-  bound.item->SetFormatFlags(kFormatPrintZero);
+  bound.item->Settings().SetFormatFlags(kFormatPrintZero);
   auto* zero = new QVTFieldEdit(*bound.item, Context(), page.get());
   zero->Unlock();
   zero->SetShown(true);

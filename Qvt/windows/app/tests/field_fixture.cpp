@@ -27,8 +27,8 @@ BoundItem::BoundItem(std::unique_ptr<CPrintData> data, int length, int typeCode,
   item->GetValue().SetLaTy(length, typeCode);
   item->GetValue().Alloc();
   item->Binding().SetLinkedField(&field);
-  item->SetFlag(kItemEditable);
-  item->SetRect(CRect{10, 10 + row * 30, 210, 34 + row * 30});
+  item->Flags().SetFlag(kItemEditable);
+  item->Frame().SetRect(CRect{10, 10 + row * 30, 210, 34 + row * 30});
 }
 
 void FieldPage::SetUp() {

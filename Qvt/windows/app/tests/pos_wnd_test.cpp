@@ -259,14 +259,14 @@ std::shared_ptr<PosLineGroups> DesignedGroups(QVTPrintDoc& doc) {
     made->SetSymbol(symbol);
     made->GetValue().SetLaTy(length, 8);
     made->GetValue().Alloc();
-    made->SetRect({left, -300, right, -100});
-    made->SetFlag(kItemEditable);
+    made->Frame().SetRect({left, -300, right, -100});
+    made->Flags().SetFlag(kItemEditable);
     font(*made);
     return std::unique_ptr<CPrintItem>(made);
   };
   auto line = std::make_unique<CPrintGroup>();
   line->SetID(kGroupPositions);
-  line->SetRect({0, -400, 6000, 0});
+  line->Frame().SetRect({0, -400, 6000, 0});
   line->AddItem(item(new CPrintEdit, "zzkey", 0, 800, 8));
   auto* name = new CPrintComboBox;
   name->Options().SetFirstSetting(5);
@@ -276,15 +276,15 @@ std::shared_ptr<PosLineGroups> DesignedGroups(QVTPrintDoc& doc) {
   line->AddItem(item(mark, "zzmark", 3900, 4300, 1));
   auto text = std::make_unique<CPrintGroup>();
   text->SetID(kGroupTextLine);
-  text->SetRect({0, -800, 6000, -400});
+  text->Frame().SetRect({0, -800, 6000, -400});
   text->AddItem(item(new CPrintEdit, "zztext", 900, 5000, 40));
   // Over the columns: the title group's fixed text over the name.
   auto title = std::make_unique<CPrintGroup>();
   title->SetID(kGroupTitle);
-  title->SetRect({0, -300, 6000, 0});
+  title->Frame().SetRect({0, -300, 6000, 0});
   auto* heading = new CPrintText;
   heading->SetText("Bezeichnung");
-  heading->SetRect({900, -250, 3000, -50});
+  heading->Frame().SetRect({900, -250, 3000, -50});
   font(*heading);
   title->AddItem(std::unique_ptr<CPrintItem>(heading));
   CPrintGroup* lines = line.get();

@@ -104,7 +104,7 @@ void WriteInfoDocument(QVTBaseApp& app, const std::string& name, const std::vect
   auto group = std::make_unique<CPrintGroup>();
   group->SetID(kGroupScreenInfo);
   group->SetSymbol("zzinfo");
-  group->SetRect({0, -400, 8000, 0});
+  group->Frame().SetRect({0, -400, 8000, 0});
   for (std::size_t i = 0; i < columns.size(); ++i) {
     auto field = std::make_unique<CInfoField>();
     field->SetSymbol(("zzspalte" + std::to_string(i)).c_str());

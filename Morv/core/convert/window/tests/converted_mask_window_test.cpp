@@ -44,7 +44,7 @@ TEST_F(ConvertedMaskWindow, TheConvertedMaskOpensWithItsFields) {
   AppWindow* window = Open(app);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(app->GetCurrentPage(), 1);
-  const QRect name = window->DeviceRect(app->GetMask()->FindSymbol("zzbkname")->GetBounds());
+  const QRect name = window->DeviceRect(app->GetMask()->FindSymbol("zzbkname")->Frame().GetBounds());
   EXPECT_FALSE(name.isEmpty());
   EXPECT_TRUE(window->ClientArea()->rect().intersects(name));
 }

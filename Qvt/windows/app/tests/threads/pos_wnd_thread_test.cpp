@@ -25,11 +25,11 @@ struct WorkerGroups {
   WorkerGroups() {
     for (CPrintGroup* group : {&line, &text}) {
       group->SetID(group == &line ? kGroupPositions : kGroupTextLine);
-      group->SetRect({0, -300, 4000, 0});
+      group->Frame().SetRect({0, -300, 4000, 0});
       auto* edit = new CPrintEdit;
       edit->GetValue().SetLaTy(30, 8);
       edit->GetValue().Alloc();
-      edit->SetRect({100, -250, 3000, -50});
+      edit->Frame().SetRect({100, -250, 3000, -50});
       group->AddItem(std::unique_ptr<CPrintItem>(edit));
     }
   }

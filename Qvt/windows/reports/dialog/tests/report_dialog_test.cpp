@@ -301,7 +301,7 @@ TEST_F(ReportDialogTest, ClicksOnTheMaskInsertFieldsIntoThePaneShown) {
   for (const auto& item : page->GetItemList())
     if ((data = item->IsCPrintData()) != nullptr) break;
   ASSERT_NE(data, nullptr);
-  const QPoint inside = dialog->DeviceRect(data->GetBounds()).center();
+  const QPoint inside = dialog->DeviceRect(data->Frame().GetBounds()).center();
   auto click = [&](QPoint at) {
     QMouseEvent press(QEvent::MouseButtonPress, at, dialog->ClientArea()->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
