@@ -250,15 +250,7 @@ void UseTheCustomerWindow(CMainFrame& frame, const std::filesystem::path& userFo
   ASSERT_TRUE(WaitFor([&] { return customerWindow.isNull(); }));
 }
 
-class ProgramAppWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qvtwin::testing::EnsureGuiApplication();
-    qvtwin::InitGuiThread();
-    programtest::NoteBuildFolder();
-  }
-  programtest::DemoInstallation installation_;
-};
+class ProgramAppWindow : public programtest::DemoProgramTest {};
 
 TEST_F(ProgramAppWindow, TabsGreyingPrintPreviewCloseAndSigtermWithTheDebuggerOpen) {
   if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) missing";

@@ -414,9 +414,7 @@ void OpenFromTheChooserOverTheList(CMainFrame& frame, QString& active, QStringLi
 class ProgramDocumentHead : public ::testing::Test {
  protected:
   void SetUp() override {
-    qvtwin::testing::EnsureGuiApplication();
-    qvtwin::InitGuiThread();
-    programtest::NoteBuildFolder();
+    programtest::PrepareProgramTest();
     demo::UseInstallation(installation_.Folder());
     demo::WriteDemoRecords(installation_.Folder());  // the invoices' counter
     ClearQVTMaskCache();

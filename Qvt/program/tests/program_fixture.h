@@ -3,12 +3,15 @@
 // the demo's own; the one at the program ends it when asked (DemoUserEnds).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "Qvt/hand_over.h"
 #include "Qvt/program/tests/program_run.h"
+#include "Qvt/program/tests/program_windows.h"
 #include "testsupport/child_process.h"
 
 namespace programtest {
@@ -39,6 +42,13 @@ class DemoInstallation {
   std::filesystem::path savedFolder_;
   int offeredHandOver_ = -1;
   DemoUserEnds endsWhenAsked_;
+};
+
+// A test that starts the program on a demo installation of its own.
+class DemoProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override { PrepareProgramTest(); }
+  DemoInstallation installation_;
 };
 
 }  // namespace programtest

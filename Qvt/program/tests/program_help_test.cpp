@@ -139,15 +139,7 @@ void AskForHelpInEachMode(CMainFrame& frame) {
   EXPECT_EQ(help.PressF1(), "bk.htm#HID_BASEABRUF");
 }
 
-class ProgramHelp : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qvtwin::testing::EnsureGuiApplication();
-    qvtwin::InitGuiThread();
-    programtest::NoteBuildFolder();
-  }
-  programtest::DemoInstallation installation_;
-};
+class ProgramHelp : public programtest::DemoProgramTest {};
 
 TEST_F(ProgramHelp, F1OpensTheTopicOfTheApplicationsMode) {
   const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) {

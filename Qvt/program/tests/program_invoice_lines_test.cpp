@@ -208,9 +208,7 @@ void LeaveByTheCloseBox(CMainFrame& frame, bool& closed) {
 class ProgramInvoiceLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qvtwin::testing::EnsureGuiApplication();
-    qvtwin::InitGuiThread();
-    programtest::NoteBuildFolder();
+    programtest::PrepareProgramTest();
     demo::UseInstallation(installation_.Folder());
     demo::WriteDemoRecords(installation_.Folder());
     ClearQVTMaskCache();

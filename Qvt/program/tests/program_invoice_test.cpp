@@ -205,9 +205,7 @@ class ProgramInvoiceTest : public ::testing::Test {
   static void TearDownTestSuite() { programtest::EndDemoPrinter(cups_); }
 
   void SetUp() override {
-    qvtwin::testing::EnsureGuiApplication();
-    qvtwin::InitGuiThread();
-    programtest::NoteBuildFolder();
+    programtest::PrepareProgramTest();
     if (!testsupport::HavePdfToText()) GTEST_SKIP() << "poppler-utils missing";
     demo::UseInstallation(installation_.Folder());
     demo::WriteDemoRecords(installation_.Folder());

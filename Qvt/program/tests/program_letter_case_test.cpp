@@ -196,9 +196,7 @@ void UseTheInstallation(CMainFrame& frame, Boxes& boxes, bool& listShown) {
 class ProgramLetterCase : public ::testing::Test {
  protected:
   void SetUp() override {
-    qvtwin::testing::EnsureGuiApplication();
-    qvtwin::InitGuiThread();
-    programtest::NoteBuildFolder();
+    programtest::PrepareProgramTest();
     demo::UseInstallation(installation_.Folder());
     demo::WriteDemoRecords(installation_.Folder());
     // The list goes into its file at once, not into the demo user's preview.

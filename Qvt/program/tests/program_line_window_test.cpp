@@ -347,9 +347,7 @@ void KeyALineInASmallFrame(CMainFrame& frame) {
 class ProgramLineWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qvtwin::testing::EnsureGuiApplication();
-    qvtwin::InitGuiThread();
-    programtest::NoteBuildFolder();
+    programtest::PrepareProgramTest();
     demo::UseInstallation(installation_.Folder());
     demo::WriteDemoRecords(installation_.Folder());
     // A draft without lines.

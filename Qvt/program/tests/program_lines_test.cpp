@@ -255,9 +255,7 @@ void UseTheLines(CMainFrame& frame) {
 class ProgramLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qvtwin::testing::EnsureGuiApplication();
-    qvtwin::InitGuiThread();
-    programtest::NoteBuildFolder();
+    programtest::PrepareProgramTest();
     // A test before may have left masks open on the tables of its own installation, where
     // the documents this one stores would go.
     ClearQVTMaskCache();

@@ -347,9 +347,7 @@ void WalkTheMenus(CMainFrame& frame, const std::filesystem::path& pdf, const Wal
 }
 
 void WalkTheMenusOf(const Walk& walk) {
-  qvtwin::testing::EnsureGuiApplication();
-  qvtwin::InitGuiThread();
-  programtest::NoteBuildFolder();
+  programtest::PrepareProgramTest();
   programtest::DemoInstallation installation;
   // The prints of the walk go into the file the printer set-up chose, not to the preview.
   installation.SetUserField("demo", "uspreview", "0");

@@ -31,9 +31,7 @@ using namespace std::chrono_literals;
 class ProgramOpenErrors : public ::testing::Test {
  protected:
   void SetUp() override {
-    qvtwin::testing::EnsureGuiApplication();
-    qvtwin::InitGuiThread();
-    programtest::NoteBuildFolder();
+    programtest::PrepareProgramTest();
     demo::UseInstallation(installation_.Folder());
     ClearQVTMaskCache();
   }

@@ -391,15 +391,7 @@ void FindACustomerByTheNameKey(CMainFrame& frame) {
   EXPECT_FALSE(HasKeyHighlight(*customers.name));
 }
 
-class ProgramRecords : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qvtwin::testing::EnsureGuiApplication();
-    qvtwin::InitGuiThread();
-    programtest::NoteBuildFolder();
-  }
-  programtest::DemoInstallation installation_;
-};
+class ProgramRecords : public programtest::DemoProgramTest {};
 
 TEST_F(ProgramRecords, ACustomerIsEnteredChangedFoundAndDeleted) {
   const programtest::ProgramRun run =

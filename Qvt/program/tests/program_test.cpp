@@ -70,15 +70,7 @@ class IdleObject final : public AutoDestruct, public IdleTaker {
   int busy = 1;
 };
 
-class ProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qvtwin::testing::EnsureGuiApplication();
-    qvtwin::InitGuiThread();
-    programtest::NoteBuildFolder();
-  }
-  programtest::DemoInstallation installation_;
-};
+class ProgramTest : public programtest::DemoProgramTest {};
 
 // Opens "Belege" from the navigation pane, then its "Extras", "Begrüßung"; returns the
 // script window once it waits for a key (nullptr after a failed assertion).

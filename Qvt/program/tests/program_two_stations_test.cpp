@@ -198,9 +198,7 @@ QVT_TEST_CHILD(customer_station) {
 class ProgramTwoStations : public ::testing::Test {
  protected:
   void SetUp() override {
-    qvtwin::testing::EnsureGuiApplication();
-    qvtwin::InitGuiThread();
-    programtest::NoteBuildFolder();
+    programtest::PrepareProgramTest();
   }
   void TearDown() override {
     if (!stationA_) return;

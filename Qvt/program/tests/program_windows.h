@@ -21,6 +21,7 @@
 #include "Qvt/windows/app/field_edit.h"
 #include "Qvt/frames/fkey_bar.h"
 #include "Qvt/mainframe/main_frame.h"
+#include "platform/window/gui_thread.h"
 #include "platform/window/text.h"
 #include "platform/window/testing/gui_app.h"
 
@@ -103,6 +104,13 @@ inline std::filesystem::path& BuildFolder() {
 }
 inline void NoteBuildFolder() {
   if (BuildFolder().empty()) BuildFolder() = std::filesystem::current_path();
+}
+// What a test does before it starts the program: the offscreen application, the GUI
+// thread's queue, and the folder its screenshots go to.
+inline void PrepareProgramTest() {
+  qvtwin::testing::EnsureGuiApplication();
+  qvtwin::InitGuiThread();
+  NoteBuildFolder();
 }
 // Saves the widget's image as name; true when it shows something.
 inline bool Screenshot(QWidget& widget, const std::string& name) {
