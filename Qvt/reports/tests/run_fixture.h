@@ -18,10 +18,23 @@
 #include "Qvt/reports/loop_control.h"
 #include "Qvt/reports/run_services.h"
 #include "Qvt/worker/qvt_thread.h"
+#include "Qvtappl/mask/mask_application.h"
 #include "Qvtappl/tests/base_app_fixture.h"
 #include "testsupport/table_mode.h"
 
 namespace runtest {
+
+// An application window that runs its modal dialogs at once, for runs whose records may
+// wait for a lock.
+class ImmediateDialogWindow : public CallMeBack, public DialogHostWindow {
+ public:
+  std::intptr_t Call(int, void*, void*) override { return 0; }
+  qvtwin::MessageTarget* BeginDialog() override { return nullptr; }
+  void EndDialog() override {}
+  int RunModal(GuiModalTask& task) override { return task.RunOnGuiThread(); }
+  int RunUncounted(GuiModalTask& task) override { return task.RunOnGuiThread(); }
+  void EndFatally() override {}
+};
 
 // The events in the order they came: codes as numbers, "msg13", "msg14", "rec:<key>" for
 // the work per record and "close" for the run's end (message 4128).

@@ -327,21 +327,10 @@ class GivingUpUi : public MaskUi {
   MaskUi* previous_;
 };
 
-// The application window, which runs its modal dialogs at once.
-class ModalWindow : public CallMeBack, public DialogHostWindow {
- public:
-  std::intptr_t Call(int, void*, void*) override { return 0; }
-  qvtwin::MessageTarget* BeginDialog() override { return nullptr; }
-  void EndDialog() override {}
-  int RunModal(GuiModalTask& task) override { return task.RunOnGuiThread(); }
-  int RunUncounted(GuiModalTask& task) override { return task.RunOnGuiThread(); }
-  void EndFatally() override {}
-};
-
 TEST_P(ReportRunsTest, AGlobalChangeStopsAtARecordItCannotLockAndWritesNothingOfIt) {
   WriteDocuments(1, 3);
   GivingUpUi ui;
-  ModalWindow window;
+  runtest::ImmediateDialogWindow window;
   app->SetBaseWindow(&window);
   std::unique_ptr<apptest::LoggingApp> other = apptest::OpenDocumentApp();
   QVTMask* held = other->Files().MaskAt(1);

@@ -57,17 +57,6 @@ class GivingUp : public MaskUi {
   MaskUi* previous_;
 };
 
-// Runs its modal dialogs at once.
-class Window : public CallMeBack, public DialogHostWindow {
- public:
-  std::intptr_t Call(int, void*, void*) override { return 0; }
-  qvtwin::MessageTarget* BeginDialog() override { return nullptr; }
-  void EndDialog() override {}
-  int RunModal(GuiModalTask& task) override { return task.RunOnGuiThread(); }
-  int RunUncounted(GuiModalTask& task) override { return task.RunOnGuiThread(); }
-  void EndFatally() override {}
-};
-
 class UpdateRunTest : public RulesTest {
  protected:
   void SetUp() override {
@@ -131,7 +120,7 @@ TEST_P(UpdateRunTest, TheChosenFunctionsChangeEveryRecord) {
 
 TEST_P(UpdateRunTest, ARecordThatCannotBeLockedAbortsTheRun) {
   GivingUp ui;
-  Window window;
+  runtest::ImmediateDialogWindow window;
   app->SetBaseWindow(&window);
   std::unique_ptr<apptest::LoggingApp> other = apptest::OpenDocumentApp();
   QVTMask* held = other->Files().MaskAt(1);
