@@ -29,12 +29,12 @@ std::shared_ptr<QVTLoopControlWnd> QVTLoopControlWnd::Share(QVTLoopControlWnd* r
 
 void QVTLoopControlWnd::SetLoop(CQVTLoop* loop) {
   std::lock_guard<std::mutex> lock(loopMutex_);
-  loop_ = loop;
+  loop_.store(loop, std::memory_order_relaxed);
 }
 
 void QVTLoopControlWnd::LoopEnded() {
   std::lock_guard<std::mutex> lock(loopMutex_);
-  loop_ = nullptr;
+  loop_.store(nullptr, std::memory_order_relaxed);
 }
 
 void QVTLoopControlWnd::SetApp(QVTBaseApp* app) {
@@ -224,7 +224,10 @@ void QVTLoopControlWnd::GetTexts(std::string& read, std::string& found) const {
 }
 
 bool QVTLoopControlWnd::TakeKeyTextWanted() {
-  return (parent_ != nullptr && parentShowsKeyText_) || keyTextWanted_.exchange(false);
+  if (parent_ != nullptr && parentShowsKeyText_) return true;
+  // Looked at before it is taken: the exchange would cost every record a locked
+  // instruction, though the texts are wanted only every 150 ms.
+  return keyTextWanted_.load(std::memory_order_relaxed) && keyTextWanted_.exchange(false);
 }
 
 int QVTLoopControlWnd::ShowHitsSetting() const {

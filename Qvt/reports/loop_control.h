@@ -23,6 +23,7 @@
 #include "Qvt/close_all.h"
 #include "Qvt/reports/export.h"
 #include "Qvt/reports/loop_codes.h"
+#include "Qvt/reports/qvt_loop.h"
 #include "Qvt/reports/report_params.h"
 #include "Qvt/reports/run_services.h"
 #include "Qvtappl/app/dv_app_server.h"
@@ -173,18 +174,27 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
 
   // Offers the event to the parent: true when it took it (answered nonzero).
   bool Offer(int code, const void* argument);
-  // Runs fn on the loop under the loop lock; nothing when the loop has ended.
+  // Runs fn on the loop; nothing when the loop has ended. The events come on the loop's
+  // own thread, where the loop cannot end meanwhile: they reach it without the lock,
+  // which every record's work would take twice. Other threads take the loop lock, which
+  // the loop's end takes too.
   template <typename Fn>
   void WithLoop(Fn&& fn) {
+    if (CQVTLoop* own = CQVTLoop::OfThisThread(); own != nullptr && own == loop_.load(std::memory_order_relaxed)) {
+      fn(*own);
+      return;
+    }
     std::lock_guard<std::mutex> lock(loopMutex_);
-    if (loop_ != nullptr) fn(*loop_);
+    if (CQVTLoop* loop = loop_.load(std::memory_order_relaxed)) fn(*loop);
   }
 
  private:
   void Command(LoopCommand command);
 
-  mutable std::mutex loopMutex_;  // guards loop_
-  CQVTLoop* loop_ = nullptr;
+  // Guards the loop's life for other threads: loop_ changes under it. The loop's own
+  // thread reads loop_ without it (WithLoop).
+  mutable std::mutex loopMutex_;
+  std::atomic<CQVTLoop*> loop_ = nullptr;
   std::atomic<int> started_ = 0;
   std::atomic<bool> cancelPending_ = false;
   CQVTApp* program_ = nullptr;

@@ -15,6 +15,10 @@ int livingLoops = 0;  // guarded by livingMutex
 
 constexpr auto kWaitTick = std::chrono::milliseconds(500);
 
+// Set by a loop's thread for as long as it runs: the run object's calls on that thread
+// reach the loop without its lock.
+thread_local CQVTLoop* loopOfThisThread = nullptr;
+
 }  // namespace
 
 CQVTLoop::CQVTLoop() = default;
@@ -40,9 +44,13 @@ void CQVTLoop::WaitForAllEnded() {
   livingChanged.wait(lock, [] { return livingLoops == 0; });
 }
 
+CQVTLoop* CQVTLoop::OfThisThread() { return loopOfThisThread; }
+
 void CQVTLoop::ThreadMain() {
   SetThreadName("QVTLOOP");
+  loopOfThisThread = this;
   Run();
+  loopOfThisThread = nullptr;
   // The run object may outlive the loop (a window still shows it): it must not reach
   // the loop any more. Then the loop lets go of its share, which may free the run.
   if (run_) run_->LoopEnded();

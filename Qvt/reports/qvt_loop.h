@@ -72,6 +72,8 @@ class QVT_REPORTS_API CQVTLoop {
   // thread: an ending loop may still call it; that thread waits with WaitOnGuiThread.
   static int LivingLoops();
   static void WaitForAllEnded();
+  // The loop whose thread is the caller's while that loop runs; null on any other thread.
+  static CQVTLoop* OfThisThread();
 
  protected:
   // Protected: a started loop frees itself.
