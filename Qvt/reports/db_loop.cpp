@@ -75,6 +75,8 @@ int QVTDBLoop::SetSource(QVTBaseApp* app, QVTMask* mask, int keyPath) {
   mask_ = mask;
   keyPath_ = keyPath;
   positions_ = app != nullptr ? app->Files().RoleMask(kRolePositions) : nullptr;
+  chainedMasks_.clear();
+  chainedMasksFound_ = false;
   if (mask_ != nullptr) masktable::ClearFilter(*mask_);
   if (positions_ != nullptr) masktable::ClearFilter(*positions_);
   return 0;
@@ -386,15 +388,26 @@ bool QVTDBLoop::ReadLinkedRecord(QVTMask& mask, const AppFiles::ChainInfo& chain
   }
 }
 
-int QVTDBLoop::ReadLinkedMasks() {
-  // Every chained mask is read even after one failed: stopping there would leave the
-  // masks after it holding the previous main record's records.
-  int result = 0;
+void QVTDBLoop::FindChainedMasks() {
+  chainedMasks_.clear();
+  chainedMasksFound_ = true;
   for (std::int32_t place = 2; place <= app_->Files().PlaceCount(); ++place) {
     QVTMask* mask = app_->Files().MaskAt(place);
-    if (mask == nullptr || mask == positions_ || !mask->IsOpenFile()) continue;
-    const AppFiles::ChainInfo* chain = app_->Files().Chain(mask);
-    if (chain == nullptr || chain->kind < AppFiles::kChainComplete) continue;
+    if (mask == nullptr || mask == positions_) continue;
+    if (const AppFiles::ChainInfo* chain = app_->Files().Chain(mask)) chainedMasks_.push_back({mask, chain});
+  }
+}
+
+int QVTDBLoop::ReadLinkedMasks() {
+  if (!chainedMasksFound_) FindChainedMasks();
+  // Every chained mask is read even after one failed: stopping there would leave the
+  // masks after it holding the previous main record's records. Whether a mask is open
+  // and how it is chained may change while the run goes on: both are asked each time.
+  int result = 0;
+  for (const ChainedMask& chained : chainedMasks_) {
+    QVTMask* mask = chained.mask;
+    const AppFiles::ChainInfo* chain = chained.chain;
+    if (!mask->IsOpenFile() || chain->kind < AppFiles::kChainComplete) continue;
     if (!ReadLinkedRecord(*mask, *chain)) {
       mask->clearbuf();
       const bool belongs = chain->kind == AppFiles::kChainPartial;

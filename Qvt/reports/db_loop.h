@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Qvt/reports/export.h"
 #include "Qvt/reports/qvt_loop.h"
@@ -117,6 +118,12 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
     std::intptr_t data;
     std::function<void()> work;  // typed work instead of the numbered request
   };
+  // A mask of the set that a main record's read also reads by its chain.
+  struct ChainedMask {
+    QVTMask* mask;
+    const AppFiles::ChainInfo* chain;
+  };
+  void FindChainedMasks();
   void ServeRequests();
   void DropRequest(const Request& request);
   bool ReadLinkedRecord(QVTMask& mask, const AppFiles::ChainInfo& chain);
@@ -158,6 +165,10 @@ class QVT_REPORTS_API QVTDBLoop : public CQVTLoop {
   int positionLine_ = 0;
   int positionCount_ = 0;
   int nextLinkedLine_ = 0;  // the line Next reads on the same document (0: none)
+  // The masks of places 2 on with a chain, but the position mask; found at the first
+  // read rather than with every record (a chain is looked up by a walk over the places).
+  std::vector<ChainedMask> chainedMasks_;
+  bool chainedMasksFound_ = false;
   std::mutex requestMutex_;  // guards requests_ and requestedLink_
   std::deque<Request> requests_;
   // Whether requests_ may hold a request: the loop looks at every record without the lock.
