@@ -2,11 +2,14 @@
 // run object's output file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Qvt/reports/loop_control.h"
@@ -30,8 +33,11 @@ class ScriptedLoop : public CQVTLoop {
   LoopState ReadNext() override { return Give("next", LoopState::NoNext); }
   LoopState ReadPrevious() override { return Give("previous", LoopState::NoPrevious); }
   LoopState DeleteAndReadNext() override { return Give("delete", LoopState::NoNext); }
-  // Every record is rejected.
-  int TestRecord() override { return 0; }
+  // Every record is rejected unless accepted is set.
+  int TestRecord() override { return accepted ? 1 : 0; }
+
+ public:
+  bool accepted = false;
 
  private:
   LoopState Give(const char* name, LoopState end) {
@@ -77,6 +83,59 @@ TEST(LoopMachine, ARejectedRecordContinuesByTheCommandThatReadIt) {
     EXPECT_EQ(readers, c.readers);
     EXPECT_EQ(log.Entries().end()[-3], c.end);
   }
+}
+
+// A run without application whose work per record is a function.
+class WorkRun : public QVTLoopControlWnd {
+ public:
+  void OnRecord() override {
+    if (work) work();
+    QVTLoopControlWnd::OnRecord();
+  }
+  std::function<void()> work;
+};
+
+TEST(LoopMachine, ARunsControlCalledOnAnotherRunsLoopThreadReachesItsOwnLoop) {
+  // A run's work may drive another run (a script's record work that ends a list it
+  // started): the control reaches that run's loop, not the loop whose thread calls it.
+  EventLog logA;
+  EventLog logB;
+  LoggingServices services(logA);
+  LoggingParent parentA(logA);
+  LoggingParent parentB(logB);
+  auto* loopB = new ScriptedLoop(logB, 5);
+  auto* runB = new WorkRun;
+  // B pauses at its start, and its parent takes the pause: B waits.
+  parentB.answer = [loopB](int code) -> std::intptr_t {
+    if (code == kEventLoopStart) loopB->SetCommand(LoopCommand::Pause);
+    return code == kEventLoopStart || code == kEventLoopPaused ? 1 : 0;
+  };
+  runB->SetParent(&parentB);
+  runB->SetLoop(loopB);
+  loopB->SetRunObject(QVTLoopControlWnd::Share(runB));
+  runB->StartLoopThread();
+  ASSERT_TRUE(logB.WaitFor(std::to_string(kEventLoopPaused)));
+
+  auto* loopA = new ScriptedLoop(logA, 2);
+  loopA->accepted = true;
+  auto* runA = new WorkRun;
+  bool told = false;
+  runA->work = [&told, runB] {
+    if (!std::exchange(told, true)) runB->AbortLoop();
+  };
+  runA->SetParent(&parentA);
+  runA->SetLoop(loopA);
+  loopA->SetRunObject(QVTLoopControlWnd::Share(runA));
+  runA->StartLoopThread();
+
+  const bool aborted = logB.WaitFor(std::to_string(kEventLoopAborted));
+  if (!aborted) runB->AbortLoop();  // the control went astray: end B for the wait below
+  EXPECT_TRUE(aborted);
+  EXPECT_TRUE(logA.WaitFor(std::to_string(kEventLoopFinished)));
+  CQVTLoop::WaitForAllEnded();
+  const std::vector<std::string> a = logA.Entries();
+  EXPECT_EQ(std::count(a.begin(), a.end(), std::to_string(kEventLoopAborted)), 0);
+  EXPECT_EQ(std::count(a.begin(), a.end(), "next"), 2);
 }
 
 TEST(LoopMachine, SetCommandKeepsAFinishOrAbort) {
