@@ -225,7 +225,9 @@ TEST(MorvProcessTest, TheMenusDropDownInTheFrameWhereTheDesktopCouldShowThemElse
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   testsupport::PrivateSessionBus session;
   ASSERT_FALSE(session.Address().empty()) << "dbus-daemon did not start";
-  QDBusConnection desktop = QDBusConnection::connectToBus(QString::fromStdString(session.Address()), "menu-desktop");
+  // Named after its bus: a connection's name stands for the connection in the whole process.
+  const QString address = QString::fromStdString(session.Address());
+  QDBusConnection desktop = QDBusConnection::connectToBus(address, "menu-desktop " + address);
   ASSERT_TRUE(desktop.isConnected());
   ASSERT_TRUE(desktop.registerService(QStringLiteral("com.canonical.AppMenu.Registrar")));
   testsupport::TempDir install;
