@@ -21,7 +21,9 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void RecentFiles::Load(const platform::Profile& profile) {
+void RecentFiles::Load(const platform::Profile& profile) { Load(platform::ProfileSnapshot(profile)); }
+
+void RecentFiles::Load(const platform::ProfileSnapshot& profile) {
   paths_.clear();
   for (std::size_t i = 0; i < kRecentFileCount; ++i) {
     std::string path = profile.GetString(section_, EntryName(i), "");

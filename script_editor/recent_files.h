@@ -10,6 +10,7 @@
 
 namespace platform {
 class Profile;
+class ProfileSnapshot;
 }
 
 namespace morvprog {
@@ -21,7 +22,9 @@ class RecentFiles {
  public:
   // The list of one program, in its own profile section.
   explicit RecentFiles(std::string section = "Recent File List") : section_(std::move(section)) {}
+  // The four entries from one read of the profile's file.
   void Load(const platform::Profile& profile);
+  void Load(const platform::ProfileSnapshot& profile);
   // Writes the list; a profile that cannot be written keeps the old one.
   void Save(const platform::Profile& profile) const;
   // A relative path is taken from the current folder, so a file named two ways is

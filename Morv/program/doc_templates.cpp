@@ -76,7 +76,11 @@ std::vector<DocTemplate> TemplatesForDocTypes(std::string_view value) {
 }
 
 std::vector<DocTemplate> RegisterDocTemplates(const platform::Profile& profile) {
-  std::string value = profile.GetString(kProfileSection, kDocTypesValue, "");
+  return RegisterDocTemplates(profile, platform::ProfileSnapshot(profile));
+}
+
+std::vector<DocTemplate> RegisterDocTemplates(const platform::Profile& profile, const platform::ProfileSnapshot& values) {
+  std::string value = values.GetString(kProfileSection, kDocTypesValue, "");
   if (value.empty()) {
     value = kDefaultDocTypes;
     // A profile that cannot be written still gives this run its default templates.

@@ -11,6 +11,7 @@
 
 namespace platform {
 class Profile;
+class ProfileSnapshot;
 }
 
 namespace morvprog {
@@ -41,8 +42,10 @@ inline constexpr char kDefaultDocTypes[] = "FR,BR";
 // The templates a "DocTypes" value asks for, in template order; "DV" gives both script
 // templates.
 std::vector<DocTemplate> TemplatesForDocTypes(std::string_view value);
-// Reads "DocTypes"; an empty value becomes "FR,BR" and is written back.
+// Reads "DocTypes"; an empty value becomes "FR,BR" and is written back. `values`: the
+// profile as read once at the start.
 std::vector<DocTemplate> RegisterDocTemplates(const platform::Profile& profile);
+std::vector<DocTemplate> RegisterDocTemplates(const platform::Profile& profile, const platform::ProfileSnapshot& values);
 
 // The registered template whose extension (split at ';') equals the path's last
 // extension in any letter case; nullopt when none does.

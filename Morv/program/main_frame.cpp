@@ -3,6 +3,7 @@
 // that come back to the two kinds callers of the designer expect.
 #include "Morv/program/main_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -19,6 +20,11 @@
 namespace morvprog {
 CMorvMainFrame::CMorvMainFrame(RunningScripts& scripts) : scripts_(scripts) {
   setObjectName("MorvMainFrame");
+  // The designer's menus are drawn in its frame on every desktop, also where the desktop
+  // could show them outside the window. Said before the menu bar is made, this also spares
+  // its question to the session bus whether such a desktop runs, a call the first window
+  // would wait for.
+  QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   area_ = new QMdiArea(this);
   area_->setObjectName("MdiArea");
   setCentralWidget(area_);

@@ -126,8 +126,10 @@ bool CMorvProgram::InitInstance(const std::vector<std::string>& args) {
   } catch (const QVTError& error) {
     surface_.ShowError(error.ErrorText().GetData());
   }
-  templates_ = RegisterDocTemplates(profile);
-  recent_.Load(profile);
+  // The start's values from one read of the profile's file.
+  const platform::ProfileSnapshot values(profile);
+  templates_ = RegisterDocTemplates(profile, values);
+  recent_.Load(values);
   try {
     ProgramGlobals::SetGlobalVarList(CString("__datum = ") + StringTime(GetSysTime(), "%d.%m.%Y").GetData());
   } catch (const QVTError&) {

@@ -144,12 +144,7 @@ std::string Profile::FilePath() const {
 
 std::string Profile::GetString(std::string_view section, std::string_view name,
                                std::string_view default_value) const {
-  std::string path = FilePath();
-  if (path.empty()) return std::string(default_value);
-  std::optional<std::string> text = ReadFileText(path);
-  if (!text) return std::string(default_value);
-  std::optional<std::string> value = IniLookup(*text, section, name);
-  return value ? *value : std::string(default_value);
+  return ProfileSnapshot(*this).GetString(section, name, default_value);
 }
 
 std::int32_t Profile::GetInt(std::string_view section, std::string_view name,
@@ -182,6 +177,18 @@ bool Profile::WriteString(std::string_view section, std::string_view name,
 bool Profile::WriteInt(std::string_view section, std::string_view name,
                        std::int32_t value) const {
   return WriteString(section, name, std::to_string(value));
+}
+
+ProfileSnapshot::ProfileSnapshot(const Profile& profile) {
+  const std::string path = profile.FilePath();
+  if (!path.empty()) text_ = ReadFileText(path);
+}
+
+std::string ProfileSnapshot::GetString(std::string_view section, std::string_view name,
+                                       std::string_view default_value) const {
+  if (!text_) return std::string(default_value);
+  std::optional<std::string> value = IniLookup(*text_, section, name);
+  return value ? *value : std::string(default_value);
 }
 
 }  // namespace platform

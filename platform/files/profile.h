@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,21 @@ class PLATFORM_API Profile {
 
  private:
   std::string key_;
+};
+
+// A profile's values as one read of its file found them, for a start that looks up
+// several values: Profile reads the file again for each. Writes made after the read, by
+// this process or another, are not seen.
+class PLATFORM_API ProfileSnapshot {
+ public:
+  explicit ProfileSnapshot(const Profile& profile);
+
+  // As Profile::GetString, from the text read.
+  std::string GetString(std::string_view section, std::string_view name,
+                        std::string_view default_value) const;
+
+ private:
+  std::optional<std::string> text_;  // nullopt: an unusable key or an unreadable file
 };
 
 }  // namespace platform

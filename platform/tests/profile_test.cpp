@@ -49,6 +49,7 @@ TEST_F(ProfileTest, AHostileProfileFileIsNeitherWaitedForNorReadWithoutEnd) {
     name.plant(profile.FilePath());
     testsupport::FifoReleaseGuard guard(profile.FilePath());
     EXPECT_EQ(profile.GetString("Settings", "User", "keiner"), "keiner");
+    EXPECT_EQ(ProfileSnapshot(profile).GetString("Settings", "User", "keiner"), "keiner");
     EXPECT_FALSE(profile.WriteString("Settings", "User", "max"));
     EXPECT_FALSE(guard.Stop()) << "waited at the fifo";
   }
@@ -84,6 +85,31 @@ TEST_F(ProfileTest, IntReadsLeadingNumberElseDefault) {
     ASSERT_TRUE(profile.WriteString("N", "v", c.stored));
     EXPECT_EQ(profile.GetInt("N", "v", -1), c.expected);
   }
+}
+
+// A start reads its values from one read of the file: they are the profile's, found in
+// any letter case, with the defaults where a value, its section or the file is missing;
+// a write after the read shows in the next snapshot.
+TEST_F(ProfileTest, ASnapshotAnswersAsTheProfileDidWhenItWasRead) {
+  Profile profile("Q.V.T.-Software");
+  EXPECT_EQ(ProfileSnapshot(profile).GetString("MORV", "DocTypes", "FR,BR"), "FR,BR");
+  ASSERT_TRUE(profile.WriteString("MORV", "DocTypes", "FR,MS"));
+  ASSERT_TRUE(profile.WriteString("Recent File List", "File1", "/daten/BK.FR"));
+  const ProfileSnapshot read(profile);
+  ASSERT_TRUE(profile.WriteString("Recent File List", "File1", "/daten/NEU.FR"));
+  const struct {
+    const char* section;
+    const char* name;
+    const char* expected;
+  } cases[] = {{"MORV", "DocTypes", "FR,MS"},          {"morv", "doctypes", "FR,MS"},
+               {"Recent File List", "File1", "/daten/BK.FR"}, {"Recent File List", "File2", "-"},
+               {"Fehlt", "DocTypes", "-"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.name);
+    EXPECT_EQ(read.GetString(c.section, c.name, "-"), c.expected);
+  }
+  EXPECT_EQ(ProfileSnapshot(profile).GetString("Recent File List", "File1", "-"), "/daten/NEU.FR");
+  EXPECT_EQ(ProfileSnapshot(Profile("../escape")).GetString("MORV", "DocTypes", "-"), "-");
 }
 
 TEST_F(ProfileTest, UnstorableKeysAndValuesAreRefused) {

@@ -3,6 +3,8 @@
 // with exit code 0.
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <signal.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "platform/processes/process.h"
 #include "testsupport/child_process.h"
 #include "testsupport/hostile_names.h"
+#include "testsupport/session_bus.h"
 #include "testsupport/x_server.h"
 
 namespace {
@@ -198,6 +201,59 @@ TEST(MorvProcessTest, ASearchTermNotFoundIsSaidInABoxOnTheScreen) {
   for (std::string line; morv->ReadOutputLine(&line);) said += line + "\n";
   ASSERT_EQ(morv->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
   EXPECT_EQ(said.find("wurde nicht gefunden"), std::string::npos) << said;
+}
+
+// Counts the designer's windows on the screen until there are `wanted` (a menu that drops
+// down is a window of its own) or a minute has passed; answers the last count.
+int VisibleDesignerWindows(const std::string& display, int wanted) {
+  int windows = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (windows != wanted && std::chrono::steady_clock::now() < deadline &&
+         XdoTool(display, {"search", "--onlyvisible", "--classname", "^morv$"}, &windows)) {
+  }
+  return windows;
+}
+
+// Fault guarded: on a desktop that shows the programs' menus outside their windows (an
+// application menu registrar on the session bus), the designer's menu bar was hidden and
+// its menus handed over to the desktop. They stay in the frame there too, dropped down by
+// the mouse and by Alt with the letter.
+TEST(MorvProcessTest, TheMenusDropDownInTheFrameWhereTheDesktopCouldShowThemElsewhere) {
+  if (testsupport::PrivateXServer::Program().empty() || testsupport::FindProgram("xdotool").empty())
+    GTEST_SKIP() << "Xvfb or xdotool missing: the menus are opened on a display of its own";
+  testsupport::PrivateXServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  testsupport::PrivateSessionBus session;
+  ASSERT_FALSE(session.Address().empty()) << "dbus-daemon did not start";
+  // Named after its bus: a connection's name stands for the connection in the whole process.
+  const QString address = QString::fromStdString(session.Address());
+  QDBusConnection desktop = QDBusConnection::connectToBus(address, "menu-desktop " + address);
+  ASSERT_TRUE(desktop.isConnected());
+  ASSERT_TRUE(desktop.registerService(QStringLiteral("com.canonical.AppMenu.Registrar")));
+  testsupport::TempDir install;
+  testsupport::TempDir profile;
+  demo::WriteDemoInstallation(install.path());
+  platform::ProcessOptions options;
+  options.working_folder = install.path();
+  options.environment = {{"QT_QPA_PLATFORM", "xcb"},
+                         {"DISPLAY", server.Display()},
+                         {"XDG_CONFIG_HOME", profile.path()},
+                         session.Environment()};
+  std::optional<platform::ChildProcess> morv =
+      platform::ChildProcess::Start(testsupport::TiedToThisProcess({BuiltMorv()}), options);
+  ASSERT_TRUE(morv.has_value());
+  const std::string display = server.Display();
+  // "&Datei" is the menu bar's first entry, at the frame's upper left.
+  EXPECT_TRUE(XdoTool(display, {"search", "--sync", "--onlyvisible", "--name", "^Q\\.V\\.T\\.-System", "mousemove",
+                                "--window", "%1", "20", "10", "click", "1"}));
+  EXPECT_EQ(VisibleDesignerWindows(display, 2), 2) << "the mouse dropped no menu down";
+  EXPECT_TRUE(XdoTool(display, {"key", "Escape"}));
+  EXPECT_EQ(VisibleDesignerWindows(display, 1), 1) << "the menu did not close";
+  EXPECT_TRUE(XdoTool(display, {"key", "alt+d"}));
+  EXPECT_EQ(VisibleDesignerWindows(display, 2), 2) << "Alt+D dropped no menu down";
+  ASSERT_EQ(::kill(morv->Id(), SIGTERM), 0);
+  ASSERT_EQ(morv->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
+  EXPECT_EQ(morv->ExitCode(), 0);
 }
 
 TEST(MorvProcessTest, HelpDescribesTheCall) {
