@@ -553,8 +553,9 @@ unsigned char* IsamFile::PageForChange(std::int64_t position, LFileCacheBuffer**
   LFileCacheBuffer* cached = nullptr;
   const unsigned char* slot = CachedSlotView(position, &cached);
   if (slot == nullptr || MarkerOf(slot) != record_length_) return nullptr;
-  unsigned char* changed = CachedSlotForChange(position, buffer);
+  unsigned char* changed = ChangeViewedSlot(*cached, position);
   assert(changed == slot);
+  *buffer = cached;
   return changed + DataOffset();
 }
 
