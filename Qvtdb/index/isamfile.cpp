@@ -169,6 +169,15 @@ void IsamFile::NoteDirectoryForJournal(const unsigned char* slot) {
                       DataOffset() + entries * index_layout_->dir_entry_size);
 }
 
+const unsigned char* IsamFile::DirectoryInView() {
+  if (journal_ == nullptr) return nullptr;
+  // The view shows what a read under the lock returns (no writer of this machine can be
+  // inside the bytes while it is held), without the read's call and page marks. Bytes of a
+  // file cut short behind the view's back read as zeros there, as behind a short read.
+  const std::int64_t end = directory_position_ + DataOffset() + DirectoryBytesInUse();
+  return HeadInView(end) ? header_view_.data() + directory_position_ : nullptr;
+}
+
 std::int64_t IsamFile::DirectoryCounterEnd() const {
   return directory_position_ + DataOffset() + ifmt::kDirChangeCounter + 4;
 }
@@ -297,7 +306,7 @@ void IsamFile::LockDirectory(const LockOwner* owner, bool reading) {
         (have_counter ? counter : ReadDirectoryCounter()) == *known_counter_;
     if (current) {
       directory_counter_ = *known_counter_;
-      NoteDirectoryForJournal(nullptr);
+      NoteDirectoryForJournal(DirectoryInView());
     } else {
       ReadDirectory();
     }
@@ -544,8 +553,9 @@ unsigned char* IsamFile::PageForChange(std::int64_t position, LFileCacheBuffer**
   LFileCacheBuffer* cached = nullptr;
   const unsigned char* slot = CachedSlotView(position, &cached);
   if (slot == nullptr || MarkerOf(slot) != record_length_) return nullptr;
-  unsigned char* changed = CachedSlotForChange(position, buffer);
+  unsigned char* changed = ChangeViewedSlot(*cached, position);
   assert(changed == slot);
+  *buffer = cached;
   return changed + DataOffset();
 }
 

@@ -148,6 +148,11 @@ class QVTDB_API IsamFile : public LFile {
   // Tells the table journal (when one is attached) that the directory may be rewritten:
   // `slot` is its slot as just read, or null when the journal is to read it if needed.
   void NoteDirectoryForJournal(const unsigned char* slot);
+  // The directory record's start, up to the end of DirectoryBytesInUse, in the shared view
+  // of the file's head, for the journal's note of a directory that was not read; null
+  // without a journal or where the view cannot show it (the journal then reads it when
+  // needed). REQUIRES: the directory lock.
+  const unsigned char* DirectoryInView();
   // A transaction of the index file (a table's write, a directory change) takes the
   // directory lock next, under the header lock it holds: when the directory lies right
   // behind slot 0, its marker and change counter are read with the header.

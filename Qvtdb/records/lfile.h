@@ -148,6 +148,9 @@ class QVTDB_API LFile {
   // no current copy: the caller then writes the whole slot (WriteSlot). The caller changes
   // the bytes at once, before any other slot operation of this file.
   unsigned char* CachedSlotForChange(std::int64_t position, LFileCacheBuffer** buffer);
+  // CachedSlotForChange for a slot that CachedSlotView just returned in `held`, without
+  // looking it up again. REQUIRES: no other slot operation of this file since.
+  unsigned char* ChangeViewedSlot(LFileCacheBuffer& held, std::int64_t position);
   // Gives up the changes in place and later writes that still wait for their write (after
   // their write failed): the buffers are freed, so the slots are read from the file again.
   void DiscardChangesInPlace();

@@ -292,7 +292,10 @@ void LFile::NoteWaitingWrite(LFileCacheBuffer& buffer, std::int64_t position) {
 
 unsigned char* LFile::CachedSlotForChange(std::int64_t position, LFileCacheBuffer** buffer) {
   if (CachedSlotView(position, buffer) == nullptr) return nullptr;
-  LFileCacheBuffer& held = **buffer;
+  return ChangeViewedSlot(**buffer, position);
+}
+
+unsigned char* LFile::ChangeViewedSlot(LFileCacheBuffer& held, std::int64_t position) {
   if (held.state != LFileCacheBuffer::kNotWritten) {
     NoteEarlierBytes(held, position);
     held.state = LFileCacheBuffer::kNotWritten;

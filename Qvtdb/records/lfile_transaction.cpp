@@ -163,40 +163,43 @@ void LFile::ReadHeader() {
   }
   const int tail = std::max(HeaderReadTail(), 0);
   const int wanted = layout_->header_size + tail;
-  // Kept from one transaction to the next: the tail is about a slot long.
-  if (header_read_.size() < static_cast<std::size_t>(wanted))
-    header_read_.resize(static_cast<std::size_t>(wanted));
-  unsigned char* bytes = header_read_.data();
+  const unsigned char* bytes = nullptr;
   int got = 0;
   // The view shows what a read under the lock returns, without the call and the page
   // marks' checks of a read (no writer of this machine can be inside the bytes while the
-  // lock is held). A tail that looks cut off there is read from the file, whose short read
-  // tells the caller that the file ends inside it.
+  // lock is held), and without a copy: the tail is about a slot long, and only the
+  // directory's counter at its end is taken from it. A tail that looks cut off there is
+  // read from the file, whose short read tells the caller that the file ends inside it.
   bool viewed = false;
   if (HeadInView(fmt::kHeaderOffset + wanted)) {
-    std::memcpy(bytes, header_view_.data() + fmt::kHeaderOffset, static_cast<std::size_t>(wanted));
+    bytes = header_view_.data() + fmt::kHeaderOffset;
     got = wanted;
     viewed = tail == 0 || !TailLooksCut(bytes + layout_->header_size, tail);
   }
   if (!viewed) {
+    // Kept from one transaction to the next.
+    if (header_read_.size() < static_cast<std::size_t>(wanted))
+      header_read_.resize(static_cast<std::size_t>(wanted));
+    unsigned char* read = header_read_.data();
+    bytes = read;
     try {
-      got = handle_.FRead(bytes, wanted, fmt::kHeaderOffset);
+      got = handle_.FRead(read, wanted, fmt::kHeaderOffset);
       // A copy through the mapping does not show a file cut off behind this open's back
       // (the rest of the last page reads as zeros): when the tail looks so, the size query
       // drops the mapping, and the read again comes back short.
       if (tail > 0 && handle_.MappingAllowed() &&
-          TailLooksCut(bytes + layout_->header_size, got - layout_->header_size)) {
+          TailLooksCut(read + layout_->header_size, got - layout_->header_size)) {
         (void)handle_.FileSize();
-        got = handle_.FRead(bytes, wanted, fmt::kHeaderOffset);
+        got = handle_.FRead(read, wanted, fmt::kHeaderOffset);
       }
     } catch (const QVTFileError& error) {
       UnlockHeader();
       RaiseWrapped(error, qvtdb::kOpLdGetIndex, 0);
     }
+    // What a short read left out reads as zeros.
+    got = std::max(got, 0);
+    if (got < wanted) std::memset(read + got, 0, static_cast<std::size_t>(wanted - got));
   }
-  // What a short read left out reads as zeros.
-  got = std::max(got, 0);
-  if (got < wanted) std::memset(bytes + got, 0, static_cast<std::size_t>(wanted - got));
   const fmt::Header header = fmt::DecodeHeader(*layout_, bytes);
   int problem = fmt::HeaderProblem(header, slot_size_);
   if (problem == 0 && header.record_length != record_length_)
