@@ -298,6 +298,8 @@ class QVTDB_API KeyPath final {
   bool work_in_place_ = false;
   // Its ComparesWithinKeyLength, asked once per operation instead of at every comparison.
   bool work_within_key_ = false;
+  // Its lead word (DBKeyRequest::PreparedLead), which decides most comparisons in line.
+  DBKeyRequest::LeadWord work_lead_;
   std::array<char, kMaxKeyLength + 2> padded_key_{};
   // Upcoming(): filled by NoteUpcoming from the leaf the step stands in.
   std::array<std::int64_t, kReadAhead> upcoming_{};
