@@ -218,8 +218,15 @@ void KeyPath::NoteUpcoming(int backwards) {
   // along one leaf that the path did not change meanwhile, each step names one entry more.
   int from = idx_ + step;
   if (before.page == pos_ && before.page != 0 && before.step == step &&
-      before.counter == seen_counter_)
+      before.counter == seen_counter_) {
+    // Asked for in batches: requests one behind the other let the processor find their
+    // pages at the same time, where one a step waits for each page alone.
+    if ((before.through - idx_) * step >= kReadAhead / 2) {
+      named_ = before;
+      return;
+    }
     from = step > 0 ? std::max(from, before.through + 1) : std::min(from, before.through - 1);
+  }
   const int last = std::clamp(idx_ + step * kReadAhead, 1, count);
   named_ = Named{pos_, step, seen_counter_, from - step};
   if (step > 0 ? from > last : from < last) return;
