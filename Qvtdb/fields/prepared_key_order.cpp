@@ -38,7 +38,25 @@ bool PackedFullDate(const char* value, std::int32_t length, std::uint64_t* packe
   return true;
 }
 
+// An entry's number of N bytes as Compare's one-word step takes it: its digit word, or 0.
+template <std::int32_t N>
+std::uint64_t NumberLead(const char* field) {
+  bool blanksEnded = false;
+  return DigitsOfWord(NumberWord(field, N), &blanksEnded);
+}
+
+constexpr std::uint64_t (*kNumberLeads[])(const char*) = {
+    nullptr,        &NumberLead<1>, &NumberLead<2>, &NumberLead<3>, &NumberLead<4>,
+    &NumberLead<5>, &NumberLead<6>, &NumberLead<7>, &NumberLead<8>};
+
 }  // namespace
+
+DBKeyRequest::LeadWord PreparedKeyOrder::Lead() const {
+  if (descending_ || steps_.empty() || steps_.front().kind != Kind::kNumberWord) return {};
+  const Step& step = steps_.front();
+  if (step.length < 1 || step.length > 8) return {};
+  return {kNumberLeads[step.length], step.offset, step.high};
+}
 
 bool PreparedKeyOrder::Prepare(const QVTKey& definition, std::int32_t keyLength,
                                const char* mine) {

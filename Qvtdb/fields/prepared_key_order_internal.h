@@ -14,6 +14,7 @@
 
 #include "Qvtcom/time/qvttime.h"
 #include "Qvtdb/fields/key_field_compare_internal.h"
+#include "Qvtdb/index/dbkey_request.h"
 #include "Qvtdb/index/key_limits.h"
 #include "platform/text/collation.h"
 
@@ -47,6 +48,10 @@ class PreparedKeyOrder {
     }
     return descending_ ? -result : result;
   }
+  // The first step as the index's lead word (DBKeyRequest::PreparedLead): a number of one
+  // word that leads an ascending order, whose entry side is the word Compare takes (0 where
+  // the entry's value has another form). None for any other first step.
+  DBKeyRequest::LeadWord Lead() const;
 
  private:
   enum class Kind : std::uint8_t {

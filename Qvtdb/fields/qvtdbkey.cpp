@@ -138,6 +138,11 @@ int QVTDBKey::ComparePrepared(const char* entryKey, std::int64_t entryPosition) 
   return ComparePositions(entryPosition);
 }
 
+DBKeyRequest::LeadWord QVTDBKey::PreparedLead() const {
+  if (!prepared_) return {};
+  return preparedOrder_->Lead();
+}
+
 bool QVTDBKey::ComparesTyped() const { return IsTyped(definition_); }
 
 int QVTDBKey::CompareTypedKeys(const char* entryKey, const char* mine) const {

@@ -57,6 +57,8 @@ class QVTDB_API QVTDBKey : public DBKeyRequest {
   // order. Without a typed definition, or one that the walk must decide itself, Compare.
   void PrepareComparisons() const override;
   int ComparePrepared(const char* entryKey, std::int64_t entryPosition) const override;
+  // A number of up to eight bytes that leads an ascending typed order, as prepared.
+  LeadWord PreparedLead() const override;
 
   // Copies key length bytes of keyBytes and sets the position.
   void Set(const char* keyBytes, std::int64_t position);

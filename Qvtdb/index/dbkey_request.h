@@ -48,6 +48,18 @@ class QVTDB_API DBKeyRequest : public persistent {
   virtual int ComparePrepared(const char* entryKey, std::int64_t entryPosition) const {
     return Compare(entryKey, entryPosition);
   }
+  // The prepared order's first part as one number, which the index compares in its own
+  // loop without a call through the request for most entries: `of` turns the entry key's
+  // bytes from `offset` into a word that orders as ComparePrepared does wherever the word
+  // is not 0 and differs from `mine`; a word of 0, or equal to `mine`, leaves the order to
+  // ComparePrepared. `of` reads only bytes within the key length. Asked once per
+  // operation, after PrepareComparisons; by default there is none (`of` null).
+  struct LeadWord {
+    std::uint64_t (*of)(const char* field) = nullptr;
+    std::int32_t offset = 0;
+    std::uint64_t mine = 0;
+  };
+  virtual LeadWord PreparedLead() const { return {}; }
 
   std::int64_t Position() const { return position_; }
   void SetPosition(std::int64_t position) { position_ = position; }

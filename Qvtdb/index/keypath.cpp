@@ -303,6 +303,7 @@ void KeyPath::LoadWork(const DBKeyRequest& request) {
   work_in_place_ = shape_.fixed_key_length != 0 && request.KeyLength() > 0 &&
                    shape_.fixed_key_length >= request.KeyLength() && work_within_key_;
   request.PrepareComparisons();
+  work_lead_ = request.PreparedLead();
 }
 
 int KeyPath::CompareEntry(const DBKeyRequest& request) {
@@ -311,6 +312,11 @@ int KeyPath::CompareEntry(const DBKeyRequest& request) {
   const std::int64_t theirs = ifmt::EntryRecord(Layout(), entry);
   const char* key = work_in_place_ ? reinterpret_cast<const char*>(ifmt::EntryKey(Layout(), entry))
                                    : PaddedKey(entry, request.KeyLength(), work_within_key_);
+  // Most entries differ from the request in the lead word: no call through the request.
+  if (work_lead_.of != nullptr) {
+    const std::uint64_t word = work_lead_.of(key + work_lead_.offset);
+    if (word != 0 && word != work_lead_.mine) return word < work_lead_.mine ? -1 : 1;
+  }
   const int order = request.ComparePrepared(key, theirs);
   if (order != 0) return order < 0 ? -1 : 1;
   const std::int64_t mine = ifmt::EntryRecord(Layout(), work_.data());

@@ -64,11 +64,12 @@ class QVTDB_API KeyPath final {
   int Next(DBKeyRequest& request, const LockOwner* owner, int backwards);
   // After a Next that moved: the record positions of the entries that the next steps in
   // the same direction will return from the same leaf (within kReadAhead steps, nearest
-  // first), so that a scan can ask for their records before it reads them; those that the
-  // step before named already are left out, so a step along a leaf names one entry, the
-  // one kReadAhead steps ahead. A hint only: the path may change before those steps.
+  // first), so that a scan can ask for their records before it reads them; those that
+  // steps before named already are left out. Along a leaf they come in batches: a step
+  // names nothing while at least kReadAhead / 2 entries ahead of it are named, else those
+  // up to kReadAhead steps ahead. A hint only: the path may change before those steps.
   // Empty after every other operation.
-  static constexpr int kReadAhead = 6;
+  static constexpr int kReadAhead = 12;
   std::span<const std::int64_t> Upcoming() const {
     return {upcoming_.data(), static_cast<std::size_t>(upcoming_count_)};
   }
@@ -298,6 +299,8 @@ class QVTDB_API KeyPath final {
   bool work_in_place_ = false;
   // Its ComparesWithinKeyLength, asked once per operation instead of at every comparison.
   bool work_within_key_ = false;
+  // Its lead word (DBKeyRequest::PreparedLead), which decides most comparisons in line.
+  DBKeyRequest::LeadWord work_lead_;
   std::array<char, kMaxKeyLength + 2> padded_key_{};
   // Upcoming(): filled by NoteUpcoming from the leaf the step stands in.
   std::array<std::int64_t, kReadAhead> upcoming_{};

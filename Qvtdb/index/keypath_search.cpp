@@ -3,6 +3,8 @@
 // Pages of fixed-length keys are searched by bisection, pages of variable-length keys
 // entry by entry; both find the first entry that is not less than the target.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "Qvtdb/index/isamfile.h"
@@ -34,6 +36,31 @@ int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
       // bisection compared it last of all the entries it moved its upper end to, so its
       // order is known without a comparison more.
       int high = count + 1;
+      if (work_lead_.of != nullptr && work_in_place_ && count > 0) {
+        // Most probes are decided by the lead words alone: the entry's key in place, no
+        // position set and no call through the request; the rest compare fully.
+        const unsigned char* first = view_ + qvtdb::isam_page::EntryOffset(view_, shape_, 1);
+        const char* first_lead = reinterpret_cast<const char*>(ifmt::EntryKey(Layout(), first)) +
+                                 work_lead_.offset;
+        const std::ptrdiff_t stride = shape_.fixed_key_length + Layout().entry_head_size;
+        while (index < high) {
+          const int middle = (index + high) / 2;
+          const std::uint64_t word = work_lead_.of(first_lead + (middle - 1) * stride);
+          int compared = 0;
+          if (word != 0 && word != work_lead_.mine) {
+            compared = word < work_lead_.mine ? -1 : 1;
+          } else {
+            SetIndex(middle);
+            compared = CompareEntry(request);
+          }
+          if (compared < 0) {
+            index = middle + 1;
+          } else {
+            high = middle;
+            order = compared;
+          }
+        }
+      }
       while (index < high) {
         const int middle = (index + high) / 2;
         SetIndex(middle);
@@ -191,8 +218,15 @@ void KeyPath::NoteUpcoming(int backwards) {
   // along one leaf that the path did not change meanwhile, each step names one entry more.
   int from = idx_ + step;
   if (before.page == pos_ && before.page != 0 && before.step == step &&
-      before.counter == seen_counter_)
+      before.counter == seen_counter_) {
+    // Asked for in batches: requests one behind the other let the processor find their
+    // pages at the same time, where one a step waits for each page alone.
+    if ((before.through - idx_) * step >= kReadAhead / 2) {
+      named_ = before;
+      return;
+    }
     from = step > 0 ? std::max(from, before.through + 1) : std::min(from, before.through - 1);
+  }
   const int last = std::clamp(idx_ + step * kReadAhead, 1, count);
   named_ = Named{pos_, step, seen_counter_, from - step};
   if (step > 0 ? from > last : from < last) return;

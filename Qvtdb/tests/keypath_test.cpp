@@ -158,9 +158,11 @@ TEST_F(KeyPathTest, UpcomingNamesTheRecordsTheNextStepsReturn) {
         last_position = request->Position();
       }
       ASSERT_EQ(returned.size(), 299u);
-      // Each step names, nearest first, the entries of the next kReadAhead steps that no
-      // step before it named; a step whose window reaches kReadAhead ahead is full.
-      std::size_t full = 0;
+      // Each step names, nearest first, entries of the next kReadAhead steps that no step
+      // before it named, in batches: a step that names any names them up to kReadAhead
+      // ahead (as far as its leaf goes). Along a leaf at least half the window stays named.
+      std::size_t ahead = 0;    // steps with kReadAhead / 2 or more entries named ahead
+      std::size_t batches = 0;  // steps that named entries
       std::size_t through = 0;  // returned[.. through) were named (or returned) before
       for (std::size_t step = 0; step < named.size(); ++step) {
         std::size_t next = std::max(step + 1, through);
@@ -170,13 +172,15 @@ TEST_F(KeyPathTest, UpcomingNamesTheRecordsTheNextStepsReturn) {
           ++next;
         }
         EXPECT_LE(next, step + 1 + KeyPath::kReadAhead) << step;
+        if (!named[step].empty()) ++batches;
         through = std::max(through, next);
-        if (through == step + 1 + KeyPath::kReadAhead) ++full;
+        if (through >= step + 1 + KeyPath::kReadAhead / 2) ++ahead;
       }
       if (backwards == 0 || key_length != 0) {
-        EXPECT_GT(full, returned.size() / 3) << "many steps name a full read-ahead";
+        EXPECT_GT(ahead, returned.size() / 2) << "most steps have half a window named ahead";
+        EXPECT_LT(batches, returned.size() / 3) << "entries are named in batches";
       } else {
-        EXPECT_EQ(full, 0u);
+        EXPECT_EQ(ahead, 0u);
       }
     }
   }

@@ -68,6 +68,27 @@ TEST_P(TableReadWrite, RecordsComeBackInOrderAlongBothKeys) {
   EXPECT_EQ(tabletest::ScanNrsBackwards(table_, 1, Key1(table_, 300)), backwards);
 }
 
+// The index decides most comparisons of a number key by the words of right-aligned
+// digits alone and leaves the other forms (a sign) to the full comparison: a tree whose
+// pages mix both forms must still find every number and keep them in numeric order.
+TEST_P(TableReadWrite, NumbersOfEveryFormAreFoundAndKeptInNumericOrder) {
+  std::vector<int> nrs(241);
+  std::iota(nrs.begin(), nrs.end(), -120);
+  std::vector<int> shuffled = nrs;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+  for (int nr : shuffled) Insert(table_, nr, Name(nr), "Ort" + std::to_string(nr));
+  for (int nr : shuffled) {
+    ASSERT_EQ(table_.Read(1, Key1(table_, nr).data(), 0), 0) << nr;
+    EXPECT_EQ(OrtOf(table_), "Ort" + std::to_string(nr));
+  }
+  EXPECT_EQ(table_.Read(1, Key1(table_, 121).data(), 0), 1);
+  std::vector<int> scanned;
+  for (int result = table_.Read(1, Key1(table_, -120).data(), 0, true); result == 0;
+       result = table_.ReadNext())
+    scanned.push_back(NrOf(table_));
+  EXPECT_EQ(scanned, nrs);
+}
+
 TEST_P(TableReadWrite, KeyedReadsAndReadsByPosition) {
   InsertCustomers(20);
   const std::int64_t position = [&] {

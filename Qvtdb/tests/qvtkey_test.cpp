@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -224,8 +225,10 @@ TEST(KeyOrderPrepared, GivesTheOrderOfCompare) {
       {{5}, 0, 0},          {{6}, 0, 0},  {{7}, 0, 0},      {{7}, kKeyIgnoreCase, 0},
       {{8}, 0, 0},          {{2}, kKeyDescending, 0},       {{7, 2}, 0, 0},
       {{5, 3, 8}, kKeyDescending, 0},   {{9, 7}, kKeyIgnoreCase, 0},
-      {{7, 2}, 0, 8},       {{7, 2}, 0, 3},
+      {{7, 2}, 0, 8},       {{7, 2}, 0, 3},   {{2, 7}, 0, 0},  {{8, 1}, 0, 0},
   };
+  int withLead = 0;
+  int decidedByLead = 0;
   for (const Case& c : cases) {
     QVTKey key;
     key.Alloc(static_cast<std::int32_t>(c.fields.size()), c.flags);
@@ -265,15 +268,30 @@ TEST(KeyOrderPrepared, GivesTheOrderOfCompare) {
     for (const std::string& mine : keys) {
       request.Set(mine.data(), 2);
       request.PrepareComparisons();
+      // The lead word, where the request has one, decides as Compare does wherever it
+      // decides at all (the index then asks nothing more).
+      const DBKeyRequest::LeadWord lead = request.PreparedLead();
+      if (lead.of != nullptr) ++withLead;
       for (const std::string& entry : keys) {
         for (const std::int64_t position : {std::int64_t{1}, std::int64_t{2}, std::int64_t{3}}) {
           ASSERT_EQ(request.ComparePrepared(entry.data(), position),
                     request.Compare(entry.data(), position))
               << testing::PrintToString(entry) << " against " << testing::PrintToString(mine);
         }
+        const std::uint64_t word = lead.of != nullptr ? lead.of(entry.data() + lead.offset) : 0;
+        if (word != 0 && word != lead.mine) {
+          ++decidedByLead;
+          ASSERT_EQ(word < lead.mine ? -1 : 1, request.Compare(entry.data(), 1))
+              << "lead word: " << testing::PrintToString(entry) << " against "
+              << testing::PrintToString(mine);
+        }
       }
     }
   }
+  // The numbers of one word in an ascending key have a lead word, and it decides most of
+  // their comparisons.
+  EXPECT_GT(withLead, 0);
+  EXPECT_GT(decidedByLead, 100);
 }
 
 // A request set anew after it was prepared compares its new bytes, prepared or not.

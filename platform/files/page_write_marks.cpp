@@ -233,6 +233,15 @@ Stamp Take(std::uint64_t file_id, std::int64_t offset, std::size_t n) {
   Stamp stamp;
   std::uint64_t* marks = Marks();
   if (marks == nullptr) return stamp;
+  const std::int64_t first = offset >> kPageShift;
+  if (first == (offset + static_cast<std::int64_t>(n) - 1) >> kPageShift) {
+    stamp.word = &marks[WordIndex(file_id, first)];
+    const std::uint64_t word =
+        std::atomic_ref<std::uint64_t>(*stamp.word).load(std::memory_order_acquire);
+    stamp.busy = (word & kBusyMask) != 0;
+    stamp.sum = word & kCountMask;
+    return stamp;
+  }
   ForPages(offset, n, [&](std::int64_t page) {
     const std::uint64_t word = WordFor(marks, file_id, page).load(std::memory_order_acquire);
     if ((word & kBusyMask) != 0) stamp.busy = true;
@@ -254,6 +263,11 @@ void Prefetch(std::uint64_t file_id, std::int64_t offset, std::size_t n) {
 bool Unchanged(std::uint64_t file_id, std::int64_t offset, std::size_t n, const Stamp& before) {
   if (before.busy) return false;
   std::atomic_thread_fence(std::memory_order_acquire);  // the copy happens before these loads
+  if (before.word != nullptr) {
+    const std::uint64_t word =
+        std::atomic_ref<std::uint64_t>(*before.word).load(std::memory_order_acquire);
+    return (word & kBusyMask) == 0 && (word & kCountMask) == before.sum;
+  }
   const Stamp after = Take(file_id, offset, n);
   return !after.busy && after.sum == before.sum;
 }

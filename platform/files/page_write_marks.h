@@ -22,6 +22,9 @@ namespace platform::page_marks {
 struct Stamp {
   std::uint64_t sum = 0;
   bool busy = false;  // a writer was inside one of the pages
+  // The word of a range within one page (the usual read of a record or a slot), which the
+  // check after the copy reads again without finding it anew; null for longer ranges.
+  std::uint64_t* word = nullptr;
 };
 
 // REQUIRES: n > 0 for the range [offset, offset + n) of the file `file_id` (File::Id()).

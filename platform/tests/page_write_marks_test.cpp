@@ -36,6 +36,18 @@ TEST(PageWriteMarks, ACopyOverlappedByAWriteIsNotWhole) {
   EXPECT_TRUE(Unchanged(kFile, 8192, 640, after));
 }
 
+// A stamp of a range within one page checks that page's word again; one across pages
+// checks every page's, so a write into its second page alone counts.
+TEST(PageWriteMarks, AWriteIntoAnyPageOfTheRangeCounts) {
+  const Stamp across = Take(kFile, 3 * 4096 - 50, 100);
+  const Stamp within = Take(kFile, 5 * 4096 + 10, 100);
+  { const Writing writing(kFile, 3 * 4096 + 20, 8); }
+  { const Writing writing(kFile, 5 * 4096 + 4000, 8); }
+  EXPECT_FALSE(Unchanged(kFile, 3 * 4096 - 50, 100, across));
+  EXPECT_FALSE(Unchanged(kFile, 5 * 4096 + 10, 100, within));
+  EXPECT_TRUE(Unchanged(kFile, 3 * 4096 - 50, 100, Take(kFile, 3 * 4096 - 50, 100)));
+}
+
 TEST(PageWriteMarks, AnEmptyWriteMarksNothing) {
   const Stamp before = Take(kFile, 0, 128);
   { const Writing nothing(kFile, 0, 0); }
