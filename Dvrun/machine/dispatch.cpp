@@ -1062,8 +1062,7 @@ fused_loop_step_same_cell: {
   }
   const SAddr step = ip - 4;
   const std::uint32_t word_of_step = word;
-  const SAddr test = step - ((word_of_step & kFusedLoopTestThenJump) != 0 ? 8 : 0) -
-                     4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+  const SAddr test = step - 4 * ((word_of_step >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
   std::memcpy(&word, arena + test, sizeof word);
   ip = test + 4;
   if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* table[word & kDispatchMask];
@@ -1109,8 +1108,7 @@ fused_loop_step: {
     const SAddr step = ip - 4;
     const SAddr jump_to_body = step - 8;
     const std::uint32_t word_of_step = word;
-    const SAddr test = ((word_of_step & kFusedLoopTestThenJump) != 0 ? jump_to_body : step) -
-                       4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+    const SAddr test = step - 4 * ((word_of_step >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
     std::memcpy(&word, arena + test, sizeof word);
     ip = test + 4;
     if ((word & kDispatchMask) !=
@@ -1462,7 +1460,7 @@ loop_kernel: {
   const SAddr step = ip - 40;
   std::uint32_t step_word;
   std::memcpy(&step_word, arena + step, sizeof step_word);
-  const SAddr test = step - 8 - 4 * ((step_word >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+  const SAddr test = step - 4 * ((step_word >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
   std::uint32_t test_word;
   std::memcpy(&test_word, arena + test, sizeof test_word);
   const LoopAtBody at{static_cast<SAddr>(ip), step, test, step_word, test_word, static_cast<SAddr>(bp),

@@ -213,7 +213,7 @@ done:   LEAVE
     ASSERT_EQ(f.module->fused_runs.size(), 2u);
     const SAddr run = LabelAt(f, "RUN");
     EXPECT_EQ(test::WordAt(run), kFusedStepIndex | kFusedStored | kFusedSameCell | kFusedThenJump | kFusedLoopTest |
-                                     8u << kFusedLoopTestWordsShift | kFusedLoopTestSameCell);
+                                     8u << kFusedLoopTestDistanceShift | kFusedLoopTestSameCell);
     const SAddr back = LabelAt(f, "BACK");
     int breaks = 0;
     std::uint32_t saved = 0;
