@@ -1080,16 +1080,21 @@ fused_loop_step_same_cell: {
     ip += 20 + ((word & kFusedNegated) >> 9);
     DVRUN_TAKE_JUMP_AT_1();
   }
-  // The run state was checked above, once for the whole round.
+  // The run state was checked above, once for the whole round. A FOR loop's body mostly
+  // lies right after its step and is more than one assignment: told by one compare.
+  constexpr std::uint32_t kBodyForm = kFusedLoopTestThenJump | kFusedLoopBodyAfterStep | kFusedLoopBodyAssignment;
+  if ((word_of_step & kBodyForm) == (kFusedLoopTestThenJump | kFusedLoopBodyAfterStep)) [[likely]] {
+    ip = step + 40;
+    DVRUN_NEXT();
+  }
   if ((word_of_step & kFusedLoopTestThenJump) == 0) {
     ip = step;
     DVRUN_NEXT();
   }
-  if ((word_of_step & kFusedLoopBodyAfterStep) != 0) [[likely]] {
-    ip = step + 40;
+  if ((word_of_step & kFusedLoopBodyAfterStep) != 0) {
     // A body of one assignment: its rounds run in RunLoopKernel (loop_kernel).
-    if ((word_of_step & kFusedLoopBodyAssignment) != 0) goto loop_kernel;
-    DVRUN_NEXT();
+    ip = step + 40;
+    goto loop_kernel;
   }
   // The body's place, the operand of the JUMP right before the step.
   std::int32_t body;
