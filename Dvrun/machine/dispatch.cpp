@@ -374,6 +374,15 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     goto* table[word & kDispatchMask]; \
   } while (0)
 
+// The word just run, again: the dispatch keeps no copy of it past its jump, so that a
+// plain instruction's dispatch masks the word it loaded in place. A fused run's label and
+// `slow` read it here (IP is past it at every label the table leads to).
+#define DVRUN_WORD_AGAIN()                                \
+  do {                                                    \
+    std::memcpy(&word, arena + ip - 4, sizeof word);     \
+    asm("" : "+r"(word));                                 \
+  } while (0)
+
 // Takes the jump whose target is the second word after IP (a conditional jump after a
 // comparison fused with it): each site dispatches the target itself, since one shared
 // dispatch after every taken jump of the program is the one the processor foresees worst.
@@ -869,6 +878,7 @@ op_storeintind: {
    (((W) & kFusedNegated) >> 9))
 
 fused_arithmetic: {
+  DVRUN_WORD_AGAIN();
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]
   DVRUN_FUSED_OPERANDS(a, left, r)
   const auto l = static_cast<std::uint32_t>(left);
@@ -911,7 +921,7 @@ fused_arithmetic: {
     }
     if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();
     ip += 4;
-    goto fused_step;
+    goto fused_step_fetched;
   }
   // A loop's step or body mostly ends there with the JUMP back.
   std::memcpy(&word, arena + ip, sizeof word);
@@ -925,12 +935,14 @@ fused_arithmetic: {
 // or remainder by 0 or -1 is left to the plain instructions (the error, the wrap).
 #define DVRUN_FUSED_OPERATOR(expression)  \
   {                                       \
+    DVRUN_WORD_AGAIN();                   \
     DVRUN_FUSED_OPERANDS(a, l, r)         \
     operator_result = (expression);       \
     goto fused_operator;                  \
   }
 #define DVRUN_FUSED_DIVISION(expression)  \
   {                                       \
+    DVRUN_WORD_AGAIN();                   \
     DVRUN_FUSED_OPERANDS(a, l, r)         \
     if (r == 0 || r == -1) goto slow;     \
     operator_result = (expression);       \
@@ -1031,7 +1043,10 @@ fused_operator: {
   cell(sp).integer = RESULT;                                                                    \
   cell(A).integer = RESULT;
 
-fused_step: {
+fused_step:
+  DVRUN_WORD_AGAIN();
+// From a path that has the step's word already.
+fused_step_fetched: {
   // A loop's step "I = I + c" and its JUMP back: LOADINTBP a; PUSH; LOAD c; ADDINT;
   // STOREINTBP a; JUMP t. Without its loop's test in code of its own, which keeps no
   // value for the test in registers.
@@ -1048,7 +1063,7 @@ fused_step: {
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
-  goto fused_step;
+  goto fused_step_fetched;
 }
 // The common FOR and WHILE shape, "I <= N", "I < J": a step whose loop test compares the
 // cell the step has just written with a constant or a frame cell. Does what fused_loop_step
@@ -1061,8 +1076,7 @@ fused_loop_step_same_cell: {
     goto leave;
   }
   const SAddr step = ip - 4;
-  const std::uint32_t word_of_step = word;
-  const SAddr test = step - 4 * ((word_of_step >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
+  const SAddr test = step - 4 * ((word >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
   std::memcpy(&word, arena + test, sizeof word);
   ip = test + 4;
   if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* table[word & kDispatchMask];
@@ -1081,7 +1095,10 @@ fused_loop_step_same_cell: {
     DVRUN_TAKE_JUMP_AT_1();
   }
   // The run state was checked above, once for the whole round. A FOR loop's body mostly
-  // lies right after its step and is more than one assignment: told by one compare.
+  // lies right after its step and is more than one assignment: told by one compare. The
+  // step's word is read again rather than kept across the test.
+  std::uint32_t word_of_step;
+  std::memcpy(&word_of_step, arena + step, sizeof word_of_step);
   constexpr std::uint32_t kBodyForm = kFusedLoopTestThenJump | kFusedLoopBodyAfterStep | kFusedLoopBodyAssignment;
   if ((word_of_step & kBodyForm) == (kFusedLoopTestThenJump | kFusedLoopBodyAfterStep)) [[likely]] {
     ip = step + 40;
@@ -1173,6 +1190,7 @@ fused_loop_step: {
   DVRUN_NEXT();
 }
 fused_element: {
+  DVRUN_WORD_AGAIN();
   // LOADINTBP a; [CHECKBOUND n]; PUSH; LOADINTIDX array
   const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
@@ -1212,6 +1230,7 @@ fused_element: {
   goto op_storeintidx;
 }
 fused_offset_element: {
+  DVRUN_WORD_AGAIN();
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [CHECKBOUND n]; PUSH;
   // LOADINTIDX array
   DVRUN_FUSED_OPERANDS(a, left, r)
@@ -1247,6 +1266,7 @@ fused_offset_element: {
   goto op_storeintidx;
 }
 fused_compare_jump: {
+  DVRUN_WORD_AGAIN();
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
   // JUMPIFZERO | JUMPIFNOTZERO t
   DVRUN_FUSED_OPERANDS(a, l, r)
@@ -1260,6 +1280,7 @@ fused_compare_jump: {
 }
 
 fused_sum_compare: {
+  DVRUN_WORD_AGAIN();
   // LOADINTBP a; [PUSH; operand; ADDINT | SUBINT]...; PUSH; operand; [PUSH; operand;
   // ADDINT | SUBINT]...; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
   DVRUN_SUM_OPERANDS(l, r)
@@ -1307,6 +1328,7 @@ fused_sum_compare: {
   }
 
 fused_element_compare: {
+  DVRUN_WORD_AGAIN();
   // side; PUSH; side; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO
   // t, a side an element or offset element run. The cells are written only once all is
   // read and checked: the element compare's own cell, the right element above it and an
@@ -1334,6 +1356,7 @@ fused_element_compare: {
 #undef DVRUN_ELEMENT_SIDE
 
 fused_element_store: {
+  DVRUN_WORD_AGAIN();
   // LOADINTBP a; [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT]; [CHECKBOUND n]; PUSH;
   // LOAD v | LOADINTBP v; STOREINTIDX array. Everything is read and checked first: frame
   // cells below SP only (the run writes the two above), the pushes' room, the index's
@@ -1382,6 +1405,7 @@ fused_element_store: {
 }
 
 fused_element_copy: {
+  DVRUN_WORD_AGAIN();
   // index; PUSH; index; PUSH; LOADINTIDX source; STOREINTIDX target, an index LOADINTBP a;
   // [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT]; [CHECKBOUND n]. As for an element
   // store, everything is read and checked first (frame cells below SP only, the pushes'
@@ -1681,6 +1705,7 @@ op_storestringbp: {
 #undef DVRUN_OWN_SITE
 
 slow:
+  DVRUN_WORD_AGAIN();
   handler = internal::kDispatchTable[word & kDispatchMask];
   m.ip = ip;
   m.sp = sp;
@@ -1709,6 +1734,7 @@ leave:
   m.stack_limit = static_cast<SAddr>(limit);
 #undef DVRUN_NEXT
 #undef DVRUN_DISPATCH_FETCHED
+#undef DVRUN_WORD_AGAIN
 #undef DVRUN_TAKE_JUMP_AT_1
 #undef DVRUN_RUN_HANDLER
 #undef DVRUN_STRING_TRUTH
