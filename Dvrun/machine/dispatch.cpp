@@ -1086,6 +1086,9 @@ fused_loop_step_same_cell: {
     if (!frame_ok(in_frame)) [[unlikely]] goto slow;
     r = cell(in_frame).integer;
   }
+  // The test's cells are addressed from SP again (one addressing mode each) rather than
+  // through the step's addresses kept across the test, which the registers do not hold.
+  asm("" : "+r"(sp));
   cell(sp + kCellSize).integer = r;
   // The outcome bits of this order of the operands, moved down together.
   const std::uint32_t outcome = word >> static_cast<std::uint32_t>((result > r) - (result < r) + 1);
