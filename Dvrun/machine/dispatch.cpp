@@ -902,7 +902,11 @@ fused_arithmetic: {
     goto pushed_fetched;
   }
   if ((word & kFusedSameCell) != 0) {
-    cell(a).integer = result;
+    // Addressed from its offset again: the address formed for the load would be kept
+    // across the run on the stack, on every path.
+    std::int64_t same = a;
+    asm("" : "+r"(same));
+    cell(same).integer = result;
   } else {
     const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
     if (!frame_ok(d)) DVRUN_NEXT();  // the store refuses it itself
