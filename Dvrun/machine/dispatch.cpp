@@ -884,6 +884,9 @@ fused_arithmetic: {
   const auto l = static_cast<std::uint32_t>(left);
   const auto u = static_cast<std::uint32_t>(r);
   const auto result = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
+  // Addressed from SP again: the address formed for the left operand's cell would be kept
+  // on the stack across the run.
+  asm("" : "+r"(sp));
   cell(sp).integer = result;
   ip += 20;  // at the store's word
   if ((word & kFusedStored) == 0) {
@@ -1493,6 +1496,8 @@ fused_element_copy: {
 // again from the step's word, out of that hot path. A body of one assignment runs its
 // rounds in RunLoopKernel; any other goes on as it is.
 loop_kernel: {
+  // The stack cells' addresses are formed here again rather than kept from the step.
+  asm("" : "+r"(sp));
   const SAddr step = ip - 40;
   std::uint32_t step_word;
   std::memcpy(&step_word, arena + step, sizeof step_word);
