@@ -358,7 +358,19 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     *truth = i == n && r[n] == 0 ? 1 : 0;
     return true;
   };
-  auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
+  // Asked at every jump taken and call. On x86-64 a relaxed load of the state is a plain
+  // load, and the compare is made on the memory itself: one instruction and its branch
+  // instead of a load, a test and the branch.
+  static_assert(kRunStateRunning == 0 && sizeof m.run_state == 4 && std::atomic<std::int32_t>::is_always_lock_free);
+  auto switch_wanted = [&m] {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    bool wanted;
+    asm volatile("cmpl $0, %1" : "=@ccne"(wanted) : "m"(m.run_state));
+    return wanted;
+#else
+    return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning;
+#endif
+  };
 
 #define DVRUN_NEXT()                                         \
   do {                                                       \
