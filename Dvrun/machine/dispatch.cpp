@@ -1121,11 +1121,19 @@ fused_loop_step_same_cell: {
   // step's word is read again rather than kept across the test.
   std::uint32_t word_of_step;
   std::memcpy(&word_of_step, arena + step, sizeof word_of_step);
-  constexpr std::uint32_t kBodyForm = kFusedLoopTestThenJump | kFusedLoopBodyAfterStep | kFusedLoopBodyAssignment;
-  if ((word_of_step & kBodyForm) == (kFusedLoopTestThenJump | kFusedLoopBodyAfterStep)) [[likely]] {
+  // The same compare tells that the word is still the step's with its test.
+  constexpr std::uint32_t kStepWithTest = kFusedStepIndex | kFusedLoopTest;
+  constexpr std::uint32_t kBodyForm = kDispatchMask | kFusedLoopTest | kFusedLoopTestThenJump |
+                                      kFusedLoopBodyAfterStep | kFusedLoopBodyAssignment;
+  if ((word_of_step & kBodyForm) == (kStepWithTest | kFusedLoopTestThenJump | kFusedLoopBodyAfterStep)) [[likely]] {
     ip = step + 40;
     DVRUN_NEXT();
   }
+  // The step's word is no longer the one dispatched (a break set since, from another
+  // thread, on the step or in its test): the test runs again as its plain words, from
+  // the first one's handler (IP is past it), and goes on as they go on. It reads the frame
+  // cells the round has left and writes the stack cells it wrote.
+  if ((word_of_step & (kDispatchMask | kFusedLoopTest)) != kStepWithTest) [[unlikely]] goto slow;
   if ((word_of_step & kFusedLoopTestThenJump) == 0) {
     ip = step;
     DVRUN_NEXT();
