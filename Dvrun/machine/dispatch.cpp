@@ -362,7 +362,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   // load, and the compare is made on the memory itself: one instruction and its branch
   // instead of a load, a test and the branch.
   static_assert(kRunStateRunning == 0 && sizeof m.run_state == 4 && std::atomic<std::int32_t>::is_always_lock_free);
-  auto switch_wanted = [&m] {
+  auto switch_wanted = [&] {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     bool wanted;
     asm volatile("cmpl $0, %1" : "=@ccne"(wanted) : "m"(m.run_state));
