@@ -358,7 +358,19 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     *truth = i == n && r[n] == 0 ? 1 : 0;
     return true;
   };
-  auto switch_wanted = [&] { return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning; };
+  // Asked at every jump taken and call. On x86-64 a relaxed load of the state is a plain
+  // load, and the compare is made on the memory itself: one instruction and its branch
+  // instead of a load, a test and the branch.
+  static_assert(kRunStateRunning == 0 && sizeof m.run_state == 4 && std::atomic<std::int32_t>::is_always_lock_free);
+  auto switch_wanted = [&] {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    bool wanted;
+    asm volatile("cmpl $0, %1" : "=@ccne"(wanted) : "m"(m.run_state));
+    return wanted;
+#else
+    return m.run_state.load(std::memory_order_relaxed) != kRunStateRunning;
+#endif
+  };
 
 #define DVRUN_NEXT()                                         \
   do {                                                       \
@@ -372,6 +384,15 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
   do {                                 \
     ip += 4;                           \
     goto* table[word & kDispatchMask]; \
+  } while (0)
+
+// The word just run, again: the dispatch keeps no copy of it past its jump, so that a
+// plain instruction's dispatch masks the word it loaded in place. A fused run's label and
+// `slow` read it here (IP is past it at every label the table leads to).
+#define DVRUN_WORD_AGAIN()                                \
+  do {                                                    \
+    std::memcpy(&word, arena + ip - 4, sizeof word);     \
+    asm("" : "+r"(word));                                 \
   } while (0)
 
 // Takes the jump whose target is the second word after IP (a conditional jump after a
@@ -869,11 +890,15 @@ op_storeintind: {
    (((W) & kFusedNegated) >> 9))
 
 fused_arithmetic: {
+  DVRUN_WORD_AGAIN();
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]
   DVRUN_FUSED_OPERANDS(a, left, r)
   const auto l = static_cast<std::uint32_t>(left);
   const auto u = static_cast<std::uint32_t>(r);
   const auto result = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
+  // Addressed from SP again: the address formed for the left operand's cell would be kept
+  // on the stack across the run.
+  asm("" : "+r"(sp));
   cell(sp).integer = result;
   ip += 20;  // at the store's word
   if ((word & kFusedStored) == 0) {
@@ -892,7 +917,11 @@ fused_arithmetic: {
     goto pushed_fetched;
   }
   if ((word & kFusedSameCell) != 0) {
-    cell(a).integer = result;
+    // Addressed from its offset again: the address formed for the load would be kept
+    // across the run on the stack, on every path.
+    std::int64_t same = a;
+    asm("" : "+r"(same));
+    cell(same).integer = result;
   } else {
     const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
     if (!frame_ok(d)) DVRUN_NEXT();  // the store refuses it itself
@@ -911,7 +940,7 @@ fused_arithmetic: {
     }
     if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();
     ip += 4;
-    goto fused_step;
+    goto fused_step_fetched;
   }
   // A loop's step or body mostly ends there with the JUMP back.
   std::memcpy(&word, arena + ip, sizeof word);
@@ -925,12 +954,14 @@ fused_arithmetic: {
 // or remainder by 0 or -1 is left to the plain instructions (the error, the wrap).
 #define DVRUN_FUSED_OPERATOR(expression)  \
   {                                       \
+    DVRUN_WORD_AGAIN();                   \
     DVRUN_FUSED_OPERANDS(a, l, r)         \
     operator_result = (expression);       \
     goto fused_operator;                  \
   }
 #define DVRUN_FUSED_DIVISION(expression)  \
   {                                       \
+    DVRUN_WORD_AGAIN();                   \
     DVRUN_FUSED_OPERANDS(a, l, r)         \
     if (r == 0 || r == -1) goto slow;     \
     operator_result = (expression);       \
@@ -1031,7 +1062,10 @@ fused_operator: {
   cell(sp).integer = RESULT;                                                                    \
   cell(A).integer = RESULT;
 
-fused_step: {
+fused_step:
+  DVRUN_WORD_AGAIN();
+// From a path that has the step's word already.
+fused_step_fetched: {
   // A loop's step "I = I + c" and its JUMP back: LOADINTBP a; PUSH; LOAD c; ADDINT;
   // STOREINTBP a; JUMP t. Without its loop's test in code of its own, which keeps no
   // value for the test in registers.
@@ -1048,7 +1082,7 @@ fused_step: {
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
-  goto fused_step;
+  goto fused_step_fetched;
 }
 // The common FOR and WHILE shape, "I <= N", "I < J": a step whose loop test compares the
 // cell the step has just written with a constant or a frame cell. Does what fused_loop_step
@@ -1061,9 +1095,7 @@ fused_loop_step_same_cell: {
     goto leave;
   }
   const SAddr step = ip - 4;
-  const std::uint32_t word_of_step = word;
-  const SAddr test = step - ((word_of_step & kFusedLoopTestThenJump) != 0 ? 8 : 0) -
-                     4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+  const SAddr test = step - 4 * ((word >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
   std::memcpy(&word, arena + test, sizeof word);
   ip = test + 4;
   if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* table[word & kDispatchMask];
@@ -1073,6 +1105,9 @@ fused_loop_step_same_cell: {
     if (!frame_ok(in_frame)) [[unlikely]] goto slow;
     r = cell(in_frame).integer;
   }
+  // The test's cells are addressed from SP again (one addressing mode each) rather than
+  // through the step's addresses kept across the test, which the registers do not hold.
+  asm("" : "+r"(sp));
   cell(sp + kCellSize).integer = r;
   // The outcome bits of this order of the operands, moved down together.
   const std::uint32_t outcome = word >> static_cast<std::uint32_t>((result > r) - (result < r) + 1);
@@ -1081,16 +1116,32 @@ fused_loop_step_same_cell: {
     ip += 20 + ((word & kFusedNegated) >> 9);
     DVRUN_TAKE_JUMP_AT_1();
   }
-  // The run state was checked above, once for the whole round.
+  // The run state was checked above, once for the whole round. A FOR loop's body mostly
+  // lies right after its step and is more than one assignment: told by one compare. The
+  // step's word is read again rather than kept across the test.
+  std::uint32_t word_of_step;
+  std::memcpy(&word_of_step, arena + step, sizeof word_of_step);
+  // The same compare tells that the word is still the step's with its test.
+  constexpr std::uint32_t kStepWithTest = kFusedStepIndex | kFusedLoopTest;
+  constexpr std::uint32_t kBodyForm = kDispatchMask | kFusedLoopTest | kFusedLoopTestThenJump |
+                                      kFusedLoopBodyAfterStep | kFusedLoopBodyAssignment;
+  if ((word_of_step & kBodyForm) == (kStepWithTest | kFusedLoopTestThenJump | kFusedLoopBodyAfterStep)) [[likely]] {
+    ip = step + 40;
+    DVRUN_NEXT();
+  }
+  // The step's word is no longer the one dispatched (a break set since, from another
+  // thread, on the step or in its test): the test runs again as its plain words, from
+  // the first one's handler (IP is past it), and goes on as they go on. It reads the frame
+  // cells the round has left and writes the stack cells it wrote.
+  if ((word_of_step & (kDispatchMask | kFusedLoopTest)) != kStepWithTest) [[unlikely]] goto slow;
   if ((word_of_step & kFusedLoopTestThenJump) == 0) {
     ip = step;
     DVRUN_NEXT();
   }
-  if ((word_of_step & kFusedLoopBodyAfterStep) != 0) [[likely]] {
-    ip = step + 40;
+  if ((word_of_step & kFusedLoopBodyAfterStep) != 0) {
     // A body of one assignment: its rounds run in RunLoopKernel (loop_kernel).
-    if ((word_of_step & kFusedLoopBodyAssignment) != 0) goto loop_kernel;
-    DVRUN_NEXT();
+    ip = step + 40;
+    goto loop_kernel;
   }
   // The body's place, the operand of the JUMP right before the step.
   std::int32_t body;
@@ -1109,8 +1160,7 @@ fused_loop_step: {
     const SAddr step = ip - 4;
     const SAddr jump_to_body = step - 8;
     const std::uint32_t word_of_step = word;
-    const SAddr test = ((word_of_step & kFusedLoopTestThenJump) != 0 ? jump_to_body : step) -
-                       4 * ((word_of_step >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+    const SAddr test = step - 4 * ((word_of_step >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
     std::memcpy(&word, arena + test, sizeof word);
     ip = test + 4;
     if ((word & kDispatchMask) !=
@@ -1170,6 +1220,7 @@ fused_loop_step: {
   DVRUN_NEXT();
 }
 fused_element: {
+  DVRUN_WORD_AGAIN();
   // LOADINTBP a; [CHECKBOUND n]; PUSH; LOADINTIDX array
   const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(a) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
@@ -1209,6 +1260,7 @@ fused_element: {
   goto op_storeintidx;
 }
 fused_offset_element: {
+  DVRUN_WORD_AGAIN();
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [CHECKBOUND n]; PUSH;
   // LOADINTIDX array
   DVRUN_FUSED_OPERANDS(a, left, r)
@@ -1244,6 +1296,7 @@ fused_offset_element: {
   goto op_storeintidx;
 }
 fused_compare_jump: {
+  DVRUN_WORD_AGAIN();
   // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
   // JUMPIFZERO | JUMPIFNOTZERO t
   DVRUN_FUSED_OPERANDS(a, l, r)
@@ -1257,6 +1310,7 @@ fused_compare_jump: {
 }
 
 fused_sum_compare: {
+  DVRUN_WORD_AGAIN();
   // LOADINTBP a; [PUSH; operand; ADDINT | SUBINT]...; PUSH; operand; [PUSH; operand;
   // ADDINT | SUBINT]...; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
   DVRUN_SUM_OPERANDS(l, r)
@@ -1304,6 +1358,7 @@ fused_sum_compare: {
   }
 
 fused_element_compare: {
+  DVRUN_WORD_AGAIN();
   // side; PUSH; side; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO
   // t, a side an element or offset element run. The cells are written only once all is
   // read and checked: the element compare's own cell, the right element above it and an
@@ -1331,6 +1386,7 @@ fused_element_compare: {
 #undef DVRUN_ELEMENT_SIDE
 
 fused_element_store: {
+  DVRUN_WORD_AGAIN();
   // LOADINTBP a; [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT]; [CHECKBOUND n]; PUSH;
   // LOAD v | LOADINTBP v; STOREINTIDX array. Everything is read and checked first: frame
   // cells below SP only (the run writes the two above), the pushes' room, the index's
@@ -1379,6 +1435,7 @@ fused_element_store: {
 }
 
 fused_element_copy: {
+  DVRUN_WORD_AGAIN();
   // index; PUSH; index; PUSH; LOADINTIDX source; STOREINTIDX target, an index LOADINTBP a;
   // [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT]; [CHECKBOUND n]. As for an element
   // store, everything is read and checked first (frame cells below SP only, the pushes'
@@ -1459,10 +1516,12 @@ fused_element_copy: {
 // again from the step's word, out of that hot path. A body of one assignment runs its
 // rounds in RunLoopKernel; any other goes on as it is.
 loop_kernel: {
+  // The stack cells' addresses are formed here again rather than kept from the step.
+  asm("" : "+r"(sp));
   const SAddr step = ip - 40;
   std::uint32_t step_word;
   std::memcpy(&step_word, arena + step, sizeof step_word);
-  const SAddr test = step - 8 - 4 * ((step_word >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+  const SAddr test = step - 4 * ((step_word >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
   std::uint32_t test_word;
   std::memcpy(&test_word, arena + test, sizeof test_word);
   const LoopAtBody at{static_cast<SAddr>(ip), step, test, step_word, test_word, static_cast<SAddr>(bp),
@@ -1678,6 +1737,7 @@ op_storestringbp: {
 #undef DVRUN_OWN_SITE
 
 slow:
+  DVRUN_WORD_AGAIN();
   handler = internal::kDispatchTable[word & kDispatchMask];
   m.ip = ip;
   m.sp = sp;
@@ -1706,6 +1766,7 @@ leave:
   m.stack_limit = static_cast<SAddr>(limit);
 #undef DVRUN_NEXT
 #undef DVRUN_DISPATCH_FETCHED
+#undef DVRUN_WORD_AGAIN
 #undef DVRUN_TAKE_JUMP_AT_1
 #undef DVRUN_RUN_HANDLER
 #undef DVRUN_STRING_TRUTH

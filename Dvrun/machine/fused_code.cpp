@@ -55,11 +55,11 @@ std::uint32_t LoopTestFlags(std::span<const SAddr> all, SAddr step, std::int32_t
   } else if (internal::LoadWord(test + 4) == internal::LoadWord(step + 4)) {
     flags |= kFusedLoopTestSameCell;
   }
-  flags |= static_cast<std::uint32_t>(words) << kFusedLoopTestWordsShift;
   const SAddr end = test + 4 * words;
-  if (end == step) return flags;
+  if (end == step) return flags | static_cast<std::uint32_t>(words) << kFusedLoopTestDistanceShift;
   if (end + 8 != step || IndexAt(end) != HandlerIndexOf(Opcode::kJUMP)) return 0;
-  flags |= kFusedLoopTestThenJump;
+  static_assert(8 + 1 + 4 * 2 * kFusedMaxSideTerms + 2 <= kFusedLoopTestDistanceMask);
+  flags |= kFusedLoopTestThenJump | static_cast<std::uint32_t>(words + 2) << kFusedLoopTestDistanceShift;
   // The body mostly follows the step (LOADINTBP, PUSH, LOAD, ADDINT, STOREINTBP, JUMP).
   if (static_cast<SAddr>(internal::LoadWord(end + 4)) == step + 40) flags |= kFusedLoopBodyAfterStep;
   return flags;
@@ -522,12 +522,11 @@ void UnfuseRunAt(SAddr at) {
   std::lock_guard<std::mutex> guard(runs_lock);
   // Steps whose loop test (with the JUMP to the body after it) covers `at`. The test lies
   // before its step, within the longest test and a JUMP.
-  constexpr SAddr kLongestTestBytes = 4 * (kFusedLoopTestWordsMask + 2);
+  constexpr SAddr kLongestTestBytes = 4 * kFusedLoopTestDistanceMask;
   for (auto it = known_runs.lower_bound(at); it != known_runs.end() && it->first - at <= kLongestTestBytes; ++it) {
     const std::uint32_t word = CodeWordUnderTrap(it->first);
     if ((word & kDispatchMask) != kFusedStepIndex || (word & kFusedLoopTest) == 0) continue;
-    const SAddr test = it->first - ((word & kFusedLoopTestThenJump) != 0 ? 8 : 0) -
-                       4 * ((word >> kFusedLoopTestWordsShift) & kFusedLoopTestWordsMask);
+    const SAddr test = it->first - 4 * ((word >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
     if (at >= test && at < it->first) SetCodeWordUnderTrap(it->first, word & ~kFusedLoopTestBits);
   }
   auto after = known_runs.upper_bound(at);

@@ -92,9 +92,10 @@ inline constexpr std::uint32_t kFusedLoopTest = 1u << 18;
 inline constexpr std::uint32_t kFusedLoopTestNegated = 1u << 19;  // the test has a NOT
 inline constexpr std::uint32_t kFusedLoopTestThenJump = 1u << 20;  // FOR: JUMP body between
 inline constexpr std::uint32_t kFusedLoopBodyAfterStep = 1u << 21;  // ... to the step's end
-// The words of that test run (the step finds it that far before itself or the JUMP).
-inline constexpr std::uint32_t kFusedLoopTestWordsShift = 22;
-inline constexpr std::uint32_t kFusedLoopTestWordsMask = 31;
+// The words from that test run's first to the step's, the JUMP to the body between
+// included: the step finds the test that far before itself with a shift and a mask.
+inline constexpr std::uint32_t kFusedLoopTestDistanceShift = 22;
+inline constexpr std::uint32_t kFusedLoopTestDistanceMask = 31;
 inline constexpr std::uint32_t kFusedLoopTestSum = 1u << 27;       // the test is a sum compare
 inline constexpr std::uint32_t kFusedLoopTestSameCell = 1u << 28;  // ... a compare-jump of the step's cell
 // The body right after the step is one assignment ending with the JUMP back to the step:
@@ -106,7 +107,7 @@ inline constexpr std::uint32_t kFusedLoopBodyAssignment = 1u << 29;
 // body takes them from the step (UnfuseRunAt), so the step need not look at those words.
 inline constexpr std::uint32_t kFusedLoopTestBits = kFusedLoopTest | kFusedLoopTestNegated | kFusedLoopTestThenJump |
                                                     kFusedLoopBodyAfterStep |
-                                                    kFusedLoopTestWordsMask << kFusedLoopTestWordsShift |
+                                                    kFusedLoopTestDistanceMask << kFusedLoopTestDistanceShift |
                                                     kFusedLoopTestSum | kFusedLoopTestSameCell |
                                                     kFusedLoopBodyAssignment;
 static_assert((kFusedSecondInFrame & kDispatchMask) == 0);

@@ -213,7 +213,7 @@ done:   LEAVE
     ASSERT_EQ(f.module->fused_runs.size(), 2u);
     const SAddr run = LabelAt(f, "RUN");
     EXPECT_EQ(test::WordAt(run), kFusedStepIndex | kFusedStored | kFusedSameCell | kFusedThenJump | kFusedLoopTest |
-                                     8u << kFusedLoopTestWordsShift | kFusedLoopTestSameCell);
+                                     8u << kFusedLoopTestDistanceShift | kFusedLoopTestSameCell);
     const SAddr back = LabelAt(f, "BACK");
     int breaks = 0;
     std::uint32_t saved = 0;
@@ -800,6 +800,95 @@ done:   LEAVE
     f.Run("MAIN");
     ClearDebugger();
     EXPECT_EQ(f.DataInt(0), 15);
+    EXPECT_EQ(breaks, *break_at != '\0' ? 1 : 0);
+    EXPECT_EQ(f.io.output, "");
+  }
+}
+
+// The longest test a step runs (two terms on each side, a NOT) with the JUMP to the body
+// after it: the step finds it from its own place, and a break on any of its words, its
+// first and last included, or on the JUMP is met as in the plain instructions.
+TEST(FusedCode, AForStepRunsTheLongestSumTestAndMeetsBreaksOnItsEdges) {
+  const char* kLoop = R"(
+.segment DATA
+result: .word -1
+.segment CODE
+main:   ENTER done, 3
+        LOAD 0
+        STOREINTBP 2
+        LOAD 6
+        STOREINTBP 3
+        LOAD 1
+        STOREINTBP 1
+test:   LOADINTBP 1
+        PUSH
+        LOAD 2
+        ADDINT
+        PUSH
+        LOAD 2
+        SUBINT
+        PUSH
+        LOADINTBP 3
+        PUSH
+        LOAD 1
+        SUBINT
+        PUSH
+        LOADINTBP 2
+        SUBINT
+        CMPGREATERINT
+        NOT
+cond:   JUMPIFZERO end
+tobody: JUMP body
+step:   LOADINTBP 1
+        PUSH
+        LOAD 1
+        ADDINT
+        STOREINTBP 1
+        JUMP test
+body:   LOADINTBP 2
+        PUSH
+        LOADINTBP 1
+        ADDINT
+        STOREINTBP 2
+        JUMP step
+end:    LOADINTBP 2
+        STOREINT result
+done:   LEAVE
+        RETURN 0
+.entry MAIN VOID main
+.debug STEP STEP 3 VOID 1 CODE step 0 0 0 4
+.debug TEST TEST 3 VOID 1 CODE test 0 0 0 4
+.debug COND COND 3 VOID 1 CODE cond 0 0 0 4
+.debug TOBODY TOBODY 3 VOID 1 CODE tobody 0 0 0 4
+)";
+  // I + 2 - 2 <= 6 - 1 - S: rounds I = 1, 2 (S becomes 1, 3), then 3 > 6 - 1 - 3.
+  for (const char* break_at : {"", "TEST", "COND", "TOBODY"}) {
+    SCOPED_TRACE(break_at);
+    ScriptFixture f(kLoop);
+    const SAddr step = LabelAt(f, "STEP");
+    EXPECT_EQ(test::WordAt(LabelAt(f, "TEST")) & kDispatchMask, kFusedSumCompareIndex);
+    EXPECT_EQ(test::WordAt(step) & (kDispatchMask | kFusedLoopTest | kFusedLoopTestSum | kFusedLoopTestThenJump),
+              kFusedStepIndex | kFusedLoopTest | kFusedLoopTestSum | kFusedLoopTestThenJump);
+    int breaks = 0;
+    SAddr at = 0;
+    std::uint32_t saved = 0;
+    test::RecordingCallBack debugger;
+    debugger.answer = [&](int code, void*, void*) -> intptr_t {
+      if (code != 4137) return 0;
+      ++breaks;
+      DbgClearBreak(at, saved);
+      *DbgGetIP() = at;
+      return 0;
+    };
+    if (*break_at != '\0') {
+      at = LabelAt(f, break_at);
+      saved = DbgSetBreak(at);
+      EXPECT_EQ(test::WordAt(step) & kFusedLoopTest, 0u);
+      SetDebugger(&debugger);
+    }
+    f.Run("MAIN");
+    ClearDebugger();
+    EXPECT_EQ(f.DataInt(0), 3);
     EXPECT_EQ(breaks, *break_at != '\0' ? 1 : 0);
     EXPECT_EQ(f.io.output, "");
   }
