@@ -47,12 +47,11 @@ void QVTLoopControlWnd::SetApp(QVTBaseApp* app) {
 }
 
 bool QVTLoopControlWnd::Offer(int code, const void* argument) {
-  return parent_ != nullptr && IsValidCallMeBack(parent_) &&
-         parent_->Call(code, const_cast<void*>(argument), nullptr) != 0;
+  return ParentAlive() && parent_->Call(code, const_cast<void*>(argument), nullptr) != 0;
 }
 
 int QVTLoopControlWnd::AcceptRecord() {
-  if (parent_ == nullptr || !IsValidCallMeBack(parent_)) return 1;
+  if (!ParentAlive()) return 1;
   return parent_->Call(kEventRecordRead, nullptr, nullptr) != 0 ? 1 : 0;
 }
 

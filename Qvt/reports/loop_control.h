@@ -59,7 +59,10 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   RunStarter* ReportDialog() const { return reportDialog_; }
   // The script's report when a script set the run up: told when the run is released.
   void SetScriptReportServer(DVReportServer* server) { scriptServer_ = server; }
-  void SetParent(CallMeBack* parent) { parent_ = parent; }
+  void SetParent(CallMeBack* parent) {
+    parent_ = parent;
+    parentSeen_ = 0;
+  }
   // A parent that does not use the read key's text (a list that shows none): the text is
   // then made only as for a run without a parent. Set before the run starts.
   void SetParentShowsKeyText(bool shows) { parentShowsKeyText_ = shows; }
@@ -174,6 +177,8 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
 
   // Offers the event to the parent: true when it took it (answered nonzero).
   bool Offer(int code, const void* argument);
+  // The parent is set and has not been destroyed (loop thread, or before the run starts).
+  bool ParentAlive() { return parent_ != nullptr && IsValidCallMeBack(parent_, parentSeen_); }
   // Runs fn on the loop; nothing when the loop has ended. The events come on the loop's
   // own thread, where the loop cannot end meanwhile: they reach it without the lock,
   // which every record's work would take twice. Other threads take the loop lock, which
@@ -205,6 +210,9 @@ class QVT_REPORTS_API QVTLoopControlWnd : public AutoDestruct, public CallMeBack
   RunStarter* reportDialog_ = nullptr;
   DVReportServer* scriptServer_ = nullptr;
   CallMeBack* parent_ = nullptr;
+  // Whether parent_ still lives is asked with every record: the live objects' count of
+  // leaves when it was last found alive lets the loop thread answer without their lock.
+  std::uint64_t parentSeen_ = 0;
   std::unique_ptr<ProgressView> view_;  // GUI thread only
   bool closed_ = false;                 // GUI thread only
   mutable std::mutex textMutex_;        // guards the two texts

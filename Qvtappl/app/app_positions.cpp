@@ -43,22 +43,50 @@ std::int32_t PositionIndexIn(QVTMask& mask, const DField* field) {
   return 0;
 }
 
+// The time text of the current minute, made by each thread for itself; zeros behind it to
+// the end, as a short field holds it after a copy.
+struct MinuteText {
+  static constexpr std::size_t kLongest = 7;  // characters kept of the formatted time
+  std::int64_t minute = -1;
+  std::array<char, 16> text{};
+};
+
+// True when field holds exactly what Copy(text) would leave in it: the text, zeros behind
+// it up to the field's terminator. A field longer than the text's buffer, a binary field or
+// one without a buffer is never taken as holding it: its copy goes the ordinary way.
+bool HoldsText(const DField& field, const MinuteText& made) {
+  const char* const data = field.GetData();
+  const auto length = static_cast<std::size_t>(field.GetLa());
+  return data != nullptr && length < made.text.size() && field.GetType() != kFieldBinary &&
+         std::memcmp(data, made.text.data(), length + 1) == 0;
+}
+
+// Not inlined: a shared library reaches its thread-locals through a call, which the
+// compiler would repeat at every use of the record.
+[[gnu::noinline]] MinuteText& MinuteTextOfThread() {
+  thread_local MinuteText text;
+  return text;
+}
+
 }  // namespace
 
 void AppPositions::SetTimeField() {
-  DField* time = app_.JobFields().SystemField(2);
-  if (time == nullptr) return;
+  DField* field = app_.JobFields().SystemField(2);
+  if (field == nullptr) return;
   // Runs set the field with every record they read, and the local time costs a time zone
   // conversion: the text is made again only when the clock has gone on to another minute
   // (local time moves by whole minutes with the Unix time).
-  thread_local std::int64_t minute = -1;
-  thread_local std::array<char, 8> text{};
-  if (const std::int64_t now = platform::UnixSecondsNow() / 60; now != minute) {
-    const SString made = StringTime(GetSysTime(), "%H:%M");
-    std::snprintf(text.data(), text.size(), "%s", made.GetData() != nullptr ? made.GetData() : "");
-    minute = now;
+  MinuteText& made = MinuteTextOfThread();
+  if (const std::int64_t now = platform::UnixSecondsNow() / 60; now != made.minute) {
+    const SString time = StringTime(GetSysTime(), "%H:%M");
+    made.text.fill(0);
+    std::snprintf(made.text.data(), MinuteText::kLongest + 1, "%s", time.GetData() != nullptr ? time.GetData() : "");
+    made.minute = now;
   }
-  time->Copy(text.data());
+  // Within the minute the field mostly holds the text already: it is written only when
+  // something else changed it (a script shares the field's value with its global), or
+  // when a window shows it, which the copy refreshes.
+  if (field->HasBoundItem() || !HoldsText(*field, made)) field->Copy(made.text.data());
 }
 
 int AppPositions::ReadX(int start, int recalc) {
@@ -68,6 +96,13 @@ int AppPositions::ReadX(int start, int recalc) {
   std::int64_t link = main->GetRecordLink();
   int line = start;
   cutHead_ = 0;
+  auto endLines = [&positions](int last) {
+    positions->Lines().ClearLinks(last + 1);
+    positions->Lines().SetCount(last);
+    return last;
+  };
+  // Most heads a run reads have no lines: nothing to look up for them.
+  if (link == 0) return endLines(line);
   // The field behind the position number takes its value on every line. Where that is
   // depends on the line's record type (a text line has other fields), so it is looked up
   // once per type rather than once per line.
@@ -101,9 +136,7 @@ int AppPositions::ReadX(int start, int recalc) {
     }
     positions->Lines().Write(line);
   }
-  positions->Lines().ClearLinks(line + 1);
-  positions->Lines().SetCount(line);
-  return line;
+  return endLines(line);
 }
 
 int AppPositions::WriteX(int count) {

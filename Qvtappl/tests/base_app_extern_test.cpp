@@ -3,6 +3,7 @@
 // whose customer name is taken from the customer record that number names.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -65,6 +66,36 @@ class BaseAppExternTest : public ::testing::TestWithParam<TableMode> {
 
 INSTANTIATE_TEST_SUITE_P(Modes, BaseAppExternTest, ::testing::Values(TableMode::kLocal, TableMode::kServer),
                          tabletest::TableModeName);
+
+TEST_P(BaseAppExternTest, EveryCopyLeavesTheTimeOfDayAloneInTheTimeField) {
+  DField* time = app.JobFields().SystemField(2);
+  ASSERT_NE(time, nullptr);
+  const auto length = static_cast<std::size_t>(time->GetLa());
+  // "HH:MM" and nothing behind it up to the field's terminator.
+  auto stamped = [&] {
+    const char* data = time->GetData();
+    bool zeros = true;
+    for (std::size_t n = 5; n <= length; ++n) zeros = zeros && data[n] == 0;
+    return std::strlen(data) == 5 && data[2] == ':' && zeros;
+  };
+  app.SetCopy(*orders, 1, 0);
+  EXPECT_TRUE(stamped());
+  // Whatever wrote the field in between (a script shares it with its global), the next
+  // copy leaves the time in it again: another text, a longer one, the same text with a
+  // stale byte behind it.
+  const std::string now(time->GetData());
+  for (int other = 0; other < 4; ++other) {
+    SCOPED_TRACE(other);
+    if (other == 0) time->Copy("");
+    if (other == 1) time->Copy("xx");
+    if (other == 2) time->Copy((now + ":59").c_str());
+    if (other == 3) time->GetData()[length - 1] = '7';
+    app.SetCopy(*orders, 1, 0);
+    EXPECT_TRUE(stamped());
+    app.Positions().Recalc(orders, nullptr);
+    EXPECT_TRUE(stamped());
+  }
+}
 
 TEST_P(BaseAppExternTest, TheReferencedRecordIsReadAndItsValueCopied) {
   DField* name = orders->FieldLink("exkdname");

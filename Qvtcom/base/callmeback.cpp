@@ -35,3 +35,9 @@ bool IsValidCallMeBack(const CallMeBack* object) {
   if (address <= kLowestValidAddress) return false;
   return LiveCallBacks().ContainsAnd(object, [&] { return object->validity_tag_ == address; });
 }
+
+bool IsValidCallMeBack(const CallMeBack* object, std::uint64_t& seen) {
+  const auto address = reinterpret_cast<uintptr_t>(object);
+  if (address <= kLowestValidAddress) return false;
+  return LiveCallBacks().ContainsAndSince(object, seen, [&] { return object->validity_tag_ == address; });
+}

@@ -24,6 +24,7 @@ class QVTCOM_API CallMeBack {
 
  private:
   friend QVTCOM_API bool IsValidCallMeBack(const CallMeBack* object);
+  friend QVTCOM_API bool IsValidCallMeBack(const CallMeBack* object, std::uint64_t& seen);
   uintptr_t validity_tag_;  // the object's address while it lives, 1 after its destructor
 };
 
@@ -33,3 +34,8 @@ class QVTCOM_API CallMeBack {
 // function rather than a member: calling a member through a stale pointer is itself
 // undefined.
 QVTCOM_API bool IsValidCallMeBack(const CallMeBack* object);
+// The same test for a holder that asks about one object again and again (a record run
+// about its parent window, with every record). seen is the holder's own, 0 at first and
+// again whenever it holds another object: while no call-back object has been destroyed
+// since the last true answer, the answer comes without taking the set's lock.
+QVTCOM_API bool IsValidCallMeBack(const CallMeBack* object, std::uint64_t& seen);

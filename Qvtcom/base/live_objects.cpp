@@ -8,7 +8,7 @@ void LiveObjects::Enter(const void* object) {
 
 void LiveObjects::Leave(const void* object) {
   std::lock_guard<std::mutex> guard(mutex_);
-  objects_.erase(object);
+  if (objects_.erase(object) != 0) leaves_.fetch_add(1, std::memory_order_release);
 }
 
 bool LiveObjects::Contains(const void* object) const {

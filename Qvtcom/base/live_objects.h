@@ -4,6 +4,8 @@
 // refused safely, where calling a member through it would be undefined. Thread-safe.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <unordered_set>
 
@@ -23,7 +25,26 @@ class QVTCOM_API LiveObjects {
     return objects_.count(object) != 0 && check();
   }
 
+  // For a holder that asks about the same object again and again (a run asks about its
+  // parent window with every record): while no object has left the set since the last
+  // positive answer, the object is still in it, and the answer comes without the lock.
+  // seen is the holder's own (0 at first): the count of leaves at that answer.
+  template <typename Check>
+  bool ContainsAndSince(const void* object, std::uint64_t& seen, Check check) const {
+    if (seen != 0 && leaves_.load(std::memory_order_acquire) == seen) return true;
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (objects_.count(object) == 0 || !check()) {
+      seen = 0;
+      return false;
+    }
+    seen = leaves_.load(std::memory_order_relaxed);
+    return true;
+  }
+
  private:
   mutable std::mutex mutex_;
   std::unordered_set<const void*> objects_;  // guarded by mutex_
+  // Objects that have left, counted from 1 so that 0 stays "never seen"; changed under
+  // mutex_, read without it by ContainsAndSince.
+  std::atomic<std::uint64_t> leaves_ = 1;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -41,6 +42,24 @@ TEST(CallMeBack, SmallIntegersAndNullAreInvalid) {
   // An address that was never a CallMeBack is refused as well.
   int not_a_callback = 0;
   EXPECT_FALSE(IsValidCallMeBack(reinterpret_cast<const CallMeBack*>(&not_a_callback)));
+}
+
+TEST(CallMeBack, AHoldersRememberedAnswerLastsUntilTheObjectItselfGoes) {
+  auto* held = new Receiver;
+  CallMeBack* kept = held;
+  std::uint64_t seen = 0;
+  EXPECT_TRUE(IsValidCallMeBack(kept, seen));
+  EXPECT_TRUE(IsValidCallMeBack(kept, seen));
+  // Another object going sends the next question to the set, which still holds it.
+  delete new Receiver;
+  EXPECT_TRUE(IsValidCallMeBack(kept, seen));
+  delete held;
+  EXPECT_FALSE(IsValidCallMeBack(kept, seen));
+  EXPECT_FALSE(IsValidCallMeBack(kept, seen));
+  std::uint64_t fresh = 0;
+  EXPECT_FALSE(IsValidCallMeBack(reinterpret_cast<const CallMeBack*>(uintptr_t{1999}), fresh));
+  int not_a_callback = 0;
+  EXPECT_FALSE(IsValidCallMeBack(reinterpret_cast<const CallMeBack*>(&not_a_callback), fresh));
 }
 
 TEST(CallMeBack, CopyIsAnObjectOfItsOwn) {

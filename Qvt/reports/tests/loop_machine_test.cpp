@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <functional>
 #include <string>
 #include <utility>
@@ -136,6 +137,44 @@ TEST(LoopMachine, ARunsControlCalledOnAnotherRunsLoopThreadReachesItsOwnLoop) {
   const std::vector<std::string> a = logA.Entries();
   EXPECT_EQ(std::count(a.begin(), a.end(), std::to_string(kEventLoopAborted)), 0);
   EXPECT_EQ(std::count(a.begin(), a.end(), "next"), 2);
+}
+
+TEST(LoopMachine, AParentDestroyedWhileTheRunGoesIsNotCalledAgain) {
+  // A list closed while its run reads: the run asks with every record whether its parent
+  // still lives, and from then on runs its own defaults to the end.
+  EventLog log;
+  LoggingServices services(log);
+  std::optional<LoggingParent> parent;
+  parent.emplace(log);
+  auto* loop = new ScriptedLoop(log, 6);
+  loop->accepted = true;
+  parent->answer = [loop](int code) -> std::intptr_t {
+    if (code == kEventLoopStart) loop->SetCommand(LoopCommand::First);
+    return code == kEventLoopStart ? 1 : 0;
+  };
+  auto* run = new WorkRun;
+  int records = 0;
+  run->work = [&] {
+    // Another call-back object going first: the parent is still asked about and called.
+    if (++records == 2) delete new LoggingParent(log);
+    if (records == 4) {
+      parent.reset();
+      log.Add("gone");
+    }
+  };
+  run->SetParent(&*parent);
+  run->SetLoop(loop);
+  loop->SetRunObject(QVTLoopControlWnd::Share(run));
+  run->StartLoopThread();
+  CQVTLoop::WaitForAllEnded();
+  const std::vector<std::string> entries = log.Entries();
+  const auto gone = std::find(entries.begin(), entries.end(), "gone");
+  ASSERT_NE(gone, entries.end());
+  const std::string ready = std::to_string(kEventRecordReady);
+  EXPECT_EQ(std::count(entries.begin(), gone, ready), 4);
+  // After it went, only the loop's own readers: no event reached the parent.
+  for (auto e = gone + 1; e != entries.end(); ++e) EXPECT_TRUE((*e)[0] >= 'a' && (*e)[0] <= 'z') << *e;
+  EXPECT_EQ(records, 6);
 }
 
 TEST(LoopMachine, SetCommandKeepsAFinishOrAbort) {

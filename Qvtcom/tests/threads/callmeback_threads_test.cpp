@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -40,6 +41,28 @@ TEST(CallMeBackThreads, ValidityChecksRaceWithDestruction) {
   destroyer.join();
   creator.join();
   for (Receiver* r : objects) EXPECT_FALSE(IsValidCallMeBack(r));
+}
+
+TEST(CallMeBackThreads, RememberedAnswersRaceWithDestruction) {
+  // A holder asks about its object again and again while other threads destroy objects:
+  // its own object stays valid until it goes, and the answer after that is false.
+  constexpr int kObjects = 2000;
+  auto* held = new Receiver;
+  CallMeBack* kept = held;
+  std::vector<Receiver*> objects;
+  for (int i = 0; i < kObjects; ++i) objects.push_back(new Receiver);
+  std::atomic<bool> go{false};
+  std::thread destroyer([&] {
+    while (!go.load()) std::this_thread::yield();
+    for (Receiver* r : objects) delete r;
+  });
+  go = true;
+  std::uint64_t seen = 0;
+  for (int i = 0; i < kObjects; ++i) EXPECT_TRUE(IsValidCallMeBack(kept, seen));
+  destroyer.join();
+  EXPECT_TRUE(IsValidCallMeBack(kept, seen));
+  std::thread([held] { delete held; }).join();
+  EXPECT_FALSE(IsValidCallMeBack(kept, seen));
 }
 
 }  // namespace
