@@ -75,10 +75,6 @@ std::vector<DocTemplate> TemplatesForDocTypes(std::string_view value) {
   return found;
 }
 
-std::vector<DocTemplate> RegisterDocTemplates(const platform::Profile& profile) {
-  return RegisterDocTemplates(profile, platform::ProfileSnapshot(profile));
-}
-
 std::vector<DocTemplate> RegisterDocTemplates(const platform::Profile& profile, const platform::ProfileSnapshot& values) {
   std::string value = values.GetString(kProfileSection, kDocTypesValue, "");
   if (value.empty()) {

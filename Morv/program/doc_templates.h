@@ -44,7 +44,6 @@ inline constexpr char kDefaultDocTypes[] = "FR,BR";
 std::vector<DocTemplate> TemplatesForDocTypes(std::string_view value);
 // Reads "DocTypes"; an empty value becomes "FR,BR" and is written back. `values`: the
 // profile as read once at the start.
-std::vector<DocTemplate> RegisterDocTemplates(const platform::Profile& profile);
 std::vector<DocTemplate> RegisterDocTemplates(const platform::Profile& profile, const platform::ProfileSnapshot& values);
 
 // The registered template whose extension (split at ';') equals the path's last

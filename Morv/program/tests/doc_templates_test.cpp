@@ -34,10 +34,10 @@ TEST(DocTemplatesTest, AnEmptyProfileValueGivesFormsAndInfoListsAndIsWrittenBack
   const std::string saved = old != nullptr ? old : "";
   ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
   const platform::Profile profile(kProfileKey);
-  EXPECT_EQ(RegisterDocTemplates(profile), (std::vector<T>{T::kForm, T::kInfoList}));
+  EXPECT_EQ(RegisterDocTemplates(profile, platform::ProfileSnapshot(profile)), (std::vector<T>{T::kForm, T::kInfoList}));
   EXPECT_EQ(profile.GetString("MORV", "DocTypes", ""), "FR,BR");
   ASSERT_TRUE(profile.WriteString("MORV", "DocTypes", "ms"));
-  EXPECT_EQ(RegisterDocTemplates(profile), std::vector<T>{T::kMask});
+  EXPECT_EQ(RegisterDocTemplates(profile, platform::ProfileSnapshot(profile)), std::vector<T>{T::kMask});
   if (old != nullptr) {
     ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   } else {
