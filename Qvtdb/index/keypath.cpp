@@ -314,8 +314,7 @@ int KeyPath::CompareEntry(const DBKeyRequest& request) {
                                    : PaddedKey(entry, request.KeyLength(), work_within_key_);
   // Most entries differ from the request in the lead word: no call through the request.
   if (work_lead_.of != nullptr) {
-    const std::uint64_t word = work_lead_.of(key + work_lead_.offset);
-    if (word != 0 && word != work_lead_.mine) return word < work_lead_.mine ? -1 : 1;
+    if (const int lead = LeadOrder(key + work_lead_.offset); lead != 0) return lead;
   }
   const int order = request.ComparePrepared(key, theirs);
   if (order != 0) return order < 0 ? -1 : 1;

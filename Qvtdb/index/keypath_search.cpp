@@ -45,11 +45,8 @@ int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
         const std::ptrdiff_t stride = shape_.fixed_key_length + Layout().entry_head_size;
         while (index < high) {
           const int middle = (index + high) / 2;
-          const std::uint64_t word = work_lead_.of(first_lead + (middle - 1) * stride);
-          int compared = 0;
-          if (word != 0 && word != work_lead_.mine) {
-            compared = word < work_lead_.mine ? -1 : 1;
-          } else {
+          int compared = LeadOrder(first_lead + (middle - 1) * stride);
+          if (compared == 0) {
             SetIndex(middle);
             compared = CompareEntry(request);
           }
