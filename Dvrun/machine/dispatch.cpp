@@ -338,6 +338,13 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     std::memcpy(&v, arena + ip + 4 * i, sizeof v);
     return v;
   };
+  // The word at a 64-bit offset: the runs that walk their words by an offset of their own
+  // (an element's store or copy) address them without a widening of their own.
+  auto word_at = [arena](std::int64_t at) {
+    std::int32_t v;
+    std::memcpy(&v, arena + at, sizeof v);
+    return v;
+  };
   auto data_ok = [&data_end](std::int64_t at) {
     return at >= kLowestDataAddress && static_cast<std::uint64_t>(at) + 4 <= data_end;
   };
@@ -1393,39 +1400,41 @@ fused_element_store: {
   // bound and the element's place; anything else runs the plain instructions, which meet
   // the error themselves. The stack cells are written as the plain instructions leave
   // them (the index, the value above it) before the element, which may lie among them.
-  const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();
-  if (below < 0 || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
-  const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
+  if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  // A frame cell lies in the frame and below SP, each checked on its own: two compares a
+  // cell cost less than forming the frame's part below SP first, for the one to three
+  // cells a store reads.
+  const std::int64_t highest_cell = std::int64_t{sp} - kCellSize;
 // V becomes the frame cell numbered V.
 #define DVRUN_STORE_FRAME_VALUE(V)                                                                   \
   {                                                                                                  \
     const std::int64_t at = std::int64_t{bp} + std::int64_t{static_cast<std::int32_t>(V)} * kCellSize; \
-    if (frame_cells.Offset(at) > below_sp) goto slow;                                                \
+    if (!frame_ok(at) || at > highest_cell) goto slow;                                               \
     V = static_cast<std::uint32_t>(cell(at).integer);                                                \
   }
-  auto index = static_cast<std::uint32_t>(operand(0));
+  auto index = static_cast<std::uint32_t>(word_at(ip));
   DVRUN_STORE_FRAME_VALUE(index)
-  int next = 2;  // the operand after the index part: the bound, or the value's load
+  std::int64_t next = ip + 8;  // the word after the index part: the bound, or the value's load
   if ((word & kFusedStoreOffset) != 0) {
-    auto term = static_cast<std::uint32_t>(operand(3));
+    auto term = static_cast<std::uint32_t>(word_at(ip + 12));
     if ((word & kFusedSecondInFrame) != 0) DVRUN_STORE_FRAME_VALUE(term)
     index = (word & kFusedSubtract) != 0 ? index - term : index + term;
-    next = 6;
+    next = ip + 24;
   }
   if ((word & kFusedChecked) != 0) {
-    if (index > static_cast<std::uint32_t>(operand(next))) goto slow;
-    next += 2;
+    if (index > static_cast<std::uint32_t>(word_at(next))) goto slow;
+    next += 8;
   }
-  auto value = static_cast<std::uint32_t>(operand(next + 1));
+  auto value = static_cast<std::uint32_t>(word_at(next + 4));
   if ((word & kFusedStoreValueInFrame) != 0) DVRUN_STORE_FRAME_VALUE(value)
 #undef DVRUN_STORE_FRAME_VALUE
   const std::int64_t element =
-      std::int64_t{static_cast<SAddr>(operand(next + 3))} + std::int64_t{static_cast<std::int32_t>(index)} * 4;
+      std::int64_t{static_cast<SAddr>(word_at(next + 12))} + std::int64_t{static_cast<std::int32_t>(index)} * 4;
   if (!data_ok(element)) goto slow;
   cell(sp).integer = static_cast<std::int32_t>(index);
   cell(sp + kCellSize).integer = static_cast<std::int32_t>(value);
   std::memcpy(arena + element, &value, 4);
-  ip += 4 * (next + 4);
+  ip = next + 16;
   // A THEN part mostly ends with the store and a JUMP past the ELSE part.
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
@@ -1442,40 +1451,35 @@ fused_element_copy: {
   // room, the bounds, both elements' places), else the plain instructions run. The stack
   // cells are written as the plain instructions leave them before the source element is
   // read and the target written, as either may lie among them.
-  const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();
-  if (below < 0 || std::int64_t{sp} + 3 * kCellSize > limit) goto slow;
-  const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
+  if (std::int64_t{sp} + 3 * kCellSize > limit) goto slow;
+  // Frame cells in the frame and below SP, each checked on its own (as an element store's).
+  const std::int64_t highest_cell = std::int64_t{sp} - kCellSize;
 // One index from its LOADINTBP's operand word at PLACE, with its flags in SHAPE: the index
 // into INDEX, a sum's second operand into SECOND; PLACE moves to the word after its PUSH.
 #define DVRUN_COPY_INDEX(PLACE, SHAPE, INDEX, SECOND)                                                          \
   {                                                                                                          \
-    std::int32_t operand_word;                                                                               \
-    std::memcpy(&operand_word, arena + (PLACE), sizeof operand_word);                                        \
-    const std::int64_t first = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;                    \
-    if (frame_cells.Offset(first) > below_sp) goto slow;                                                     \
+    const std::int64_t first = std::int64_t{bp} + std::int64_t{word_at(PLACE)} * kCellSize;                  \
+    if (!frame_ok(first) || first > highest_cell) goto slow;                                                 \
     INDEX = static_cast<std::uint32_t>(cell(first).integer);                                                 \
-    SAddr rest = (PLACE) + 4; /* the word after the LOADINTBP */                                             \
     if (((SHAPE) & kFusedCopyOffset) != 0) {                                                                 \
-      std::memcpy(&operand_word, arena + (PLACE) + 12, sizeof operand_word);                                 \
+      std::int32_t operand_word = word_at((PLACE) + 12);                                                     \
       if (((SHAPE) & kFusedCopySecondInFrame) != 0) {                                                        \
         const std::int64_t second = std::int64_t{bp} + std::int64_t{operand_word} * kCellSize;               \
-        if (frame_cells.Offset(second) > below_sp) goto slow;                                                \
+        if (!frame_ok(second) || second > highest_cell) goto slow;                                           \
         operand_word = cell(second).integer;                                                                 \
       }                                                                                                      \
       SECOND = operand_word;                                                                                 \
       const auto term = static_cast<std::uint32_t>(operand_word);                                            \
       INDEX = ((SHAPE) & kFusedCopySubtract) != 0 ? INDEX - term : INDEX + term;                             \
-      rest += 16;                                                                                            \
+      PLACE += 16;                                                                                           \
     }                                                                                                        \
     if (((SHAPE) & kFusedCopyChecked) != 0) {                                                                \
-      std::uint32_t bound;                                                                                   \
-      std::memcpy(&bound, arena + rest + 4, sizeof bound);                                                   \
-      if (INDEX > bound) goto slow;                                                                          \
-      rest += 8;                                                                                             \
+      if (INDEX > static_cast<std::uint32_t>(word_at((PLACE) + 8))) goto slow;                               \
+      PLACE += 8;                                                                                            \
     }                                                                                                        \
-    PLACE = rest + 4;                                                                                        \
+    PLACE += 8;                                                                                              \
   }
-  SAddr place = ip;
+  std::int64_t place = ip;
   std::uint32_t target_index;
   std::uint32_t source_index;
   std::int32_t target_second = 0;
@@ -1486,13 +1490,9 @@ fused_element_copy: {
 #undef DVRUN_COPY_INDEX
   static_cast<void>(target_second);
   // PLACE is at LOADINTIDX's word, STOREINTIDX's two words after.
-  std::int32_t source_array;
-  std::int32_t target_array;
-  std::memcpy(&source_array, arena + place + 4, sizeof source_array);
-  std::memcpy(&target_array, arena + place + 12, sizeof target_array);
-  const std::int64_t source = std::int64_t{static_cast<SAddr>(source_array)} +
+  const std::int64_t source = std::int64_t{static_cast<SAddr>(word_at(place + 4))} +
                               std::int64_t{static_cast<std::int32_t>(source_index)} * 4;
-  const std::int64_t target = std::int64_t{static_cast<SAddr>(target_array)} +
+  const std::int64_t target = std::int64_t{static_cast<SAddr>(word_at(place + 12))} +
                               std::int64_t{static_cast<std::int32_t>(target_index)} * 4;
   if (!data_ok(source) || !data_ok(target)) goto slow;
   cell(sp).integer = static_cast<std::int32_t>(target_index);
