@@ -464,7 +464,7 @@ op_checkbound:
   std::memcpy(&word, arena + ip, sizeof word);
   if ((word & kDispatchMask) == kLoadIntIdxIndex || (word & kDispatchMask) == kLoadWordIdxIndex) {
     ip += 4;
-    goto op_loadintidx;
+    goto op_loadintidx_pushed;
   }
   // "A[I] = X": the value's load (and the store) follow as after any PUSH.
   goto pushed_fetched;
@@ -518,7 +518,7 @@ pushed_fetched:
     }
     if ((word & kDispatchMask) == kStoreIntIdxIndex) {
       ip += 4;
-      goto op_storeintidx;
+      goto op_storeintidx_pushed;
     }
     DVRUN_DISPATCH_FETCHED();
   }
@@ -591,9 +591,12 @@ op_loadintbp: {
   DVRUN_DISPATCH_FETCHED();
 }
 // An element of an INT or WORD array: the operand is the array, the pushed cell the index;
-// the load leaves the element in the index's cell, the store pops the index.
+// the load leaves the element in the index's cell, the store pops the index. A path that
+// has just pushed the index (or the index and then loaded the value) comes in past the
+// check of the stack's floor: the cell below SP is the one it pushed.
 op_loadintidx: {
   if (std::int64_t{sp} - kCellSize < floor) goto slow;
+op_loadintidx_pushed:
   const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(0))} + std::int64_t{cell(sp - kCellSize).integer} * 4;
   if (!data_ok(at)) goto slow;
   sp -= kCellSize;
@@ -613,6 +616,7 @@ op_loadintidx: {
 }
 op_storeintidx: {
   if (std::int64_t{sp} - kCellSize < floor) goto slow;
+op_storeintidx_pushed:
   const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(0))} + std::int64_t{cell(sp - kCellSize).integer} * 4;
   if (!data_ok(at)) goto slow;
   std::memcpy(arena + at, &cell(sp).integer, 4);

@@ -679,11 +679,13 @@ TEST(FusedCode, OtherStoresAreNoElementStoreRuns) {
 // sum, a difference or a frame cell, writes the target and leaves the stack cells (the
 // target index, the value and a source sum's second operand above it, read back after
 // the run) as the plain instructions run one by one do; an index out of range or out of
-// the script memory on either side is their error. Frame cell 1 holds the first operand
-// of both indexes, 2 the second.
+// the script memory on either side is their error, an operand read from a stack cell
+// (frame cells 4 and 5 lie at and above SP) their value. Frame cell 1 holds the first
+// operand of both indexes, 2 the second.
 TEST(FusedCode, ElementCopyRunsCopyAsThePlainInstructions) {
   const char* indexes[] = {"LOADINTBP 1\n", "LOADINTBP 1\n PUSH\n LOAD 1\n ADDINT\n",
-                           "LOADINTBP 1\n PUSH\n LOADINTBP 2\n SUBINT\n"};
+                           "LOADINTBP 1\n PUSH\n LOADINTBP 2\n SUBINT\n", "LOADINTBP 4\n",
+                           "LOADINTBP 1\n PUSH\n LOADINTBP 5\n ADDINT\n"};
   const std::pair<std::int32_t, std::int32_t> operands[] = {{0, 0},  {1, 1},           {2, -1}, {1, -1},
                                                             {-1, 0}, {-100000000, 0}, {INT_MAX, -1}};
   for (const char* target : indexes) {
