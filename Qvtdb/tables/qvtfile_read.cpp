@@ -8,6 +8,7 @@
 
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/records/lfile.h"
+#include "Qvtdb/records/table_journal.h"
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_backend_internal.h"
@@ -82,6 +83,12 @@ int LocalTableFiles::DRead(QVTFile& table, std::int64_t* position, int /*lockFla
   // The record's bytes and page marks, which the read below waits for one after the other,
   // are asked for together, while the position is checked.
   if (byLink) file.PrefetchSlot(at);
+  // A read by position takes no lock, so nothing else rolls back the half change of a
+  // writer that died: a slot it freed or rewrote would be read as it left it. The index's
+  // reads settle such a change before they search; a read by position does it here.
+  if (qvtdb::TableJournal* journal = table.Files().Journal();
+      journal != nullptr && journal->MayBeUnfinished())
+    journal->Settle();
   if (byLink && !file.IsDataSlot(at)) return qvtdb::kMsgWrongPosition;
   switch (mode) {
     case QVTFile::kAccessOneRecord: {
