@@ -5,12 +5,14 @@
 // it is killed at each of its file changes in turn, and a fresh table object reads both
 // records by position before anything else touches the table, then again after its first
 // change has settled the journal: both reads must agree, and show the store whole or not
-// at all.
+// at all. A writer that lives and holds its lock inside a change is not waited for: the
+// read goes on as it always did.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 
 #include <csignal>
+#include <iostream>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -96,6 +98,24 @@ QVT_TEST_CHILD(position_read_store_killed) {
   return 0;
 }
 
+// args: installation folder, a position. Rewrites the record there inside a transaction
+// that stays open, says "holding", and ends it when its input closes.
+QVT_TEST_CHILD(position_read_writer_holding) {
+  tabletest::Installation::UsePaths(args.at(0));
+  QVTFile table;
+  if (table.Open("AP") != 0) return 2;
+  std::int64_t at = std::stoll(args.at(1));
+  table.Locks().d_trans_on();
+  if (table.DRead(&at, -1) != 0) return 3;
+  tabletest::SetCustomer(table, 1, "Im Gange", "Ort");
+  table.Write(&at);
+  std::cout << "holding" << std::endl;
+  std::string line;
+  std::getline(std::cin, line);
+  table.Locks().d_trans_off();
+  return 0;
+}
+
 TEST(ReadByPositionAfterKill, FindsTheRecordsOfATableWithoutIndexAsBeforeTheKilledStore) {
   tabletest::Installation inst;
   WriteByPositionDefinition(inst);
@@ -140,4 +160,33 @@ TEST(ReadByPositionAfterKill, FindsTheRecordsOfATableWithoutIndexAsBeforeTheKill
     ASSERT_LT(killAt, 500);
   }
   EXPECT_GT(kills, 3);
+}
+
+TEST(ReadByPositionAfterKill, DoesNotWaitForAWriterThatLivesInsideItsChange) {
+  tabletest::Installation inst;
+  WriteByPositionDefinition(inst);
+  std::int64_t position = 0;
+  {
+    QVTFile table;
+    ASSERT_EQ(table.Open("AP"), 0);
+    position = WriteNew(table, 1, "Eins");
+  }
+  platform::ProcessOptions options;
+  options.pipe_input = true;
+  options.pipe_output = true;
+  std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(
+      testsupport::ChildArgv("position_read_writer_holding", {inst.Folder(), std::to_string(position)}),
+      options);
+  ASSERT_TRUE(child.has_value());
+  std::string line;
+  ASSERT_TRUE(child->ReadOutputLine(&line));
+  ASSERT_EQ(line, "holding");
+  QVTFile table;
+  ASSERT_EQ(table.Open("AP"), 0);
+  // Waiting for the writer's lock would never end here: the writer waits for this test.
+  EXPECT_EQ(NamesAt(table, {position}), std::vector<std::string>{"Im Gange"});
+  child->CloseInput();
+  child->Wait();
+  EXPECT_EQ(child->ExitCode(), 0);
+  EXPECT_EQ(NamesAt(table, {position}), std::vector<std::string>{"Im Gange"});
 }
