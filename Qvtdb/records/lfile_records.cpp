@@ -50,9 +50,24 @@ bool LFile::AtOrBeyondEnd(std::int64_t position) {
 void LFile::Read(std::int64_t position, void* destination, const LockOwner* /*owner*/) {
   assert(DataOffset() + record_length_ <= slot_size_);  // the record fits its slot
   CheckPosition(position, qvtdb::kOpLdRead);
-  ReadSlot(position);
-  std::memcpy(destination, RecordBuffer() + DataOffset(),
-              static_cast<std::size_t>(record_length_));
+  if (HasCache()) {
+    ReadSlot(position);
+    std::memcpy(destination, RecordBuffer() + DataOffset(),
+                static_cast<std::size_t>(record_length_));
+    return;
+  }
+  // Without a cache nothing keeps the slot: the record's bytes go from the file straight to
+  // the caller, one copy of the record instead of two of the slot. A slot handed out but
+  // never written may lie behind the physical end, and reads as zeros.
+  int got = 0;
+  try {
+    got = handle_.FRead(destination, record_length_, position + DataOffset());
+  } catch (const QVTFileError& error) {
+    RaiseWrapped(error, qvtdb::kOpLdLRead, 0);
+  }
+  if (got < record_length_)
+    std::memset(static_cast<unsigned char*>(destination) + got, 0,
+                static_cast<std::size_t>(record_length_ - got));
 }
 
 void LFile::Write(std::int64_t position, const void* source) {

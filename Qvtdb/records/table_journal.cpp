@@ -408,7 +408,7 @@ void TableJournal::Settle() {
   ReleaseAll();
 }
 
-bool TableJournal::MayBeUnfinished() const {
+bool TableJournal::HeaderMayBeUnfinished() const {
   return !header_view_.mapped() || header_view_.Lost() ||
          JournalVersion(header_view_.data()) != 0;
 }

@@ -86,12 +86,19 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   void RollBackHeld();
   // Whether the journal may hold an unfinished change, looked at without a system call:
   // true when its header is valid, and when the header cannot be viewed (then only a
-  // lock tells).
-  bool MayBeUnfinished() const;
+  // lock tells). Asked before every read: a finished journal begins with zeros, and that
+  // byte decides without a call.
+  bool MayBeUnfinished() const {
+    if (header_view_.mapped() && header_view_.data()[0] == 0 && !header_view_.Lost()) return false;
+    return HeaderMayBeUnfinished();
+  }
 
  private:
   static constexpr int kRecords = 0;
   static constexpr int kIndex = 1;
+
+  // MayBeUnfinished of a header that does not begin with a zero.
+  bool HeaderMayBeUnfinished() const;
 
   // A region written (or about to be) in this transaction: its bytes as the transaction
   // found them, and the part [low, high) of them that is in the journal.

@@ -3,11 +3,14 @@
 // local files' side of these (LocalTableFiles). Every successful read makes the record
 // current (releasing the lock of the previous current record) and remembers its key
 // values; every unsuccessful one drops the current record.
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/records/lfile.h"
+#include "Qvtdb/records/lfile_lock.h"
+#include "Qvtdb/records/table_journal.h"
 #include "Qvtdb/tables/index_access_internal.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "Qvtdb/tables/table_backend_internal.h"
@@ -82,6 +85,16 @@ int LocalTableFiles::DRead(QVTFile& table, std::int64_t* position, int /*lockFla
   // The record's bytes and page marks, which the read below waits for one after the other,
   // are asked for together, while the position is checked.
   if (byLink) file.PrefetchSlot(at);
+  // A read by position takes no lock, so nothing else rolls back the half change of a
+  // writer that died: a slot it freed or rewrote would be read as it left it. The index's
+  // reads settle such a change before they search; a read by position does it here, but
+  // does not wait for a writer that lives and holds the lock: its change is read as
+  // before, only a dead writer's lock is free to take.
+  if (qvtdb::TableJournal* journal = table.Files().Journal();
+      journal != nullptr && journal->MayBeUnfinished()) {
+    const qvtdb::LockWaitBound noWait(std::chrono::milliseconds(0));
+    journal->Settle();
+  }
   if (byLink && !file.IsDataSlot(at)) return qvtdb::kMsgWrongPosition;
   switch (mode) {
     case QVTFile::kAccessOneRecord: {
