@@ -581,10 +581,19 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
   if (region == nullptr) region = &AddRegion(which, position, nullptr, n);
   // A region wholly in the journal takes any write as it is.
   if (region->low == 0 && region->high == region->n) return;
-  if (!region->fetched) Fetch(*region);
+  // A region without a likely part needs its earlier bytes for this write alone (its copy
+  // is released below), and the file holds them until the write: they are taken in place
+  // from the file's mapping, where it shows them, instead of a copy (an index page's two
+  // kilobytes, at its first change in the cache or here). Nothing touches the file between
+  // here and the write. Nor can another writer be inside the bytes: they are the ones
+  // this process overwrites under its locks.
+  const unsigned char* in_file = nullptr;
+  if (!region->fetched && region->likely_low >= region->likely_high)
+    in_file = handle.MappedBytes(position, n);
+  if (in_file == nullptr && !region->fetched) Fetch(*region);
   // Only the bytes this write changes need their earlier state kept.
-  auto [low, high] =
-      JournalChangedPart(static_cast<const unsigned char*>(src), region->earlier.data(), n);
+  auto [low, high] = JournalChangedPart(static_cast<const unsigned char*>(src),
+                                        in_file != nullptr ? in_file : region->earlier.data(), n);
   if (low == n) return;
   if (region->low < region->high) {
     if (low >= region->low && high <= region->high) return;
@@ -594,7 +603,15 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
     low = 0;
     high = n;
   }
-  Journal(*region, low, high);
+  if (in_file != nullptr && handle.MappedBytesLost()) {
+    // The file was cut short behind the mapping, whose lost pages showed zeros: the read
+    // reports it, as it did before any bytes were taken in place.
+    in_file = nullptr;
+    Fetch(*region);
+    low = 0;
+    high = n;
+  }
+  Journal(*region, low, high, in_file);
   // Every byte the write changes has its earlier state in the journal before the write.
   assert(started_ && region->low <= low && region->high >= high);
   // The journal holds all of the region's earlier bytes now: their copy is not needed again.
@@ -630,7 +647,7 @@ void TableJournal::Fetch(Region& region) {
   region.fetched = true;
 }
 
-void TableJournal::Journal(Region& region, int low, int high) {
+void TableJournal::Journal(Region& region, int low, int high, const unsigned char* inFile) {
   if (!held_[kRecords]) {
     // The journal is written only under the record file's lock.
     LFile& records = *files_[kRecords];
@@ -662,7 +679,7 @@ void TableJournal::Journal(Region& region, int low, int high) {
     low = std::min(low, region.likely_low);
     high = std::max(high, region.likely_high);
   }
-  AppendRecord(region, low, high);
+  AppendRecord(region, low, high, inFile);
   region.low = low;
   region.high = high;
   auto covered = [](const Region& r) {
@@ -674,7 +691,7 @@ void TableJournal::Journal(Region& region, int low, int high) {
     if (!other.fetched) Fetch(other);
     const int from = other.low < other.high ? std::min(other.low, other.likely_low) : other.likely_low;
     const int to = std::max(other.high, other.likely_high);
-    AppendRecord(other, from, to);
+    AppendRecord(other, from, to, nullptr);
     other.low = from;
     other.high = to;
   }
@@ -691,17 +708,20 @@ void TableJournal::Journal(Region& region, int low, int high) {
   }
 }
 
-void TableJournal::AppendRecord(const Region& region, int low, int high) {
-  // The record's bytes lie in the region's earlier copy, fetched before it is journaled.
-  assert(region.fetched && region.earlier.size() == static_cast<std::size_t>(region.n) &&
+void TableJournal::AppendRecord(const Region& region, int low, int high,
+                                const unsigned char* inFile) {
+  // The record's bytes lie in the file (inFile) or in the region's earlier copy, fetched
+  // before it is journaled.
+  assert((inFile != nullptr ||
+          (region.fetched && region.earlier.size() == static_cast<std::size_t>(region.n))) &&
          0 <= low && low <= high && high <= region.n);
+  const unsigned char* earlier = inFile != nullptr ? inFile : region.earlier.data();
   const int n = high - low;
   unsigned char* head = RecordSpace(kJournalRecordHeadSize + static_cast<std::size_t>(n));
   qvtcom::PutI32(head, region.file == kRecords ? 1 : 2);
   qvtcom::PutI32(head + 4, n);
   qvtcom::PutI64(head + 8, region.offset + low);
-  std::memcpy(head + kJournalRecordHeadSize, region.earlier.data() + low,
-              static_cast<std::size_t>(n));
+  std::memcpy(head + kJournalRecordHeadSize, earlier + low, static_cast<std::size_t>(n));
   qvtcom::PutU64(head + 16, JournalCheckV2(transaction_, head, head + kJournalRecordHeadSize, n));
 }
 

@@ -133,9 +133,10 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   // long transaction that changes a large table keeps no copy of every page it changed.
   void ReleaseEarlier(Region& region);
   // Writes the earlier bytes [low, high) of the region into the journal, with the likely
-  // parts of the other regions that are not yet in it.
-  void Journal(Region& region, int low, int high);
-  void AppendRecord(const Region& region, int low, int high);
+  // parts of the other regions that are not yet in it. The region's earlier bytes are
+  // inFile's, in place in its file's mapping, when not null; else its copy's.
+  void Journal(Region& region, int low, int high, const unsigned char* inFile);
+  void AppendRecord(const Region& region, int low, int high, const unsigned char* inFile);
   // The next n bytes of the record being built (record_), their contents left to the caller.
   unsigned char* RecordSpace(std::size_t n);
   [[noreturn]] void Raise(const platform::FileStatus& status) const;

@@ -43,6 +43,18 @@ class PLATFORM_API FileMapping {
   // nothing where the mapping does not cover them. Reads nothing and never faults (a page
   // the file lost behind the mapping's back is not touched).
   void Prefetch(std::int64_t offset, std::size_t n) const;
+  // The mapped bytes [offset, offset + n) to look at in place, or null where the mapping
+  // does not cover them (nothing is mapped anew), lost a page to the file's shrinking, or
+  // where Read would not serve (the installed calls allow no mapping). Valid until the
+  // next Read, Write, Grow or Reset: a growth may move the mapping. A page the file loses
+  // meanwhile shows zeros (Lost() says so); the caller checks afterwards.
+  const unsigned char* BytesAt(std::int64_t offset, std::size_t n) const {
+    if (offset < 0 || offset + static_cast<std::int64_t>(n) > mapped_size() || view_.Lost() ||
+        !Allowed())
+      return nullptr;
+    return view_.data() + offset;
+  }
+  bool Lost() const { return view_.Lost(); }
   // Unmaps. Before the file is closed, and before any code shrinks it.
   void Reset();
   // The file is `size` bytes long now, as its owner just learned: a mapping reaching
