@@ -233,6 +233,16 @@ class QVTDB_API FileHandle {
   // records): asks the processor for the bytes in the mapping and for the page marks the
   // read checks. No system call; nothing where the mapping does not reach.
   void PrefetchAt(std::int64_t position, int n) const;
+  // The bytes [position, position + n) as the file holds them, in place in the handle's
+  // mapping: null where the mapping does not show them now (not made yet, not reaching
+  // them, given up, or a page lost to the file cut short). No page marks are checked: for
+  // bytes that no other writer can be inside, those the caller is about to overwrite under
+  // its own locks. Valid until the handle's next access (a growth may move the mapping);
+  // MappedBytesLost tells afterwards whether a page was lost meanwhile (it showed zeros).
+  const unsigned char* MappedBytes(std::int64_t position, int n) const {
+    return n >= 0 ? mapping_.BytesAt(position, static_cast<std::size_t>(n)) : nullptr;
+  }
+  bool MappedBytesLost() const { return mapping_.Lost(); }
   // Whether this handle's writes can be copies through its mapping now.
   bool MappingAllowed() const { return useMapping_ && platform::FileMapping::Allowed(); }
 

@@ -345,7 +345,8 @@ class QVTDB_API LFile {
   // Enters a buffer that has just begun to wait for its write at position.
   void NoteWaitingWrite(LFileCacheBuffer& buffer, std::int64_t position);
   // Hands the slot's bytes in a current buffer, as the file holds them, to the journal
-  // before they change in the cache.
+  // before they change in the cache, unless the file's mapping shows them: the journal then
+  // takes them from there at the slot's write.
   void NoteEarlierBytes(const LFileCacheBuffer& buffer, std::int64_t position);
   int status_counter_ = 0;
   bool listed_ = false;  // on the process-wide list of record files

@@ -264,8 +264,11 @@ bool LFile::WriteSlotStart(std::int64_t position, int n) {
 
 void LFile::NoteEarlierBytes(const LFileCacheBuffer& buffer, std::int64_t position) {
   // A current buffer holds the file's bytes: the journal keeps them from here rather than
-  // reading them back from the file when the slot is written.
-  if (journal_ != nullptr && buffer.epoch == cache_epoch_)
+  // reading them back from the file when the slot is written. Where the file's mapping
+  // shows the slot, the journal takes them in place from there at the write (the file
+  // holds them until then), and the slot is not copied here.
+  if (journal_ != nullptr && buffer.epoch == cache_epoch_ &&
+      handle_.MappedBytes(position, slot_size_) == nullptr)
     journal_->NoteImage(*this, position, buffer.block.data(), slot_size_, 0, 0);
 }
 

@@ -581,10 +581,19 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
   if (region == nullptr) region = &AddRegion(which, position, nullptr, n);
   // A region wholly in the journal takes any write as it is.
   if (region->low == 0 && region->high == region->n) return;
-  if (!region->fetched) Fetch(*region);
+  // A region without a likely part needs its earlier bytes for this write alone (its copy
+  // is released below), and the file holds them until the write: they are taken in place
+  // from the file's mapping, where it shows them, instead of a copy (an index page's two
+  // kilobytes, at its first change in the cache or here). Nothing touches the file between
+  // here and the write. Nor can another writer be inside the bytes: they are the ones
+  // this process overwrites under its locks.
+  const unsigned char* in_file = nullptr;
+  if (!region->fetched && region->likely_low >= region->likely_high)
+    in_file = handle.MappedBytes(position, n);
+  if (in_file == nullptr && !region->fetched) Fetch(*region);
   // Only the bytes this write changes need their earlier state kept.
-  auto [low, high] =
-      JournalChangedPart(static_cast<const unsigned char*>(src), region->earlier.data(), n);
+  auto [low, high] = JournalChangedPart(static_cast<const unsigned char*>(src),
+                                        in_file != nullptr ? in_file : region->earlier.data(), n);
   if (low == n) return;
   if (region->low < region->high) {
     if (low >= region->low && high <= region->high) return;
@@ -594,7 +603,15 @@ void TableJournal::BeforeWrite(FileHandle& handle, std::int64_t position, const 
     low = 0;
     high = n;
   }
-  Journal(*region, low, high);
+  if (in_file != nullptr && handle.MappedBytesLost()) {
+    // The file was cut short behind the mapping, whose lost pages showed zeros: the read
+    // reports it, as it did before any bytes were taken in place.
+    in_file = nullptr;
+    Fetch(*region);
+    low = 0;
+    high = n;
+  }
+  Journal(*region, low, high, in_file);
   // Every byte the write changes has its earlier state in the journal before the write.
   assert(started_ && region->low <= low && region->high >= high);
   // The journal holds all of the region's earlier bytes now: their copy is not needed again.
@@ -630,7 +647,7 @@ void TableJournal::Fetch(Region& region) {
   region.fetched = true;
 }
 
-void TableJournal::Journal(Region& region, int low, int high) {
+void TableJournal::Journal(Region& region, int low, int high, const unsigned char* inFile) {
   if (!held_[kRecords]) {
     // The journal is written only under the record file's lock.
     LFile& records = *files_[kRecords];
@@ -638,15 +655,39 @@ void TableJournal::Journal(Region& region, int low, int high) {
       throw RecordFileError(files_[kIndex]->GetName().GetData(), kOpLdWrite, kMsgRecordNotLocked);
     held_[kRecords] = true;
   }
+  auto covered = [](const Region& r) {
+    return r.low < r.high && r.low <= r.likely_low && r.high >= r.likely_high;
+  };
+  // Every read comes before the first byte of the records: they are built in place in the
+  // journal's mapping (below), and nothing may fail between their first byte and their
+  // last. A read may move the region's file's mapping, where inFile lies.
+  bool read = false;
+  for (std::size_t i : likely_pending_) {
+    Region& other = regions_[i];
+    if (&other == &region || covered(other) || other.fetched) continue;
+    Fetch(other);
+    read = true;
+  }
+  if (read && inFile != nullptr) {
+    inFile = files_[region.file]->Handle().MappedBytes(region.offset, region.n);
+    if (inFile == nullptr) Fetch(region);
+  }
+  // The records go straight into the journal's mapping where it can take them, instead of
+  // a buffer that is copied there: the same stores, in the same order before the write
+  // they cover (RecordSpace falls back to the buffer where the mapping cannot grow).
+  const std::int64_t at = started_ ? write_offset_ : 0;
   record_size_ = 0;
+  record_at_ = at;
+  in_place_ = mapping_.WritableBytesAt(at, 0);
   if (!started_) {
-    std::memset(RecordSpace(kJournalHeaderSize), 0, kJournalHeaderSize);
-    std::memcpy(record_.data(), kJournalMagic, sizeof kJournalMagic);
-    qvtcom::PutU64(record_.data() + 8, transaction_);
-    qvtcom::PutI32(record_.data() + 16, kJournalHeaderSize);
+    unsigned char* header = RecordSpace(kJournalHeaderSize);
+    std::memset(header, 0, kJournalHeaderSize);
+    std::memcpy(header, kJournalMagic, sizeof kJournalMagic);
+    qvtcom::PutU64(header + 8, transaction_);
+    qvtcom::PutI32(header + 16, kJournalHeaderSize);
     if (unit_ != 0) {
-      record_[kJournalMagicStem] = kUnitVersion;
-      qvtcom::PutU64(record_.data() + kUnitAt, unit_);
+      header[kJournalMagicStem] = kUnitVersion;
+      qvtcom::PutU64(header + kUnitAt, unit_);
       const auto n = static_cast<int>(unit_file_.Len());
       unsigned char* head = RecordSpace(kJournalRecordHeadSize + static_cast<std::size_t>(n));
       qvtcom::PutI32(head, kUnitRecord);
@@ -662,26 +703,28 @@ void TableJournal::Journal(Region& region, int low, int high) {
     low = std::min(low, region.likely_low);
     high = std::max(high, region.likely_high);
   }
-  AppendRecord(region, low, high);
+  AppendRecord(region, low, high, inFile);
   region.low = low;
   region.high = high;
-  auto covered = [](const Region& r) {
-    return r.low < r.high && r.low <= r.likely_low && r.high >= r.likely_high;
-  };
   for (std::size_t i : likely_pending_) {
     Region& other = regions_[i];
     if (&other == &region || covered(other)) continue;
-    if (!other.fetched) Fetch(other);
     const int from = other.low < other.high ? std::min(other.low, other.likely_low) : other.likely_low;
     const int to = std::max(other.high, other.likely_high);
-    AppendRecord(other, from, to);
+    AppendRecord(other, from, to, nullptr);
     other.low = from;
     other.high = to;
   }
   // A region's journaled part only grows: one that holds its likely part is done.
   std::erase_if(likely_pending_, [&](std::size_t i) { return covered(regions_[i]); });
-  const std::int64_t at = started_ ? write_offset_ : 0;
-  platform::FileStatus status = WriteJournal(at, record_.data(), record_size_);
+  platform::FileStatus status = platform::FileStatus::Ok();
+  if (std::exchange(in_place_, nullptr) != nullptr) {
+    if (!mapping_.Stored(at, record_size_))
+      status = platform::FileStatus(platform::FileCode::kIoError, 0,
+                                    "the journal was cut short by another program");
+  } else {
+    status = WriteJournal(at, record_.data(), record_size_);
+  }
   if (!status.ok()) Raise(status);
   started_ = true;
   write_offset_ = at + static_cast<std::int64_t>(record_size_);
@@ -691,21 +734,42 @@ void TableJournal::Journal(Region& region, int low, int high) {
   }
 }
 
-void TableJournal::AppendRecord(const Region& region, int low, int high) {
-  // The record's bytes lie in the region's earlier copy, fetched before it is journaled.
-  assert(region.fetched && region.earlier.size() == static_cast<std::size_t>(region.n) &&
+void TableJournal::AppendRecord(const Region& region, int low, int high,
+                                const unsigned char* inFile) {
+  // The record's bytes lie in the file (inFile) or in the region's earlier copy, fetched
+  // before it is journaled.
+  assert((inFile != nullptr ||
+          (region.fetched && region.earlier.size() == static_cast<std::size_t>(region.n))) &&
          0 <= low && low <= high && high <= region.n);
+  const unsigned char* earlier = inFile != nullptr ? inFile : region.earlier.data();
   const int n = high - low;
   unsigned char* head = RecordSpace(kJournalRecordHeadSize + static_cast<std::size_t>(n));
   qvtcom::PutI32(head, region.file == kRecords ? 1 : 2);
   qvtcom::PutI32(head + 4, n);
   qvtcom::PutI64(head + 8, region.offset + low);
-  std::memcpy(head + kJournalRecordHeadSize, region.earlier.data() + low,
-              static_cast<std::size_t>(n));
+  std::memcpy(head + kJournalRecordHeadSize, earlier + low, static_cast<std::size_t>(n));
   qvtcom::PutU64(head + 16, JournalCheckV2(transaction_, head, head + kJournalRecordHeadSize, n));
 }
 
 unsigned char* TableJournal::RecordSpace(std::size_t n) {
+  const std::size_t end = record_size_ + n;
+  if (in_place_ != nullptr) {
+    if (record_at_ + static_cast<std::int64_t>(end) > mapping_.writable_size()) {
+      // The journal grows ahead (which may move its mapping); the part built so far is
+      // kept aside in the buffer, where the records go on if the mapping cannot take them.
+      if (record_.size() < end) record_.resize(end);
+      std::memcpy(record_.data(), in_place_, record_size_);
+      std::int64_t size = std::max(kJournalGrowth, 2 * mapping_.writable_size());
+      while (size < record_at_ + static_cast<std::int64_t>(end)) size *= 2;
+      (void)mapping_.Grow(journal_, size);
+      in_place_ = mapping_.WritableBytesAt(record_at_, end);
+    }
+    if (in_place_ != nullptr) {
+      unsigned char* space = in_place_ + record_size_;
+      record_size_ = end;
+      return space;
+    }
+  }
   // The buffer only grows, and is not cleared: every byte handed out is written.
   if (record_.size() < record_size_ + n) record_.resize(record_size_ + n);
   unsigned char* space = record_.data() + record_size_;

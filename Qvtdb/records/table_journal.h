@@ -140,10 +140,12 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   // long transaction that changes a large table keeps no copy of every page it changed.
   void ReleaseEarlier(Region& region);
   // Writes the earlier bytes [low, high) of the region into the journal, with the likely
-  // parts of the other regions that are not yet in it.
-  void Journal(Region& region, int low, int high);
-  void AppendRecord(const Region& region, int low, int high);
-  // The next n bytes of the record being built (record_), their contents left to the caller.
+  // parts of the other regions that are not yet in it. The region's earlier bytes are
+  // inFile's, in place in its file's mapping, when not null; else its copy's.
+  void Journal(Region& region, int low, int high, const unsigned char* inFile);
+  void AppendRecord(const Region& region, int low, int high, const unsigned char* inFile);
+  // The next n bytes of the records being built (in place in the journal's mapping, else
+  // in record_), their contents left to the caller; valid until the next call.
   unsigned char* RecordSpace(std::size_t n);
   [[noreturn]] void Raise(const platform::FileStatus& status) const;
   // The journal's own reads and writes: copies through its mapping where it covers the
@@ -194,6 +196,10 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
   std::int64_t write_offset_ = 0;
   std::vector<unsigned char> record_;  // the records being written: their first record_size_
   std::size_t record_size_ = 0;         // bytes; the buffer is kept from one write to the next
+  // Where the records being written go in the journal, and their place in its mapping while
+  // they are built there (null: in record_).
+  std::int64_t record_at_ = 0;
+  unsigned char* in_place_ = nullptr;
   bool started_ = false;  // the header of this transaction is in the journal
   bool hold_ = false;     // the outermost end waits for FinishHeld or RollBackHeld
   std::uint64_t unit_ = 0;  // the store this transaction belongs to; 0: none

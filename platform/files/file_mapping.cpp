@@ -140,6 +140,24 @@ bool FileMapping::Write(File& file, std::int64_t offset, const void* src, std::s
   return true;
 }
 
+unsigned char* FileMapping::WritableBytesAt(std::int64_t offset, std::size_t n) {
+  cut_short_ = false;
+  const std::int64_t end = offset + static_cast<std::int64_t>(n);
+  if (offset < 0 || end > writable_ || view_.Lost() || !Allowed()) return nullptr;
+  if (offset < fresh_to_ && end > fresh_from_) {
+    const std::int64_t from = std::max(offset, fresh_from_);
+    Prefault(from, fresh_to_);
+    fresh_from_ = std::min(fresh_to_, from + kMaxPrefault);
+  }
+  return view_.writable_data() + offset;
+}
+
+bool FileMapping::Stored(std::int64_t offset, std::size_t n) {
+  if (DroppedWhenLost()) return false;
+  NoteStore(offset, static_cast<std::int64_t>(n));
+  return true;
+}
+
 void FileMapping::NoteStore(std::int64_t offset, std::int64_t n) {
   if (offset < run_end_ - n || offset > run_end_ + kForwardBytesBeforeRelease) {
     run_start_ = offset;  // a jump: a new run begins here

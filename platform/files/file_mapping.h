@@ -43,6 +43,27 @@ class PLATFORM_API FileMapping {
   // nothing where the mapping does not cover them. Reads nothing and never faults (a page
   // the file lost behind the mapping's back is not touched).
   void Prefetch(std::int64_t offset, std::size_t n) const;
+  // The mapped bytes [offset, offset + n) to look at in place, or null where the mapping
+  // does not cover them (nothing is mapped anew), lost a page to the file's shrinking, or
+  // where Read would not serve (the installed calls allow no mapping). Valid until the
+  // next Read, Write, Grow or Reset: a growth may move the mapping. A page the file loses
+  // meanwhile shows zeros (Lost() says so); the caller checks afterwards.
+  const unsigned char* BytesAt(std::int64_t offset, std::size_t n) const {
+    if (offset < 0 || offset + static_cast<std::int64_t>(n) > mapped_size() || view_.Lost() ||
+        !Allowed())
+      return nullptr;
+    return view_.data() + offset;
+  }
+  bool Lost() const { return view_.Lost(); }
+  // The bytes [offset, offset + n) to write in place, as Write would copy into them: null
+  // where Write would not serve them as a copy, without growing or mapping anything. Valid
+  // until the next Read, Write, Grow or Reset. What the caller stores there is a write of
+  // the file at once; Stored tells the mapping afterwards.
+  unsigned char* WritableBytesAt(std::int64_t offset, std::size_t n);
+  // After the caller stored bytes [offset, offset + n) that WritableBytesAt gave: false,
+  // as Write's false, when a page of them was lost to the file's shrinking (the stores
+  // are void, and the mapping is gone).
+  bool Stored(std::int64_t offset, std::size_t n);
   // Unmaps. Before the file is closed, and before any code shrinks it.
   void Reset();
   // The file is `size` bytes long now, as its owner just learned: a mapping reaching

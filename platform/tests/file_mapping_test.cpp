@@ -1,7 +1,7 @@
 // FileMapping: copies through a shared mapping where it covers the bytes, a remap after
 // growth with one size query, a fall-back to the calls past the end, into holes that
-// cannot get blocks and under a seam that allows no mapping; stores seen by another
-// process at once and kept when the storing process is killed.
+// cannot get blocks and under a seam that allows no mapping; bytes looked at and stored in
+// place; stores seen by another process at once and kept when the storing process is killed.
 #include "platform/files/file_mapping.h"
 
 #include <sys/stat.h>
@@ -181,6 +181,38 @@ TEST_F(FileMappingTest, ASeamThatAllowsNoMappingSeesEveryAccess) {
   EXPECT_FALSE(mapping_.Write(file_, 0, "abc", 3));
   EXPECT_FALSE(mapping_.Grow(file_, 65536).ok());
   EXPECT_EQ(calls_.allocations, 0);
+}
+
+// Bytes looked at or stored in place are the file's, as Read and Write would copy them; where
+// those would not serve (past the writable part, a seam that allows no mapping, a file cut
+// short) there are none, and stores into a page lost meanwhile are reported, not kept quiet.
+TEST_F(FileMappingTest, BytesInPlaceAreTheFilesOnlyWhereACopyWouldServe) {
+  constexpr std::int64_t kSize = 64 * 1024;
+  ASSERT_TRUE(mapping_.Grow(file_, kSize).ok());
+  ASSERT_TRUE(other_.WriteAt(4096, "earlier", 7).ok());
+  const unsigned char* seen = mapping_.BytesAt(4096, 7);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(std::memcmp(seen, "earlier", 7), 0);
+  unsigned char* place = mapping_.WritableBytesAt(8192, 4);
+  ASSERT_NE(place, nullptr);
+  std::memcpy(place, "fill", 4);
+  EXPECT_TRUE(mapping_.Stored(8192, 4));
+  EXPECT_EQ(ReadOther(8192, 4), "fill");  // another open reads it at once
+
+  EXPECT_EQ(mapping_.BytesAt(kSize - 2, 4), nullptr);
+  EXPECT_EQ(mapping_.WritableBytesAt(kSize - 2, 4), nullptr);
+  calls_.may_map = false;
+  EXPECT_EQ(mapping_.BytesAt(0, 4), nullptr);
+  EXPECT_EQ(mapping_.WritableBytesAt(0, 4), nullptr);
+  calls_.may_map = true;
+
+  place = mapping_.WritableBytesAt(100, 4);
+  ASSERT_NE(place, nullptr);
+  ASSERT_TRUE(other_.Truncate(0).ok());
+  std::memcpy(place, "lost", 4);  // a page of zeros now, not a signal
+  EXPECT_FALSE(mapping_.Stored(100, 4));
+  EXPECT_TRUE(mapping_.cut_short());
+  EXPECT_EQ(mapping_.BytesAt(100, 4), nullptr);
 }
 
 // A file cut behind the mapping's back, once its owner learned the size, is not touched.
