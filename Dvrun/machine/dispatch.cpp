@@ -293,7 +293,17 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     DVRUN_OWN_SITE_OPCODES(DVRUN_OWN_SITE)
 #undef DVRUN_OWN_SITE
     labels[kFusedArithmeticIndex] = &&fused_arithmetic;
-    labels[kFusedCompareJumpIndex] = &&fused_compare_jump;
+    {
+      void* const compare_jumps[kFusedCompareJumpCount] = {
+          &&fused_less_jump_if_zero,    &&fused_less_jump_if_not_zero,    &&fused_not_less_jump_if_zero,
+          &&fused_not_less_jump_if_not_zero, &&fused_equal_jump_if_zero, &&fused_equal_jump_if_not_zero,
+          &&fused_not_equal_jump_if_zero, &&fused_not_equal_jump_if_not_zero, &&fused_greater_jump_if_zero,
+          &&fused_greater_jump_if_not_zero, &&fused_not_greater_jump_if_zero, &&fused_not_greater_jump_if_not_zero,
+      };
+      for (std::uint32_t form = 0; form < kFusedCompareJumpCount; ++form) {
+        labels[kFusedCompareJumpIndex + form] = compare_jumps[form];
+      }
+    }
     labels[kFusedElementIndex] = &&fused_element;
     labels[kFusedOffsetElementIndex] = &&fused_offset_element;
     labels[kFusedStepIndex] = &&fused_step;
@@ -1098,7 +1108,7 @@ fused_loop_step_same_cell: {
   const SAddr test = step - 4 * ((word >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
   std::memcpy(&word, arena + test, sizeof word);
   ip = test + 4;
-  if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* table[word & kDispatchMask];
+  if (!IsFusedCompareJumpIndex(word & kDispatchMask)) [[unlikely]] goto* table[word & kDispatchMask];
   std::int32_t r = operand(3);
   if ((word & kFusedSecondInFrame) != 0) {
     const std::int64_t in_frame = std::int64_t{bp} + std::int64_t{r} * kCellSize;
@@ -1163,8 +1173,8 @@ fused_loop_step: {
     const SAddr test = step - 4 * ((word_of_step >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
     std::memcpy(&word, arena + test, sizeof word);
     ip = test + 4;
-    if ((word & kDispatchMask) !=
-        ((word_of_step & kFusedLoopTestSum) != 0 ? kFusedSumCompareIndex : kFusedCompareJumpIndex)) {
+    if ((word_of_step & kFusedLoopTestSum) != 0 ? (word & kDispatchMask) != kFusedSumCompareIndex
+                                                 : !IsFusedCompareJumpIndex(word & kDispatchMask)) {
       goto* table[word & kDispatchMask];
     }
     std::int32_t l;
@@ -1295,19 +1305,45 @@ fused_offset_element: {
   ip += 4;
   goto op_storeintidx;
 }
-fused_compare_jump: {
-  DVRUN_WORD_AGAIN();
-  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
-  // JUMPIFZERO | JUMPIFNOTZERO t
-  DVRUN_FUSED_OPERANDS(a, l, r)
-  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((l > r) - (l < r) + 1);
-  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
-  ip += 20 + ((word & kFusedNegated) >> 9);  // at the conditional jump's word, past a NOT
-  static_assert(kFusedNegated >> 9 == 4);
-  if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
-  ip += 8;
-  goto jump_not_taken;
-}
+// LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
+// JUMPIFZERO | JUMPIFNOTZERO t, one label per form: the truth is one compare of the
+// operands, and the jump is taken when it is the one the conditional jump takes.
+#define DVRUN_COMPARE_JUMP(condition, negated, jump_if_not_zero)           \
+  {                                                                        \
+    DVRUN_WORD_AGAIN();                                                    \
+    DVRUN_FUSED_OPERANDS(a, l, r)                                          \
+    const bool truth = (condition) != (negated);                           \
+    cell(sp).integer = truth ? 1 : 0;                                      \
+    ip += (negated) ? 24 : 20; /* at the conditional jump's word */        \
+    if (truth == (jump_if_not_zero)) DVRUN_TAKE_JUMP_AT_1();               \
+    ip += 8;                                                               \
+    goto jump_not_taken;                                                   \
+  }
+fused_less_jump_if_zero:
+  DVRUN_COMPARE_JUMP(l < r, false, false)
+fused_less_jump_if_not_zero:
+  DVRUN_COMPARE_JUMP(l < r, false, true)
+fused_not_less_jump_if_zero:
+  DVRUN_COMPARE_JUMP(l < r, true, false)
+fused_not_less_jump_if_not_zero:
+  DVRUN_COMPARE_JUMP(l < r, true, true)
+fused_equal_jump_if_zero:
+  DVRUN_COMPARE_JUMP(l == r, false, false)
+fused_equal_jump_if_not_zero:
+  DVRUN_COMPARE_JUMP(l == r, false, true)
+fused_not_equal_jump_if_zero:
+  DVRUN_COMPARE_JUMP(l == r, true, false)
+fused_not_equal_jump_if_not_zero:
+  DVRUN_COMPARE_JUMP(l == r, true, true)
+fused_greater_jump_if_zero:
+  DVRUN_COMPARE_JUMP(l > r, false, false)
+fused_greater_jump_if_not_zero:
+  DVRUN_COMPARE_JUMP(l > r, false, true)
+fused_not_greater_jump_if_zero:
+  DVRUN_COMPARE_JUMP(l > r, true, false)
+fused_not_greater_jump_if_not_zero:
+  DVRUN_COMPARE_JUMP(l > r, true, true)
+#undef DVRUN_COMPARE_JUMP
 
 fused_sum_compare: {
   DVRUN_WORD_AGAIN();
