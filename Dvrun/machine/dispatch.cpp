@@ -1119,12 +1119,27 @@ fused_loop_step_same_cell: {
   // through the step's addresses kept across the test, which the registers do not hold.
   asm("" : "+r"(sp));
   cell(sp + kCellSize).integer = r;
-  // The outcome bits of this order of the operands, moved down together.
-  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((result > r) - (result < r) + 1);
-  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
-  if (((outcome >> kFusedJumpShift) & 1) != 0) [[unlikely]] {
-    ip += 20 + ((word & kFusedNegated) >> 9);
-    DVRUN_TAKE_JUMP_AT_1();
+  // A FOR loop's test is mostly "I < N" or "I <= N" with the JUMPIFZERO to the loop's end:
+  // "<=" is "< N + 1" in 64 bits, so either is one compare, and the loop ends when it
+  // fails. Any other test takes the outcome bits of this order of the operands.
+  constexpr std::uint32_t kLessJump = FusedCompareJumpIndex(0);
+  constexpr std::uint32_t kNotGreaterJump = FusedCompareJumpIndex(kFusedGreater | kFusedNegated);
+  static_assert(kNotGreaterJump - kLessJump == 10);
+  const std::uint32_t form = (word & kDispatchMask) - kLessJump;
+  if (form == 0 || form == kNotGreaterJump - kLessJump) [[likely]] {
+    const bool truth = std::int64_t{result} < std::int64_t{r} + (form >> 3);
+    cell(sp).integer = truth ? 1 : 0;
+    if (!truth) [[unlikely]] {
+      ip += 20 + ((word & kFusedNegated) >> 9);
+      DVRUN_TAKE_JUMP_AT_1();
+    }
+  } else {
+    const std::uint32_t outcome = word >> static_cast<std::uint32_t>((result > r) - (result < r) + 1);
+    cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
+    if (((outcome >> kFusedJumpShift) & 1) != 0) [[unlikely]] {
+      ip += 20 + ((word & kFusedNegated) >> 9);
+      DVRUN_TAKE_JUMP_AT_1();
+    }
   }
   // The run state was checked above, once for the whole round. A FOR loop's body mostly
   // lies right after its step and is more than one assignment: told by one compare. The
