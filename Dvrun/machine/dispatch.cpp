@@ -1322,7 +1322,10 @@ fused_offset_element: {
 }
 // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
 // JUMPIFZERO | JUMPIFNOTZERO t, one label per form: the truth is one compare of the
-// operands, and the jump is taken when it is the one the conditional jump takes.
+// operands, and the jump is taken when it is the one the conditional jump takes. Not taken,
+// the run goes on with the word after it, dispatched: after an IF's or a WHILE's test that
+// is the statement's own, never a JUMP (a FOR's test, whose JUMP to the body follows, runs
+// in its loop's step after the first round).
 #define DVRUN_COMPARE_JUMP(condition, negated, jump_if_not_zero)           \
   {                                                                        \
     DVRUN_WORD_AGAIN();                                                    \
@@ -1332,7 +1335,7 @@ fused_offset_element: {
     ip += (negated) ? 24 : 20; /* at the conditional jump's word */        \
     if (truth == (jump_if_not_zero)) DVRUN_TAKE_JUMP_AT_1();               \
     ip += 8;                                                               \
-    goto jump_not_taken;                                                   \
+    DVRUN_NEXT();                                                          \
   }
 fused_less_jump_if_zero:
   DVRUN_COMPARE_JUMP(l < r, false, false)
