@@ -1021,8 +1021,10 @@ fused_operator: {
       goto op_push;
     }
     if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
+    // Not taken, an IF's or a WHILE's statement follows, dispatched straight away (a FOR
+    // test's JUMP to the body runs as its own word).
     ip += 8;
-    goto jump_not_taken;
+    DVRUN_NEXT();
   }
   cell(sp).integer = result;
   if ((word & kFusedStored) == 0) {
