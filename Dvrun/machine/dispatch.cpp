@@ -707,12 +707,12 @@ op_storeintbp: {
     if ((word & kDispatchMask) == kJumpIfNotZeroIndex) {                            \
       if (truth != 0) DVRUN_TAKE_JUMP_AT_1();                                       \
       ip += 8;                                                                      \
-      goto jump_not_taken;                                                          \
+      DVRUN_NEXT();                                                                 \
     }                                                                               \
     if ((word & kDispatchMask) == kJumpIfZeroIndex) {                               \
       if (truth == 0) DVRUN_TAKE_JUMP_AT_1();                                       \
       ip += 8;                                                                      \
-      goto jump_not_taken;                                                          \
+      DVRUN_NEXT();                                                                 \
     }                                                                               \
     DVRUN_NEXT();                                                                   \
   }
