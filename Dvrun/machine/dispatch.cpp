@@ -674,7 +674,7 @@ op_storeintbp: {
     if ((word & kDispatchMask) == kJumpIfZeroIndex) { \
       if (truth == 0) DVRUN_TAKE_JUMP_AT_1();         \
       ip += 8;                                        \
-      goto jump_not_taken;                            \
+      DVRUN_NEXT();                                   \
     }                                                 \
     DVRUN_DISPATCH_FETCHED();                         \
   }
@@ -1375,7 +1375,7 @@ fused_sum_compare: {
   ip += DVRUN_SUM_JUMP_OFFSET(word);
   if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
   ip += 8;
-  goto jump_not_taken;
+  DVRUN_NEXT();
 }
 
 // One side of an element compare from its LOADINTBP's operand word at PLACE, with the
@@ -1437,7 +1437,7 @@ fused_element_compare: {
   ip += 4 * ((word >> kFusedJumpWordShift) & kFusedJumpWordMask) - 4;  // at the conditional jump's word
   if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
   ip += 8;
-  goto jump_not_taken;
+  DVRUN_NEXT();
 }
 #undef DVRUN_ELEMENT_SIDE
 
@@ -1604,15 +1604,6 @@ loop_kernel: {
 #undef DVRUN_SUM_OPERANDS
 #undef DVRUN_SUM_JUMP_OFFSET
 
-// A conditional jump not taken is mostly followed by a JUMP around the code it skipped
-// (a FOR's test jumps to the body, an IF's THEN part to the end of its ELSE): taken here.
-// Only the JUMP looks at the run state: going on past a jump not taken cannot loop.
-jump_not_taken:
-  std::memcpy(&word, arena + ip, sizeof word);
-  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
-  ip = static_cast<SAddr>(operand(1));
-  if (switch_wanted()) goto leave;
-  DVRUN_NEXT();
 op_jump:
   ip = static_cast<SAddr>(operand(0));
   if (switch_wanted()) goto leave;
@@ -1624,7 +1615,7 @@ op_jumpifzero:
     DVRUN_NEXT();
   }
   ip += 4;
-  goto jump_not_taken;
+  DVRUN_NEXT();
 op_jumpifnotzero:
   if (cell(sp).integer != 0) {
     ip = static_cast<SAddr>(operand(0));
@@ -1632,7 +1623,7 @@ op_jumpifnotzero:
     DVRUN_NEXT();
   }
   ip += 4;
-  goto jump_not_taken;
+  DVRUN_NEXT();
 op_call:
   if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   cell(sp).pointer = ip;  // the operand word; RETURN continues 4 bytes on
