@@ -408,6 +408,10 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
 // Takes the jump whose target is the second word after IP (a conditional jump after a
 // comparison fused with it): each site dispatches the target itself, since one shared
 // dispatch after every taken jump of the program is the one the processor foresees worst.
+// A conditional jump not taken goes on with the word after it, dispatched: after an IF's
+// or a WHILE's test that is the statement's own, and a FOR's test, whose JUMP to the body
+// follows, runs in its loop's step after the first round. Looking for that JUMP at every
+// jump not taken cost more than its own dispatch where it stands.
 #define DVRUN_TAKE_JUMP_AT_1()                  \
   do {                                          \
     ip = static_cast<SAddr>(operand(1));        \
@@ -1021,8 +1025,6 @@ fused_operator: {
       goto op_push;
     }
     if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
-    // Not taken, an IF's or a WHILE's statement follows, dispatched straight away (a FOR
-    // test's JUMP to the body runs as its own word).
     ip += 8;
     DVRUN_NEXT();
   }
@@ -1324,10 +1326,7 @@ fused_offset_element: {
 }
 // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
 // JUMPIFZERO | JUMPIFNOTZERO t, one label per form: the truth is one compare of the
-// operands, and the jump is taken when it is the one the conditional jump takes. Not taken,
-// the run goes on with the word after it, dispatched: after an IF's or a WHILE's test that
-// is the statement's own, never a JUMP (a FOR's test, whose JUMP to the body follows, runs
-// in its loop's step after the first round).
+// operands, and the jump is taken when it is the one the conditional jump takes.
 #define DVRUN_COMPARE_JUMP(condition, negated, jump_if_not_zero)           \
   {                                                                        \
     DVRUN_WORD_AGAIN();                                                    \
