@@ -293,7 +293,17 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     DVRUN_OWN_SITE_OPCODES(DVRUN_OWN_SITE)
 #undef DVRUN_OWN_SITE
     labels[kFusedArithmeticIndex] = &&fused_arithmetic;
-    labels[kFusedCompareJumpIndex] = &&fused_compare_jump;
+    {
+      void* const compare_jumps[kFusedCompareJumpCount] = {
+          &&fused_less_jump_if_zero,    &&fused_less_jump_if_not_zero,    &&fused_not_less_jump_if_zero,
+          &&fused_not_less_jump_if_not_zero, &&fused_equal_jump_if_zero, &&fused_equal_jump_if_not_zero,
+          &&fused_not_equal_jump_if_zero, &&fused_not_equal_jump_if_not_zero, &&fused_greater_jump_if_zero,
+          &&fused_greater_jump_if_not_zero, &&fused_not_greater_jump_if_zero, &&fused_not_greater_jump_if_not_zero,
+      };
+      for (std::uint32_t form = 0; form < kFusedCompareJumpCount; ++form) {
+        labels[kFusedCompareJumpIndex + form] = compare_jumps[form];
+      }
+    }
     labels[kFusedElementIndex] = &&fused_element;
     labels[kFusedOffsetElementIndex] = &&fused_offset_element;
     labels[kFusedStepIndex] = &&fused_step;
@@ -405,6 +415,10 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
 // Takes the jump whose target is the second word after IP (a conditional jump after a
 // comparison fused with it): each site dispatches the target itself, since one shared
 // dispatch after every taken jump of the program is the one the processor foresees worst.
+// A conditional jump not taken goes on with the word after it, dispatched: after an IF's
+// or a WHILE's test that is the statement's own, and a FOR's test, whose JUMP to the body
+// follows, runs in its loop's step after the first round. Looking for that JUMP at every
+// jump not taken cost more than its own dispatch where it stands.
 #define DVRUN_TAKE_JUMP_AT_1()                  \
   do {                                          \
     ip = static_cast<SAddr>(operand(1));        \
@@ -675,7 +689,7 @@ op_storeintbp: {
     if ((word & kDispatchMask) == kJumpIfZeroIndex) { \
       if (truth == 0) DVRUN_TAKE_JUMP_AT_1();         \
       ip += 8;                                        \
-      goto jump_not_taken;                            \
+      DVRUN_NEXT();                                   \
     }                                                 \
     DVRUN_DISPATCH_FETCHED();                         \
   }
@@ -708,12 +722,12 @@ op_storeintbp: {
     if ((word & kDispatchMask) == kJumpIfNotZeroIndex) {                            \
       if (truth != 0) DVRUN_TAKE_JUMP_AT_1();                                       \
       ip += 8;                                                                      \
-      goto jump_not_taken;                                                          \
+      DVRUN_NEXT();                                                                 \
     }                                                                               \
     if ((word & kDispatchMask) == kJumpIfZeroIndex) {                               \
       if (truth == 0) DVRUN_TAKE_JUMP_AT_1();                                       \
       ip += 8;                                                                      \
-      goto jump_not_taken;                                                          \
+      DVRUN_NEXT();                                                                 \
     }                                                                               \
     DVRUN_NEXT();                                                                   \
   }
@@ -1023,7 +1037,7 @@ fused_operator: {
     }
     if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
     ip += 8;
-    goto jump_not_taken;
+    DVRUN_NEXT();
   }
   cell(sp).integer = result;
   if ((word & kFusedStored) == 0) {
@@ -1109,7 +1123,7 @@ fused_loop_step_same_cell: {
   const SAddr test = step - 4 * ((word >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
   std::memcpy(&word, arena + test, sizeof word);
   ip = test + 4;
-  if ((word & kDispatchMask) != kFusedCompareJumpIndex) [[unlikely]] goto* table[word & kDispatchMask];
+  if (!IsFusedCompareJumpIndex(word & kDispatchMask)) [[unlikely]] goto* table[word & kDispatchMask];
   std::int32_t r = operand(3);
   if ((word & kFusedSecondInFrame) != 0) {
     const std::int64_t in_frame = std::int64_t{bp} + std::int64_t{r} * kCellSize;
@@ -1120,12 +1134,27 @@ fused_loop_step_same_cell: {
   // through the step's addresses kept across the test, which the registers do not hold.
   asm("" : "+r"(sp));
   cell(sp + kCellSize).integer = r;
-  // The outcome bits of this order of the operands, moved down together.
-  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((result > r) - (result < r) + 1);
-  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
-  if (((outcome >> kFusedJumpShift) & 1) != 0) [[unlikely]] {
-    ip += 20 + ((word & kFusedNegated) >> 9);
-    DVRUN_TAKE_JUMP_AT_1();
+  // A FOR loop's test is mostly "I < N" or "I <= N" with the JUMPIFZERO to the loop's end:
+  // "<=" is "< N + 1" in 64 bits, so either is one compare, and the loop ends when it
+  // fails. Any other test takes the outcome bits of this order of the operands.
+  constexpr std::uint32_t kLessJump = FusedCompareJumpIndex(0);
+  constexpr std::uint32_t kNotGreaterJump = FusedCompareJumpIndex(kFusedGreater | kFusedNegated);
+  static_assert(kNotGreaterJump - kLessJump == 10);
+  const std::uint32_t form = (word & kDispatchMask) - kLessJump;
+  if (form == 0 || form == kNotGreaterJump - kLessJump) [[likely]] {
+    const bool truth = std::int64_t{result} < std::int64_t{r} + (form >> 3);
+    cell(sp).integer = truth ? 1 : 0;
+    if (!truth) [[unlikely]] {
+      ip += 20 + ((word & kFusedNegated) >> 9);
+      DVRUN_TAKE_JUMP_AT_1();
+    }
+  } else {
+    const std::uint32_t outcome = word >> static_cast<std::uint32_t>((result > r) - (result < r) + 1);
+    cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
+    if (((outcome >> kFusedJumpShift) & 1) != 0) [[unlikely]] {
+      ip += 20 + ((word & kFusedNegated) >> 9);
+      DVRUN_TAKE_JUMP_AT_1();
+    }
   }
   // The run state was checked above, once for the whole round. A FOR loop's body mostly
   // lies right after its step and is more than one assignment: told by one compare. The
@@ -1174,8 +1203,8 @@ fused_loop_step: {
     const SAddr test = step - 4 * ((word_of_step >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
     std::memcpy(&word, arena + test, sizeof word);
     ip = test + 4;
-    if ((word & kDispatchMask) !=
-        ((word_of_step & kFusedLoopTestSum) != 0 ? kFusedSumCompareIndex : kFusedCompareJumpIndex)) {
+    if ((word_of_step & kFusedLoopTestSum) != 0 ? (word & kDispatchMask) != kFusedSumCompareIndex
+                                                 : !IsFusedCompareJumpIndex(word & kDispatchMask)) {
       goto* table[word & kDispatchMask];
     }
     std::int32_t l;
@@ -1306,19 +1335,45 @@ fused_offset_element: {
   ip += 4;
   goto op_storeintidx;
 }
-fused_compare_jump: {
-  DVRUN_WORD_AGAIN();
-  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
-  // JUMPIFZERO | JUMPIFNOTZERO t
-  DVRUN_FUSED_OPERANDS(a, l, r)
-  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((l > r) - (l < r) + 1);
-  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
-  ip += 20 + ((word & kFusedNegated) >> 9);  // at the conditional jump's word, past a NOT
-  static_assert(kFusedNegated >> 9 == 4);
-  if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
-  ip += 8;
-  goto jump_not_taken;
-}
+// LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
+// JUMPIFZERO | JUMPIFNOTZERO t, one label per form: the truth is one compare of the
+// operands, and the jump is taken when it is the one the conditional jump takes.
+#define DVRUN_COMPARE_JUMP(condition, negated, jump_if_not_zero)           \
+  {                                                                        \
+    DVRUN_WORD_AGAIN();                                                    \
+    DVRUN_FUSED_OPERANDS(a, l, r)                                          \
+    const bool truth = (condition) != (negated);                           \
+    cell(sp).integer = truth ? 1 : 0;                                      \
+    ip += (negated) ? 24 : 20; /* at the conditional jump's word */        \
+    if (truth == (jump_if_not_zero)) DVRUN_TAKE_JUMP_AT_1();               \
+    ip += 8;                                                               \
+    DVRUN_NEXT();                                                          \
+  }
+fused_less_jump_if_zero:
+  DVRUN_COMPARE_JUMP(l < r, false, false)
+fused_less_jump_if_not_zero:
+  DVRUN_COMPARE_JUMP(l < r, false, true)
+fused_not_less_jump_if_zero:
+  DVRUN_COMPARE_JUMP(l < r, true, false)
+fused_not_less_jump_if_not_zero:
+  DVRUN_COMPARE_JUMP(l < r, true, true)
+fused_equal_jump_if_zero:
+  DVRUN_COMPARE_JUMP(l == r, false, false)
+fused_equal_jump_if_not_zero:
+  DVRUN_COMPARE_JUMP(l == r, false, true)
+fused_not_equal_jump_if_zero:
+  DVRUN_COMPARE_JUMP(l == r, true, false)
+fused_not_equal_jump_if_not_zero:
+  DVRUN_COMPARE_JUMP(l == r, true, true)
+fused_greater_jump_if_zero:
+  DVRUN_COMPARE_JUMP(l > r, false, false)
+fused_greater_jump_if_not_zero:
+  DVRUN_COMPARE_JUMP(l > r, false, true)
+fused_not_greater_jump_if_zero:
+  DVRUN_COMPARE_JUMP(l > r, true, false)
+fused_not_greater_jump_if_not_zero:
+  DVRUN_COMPARE_JUMP(l > r, true, true)
+#undef DVRUN_COMPARE_JUMP
 
 fused_sum_compare: {
   DVRUN_WORD_AGAIN();
@@ -1330,7 +1385,7 @@ fused_sum_compare: {
   ip += DVRUN_SUM_JUMP_OFFSET(word);
   if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
   ip += 8;
-  goto jump_not_taken;
+  DVRUN_NEXT();
 }
 
 // One side of an element compare from its LOADINTBP's operand word at PLACE, with the
@@ -1392,7 +1447,7 @@ fused_element_compare: {
   ip += 4 * ((word >> kFusedJumpWordShift) & kFusedJumpWordMask) - 4;  // at the conditional jump's word
   if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
   ip += 8;
-  goto jump_not_taken;
+  DVRUN_NEXT();
 }
 #undef DVRUN_ELEMENT_SIDE
 
@@ -1552,15 +1607,6 @@ loop_kernel: {
 #undef DVRUN_SUM_OPERANDS
 #undef DVRUN_SUM_JUMP_OFFSET
 
-// A conditional jump not taken is mostly followed by a JUMP around the code it skipped
-// (a FOR's test jumps to the body, an IF's THEN part to the end of its ELSE): taken here.
-// Only the JUMP looks at the run state: going on past a jump not taken cannot loop.
-jump_not_taken:
-  std::memcpy(&word, arena + ip, sizeof word);
-  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
-  ip = static_cast<SAddr>(operand(1));
-  if (switch_wanted()) goto leave;
-  DVRUN_NEXT();
 op_jump:
   ip = static_cast<SAddr>(operand(0));
   if (switch_wanted()) goto leave;
@@ -1572,7 +1618,7 @@ op_jumpifzero:
     DVRUN_NEXT();
   }
   ip += 4;
-  goto jump_not_taken;
+  DVRUN_NEXT();
 op_jumpifnotzero:
   if (cell(sp).integer != 0) {
     ip = static_cast<SAddr>(operand(0));
@@ -1580,7 +1626,7 @@ op_jumpifnotzero:
     DVRUN_NEXT();
   }
   ip += 4;
-  goto jump_not_taken;
+  DVRUN_NEXT();
 op_call:
   if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
   cell(sp).pointer = ip;  // the operand word; RETURN continues 4 bytes on

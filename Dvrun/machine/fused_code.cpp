@@ -40,7 +40,7 @@ std::uint32_t LoopTestFlags(std::span<const SAddr> all, SAddr step, std::int32_t
   if (test >= step || !std::binary_search(all.begin(), all.end(), test)) return 0;
   const auto test_word = static_cast<std::uint32_t>(internal::LoadWord(test));
   const std::uint32_t index = test_word & kDispatchMask;
-  if (index != kFusedCompareJumpIndex && index != kFusedSumCompareIndex) return 0;
+  if (!IsFusedCompareJumpIndex(index) && index != kFusedSumCompareIndex) return 0;
   // LOADINTBP, PUSH, LOAD | LOADINTBP, the terms, compare, [NOT], JUMPIFZERO | JUMPIFNOTZERO
   SAddr words = 8;
   std::uint32_t flags = kFusedLoopTest;
@@ -466,7 +466,7 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
   }
   *covered = jump + 1;
   if (!LaidOut(starts, jump + 1, 2)) return 0;
-  return kFusedCompareJumpIndex | flags | OutcomeBits(flags);
+  return FusedCompareJumpIndex(flags) | flags | OutcomeBits(flags);
 }
 
 // Whether the fused run at `body` is one assignment ending with the JUMP back to `step`
@@ -544,7 +544,7 @@ void UnfuseRunAt(SAddr at) {
   }
   // The single-step trap may sit on the first word, keeping the fused word.
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
-  if (index == kFusedArithmeticIndex || index == kFusedCompareJumpIndex || index == kFusedElementIndex ||
+  if (index == kFusedArithmeticIndex || IsFusedCompareJumpIndex(index) || index == kFusedElementIndex ||
       index == kFusedOffsetElementIndex || index == kFusedStepIndex || index == kFusedSumCompareIndex ||
       index == kFusedElementCompareIndex || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
       IsFusedOperatorIndex(index)) {

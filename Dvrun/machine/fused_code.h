@@ -49,7 +49,6 @@
 namespace dvrun {
 
 inline constexpr std::uint32_t kFusedArithmeticIndex = kStepTrapIndex + 1;
-inline constexpr std::uint32_t kFusedCompareJumpIndex = kStepTrapIndex + 2;
 inline constexpr std::uint32_t kFusedElementIndex = kStepTrapIndex + 3;
 inline constexpr std::uint32_t kFusedOffsetElementIndex = kStepTrapIndex + 4;
 // The arithmetic form of a loop's step, a constant added to the cell it was loaded from
@@ -65,6 +64,13 @@ inline constexpr std::uint32_t kFusedElementCopyIndex = kStepTrapIndex + 9;
 inline constexpr std::uint32_t kFusedOperatorIndex = kStepTrapIndex + 10;
 inline constexpr std::uint32_t kFusedOperatorCount = 6;
 static_assert(kFusedOperatorIndex + kFusedOperatorCount <= kDispatchTableSize);
+// The compare-jump runs, one index per form (FusedCompareJumpIndex): the dispatch itself
+// picks the comparison, the NOT and the jump's sense, so that the run tests one condition
+// and takes its truth and its jump from it, not from the outcome bits of the word (those
+// stay for a loop's step, which runs its test without a dispatch).
+inline constexpr std::uint32_t kFusedCompareJumpIndex = kFusedOperatorIndex + kFusedOperatorCount;
+inline constexpr std::uint32_t kFusedCompareJumpCount = 12;
+static_assert(kFusedCompareJumpIndex + kFusedCompareJumpCount <= kDispatchTableSize);
 
 // What a fused word says of its run.
 inline constexpr std::uint32_t kFusedSecondInFrame = 1u << 9;  // LOADINTBP b, not LOAD c
@@ -166,6 +172,17 @@ static_assert(kFusedBitXor + 1 == kFusedOperatorCount);
 // The dispatch index of an operator run of `kind`, and whether `index` is one.
 constexpr std::uint32_t FusedOperatorIndex(std::uint32_t kind) { return kFusedOperatorIndex + kind; }
 constexpr bool IsFusedOperatorIndex(std::uint32_t index) { return index - kFusedOperatorIndex < kFusedOperatorCount; }
+// The dispatch index of a compare-jump run with `flags` (kFusedGreater, kFusedEqual,
+// kFusedNegated, kFusedJumpIfNotZero): the comparison (less, equal, greater) times four,
+// the NOT times two, the JUMPIFNOTZERO; and whether `index` is one.
+constexpr std::uint32_t FusedCompareJumpIndex(std::uint32_t flags) {
+  const std::uint32_t comparison = (flags & kFusedGreater) != 0 ? 2 : ((flags & kFusedEqual) != 0 ? 1 : 0);
+  return kFusedCompareJumpIndex + 4 * comparison + ((flags & kFusedNegated) != 0 ? 2 : 0) +
+         ((flags & kFusedJumpIfNotZero) != 0 ? 1 : 0);
+}
+constexpr bool IsFusedCompareJumpIndex(std::uint32_t index) {
+  return index - kFusedCompareJumpIndex < kFusedCompareJumpCount;
+}
 // An operator run whose result is compared (and mostly jumped on): the comparison's
 // outcome bits as a compare-jump's, whether its right operand is a frame cell, whether a
 // NOT follows it and whether no conditional jump ends the run (the truth goes on as an

@@ -31,7 +31,6 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   table[kStepTrapIndex] = &StepTrapHandler;
   // A fused run's first instruction alone: the loop's fast path declined the run.
   table[kFusedArithmeticIndex] = &Run<Opcode::kLOADINTBP>;
-  table[kFusedCompareJumpIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedOffsetElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedStepIndex] = &Run<Opcode::kLOADINTBP>;
@@ -41,6 +40,9 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   table[kFusedElementCopyIndex] = &Run<Opcode::kLOADINTBP>;
   for (std::uint32_t kind = 0; kind < kFusedOperatorCount; ++kind) {
     table[FusedOperatorIndex(kind)] = &Run<Opcode::kLOADINTBP>;
+  }
+  for (std::uint32_t form = 0; form < kFusedCompareJumpCount; ++form) {
+    table[kFusedCompareJumpIndex + form] = &Run<Opcode::kLOADINTBP>;
   }
   return table;
 }

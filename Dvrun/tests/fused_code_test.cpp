@@ -309,6 +309,55 @@ done:   LEAVE
   }
 }
 
+// Every form of a FOR loop's test that its step runs ("I < N" and "I <= N" by a compare of
+// their own, the others by the outcome bits) ends the loop after the rounds the plain
+// instructions run, a counter that wraps past the largest INT included.
+TEST(FusedCode, AForStepEndsItsLoopAsThePlainTestOfEachForm) {
+  const std::pair<std::int32_t, std::int32_t> bounds[] = {
+      {0, 5}, {4, 5}, {5, 5}, {7, 5}, {INT_MAX - 3, INT_MAX}, {INT_MAX - 3, INT_MIN + 2}, {INT_MIN, INT_MIN + 3},
+  };
+  for (const char* compare : {"CMPLESSINT", "CMPGREATERINT", "CMPABSINT"}) {
+    for (bool negated : {false, true}) {
+      for (const char* jump : {"JUMPIFZERO", "JUMPIFNOTZERO"}) {
+        for (auto [start, bound] : bounds) {
+          // The rounds the plain words run; a loop that runs on is no case here.
+          int rounds = 0;
+          std::int32_t last = start;
+          for (;; ++rounds) {
+            bool truth = std::string(compare) == "CMPLESSINT"      ? last < bound
+                         : std::string(compare) == "CMPGREATERINT" ? last > bound
+                                                                   : last == bound;
+            if (negated) truth = !truth;
+            if (std::string(jump) == "JUMPIFNOTZERO" ? truth : !truth) break;
+            if (rounds == 20) break;
+            last = static_cast<std::int32_t>(static_cast<std::uint32_t>(last) + 1u);
+          }
+          if (rounds == 20) continue;
+          SCOPED_TRACE(std::string(compare) + (negated ? " NOT " : " ") + jump + " from " + std::to_string(start) +
+                       " to " + std::to_string(bound));
+          ScriptFixture f(".segment DATA\nresult: .word -1\nother: .word -1\n.segment CODE\n"
+                          "main: ENTER done, 2\n LOAD " + std::to_string(start) +
+                          "\n STOREINTBP 1\n LOAD 0\n STOREINTBP 2\n"
+                          "test: LOADINTBP 1\n PUSH\n LOAD " + std::to_string(bound) + "\n " + compare +
+                          (negated ? "\n NOT\n " : "\n ") + jump + " end\n JUMP body\n"
+                          "step: LOADINTBP 1\n PUSH\n LOAD 1\n ADDINT\n STOREINTBP 1\n JUMP test\n"
+                          "body: LOADINTBP 2\n PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 1\n"
+                          " STOREINT other\n JUMP step\n"
+                          "end: LOADINTBP 2\n STOREINT result\n"
+                          "done: LEAVE\n RETURN 0\n.entry MAIN VOID main\n"
+                          ".debug STEP STEP 3 VOID 1 CODE step 0 0 0 4\n");
+          EXPECT_NE(test::WordAt(LabelAt(f, "STEP")) & kFusedLoopTest, 0u) << "the step runs the test";
+          f.Run("MAIN");
+          EXPECT_EQ(f.DataInt(0), rounds);
+          EXPECT_EQ(f.DataInt(4), rounds == 0 ? -1 : static_cast<std::int32_t>(static_cast<std::uint32_t>(start) +
+                                                                               static_cast<std::uint32_t>(rounds - 1)));
+          EXPECT_EQ(f.io.output, "");
+        }
+      }
+    }
+  }
+}
+
 // A script that writes over its loop test's first word (here with the plain LOADINTBP it
 // stood for) has what it wrote run: the step no longer runs the test in its place.
 TEST(FusedCode, AStepRunsWhatAScriptWroteOverItsTest) {
