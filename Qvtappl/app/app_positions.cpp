@@ -68,6 +68,12 @@ bool HoldsText(const DField& field, const MinuteText& made) {
   return text;
 }
 
+// The first field from field on (before end) that has one of the flags wanted.
+DField* NextWithFlags(DField* field, DField* end, std::uint32_t wanted) {
+  while (field != end && (field->GetFlags() & wanted) == 0) ++field;
+  return field;
+}
+
 }  // namespace
 
 void AppPositions::SetTimeField() {
@@ -93,16 +99,18 @@ int AppPositions::ReadX(int start, int recalc) {
   QVTMask* main = app_.Files().MaskAt(1);
   QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return -1;
-  std::int64_t link = main->GetRecordLink();
-  int line = start;
   cutHead_ = 0;
-  auto endLines = [&positions](int last) {
-    positions->Lines().ClearLinks(last + 1);
-    positions->Lines().SetCount(last);
-    return last;
-  };
   // Most heads a run reads have no lines: nothing to look up for them.
-  if (link == 0) return endLines(line);
+  const std::int64_t link = main->GetRecordLink();
+  const int last = link == 0 ? start : ReadChain(*main, *positions, start, recalc, link);
+  if (last < 0) return -1;
+  positions->Lines().ClearLinks(last + 1);
+  positions->Lines().SetCount(last);
+  return last;
+}
+
+int AppPositions::ReadChain(QVTMask& main, QVTMask& positions, int start, int recalc, std::int64_t link) {
+  int line = start;
   // The field behind the position number takes its value on every line. Where that is
   // depends on the line's record type (a text line has other fields), so it is looked up
   // once per type rather than once per line.
@@ -111,32 +119,32 @@ int AppPositions::ReadX(int start, int recalc) {
   std::array<DField*, QVTDBDoc::kRecordTypes> numberCopies{};
   std::array<bool, QVTDBDoc::kRecordTypes> numberCopyKnown{};
   while (link != 0) {
-    if (line >= positions->Lines().MaxLine()) {
+    if (line >= positions.Lines().MaxLine()) {
       // The rest of the chain is not in the lines: storing them would lose it.
-      cutHead_ = main->GetCurrent();
-      positions->Lines().SetCount(line);
+      cutHead_ = main.GetCurrent();
+      positions.Lines().SetCount(line);
       return -1;
     }
     ++line;
-    positions->Lines().SetRecordLink(line, recalc != 0 ? 0 : link);
+    positions.Lines().SetRecordLink(line, recalc != 0 ? 0 : link);
     std::int64_t position = link;
     // A read answers the record's link in position.
-    link = positions->ReadRecno(&position) == 0 ? position : positions->GetRecordLink();
+    link = positions.ReadRecno(&position) == 0 ? position : positions.GetRecordLink();
     if (number != nullptr) {
-      const auto type = static_cast<std::size_t>(positions->RecType());
+      const auto type = static_cast<std::size_t>(positions.RecType());
       if (!numberCopyKnown[type]) {
-        numberCopies[type] = PositionFieldAfter(*positions, number);
+        numberCopies[type] = PositionFieldAfter(positions, number);
         numberCopyKnown[type] = true;
       }
       if (numberCopies[type] != nullptr) numberCopies[type]->Copy(*number);
     }
-    if (recalc != 0 && positions->RecType() != kTextLineType) {
-      SetCopy(*positions, 4, 0x400);
-      if (recalcFrom != nullptr) Recalc(positions, recalcFrom);
+    if (recalc != 0 && positions.RecType() != kTextLineType) {
+      SetCopy(positions, 4, 0x400);
+      if (recalcFrom != nullptr) Recalc(&positions, recalcFrom);
     }
-    positions->Lines().Write(line);
+    positions.Lines().Write(line);
   }
-  return endLines(line);
+  return line;
 }
 
 int AppPositions::WriteX(int count) {
@@ -222,33 +230,47 @@ void AppPositions::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMa
   try {
     SetTimeField();
     if (from < 1) from = 1;
-    // Runs copy with every record they read: the fields of the record type lie one behind
-    // the other, so the next is found by a step, and looked up again only after a read of
-    // a referenced record or a calculation, which may change the record type.
-    DField* next = nullptr;
-    for (std::int32_t i = from; i <= mask.FieldCount(); ++i) {
-      DField& field = next != nullptr ? *next : mask.Field(i);
-      next = &field + 1;
-      if (flagMask != 0 && (field.GetFlags() & static_cast<std::uint32_t>(flagMask)) == 0) continue;
-      if (field.Is(kFlagTotal) || field.Is(kFlagFirstPosition)) continue;
-      QVTMask* reference = MaskOfFace(field.GetFp());
-      if (reference != nullptr && reference->IsOpenFile()) {
-        if (field.Is(kFlagExternal)) {
-          GetExtern(&mask, &field);
-          next = nullptr;
-        }
-        if (reference == app_.Files().MaskAt(1) || reference->IsValid()) {
-          if (DField* source = field.GetVerweis(); source != nullptr) field.Copy(*source);
-        }
+    const auto wanted = static_cast<std::uint32_t>(flagMask);
+    // Runs copy with every record they read, and most fields of a record have none of the
+    // flags asked for: the fields of the record type lie one behind the other, so the walk
+    // steps over them in their array. The array and its end are looked up again only after
+    // a read of a referenced record or a calculation, which may change the record type.
+    std::int32_t i = from;
+    while (i <= mask.FieldCount()) {
+      DField* const first = &mask.Field(i);
+      DField* const end = first + (mask.FieldCount() - i + 1);
+      DField* field = first;
+      for (;;) {
+        if (wanted != 0) field = NextWithFlags(field, end, wanted);
+        if (field == end) break;
+        DField& current = *field++;
+        if (current.Is(kFlagTotal | kFlagFirstPosition)) continue;
+        if (CopyInto(mask, current)) break;
       }
-      if (field.GetCalcFX() != nullptr) {
-        field.Calculate(&mask.FieldFace());
-        next = nullptr;
-      }
+      i += static_cast<std::int32_t>(field - first);
     }
   } catch (const QVTError& error) {
     FatalError(error);
   }
+}
+
+bool AppPositions::CopyInto(QVTMask& mask, DField& field) {
+  bool typeMayChange = false;
+  QVTMask* reference = MaskOfFace(field.GetFp());
+  if (reference != nullptr && reference->IsOpenFile()) {
+    if (field.Is(kFlagExternal)) {
+      GetExtern(&mask, &field);
+      typeMayChange = true;
+    }
+    if (reference == app_.Files().MaskAt(1) || reference->IsValid()) {
+      if (DField* source = field.GetVerweis(); source != nullptr) field.Copy(*source);
+    }
+  }
+  if (field.GetCalcFX() != nullptr) {
+    field.Calculate(&mask.FieldFace());
+    typeMayChange = true;
+  }
+  return typeMayChange;
 }
 
 void AppPositions::Recalc(QVTMask* mask, DField* field) {
