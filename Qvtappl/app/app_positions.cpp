@@ -4,7 +4,6 @@
 #include "Qvtappl/app/app_positions.h"
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,9 +17,7 @@
 #include "Qvtappl/mask/mask_key_chain.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
-#include "Qvtcom/time/qvttime.h"
-#include "Qvtcom/time/time_format.h"
-#include "platform/base/clock.h"
+#include "Qvtcom/time/minute_text.h"
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtappl/mask/mask_table_keys.h"
 
@@ -43,29 +40,14 @@ std::int32_t PositionIndexIn(QVTMask& mask, const DField* field) {
   return 0;
 }
 
-// The time text of the current minute, made by each thread for itself; zeros behind it to
-// the end, as a short field holds it after a copy.
-struct MinuteText {
-  static constexpr std::size_t kLongest = 7;  // characters kept of the formatted time
-  std::int64_t minute = -1;
-  std::array<char, 16> text{};
-};
-
 // True when field holds exactly what Copy(text) would leave in it: the text, zeros behind
 // it up to the field's terminator. A field longer than the text's buffer, a binary field or
 // one without a buffer is never taken as holding it: its copy goes the ordinary way.
-bool HoldsText(const DField& field, const MinuteText& made) {
+bool HoldsText(const DField& field, const qvtcom::MinuteText& made) {
   const char* const data = field.GetData();
   const auto length = static_cast<std::size_t>(field.GetLa());
   return data != nullptr && length < made.text.size() && field.GetType() != kFieldBinary &&
          std::memcmp(data, made.text.data(), length + 1) == 0;
-}
-
-// Not inlined: a shared library reaches its thread-locals through a call, which the
-// compiler would repeat at every use of the record.
-[[gnu::noinline]] MinuteText& MinuteTextOfThread() {
-  thread_local MinuteText text;
-  return text;
 }
 
 // The first field from field on (before end) that has one of the flags wanted.
@@ -79,19 +61,11 @@ DField* NextWithFlags(DField* field, DField* end, std::uint32_t wanted) {
 void AppPositions::SetTimeField() {
   DField* field = app_.JobFields().SystemField(2);
   if (field == nullptr) return;
-  // Runs set the field with every record they read, and the local time costs a time zone
-  // conversion: the text is made again only when the clock has gone on to another minute
-  // (local time moves by whole minutes with the Unix time).
-  MinuteText& made = MinuteTextOfThread();
-  if (const std::int64_t now = platform::UnixSecondsNow() / 60; now != made.minute) {
-    const SString time = StringTime(GetSysTime(), "%H:%M");
-    made.text.fill(0);
-    std::snprintf(made.text.data(), MinuteText::kLongest + 1, "%s", time.GetData() != nullptr ? time.GetData() : "");
-    made.minute = now;
-  }
-  // Within the minute the field mostly holds the text already: it is written only when
-  // something else changed it (a script shares the field's value with its global), or
-  // when a window shows it, which the copy refreshes.
+  // Runs set the field with every record they read: within the minute it mostly holds the
+  // text already, and is written only when something else changed it (a script shares
+  // the field's value with its global), or when a window shows it, which the copy
+  // refreshes.
+  const qvtcom::MinuteText& made = qvtcom::CurrentMinuteText();
   if (field->HasBoundItem() || !HoldsText(*field, made)) field->Copy(made.text.data());
 }
 
