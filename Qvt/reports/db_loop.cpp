@@ -407,7 +407,7 @@ int QVTDBLoop::ReadLinkedMasks() {
   for (const ChainedMask& chained : chainedMasks_) {
     QVTMask* mask = chained.mask;
     const AppFiles::ChainInfo* chain = chained.chain;
-    if (!mask->IsOpenFile() || chain->kind < AppFiles::kChainComplete) continue;
+    if (chain->kind < AppFiles::kChainComplete || !mask->IsOpenFile()) continue;
     if (!ReadLinkedRecord(*mask, *chain)) {
       mask->clearbuf();
       const bool belongs = chain->kind == AppFiles::kChainPartial;

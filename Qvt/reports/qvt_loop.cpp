@@ -16,8 +16,11 @@ int livingLoops = 0;  // guarded by livingMutex
 constexpr auto kWaitTick = std::chrono::milliseconds(500);
 
 // Set by a loop's thread for as long as it runs: the run object's calls on that thread
-// reach the loop without its lock.
-thread_local CQVTLoop* loopOfThisThread = nullptr;
+// reach the loop without its lock. Initial-exec, as the string space's block cache: asked
+// twice a record, and a shared library's thread-local otherwise costs a __tls_get_addr
+// call each time. The library is linked by the programs that run reports, never loaded
+// only by dlopen, so its thread data lies in the static TLS block.
+__attribute__((tls_model("initial-exec"))) thread_local CQVTLoop* loopOfThisThread = nullptr;
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include "Qvtappl/app/app_positions.h"
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,9 +17,7 @@
 #include "Qvtappl/mask/mask_key_chain.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
-#include "Qvtcom/time/qvttime.h"
-#include "Qvtcom/time/time_format.h"
-#include "platform/base/clock.h"
+#include "Qvtcom/time/minute_text.h"
 #include "Qvtcom/base/c_numbers.h"
 #include "Qvtappl/mask/mask_table_keys.h"
 
@@ -43,29 +40,20 @@ std::int32_t PositionIndexIn(QVTMask& mask, const DField* field) {
   return 0;
 }
 
-// The time text of the current minute, made by each thread for itself; zeros behind it to
-// the end, as a short field holds it after a copy.
-struct MinuteText {
-  static constexpr std::size_t kLongest = 7;  // characters kept of the formatted time
-  std::int64_t minute = -1;
-  std::array<char, 16> text{};
-};
-
 // True when field holds exactly what Copy(text) would leave in it: the text, zeros behind
 // it up to the field's terminator. A field longer than the text's buffer, a binary field or
 // one without a buffer is never taken as holding it: its copy goes the ordinary way.
-bool HoldsText(const DField& field, const MinuteText& made) {
+bool HoldsText(const DField& field, const qvtcom::MinuteText& made) {
   const char* const data = field.GetData();
   const auto length = static_cast<std::size_t>(field.GetLa());
   return data != nullptr && length < made.text.size() && field.GetType() != kFieldBinary &&
          std::memcmp(data, made.text.data(), length + 1) == 0;
 }
 
-// Not inlined: a shared library reaches its thread-locals through a call, which the
-// compiler would repeat at every use of the record.
-[[gnu::noinline]] MinuteText& MinuteTextOfThread() {
-  thread_local MinuteText text;
-  return text;
+// The first field from field on (before end) that has one of the flags wanted.
+DField* NextWithFlags(DField* field, DField* end, std::uint32_t wanted) {
+  while (field != end && (field->GetFlags() & wanted) == 0) ++field;
+  return field;
 }
 
 }  // namespace
@@ -73,19 +61,11 @@ bool HoldsText(const DField& field, const MinuteText& made) {
 void AppPositions::SetTimeField() {
   DField* field = app_.JobFields().SystemField(2);
   if (field == nullptr) return;
-  // Runs set the field with every record they read, and the local time costs a time zone
-  // conversion: the text is made again only when the clock has gone on to another minute
-  // (local time moves by whole minutes with the Unix time).
-  MinuteText& made = MinuteTextOfThread();
-  if (const std::int64_t now = platform::UnixSecondsNow() / 60; now != made.minute) {
-    const SString time = StringTime(GetSysTime(), "%H:%M");
-    made.text.fill(0);
-    std::snprintf(made.text.data(), MinuteText::kLongest + 1, "%s", time.GetData() != nullptr ? time.GetData() : "");
-    made.minute = now;
-  }
-  // Within the minute the field mostly holds the text already: it is written only when
-  // something else changed it (a script shares the field's value with its global), or
-  // when a window shows it, which the copy refreshes.
+  // Runs set the field with every record they read: within the minute it mostly holds the
+  // text already, and is written only when something else changed it (a script shares
+  // the field's value with its global), or when a window shows it, which the copy
+  // refreshes.
+  const qvtcom::MinuteText& made = qvtcom::CurrentMinuteText();
   if (field->HasBoundItem() || !HoldsText(*field, made)) field->Copy(made.text.data());
 }
 
@@ -93,16 +73,18 @@ int AppPositions::ReadX(int start, int recalc) {
   QVTMask* main = app_.Files().MaskAt(1);
   QVTMask* positions = app_.Files().RoleMask(kRolePositions);
   if (main == nullptr || positions == nullptr || !positions->Lines().IsValid()) return -1;
-  std::int64_t link = main->GetRecordLink();
-  int line = start;
   cutHead_ = 0;
-  auto endLines = [&positions](int last) {
-    positions->Lines().ClearLinks(last + 1);
-    positions->Lines().SetCount(last);
-    return last;
-  };
   // Most heads a run reads have no lines: nothing to look up for them.
-  if (link == 0) return endLines(line);
+  const std::int64_t link = main->GetRecordLink();
+  const int last = link == 0 ? start : ReadChain(*main, *positions, start, recalc, link);
+  if (last < 0) return -1;
+  positions->Lines().ClearLinks(last + 1);
+  positions->Lines().SetCount(last);
+  return last;
+}
+
+int AppPositions::ReadChain(QVTMask& main, QVTMask& positions, int start, int recalc, std::int64_t link) {
+  int line = start;
   // The field behind the position number takes its value on every line. Where that is
   // depends on the line's record type (a text line has other fields), so it is looked up
   // once per type rather than once per line.
@@ -111,32 +93,32 @@ int AppPositions::ReadX(int start, int recalc) {
   std::array<DField*, QVTDBDoc::kRecordTypes> numberCopies{};
   std::array<bool, QVTDBDoc::kRecordTypes> numberCopyKnown{};
   while (link != 0) {
-    if (line >= positions->Lines().MaxLine()) {
+    if (line >= positions.Lines().MaxLine()) {
       // The rest of the chain is not in the lines: storing them would lose it.
-      cutHead_ = main->GetCurrent();
-      positions->Lines().SetCount(line);
+      cutHead_ = main.GetCurrent();
+      positions.Lines().SetCount(line);
       return -1;
     }
     ++line;
-    positions->Lines().SetRecordLink(line, recalc != 0 ? 0 : link);
+    positions.Lines().SetRecordLink(line, recalc != 0 ? 0 : link);
     std::int64_t position = link;
     // A read answers the record's link in position.
-    link = positions->ReadRecno(&position) == 0 ? position : positions->GetRecordLink();
+    link = positions.ReadRecno(&position) == 0 ? position : positions.GetRecordLink();
     if (number != nullptr) {
-      const auto type = static_cast<std::size_t>(positions->RecType());
+      const auto type = static_cast<std::size_t>(positions.RecType());
       if (!numberCopyKnown[type]) {
-        numberCopies[type] = PositionFieldAfter(*positions, number);
+        numberCopies[type] = PositionFieldAfter(positions, number);
         numberCopyKnown[type] = true;
       }
       if (numberCopies[type] != nullptr) numberCopies[type]->Copy(*number);
     }
-    if (recalc != 0 && positions->RecType() != kTextLineType) {
-      SetCopy(*positions, 4, 0x400);
-      if (recalcFrom != nullptr) Recalc(positions, recalcFrom);
+    if (recalc != 0 && positions.RecType() != kTextLineType) {
+      SetCopy(positions, 4, 0x400);
+      if (recalcFrom != nullptr) Recalc(&positions, recalcFrom);
     }
-    positions->Lines().Write(line);
+    positions.Lines().Write(line);
   }
-  return endLines(line);
+  return line;
 }
 
 int AppPositions::WriteX(int count) {
@@ -222,33 +204,47 @@ void AppPositions::SetCopy(QVTMask& mask, std::int32_t from, std::int32_t flagMa
   try {
     SetTimeField();
     if (from < 1) from = 1;
-    // Runs copy with every record they read: the fields of the record type lie one behind
-    // the other, so the next is found by a step, and looked up again only after a read of
-    // a referenced record or a calculation, which may change the record type.
-    DField* next = nullptr;
-    for (std::int32_t i = from; i <= mask.FieldCount(); ++i) {
-      DField& field = next != nullptr ? *next : mask.Field(i);
-      next = &field + 1;
-      if (flagMask != 0 && (field.GetFlags() & static_cast<std::uint32_t>(flagMask)) == 0) continue;
-      if (field.Is(kFlagTotal) || field.Is(kFlagFirstPosition)) continue;
-      QVTMask* reference = MaskOfFace(field.GetFp());
-      if (reference != nullptr && reference->IsOpenFile()) {
-        if (field.Is(kFlagExternal)) {
-          GetExtern(&mask, &field);
-          next = nullptr;
-        }
-        if (reference == app_.Files().MaskAt(1) || reference->IsValid()) {
-          if (DField* source = field.GetVerweis(); source != nullptr) field.Copy(*source);
-        }
+    const auto wanted = static_cast<std::uint32_t>(flagMask);
+    // Runs copy with every record they read, and most fields of a record have none of the
+    // flags asked for: the fields of the record type lie one behind the other, so the walk
+    // steps over them in their array. The array and its end are looked up again only after
+    // a read of a referenced record or a calculation, which may change the record type.
+    std::int32_t i = from;
+    while (i <= mask.FieldCount()) {
+      DField* const first = &mask.Field(i);
+      DField* const end = first + (mask.FieldCount() - i + 1);
+      DField* field = first;
+      for (;;) {
+        if (wanted != 0) field = NextWithFlags(field, end, wanted);
+        if (field == end) break;
+        DField& current = *field++;
+        if (current.Is(kFlagTotal | kFlagFirstPosition)) continue;
+        if (CopyInto(mask, current)) break;
       }
-      if (field.GetCalcFX() != nullptr) {
-        field.Calculate(&mask.FieldFace());
-        next = nullptr;
-      }
+      i += static_cast<std::int32_t>(field - first);
     }
   } catch (const QVTError& error) {
     FatalError(error);
   }
+}
+
+bool AppPositions::CopyInto(QVTMask& mask, DField& field) {
+  bool typeMayChange = false;
+  QVTMask* reference = MaskOfFace(field.GetFp());
+  if (reference != nullptr && reference->IsOpenFile()) {
+    if (field.Is(kFlagExternal)) {
+      GetExtern(&mask, &field);
+      typeMayChange = true;
+    }
+    if (reference == app_.Files().MaskAt(1) || reference->IsValid()) {
+      if (DField* source = field.GetVerweis(); source != nullptr) field.Copy(*source);
+    }
+  }
+  if (field.GetCalcFX() != nullptr) {
+    field.Calculate(&mask.FieldFace());
+    typeMayChange = true;
+  }
+  return typeMayChange;
 }
 
 void AppPositions::Recalc(QVTMask* mask, DField* field) {

@@ -75,6 +75,13 @@ class QVTAPPL_API AppPositions {
  private:
   // The system field "__zeit" takes the time of day.
   void SetTimeField();
+  // One field's part of SetCopy: its referenced value (after fetching the record for an
+  // external field) and its calculation. True when either ran, which may have changed the
+  // mask's record type and so its field array.
+  bool CopyInto(QVTMask& mask, DField& field);
+  // ReadX's walk over the chain that starts at link (not 0) into the lines after start;
+  // answers the last line loaded, -1 when the line buffer filled first (its count set).
+  int ReadChain(QVTMask& main, QVTMask& positions, int start, int recalc, std::int64_t link);
   // Returns every record of the position chain that starts at link to the free list.
   static void FreeChain(QVTMask& positions, std::int64_t link);
 

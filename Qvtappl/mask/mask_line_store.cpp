@@ -74,7 +74,7 @@ std::int64_t MaskLineStore::RecordLink(std::int32_t n) const {
   return links_[static_cast<std::size_t>(n)];
 }
 
-void MaskLineStore::ClearLinks(std::int32_t n) {
+void MaskLineStore::ClearLinksFrom(std::int32_t n) {
   if (!links_.empty()) {
     const auto from = static_cast<std::size_t>(std::max(n, 0));
     const std::size_t to = std::min({static_cast<std::size_t>(maxLine_) + 2, links_.size(), linksInUse_});

@@ -45,7 +45,12 @@ class QVTAPPL_API MaskLineStore {
   std::int64_t RecordLink(std::int32_t n) const;
   // The record links from line n on go to 0; from 0 with no lines left the buffer is
   // emptied as well.
-  void ClearLinks(std::int32_t n);
+  void ClearLinks(std::int32_t n) {
+    // Every record read clears the links behind its document's last line, and mostly
+    // none of them is set: that takes no call.
+    if (n > 0 && static_cast<std::size_t>(n) >= linksInUse_) return;
+    ClearLinksFrom(n);
+  }
   // Keeps the line buffer as an undo point and goes on with a copy of it.
   void Duplicate();
   // Goes back to the kept line buffer.
@@ -61,6 +66,8 @@ class QVTAPPL_API MaskLineStore {
   bool Owns(const QVTBigBuf* lines) const;
 
  private:
+  // ClearLinks when links from n on may be set, or n is 0.
+  void ClearLinksFrom(std::int32_t n);
   // The current buffer; fatal when Init has not made one yet.
   QVTBigBuf& Require() const;
 
