@@ -160,8 +160,8 @@ void JoinOntoPushed(SString& left, const char* text, int n) {
   }
   SString sum;
   char* chars = qvtcom::AllocWithSpare(sum, static_cast<int>(total), static_cast<int>(total / 2 + 8));
-  if (!left.Empty()) std::memcpy(chars, left.GetData(), static_cast<std::size_t>(left.Len()));
-  std::memcpy(chars + left.Len(), text, static_cast<std::size_t>(n));
+  qvtcom::MoveChars(chars, left.GetData(), static_cast<std::size_t>(left.Len()));
+  qvtcom::MoveChars(chars + left.Len(), text, static_cast<std::size_t>(n));
   left = std::move(sum);
 }
 
@@ -218,7 +218,7 @@ void SetStringResult(BuiltinCall& call, const char* text, int n) {
       SString& variable = Cell(static_cast<SAddr>(cell)).string();
       CheckScriptString(variable);
       if (variable.CharsAddr() != 0 && variable.Len() == n && !variable.IsFix()) {
-        std::memmove(qvtcom::WritableChars(variable), text, static_cast<std::size_t>(n));
+        qvtcom::MoveChars(qvtcom::WritableChars(variable), text, static_cast<std::size_t>(n));
         g_machine.ip = ip + 8;
         return;
       }
@@ -408,8 +408,8 @@ void LoadFrameStringOrJoin() {
   if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at &&
       right_at != target_at) {
     char* chars = qvtcom::WritableChars(t);
-    std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
-    std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
+    qvtcom::MoveChars(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
+    qvtcom::MoveChars(chars + s.Len(), text, static_cast<std::size_t>(length));
   } else if (!(target_set && length > 0 && s.Len() > 0 &&
                 GrewInPlace(t, s, text, length, source_at, right_at, target_at))) {
     SString sum;
@@ -420,8 +420,8 @@ void LoadFrameStringOrJoin() {
       const bool own_side = (source_at == target_at) != (right_at == target_at);
       char* chars = own_side ? qvtcom::AllocWithSpare(sum, static_cast<int>(total), static_cast<int>(total / 2 + 8))
                              : sum.Alloc(static_cast<int>(total));
-      std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
-      std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
+      qvtcom::MoveChars(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
+      qvtcom::MoveChars(chars + s.Len(), text, static_cast<std::size_t>(length));
     }
     if (target_set) {
       t = std::move(sum);
