@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "Dvrun/machine/builtin_call.h"
@@ -361,6 +360,15 @@ bool FindJoinIntoFrame(SAddr ip, JoinCells* cells) {
          (!right_in_frame || below_stack(words[3], &cells->right));
 }
 
+// The string of a join's frame cell, which FindJoinIntoFrame found inside the task's stack
+// (so the cell itself needs no check as script data): a run-time error when its buffer
+// does not lie in the arena's open part. The cells of one join may be the same cell.
+SString& FrameString(SAddr at, std::uint64_t data_end) {
+  SString& s = Cell(at).string();
+  if (!UsableScriptString(s, data_end)) ThrowBadAddress(s.CharsAddr());
+  return s;
+}
+
 // The target as one side of its join: "S = S + T" appends to it, "B = C + B" puts C in
 // front, inside its own buffer when it can (GrowInPlace).
 bool GrewInPlace(SString& t, const SString& s, const char* text, int length, SAddr source_at, SAddr right_at,
@@ -381,27 +389,26 @@ void LoadFrameStringOrJoin() {
     Run<Opcode::kLOADSTRINGBP>();
     return;
   }
+  const std::uint64_t data_end = DataEnd();
   const SAddr source_at = cells.source;
-  StringSlot source(source_at);
+  SString& source = FrameString(source_at, data_end);
   // A slot never constructed (its address word 0) counts as empty, as for the plain
   // loads and store.
   const SString empty;
-  const SString& s = source.get().CharsAddr() != 0 ? source.get() : empty;
+  const SString& s = source.CharsAddr() != 0 ? source : empty;
   int length = 0;
   const char* text = nullptr;
   const SAddr right_at = cells.right;
-  std::optional<StringSlot> right;
   if (right_at != 0) {
-    right.emplace(right_at);
-    const SString& r = right->get().CharsAddr() != 0 ? right->get() : empty;
+    const SString& right = FrameString(right_at, data_end);
+    const SString& r = right.CharsAddr() != 0 ? right : empty;
     text = r.GetData();
     length = r.Len();
   } else {
     text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
   }
   const SAddr target_at = cells.target;
-  StringSlot target(target_at);
-  SString& t = target.get();
+  SString& t = FrameString(target_at, data_end);
   const bool target_set = t.CharsAddr() != 0;
   const std::int64_t total = std::int64_t{s.Len()} + length;
   if (total > std::int64_t{SString::kLengthMask}) throw std::bad_alloc();
@@ -429,7 +436,6 @@ void LoadFrameStringOrJoin() {
       new (&t) SString(std::move(sum));
     }
   }
-  target.Store();
   Cell(g_machine.sp).MakeString();
   Cell(g_machine.sp + kCellSize).MakeString();
   g_machine.ip = ip + 28;
