@@ -76,11 +76,31 @@ std::string QuotedText(const SString& s) { return std::string("\"") + std::strin
 
 [[noreturn]] void ThrowStringRange(const std::string& text) { ThrowMacError(text, kErrStringFunction); }
 
+// The count of strings sharing the counted buffer of s (not empty), where it lies.
+char* CountOf(const SString& s) { return ArenaPtr(s.CharsAddr()) - qvtcom::kStringCountSize; }
+
+// Releases s as Clear does. A built-in's argument mostly shares its buffer with the
+// variable it was loaded from: then the count is lowered here, without Clear's calls.
+void ReleaseString(SString& s) {
+  if (!s.Empty()) {
+    char* at = CountOf(s);
+    std::int32_t count;
+    std::memcpy(&count, at, sizeof count);
+    if (count > 1) {
+      --count;
+      std::memcpy(at, &count, sizeof count);
+      new (&s) SString();
+      return;
+    }
+  }
+  s.Clear();
+}
+
 // The string argument's text; the argument is released when the holder goes.
 class StringArgument {
  public:
   explicit StringArgument(StackVal& cell) : value_(cell.string()) {}
-  ~StringArgument() { value_.Clear(); }
+  ~StringArgument() { ReleaseString(value_); }
   StringArgument(const StringArgument&) = delete;
   StringArgument& operator=(const StringArgument&) = delete;
   const SString& get() const { return value_; }
@@ -270,8 +290,21 @@ void CompareFrameStringWithConstant() {
 }
 
 void LoadFrameString(StackVal& target, StackVal& source) {
-  SString& value = target.MakeString();
-  if (source.string().CharsAddr() != 0) value.DirectAssign(source.string());
+  // Shared as the copy constructor shares it, without its call: the two words (the fixed
+  // flag with them) and one more in the buffer's count; the empty text has no count.
+  const SString& value = source.string();
+  if (value.CharsAddr() == 0) {
+    target.MakeString();
+    return;
+  }
+  std::memcpy(target.bytes, source.bytes, sizeof(SString));
+  if (!value.Empty()) {
+    char* at = CountOf(value);
+    std::int32_t count;
+    std::memcpy(&count, at, sizeof count);
+    ++count;
+    std::memcpy(at, &count, sizeof count);
+  }
 }
 
 void StoreFrameString(StackVal& variable, StackVal& accumulator) {
