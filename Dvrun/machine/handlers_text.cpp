@@ -80,18 +80,21 @@ std::string QuotedText(const SString& s) { return std::string("\"") + std::strin
 char* CountOf(const SString& s) { return ArenaPtr(s.CharsAddr()) - qvtcom::kStringCountSize; }
 
 // Releases s as Clear does. A built-in's argument mostly shares its buffer with the
-// variable it was loaded from: then the count is lowered here, without Clear's calls.
+// variable it was loaded from, and a result cell is mostly empty: then the count is
+// lowered, or nothing released, here without Clear's calls.
 void ReleaseString(SString& s) {
-  if (!s.Empty()) {
-    char* at = CountOf(s);
-    std::int32_t count;
-    std::memcpy(&count, at, sizeof count);
-    if (count > 1) {
-      --count;
-      std::memcpy(at, &count, sizeof count);
-      new (&s) SString();
-      return;
-    }
+  if (s.Empty()) {
+    new (&s) SString();
+    return;
+  }
+  char* at = CountOf(s);
+  std::int32_t count;
+  std::memcpy(&count, at, sizeof count);
+  if (count > 1) {
+    --count;
+    std::memcpy(at, &count, sizeof count);
+    new (&s) SString();
+    return;
   }
   s.Clear();
 }
@@ -218,7 +221,8 @@ bool CompareWithText(const SString& left, const char* text, int length, std::uin
   return equality ? order == 0 : comparison == HandlerIndexOf(Opcode::kCMPLESSSTRING) ? order < 0 : order > 0;
 }
 
-// The n characters at `text` as the STRING result of `call`. When the built-in's result
+// The n characters at `text` as the STRING result of `call`, or joined onto the left side
+// of the ADDSTRING right after the built-in. When the built-in's result
 // is stored into a frame variable straight away (STORESTRINGBP k next, the variable below
 // the call's cells), the characters go there at once, written over the variable's own
 // buffer when it is as long and holds no fixed length: a loop that takes a letter or a
@@ -229,8 +233,10 @@ bool CompareWithText(const SString& left, const char* text, int length, std::uin
 void SetStringResult(BuiltinCall& call, const char* text, int n) {
   const SAddr ip = g_machine.ip;
   StackVal& result = call.result();
-  if (n > 0 && std::uint64_t{ip} + 8 <= DataEnd() &&
-      (static_cast<std::uint32_t>(LoadWord(ip)) & kDispatchMask) == HandlerIndexOf(Opcode::kSTORESTRINGBP)) {
+  const std::uint32_t next = std::uint64_t{ip} + 8 <= DataEnd()
+                                 ? static_cast<std::uint32_t>(LoadWord(ip)) & kDispatchMask
+                                 : HandlerIndexOf(Opcode::kNOP);
+  if (next == HandlerIndexOf(Opcode::kSTORESTRINGBP) && n > 0) {
     const std::int32_t k = LoadWord(ip + 4);
     const std::int64_t cell = std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize;
     if (IsFrameCellIndex(k) && cell + kCellSize <= std::int64_t{ArenaAddr(result.bytes)}) {
@@ -242,6 +248,15 @@ void SetStringResult(BuiltinCall& call, const char* text, int n) {
         return;
       }
     }
+  } else if (next == HandlerIndexOf(Opcode::kADDSTRING) &&
+             std::int64_t{g_machine.sp} - kCellSize >= std::int64_t{g_machine.stack_floor}) {
+    // "L + ITOS(I)", "S + MID(T, I, 1)": the text is joined onto the pushed left side at
+    // once (SP is on the result cell), without a string of its own in between.
+    g_machine.ip = ip + 4;
+    JoinOntoPushed(Pushed().string(), text, n);
+    ReleaseString(result.string());  // as ADDSTRING leaves its right operand
+    PopCell();
+    return;
   }
   result.string().Assign(text, n);
 }
