@@ -35,9 +35,10 @@ namespace {
 // Constants are mostly short: their first bytes are looked at one by one, since a search
 // call over the rest of the arena costs more than such a text.
 const char* TextConstantAt(SAddr at, int* length) {
-  CheckedData(at, 1);
+  const std::uint64_t data_end = DataEnd();
+  if (at < kLowestDataAddress || std::uint64_t{at} + 1 > data_end) ThrowBadAddress(at);
   const char* text = g_machine.arena + at;
-  const std::size_t room = DataEnd() - at;
+  const std::size_t room = data_end - at;
   const std::size_t first = room < 32 ? room : 32;
   for (std::size_t i = 0; i < first; ++i) {
     if (text[i] == 0) {
