@@ -64,7 +64,7 @@ constexpr std::uint32_t kLoadWordIndIndex = HandlerIndexOf(Opcode::kLOADWORDIND)
 // Instructions whose handlers the inner loop calls from sites of their own
 // (DVRUN_RUN_HANDLER): strings and the built-ins that work on them.
 #define DVRUN_OWN_SITE_OPCODES(X)                                                              \
-  X(MAKESTRING) X(DELSTRING) X(ADDSTRING) X(CMPABSSTRING) X(CMPLESSSTRING) X(CMPGREATERSTRING) \
+  X(DELSTRING) X(ADDSTRING) X(CMPABSSTRING) X(CMPLESSSTRING) X(CMPGREATERSTRING)             \
   X(LOADSTRING) X(STORESTRING) X(LOADSTRINGIDX) X(STORESTRINGIDX) X(STORESTRINGIND)           \
   X(STRLEN) X(STRMID) X(STRLEFT) X(STRRIGHT) X(ITOS) X(CTOS) X(STOI) X(STRLTRIM) X(STRRTRIM)  \
   X(INSTRING)
@@ -288,6 +288,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[at(Opcode::kLOADSTRINGCONST)] = &&op_loadstringconst;
     labels[at(Opcode::kLOADSTRINGBP)] = &&op_loadstringbp;
     labels[at(Opcode::kSTORESTRINGBP)] = &&op_storestringbp;
+    labels[at(Opcode::kMAKESTRING)] = &&op_makestring;
     labels[at(Opcode::kLOADSTRINGIND)] = &&op_loadstringind;
 #define DVRUN_OWN_SITE(mnemonic) labels[at(Opcode::k##mnemonic)] = &&site_##mnemonic;
     DVRUN_OWN_SITE_OPCODES(DVRUN_OWN_SITE)
@@ -1771,6 +1772,14 @@ op_loadstringind: {
   }
   DVRUN_RUN_HANDLER(internal::CompareReferencedStringWithConstant());
 }
+// The result cell of a STRING built-in or function, "MAKESTRING; PUSH" before its
+// arguments: an empty string needs no handler's call, and the PUSH goes straight on.
+op_makestring:
+  cell(sp).MakeString();
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) != kPushIndex) DVRUN_DISPATCH_FETCHED();
+  ip += 4;
+  goto op_push;
 op_storestringbp: {
   const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
   if (!frame_ok(at) || at == sp || !internal::UsableScriptString(cell(at).string(), data_end)) goto slow;

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "Dvrun/machine/builtin_call.h"
@@ -36,9 +35,10 @@ namespace {
 // Constants are mostly short: their first bytes are looked at one by one, since a search
 // call over the rest of the arena costs more than such a text.
 const char* TextConstantAt(SAddr at, int* length) {
-  CheckedData(at, 1);
+  const std::uint64_t data_end = DataEnd();
+  if (at < kLowestDataAddress || std::uint64_t{at} + 1 > data_end) ThrowBadAddress(at);
   const char* text = g_machine.arena + at;
-  const std::size_t room = DataEnd() - at;
+  const std::size_t room = data_end - at;
   const std::size_t first = room < 32 ? room : 32;
   for (std::size_t i = 0; i < first; ++i) {
     if (text[i] == 0) {
@@ -77,11 +77,34 @@ std::string QuotedText(const SString& s) { return std::string("\"") + std::strin
 
 [[noreturn]] void ThrowStringRange(const std::string& text) { ThrowMacError(text, kErrStringFunction); }
 
+// The count of strings sharing the counted buffer of s (not empty), where it lies.
+char* CountOf(const SString& s) { return ArenaPtr(s.CharsAddr()) - qvtcom::kStringCountSize; }
+
+// Releases s as Clear does. A built-in's argument mostly shares its buffer with the
+// variable it was loaded from, and a result cell is mostly empty: then the count is
+// lowered, or nothing released, here without Clear's calls.
+void ReleaseString(SString& s) {
+  if (s.Empty()) {
+    new (&s) SString();
+    return;
+  }
+  char* at = CountOf(s);
+  std::int32_t count;
+  std::memcpy(&count, at, sizeof count);
+  if (count > 1) {
+    --count;
+    std::memcpy(at, &count, sizeof count);
+    new (&s) SString();
+    return;
+  }
+  s.Clear();
+}
+
 // The string argument's text; the argument is released when the holder goes.
 class StringArgument {
  public:
   explicit StringArgument(StackVal& cell) : value_(cell.string()) {}
-  ~StringArgument() { value_.Clear(); }
+  ~StringArgument() { ReleaseString(value_); }
   StringArgument(const StringArgument&) = delete;
   StringArgument& operator=(const StringArgument&) = delete;
   const SString& get() const { return value_; }
@@ -160,8 +183,8 @@ void JoinOntoPushed(SString& left, const char* text, int n) {
   }
   SString sum;
   char* chars = qvtcom::AllocWithSpare(sum, static_cast<int>(total), static_cast<int>(total / 2 + 8));
-  if (!left.Empty()) std::memcpy(chars, left.GetData(), static_cast<std::size_t>(left.Len()));
-  std::memcpy(chars + left.Len(), text, static_cast<std::size_t>(n));
+  qvtcom::MoveChars(chars, left.GetData(), static_cast<std::size_t>(left.Len()));
+  qvtcom::MoveChars(chars + left.Len(), text, static_cast<std::size_t>(n));
   left = std::move(sum);
 }
 
@@ -199,7 +222,8 @@ bool CompareWithText(const SString& left, const char* text, int length, std::uin
   return equality ? order == 0 : comparison == HandlerIndexOf(Opcode::kCMPLESSSTRING) ? order < 0 : order > 0;
 }
 
-// The n characters at `text` as the STRING result of `call`. When the built-in's result
+// The n characters at `text` as the STRING result of `call`, or joined onto the left side
+// of the ADDSTRING right after the built-in. When the built-in's result
 // is stored into a frame variable straight away (STORESTRINGBP k next, the variable below
 // the call's cells), the characters go there at once, written over the variable's own
 // buffer when it is as long and holds no fixed length: a loop that takes a letter or a
@@ -210,19 +234,30 @@ bool CompareWithText(const SString& left, const char* text, int length, std::uin
 void SetStringResult(BuiltinCall& call, const char* text, int n) {
   const SAddr ip = g_machine.ip;
   StackVal& result = call.result();
-  if (n > 0 && std::uint64_t{ip} + 8 <= DataEnd() &&
-      (static_cast<std::uint32_t>(LoadWord(ip)) & kDispatchMask) == HandlerIndexOf(Opcode::kSTORESTRINGBP)) {
+  const std::uint32_t next = std::uint64_t{ip} + 8 <= DataEnd()
+                                 ? static_cast<std::uint32_t>(LoadWord(ip)) & kDispatchMask
+                                 : HandlerIndexOf(Opcode::kNOP);
+  if (next == HandlerIndexOf(Opcode::kSTORESTRINGBP) && n > 0) {
     const std::int32_t k = LoadWord(ip + 4);
     const std::int64_t cell = std::int64_t{g_machine.bp} + std::int64_t{k} * kCellSize;
     if (IsFrameCellIndex(k) && cell + kCellSize <= std::int64_t{ArenaAddr(result.bytes)}) {
       SString& variable = Cell(static_cast<SAddr>(cell)).string();
       CheckScriptString(variable);
       if (variable.CharsAddr() != 0 && variable.Len() == n && !variable.IsFix()) {
-        std::memmove(qvtcom::WritableChars(variable), text, static_cast<std::size_t>(n));
+        qvtcom::MoveChars(qvtcom::WritableChars(variable), text, static_cast<std::size_t>(n));
         g_machine.ip = ip + 8;
         return;
       }
     }
+  } else if (next == HandlerIndexOf(Opcode::kADDSTRING) &&
+             std::int64_t{g_machine.sp} - kCellSize >= std::int64_t{g_machine.stack_floor}) {
+    // "L + ITOS(I)", "S + MID(T, I, 1)": the text is joined onto the pushed left side at
+    // once (SP is on the result cell), without a string of its own in between.
+    g_machine.ip = ip + 4;
+    JoinOntoPushed(Pushed().string(), text, n);
+    ReleaseString(result.string());  // as ADDSTRING leaves its right operand
+    PopCell();
+    return;
   }
   result.string().Assign(text, n);
 }
@@ -271,8 +306,21 @@ void CompareFrameStringWithConstant() {
 }
 
 void LoadFrameString(StackVal& target, StackVal& source) {
-  SString& value = target.MakeString();
-  if (source.string().CharsAddr() != 0) value.DirectAssign(source.string());
+  // Shared as the copy constructor shares it, without its call: the two words (the fixed
+  // flag with them) and one more in the buffer's count; the empty text has no count.
+  const SString& value = source.string();
+  if (value.CharsAddr() == 0) {
+    target.MakeString();
+    return;
+  }
+  std::memcpy(target.bytes, source.bytes, sizeof(SString));
+  if (!value.Empty()) {
+    char* at = CountOf(value);
+    std::int32_t count;
+    std::memcpy(&count, at, sizeof count);
+    ++count;
+    std::memcpy(at, &count, sizeof count);
+  }
 }
 
 void StoreFrameString(StackVal& variable, StackVal& accumulator) {
@@ -361,6 +409,15 @@ bool FindJoinIntoFrame(SAddr ip, JoinCells* cells) {
          (!right_in_frame || below_stack(words[3], &cells->right));
 }
 
+// The string of a join's frame cell, which FindJoinIntoFrame found inside the task's stack
+// (so the cell itself needs no check as script data): a run-time error when its buffer
+// does not lie in the arena's open part. The cells of one join may be the same cell.
+SString& FrameString(SAddr at, std::uint64_t data_end) {
+  SString& s = Cell(at).string();
+  if (!UsableScriptString(s, data_end)) ThrowBadAddress(s.CharsAddr());
+  return s;
+}
+
 // The target as one side of its join: "S = S + T" appends to it, "B = C + B" puts C in
 // front, inside its own buffer when it can (GrowInPlace).
 bool GrewInPlace(SString& t, const SString& s, const char* text, int length, SAddr source_at, SAddr right_at,
@@ -381,35 +438,34 @@ void LoadFrameStringOrJoin() {
     Run<Opcode::kLOADSTRINGBP>();
     return;
   }
+  const std::uint64_t data_end = DataEnd();
   const SAddr source_at = cells.source;
-  StringSlot source(source_at);
+  SString& source = FrameString(source_at, data_end);
   // A slot never constructed (its address word 0) counts as empty, as for the plain
   // loads and store.
   const SString empty;
-  const SString& s = source.get().CharsAddr() != 0 ? source.get() : empty;
+  const SString& s = source.CharsAddr() != 0 ? source : empty;
   int length = 0;
   const char* text = nullptr;
   const SAddr right_at = cells.right;
-  std::optional<StringSlot> right;
   if (right_at != 0) {
-    right.emplace(right_at);
-    const SString& r = right->get().CharsAddr() != 0 ? right->get() : empty;
+    const SString& right = FrameString(right_at, data_end);
+    const SString& r = right.CharsAddr() != 0 ? right : empty;
     text = r.GetData();
     length = r.Len();
   } else {
     text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
   }
   const SAddr target_at = cells.target;
-  StringSlot target(target_at);
-  SString& t = target.get();
+  SString& t = FrameString(target_at, data_end);
   const bool target_set = t.CharsAddr() != 0;
   const std::int64_t total = std::int64_t{s.Len()} + length;
   if (total > std::int64_t{SString::kLengthMask}) throw std::bad_alloc();
   if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at &&
       right_at != target_at) {
     char* chars = qvtcom::WritableChars(t);
-    std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
-    std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
+    qvtcom::MoveChars(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
+    qvtcom::MoveChars(chars + s.Len(), text, static_cast<std::size_t>(length));
   } else if (!(target_set && length > 0 && s.Len() > 0 &&
                 GrewInPlace(t, s, text, length, source_at, right_at, target_at))) {
     SString sum;
@@ -420,8 +476,8 @@ void LoadFrameStringOrJoin() {
       const bool own_side = (source_at == target_at) != (right_at == target_at);
       char* chars = own_side ? qvtcom::AllocWithSpare(sum, static_cast<int>(total), static_cast<int>(total / 2 + 8))
                              : sum.Alloc(static_cast<int>(total));
-      std::memcpy(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
-      std::memcpy(chars + s.Len(), text, static_cast<std::size_t>(length));
+      qvtcom::MoveChars(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
+      qvtcom::MoveChars(chars + s.Len(), text, static_cast<std::size_t>(length));
     }
     if (target_set) {
       t = std::move(sum);
@@ -429,7 +485,6 @@ void LoadFrameStringOrJoin() {
       new (&t) SString(std::move(sum));
     }
   }
-  target.Store();
   Cell(g_machine.sp).MakeString();
   Cell(g_machine.sp + kCellSize).MakeString();
   g_machine.ip = ip + 28;

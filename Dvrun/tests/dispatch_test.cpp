@@ -932,6 +932,33 @@ TEST(Dispatch, ChainsOfJoinsGiveWhatTheInstructionsGive) {
   }
 }
 
+// A built-in's text joined straight away ("L + ITOS(I)") goes onto the join's left side
+// without a string of its own: a left side sharing the argument's buffer, an empty piece,
+// a chain and a refused range give what the instructions one at a time give.
+TEST(Dispatch, ABuiltinsTextJoinedStraightAwayGivesWhatTheInstructionsGive) {
+  const std::string source = R"durvo(STRING MacMain() { STRING L; STRING T; STRING C; INT I;
+ L = "ab"; T = L;
+ FOR (I = 0; I < 12; I = I + 1) {
+   L = L + MID(L, I MOD 3 + 1, 2);
+   T = T + CHR(65 + I) + LEFT(L, 1) + RIGHT(T, 2) + MID(L, 1, 0);
+   C = "<" + ITOS(I * 37 - 200);
+   L = L + C;
+ }
+ PRINT L, "|", T, "|", C, "|";
+ RETURN T + MID(L, 1000, 1); })durvo";
+  std::string results[2];
+  for (bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "instruction by instruction" : "joined at once");
+    test::DurvoProgram program(source);
+    if (budget) SetStepBudget(1000000);
+    results[budget ? 1 : 0] = program.Call("MacMain");
+    SetStepBudget(0);
+  }
+  EXPECT_EQ(results[0], results[1]);
+  EXPECT_NE(results[0].find("[error]"), std::string::npos) << "MID past the end is refused: " << results[0];
+  EXPECT_NE(results[0].find("|<207|"), std::string::npos) << results[0];
+}
+
 // Loops of fused statements in a recursion that climbs to the task stack's end, where the
 // frame cells are checked again: what the instructions one at a time give, at every depth.
 TEST(Dispatch, FusedStatementsGiveWhatTheInstructionsGiveUpToTheStacksEnd) {

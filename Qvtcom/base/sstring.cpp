@@ -206,10 +206,10 @@ bool GrowInPlace(SString& s, const char* text, int n, bool at_end, std::uint64_t
   // Moves, not copies: a script that wrote over a string's words may make the text
   // overlap the buffer; the result is then wrong but stays inside the buffer.
   if (at_end) {
-    std::memmove(chars + length, text, static_cast<size_t>(n));
+    MoveChars(chars + length, text, static_cast<size_t>(n));
   } else {
-    std::memmove(chars + n, chars, length);
-    std::memmove(chars, text, static_cast<size_t>(n));
+    MoveChars(chars + n, chars, length);
+    MoveChars(chars, text, static_cast<size_t>(n));
   }
   chars[grown] = '\0';
   // The same counted buffer, held by s alone, with the new length.

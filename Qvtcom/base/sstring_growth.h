@@ -3,9 +3,11 @@
 // and the next one writes into that room instead of building a new buffer, so a text
 // built a piece at a time costs a copy of the pieces, not of the whole text each time.
 // Writing over a string's characters in place is here too: WritableChars finds the
-// string's own buffer without a call when no other string shares it.
+// string's own buffer without a call when no other string shares it, and MoveChars moves
+// the few characters of a letter, a number or a short constant without a library call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +29,37 @@ inline char* WritableChars(SString& s) {
   std::int32_t count;
   std::memcpy(&count, chars - kStringCountSize, sizeof count);
   return count == 1 ? chars : s.GetBuffer();
+}
+
+// Moves n characters as memmove does (the ranges may overlap). Up to 16 go through
+// registers, every load before the first store, so overlapping ranges end as memmove
+// leaves them; the texts a join or a built-in moves are mostly that short, and a call
+// costs more than such a move.
+[[gnu::always_inline]] inline void MoveChars(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memmove(to, from, n);
+  } else if (n >= 8) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    const char first = from[0];
+    const char middle = from[n / 2];
+    const char last = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
+  }
 }
 
 // Makes s a private string of n characters (content undefined, a zero after them) whose

@@ -170,6 +170,21 @@ TEST(SString, GrowsInPlaceOnlyInsideItsOwnPrivateRoom) {
   EXPECT_EQ(Text(copy), "old") << "a buffer another string shares stays";
 }
 
+// MoveChars moves as memmove does: every length up to past its register moves, forwards and
+// backwards over overlapping ranges and apart.
+TEST(SString, MoveCharsMovesAsMemmoveDoes) {
+  for (std::size_t n = 0; n <= 20; ++n) {
+    for (int shift : {-9, -5, -3, -1, 0, 1, 2, 4, 7, 8, 12, 30}) {
+      char expected[96];
+      char moved[96];
+      for (int i = 0; i < 96; ++i) expected[i] = moved[i] = static_cast<char>('A' + i % 50);
+      std::memmove(expected + 40 + shift, expected + 40, n);
+      qvtcom::MoveChars(moved + 40 + shift, moved + 40, n);
+      EXPECT_EQ(std::string(moved, 96), std::string(expected, 96)) << n << " characters moved by " << shift;
+    }
+  }
+}
+
 TEST(SString, MidLeftRight) {
   struct Case {
     const char* op;
