@@ -63,6 +63,30 @@ constexpr std::uint32_t kLoadWordIndIndex = HandlerIndexOf(Opcode::kLOADWORDIND)
 
 // Instructions whose handlers the inner loop calls from sites of their own
 // (DVRUN_RUN_HANDLER): strings and the built-ins that work on them.
+// The compare-jump forms in the order of FusedCompareJumpIndex, for OP: the form's name,
+// its comparison of the operator's result V with K, its NOT and its jump's sense.
+#define DVRUN_COMPARE_FORMS(X, OP)                                \
+  X(OP, less_jump_if_zero, V < K, false, false)                   \
+  X(OP, less_jump_if_not_zero, V < K, false, true)                \
+  X(OP, not_less_jump_if_zero, V < K, true, false)                \
+  X(OP, not_less_jump_if_not_zero, V < K, true, true)             \
+  X(OP, equal_jump_if_zero, V == K, false, false)                 \
+  X(OP, equal_jump_if_not_zero, V == K, false, true)              \
+  X(OP, not_equal_jump_if_zero, V == K, true, false)              \
+  X(OP, not_equal_jump_if_not_zero, V == K, true, true)           \
+  X(OP, greater_jump_if_zero, V > K, false, false)                \
+  X(OP, greater_jump_if_not_zero, V > K, false, true)             \
+  X(OP, not_greater_jump_if_zero, V > K, true, false)             \
+  X(OP, not_greater_jump_if_not_zero, V > K, true, true)
+// Every operator run compared and jumped on, in the order of FusedOperatorCompareIndex.
+#define DVRUN_OPERATOR_COMPARES(X)     \
+  DVRUN_COMPARE_FORMS(X, multiply)     \
+  DVRUN_COMPARE_FORMS(X, divide)       \
+  DVRUN_COMPARE_FORMS(X, remainder)    \
+  DVRUN_COMPARE_FORMS(X, bit_and)      \
+  DVRUN_COMPARE_FORMS(X, bit_or)       \
+  DVRUN_COMPARE_FORMS(X, bit_xor)
+
 #define DVRUN_OWN_SITE_OPCODES(X)                                                              \
   X(DELSTRING) X(ADDSTRING) X(CMPABSSTRING) X(CMPLESSSTRING) X(CMPGREATERSTRING)             \
   X(LOADSTRING) X(STORESTRING) X(LOADSTRINGIDX) X(STORESTRINGIDX) X(STORESTRINGIND)           \
@@ -318,6 +342,15 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[FusedOperatorIndex(kFusedBitAnd)] = &&fused_bit_and;
     labels[FusedOperatorIndex(kFusedBitOr)] = &&fused_bit_or;
     labels[FusedOperatorIndex(kFusedBitXor)] = &&fused_bit_xor;
+    {
+#define DVRUN_OPERATOR_COMPARE_LABEL(op, form, condition, negated, jump_if_not_zero) &&fused_##op##_##form,
+      void* const operator_compares[kFusedOperatorCompareCount] = {
+          DVRUN_OPERATOR_COMPARES(DVRUN_OPERATOR_COMPARE_LABEL)};
+#undef DVRUN_OPERATOR_COMPARE_LABEL
+      for (std::uint32_t form = 0; form < kFusedOperatorCompareCount; ++form) {
+        labels[kFusedOperatorCompareIndex + form] = operator_compares[form];
+      }
+    }
     labels_ready.store(true, std::memory_order_release);
   }
 
@@ -1005,6 +1038,62 @@ fused_bit_or:
   DVRUN_FUSED_OPERATOR(l | r)
 fused_bit_xor:
   DVRUN_FUSED_OPERATOR(l ^ r)
+// LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; PUSH; LOAD k | LOADINTBP k; compare;
+// [NOT]; JUMPIFZERO | JUMPIFNOTZERO t, one label per operator and form: the truth is one
+// compare of the result with K, and the jump is taken when it is the one the conditional
+// jump takes. The cells are written as the plain instructions leave them.
+#define DVRUN_OPERATOR_VALUE_multiply \
+  static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r))
+#define DVRUN_OPERATOR_VALUE_divide l / r
+#define DVRUN_OPERATOR_VALUE_remainder l % r
+#define DVRUN_OPERATOR_VALUE_bit_and l & r
+#define DVRUN_OPERATOR_VALUE_bit_or l | r
+#define DVRUN_OPERATOR_VALUE_bit_xor l ^ r
+#define DVRUN_OPERATOR_DIVIDES_multiply false
+#define DVRUN_OPERATOR_DIVIDES_divide true
+#define DVRUN_OPERATOR_DIVIDES_remainder true
+#define DVRUN_OPERATOR_DIVIDES_bit_and false
+#define DVRUN_OPERATOR_DIVIDES_bit_or false
+#define DVRUN_OPERATOR_DIVIDES_bit_xor false
+#define DVRUN_OPERATOR_COMPARE_RUN(op, form, condition, negated, jump_if_not_zero)     \
+  fused_##op##_##form : {                                                               \
+    DVRUN_WORD_AGAIN();                                                                 \
+    DVRUN_FUSED_OPERANDS(a, l, r)                                                       \
+    /* A quotient or remainder by 0 or -1: the plain instructions (the error, the wrap). */ \
+    if (DVRUN_OPERATOR_DIVIDES_##op && (r == 0 || r == -1)) goto slow;                  \
+    const std::int32_t V = (DVRUN_OPERATOR_VALUE_##op);                                  \
+    ip += 20; /* at the PUSH after the operator */                                      \
+    std::int32_t K = operand(2);                                                        \
+    if ((word & kFusedOperatorCompareInFrame) != 0) {                                   \
+      const std::int64_t k_at = std::int64_t{bp} + std::int64_t{K} * kCellSize;         \
+      if (!frame_ok(k_at)) {                                                            \
+        cell(sp).integer = V;                                                           \
+        DVRUN_NEXT(); /* the load refuses it itself */                                  \
+      }                                                                                 \
+      K = cell(k_at).integer;                                                           \
+    }                                                                                   \
+    cell(sp + kCellSize).integer = K;                                                   \
+    const bool truth = (condition) != (negated);                                        \
+    cell(sp).integer = truth ? 1 : 0;                                                   \
+    ip += (negated) ? 20 : 16; /* at the conditional jump's word */                     \
+    if (truth == (jump_if_not_zero)) DVRUN_TAKE_JUMP_AT_1();                            \
+    ip += 8;                                                                            \
+    DVRUN_NEXT();                                                                       \
+  }
+  DVRUN_OPERATOR_COMPARES(DVRUN_OPERATOR_COMPARE_RUN)
+#undef DVRUN_OPERATOR_COMPARE_RUN
+#undef DVRUN_OPERATOR_VALUE_multiply
+#undef DVRUN_OPERATOR_VALUE_divide
+#undef DVRUN_OPERATOR_VALUE_remainder
+#undef DVRUN_OPERATOR_VALUE_bit_and
+#undef DVRUN_OPERATOR_VALUE_bit_or
+#undef DVRUN_OPERATOR_VALUE_bit_xor
+#undef DVRUN_OPERATOR_DIVIDES_multiply
+#undef DVRUN_OPERATOR_DIVIDES_divide
+#undef DVRUN_OPERATOR_DIVIDES_remainder
+#undef DVRUN_OPERATOR_DIVIDES_bit_and
+#undef DVRUN_OPERATOR_DIVIDES_bit_or
+#undef DVRUN_OPERATOR_DIVIDES_bit_xor
 #undef DVRUN_FUSED_OPERATOR
 #undef DVRUN_FUSED_DIVISION
 fused_operator: {

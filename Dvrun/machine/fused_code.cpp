@@ -115,8 +115,9 @@ bool OperatorKind(std::uint32_t index, std::uint32_t* kind) {
 // The comparison after an operator run of four instructions (PUSH; LOAD k | LOADINTBP k;
 // CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; [JUMPIFZERO | JUMPIFNOTZERO t], each right
 // after the one before) as the operator word's flags, with the instructions the whole run
-// covers; 0 when none follows.
-std::uint32_t OperatorCompare(std::span<const SAddr> starts, std::size_t* covered) {
+// covers, and into `form` its compare-jump flags when a conditional jump ends it; 0 when
+// none follows.
+std::uint32_t OperatorCompare(std::span<const SAddr> starts, std::size_t* covered, std::uint32_t* form) {
   auto is = [&](std::size_t i, Opcode op, SAddr words) {
     return i + 1 < starts.size() && IndexAt(starts[i]) == HandlerIndexOf(op) && starts[i + 1] == starts[i] + 4 * words;
   };
@@ -142,6 +143,7 @@ std::uint32_t OperatorCompare(std::span<const SAddr> starts, std::size_t* covere
     return shape | kFusedOperatorCompareNoJump | OutcomeBits(flags);
   }
   *covered = jump + 1;
+  *form = flags;
   return shape | OutcomeBits(flags);
 }
 
@@ -443,8 +445,10 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
       *covered = 5;
       return FusedOperatorIndex(kind) | kFusedStored | flags;
     }
-    if (const std::uint32_t compare = OperatorCompare(starts, covered); compare != 0) {
-      return FusedOperatorIndex(kind) | compare | flags;
+    std::uint32_t form = 0;
+    if (const std::uint32_t compare = OperatorCompare(starts, covered, &form); compare != 0) {
+      if ((compare & kFusedOperatorCompareNoJump) != 0) return FusedOperatorIndex(kind) | compare | flags;
+      return FusedOperatorCompareIndex(kind, form) | compare | flags;
     }
     *covered = 4;
     return LaidOut(starts, 4, 1) ? FusedOperatorIndex(kind) | flags : 0;
@@ -547,7 +551,7 @@ void UnfuseRunAt(SAddr at) {
   if (index == kFusedArithmeticIndex || IsFusedCompareJumpIndex(index) || index == kFusedElementIndex ||
       index == kFusedOffsetElementIndex || index == kFusedStepIndex || index == kFusedSumCompareIndex ||
       index == kFusedElementCompareIndex || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
-      IsFusedOperatorIndex(index)) {
+      IsFusedOperatorIndex(index) || IsFusedOperatorCompareIndex(index)) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

@@ -196,6 +196,24 @@ static_assert(((kFusedOperatorCompare | kFusedOperatorCompareInFrame | kFusedOpe
                (kFusedSecondInFrame | kFusedStored | kDispatchMask |
                 7u << kFusedTruthShift | 7u << kFusedJumpShift)) == 0);
 
+// The operator runs whose result is compared and jumped on, one index per operator and
+// compare-jump form (FusedOperatorCompareIndex): as for a compare-jump run, the dispatch
+// picks the comparison, the NOT and the jump's sense, so that "IF (N MOD D == 0)" takes
+// its truth and its jump from one compare. A comparison whose truth goes on as an operand
+// (kFusedOperatorCompareNoJump) keeps the operator's own index.
+inline constexpr std::uint32_t kFusedOperatorCompareIndex = kFusedCompareJumpIndex + kFusedCompareJumpCount;
+inline constexpr std::uint32_t kFusedOperatorCompareCount = kFusedOperatorCount * kFusedCompareJumpCount;
+static_assert(kFusedOperatorCompareIndex >= kFusedCompareJumpIndex + kFusedCompareJumpCount &&
+              kFusedOperatorCompareIndex + kFusedOperatorCompareCount <= kDispatchTableSize);
+// The dispatch index of an operator run of `kind` compared and jumped on with `flags` (as
+// FusedCompareJumpIndex's), and whether `index` is one.
+constexpr std::uint32_t FusedOperatorCompareIndex(std::uint32_t kind, std::uint32_t flags) {
+  return kFusedOperatorCompareIndex + kind * kFusedCompareJumpCount + (FusedCompareJumpIndex(flags) - kFusedCompareJumpIndex);
+}
+constexpr bool IsFusedOperatorCompareIndex(std::uint32_t index) {
+  return index - kFusedOperatorCompareIndex < kFusedOperatorCompareCount;
+}
+
 // A fused run: its words [start, end) and the plain first word it replaced.
 struct FusedRun {
   SAddr start = 0;

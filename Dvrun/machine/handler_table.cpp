@@ -44,6 +44,9 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   for (std::uint32_t form = 0; form < kFusedCompareJumpCount; ++form) {
     table[kFusedCompareJumpIndex + form] = &Run<Opcode::kLOADINTBP>;
   }
+  for (std::uint32_t form = 0; form < kFusedOperatorCompareCount; ++form) {
+    table[kFusedOperatorCompareIndex + form] = &Run<Opcode::kLOADINTBP>;
+  }
   return table;
 }
 
