@@ -332,8 +332,16 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[kFusedElementIndex] = &&fused_element;
     labels[kFusedOffsetElementIndex] = &&fused_offset_element;
     labels[kFusedStepIndex] = &&fused_step;
-    labels[kFusedSumCompareIndex] = &&fused_sum_compare;
-    labels[kFusedElementCompareIndex] = &&fused_element_compare;
+    {
+#define DVRUN_COMPARE_RUN_LABEL(op, form, condition, negated, jump_if_not_zero) &&fused_##op##_##form,
+      void* const sum_compares[kFusedCompareJumpCount] = {DVRUN_COMPARE_FORMS(DVRUN_COMPARE_RUN_LABEL, sum)};
+      void* const element_compares[kFusedCompareJumpCount] = {DVRUN_COMPARE_FORMS(DVRUN_COMPARE_RUN_LABEL, element)};
+#undef DVRUN_COMPARE_RUN_LABEL
+      for (std::uint32_t form = 0; form < kFusedCompareJumpCount; ++form) {
+        labels[kFusedSumCompareIndex + form] = sum_compares[form];
+        labels[kFusedElementCompareIndex + form] = element_compares[form];
+      }
+    }
     labels[kFusedElementStoreIndex] = &&fused_element_store;
     labels[kFusedElementCopyIndex] = &&fused_element_copy;
     labels[FusedOperatorIndex(kFusedMultiply)] = &&fused_multiply;
@@ -1293,7 +1301,7 @@ fused_loop_step: {
     const SAddr test = step - 4 * ((word_of_step >> kFusedLoopTestDistanceShift) & kFusedLoopTestDistanceMask);
     std::memcpy(&word, arena + test, sizeof word);
     ip = test + 4;
-    if ((word_of_step & kFusedLoopTestSum) != 0 ? (word & kDispatchMask) != kFusedSumCompareIndex
+    if ((word_of_step & kFusedLoopTestSum) != 0 ? !IsFusedSumCompareIndex(word & kDispatchMask)
                                                  : !IsFusedCompareJumpIndex(word & kDispatchMask)) {
       goto* table[word & kDispatchMask];
     }
@@ -1465,18 +1473,22 @@ fused_not_greater_jump_if_not_zero:
   DVRUN_COMPARE_JUMP(l > r, true, true)
 #undef DVRUN_COMPARE_JUMP
 
-fused_sum_compare: {
-  DVRUN_WORD_AGAIN();
-  // LOADINTBP a; [PUSH; operand; ADDINT | SUBINT]...; PUSH; operand; [PUSH; operand;
-  // ADDINT | SUBINT]...; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO t
-  DVRUN_SUM_OPERANDS(l, r)
-  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((l > r) - (l < r) + 1);
-  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
-  ip += DVRUN_SUM_JUMP_OFFSET(word);
-  if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
-  ip += 8;
-  DVRUN_NEXT();
-}
+// LOADINTBP a; [PUSH; operand; ADDINT | SUBINT]...; PUSH; operand; [PUSH; operand;
+// ADDINT | SUBINT]...; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO |
+// JUMPIFNOTZERO t, one label per form as a compare-jump's.
+#define DVRUN_SUM_COMPARE_RUN(op, form, condition, negated, jump_if_not_zero) \
+  fused_##op##_##form : {                                                     \
+    DVRUN_WORD_AGAIN();                                                       \
+    DVRUN_SUM_OPERANDS(V, K)                                                  \
+    const bool truth = (condition) != (negated);                              \
+    cell(sp).integer = truth ? 1 : 0;                                         \
+    ip += DVRUN_SUM_JUMP_OFFSET(word);                                        \
+    if (truth == (jump_if_not_zero)) DVRUN_TAKE_JUMP_AT_1();                  \
+    ip += 8;                                                                  \
+    DVRUN_NEXT();                                                             \
+  }
+  DVRUN_COMPARE_FORMS(DVRUN_SUM_COMPARE_RUN, sum)
+#undef DVRUN_SUM_COMPARE_RUN
 
 // One side of an element compare from its LOADINTBP's operand word at PLACE, with the
 // side's flags in SHAPE (the left side's): the element into V; the sum an offset side
@@ -1513,32 +1525,36 @@ fused_sum_compare: {
     std::memcpy(&V, arena + at, sizeof V);                                                                   \
   }
 
-fused_element_compare: {
-  DVRUN_WORD_AGAIN();
-  // side; PUSH; side; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO
-  // t, a side an element or offset element run. The cells are written only once all is
-  // read and checked: the element compare's own cell, the right element above it and an
-  // offset right side's second operand above that, as the plain instructions leave them.
-  const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();
-  if (below < 0 || std::int64_t{sp} + 3 * kCellSize > limit) goto slow;
-  const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
-  std::int32_t l;
-  std::int32_t r;
-  std::int32_t left_second = 0;
-  std::int32_t right_second = 0;
-  DVRUN_ELEMENT_SIDE(ip, word, l, left_second)
-  const SAddr right_side = ip + ((word & kFusedLeftOffset) != 0 ? 48 : 32);
-  DVRUN_ELEMENT_SIDE(right_side, word >> 3, r, right_second)
-  static_cast<void>(left_second);
-  const std::uint32_t outcome = word >> static_cast<std::uint32_t>((l > r) - (l < r) + 1);
-  cell(sp).integer = static_cast<std::int32_t>((outcome >> kFusedTruthShift) & 1);
-  cell(sp + kCellSize).integer = r;
-  if ((word & kFusedRightOffset) != 0) cell(sp + 2 * kCellSize).integer = right_second;
-  ip += 4 * ((word >> kFusedJumpWordShift) & kFusedJumpWordMask) - 4;  // at the conditional jump's word
-  if (((outcome >> kFusedJumpShift) & 1) != 0) DVRUN_TAKE_JUMP_AT_1();
-  ip += 8;
-  DVRUN_NEXT();
-}
+// side; PUSH; side; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO | JUMPIFNOTZERO
+// t, a side an element or offset element run, one label per form as a compare-jump's. The
+// cells are written only once all is read and checked: the element compare's own cell,
+// the right element above it and an offset right side's second operand above that, as
+// the plain instructions leave them.
+#define DVRUN_ELEMENT_COMPARE_RUN(op, form, condition, negated, jump_if_not_zero)                     \
+  fused_##op##_##form : {                                                                           \
+    DVRUN_WORD_AGAIN();                                                                             \
+    const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();                   \
+    if (below < 0 || std::int64_t{sp} + 3 * kCellSize > limit) goto slow;                           \
+    const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);   \
+    std::int32_t V;                                                                                 \
+    std::int32_t K;                                                                                 \
+    std::int32_t left_second = 0;                                                                   \
+    std::int32_t right_second = 0;                                                                  \
+    DVRUN_ELEMENT_SIDE(ip, word, V, left_second)                                                    \
+    const SAddr right_side = ip + ((word & kFusedLeftOffset) != 0 ? 48 : 32);                       \
+    DVRUN_ELEMENT_SIDE(right_side, word >> 3, K, right_second)                                      \
+    static_cast<void>(left_second);                                                                 \
+    const bool truth = (condition) != (negated);                                                    \
+    cell(sp).integer = truth ? 1 : 0;                                                               \
+    cell(sp + kCellSize).integer = K;                                                               \
+    if ((word & kFusedRightOffset) != 0) cell(sp + 2 * kCellSize).integer = right_second;           \
+    ip += 4 * ((word >> kFusedJumpWordShift) & kFusedJumpWordMask) - 4; /* at the conditional jump */ \
+    if (truth == (jump_if_not_zero)) DVRUN_TAKE_JUMP_AT_1();                                        \
+    ip += 8;                                                                                        \
+    DVRUN_NEXT();                                                                                   \
+  }
+  DVRUN_COMPARE_FORMS(DVRUN_ELEMENT_COMPARE_RUN, element)
+#undef DVRUN_ELEMENT_COMPARE_RUN
 #undef DVRUN_ELEMENT_SIDE
 
 fused_element_store: {

@@ -40,7 +40,7 @@ std::uint32_t LoopTestFlags(std::span<const SAddr> all, SAddr step, std::int32_t
   if (test >= step || !std::binary_search(all.begin(), all.end(), test)) return 0;
   const auto test_word = static_cast<std::uint32_t>(internal::LoadWord(test));
   const std::uint32_t index = test_word & kDispatchMask;
-  if (!IsFusedCompareJumpIndex(index) && index != kFusedSumCompareIndex) return 0;
+  if (!IsFusedCompareJumpIndex(index) && !IsFusedSumCompareIndex(index)) return 0;
   // LOADINTBP, PUSH, LOAD | LOADINTBP, the terms, compare, [NOT], JUMPIFZERO | JUMPIFNOTZERO
   SAddr words = 8;
   std::uint32_t flags = kFusedLoopTest;
@@ -48,7 +48,7 @@ std::uint32_t LoopTestFlags(std::span<const SAddr> all, SAddr step, std::int32_t
     flags |= kFusedLoopTestNegated;
     ++words;
   }
-  if (index == kFusedSumCompareIndex) {
+  if (IsFusedSumCompareIndex(index)) {
     flags |= kFusedLoopTestSum;
     words += 4 * (((test_word >> kFusedLeftTermsShift) & kFusedTermsMask) +
                   ((test_word >> kFusedRightTermsShift) & kFusedTermsMask));
@@ -221,7 +221,7 @@ std::uint32_t MatchSumCompare(std::span<const SAddr> starts, std::size_t* covere
   }
   if (!placed(k, words, 2)) return 0;
   *covered = k + 1;
-  return kFusedSumCompareIndex | shape | (left << kFusedLeftTermsShift) | (right << kFusedRightTermsShift) |
+  return FusedSumCompareIndex(flags) | shape | (left << kFusedLeftTermsShift) | (right << kFusedRightTermsShift) |
          (flags & kFusedNegated) | OutcomeBits(flags);
 }
 
@@ -309,7 +309,7 @@ std::uint32_t MatchElementCompare(std::span<const SAddr> starts, std::size_t* co
   if (starts[k + 1] != starts[k] + 8 || starts[k] != starts[0] + 4 * words) return 0;
   *covered = k + 1;
   // The right side's flags are the left side's, three places up.
-  return kFusedElementCompareIndex | left | right << 3 | OutcomeBits(flags) | words << kFusedJumpWordShift;
+  return FusedElementCompareIndex(flags) | left | right << 3 | OutcomeBits(flags) | words << kFusedJumpWordShift;
 }
 
 // One index of an element store or copy at starts[*k]: LOADINTBP a; [PUSH; LOAD c | LOADINTBP b;
@@ -549,8 +549,8 @@ void UnfuseRunAt(SAddr at) {
   // The single-step trap may sit on the first word, keeping the fused word.
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
   if (index == kFusedArithmeticIndex || IsFusedCompareJumpIndex(index) || index == kFusedElementIndex ||
-      index == kFusedOffsetElementIndex || index == kFusedStepIndex || index == kFusedSumCompareIndex ||
-      index == kFusedElementCompareIndex || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
+      index == kFusedOffsetElementIndex || index == kFusedStepIndex || IsFusedSumCompareIndex(index) ||
+      IsFusedElementCompareIndex(index) || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
       IsFusedOperatorIndex(index) || IsFusedOperatorCompareIndex(index)) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }

@@ -55,8 +55,6 @@ inline constexpr std::uint32_t kFusedOffsetElementIndex = kStepTrapIndex + 4;
 // and the JUMP back, under an index of its own (flags kFusedStored, kFusedSameCell and
 // kFusedThenJump).
 inline constexpr std::uint32_t kFusedStepIndex = kStepTrapIndex + 5;
-inline constexpr std::uint32_t kFusedSumCompareIndex = kStepTrapIndex + 6;
-inline constexpr std::uint32_t kFusedElementCompareIndex = kStepTrapIndex + 7;
 inline constexpr std::uint32_t kFusedElementStoreIndex = kStepTrapIndex + 8;
 inline constexpr std::uint32_t kFusedElementCopyIndex = kStepTrapIndex + 9;
 // The operator runs, one index per operator (FusedOperator, in its order), so that the
@@ -212,6 +210,26 @@ constexpr std::uint32_t FusedOperatorCompareIndex(std::uint32_t kind, std::uint3
 }
 constexpr bool IsFusedOperatorCompareIndex(std::uint32_t index) {
   return index - kFusedOperatorCompareIndex < kFusedOperatorCompareCount;
+}
+
+// The sum compare and element compare runs, one index per compare-jump form each
+// (FusedSumCompareIndex, FusedElementCompareIndex), for the same reason.
+inline constexpr std::uint32_t kFusedSumCompareIndex = kFusedOperatorCompareIndex + kFusedOperatorCompareCount;
+inline constexpr std::uint32_t kFusedElementCompareIndex = kFusedSumCompareIndex + kFusedCompareJumpCount;
+static_assert(kFusedSumCompareIndex >= kFusedOperatorCompareIndex + kFusedOperatorCompareCount &&
+              kFusedElementCompareIndex >= kFusedSumCompareIndex + kFusedCompareJumpCount &&
+              kFusedElementCompareIndex + kFusedCompareJumpCount <= kDispatchTableSize);
+constexpr std::uint32_t FusedSumCompareIndex(std::uint32_t flags) {
+  return kFusedSumCompareIndex + (FusedCompareJumpIndex(flags) - kFusedCompareJumpIndex);
+}
+constexpr bool IsFusedSumCompareIndex(std::uint32_t index) {
+  return index - kFusedSumCompareIndex < kFusedCompareJumpCount;
+}
+constexpr std::uint32_t FusedElementCompareIndex(std::uint32_t flags) {
+  return kFusedElementCompareIndex + (FusedCompareJumpIndex(flags) - kFusedCompareJumpIndex);
+}
+constexpr bool IsFusedElementCompareIndex(std::uint32_t index) {
+  return index - kFusedElementCompareIndex < kFusedCompareJumpCount;
 }
 
 // A fused run: its words [start, end) and the plain first word it replaced.

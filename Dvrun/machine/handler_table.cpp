@@ -34,8 +34,6 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   table[kFusedElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedOffsetElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedStepIndex] = &Run<Opcode::kLOADINTBP>;
-  table[kFusedSumCompareIndex] = &Run<Opcode::kLOADINTBP>;
-  table[kFusedElementCompareIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementStoreIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementCopyIndex] = &Run<Opcode::kLOADINTBP>;
   for (std::uint32_t kind = 0; kind < kFusedOperatorCount; ++kind) {
@@ -43,6 +41,10 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   }
   for (std::uint32_t form = 0; form < kFusedCompareJumpCount; ++form) {
     table[kFusedCompareJumpIndex + form] = &Run<Opcode::kLOADINTBP>;
+  }
+  for (std::uint32_t form = 0; form < kFusedCompareJumpCount; ++form) {
+    table[kFusedSumCompareIndex + form] = &Run<Opcode::kLOADINTBP>;
+    table[kFusedElementCompareIndex + form] = &Run<Opcode::kLOADINTBP>;
   }
   for (std::uint32_t form = 0; form < kFusedOperatorCompareCount; ++form) {
     table[kFusedOperatorCompareIndex + form] = &Run<Opcode::kLOADINTBP>;

@@ -168,7 +168,14 @@ TEST(FusedCode, OperatorCompareRunsJumpAsThePlainInstructionsJump) {
                              std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + "\n PUSH\n " +
                                  c.compared + "\n " + compare + (negated ? "\n NOT\n " : "\n ") + after +
                                  "there: STOREINT result");
-            ExpectFusedRunAsPlain(program, OperatorRunIndex(c.op));
+            // Jumped on, the run has an index of its own for the operator and the form.
+            const std::uint32_t form = (std::string(compare) == "CMPGREATERINT" ? kFusedGreater : 0) |
+                                       (std::string(compare) == "CMPABSINT" ? kFusedEqual : 0) |
+                                       (negated ? kFusedNegated : 0) |
+                                       (std::string(jump) == "JUMPIFNOTZERO" ? kFusedJumpIfNotZero : 0);
+            ExpectFusedRunAsPlain(program, *jump != 0 ? FusedOperatorCompareIndex(
+                                                            OperatorRunIndex(c.op) - kFusedOperatorIndex, form)
+                                                      : OperatorRunIndex(c.op));
             ScriptFixture f(program);
             EXPECT_NE(test::WordAt(LabelAt(f, "RUN")) & kFusedOperatorCompare, 0u) << "the comparison joins the run";
           }
@@ -588,7 +595,7 @@ TEST(FusedCode, SumCompareRunsJumpAsThePlainInstructionsJump) {
                                              shape.right + "\n " + compare + (negated ? "\n NOT\n " : "\n ") + jump +
                                              " there\n STOREINT other\n JUMP done\nthere: STOREINT result"));
             ASSERT_EQ(f.module->fused_runs.size(), 1u);
-            EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedSumCompareIndex);
+            EXPECT_TRUE(IsFusedSumCompareIndex(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask));
             f.Run("MAIN");
             const auto l = static_cast<std::int32_t>(static_cast<std::uint32_t>(shape.left_of(a, b)));
             const auto r = static_cast<std::int32_t>(static_cast<std::uint32_t>(shape.right_of(a, b)));
@@ -654,7 +661,7 @@ TEST(FusedCode, ElementCompareRunsJumpAsThePlainInstructionsJump) {
                                                compare + (negated ? "\n NOT\n " : "\n ") + jump +
                                                " there\n STOREINT other\n JUMP done\nthere: PUSH\n STOREINT result"));
               ASSERT_EQ(f.module->fused_runs.size(), 1u);
-              EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedElementCompareIndex);
+              EXPECT_TRUE(IsFusedElementCompareIndex(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask));
               f.Run("MAIN");
               const std::int32_t left_index = left + left_offset;
               const std::int32_t right_index = right_offset != 0 ? right - left : right;
@@ -827,7 +834,7 @@ done:   LEAVE
   for (const char* break_at : {"", "TOBODY", "INNER"}) {
     SCOPED_TRACE(break_at);
     ScriptFixture f(kLoop);
-    EXPECT_EQ(test::WordAt(LabelAt(f, "TEST")) & kDispatchMask, kFusedSumCompareIndex);
+    EXPECT_TRUE(IsFusedSumCompareIndex(test::WordAt(LabelAt(f, "TEST")) & kDispatchMask));
     EXPECT_EQ(test::WordAt(LabelAt(f, "STEP")) & (kDispatchMask | kFusedLoopTest | kFusedLoopTestThenJump |
                                                    kFusedLoopBodyAfterStep),
               kFusedStepIndex | kFusedLoopTest | kFusedLoopTestThenJump | kFusedLoopBodyAfterStep);
@@ -845,7 +852,7 @@ done:   LEAVE
     if (*break_at != '\0') {
       at = LabelAt(f, break_at);
       saved = DbgSetBreak(at);
-      EXPECT_EQ((test::WordAt(LabelAt(f, "TEST")) & kDispatchMask) == kFusedSumCompareIndex, at != LabelAt(f, "INNER"));
+      EXPECT_EQ(IsFusedSumCompareIndex(test::WordAt(LabelAt(f, "TEST")) & kDispatchMask), at != LabelAt(f, "INNER"));
       SetDebugger(&debugger);
     }
     f.Run("MAIN");
@@ -917,7 +924,7 @@ done:   LEAVE
     SCOPED_TRACE(break_at);
     ScriptFixture f(kLoop);
     const SAddr step = LabelAt(f, "STEP");
-    EXPECT_EQ(test::WordAt(LabelAt(f, "TEST")) & kDispatchMask, kFusedSumCompareIndex);
+    EXPECT_TRUE(IsFusedSumCompareIndex(test::WordAt(LabelAt(f, "TEST")) & kDispatchMask));
     EXPECT_EQ(test::WordAt(step) & (kDispatchMask | kFusedLoopTest | kFusedLoopTestSum | kFusedLoopTestThenJump),
               kFusedStepIndex | kFusedLoopTest | kFusedLoopTestSum | kFusedLoopTestThenJump);
     int breaks = 0;
