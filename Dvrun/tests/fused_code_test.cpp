@@ -1102,11 +1102,18 @@ TEST(FusedCode, AJumpIntoARunRunsItsPlainWords) {
 
 // A break on a run's first word or inside it turns the run back into plain code, so the
 // break is met and the word it saved is the plain instruction's (an arithmetic run, an
-// operator run of the last operator's index, an element store and an element copy, whose
-// result is 6 either way).
+// operator run of the last operator's index, the last form of each block of compare runs
+// by form, an element store and an element copy, whose result is 6 either way).
 TEST(FusedCode, ABreakInsideARunIsMet) {
   const char* bodies[] = {"run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
                           "run: LOADINTBP 1\nmid: PUSH\n LOAD 3\n XOR\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
+                          ("run: LOADINTBP 1\nmid: PUSH\n LOAD 3\n XOR\n PUSH\n LOAD 6\n CMPGREATERINT\n NOT\n"
+                           " JUMPIFNOTZERO there\n JUMP done\nthere: LOAD 6\n STOREINT result"),
+                          ("run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n PUSH\n LOAD 6\n CMPGREATERINT\n NOT\n"
+                           " JUMPIFNOTZERO there\n JUMP done\nthere: LOAD 6\n STOREINT result"),
+                          ("run: LOADINTBP 2\nmid: CHECKBOUND 2\n PUSH\n LOADINTIDX elements\n PUSH\n LOADINTBP 2\n"
+                           " CHECKBOUND 2\n PUSH\n LOADINTIDX elements\n CMPGREATERINT\n NOT\n JUMPIFNOTZERO there\n"
+                           " JUMP done\nthere: LOAD 6\n STOREINT result"),
                           "run: LOADINTBP 2\nmid: PUSH\n LOAD 6\n STOREINTIDX result",
                           (" LOAD 6\n STOREINT other\nrun: LOADINTBP 2\n PUSH\n LOADINTBP 2\n PUSH\n LOADINTIDX other\n"
                            "mid: STOREINTIDX result")};
@@ -1114,6 +1121,7 @@ TEST(FusedCode, ABreakInsideARunIsMet) {
     for (const char* label : {"RUN", "MID"}) {
       SCOPED_TRACE(std::string(body) + " " + label);
       ScriptFixture f(FrameProgram(5, 0, body));
+      ASSERT_EQ(f.module->fused_runs.size(), 1u);
       const SAddr run = LabelAt(f, "RUN");
       const SAddr at = LabelAt(f, label);
       const std::uint32_t plain = test::WordAt(at);
