@@ -31,6 +31,18 @@ inline char* WritableChars(SString& s) {
   return count == 1 ? chars : s.GetBuffer();
 }
 
+// Moves n characters, sizeof(Word) <= n <= 2 * sizeof(Word), as two words that may
+// overlap: both are loaded before either is stored.
+template <typename Word>
+[[gnu::always_inline]] inline void MoveEnds(char* to, const char* from, std::size_t n) {
+  Word head;
+  Word tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
 // Moves n characters as memmove does (the ranges may overlap). Up to 16 go through
 // registers, every load before the first store, so overlapping ranges end as memmove
 // leaves them; the texts a join or a built-in moves are mostly that short, and a call
@@ -39,19 +51,9 @@ inline char* WritableChars(SString& s) {
   if (n > 16) {
     std::memmove(to, from, n);
   } else if (n >= 8) {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
+    MoveEnds<std::uint64_t>(to, from, n);
   } else if (n >= 4) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
+    MoveEnds<std::uint32_t>(to, from, n);
   } else if (n > 0) {
     const char first = from[0];
     const char middle = from[n / 2];
