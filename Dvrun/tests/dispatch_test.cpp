@@ -3,6 +3,7 @@
 // of a task, markers, the threaded-code table's invalid and not-yet-supported entries.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <string>
 #include <vector>
@@ -22,6 +23,20 @@ std::string BinaryProgram(const std::string& op, std::int32_t left, std::int32_t
   return ".segment DATA\nresult: .word 0\n.segment CODE\n"
          "main: LOAD " + std::to_string(left) + "\n PUSH\n LOAD " + std::to_string(right) + "\n " + op +
          "\n STOREINT result\n RETURN 0\n.entry MAIN VOID main\n";
+}
+
+// MacMain's result twice: as the dispatch loop runs the script, and instruction by
+// instruction under a step budget, which takes none of the loop's fused or joined paths.
+std::array<std::string, 2> RunAtOnceAndStepped(const std::string& source) {
+  std::array<std::string, 2> results;
+  for (bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "instruction by instruction" : "at once");
+    test::DurvoProgram program(source);
+    if (budget) SetStepBudget(10000000);
+    results[budget ? 1 : 0] = program.Call("MacMain");
+    SetStepBudget(0);
+  }
+  return results;
 }
 
 TEST(Dispatch, IntegerOperatorsTakeTheLeftOperandFromThePushedCell) {
@@ -868,14 +883,7 @@ TEST(Dispatch, JoinsThatGrowTheirTargetGiveWhatTheInstructionsGive) {
  O = O + "[" + K + "]" + S + "/" + B;
  K = ""; K = K + NIE; NIE = NIE + K; O = O + "(" + K + NIE + ")";
  RETURN O; })durvo";
-  std::string results[2];
-  for (bool budget : {false, true}) {
-    SCOPED_TRACE(budget ? "instruction by instruction" : "joined at once");
-    test::DurvoProgram program(source);
-    if (budget) SetStepBudget(1000000);
-    results[budget ? 1 : 0] = program.Call("MacMain");
-    SetStepBudget(0);
-  }
+  const std::array<std::string, 2> results = RunAtOnceAndStepped(source);
   EXPECT_EQ(results[0], results[1]);
   std::string s;
   std::string b;
@@ -946,14 +954,7 @@ TEST(Dispatch, ABuiltinsTextJoinedStraightAwayGivesWhatTheInstructionsGive) {
  }
  PRINT L, "|", T, "|", C, "|";
  RETURN T + MID(L, 1000, 1); })durvo";
-  std::string results[2];
-  for (bool budget : {false, true}) {
-    SCOPED_TRACE(budget ? "instruction by instruction" : "joined at once");
-    test::DurvoProgram program(source);
-    if (budget) SetStepBudget(1000000);
-    results[budget ? 1 : 0] = program.Call("MacMain");
-    SetStepBudget(0);
-  }
+  const std::array<std::string, 2> results = RunAtOnceAndStepped(source);
   EXPECT_EQ(results[0], results[1]);
   EXPECT_NE(results[0].find("[error]"), std::string::npos) << "MID past the end is refused: " << results[0];
   EXPECT_NE(results[0].find("|<207|"), std::string::npos) << results[0];
@@ -970,14 +971,7 @@ TEST(Dispatch, FusedStatementsGiveWhatTheInstructionsGiveUpToTheStacksEnd) {
 STRING MacMain() { STRING O; INT D;
  FOR (D = 0; D < 48; D = D + 4) O = O + ITOS(F(D)) + ",";
  RETURN O; })";
-  std::string results[2];
-  for (bool budget : {false, true}) {
-    SCOPED_TRACE(budget ? "instruction by instruction" : "fused");
-    test::DurvoProgram program(source);
-    if (budget) SetStepBudget(10000000);
-    results[budget ? 1 : 0] = program.Call("MacMain");
-    SetStepBudget(0);
-  }
+  const std::array<std::string, 2> results = RunAtOnceAndStepped(source);
   EXPECT_EQ(results[0], results[1]);
   // F(44)'s deepest frames lie in the last 256 cells of the stack of 500 cells.
   EXPECT_EQ(results[0], "12049,60255,108477,156715,204969,253239,301525,349827,398145,446479,494829,543195,");
