@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include "Qvtcom/comm/qvtsocketerror.h"
 #include "Qvtcom/store/persistent_store.h"
@@ -198,8 +199,11 @@ std::size_t SSocket::ReadLine(char* buffer, std::size_t n) {
 }
 
 void SSocket::WriteLine(const char* text) {
-  Write(text, std::strlen(text));
-  Write("\r\n", 2);
+  // One write: a line sent in two would wait for the peer's delayed acknowledgement of the
+  // first piece, and a server that finds only part of a logon line counts it as unsent.
+  std::string line(text);
+  line += "\r\n";
+  Write(line.data(), line.size());
 }
 
 int SSocket::EventSelect(int mask) {
