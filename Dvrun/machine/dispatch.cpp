@@ -342,6 +342,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
         labels[kFusedElementCompareIndex + form] = element_compares[form];
       }
     }
+    labels[kFusedProductElementIndex] = &&fused_product_element;
     labels[kFusedElementStoreIndex] = &&fused_element_store;
     labels[kFusedElementCopyIndex] = &&fused_element_copy;
     labels[FusedOperatorIndex(kFusedMultiply)] = &&fused_multiply;
@@ -1432,6 +1433,65 @@ fused_offset_element: {
   if ((word & kDispatchMask) != kStoreIntIdxIndex) DVRUN_DISPATCH_FETCHED();
   ip += 4;
   goto op_storeintidx;
+}
+fused_product_element:
+  DVRUN_WORD_AGAIN();
+// From a path that has the run's word already, with IP past it.
+fused_product_element_fetched: {
+  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; MULINT; PUSH; LOAD d | LOADINTBP d; ADDINT |
+  // SUBINT; [CHECKBOUND n]; PUSH; LOADINTIDX array. The frame cells are read once each, and
+  // only when they lie below SP, so that none is one of the stack cells the plain
+  // instructions write on their way; else, out of range or outside the script memory, the
+  // plain instructions run (up to their error) before anything is written.
+  const std::int64_t below = std::int64_t{sp} - kCellSize - frame_cells.Base();
+  if (below < 0 || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  const std::uint64_t below_sp = std::min(static_cast<std::uint64_t>(below), frame_cells.span);
+  const std::int64_t a = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (frame_cells.Offset(a) > below_sp) goto slow;
+  std::int32_t factor = operand(3);
+  if ((word & kFusedSecondInFrame) != 0) {
+    const std::int64_t at = std::int64_t{bp} + std::int64_t{factor} * kCellSize;
+    if (frame_cells.Offset(at) > below_sp) goto slow;
+    factor = cell(at).integer;
+  }
+  std::int32_t term = operand(7);
+  if ((word & kFusedProductTermInFrame) != 0) {
+    const std::int64_t at = std::int64_t{bp} + std::int64_t{term} * kCellSize;
+    if (frame_cells.Offset(at) > below_sp) goto slow;
+    term = cell(at).integer;
+  }
+  const std::uint32_t product = static_cast<std::uint32_t>(cell(a).integer) * static_cast<std::uint32_t>(factor);
+  const auto index = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? product - static_cast<std::uint32_t>(term)
+                                                                             : product + static_cast<std::uint32_t>(term));
+  const int checked = (word & kFusedChecked) != 0 ? 2 : 0;  // CHECKBOUND's words
+  if (checked != 0 && static_cast<std::uint32_t>(index) > static_cast<std::uint32_t>(operand(10))) goto slow;
+  const std::int64_t at = std::int64_t{static_cast<SAddr>(operand(11 + checked))} + std::int64_t{index} * 4;
+  if (!data_ok(at)) goto slow;
+  // The cells the plain instructions leave: the element, the term above it.
+  std::memcpy(&cell(sp).integer, arena + at, 4);
+  cell(sp + kCellSize).integer = term;
+  ip += 48 + 4 * checked;
+  // "A[I * N + K] * B[K * N + J]": the first element is pushed for the second, which is
+  // mostly another such run; the second is multiplied (or added) straight away.
+  std::memcpy(&word, arena + ip, sizeof word);
+  if ((word & kDispatchMask) == kPushIndex) {
+    ip += 4;
+    if (std::int64_t{sp} + 2 * kCellSize > limit) goto op_push;  // refused there
+    std::memcpy(&word, arena + ip, sizeof word);
+    sp += kCellSize;
+    if ((word & kDispatchMask) != kFusedProductElementIndex) goto pushed_fetched;
+    ip += 4;
+    goto fused_product_element_fetched;
+  }
+  if ((word & kDispatchMask) == HandlerIndexOf(Opcode::kMULINT)) {
+    ip += 4;
+    goto op_mulint;
+  }
+  if ((word & kDispatchMask) == kAddIntIndex) {
+    ip += 4;
+    goto op_addint;
+  }
+  DVRUN_DISPATCH_FETCHED();
 }
 // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
 // JUMPIFZERO | JUMPIFNOTZERO t, one label per form: the truth is one compare of the

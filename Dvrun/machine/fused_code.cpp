@@ -379,6 +379,37 @@ std::uint32_t MatchElementCopy(std::span<const SAddr> starts, std::size_t* cover
   return kFusedElementCopyIndex | target | source << kFusedCopySourceShift;
 }
 
+// A product element (fused_code.h) at starts[0], whose operator at starts[3] is MULINT, or 0.
+std::uint32_t MatchProductElement(std::span<const SAddr> starts, std::size_t* covered) {
+  auto is = [&](std::size_t i, Opcode op, SAddr words) {
+    return i + 1 < starts.size() && IndexAt(starts[i]) == HandlerIndexOf(op) && starts[i + 1] == starts[i] + 4 * words;
+  };
+  if (!LaidOut(starts, 4, 1) || !is(4, Opcode::kPUSH, 1)) return 0;
+  std::uint32_t flags = 0;
+  if (IndexAt(starts[2]) == HandlerIndexOf(Opcode::kLOADINTBP)) flags |= kFusedSecondInFrame;
+  if (is(5, Opcode::kLOADINTBP, 2)) {
+    flags |= kFusedProductTermInFrame;
+  } else if (!is(5, Opcode::kLOAD, 2)) {
+    return 0;
+  }
+  if (is(6, Opcode::kSUBINT, 1)) {
+    flags |= kFusedSubtract;
+  } else if (!is(6, Opcode::kADDINT, 1)) {
+    return 0;
+  }
+  std::size_t push = 7;
+  if (is(7, Opcode::kCHECKBOUND, 2)) {
+    flags |= kFusedChecked;
+    push = 8;
+  }
+  if (!is(push, Opcode::kPUSH, 1) || push + 2 >= starts.size() || !IsElementLoad(starts[push + 1]) ||
+      starts[push + 2] != starts[push + 1] + 8) {
+    return 0;
+  }
+  *covered = push + 2;
+  return kFusedProductElementIndex | flags;
+}
+
 // The fused word for the run that starts at starts[0] (starts ends with the segment's
 // end), with the number of instructions it covers; 0 when none starts there.
 std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts, std::size_t* covered) {
@@ -439,6 +470,10 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
     }
     *covered = 4;
     return LaidOut(starts, 4, 1) ? kFusedArithmeticIndex | flags : 0;
+  }
+  // "A[I * N + K]".
+  if (operation == HandlerIndexOf(Opcode::kMULINT)) {
+    if (const std::uint32_t element = MatchProductElement(starts, covered); element != 0) return element;
   }
   if (std::uint32_t kind = 0; OperatorKind(operation, &kind)) {
     if (IndexAt(starts[4]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 5, 2)) {
@@ -549,7 +584,7 @@ void UnfuseRunAt(SAddr at) {
   // The single-step trap may sit on the first word, keeping the fused word.
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
   if (index == kFusedArithmeticIndex || IsFusedCompareJumpIndex(index) || index == kFusedElementIndex ||
-      index == kFusedOffsetElementIndex || index == kFusedStepIndex || IsFusedSumCompareIndex(index) ||
+      index == kFusedOffsetElementIndex || index == kFusedProductElementIndex || index == kFusedStepIndex || IsFusedSumCompareIndex(index) ||
       IsFusedElementCompareIndex(index) || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
       IsFusedOperatorIndex(index) || IsFusedOperatorCompareIndex(index)) {
     SetCodeWordUnderTrap(run.start, run.plain_word);

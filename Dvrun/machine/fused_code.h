@@ -13,6 +13,10 @@
 //                  WORD array's element is mostly a record's address: "LISTE[I].MENGE")
 //   offset element LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT;
 //                  [CHECKBOUND n]; PUSH; LOADINTIDX | LOADWORDIDX array
+//   product element LOADINTBP a; PUSH; LOAD c | LOADINTBP b; MULINT; PUSH; LOAD d |
+//                  LOADINTBP d; ADDINT | SUBINT; [CHECKBOUND n]; PUSH; LOADINTIDX |
+//                  LOADWORDIDX array: a row and column of a table kept row by row in a flat
+//                  array ("A[I * N + K]", "B[K * N + J]")
 //   sum compare    a compare-jump whose sides are sums: LOADINTBP a; term{0,2}; PUSH; operand;
 //                  term{0,2}; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT]; JUMPIFZERO |
 //                  JUMPIFNOTZERO t, with at least one term, where an operand is LOAD c |
@@ -55,6 +59,7 @@ inline constexpr std::uint32_t kFusedOffsetElementIndex = kStepTrapIndex + 4;
 // and the JUMP back, under an index of its own (flags kFusedStored, kFusedSameCell and
 // kFusedThenJump).
 inline constexpr std::uint32_t kFusedStepIndex = kStepTrapIndex + 5;
+inline constexpr std::uint32_t kFusedProductElementIndex = kStepTrapIndex + 7;
 inline constexpr std::uint32_t kFusedElementStoreIndex = kStepTrapIndex + 8;
 inline constexpr std::uint32_t kFusedElementCopyIndex = kStepTrapIndex + 9;
 // The operator runs, one index per operator (FusedOperator, in its order), so that the
@@ -145,6 +150,11 @@ static_assert(kFusedRightOffset == kFusedLeftOffset << 3 && kFusedRightSecondInF
 // (kFusedChecked) and whether the value stored is a frame cell.
 inline constexpr std::uint32_t kFusedStoreOffset = 1u << 11;
 inline constexpr std::uint32_t kFusedStoreValueInFrame = 1u << 12;
+
+// A product element's shape: whether the factor (b) is a frame cell (kFusedSecondInFrame),
+// whether the term (d) is one, whether the term is subtracted (kFusedSubtract) and whether
+// the index is checked (kFusedChecked).
+inline constexpr std::uint32_t kFusedProductTermInFrame = 1u << 11;
 
 // An element copy's shape: per index (the target's, then the source's) whether it is a sum
 // or difference, whose second operand is a frame cell and whose operation subtracts, and

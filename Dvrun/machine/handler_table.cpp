@@ -34,6 +34,7 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   table[kFusedElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedOffsetElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedStepIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedProductElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementStoreIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementCopyIndex] = &Run<Opcode::kLOADINTBP>;
   for (std::uint32_t kind = 0; kind < kFusedOperatorCount; ++kind) {

@@ -467,6 +467,62 @@ TEST(FusedCode, OffsetElementRunsLoadTheElementAtTheSum) {
   }
 }
 
+// "A[I * N + K]", "B[K * N - J]": a product element, its factor and term each a constant
+// or a frame cell, its index checked or not, loads the element and leaves the term's cell
+// above it (read back after the run) as the plain instructions run one by one do; an
+// index out of range or out of the script memory is their error, a product that wraps
+// their value, and a factor or term read from a stack cell (frame cells 4 and 5 lie at
+// and above SP) their value.
+TEST(FusedCode, ProductElementRunsLoadAsThePlainInstructions) {
+  const char* factors[] = {"LOAD 2", "LOADINTBP 2", "LOADINTBP 4"};
+  const char* terms[] = {"LOAD 1", "LOADINTBP 2", "LOADINTBP 5"};
+  const std::pair<std::int32_t, std::int32_t> operands[] = {{0, 0},  {1, 0},  {0, 1},     {1, 1},
+                                                            {2, -1}, {-1, 1}, {65536, 65536}, {INT_MAX, 2}};
+  for (const char* factor : factors) {
+    for (const char* term : terms) {
+      for (const char* operation : {"ADDINT", "SUBINT"}) {
+        for (bool checked : {false, true}) {
+          for (auto [left, right] : operands) {
+            SCOPED_TRACE(std::string(factor) + " " + term + " " + operation + (checked ? " checked " : " ") +
+                         std::to_string(left) + " " + std::to_string(right));
+            ExpectFusedRunAsPlain(
+                FrameProgram(left, right,
+                             std::string("run: LOADINTBP 1\nmid: PUSH\n ") + factor + "\n MULINT\n PUSH\n " + term +
+                                 "\n " + operation + "\n" + (checked ? " CHECKBOUND 2\n" : "") +
+                                 " PUSH\n LOADINTIDX elements\n STOREINT result\n PUSH\n STOREINT other"),
+                kFusedProductElementIndex);
+          }
+        }
+      }
+    }
+  }
+}
+
+// "S + A[I * N + K] * B[K * N + J]": the first product element goes on to the second
+// through its PUSH, the second to the MULINT, the product to the ADDINT; the second's
+// index out of range is the plain error there.
+TEST(FusedCode, ProductElementsGoOnToTheirProduct) {
+  const std::string body =
+      "run: LOADINTBP 2\nmid: PUSH\n LOADINTBP 1\n PUSH\n LOAD 1\n MULINT\n PUSH\n LOADINTBP 2\n ADDINT\n"
+      " CHECKBOUND 2\n PUSH\n LOADINTIDX elements\n PUSH\n LOADINTBP 2\n PUSH\n LOAD 2\n MULINT\n PUSH\n"
+      " LOAD 0\n SUBINT\n CHECKBOUND 2\n PUSH\n LOADINTIDX elements\n MULINT\n ADDINT\n STOREINT result";
+  struct Case {
+    std::int32_t left, right, result;  // -1: refused
+  };
+  for (const Case c : {Case{1, 1, 901}, Case{0, 0, 100}, Case{1, 0, 200}, Case{0, 2, -1}}) {
+    SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.right));
+    ScriptFixture f(FrameProgram(c.left, c.right, body));
+    ASSERT_EQ(f.module->fused_runs.size(), 2u);
+    f.Run("MAIN");
+    EXPECT_EQ(f.DataInt(0), c.result);
+    if (c.result >= 0) {
+      EXPECT_EQ(f.io.output, "");
+    } else {
+      EXPECT_NE(f.io.output.find("Index over-/underflow"), std::string::npos) << f.io.output;
+    }
+  }
+}
+
 // "LISTE[I].NR", "LISTE[I - 1].NR": an array of records holds its records' addresses in
 // WORD elements, each element and offset element run goes on to the field's offset and
 // read and to what uses the value (stored, pushed, an index checked), and gives what the
@@ -1103,7 +1159,8 @@ TEST(FusedCode, AJumpIntoARunRunsItsPlainWords) {
 // A break on a run's first word or inside it turns the run back into plain code, so the
 // break is met and the word it saved is the plain instruction's (an arithmetic run, an
 // operator run of the last operator's index, the last form of each block of compare runs
-// by form, an element store and an element copy, whose result is 6 either way).
+// by form, an element store, a product element and an element copy, whose result is 6
+// either way).
 TEST(FusedCode, ABreakInsideARunIsMet) {
   const char* bodies[] = {"run: LOADINTBP 1\nmid: PUSH\n LOAD 1\n ADDINT\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
                           "run: LOADINTBP 1\nmid: PUSH\n LOAD 3\n XOR\n STOREINTBP 2\n LOADINTBP 2\n STOREINT result",
@@ -1115,6 +1172,8 @@ TEST(FusedCode, ABreakInsideARunIsMet) {
                            " CHECKBOUND 2\n PUSH\n LOADINTIDX elements\n CMPGREATERINT\n NOT\n JUMPIFNOTZERO there\n"
                            " JUMP done\nthere: LOAD 6\n STOREINT result"),
                           "run: LOADINTBP 2\nmid: PUSH\n LOAD 6\n STOREINTIDX result",
+                          ("run: LOADINTBP 2\nmid: PUSH\n LOAD 7\n MULINT\n PUSH\n LOAD 1\n ADDINT\n CHECKBOUND 2\n"
+                           " PUSH\n LOADINTIDX elements\n PUSH\n LOAD 14\n SUBINT\n STOREINT result"),
                           (" LOAD 6\n STOREINT other\nrun: LOADINTBP 2\n PUSH\n LOADINTBP 2\n PUSH\n LOADINTIDX other\n"
                            "mid: STOREINTIDX result")};
   for (const char* body : bodies) {
