@@ -170,13 +170,16 @@ bool TableKeys::BuildsFromCopy(QVTKey& key, std::size_t* low, std::size_t* high)
 
 void TableKeys::BuildAsRead(int k, char* out) const {
   // BuildKey's walk over the fields, each taken from the copy: the bytes up to the first
-  // zero within the field, zeros behind them up to the key length.
-  std::memset(out, 0, static_cast<std::size_t>(keys_[k].KeyLength()));
+  // zero within the field, zeros behind them up to the key length. A key length set anew
+  // since the read (its buffers made anew) bounds the bytes.
+  const auto length = static_cast<std::size_t>(std::max(keys_[k].KeyLength(), 0));
+  std::memset(out, 0, length);
   const auto path = static_cast<std::size_t>(k);
   for (std::size_t i = plan_.first[path]; i < plan_.first[path + 1]; ++i) {
     const CopyPlan::Piece& piece = plan_.pieces[i];
+    if (piece.position >= length) break;
     const char* value = as_read_.get() + piece.at;
-    const std::size_t n = strnlen(value, piece.length);
+    const std::size_t n = strnlen(value, std::min(piece.length, length - piece.position));
     if (n > 0) std::memcpy(out + piece.position, value, n);
   }
 }
@@ -184,7 +187,7 @@ void TableKeys::BuildAsRead(int k, char* out) const {
 char* TableKeys::AktOf(int k) {
   QVTKey& key = keys_[k];
   if (k >= 1 && k <= kMaxPendingPath && (akt_pending_ & PathBit(k)) != 0) {
-    BuildAsRead(k, key.AktKey());
+    if (key.AktKey() != nullptr) BuildAsRead(k, key.AktKey());
     akt_pending_ &= ~PathBit(k);
   }
   return key.AktKey();
@@ -193,7 +196,7 @@ char* TableKeys::AktOf(int k) {
 char* TableKeys::OldOf(int k) {
   QVTKey& key = keys_[k];
   if (k >= 1 && k <= kMaxPendingPath && (old_pending_ & PathBit(k)) != 0) {
-    BuildAsRead(k, key.OldKey());
+    if (key.OldKey() != nullptr) BuildAsRead(k, key.OldKey());
     old_pending_ &= ~PathBit(k);
   }
   return key.OldKey();
@@ -285,6 +288,7 @@ SString TableKeys::KeySymbol(int k, int j) {
 void TableKeys::AllocKeys(int n) {
   if (n < 0 || n > qvtdb::kMaxKeyPaths)
     throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmBadKeyCount), n));
+  ForgetPending();  // the values a read left pending were those of the keys replaced here
   keys_ = std::make_unique<QVTKey[]>(static_cast<std::size_t>(n) + 1);
   key_count_ = n;
 }
