@@ -210,8 +210,11 @@ char* TableKeys::BuildCurrentKey(int k) {
 }
 
 void TableKeys::RememberCurrentKeys() {
-  for (int k = 1; k <= key_count_; ++k)
-    std::memcpy(keys_[k].OldKey(), AktOf(k), static_cast<std::size_t>(keys_[k].KeyLength()));
+  // A write built every path's current key (BuildCurrentKey): none is pending then.
+  for (int k = 1; k <= key_count_; ++k) {
+    const char* current = akt_pending_ != 0 ? AktOf(k) : keys_[k].AktKey();
+    std::memcpy(keys_[k].OldKey(), current, static_cast<std::size_t>(keys_[k].KeyLength()));
+  }
   old_pending_ = 0;
 }
 
