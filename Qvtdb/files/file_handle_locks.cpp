@@ -107,6 +107,9 @@ int FileHandle::TakeLock(std::int64_t position, const LockOwner* owner, bool sha
 }
 
 int FileHandle::FUnlock(std::int64_t position, const LockOwner* owner) {
+  // Every read releases the record read before, mostly never locked: with no lock held,
+  // nothing is looked for, and the file counts as used by the read, not by this.
+  if (lockCount_ == 0 && file_.is_open()) return kNotLocked;
   Touch(qvtdb::kOpFUnlock);
   LockEntry* entry = FindLock(position);
   if (entry == nullptr) return kNotLocked;

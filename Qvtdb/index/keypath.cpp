@@ -312,12 +312,14 @@ int KeyPath::CompareEntry(const DBKeyRequest& request) {
   const std::int64_t theirs = ifmt::EntryRecord(Layout(), entry);
   const char* key = work_in_place_ ? reinterpret_cast<const char*>(ifmt::EntryKey(Layout(), entry))
                                    : PaddedKey(entry, request.KeyLength(), work_within_key_);
+  entry_key_equal_ = false;
   // Most entries differ from the request in the lead word: no call through the request.
   if (work_lead_.of != nullptr) {
     if (const int lead = LeadOrder(key + work_lead_.offset); lead != 0) return lead;
   }
   const int order = request.ComparePrepared(key, theirs);
   if (order != 0) return order < 0 ? -1 : 1;
+  entry_key_equal_ = true;
   const std::int64_t mine = ifmt::EntryRecord(Layout(), work_.data());
   return theirs < mine ? -1 : (theirs > mine ? 1 : 0);
 }

@@ -139,7 +139,7 @@ class QVTDB_API KeyPath final {
   // Writes a page image at the current page position.
   virtual void WritePage(const unsigned char* image);
   // Order of the current entry relative to the request (and the work entry's position):
-  // -1 less, 0 equal, 1 greater.
+  // -1 less, 0 equal, 1 greater. Sets entry_key_equal_.
   virtual int CompareEntry(const DBKeyRequest& request);
   // Copies the current entry's key (request key length bytes, zero-filled) and position.
   virtual void GetEntry(DBKeyRequest& request);
@@ -295,6 +295,12 @@ class QVTDB_API KeyPath final {
   std::vector<unsigned char> left_image_;
   std::vector<unsigned char> right_image_;
   std::array<unsigned char, qvtdb::isam_format::kMaxEntrySize + 1> work_{};
+  // The entry CompareEntry compared last has the request's key, whatever the positions
+  // (the request's own comparison gave 0).
+  bool entry_key_equal_ = false;
+  // The same for the entry a descent (Descend) ended on, when it ended on one: a search
+  // by key alone then knows it found the key without comparing that entry again.
+  bool descent_key_equal_ = false;
   // The request of the work entry compares with stored keys in place (set by LoadWork).
   bool work_in_place_ = false;
   // Its ComparesWithinKeyLength, asked once per operation instead of at every comparison.

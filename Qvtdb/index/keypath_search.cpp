@@ -31,6 +31,7 @@ int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
     const int count = Count();
     int index = 1;
     int order = 1;
+    bool key_equal = false;  // of the entry whose order is `order`
     if (shape_.fixed_key_length != 0) {
       // The first entry not below the request. Where that is an entry of the page, the
       // bisection compared it last of all the entries it moved its upper end to, so its
@@ -46,15 +47,18 @@ int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
         while (index < high) {
           const int middle = (index + high) / 2;
           int compared = LeadOrder(first_lead + (middle - 1) * stride);
+          bool equal = false;
           if (compared == 0) {
             SetIndex(middle);
             compared = CompareEntry(request);
+            equal = entry_key_equal_;
           }
           if (compared < 0) {
             index = middle + 1;
           } else {
             high = middle;
             order = compared;
+            key_equal = equal;
           }
         }
       }
@@ -67,6 +71,7 @@ int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
         } else {
           high = middle;
           order = compared;
+          key_equal = entry_key_equal_;
         }
       }
       if (index <= count) SetIndex(index);
@@ -78,8 +83,10 @@ int KeyPath::Descend(const DBKeyRequest& request, const LockOwner* owner) {
         entry_offset_ += ifmt::EntrySize(Layout(), Current());
       }
       idx_ = index;
+      key_equal = index <= count && entry_key_equal_;
     }
 
+    descent_key_equal_ = index <= count && key_equal;
     std::int64_t child = 0;
     if (index <= count) {
       if (order == 0) return kFound;
@@ -149,9 +156,12 @@ int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
     insert_place_.valid = false;
     int result = StartSearch(request, owner);
     if (result == kNotCached) return kNotCached;
+    // A search by key alone stands on an entry with its key when the descent's last
+    // comparison of that entry said so (the entry's position is greater than none).
+    bool key_equal = result != kEmpty && result != kNoGreater && descent_key_equal_;
     const bool missing_key_possible =
         request.Position() == 0 && (result == kGreater || result == kNoGreater);
-    if (missing_key_possible) RememberInsertPlace(request, stack_.size());
+    if (missing_key_possible && !key_equal) RememberInsertPlace(request, stack_.size());
     if (result == kEmpty) {
       ClearStack();
       request.SetPosition(0);
@@ -165,6 +175,7 @@ int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
       if (next == 0) {
         const int order = CompareEntry(request);
         result = order > 0 ? kGreater : (order == 0 ? kFound : kNoGreater);
+        key_equal = entry_key_equal_;
       }
     }
     if (result == kNoGreater) {
@@ -172,9 +183,7 @@ int KeyPath::Search(DBKeyRequest& request, const LockOwner* owner) {
       insert_place_.valid = missing_key_possible;
       return kNoGreater;
     }
-    if (request.Position() == 0 && request.ComparePrepared(PaddedKey(Current(), request),
-                                                   ifmt::EntryRecord(Layout(), Current())) == 0)
-      result = kFound;
+    if (request.Position() == 0 && key_equal) result = kFound;
     // Only a key without entries is inserted where the search ended.
     insert_place_.valid = missing_key_possible && result != kFound;
     Push();

@@ -313,7 +313,7 @@ int QVTFile::TestMaxselect(int flag) {
   // path's key (a client sets any bound): the path's key is then compared from a copy
   // filled with zeros to the bound's length.
   QVTKey& path = keys_.Key(k);
-  const char* current = path.OldKey();
+  const char* current = keys_.GetOldKey(k);
   std::vector<char> padded;
   if (current != nullptr && maximum->KeyLength() > path.KeyLength()) {
     padded.assign(static_cast<std::size_t>(maximum->KeyLength()) + 1, '\0');

@@ -108,15 +108,18 @@ std::int64_t LocalTableFiles::WriteIsamRecord(QVTFile& table) {
   for (int k = 1; k <= keys.KeyCount(); ++k) {
     QVTKey& key = keys.Key(k);
     const auto n = static_cast<std::size_t>(key.KeyLength());
-    std::memcpy(key.AktKey(), keys.BuildKey(k), n);
+    char* const built = keys.BuildCurrentKey(k);
     if (isNew) {
-      ChangeKey("ISAM-insert", key.AktKey(),
-                [&] { return qvtdb::index_access::Insert(key, key.AktKey(), position); });
-    } else if (std::memcmp(key.AktKey(), key.OldKey(), n) != 0) {
-      ChangeKey("qvtwrite-ISAM-delete", key.OldKey(),
-                [&] { return qvtdb::index_access::Delete(key, key.OldKey(), position); });
-      ChangeKey("qvtwrite-ISAM-insert", key.AktKey(),
-                [&] { return qvtdb::index_access::Insert(key, key.AktKey(), position); });
+      ChangeKey("ISAM-insert", built,
+                [&] { return qvtdb::index_access::Insert(key, built, position); });
+      continue;
+    }
+    char* const old = keys.GetOldKey(k);
+    if (std::memcmp(built, old, n) != 0) {
+      ChangeKey("qvtwrite-ISAM-delete", old,
+                [&] { return qvtdb::index_access::Delete(key, old, position); });
+      ChangeKey("qvtwrite-ISAM-insert", built,
+                [&] { return qvtdb::index_access::Insert(key, built, position); });
     }
   }
   return position;
@@ -181,9 +184,9 @@ int LocalTableFiles::Delete(QVTFile& table) {
       case QVTFile::kIsam:
         for (int k = 1; k <= keys.KeyCount(); ++k) {
           QVTKey& key = keys.Key(k);
-          std::memcpy(key.AktKey(), keys.BuildKey(k), static_cast<std::size_t>(key.KeyLength()));
-          ChangeKey("qvtdelete-ISAM-delete", key.AktKey(),
-                    [&] { return qvtdb::index_access::Delete(key, key.AktKey(), current); });
+          char* const built = keys.BuildCurrentKey(k);
+          ChangeKey("qvtdelete-ISAM-delete", built,
+                    [&] { return qvtdb::index_access::Delete(key, built, current); });
         }
         FreeRecord(table, current);
         break;
@@ -243,9 +246,9 @@ int LocalTableFiles::ReIndexRecord(QVTFile& table, std::int64_t position) {
   table.Locks().InTransactionLevel([&] {
     for (int k = 1; k <= keys.KeyCount(); ++k) {
       QVTKey& key = keys.Key(k);
-      std::memcpy(key.AktKey(), keys.BuildKey(k), static_cast<std::size_t>(key.KeyLength()));
-      ChangeKey("ISAM-insert", key.AktKey(),
-                [&] { return qvtdb::index_access::Insert(key, key.AktKey(), position); });
+      char* const built = keys.BuildCurrentKey(k);
+      ChangeKey("ISAM-insert", built,
+                [&] { return qvtdb::index_access::Insert(key, built, position); });
     }
   });
   table.Locks().d_trans_off();

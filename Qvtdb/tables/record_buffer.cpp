@@ -55,6 +55,8 @@ int RecordBuffer::RecTypeCount() const {
 }
 
 void RecordBuffer::SwapFields(RecordBuffer& other) {
+  ++places_generation_;
+  ++other.places_generation_;
   using std::swap;
   for (int t = 0; t < kRecordTypeSlots; ++t) {
     swap(field_tables_[t], other.field_tables_[t]);
@@ -89,6 +91,8 @@ void RecordBuffer::Layout(int withLink) {
   FreeVarTextBuffers();
   const auto size = static_cast<std::size_t>(definition_.BufferLength()) + 1;
   buffer_ = std::make_unique<char[]>(size);  // zeroed
+  size_ = size;
+  ++places_generation_;
   char* buffer = buffer_.get();
   std::int32_t position = 1;
   record_link_ = nullptr;
@@ -126,6 +130,7 @@ void RecordBuffer::Layout(int withLink) {
 }
 
 void RecordBuffer::FreeVarTextBuffers() {
+  ++places_generation_;
   for (int t = 0; t < kRecordTypeSlots; ++t) {
     DBField* fields = field_tables_[t].get();
     for (int i = 1; fields != nullptr && i <= field_counts_[t]; ++i)

@@ -5,6 +5,7 @@
 // table's definition items (table_definition.h), which it reads and never changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -73,10 +74,18 @@ class QVTDB_API RecordBuffer {
   int RecType() const { return current_type_; }
   // The record buffer as transferred: buffer length bytes from byte 0.
   char* RecordPointer() const { return buffer_.get(); }
+  // The bytes of the buffer Layout made (buffer length + 1); 0 before.
+  std::size_t Size() const { return size_; }
+  // Changes whenever a field may have got another place for its value (Layout, the
+  // variable texts' buffers freed, the field tables exchanged): what was learnt of the
+  // fields' places before holds while it stays the same.
+  std::uint32_t PlacesGeneration() const { return places_generation_; }
 
  private:
   const TableDefinition& definition_;
   std::unique_ptr<char[]> buffer_;  // buffer length + 1 bytes
+  std::size_t size_ = 0;
+  std::uint32_t places_generation_ = 0;
   char* record_link_ = nullptr;
   char* record_type_byte_ = nullptr;
   char empty_text_[1] = {0};  // field 0's value

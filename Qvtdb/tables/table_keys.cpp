@@ -6,6 +6,7 @@
 // Every key is built in the keys' 128-byte work area; the definition check guarantees
 // that the fields of a key fit it, and each copy is bounded by the field's length.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -89,26 +90,143 @@ char* TableKeys::BuildKey(int k) {
 }
 
 void TableKeys::RememberKeys() {
+  akt_pending_ = old_pending_ = 0;
+  const char* record = buffer_.RecordPointer();
+  if (!plan_.known || plan_.generation != buffer_.PlacesGeneration() || plan_.record != record)
+    LearnCopyPlan();
+  if (plan_.others) {
+    for (int k = 1; k <= key_count_; ++k) {
+      if (k <= kMaxPendingPath && (plan_.paths & PathBit(k)) != 0) continue;
+      QVTKey& key = keys_[k];
+      const auto n = static_cast<std::size_t>(key.KeyLength());
+      const char* built = BuildKey(k);
+      std::memcpy(key.AktKey(), built, n);
+      std::memcpy(key.OldKey(), built, n);
+    }
+  }
+  if (plan_.paths == 0) return;
+  if (plan_.length > 0) std::memcpy(as_read_.get(), record + plan_.from, plan_.length);
+  akt_pending_ = old_pending_ = plan_.paths;
+}
+
+void TableKeys::LearnCopyPlan() {
+  plan_.known = true;
+  plan_.generation = buffer_.PlacesGeneration();
+  plan_.record = buffer_.RecordPointer();
+  plan_.paths = 0;
+  plan_.others = false;
+  plan_.from = plan_.length = 0;
+  plan_.pieces.clear();
+  plan_.first.assign(static_cast<std::size_t>(key_count_) + 2, 0);
+  std::size_t low = SIZE_MAX;
+  std::size_t high = 0;
   for (int k = 1; k <= key_count_; ++k) {
-    const auto n = static_cast<std::size_t>(keys_[k].KeyLength());
-    const char* built = BuildKey(k);
-    std::memcpy(keys_[k].AktKey(), built, n);
-    std::memcpy(keys_[k].OldKey(), built, n);
+    const std::size_t pieces = plan_.pieces.size();
+    if (k <= kMaxPendingPath && plan_.record != nullptr && BuildsFromCopy(keys_[k], &low, &high)) {
+      plan_.paths |= PathBit(k);
+    } else {
+      plan_.pieces.resize(pieces);
+      plan_.others = true;
+    }
+    plan_.first[static_cast<std::size_t>(k) + 1] = plan_.pieces.size();
+  }
+  if (plan_.paths == 0 || low >= high) return;  // nothing to copy (keys without fields)
+  plan_.from = low;
+  plan_.length = high - low;
+  for (CopyPlan::Piece& piece : plan_.pieces) piece.at -= low;
+  if (as_read_capacity_ < plan_.length) {
+    as_read_ = std::make_unique<char[]>(plan_.length);
+    as_read_capacity_ = plan_.length;
   }
 }
 
+bool TableKeys::BuildsFromCopy(QVTKey& key, std::size_t* low, std::size_t* high) {
+  // A byte-ordered key's build may change the buffer (an empty number becomes 0): built at
+  // once, as the read always did. So is a key with a field outside the record buffer (a
+  // variable text has a buffer of its own), which the copy does not hold.
+  if (key.IsByteOrdered() || key.AktKey() == nullptr || key.OldKey() == nullptr) return false;
+  const auto record = reinterpret_cast<std::uintptr_t>(plan_.record);
+  const std::size_t size = buffer_.Size();
+  std::size_t from = *low;
+  std::size_t to = *high;
+  std::size_t position = 0;
+  for (int j = 0; j < key.FieldCount(); ++j) {
+    const DBField* field = key.Field(j);
+    if (field == nullptr) continue;
+    const auto length = static_cast<std::size_t>(std::max(field->GetLa(), 0));
+    if (position + length > static_cast<std::size_t>(kMaxKeyLength)) break;  // as BuildKey
+    const auto data = reinterpret_cast<std::uintptr_t>(field->GetData());
+    if (data < record || data - record > size || length > size - (data - record)) return false;
+    const auto at = static_cast<std::size_t>(data - record);
+    from = std::min(from, at);
+    to = std::max(to, at + length);
+    plan_.pieces.push_back({at, length, position});
+    position += length;
+  }
+  *low = from;
+  *high = to;
+  return true;
+}
+
+void TableKeys::BuildAsRead(int k, char* out) const {
+  // BuildKey's walk over the fields, each taken from the copy: the bytes up to the first
+  // zero within the field, zeros behind them up to the key length. A key length set anew
+  // since the read (its buffers made anew) bounds the bytes.
+  const auto length = static_cast<std::size_t>(std::max(keys_[k].KeyLength(), 0));
+  std::memset(out, 0, length);
+  const auto path = static_cast<std::size_t>(k);
+  for (std::size_t i = plan_.first[path]; i < plan_.first[path + 1]; ++i) {
+    const CopyPlan::Piece& piece = plan_.pieces[i];
+    if (piece.position >= length) break;
+    const char* value = as_read_.get() + piece.at;
+    const std::size_t n = strnlen(value, std::min(piece.length, length - piece.position));
+    if (n > 0) std::memcpy(out + piece.position, value, n);
+  }
+}
+
+char* TableKeys::AktOf(int k) {
+  QVTKey& key = keys_[k];
+  if (k >= 1 && k <= kMaxPendingPath && (akt_pending_ & PathBit(k)) != 0) {
+    if (key.AktKey() != nullptr) BuildAsRead(k, key.AktKey());
+    akt_pending_ &= ~PathBit(k);
+  }
+  return key.AktKey();
+}
+
+char* TableKeys::OldOf(int k) {
+  QVTKey& key = keys_[k];
+  if (k >= 1 && k <= kMaxPendingPath && (old_pending_ & PathBit(k)) != 0) {
+    if (key.OldKey() != nullptr) BuildAsRead(k, key.OldKey());
+    old_pending_ &= ~PathBit(k);
+  }
+  return key.OldKey();
+}
+
+char* TableKeys::BuildCurrentKey(int k) {
+  QVTKey& key = keys_[k];
+  if (k >= 1 && k <= kMaxPendingPath) akt_pending_ &= ~PathBit(k);
+  std::memcpy(key.AktKey(), BuildKey(k), static_cast<std::size_t>(key.KeyLength()));
+  return key.AktKey();
+}
+
 void TableKeys::RememberCurrentKeys() {
-  for (int k = 1; k <= key_count_; ++k)
-    std::memcpy(keys_[k].OldKey(), keys_[k].AktKey(), static_cast<std::size_t>(keys_[k].KeyLength()));
+  // A write built every path's current key (BuildCurrentKey): none is pending then.
+  for (int k = 1; k <= key_count_; ++k) {
+    const char* current = akt_pending_ != 0 ? AktOf(k) : keys_[k].AktKey();
+    std::memcpy(keys_[k].OldKey(), current, static_cast<std::size_t>(keys_[k].KeyLength()));
+  }
+  old_pending_ = 0;
 }
 
 bool TableKeys::RecordHasEntryKey(int k) {
   QVTKey& key = keys_[k];
-  return std::memcmp(key.AktKey(), key.Request().KeyBytes(),
+  return std::memcmp(AktOf(k), key.Request().KeyBytes(),
                      static_cast<std::size_t>(key.KeyLength())) == 0;
 }
 
 void TableKeys::ClearOldKeys() {
+  // The current keys a read left to be built stay so: the copy they come from is kept.
+  old_pending_ = 0;
   for (int k = 1; k <= key_count_; ++k)
     if (keys_[k].OldKey() != nullptr)
       std::memset(keys_[k].OldKey(), 0, static_cast<std::size_t>(keys_[k].KeyLength()));
@@ -117,14 +235,14 @@ void TableKeys::ClearOldKeys() {
 QVTDBKey* TableKeys::MakeAktDBKey(int k) {
   auto* key = new QVTDBKey;
   key->SetDefinition(keys_[k].KeyLength(), &keys_[k]);
-  key->Set(keys_[k].AktKey(), 0);
+  key->Set(AktOf(k), 0);
   return key;
 }
 
 QVTDBKey* TableKeys::MakeOldDBKey(int k) {
   auto* key = new QVTDBKey;
   key->SetDefinition(keys_[k].KeyLength(), &keys_[k]);
-  key->Set(keys_[k].OldKey(), 0);
+  key->Set(OldOf(k), 0);
   return key;
 }
 
@@ -136,13 +254,14 @@ int TableKeys::KeyChange(int k) {
   const QVTDBKey& request = key.Request();
   // A typed key compares through its path's own request, which holds this definition and
   // key length: no key object of its own (and its key buffer) for every write.
-  if (key.OldKey() != nullptr && request.Definition() == &key && request.ComparesTyped() &&
+  const char* old = OldOf(k);
+  if (old != nullptr && request.Definition() == &key && request.ComparesTyped() &&
       request.KeyLength() == key.KeyLength())
-    return request.CompareTypedKeys(key.OldKey(), BuildKey(k));
+    return request.CompareTypedKeys(old, BuildKey(k));
   QVTDBKey built;
   built.SetDefinition(keys_[k].KeyLength(), &keys_[k]);
   built.Set(BuildKey(k), 0);
-  return built.Compare(keys_[k].OldKey(), 0);
+  return built.Compare(old, 0);
 }
 
 SString TableKeys::GetDisplayKey(int k) {
@@ -172,17 +291,22 @@ SString TableKeys::KeySymbol(int k, int j) {
 void TableKeys::AllocKeys(int n) {
   if (n < 0 || n > qvtdb::kMaxKeyPaths)
     throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmBadKeyCount), n));
+  ForgetPending();  // the values a read left pending were those of the keys replaced here
   keys_ = std::make_unique<QVTKey[]>(static_cast<std::size_t>(n) + 1);
   key_count_ = n;
 }
 
 void TableKeys::Swap(TableKeys& other) {
+  // Neither side's pending values belong to the definitions it gets.
+  ForgetPending();
+  other.ForgetPending();
   using std::swap;
   swap(keys_, other.keys_);
   swap(key_count_, other.key_count_);
 }
 
 void TableKeys::LinkKeyFields() {
+  ForgetPending();  // the key buffers are made anew
   for (int k = 0; k <= key_count_ && key_count_ > 0; ++k) {
     QVTKey& key = keys_[k];
     key.AllocKeyBuffers(key.KeyLength(), &owner_);
@@ -199,11 +323,11 @@ int TableKeys::GetKeylen(int k) const {
 }
 
 char* TableKeys::GetAktKey(int k) {
-  return k >= 0 && k <= key_count_ && keys_ ? keys_[k].AktKey() : nullptr;
+  return k >= 0 && k <= key_count_ && keys_ ? AktOf(k) : nullptr;
 }
 
 char* TableKeys::GetOldKey(int k) {
-  return k >= 0 && k <= key_count_ && keys_ ? keys_[k].OldKey() : nullptr;
+  return k >= 0 && k <= key_count_ && keys_ ? OldOf(k) : nullptr;
 }
 
 void TableKeys::SetBounds(const QVTDBKey* minimum, const QVTDBKey* maximum) {

@@ -2,6 +2,7 @@
 // byte-ordered form, change detection, display keys and field lookups by name.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Qvtdb/tables/qvtfile.h"
@@ -82,6 +83,34 @@ TEST(KeyValues, ChangeDetectionAndDuplicates) {
 
 // The change is the typed order of the remembered key against the one built now: numbers
 // as numbers, where their text orders the other way (-9 is "    -9", -10 "   -10").
+// The keys a read remembers are built when first asked, from the record as it was read:
+// neither a change of the fields nor a buffer laid out anew since reaches them, and each
+// field is taken up to its first zero (a full field has none).
+TEST(KeyValues, RememberedKeysAreTheRecordAsRead) {
+  KeyTable t({DBField("A", 5, 8), DBField("B", 3, 8), DBField("C", 4, 8)}, {3, 1}, 0);
+  std::memcpy(t[1].GetData(), "AB\0XY", 5);  // bytes behind the zero are no part of the key
+  std::memcpy(t[3].GetData(), "WXYZ", 4);      // the whole field
+  const std::string asRead("WXYZAB\0\0\0", 9);
+  ASSERT_EQ(t.Key(), asRead);
+  t.table.Keys().RememberKeys();
+  t[1] = "QQ";
+  t[3] = "R";
+  EXPECT_EQ(std::string(t.table.Keys().GetAktKey(1), 9), asRead);
+  EXPECT_NE(t.table.Keys().KeyChange(1), 0);
+  t.table.AllocRecordBuffer(0);  // the fields get new places
+  EXPECT_EQ(std::string(t.table.Keys().GetOldKey(1), 9), asRead);
+  QVTDBKey* old = t.table.Keys().MakeOldDBKey(1);
+  EXPECT_EQ(std::string(old->KeyBytes(), 9), asRead);
+  TableKeys::DeleteDBKey(old);
+
+  // Dropping the as-read keys leaves the current one as read.
+  t.table.Keys().RememberKeys();  // the new, empty buffer
+  t[1] = "CC";
+  t.table.Keys().ClearOldKeys();
+  EXPECT_EQ(std::string(t.table.Keys().GetOldKey(1), 9), std::string(9, '\0'));
+  EXPECT_EQ(std::string(t.table.Keys().GetAktKey(1), 9), std::string(9, '\0'));
+}
+
 TEST(KeyValues, ChangeFollowsTheTypedOrder) {
   KeyTable t({DBField("NR", 6, 0)}, {1}, 0);
   struct Case {

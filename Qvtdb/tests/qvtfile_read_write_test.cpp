@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <string>
@@ -162,6 +163,48 @@ TEST_P(TableReadWrite, ChangedSecondaryKeyIsRewrittenAlone) {
   ASSERT_EQ(table_.Read(2, Key2(table_, "Zimmermann", 3).data(), 0), 0);
   EXPECT_EQ(table_.GetCurrent(), position);
   EXPECT_EQ(tabletest::ScanNrs(table_, 2).back(), 3);
+}
+
+// A read leaves the record's keys as read to be built when asked: whatever the program
+// changes in the buffer after the read, the as-read key is the record's, and the write
+// moves the record's entry from it. Every way of reading a record, as each is a read of
+// its own kind (by key, by position, a step along another path).
+TEST_P(TableReadWrite, AsReadKeysStayTheRecordsWhenTheProgramChangesTheBuffer) {
+  InsertCustomers(20);
+  const std::int64_t ofSix = [&] {
+    EXPECT_EQ(table_.Read(1, Key1(table_, 6).data(), 0), 0);
+    return table_.GetCurrent();
+  }();
+  struct Way {
+    const char* name;
+    int nr;
+    std::function<int()> read;
+  };
+  const std::vector<Way> ways = {
+      {"by key 1", 3, [&] { return table_.Read(1, Key1(table_, 3).data(), 0); }},
+      {"by position", 6, [&] { return table_.Read(0, nullptr, ofSix); }},
+      {"a step along key 2", 11, [&] {
+         const int found = table_.Read(2, Key2(table_, Name(4), 4).data(), 0);
+         return found != 0 ? found : table_.ReadNext();  // Name4 again: number 11
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ASSERT_EQ(way.read(), 0);
+    ASSERT_EQ(NrOf(table_), way.nr);
+    const std::string asRead = Key2(table_, Name(way.nr), way.nr);
+    const std::string renamed = "Neu" + std::to_string(way.nr);
+    table_.Buffer().GetDBFields()[tabletest::kName] = renamed.c_str();
+    EXPECT_EQ(std::string(table_.Keys().GetOldKey(2), asRead.size()), asRead);
+    EXPECT_EQ(std::string(table_.Keys().GetAktKey(2), asRead.size()), asRead);
+    EXPECT_EQ(table_.Keys().KeyChange(1), 0);
+    EXPECT_NE(table_.Keys().KeyChange(2), 0);
+    table_.Write();
+    EXPECT_EQ(table_.Read(2, asRead.data(), 0), 1);
+    ASSERT_EQ(table_.Read(2, Key2(table_, renamed, way.nr).data(), 0), 0);
+    EXPECT_EQ(NrOf(table_), way.nr);
+  }
+  EXPECT_EQ(tabletest::ScanNrs(table_, 2).size(), 20u);
 }
 
 TEST_P(TableReadWrite, ChangedPrimaryKeyWritesANewRecord) {
