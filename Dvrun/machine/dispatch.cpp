@@ -194,7 +194,7 @@ enum class LoopKernelEnd {
   const std::uint32_t body_index = body_word & kDispatchMask;
   constexpr std::uint32_t kStoredThenJump = kFusedStored | kFusedThenJump;
   const bool assignment = (body_index == kFusedStepIndex && (body_word & kFusedLoopTestBits) == 0) ||
-                          (body_index == kFusedArithmeticIndex && (body_word & kStoredThenJump) == kStoredThenJump);
+                          (IsFusedArithmeticIndex(body_index) && (body_word & kStoredThenJump) == kStoredThenJump);
   if (!assignment || code_word(at.body + 36) != at.step) return LoopKernelEnd::kNotRun;
   // A frame cell of the loop, below the stack cells; -1 when it is none.
   auto loop_cell = [&at](std::uint32_t k) {
@@ -317,7 +317,10 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
 #define DVRUN_OWN_SITE(mnemonic) labels[at(Opcode::k##mnemonic)] = &&site_##mnemonic;
     DVRUN_OWN_SITE_OPCODES(DVRUN_OWN_SITE)
 #undef DVRUN_OWN_SITE
-    labels[kFusedArithmeticIndex] = &&fused_arithmetic;
+    labels[kFusedSumStoredIndex] = &&fused_sum_stored;
+    labels[kFusedDifferenceStoredIndex] = &&fused_difference_stored;
+    labels[kFusedSumIndex] = &&fused_sum;
+    labels[kFusedDifferenceIndex] = &&fused_difference;
     {
       void* const compare_jumps[kFusedCompareJumpCount] = {
           &&fused_less_jump_if_zero,    &&fused_less_jump_if_not_zero,    &&fused_not_less_jump_if_zero,
@@ -956,66 +959,80 @@ op_storeintind: {
   (20 + 16 * (((W) >> kFusedLeftTermsShift & kFusedTermsMask) + ((W) >> kFusedRightTermsShift & kFusedTermsMask)) + \
    (((W) & kFusedNegated) >> 9))
 
-fused_arithmetic: {
-  DVRUN_WORD_AGAIN();
-  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]
-  DVRUN_FUSED_OPERANDS(a, left, r)
-  const auto l = static_cast<std::uint32_t>(left);
-  const auto u = static_cast<std::uint32_t>(r);
-  const auto result = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
-  // Addressed from SP again: the address formed for the left operand's cell would be kept
-  // on the stack across the run.
-  asm("" : "+r"(sp));
-  cell(sp).integer = result;
-  ip += 20;  // at the store's word
-  if ((word & kFusedStored) == 0) {
-    // A sum mostly goes on as a call's argument or an operand: "F(N - 1)".
-    std::memcpy(&word, arena + ip, sizeof word);
-    if ((word & kDispatchMask) != kPushIndex) DVRUN_DISPATCH_FETCHED();
-    ip += 4;
-    if (std::int64_t{sp} + 2 * kCellSize > limit) goto op_push;  // refused there
-    sp += kCellSize;
-    // The last argument is pushed; the CALL follows straight away.
-    std::memcpy(&word, arena + ip, sizeof word);
-    if ((word & kDispatchMask) == kCallIndex) {
-      ip += 4;
-      goto op_call;
-    }
-    goto pushed_fetched;
+// LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]: one label per
+// operation and end, so that neither is a test of the word's flags.
+#define DVRUN_FUSED_ARITHMETIC(label, subtract, stored)                                                       \
+  label : {                                                                                                   \
+    DVRUN_WORD_AGAIN();                                                                                       \
+    DVRUN_FUSED_OPERANDS(a, left, r)                                                                          \
+    const auto l = static_cast<std::uint32_t>(left);                                                          \
+    const auto u = static_cast<std::uint32_t>(r);                                                             \
+    const auto result = static_cast<std::int32_t>((subtract) ? l - u : l + u);                                \
+    /* Addressed from SP again: the address formed for the left operand's cell would be kept */               \
+    /* on the stack across the run. */                                                                        \
+    asm("" : "+r"(sp));                                                                                       \
+    cell(sp).integer = result;                                                                                \
+    ip += 20; /* at the store's word */                                                                       \
+    if (stored) {                                                                                             \
+      DVRUN_ARITHMETIC_STORE(a, result)                                                                       \
+    } else {                                                                                                  \
+      DVRUN_ARITHMETIC_GOES_ON()                                                                              \
+    }                                                                                                         \
   }
-  if ((word & kFusedSameCell) != 0) {
-    // Addressed from its offset again: the address formed for the load would be kept
-    // across the run on the stack, on every path.
-    std::int64_t same = a;
-    asm("" : "+r"(same));
-    cell(same).integer = result;
-  } else {
-    const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
-    if (!frame_ok(d)) DVRUN_NEXT();  // the store refuses it itself
-    cell(d).integer = result;
-  }
-  ip += 8;
-  if ((word & kFusedThenJump) != 0) {
-    ip = static_cast<SAddr>(operand(1));
-    if (switch_wanted()) goto leave;
-    // A loop's body mostly jumps back to its step, from the end of an IF's THEN part
-    // through the JUMP that ends the IF.
-    std::memcpy(&word, arena + ip, sizeof word);
-    if ((word & kDispatchMask) == kJumpIndex) {
-      ip = static_cast<SAddr>(operand(1));
-      std::memcpy(&word, arena + ip, sizeof word);
-    }
-    if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();
-    ip += 4;
-    goto fused_step_fetched;
-  }
-  // A loop's step or body mostly ends there with the JUMP back.
-  std::memcpy(&word, arena + ip, sizeof word);
-  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
-  ip = static_cast<SAddr>(operand(1));
-  if (switch_wanted()) goto leave;
+// A sum mostly goes on as a call's argument or an operand: "F(N - 1)".
+#define DVRUN_ARITHMETIC_GOES_ON()                                                                            \
+  std::memcpy(&word, arena + ip, sizeof word);                                                                \
+  if ((word & kDispatchMask) != kPushIndex) DVRUN_DISPATCH_FETCHED();                                         \
+  ip += 4;                                                                                                    \
+  if (std::int64_t{sp} + 2 * kCellSize > limit) goto op_push; /* refused there */                             \
+  sp += kCellSize;                                                                                            \
+  /* The last argument is pushed; the CALL follows straight away. */                                          \
+  std::memcpy(&word, arena + ip, sizeof word);                                                                \
+  if ((word & kDispatchMask) == kCallIndex) {                                                                 \
+    ip += 4;                                                                                                  \
+    goto op_call;                                                                                             \
+  }                                                                                                           \
+  goto pushed_fetched;
+#define DVRUN_ARITHMETIC_STORE(a, result)                                                                     \
+  if ((word & kFusedSameCell) != 0) {                                                                         \
+    /* Addressed from its offset again: the address formed for the load would be kept */                      \
+    /* across the run on the stack, on every path. */                                                         \
+    std::int64_t same = a;                                                                                    \
+    asm("" : "+r"(same));                                                                                     \
+    cell(same).integer = result;                                                                              \
+  } else {                                                                                                    \
+    const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;                           \
+    if (!frame_ok(d)) DVRUN_NEXT(); /* the store refuses it itself */                                         \
+    cell(d).integer = result;                                                                                 \
+  }                                                                                                           \
+  ip += 8;                                                                                                    \
+  if ((word & kFusedThenJump) != 0) {                                                                         \
+    ip = static_cast<SAddr>(operand(1));                                                                      \
+    if (switch_wanted()) goto leave;                                                                          \
+    /* A loop's body mostly jumps back to its step, from the end of an IF's THEN part */                      \
+    /* through the JUMP that ends the IF. */                                                                  \
+    std::memcpy(&word, arena + ip, sizeof word);                                                              \
+    if ((word & kDispatchMask) == kJumpIndex) {                                                               \
+      ip = static_cast<SAddr>(operand(1));                                                                    \
+      std::memcpy(&word, arena + ip, sizeof word);                                                            \
+    }                                                                                                         \
+    if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();                                  \
+    ip += 4;                                                                                                  \
+    goto fused_step_fetched;                                                                                  \
+  }                                                                                                           \
+  /* A loop's step or body mostly ends there with the JUMP back. */                                           \
+  std::memcpy(&word, arena + ip, sizeof word);                                                                \
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();                                         \
+  ip = static_cast<SAddr>(operand(1));                                                                        \
+  if (switch_wanted()) goto leave;                                                                            \
   DVRUN_NEXT();
-}
+DVRUN_FUSED_ARITHMETIC(fused_sum_stored, false, true)
+DVRUN_FUSED_ARITHMETIC(fused_difference_stored, true, true)
+DVRUN_FUSED_ARITHMETIC(fused_sum, false, false)
+DVRUN_FUSED_ARITHMETIC(fused_difference, true, false)
+#undef DVRUN_FUSED_ARITHMETIC
+#undef DVRUN_ARITHMETIC_GOES_ON
+#undef DVRUN_ARITHMETIC_STORE
 // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; [STOREINTBP d]: each operator
 // under a dispatch index of its own, so that no second indirect jump picks it. A quotient
 // or remainder by 0 or -1 is left to the plain instructions (the error, the wrap).

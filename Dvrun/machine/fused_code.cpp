@@ -435,10 +435,10 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
           return kFusedStepIndex | flags | LoopTestFlags(all, starts[0], internal::LoadWord(starts[5] + 4));
         }
       }
-      return kFusedArithmeticIndex | flags;
+      return FusedArithmeticIndex(flags) | flags;
     }
     *covered = 4;
-    return LaidOut(starts, 4, 1) ? kFusedArithmeticIndex | flags : 0;
+    return LaidOut(starts, 4, 1) ? FusedArithmeticIndex(flags) | flags : 0;
   }
   if (std::uint32_t kind = 0; OperatorKind(operation, &kind)) {
     if (IndexAt(starts[4]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 5, 2)) {
@@ -480,7 +480,7 @@ bool IsLoopBodyAssignment(SAddr body, SAddr step) {
   constexpr std::uint32_t kStoredThenJump = kFusedStored | kFusedThenJump;
   const std::uint32_t index = word & kDispatchMask;
   const bool assignment = index == kFusedStepIndex ? (word & kFusedLoopTestBits) == 0
-                                                   : index == kFusedArithmeticIndex &&
+                                                   : IsFusedArithmeticIndex(index) &&
                                                          (word & kStoredThenJump) == kStoredThenJump;
   return assignment && static_cast<SAddr>(internal::LoadWord(body + 36)) == step;
 }
@@ -548,7 +548,7 @@ void UnfuseRunAt(SAddr at) {
   }
   // The single-step trap may sit on the first word, keeping the fused word.
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
-  if (index == kFusedArithmeticIndex || IsFusedCompareJumpIndex(index) || index == kFusedElementIndex ||
+  if (IsFusedArithmeticIndex(index) || IsFusedCompareJumpIndex(index) || index == kFusedElementIndex ||
       index == kFusedOffsetElementIndex || index == kFusedStepIndex || IsFusedSumCompareIndex(index) ||
       IsFusedElementCompareIndex(index) || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
       IsFusedOperatorIndex(index) || IsFusedOperatorCompareIndex(index)) {

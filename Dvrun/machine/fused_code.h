@@ -48,7 +48,13 @@
 
 namespace dvrun {
 
-inline constexpr std::uint32_t kFusedArithmeticIndex = kStepTrapIndex + 1;
+// The arithmetic runs, one index per form: a sum or a difference, stored or going on, so
+// that the dispatch itself picks the operation and the run's end (FusedArithmeticIndex;
+// kFusedSubtract and kFusedStored stay in the word for the loop kernel).
+inline constexpr std::uint32_t kFusedSumStoredIndex = kStepTrapIndex + 1;
+inline constexpr std::uint32_t kFusedDifferenceStoredIndex = kStepTrapIndex + 2;
+inline constexpr std::uint32_t kFusedSumIndex = kStepTrapIndex + 6;
+inline constexpr std::uint32_t kFusedDifferenceIndex = kStepTrapIndex + 7;
 inline constexpr std::uint32_t kFusedElementIndex = kStepTrapIndex + 3;
 inline constexpr std::uint32_t kFusedOffsetElementIndex = kStepTrapIndex + 4;
 // The arithmetic form of a loop's step, a constant added to the cell it was loaded from
@@ -230,6 +236,18 @@ constexpr std::uint32_t FusedElementCompareIndex(std::uint32_t flags) {
 }
 constexpr bool IsFusedElementCompareIndex(std::uint32_t index) {
   return index - kFusedElementCompareIndex < kFusedCompareJumpCount;
+}
+
+// The dispatch index of an arithmetic run with `flags` (kFusedSubtract, kFusedStored), and
+// whether `index` is one.
+constexpr std::uint32_t FusedArithmeticIndex(std::uint32_t flags) {
+  const bool subtract = (flags & kFusedSubtract) != 0;
+  if ((flags & kFusedStored) != 0) return subtract ? kFusedDifferenceStoredIndex : kFusedSumStoredIndex;
+  return subtract ? kFusedDifferenceIndex : kFusedSumIndex;
+}
+constexpr bool IsFusedArithmeticIndex(std::uint32_t index) {
+  return index == kFusedSumStoredIndex || index == kFusedDifferenceStoredIndex || index == kFusedSumIndex ||
+         index == kFusedDifferenceIndex;
 }
 
 // A fused run: its words [start, end) and the plain first word it replaced.

@@ -30,7 +30,10 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   ((table[n + 2] = HandlerFor<static_cast<Opcode>(n)>()), ...);
   table[kStepTrapIndex] = &StepTrapHandler;
   // A fused run's first instruction alone: the loop's fast path declined the run.
-  table[kFusedArithmeticIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedSumStoredIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedDifferenceStoredIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedSumIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedDifferenceIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedOffsetElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedStepIndex] = &Run<Opcode::kLOADINTBP>;

@@ -90,7 +90,8 @@ TEST(FusedCode, ArithmeticRunsStoreWhatThePlainInstructionsStore) {
       ScriptFixture f(
           FrameProgram(c.left, c.right, std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + after));
       ASSERT_EQ(f.module->fused_runs.size(), 1u);
-      EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedArithmeticIndex);
+      const std::uint32_t form = (std::string(c.op) == "SUBINT" ? kFusedSubtract : 0) | (stored ? kFusedStored : 0);
+      EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, FusedArithmeticIndex(form));
       f.Run("MAIN");
       EXPECT_EQ(f.DataInt(0), c.expected) << "the frame cell or the accumulator";
       EXPECT_EQ(f.DataInt(4), c.expected) << "the accumulator";
@@ -1059,7 +1060,7 @@ TEST(FusedCode, FrameCellsNearTheStacksEndAreCheckedAsByThePlainInstructions) {
     std::uint32_t index;
   };
   const Form forms[] = {
-      {"", "LOAD 1\n ADDINT\n STOREINTBP K", kFusedArithmeticIndex},
+      {"", "LOAD 1\n ADDINT\n STOREINTBP K", kFusedSumStoredIndex},
       {"", "LOAD 3\n MULINT\n STOREINTBP K", kFusedOperatorIndex},
       {"LOAD 9\n STOREINTBP K\n", "LOADINTBP K\n CMPLESSINT\n JUMPIFZERO skip\n LOAD 4\n STOREINTBP 1",
        kFusedCompareJumpIndex},
@@ -1158,7 +1159,7 @@ TEST(FusedCode, ABreakInsideARunUnderTheStepTrapUnfusesItAfterTheStep) {
   const SAddr run = LabelAt(f, "RUN");
   Machine().ip = run;
   SSTOn();
-  EXPECT_EQ(CodeWordUnderTrap(run) & kDispatchMask, kFusedArithmeticIndex);
+  EXPECT_EQ(CodeWordUnderTrap(run) & kDispatchMask, kFusedSumStoredIndex);
   const std::uint32_t saved = DbgSetBreak(LabelAt(f, "MID"));
   EXPECT_EQ(CodeWordUnderTrap(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
   EXPECT_TRUE(SSTOff());
