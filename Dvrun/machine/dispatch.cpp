@@ -897,6 +897,23 @@ op_storeintind: {
   }                                                                                \
   cell(sp + kCellSize).integer = R;
 
+// The same pair for a run whose result takes the left value's stack cell on every path on
+// (an arithmetic or operator run): the left value is written there only ahead of a second
+// operand from the frame, which may be that very cell; a refusal runs the plain LOADINTBP,
+// which writes it.
+#define DVRUN_FUSED_OPERANDS_LEFT_OVERWRITTEN(A, L, R)                            \
+  const std::int64_t A = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize; \
+  if (!frame_ok(A) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;        \
+  const std::int32_t L = cell(A).integer;                                          \
+  std::int32_t R = operand(3);                                                     \
+  if ((word & kFusedSecondInFrame) != 0) {                                         \
+    cell(sp).integer = L;                                                          \
+    const std::int64_t in_frame = std::int64_t{bp} + std::int64_t{R} * kCellSize;  \
+    if (!frame_ok(in_frame)) goto slow;                                            \
+    R = cell(in_frame).integer;                                                    \
+  }                                                                                \
+  cell(sp + kCellSize).integer = R;
+
 // The two sides of a sum compare (fused_code.h) into L and R, from its words after IP: the
 // first operand, each side's terms, the right one's first operand between. The run's
 // stack cells above SP are left as the plain instructions leave them (the right side and
@@ -964,7 +981,7 @@ op_storeintind: {
 #define DVRUN_FUSED_ARITHMETIC(label, subtract, stored)                                                       \
   label : {                                                                                                   \
     DVRUN_WORD_AGAIN();                                                                                       \
-    DVRUN_FUSED_OPERANDS(a, left, r)                                                                          \
+    DVRUN_FUSED_OPERANDS_LEFT_OVERWRITTEN(a, left, r)                                                         \
     const auto l = static_cast<std::uint32_t>(left);                                                          \
     const auto u = static_cast<std::uint32_t>(r);                                                             \
     const auto result = static_cast<std::int32_t>((subtract) ? l - u : l + u);                                \
@@ -1036,20 +1053,20 @@ DVRUN_FUSED_ARITHMETIC(fused_difference, true, false)
 // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; [STOREINTBP d]: each operator
 // under a dispatch index of its own, so that no second indirect jump picks it. A quotient
 // or remainder by 0 or -1 is left to the plain instructions (the error, the wrap).
-#define DVRUN_FUSED_OPERATOR(expression)  \
-  {                                       \
-    DVRUN_WORD_AGAIN();                   \
-    DVRUN_FUSED_OPERANDS(a, l, r)         \
-    operator_result = (expression);       \
-    goto fused_operator;                  \
+#define DVRUN_FUSED_OPERATOR(expression)                  \
+  {                                                       \
+    DVRUN_WORD_AGAIN();                                   \
+    DVRUN_FUSED_OPERANDS_LEFT_OVERWRITTEN(a, l, r)        \
+    operator_result = (expression);                       \
+    goto fused_operator;                                  \
   }
-#define DVRUN_FUSED_DIVISION(expression)  \
-  {                                       \
-    DVRUN_WORD_AGAIN();                   \
-    DVRUN_FUSED_OPERANDS(a, l, r)         \
-    if (r == 0 || r == -1) goto slow;     \
-    operator_result = (expression);       \
-    goto fused_operator;                  \
+#define DVRUN_FUSED_DIVISION(expression)                  \
+  {                                                       \
+    DVRUN_WORD_AGAIN();                                   \
+    DVRUN_FUSED_OPERANDS_LEFT_OVERWRITTEN(a, l, r)        \
+    if (r == 0 || r == -1) goto slow;                     \
+    operator_result = (expression);                       \
+    goto fused_operator;                                  \
   }
 fused_multiply:
   DVRUN_FUSED_OPERATOR(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r)))
@@ -1724,6 +1741,7 @@ loop_kernel: {
 }
 
 #undef DVRUN_FUSED_OPERANDS
+#undef DVRUN_FUSED_OPERANDS_LEFT_OVERWRITTEN
 #undef DVRUN_LOOP_STEP_ADD
 #undef DVRUN_SUM_OPERAND
 #undef DVRUN_SUM_TERM

@@ -140,6 +140,26 @@ TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
   }
 }
 
+// A second operand from frame cell 4, which is the stack cell the run's first load writes:
+// an arithmetic or operator run reads the left value there, as the plain PUSH leaves it
+// (the run writes that cell ahead of such an operand only).
+TEST(FusedCode, ASecondOperandInTheLeftValuesStackCellReadsTheLeftValue) {
+  const struct {
+    const char* op;
+    std::uint32_t index;
+  } cases[] = {
+      {"ADDINT", kFusedSumStoredIndex},      {"SUBINT", kFusedDifferenceStoredIndex},
+      {"MULINT", OperatorRunIndex("MULINT")}, {"MODINT", OperatorRunIndex("MODINT")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    ExpectFusedRunAsPlain(FrameProgram(6, 0,
+                                       std::string("run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 4\n ") + c.op +
+                                           "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"),
+                          c.index);
+  }
+}
+
 // An operator's result compared and jumped on ("N MOD D == 0", "D * D <= N") or taken as
 // an operand ("I MOD 2 == 0 && ..."): one run that jumps as the plain instructions jump and
 // leaves what they leave; a remainder by 0 and a frame cell outside the stack are refused
