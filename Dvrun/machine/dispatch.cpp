@@ -353,6 +353,9 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[FusedOperatorIndex(kFusedBitAnd)] = &&fused_bit_and;
     labels[FusedOperatorIndex(kFusedBitOr)] = &&fused_bit_or;
     labels[FusedOperatorIndex(kFusedBitXor)] = &&fused_bit_xor;
+    labels[FusedOperatorThenSumIndex(kFusedMultiply)] = &&fused_multiply_then_sum;
+    labels[FusedOperatorThenSumIndex(kFusedDivide)] = &&fused_divide_then_sum;
+    labels[FusedOperatorThenSumIndex(kFusedRemainder)] = &&fused_remainder_then_sum;
     {
 #define DVRUN_OPERATOR_COMPARE_LABEL(op, form, condition, negated, jump_if_not_zero) &&fused_##op##_##form,
       void* const operator_compares[kFusedOperatorCompareCount] = {
@@ -1080,6 +1083,44 @@ fused_bit_or:
   DVRUN_FUSED_OPERATOR(l | r)
 fused_bit_xor:
   DVRUN_FUSED_OPERATOR(l ^ r)
+// LOADINTBP a; PUSH; LOAD c | LOADINTBP b; MULINT | DIVINT | MODINT; ADDINT | SUBINT;
+// STOREINTBP d ("S = S + I MOD 10"), one label per operator: the term, then the sum with
+// the value pushed before the run in that value's cell and the term above it, as the plain
+// words leave them. No value pushed below, or a quotient or remainder by 0 or -1: the plain
+// words (the errors, the wrap).
+#define DVRUN_FUSED_OPERATOR_THEN_SUM(expression, divides)                                                    \
+  {                                                                                                           \
+    DVRUN_WORD_AGAIN();                                                                                       \
+    if (std::int64_t{sp} - kCellSize < floor) goto slow;                                                      \
+    DVRUN_FUSED_OPERANDS_LEFT_OVERWRITTEN(a, l, r)                                                            \
+    if ((divides) && (r == 0 || r == -1)) goto slow;                                                          \
+    const auto term = static_cast<std::uint32_t>(expression);                                                 \
+    cell(sp).integer = static_cast<std::int32_t>(term);                                                       \
+    sp -= kCellSize;                                                                                          \
+    const auto sum_left = static_cast<std::uint32_t>(cell(sp).integer);                                       \
+    const auto sum = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? sum_left - term : sum_left + term); \
+    cell(sp).integer = sum;                                                                                   \
+    const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(7)} * kCellSize;                           \
+    if (!frame_ok(d)) {                                                                                       \
+      ip += 24;     /* at the store's word */                                                                 \
+      DVRUN_NEXT(); /* the store refuses it itself */                                                         \
+    }                                                                                                         \
+    cell(d).integer = sum;                                                                                    \
+    ip += 32;                                                                                                 \
+    /* An assignment mostly ends a THEN part or a loop's body with a JUMP. */                                 \
+    std::memcpy(&word, arena + ip, sizeof word);                                                              \
+    if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();                                       \
+    ip = static_cast<SAddr>(operand(1));                                                                      \
+    if (switch_wanted()) goto leave;                                                                          \
+    DVRUN_NEXT();                                                                                             \
+  }
+fused_multiply_then_sum:
+  DVRUN_FUSED_OPERATOR_THEN_SUM(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r), false)
+fused_divide_then_sum:
+  DVRUN_FUSED_OPERATOR_THEN_SUM(l / r, true)
+fused_remainder_then_sum:
+  DVRUN_FUSED_OPERATOR_THEN_SUM(l % r, true)
+#undef DVRUN_FUSED_OPERATOR_THEN_SUM
 // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; PUSH; LOAD k | LOADINTBP k; compare;
 // [NOT]; JUMPIFZERO | JUMPIFNOTZERO t, one label per operator and form: the truth is one
 // compare of the result with K, and the jump is taken when it is the one the conditional

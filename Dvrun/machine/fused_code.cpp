@@ -445,6 +445,15 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
       *covered = 5;
       return FusedOperatorIndex(kind) | kFusedStored | flags;
     }
+    // "S = S + I MOD 10": the right term of a sum stored straight away.
+    const std::uint32_t then = IndexAt(starts[4]);
+    if (kind < kFusedOperatorThenSumCount &&
+        (then == HandlerIndexOf(Opcode::kADDINT) || then == HandlerIndexOf(Opcode::kSUBINT)) && starts.size() > 6 &&
+        IndexAt(starts[5]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 6, 2)) {
+      *covered = 6;
+      const std::uint32_t difference = then == HandlerIndexOf(Opcode::kSUBINT) ? kFusedSubtract : 0;
+      return FusedOperatorThenSumIndex(kind) | difference | flags;
+    }
     std::uint32_t form = 0;
     if (const std::uint32_t compare = OperatorCompare(starts, covered, &form); compare != 0) {
       if ((compare & kFusedOperatorCompareNoJump) != 0) return FusedOperatorIndex(kind) | compare | flags;
@@ -551,7 +560,7 @@ void UnfuseRunAt(SAddr at) {
   if (IsFusedArithmeticIndex(index) || IsFusedCompareJumpIndex(index) || index == kFusedElementIndex ||
       index == kFusedOffsetElementIndex || index == kFusedStepIndex || IsFusedSumCompareIndex(index) ||
       IsFusedElementCompareIndex(index) || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
-      IsFusedOperatorIndex(index) || IsFusedOperatorCompareIndex(index)) {
+      IsFusedOperatorIndex(index) || IsFusedOperatorCompareIndex(index) || IsFusedOperatorThenSumIndex(index)) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

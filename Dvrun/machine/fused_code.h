@@ -27,10 +27,12 @@
 //                  index is LOADINTBP a; [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT];
 //                  [CHECKBOUND n] ("A[J] = A[J + 1]", "B[I] = A[I - 1]")
 //   operator       LOADINTBP a; PUSH; LOAD c | LOADINTBP b; MULINT | DIVINT | MODINT | AND |
-//                  OR | XOR; [STOREINTBP d | PUSH; LOAD k | LOADINTBP k; CMPLESSINT |
-//                  CMPGREATERINT | CMPABSINT; [NOT]; [JUMPIFZERO | JUMPIFNOTZERO t]]:
+//                  OR | XOR; [STOREINTBP d | ADDINT | SUBINT; STOREINTBP d | PUSH; LOAD k |
+//                  LOADINTBP k; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
+//                  [JUMPIFZERO | JUMPIFNOTZERO t]]:
 //                  every other INT operator with its operands from the frame and constants,
-//                  stored or compared straight away ("I * N", "X = X / 10", "IF (N MOD D ==
+//                  stored, added to the value pushed before it and stored, or compared
+//                  straight away ("I * N", "X = X / 10", "S = S + I MOD 10", "IF (N MOD D ==
 //                  0)", "WHILE (D * D <= N)", "I MOD 2 == 0 && ...")
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
@@ -200,6 +202,13 @@ static_assert(((kFusedOperatorCompare | kFusedOperatorCompareInFrame | kFusedOpe
                (kFusedSecondInFrame | kFusedStored | kDispatchMask |
                 7u << kFusedTruthShift | 7u << kFusedJumpShift)) == 0);
 
+// An operator run of MULINT, DIVINT or MODINT whose result is the right term of a sum or
+// difference stored straight away, ADDINT | SUBINT; STOREINTBP d ("S = S + I MOD 10", "Q =
+// Q - S / 7"), under an index of its own per operator (FusedOperatorThenSumIndex), so that
+// neither its end nor the next words are tests of its own; its left term is the value
+// pushed before the run. kFusedSecondInFrame and kFusedSubtract as an arithmetic run's.
+inline constexpr std::uint32_t kFusedOperatorThenSumCount = kFusedRemainder + 1;
+
 // The operator runs whose result is compared and jumped on, one index per operator and
 // compare-jump form (FusedOperatorCompareIndex): as for a compare-jump run, the dispatch
 // picks the comparison, the NOT and the jump's sense, so that "IF (N MOD D == 0)" takes
@@ -236,6 +245,13 @@ constexpr std::uint32_t FusedElementCompareIndex(std::uint32_t flags) {
 }
 constexpr bool IsFusedElementCompareIndex(std::uint32_t index) {
   return index - kFusedElementCompareIndex < kFusedCompareJumpCount;
+}
+
+inline constexpr std::uint32_t kFusedOperatorThenSumIndex = kFusedElementCompareIndex + kFusedCompareJumpCount;
+static_assert(kFusedOperatorThenSumIndex + kFusedOperatorThenSumCount <= kDispatchTableSize);
+constexpr std::uint32_t FusedOperatorThenSumIndex(std::uint32_t kind) { return kFusedOperatorThenSumIndex + kind; }
+constexpr bool IsFusedOperatorThenSumIndex(std::uint32_t index) {
+  return index - kFusedOperatorThenSumIndex < kFusedOperatorThenSumCount;
 }
 
 // The dispatch index of an arithmetic run with `flags` (kFusedSubtract, kFusedStored), and

@@ -100,6 +100,14 @@ TEST(FusedCode, ArithmeticRunsStoreWhatThePlainInstructionsStore) {
   }
 }
 
+// The dispatch index of an operator run of `op` whose result is added to or subtracted from
+// the value pushed before it and stored: MULINT, DIVINT and MODINT have one of their own.
+std::uint32_t OperatorThenSumRunIndex(const std::string& op) {
+  const std::uint32_t index = OperatorRunIndex(op);
+  const std::uint32_t kind = index - kFusedOperatorIndex;
+  return kind < kFusedOperatorThenSumCount ? FusedOperatorThenSumIndex(kind) : index;
+}
+
 // Every other INT operator with operands from the frame and constants, stored, left in
 // the accumulator, added to or subtracted from a pushed value and stored ("S = S + I MOD
 // 10") or pushed as the left operand of a sum ("I * N - K"); a quotient or remainder by 0
@@ -118,15 +126,19 @@ TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
       {"LOADINTBP 2", "AND", 12, 10},      {"LOAD 10", "OR", 12, 0},
       {"LOADINTBP 2", "XOR", 12, 10},
   };
+  // A sum or difference stored straight away is a run of its own for MULINT, DIVINT and
+  // MODINT ("S = S + I MOD 10").
   const struct {
     const char* before;
     const char* after;
+    bool then_sum;
   } uses[] = {
-      {"", "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"},
-      {"", "\n STOREINT other\n STOREINT result"},
-      {" LOAD 1000\n PUSH\n", "\n SUBINT\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"},
-      {" LOADINTBP 2\n PUSH\n", "\n ADDINT\n STOREINT other\n STOREINT result"},
-      {"", "\n PUSH\n LOADINTBP 2\n SUBINT\n STOREINT other\n STOREINT result"},
+      {"", "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result", false},
+      {"", "\n STOREINT other\n STOREINT result", false},
+      {" LOAD 1000\n PUSH\n", "\n SUBINT\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result", true},
+      {" LOADINTBP 2\n PUSH\n", "\n ADDINT\n STOREINTBP 2\n STOREINT other\n LOADINTBP 2\n STOREINT result", true},
+      {" LOADINTBP 2\n PUSH\n", "\n ADDINT\n STOREINT other\n STOREINT result", false},
+      {"", "\n PUSH\n LOADINTBP 2\n SUBINT\n STOREINT other\n STOREINT result", false},
   };
   for (const Case& c : cases) {
     for (const auto& use : uses) {
@@ -135,7 +147,7 @@ TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
       ExpectFusedRunAsPlain(FrameProgram(c.left, c.right,
                                          std::string(use.before) + "run: LOADINTBP 1\nmid: PUSH\n " + c.second +
                                              "\n " + c.op + use.after),
-                            OperatorRunIndex(c.op));
+                            use.then_sum ? OperatorThenSumRunIndex(c.op) : OperatorRunIndex(c.op));
     }
   }
 }
@@ -1137,7 +1149,9 @@ TEST(FusedCode, ABreakInsideARunIsMet) {
                            " JUMP done\nthere: LOAD 6\n STOREINT result"),
                           "run: LOADINTBP 2\nmid: PUSH\n LOAD 6\n STOREINTIDX result",
                           (" LOAD 6\n STOREINT other\nrun: LOADINTBP 2\n PUSH\n LOADINTBP 2\n PUSH\n LOADINTIDX other\n"
-                           "mid: STOREINTIDX result")};
+                           "mid: STOREINTIDX result"),
+                          (" LOAD 1\n PUSH\nrun: LOADINTBP 1\n PUSH\n LOAD 7\n MODINT\n ADDINT\nmid: STOREINTBP 2\n"
+                           " LOADINTBP 2\n STOREINT result")};
   for (const char* body : bodies) {
     for (const char* label : {"RUN", "MID"}) {
       SCOPED_TRACE(std::string(body) + " " + label);
