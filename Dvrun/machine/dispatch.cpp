@@ -356,6 +356,7 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[FusedOperatorThenSumIndex(kFusedMultiply)] = &&fused_multiply_then_sum;
     labels[FusedOperatorThenSumIndex(kFusedDivide)] = &&fused_divide_then_sum;
     labels[FusedOperatorThenSumIndex(kFusedRemainder)] = &&fused_remainder_then_sum;
+    labels[kFusedPushedCellIndex] = &&fused_pushed_cell;
     {
 #define DVRUN_OPERATOR_COMPARE_LABEL(op, form, condition, negated, jump_if_not_zero) &&fused_##op##_##form,
       void* const operator_compares[kFusedOperatorCompareCount] = {
@@ -1050,6 +1051,16 @@ DVRUN_FUSED_ARITHMETIC(fused_sum_stored, false, true)
 DVRUN_FUSED_ARITHMETIC(fused_difference_stored, true, true)
 DVRUN_FUSED_ARITHMETIC(fused_sum, false, false)
 DVRUN_FUSED_ARITHMETIC(fused_difference, true, false)
+// LOADINTBP a; PUSH before another fused run: the cell pushed and that run dispatched
+// straight away. A frame cell out of bounds or a full stack: the plain words.
+fused_pushed_cell: {
+  const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(at) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  cell(sp).integer = cell(at).integer;
+  sp += kCellSize;
+  ip += 8;
+  DVRUN_NEXT();
+}
 #undef DVRUN_FUSED_ARITHMETIC
 #undef DVRUN_ARITHMETIC_GOES_ON
 #undef DVRUN_ARITHMETIC_STORE

@@ -494,6 +494,17 @@ bool IsLoopBodyAssignment(SAddr body, SAddr step) {
   return assignment && static_cast<SAddr>(internal::LoadWord(body + 36)) == step;
 }
 
+// Whether LOADINTBP a; PUSH at starts[0] lies right before the first word of another fused
+// run (`all` as for MatchRun).
+bool PushedCellBeforeRun(std::span<const SAddr> all, std::span<const SAddr> starts) {
+  if (starts.size() < 4 || IndexAt(starts[0]) != HandlerIndexOf(Opcode::kLOADINTBP) ||
+      IndexAt(starts[1]) != HandlerIndexOf(Opcode::kPUSH) || starts[1] != starts[0] + 8 || starts[2] != starts[1] + 4) {
+    return false;
+  }
+  std::size_t covered = 0;
+  return MatchRun(all, starts.subspan(2), &covered) != 0;
+}
+
 }  // namespace
 
 std::vector<FusedRun> FuseInstructions(std::span<const SAddr> starts) {
@@ -501,7 +512,11 @@ std::vector<FusedRun> FuseInstructions(std::span<const SAddr> starts) {
   std::size_t i = 0;
   while (i + 1 < starts.size()) {
     std::size_t covered = 0;
-    const std::uint32_t fused = MatchRun(starts, starts.subspan(i), &covered);
+    std::uint32_t fused = MatchRun(starts, starts.subspan(i), &covered);
+    if (fused == 0 && PushedCellBeforeRun(starts, starts.subspan(i))) {
+      fused = kFusedPushedCellIndex;
+      covered = 2;
+    }
     if (fused == 0) {
       ++i;
       continue;
@@ -560,7 +575,8 @@ void UnfuseRunAt(SAddr at) {
   if (IsFusedArithmeticIndex(index) || IsFusedCompareJumpIndex(index) || index == kFusedElementIndex ||
       index == kFusedOffsetElementIndex || index == kFusedStepIndex || IsFusedSumCompareIndex(index) ||
       IsFusedElementCompareIndex(index) || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
-      IsFusedOperatorIndex(index) || IsFusedOperatorCompareIndex(index) || IsFusedOperatorThenSumIndex(index)) {
+      IsFusedOperatorIndex(index) || IsFusedOperatorCompareIndex(index) || IsFusedOperatorThenSumIndex(index) ||
+      index == kFusedPushedCellIndex) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

@@ -34,6 +34,9 @@
 //                  stored, added to the value pushed before it and stored, or compared
 //                  straight away ("I * N", "X = X / 10", "S = S + I MOD 10", "IF (N MOD D ==
 //                  0)", "WHILE (D * D <= N)", "I MOD 2 == 0 && ...")
+//   pushed cell    LOADINTBP a; PUSH before the first word of another fused run: a frame
+//                  cell pushed as the left operand of what the run computes ("S = S + I MOD
+//                  10", "F(X, N - 1)", "S + I * 3")
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
 // plain instructions for good, so that the break is met (UnfuseRunAt); a break in a loop's
@@ -253,6 +256,10 @@ constexpr std::uint32_t FusedOperatorThenSumIndex(std::uint32_t kind) { return k
 constexpr bool IsFusedOperatorThenSumIndex(std::uint32_t index) {
   return index - kFusedOperatorThenSumIndex < kFusedOperatorThenSumCount;
 }
+// A pushed cell: the run after it is dispatched straight away, not through the tests of
+// the words after a plain PUSH.
+inline constexpr std::uint32_t kFusedPushedCellIndex = kFusedOperatorThenSumIndex + kFusedOperatorThenSumCount;
+static_assert(kFusedPushedCellIndex < kDispatchTableSize);
 
 // The dispatch index of an arithmetic run with `flags` (kFusedSubtract, kFusedStored), and
 // whether `index` is one.

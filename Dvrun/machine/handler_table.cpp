@@ -45,6 +45,7 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   for (std::uint32_t kind = 0; kind < kFusedOperatorThenSumCount; ++kind) {
     table[FusedOperatorThenSumIndex(kind)] = &Run<Opcode::kLOADINTBP>;
   }
+  table[kFusedPushedCellIndex] = &Run<Opcode::kLOADINTBP>;
   for (std::uint32_t form = 0; form < kFusedCompareJumpCount; ++form) {
     table[kFusedCompareJumpIndex + form] = &Run<Opcode::kLOADINTBP>;
   }

@@ -35,9 +35,9 @@ SAddr LabelAt(ScriptFixture& f, const char* name) {
 
 // Runs `program` plain (under a step budget every instruction runs in its own handler)
 // and fused, one after the other so that both place the program alike (an error names the
-// address it refused), and expects the run at RUN to fuse as `fused_index` and both to leave
-// the same data (RESULT, OTHER, ELEMENTS) and output.
-void ExpectFusedRunAsPlain(const std::string& program, std::uint32_t fused_index) {
+// address it refused), and expects the run at RUN to fuse as `fused_index` (among `runs`
+// fused runs) and both to leave the same data (RESULT, OTHER, ELEMENTS) and output.
+void ExpectFusedRunAsPlain(const std::string& program, std::uint32_t fused_index, std::size_t runs = 1) {
   std::vector<std::int32_t> plain_data;
   std::string plain_output;
   {
@@ -49,7 +49,7 @@ void ExpectFusedRunAsPlain(const std::string& program, std::uint32_t fused_index
     plain_output = plain.io.output;
   }
   ScriptFixture fused(program);
-  ASSERT_EQ(fused.module->fused_runs.size(), 1u);
+  ASSERT_EQ(fused.module->fused_runs.size(), runs);
   EXPECT_EQ(test::WordAt(LabelAt(fused, "RUN")) & kDispatchMask, fused_index);
   fused.Run("MAIN");
   for (std::int32_t offset = 0; offset < 20; offset += 4) {
@@ -136,8 +136,8 @@ TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
       {"", "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result", false},
       {"", "\n STOREINT other\n STOREINT result", false},
       {" LOAD 1000\n PUSH\n", "\n SUBINT\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result", true},
-      {" LOADINTBP 2\n PUSH\n", "\n ADDINT\n STOREINTBP 2\n STOREINT other\n LOADINTBP 2\n STOREINT result", true},
-      {" LOADINTBP 2\n PUSH\n", "\n ADDINT\n STOREINT other\n STOREINT result", false},
+      {" LOAD -5\n PUSH\n", "\n ADDINT\n STOREINTBP 2\n STOREINT other\n LOADINTBP 2\n STOREINT result", true},
+      {" LOAD 2\n PUSH\n", "\n ADDINT\n STOREINT other\n STOREINT result", false},
       {"", "\n PUSH\n LOADINTBP 2\n SUBINT\n STOREINT other\n STOREINT result", false},
   };
   for (const Case& c : cases) {
@@ -169,6 +169,40 @@ TEST(FusedCode, ASecondOperandInTheLeftValuesStackCellReadsTheLeftValue) {
                                        std::string("run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 4\n ") + c.op +
                                            "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"),
                           c.index);
+  }
+}
+
+// A frame cell pushed before another fused run ("S = S + I MOD 10", "F(X, N - 1)", "S + I *
+// 3") is one run of its own, whose cells and refusal (a frame cell outside the stack) are
+// the plain words'; a break on its PUSH or on the run after it is met.
+TEST(FusedCode, ACellPushedBeforeARunIsPushedAsByThePlainWords) {
+  const char* rest = " LOADINTBP 2\n PUSH\n LOAD 7\n MODINT\n ADDINT\n STOREINTBP 3\n STOREINT other\n"
+                     " LOADINTBP 3\n STOREINT result";
+  for (const char* pushed : {"run: LOADINTBP 1", "run: LOADINTBP 9", "run: LOADINTBP -7"}) {
+    SCOPED_TRACE(pushed);
+    ExpectFusedRunAsPlain(FrameProgram(40, 12, std::string(pushed) + "\nmid: PUSH\n" + rest), kFusedPushedCellIndex, 2);
+  }
+  for (const char* label : {"MID", "NEXT"}) {
+    SCOPED_TRACE(label);
+    ScriptFixture f(FrameProgram(40, 12, std::string("run: LOADINTBP 1\nmid: PUSH\nnext:") + rest) +
+                    ".debug NEXT NEXT 3 VOID 1 CODE next 0 0 0 4\n");
+    ASSERT_EQ(f.module->fused_runs.size(), 2u);
+    const SAddr at = LabelAt(f, label);
+    const std::uint32_t saved = DbgSetBreak(at);
+    int breaks = 0;
+    test::RecordingCallBack debugger;
+    debugger.answer = [&](int code, void*, void*) -> intptr_t {
+      if (code != 4137) return 0;
+      ++breaks;
+      DbgClearBreak(at, saved);
+      *DbgGetIP() = at;
+      return 0;
+    };
+    SetDebugger(&debugger);
+    f.Run("MAIN");
+    ClearDebugger();
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(f.DataInt(0), 45) << "40 + 12 MOD 7";
   }
 }
 
