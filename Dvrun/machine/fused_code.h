@@ -55,11 +55,10 @@ namespace dvrun {
 
 // The arithmetic runs, one index per form: a sum or a difference, stored or going on, so
 // that the dispatch itself picks the operation and the run's end (FusedArithmeticIndex;
-// kFusedSubtract and kFusedStored stay in the word for the loop kernel).
+// kFusedSubtract and kFusedStored stay in the word for the loop kernel). The two going on
+// lie after the pushed cell's index (kFusedSumIndex, kFusedDifferenceIndex).
 inline constexpr std::uint32_t kFusedSumStoredIndex = kStepTrapIndex + 1;
 inline constexpr std::uint32_t kFusedDifferenceStoredIndex = kStepTrapIndex + 2;
-inline constexpr std::uint32_t kFusedSumIndex = kStepTrapIndex + 6;
-inline constexpr std::uint32_t kFusedDifferenceIndex = kStepTrapIndex + 7;
 inline constexpr std::uint32_t kFusedElementIndex = kStepTrapIndex + 3;
 inline constexpr std::uint32_t kFusedOffsetElementIndex = kStepTrapIndex + 4;
 // The arithmetic form of a loop's step, a constant added to the cell it was loaded from
@@ -256,10 +255,14 @@ constexpr std::uint32_t FusedOperatorThenSumIndex(std::uint32_t kind) { return k
 constexpr bool IsFusedOperatorThenSumIndex(std::uint32_t index) {
   return index - kFusedOperatorThenSumIndex < kFusedOperatorThenSumCount;
 }
+
 // A pushed cell: the run after it is dispatched straight away, not through the tests of
 // the words after a plain PUSH.
 inline constexpr std::uint32_t kFusedPushedCellIndex = kFusedOperatorThenSumIndex + kFusedOperatorThenSumCount;
-static_assert(kFusedPushedCellIndex < kDispatchTableSize);
+// The arithmetic runs going on (kFusedSumStoredIndex).
+inline constexpr std::uint32_t kFusedSumIndex = kFusedPushedCellIndex + 1;
+inline constexpr std::uint32_t kFusedDifferenceIndex = kFusedPushedCellIndex + 2;
+static_assert(kFusedDifferenceIndex < kDispatchTableSize);
 
 // The dispatch index of an arithmetic run with `flags` (kFusedSubtract, kFusedStored), and
 // whether `index` is one.
