@@ -194,7 +194,7 @@ enum class LoopKernelEnd {
   const std::uint32_t body_index = body_word & kDispatchMask;
   constexpr std::uint32_t kStoredThenJump = kFusedStored | kFusedThenJump;
   const bool assignment = (body_index == kFusedStepIndex && (body_word & kFusedLoopTestBits) == 0) ||
-                          (body_index == kFusedArithmeticIndex && (body_word & kStoredThenJump) == kStoredThenJump);
+                          (IsFusedArithmeticIndex(body_index) && (body_word & kStoredThenJump) == kStoredThenJump);
   if (!assignment || code_word(at.body + 36) != at.step) return LoopKernelEnd::kNotRun;
   // A frame cell of the loop, below the stack cells; -1 when it is none.
   auto loop_cell = [&at](std::uint32_t k) {
@@ -317,7 +317,10 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
 #define DVRUN_OWN_SITE(mnemonic) labels[at(Opcode::k##mnemonic)] = &&site_##mnemonic;
     DVRUN_OWN_SITE_OPCODES(DVRUN_OWN_SITE)
 #undef DVRUN_OWN_SITE
-    labels[kFusedArithmeticIndex] = &&fused_arithmetic;
+    labels[kFusedSumStoredIndex] = &&fused_sum_stored;
+    labels[kFusedDifferenceStoredIndex] = &&fused_difference_stored;
+    labels[kFusedSumIndex] = &&fused_sum;
+    labels[kFusedDifferenceIndex] = &&fused_difference;
     {
       void* const compare_jumps[kFusedCompareJumpCount] = {
           &&fused_less_jump_if_zero,    &&fused_less_jump_if_not_zero,    &&fused_not_less_jump_if_zero,
@@ -351,6 +354,10 @@ __attribute__((hot, optimize("no-crossjumping", "no-gcse", "no-reorder-blocks-an
     labels[FusedOperatorIndex(kFusedBitAnd)] = &&fused_bit_and;
     labels[FusedOperatorIndex(kFusedBitOr)] = &&fused_bit_or;
     labels[FusedOperatorIndex(kFusedBitXor)] = &&fused_bit_xor;
+    labels[FusedOperatorThenSumIndex(kFusedMultiply)] = &&fused_multiply_then_sum;
+    labels[FusedOperatorThenSumIndex(kFusedDivide)] = &&fused_divide_then_sum;
+    labels[FusedOperatorThenSumIndex(kFusedRemainder)] = &&fused_remainder_then_sum;
+    labels[kFusedPushedCellIndex] = &&fused_pushed_cell;
     {
 #define DVRUN_OPERATOR_COMPARE_LABEL(op, form, condition, negated, jump_if_not_zero) &&fused_##op##_##form,
       void* const operator_compares[kFusedOperatorCompareCount] = {
@@ -895,6 +902,23 @@ op_storeintind: {
   }                                                                                \
   cell(sp + kCellSize).integer = R;
 
+// The same pair for a run whose result takes the left value's stack cell on every path on
+// (an arithmetic or operator run): the left value is written there only ahead of a second
+// operand from the frame, which may be that very cell; a refusal runs the plain LOADINTBP,
+// which writes it.
+#define DVRUN_FUSED_OPERANDS_LEFT_OVERWRITTEN(A, L, R)                            \
+  const std::int64_t A = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize; \
+  if (!frame_ok(A) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;        \
+  const std::int32_t L = cell(A).integer;                                          \
+  std::int32_t R = operand(3);                                                     \
+  if ((word & kFusedSecondInFrame) != 0) {                                         \
+    cell(sp).integer = L;                                                          \
+    const std::int64_t in_frame = std::int64_t{bp} + std::int64_t{R} * kCellSize;  \
+    if (!frame_ok(in_frame)) goto slow;                                            \
+    R = cell(in_frame).integer;                                                    \
+  }                                                                                \
+  cell(sp + kCellSize).integer = R;
+
 // The two sides of a sum compare (fused_code.h) into L and R, from its words after IP: the
 // first operand, each side's terms, the right one's first operand between. The run's
 // stack cells above SP are left as the plain instructions leave them (the right side and
@@ -957,83 +981,107 @@ op_storeintind: {
   (20 + 16 * (((W) >> kFusedLeftTermsShift & kFusedTermsMask) + ((W) >> kFusedRightTermsShift & kFusedTermsMask)) + \
    (((W) & kFusedNegated) >> 9))
 
-fused_arithmetic: {
-  DVRUN_WORD_AGAIN();
-  // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]
-  DVRUN_FUSED_OPERANDS(a, left, r)
-  const auto l = static_cast<std::uint32_t>(left);
-  const auto u = static_cast<std::uint32_t>(r);
-  const auto result = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? l - u : l + u);
-  // Addressed from SP again: the address formed for the left operand's cell would be kept
-  // on the stack across the run.
-  asm("" : "+r"(sp));
-  cell(sp).integer = result;
-  ip += 20;  // at the store's word
-  if ((word & kFusedStored) == 0) {
-    // A sum mostly goes on as a call's argument or an operand: "F(N - 1)".
-    std::memcpy(&word, arena + ip, sizeof word);
-    if ((word & kDispatchMask) != kPushIndex) DVRUN_DISPATCH_FETCHED();
-    ip += 4;
-    if (std::int64_t{sp} + 2 * kCellSize > limit) goto op_push;  // refused there
-    sp += kCellSize;
-    // The last argument is pushed; the CALL follows straight away.
-    std::memcpy(&word, arena + ip, sizeof word);
-    if ((word & kDispatchMask) == kCallIndex) {
-      ip += 4;
-      goto op_call;
-    }
-    goto pushed_fetched;
+// LOADINTBP a; PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT; [STOREINTBP d]: one label per
+// operation and end, so that neither is a test of the word's flags.
+#define DVRUN_FUSED_ARITHMETIC(label, subtract, stored)                                                       \
+  label : {                                                                                                   \
+    DVRUN_WORD_AGAIN();                                                                                       \
+    DVRUN_FUSED_OPERANDS_LEFT_OVERWRITTEN(a, left, r)                                                         \
+    const auto l = static_cast<std::uint32_t>(left);                                                          \
+    const auto u = static_cast<std::uint32_t>(r);                                                             \
+    const auto result = static_cast<std::int32_t>((subtract) ? l - u : l + u);                                \
+    /* Addressed from SP again: the address formed for the left operand's cell would be kept */               \
+    /* on the stack across the run. */                                                                        \
+    asm("" : "+r"(sp));                                                                                       \
+    cell(sp).integer = result;                                                                                \
+    ip += 20; /* at the store's word */                                                                       \
+    if (stored) {                                                                                             \
+      DVRUN_ARITHMETIC_STORE(a, result)                                                                       \
+    } else {                                                                                                  \
+      DVRUN_ARITHMETIC_GOES_ON()                                                                              \
+    }                                                                                                         \
   }
-  if ((word & kFusedSameCell) != 0) {
-    // Addressed from its offset again: the address formed for the load would be kept
-    // across the run on the stack, on every path.
-    std::int64_t same = a;
-    asm("" : "+r"(same));
-    cell(same).integer = result;
-  } else {
-    const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;
-    if (!frame_ok(d)) DVRUN_NEXT();  // the store refuses it itself
-    cell(d).integer = result;
-  }
+// A sum mostly goes on as a call's argument or an operand: "F(N - 1)".
+#define DVRUN_ARITHMETIC_GOES_ON()                                                                            \
+  std::memcpy(&word, arena + ip, sizeof word);                                                                \
+  if ((word & kDispatchMask) != kPushIndex) DVRUN_DISPATCH_FETCHED();                                         \
+  ip += 4;                                                                                                    \
+  if (std::int64_t{sp} + 2 * kCellSize > limit) goto op_push; /* refused there */                             \
+  sp += kCellSize;                                                                                            \
+  /* The last argument is pushed; the CALL follows straight away. */                                          \
+  std::memcpy(&word, arena + ip, sizeof word);                                                                \
+  if ((word & kDispatchMask) == kCallIndex) {                                                                 \
+    ip += 4;                                                                                                  \
+    goto op_call;                                                                                             \
+  }                                                                                                           \
+  goto pushed_fetched;
+#define DVRUN_ARITHMETIC_STORE(a, result)                                                                     \
+  if ((word & kFusedSameCell) != 0) {                                                                         \
+    /* Addressed from its offset again: the address formed for the load would be kept */                      \
+    /* across the run on the stack, on every path. */                                                         \
+    std::int64_t same = a;                                                                                    \
+    asm("" : "+r"(same));                                                                                     \
+    cell(same).integer = result;                                                                              \
+  } else {                                                                                                    \
+    const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(1)} * kCellSize;                           \
+    if (!frame_ok(d)) DVRUN_NEXT(); /* the store refuses it itself */                                         \
+    cell(d).integer = result;                                                                                 \
+  }                                                                                                           \
+  ip += 8;                                                                                                    \
+  if ((word & kFusedThenJump) != 0) {                                                                         \
+    ip = static_cast<SAddr>(operand(1));                                                                      \
+    if (switch_wanted()) goto leave;                                                                          \
+    /* A loop's body mostly jumps back to its step, from the end of an IF's THEN part */                      \
+    /* through the JUMP that ends the IF. */                                                                  \
+    std::memcpy(&word, arena + ip, sizeof word);                                                              \
+    if ((word & kDispatchMask) == kJumpIndex) {                                                               \
+      ip = static_cast<SAddr>(operand(1));                                                                    \
+      std::memcpy(&word, arena + ip, sizeof word);                                                            \
+    }                                                                                                         \
+    if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();                                  \
+    ip += 4;                                                                                                  \
+    goto fused_step_fetched;                                                                                  \
+  }                                                                                                           \
+  /* A loop's step or body mostly ends there with the JUMP back. */                                           \
+  std::memcpy(&word, arena + ip, sizeof word);                                                                \
+  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();                                         \
+  ip = static_cast<SAddr>(operand(1));                                                                        \
+  if (switch_wanted()) goto leave;                                                                            \
+  DVRUN_NEXT();
+DVRUN_FUSED_ARITHMETIC(fused_sum_stored, false, true)
+DVRUN_FUSED_ARITHMETIC(fused_difference_stored, true, true)
+DVRUN_FUSED_ARITHMETIC(fused_sum, false, false)
+DVRUN_FUSED_ARITHMETIC(fused_difference, true, false)
+// LOADINTBP a; PUSH before another fused run: the cell pushed and that run dispatched
+// straight away. A frame cell out of bounds or a full stack: the plain words.
+fused_pushed_cell: {
+  const std::int64_t at = std::int64_t{bp} + std::int64_t{operand(0)} * kCellSize;
+  if (!frame_ok(at) || std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
+  cell(sp).integer = cell(at).integer;
+  sp += kCellSize;
   ip += 8;
-  if ((word & kFusedThenJump) != 0) {
-    ip = static_cast<SAddr>(operand(1));
-    if (switch_wanted()) goto leave;
-    // A loop's body mostly jumps back to its step, from the end of an IF's THEN part
-    // through the JUMP that ends the IF.
-    std::memcpy(&word, arena + ip, sizeof word);
-    if ((word & kDispatchMask) == kJumpIndex) {
-      ip = static_cast<SAddr>(operand(1));
-      std::memcpy(&word, arena + ip, sizeof word);
-    }
-    if ((word & kDispatchMask) != kFusedStepIndex) DVRUN_DISPATCH_FETCHED();
-    ip += 4;
-    goto fused_step_fetched;
-  }
-  // A loop's step or body mostly ends there with the JUMP back.
-  std::memcpy(&word, arena + ip, sizeof word);
-  if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();
-  ip = static_cast<SAddr>(operand(1));
-  if (switch_wanted()) goto leave;
   DVRUN_NEXT();
 }
+#undef DVRUN_FUSED_ARITHMETIC
+#undef DVRUN_ARITHMETIC_GOES_ON
+#undef DVRUN_ARITHMETIC_STORE
 // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; [STOREINTBP d]: each operator
 // under a dispatch index of its own, so that no second indirect jump picks it. A quotient
 // or remainder by 0 or -1 is left to the plain instructions (the error, the wrap).
-#define DVRUN_FUSED_OPERATOR(expression)  \
-  {                                       \
-    DVRUN_WORD_AGAIN();                   \
-    DVRUN_FUSED_OPERANDS(a, l, r)         \
-    operator_result = (expression);       \
-    goto fused_operator;                  \
+#define DVRUN_FUSED_OPERATOR(expression)                  \
+  {                                                       \
+    DVRUN_WORD_AGAIN();                                   \
+    DVRUN_FUSED_OPERANDS_LEFT_OVERWRITTEN(a, l, r)        \
+    operator_result = (expression);                       \
+    goto fused_operator;                                  \
   }
-#define DVRUN_FUSED_DIVISION(expression)  \
-  {                                       \
-    DVRUN_WORD_AGAIN();                   \
-    DVRUN_FUSED_OPERANDS(a, l, r)         \
-    if (r == 0 || r == -1) goto slow;     \
-    operator_result = (expression);       \
-    goto fused_operator;                  \
+#define DVRUN_FUSED_DIVISION(expression)                  \
+  {                                                       \
+    DVRUN_WORD_AGAIN();                                   \
+    DVRUN_FUSED_OPERANDS_LEFT_OVERWRITTEN(a, l, r)        \
+    if (r == 0 || r == -1) goto slow;                     \
+    operator_result = (expression);                       \
+    goto fused_operator;                                  \
   }
 fused_multiply:
   DVRUN_FUSED_OPERATOR(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r)))
@@ -1047,6 +1095,44 @@ fused_bit_or:
   DVRUN_FUSED_OPERATOR(l | r)
 fused_bit_xor:
   DVRUN_FUSED_OPERATOR(l ^ r)
+// LOADINTBP a; PUSH; LOAD c | LOADINTBP b; MULINT | DIVINT | MODINT; ADDINT | SUBINT;
+// STOREINTBP d ("S = S + I MOD 10"), one label per operator: the term, then the sum with
+// the value pushed before the run in that value's cell and the term above it, as the plain
+// words leave them. No value pushed below, or a quotient or remainder by 0 or -1: the plain
+// words (the errors, the wrap).
+#define DVRUN_FUSED_OPERATOR_THEN_SUM(expression, divides)                                                    \
+  {                                                                                                           \
+    DVRUN_WORD_AGAIN();                                                                                       \
+    if (std::int64_t{sp} - kCellSize < floor) goto slow;                                                      \
+    DVRUN_FUSED_OPERANDS_LEFT_OVERWRITTEN(a, l, r)                                                            \
+    if ((divides) && (r == 0 || r == -1)) goto slow;                                                          \
+    const auto term = static_cast<std::uint32_t>(expression);                                                 \
+    cell(sp).integer = static_cast<std::int32_t>(term);                                                       \
+    sp -= kCellSize;                                                                                          \
+    const auto sum_left = static_cast<std::uint32_t>(cell(sp).integer);                                       \
+    const auto sum = static_cast<std::int32_t>((word & kFusedSubtract) != 0 ? sum_left - term : sum_left + term); \
+    cell(sp).integer = sum;                                                                                   \
+    const std::int64_t d = std::int64_t{bp} + std::int64_t{operand(7)} * kCellSize;                           \
+    if (!frame_ok(d)) {                                                                                       \
+      ip += 24;     /* at the store's word */                                                                 \
+      DVRUN_NEXT(); /* the store refuses it itself */                                                         \
+    }                                                                                                         \
+    cell(d).integer = sum;                                                                                    \
+    ip += 32;                                                                                                 \
+    /* An assignment mostly ends a THEN part or a loop's body with a JUMP. */                                 \
+    std::memcpy(&word, arena + ip, sizeof word);                                                              \
+    if ((word & kDispatchMask) != kJumpIndex) DVRUN_DISPATCH_FETCHED();                                       \
+    ip = static_cast<SAddr>(operand(1));                                                                      \
+    if (switch_wanted()) goto leave;                                                                          \
+    DVRUN_NEXT();                                                                                             \
+  }
+fused_multiply_then_sum:
+  DVRUN_FUSED_OPERATOR_THEN_SUM(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r), false)
+fused_divide_then_sum:
+  DVRUN_FUSED_OPERATOR_THEN_SUM(l / r, true)
+fused_remainder_then_sum:
+  DVRUN_FUSED_OPERATOR_THEN_SUM(l % r, true)
+#undef DVRUN_FUSED_OPERATOR_THEN_SUM
 // LOADINTBP a; PUSH; LOAD c | LOADINTBP b; operator; PUSH; LOAD k | LOADINTBP k; compare;
 // [NOT]; JUMPIFZERO | JUMPIFNOTZERO t, one label per operator and form: the truth is one
 // compare of the result with K, and the jump is taken when it is the one the conditional
@@ -1767,6 +1853,7 @@ loop_kernel: {
 }
 
 #undef DVRUN_FUSED_OPERANDS
+#undef DVRUN_FUSED_OPERANDS_LEFT_OVERWRITTEN
 #undef DVRUN_LOOP_STEP_ADD
 #undef DVRUN_SUM_OPERAND
 #undef DVRUN_SUM_TERM

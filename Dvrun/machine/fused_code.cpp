@@ -466,10 +466,10 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
           return kFusedStepIndex | flags | LoopTestFlags(all, starts[0], internal::LoadWord(starts[5] + 4));
         }
       }
-      return kFusedArithmeticIndex | flags;
+      return FusedArithmeticIndex(flags) | flags;
     }
     *covered = 4;
-    return LaidOut(starts, 4, 1) ? kFusedArithmeticIndex | flags : 0;
+    return LaidOut(starts, 4, 1) ? FusedArithmeticIndex(flags) | flags : 0;
   }
   // "A[I * N + K]".
   if (operation == HandlerIndexOf(Opcode::kMULINT)) {
@@ -479,6 +479,15 @@ std::uint32_t MatchRun(std::span<const SAddr> all, std::span<const SAddr> starts
     if (IndexAt(starts[4]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 5, 2)) {
       *covered = 5;
       return FusedOperatorIndex(kind) | kFusedStored | flags;
+    }
+    // "S = S + I MOD 10": the right term of a sum stored straight away.
+    const std::uint32_t then = IndexAt(starts[4]);
+    if (kind < kFusedOperatorThenSumCount &&
+        (then == HandlerIndexOf(Opcode::kADDINT) || then == HandlerIndexOf(Opcode::kSUBINT)) && starts.size() > 6 &&
+        IndexAt(starts[5]) == HandlerIndexOf(Opcode::kSTOREINTBP) && LaidOut(starts, 6, 2)) {
+      *covered = 6;
+      const std::uint32_t difference = then == HandlerIndexOf(Opcode::kSUBINT) ? kFusedSubtract : 0;
+      return FusedOperatorThenSumIndex(kind) | difference | flags;
     }
     std::uint32_t form = 0;
     if (const std::uint32_t compare = OperatorCompare(starts, covered, &form); compare != 0) {
@@ -515,9 +524,20 @@ bool IsLoopBodyAssignment(SAddr body, SAddr step) {
   constexpr std::uint32_t kStoredThenJump = kFusedStored | kFusedThenJump;
   const std::uint32_t index = word & kDispatchMask;
   const bool assignment = index == kFusedStepIndex ? (word & kFusedLoopTestBits) == 0
-                                                   : index == kFusedArithmeticIndex &&
+                                                   : IsFusedArithmeticIndex(index) &&
                                                          (word & kStoredThenJump) == kStoredThenJump;
   return assignment && static_cast<SAddr>(internal::LoadWord(body + 36)) == step;
+}
+
+// Whether LOADINTBP a; PUSH at starts[0] lies right before the first word of another fused
+// run (`all` as for MatchRun).
+bool PushedCellBeforeRun(std::span<const SAddr> all, std::span<const SAddr> starts) {
+  if (starts.size() < 4 || IndexAt(starts[0]) != HandlerIndexOf(Opcode::kLOADINTBP) ||
+      IndexAt(starts[1]) != HandlerIndexOf(Opcode::kPUSH) || starts[1] != starts[0] + 8 || starts[2] != starts[1] + 4) {
+    return false;
+  }
+  std::size_t covered = 0;
+  return MatchRun(all, starts.subspan(2), &covered) != 0;
 }
 
 }  // namespace
@@ -527,7 +547,11 @@ std::vector<FusedRun> FuseInstructions(std::span<const SAddr> starts) {
   std::size_t i = 0;
   while (i + 1 < starts.size()) {
     std::size_t covered = 0;
-    const std::uint32_t fused = MatchRun(starts, starts.subspan(i), &covered);
+    std::uint32_t fused = MatchRun(starts, starts.subspan(i), &covered);
+    if (fused == 0 && PushedCellBeforeRun(starts, starts.subspan(i))) {
+      fused = kFusedPushedCellIndex;
+      covered = 2;
+    }
     if (fused == 0) {
       ++i;
       continue;
@@ -583,10 +607,12 @@ void UnfuseRunAt(SAddr at) {
   }
   // The single-step trap may sit on the first word, keeping the fused word.
   const std::uint32_t index = CodeWordUnderTrap(run.start) & kDispatchMask;
-  if (index == kFusedArithmeticIndex || IsFusedCompareJumpIndex(index) || index == kFusedElementIndex ||
-      index == kFusedOffsetElementIndex || index == kFusedProductElementIndex || index == kFusedStepIndex || IsFusedSumCompareIndex(index) ||
+  if (IsFusedArithmeticIndex(index) || IsFusedCompareJumpIndex(index) || index == kFusedElementIndex ||
+      index == kFusedOffsetElementIndex || index == kFusedProductElementIndex || index == kFusedStepIndex ||
+      IsFusedSumCompareIndex(index) ||
       IsFusedElementCompareIndex(index) || index == kFusedElementStoreIndex || index == kFusedElementCopyIndex ||
-      IsFusedOperatorIndex(index) || IsFusedOperatorCompareIndex(index)) {
+      IsFusedOperatorIndex(index) || IsFusedOperatorCompareIndex(index) || IsFusedOperatorThenSumIndex(index) ||
+      index == kFusedPushedCellIndex) {
     SetCodeWordUnderTrap(run.start, run.plain_word);
   }
 }

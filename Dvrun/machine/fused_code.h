@@ -31,11 +31,16 @@
 //                  index is LOADINTBP a; [PUSH; LOAD c | LOADINTBP b; ADDINT | SUBINT];
 //                  [CHECKBOUND n] ("A[J] = A[J + 1]", "B[I] = A[I - 1]")
 //   operator       LOADINTBP a; PUSH; LOAD c | LOADINTBP b; MULINT | DIVINT | MODINT | AND |
-//                  OR | XOR; [STOREINTBP d | PUSH; LOAD k | LOADINTBP k; CMPLESSINT |
-//                  CMPGREATERINT | CMPABSINT; [NOT]; [JUMPIFZERO | JUMPIFNOTZERO t]]:
+//                  OR | XOR; [STOREINTBP d | ADDINT | SUBINT; STOREINTBP d | PUSH; LOAD k |
+//                  LOADINTBP k; CMPLESSINT | CMPGREATERINT | CMPABSINT; [NOT];
+//                  [JUMPIFZERO | JUMPIFNOTZERO t]]:
 //                  every other INT operator with its operands from the frame and constants,
-//                  stored or compared straight away ("I * N", "X = X / 10", "IF (N MOD D ==
+//                  stored, added to the value pushed before it and stored, or compared
+//                  straight away ("I * N", "X = X / 10", "S = S + I MOD 10", "IF (N MOD D ==
 //                  0)", "WHILE (D * D <= N)", "I MOD 2 == 0 && ...")
+//   pushed cell    LOADINTBP a; PUSH before the first word of another fused run: a frame
+//                  cell pushed as the left operand of what the run computes ("S = S + I MOD
+//                  10", "F(X, N - 1)", "S + I * 3")
 //
 // A debugger's break inside a run (its first word included) turns the run back into its
 // plain instructions for good, so that the break is met (UnfuseRunAt); a break in a loop's
@@ -52,7 +57,12 @@
 
 namespace dvrun {
 
-inline constexpr std::uint32_t kFusedArithmeticIndex = kStepTrapIndex + 1;
+// The arithmetic runs, one index per form: a sum or a difference, stored or going on, so
+// that the dispatch itself picks the operation and the run's end (FusedArithmeticIndex;
+// kFusedSubtract and kFusedStored stay in the word for the loop kernel). The two going on
+// lie after the pushed cell's index (kFusedSumIndex, kFusedDifferenceIndex).
+inline constexpr std::uint32_t kFusedSumStoredIndex = kStepTrapIndex + 1;
+inline constexpr std::uint32_t kFusedDifferenceStoredIndex = kStepTrapIndex + 2;
 inline constexpr std::uint32_t kFusedElementIndex = kStepTrapIndex + 3;
 inline constexpr std::uint32_t kFusedOffsetElementIndex = kStepTrapIndex + 4;
 // The arithmetic form of a loop's step, a constant added to the cell it was loaded from
@@ -204,6 +214,13 @@ static_assert(((kFusedOperatorCompare | kFusedOperatorCompareInFrame | kFusedOpe
                (kFusedSecondInFrame | kFusedStored | kDispatchMask |
                 7u << kFusedTruthShift | 7u << kFusedJumpShift)) == 0);
 
+// An operator run of MULINT, DIVINT or MODINT whose result is the right term of a sum or
+// difference stored straight away, ADDINT | SUBINT; STOREINTBP d ("S = S + I MOD 10", "Q =
+// Q - S / 7"), under an index of its own per operator (FusedOperatorThenSumIndex), so that
+// neither its end nor the next words are tests of its own; its left term is the value
+// pushed before the run. kFusedSecondInFrame and kFusedSubtract as an arithmetic run's.
+inline constexpr std::uint32_t kFusedOperatorThenSumCount = kFusedRemainder + 1;
+
 // The operator runs whose result is compared and jumped on, one index per operator and
 // compare-jump form (FusedOperatorCompareIndex): as for a compare-jump run, the dispatch
 // picks the comparison, the NOT and the jump's sense, so that "IF (N MOD D == 0)" takes
@@ -240,6 +257,33 @@ constexpr std::uint32_t FusedElementCompareIndex(std::uint32_t flags) {
 }
 constexpr bool IsFusedElementCompareIndex(std::uint32_t index) {
   return index - kFusedElementCompareIndex < kFusedCompareJumpCount;
+}
+
+inline constexpr std::uint32_t kFusedOperatorThenSumIndex = kFusedElementCompareIndex + kFusedCompareJumpCount;
+static_assert(kFusedOperatorThenSumIndex + kFusedOperatorThenSumCount <= kDispatchTableSize);
+constexpr std::uint32_t FusedOperatorThenSumIndex(std::uint32_t kind) { return kFusedOperatorThenSumIndex + kind; }
+constexpr bool IsFusedOperatorThenSumIndex(std::uint32_t index) {
+  return index - kFusedOperatorThenSumIndex < kFusedOperatorThenSumCount;
+}
+
+// A pushed cell: the run after it is dispatched straight away, not through the tests of
+// the words after a plain PUSH.
+inline constexpr std::uint32_t kFusedPushedCellIndex = kFusedOperatorThenSumIndex + kFusedOperatorThenSumCount;
+// The arithmetic runs going on (kFusedSumStoredIndex).
+inline constexpr std::uint32_t kFusedSumIndex = kFusedPushedCellIndex + 1;
+inline constexpr std::uint32_t kFusedDifferenceIndex = kFusedPushedCellIndex + 2;
+static_assert(kFusedDifferenceIndex < kDispatchTableSize);
+
+// The dispatch index of an arithmetic run with `flags` (kFusedSubtract, kFusedStored), and
+// whether `index` is one.
+constexpr std::uint32_t FusedArithmeticIndex(std::uint32_t flags) {
+  const bool subtract = (flags & kFusedSubtract) != 0;
+  if ((flags & kFusedStored) != 0) return subtract ? kFusedDifferenceStoredIndex : kFusedSumStoredIndex;
+  return subtract ? kFusedDifferenceIndex : kFusedSumIndex;
+}
+constexpr bool IsFusedArithmeticIndex(std::uint32_t index) {
+  return index == kFusedSumStoredIndex || index == kFusedDifferenceStoredIndex || index == kFusedSumIndex ||
+         index == kFusedDifferenceIndex;
 }
 
 // A fused run: its words [start, end) and the plain first word it replaced.

@@ -30,7 +30,10 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   ((table[n + 2] = HandlerFor<static_cast<Opcode>(n)>()), ...);
   table[kStepTrapIndex] = &StepTrapHandler;
   // A fused run's first instruction alone: the loop's fast path declined the run.
-  table[kFusedArithmeticIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedSumStoredIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedDifferenceStoredIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedSumIndex] = &Run<Opcode::kLOADINTBP>;
+  table[kFusedDifferenceIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedOffsetElementIndex] = &Run<Opcode::kLOADINTBP>;
   table[kFusedStepIndex] = &Run<Opcode::kLOADINTBP>;
@@ -40,6 +43,10 @@ constexpr std::array<Handler, kDispatchTableSize> BuildTable(std::index_sequence
   for (std::uint32_t kind = 0; kind < kFusedOperatorCount; ++kind) {
     table[FusedOperatorIndex(kind)] = &Run<Opcode::kLOADINTBP>;
   }
+  for (std::uint32_t kind = 0; kind < kFusedOperatorThenSumCount; ++kind) {
+    table[FusedOperatorThenSumIndex(kind)] = &Run<Opcode::kLOADINTBP>;
+  }
+  table[kFusedPushedCellIndex] = &Run<Opcode::kLOADINTBP>;
   for (std::uint32_t form = 0; form < kFusedCompareJumpCount; ++form) {
     table[kFusedCompareJumpIndex + form] = &Run<Opcode::kLOADINTBP>;
   }

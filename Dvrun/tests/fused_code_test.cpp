@@ -35,9 +35,9 @@ SAddr LabelAt(ScriptFixture& f, const char* name) {
 
 // Runs `program` plain (under a step budget every instruction runs in its own handler)
 // and fused, one after the other so that both place the program alike (an error names the
-// address it refused), and expects the run at RUN to fuse as `fused_index` and both to leave
-// the same data (RESULT, OTHER, ELEMENTS) and output.
-void ExpectFusedRunAsPlain(const std::string& program, std::uint32_t fused_index) {
+// address it refused), and expects the run at RUN to fuse as `fused_index` (among `runs`
+// fused runs) and both to leave the same data (RESULT, OTHER, ELEMENTS) and output.
+void ExpectFusedRunAsPlain(const std::string& program, std::uint32_t fused_index, std::size_t runs = 1) {
   std::vector<std::int32_t> plain_data;
   std::string plain_output;
   {
@@ -49,7 +49,7 @@ void ExpectFusedRunAsPlain(const std::string& program, std::uint32_t fused_index
     plain_output = plain.io.output;
   }
   ScriptFixture fused(program);
-  ASSERT_EQ(fused.module->fused_runs.size(), 1u);
+  ASSERT_EQ(fused.module->fused_runs.size(), runs);
   EXPECT_EQ(test::WordAt(LabelAt(fused, "RUN")) & kDispatchMask, fused_index);
   fused.Run("MAIN");
   for (std::int32_t offset = 0; offset < 20; offset += 4) {
@@ -90,13 +90,22 @@ TEST(FusedCode, ArithmeticRunsStoreWhatThePlainInstructionsStore) {
       ScriptFixture f(
           FrameProgram(c.left, c.right, std::string("run: LOADINTBP 1\nmid: PUSH\n ") + c.second + "\n " + c.op + after));
       ASSERT_EQ(f.module->fused_runs.size(), 1u);
-      EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, kFusedArithmeticIndex);
+      const std::uint32_t form = (std::string(c.op) == "SUBINT" ? kFusedSubtract : 0) | (stored ? kFusedStored : 0);
+      EXPECT_EQ(test::WordAt(LabelAt(f, "RUN")) & kDispatchMask, FusedArithmeticIndex(form));
       f.Run("MAIN");
       EXPECT_EQ(f.DataInt(0), c.expected) << "the frame cell or the accumulator";
       EXPECT_EQ(f.DataInt(4), c.expected) << "the accumulator";
       EXPECT_EQ(f.io.output, "");
     }
   }
+}
+
+// The dispatch index of an operator run of `op` whose result is added to or subtracted from
+// the value pushed before it and stored: MULINT, DIVINT and MODINT have one of their own.
+std::uint32_t OperatorThenSumRunIndex(const std::string& op) {
+  const std::uint32_t index = OperatorRunIndex(op);
+  const std::uint32_t kind = index - kFusedOperatorIndex;
+  return kind < kFusedOperatorThenSumCount ? FusedOperatorThenSumIndex(kind) : index;
 }
 
 // Every other INT operator with operands from the frame and constants, stored, left in
@@ -117,15 +126,19 @@ TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
       {"LOADINTBP 2", "AND", 12, 10},      {"LOAD 10", "OR", 12, 0},
       {"LOADINTBP 2", "XOR", 12, 10},
   };
+  // A sum or difference stored straight away is a run of its own for MULINT, DIVINT and
+  // MODINT ("S = S + I MOD 10").
   const struct {
     const char* before;
     const char* after;
+    bool then_sum;
   } uses[] = {
-      {"", "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"},
-      {"", "\n STOREINT other\n STOREINT result"},
-      {" LOAD 1000\n PUSH\n", "\n SUBINT\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"},
-      {" LOADINTBP 2\n PUSH\n", "\n ADDINT\n STOREINT other\n STOREINT result"},
-      {"", "\n PUSH\n LOADINTBP 2\n SUBINT\n STOREINT other\n STOREINT result"},
+      {"", "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result", false},
+      {"", "\n STOREINT other\n STOREINT result", false},
+      {" LOAD 1000\n PUSH\n", "\n SUBINT\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result", true},
+      {" LOAD -5\n PUSH\n", "\n ADDINT\n STOREINTBP 2\n STOREINT other\n LOADINTBP 2\n STOREINT result", true},
+      {" LOAD 2\n PUSH\n", "\n ADDINT\n STOREINT other\n STOREINT result", false},
+      {"", "\n PUSH\n LOADINTBP 2\n SUBINT\n STOREINT other\n STOREINT result", false},
   };
   for (const Case& c : cases) {
     for (const auto& use : uses) {
@@ -134,8 +147,62 @@ TEST(FusedCode, OperatorRunsGiveWhatThePlainInstructionsGive) {
       ExpectFusedRunAsPlain(FrameProgram(c.left, c.right,
                                          std::string(use.before) + "run: LOADINTBP 1\nmid: PUSH\n " + c.second +
                                              "\n " + c.op + use.after),
-                            OperatorRunIndex(c.op));
+                            use.then_sum ? OperatorThenSumRunIndex(c.op) : OperatorRunIndex(c.op));
     }
+  }
+}
+
+// A second operand from frame cell 4, which is the stack cell the run's first load writes:
+// an arithmetic or operator run reads the left value there, as the plain PUSH leaves it
+// (the run writes that cell ahead of such an operand only).
+TEST(FusedCode, ASecondOperandInTheLeftValuesStackCellReadsTheLeftValue) {
+  const struct {
+    const char* op;
+    std::uint32_t index;
+  } cases[] = {
+      {"ADDINT", kFusedSumStoredIndex},      {"SUBINT", kFusedDifferenceStoredIndex},
+      {"MULINT", OperatorRunIndex("MULINT")}, {"MODINT", OperatorRunIndex("MODINT")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    ExpectFusedRunAsPlain(FrameProgram(6, 0,
+                                       std::string("run: LOADINTBP 1\nmid: PUSH\n LOADINTBP 4\n ") + c.op +
+                                           "\n STOREINTBP 3\n STOREINT other\n LOADINTBP 3\n STOREINT result"),
+                          c.index);
+  }
+}
+
+// A frame cell pushed before another fused run ("S = S + I MOD 10", "F(X, N - 1)", "S + I *
+// 3") is one run of its own, whose cells and refusal (a frame cell outside the stack) are
+// the plain words'; a break on its PUSH or on the run after it is met.
+TEST(FusedCode, ACellPushedBeforeARunIsPushedAsByThePlainWords) {
+  const char* rest = " LOADINTBP 2\n PUSH\n LOAD 7\n MODINT\n ADDINT\n STOREINTBP 3\n STOREINT other\n"
+                     " LOADINTBP 3\n STOREINT result";
+  for (const char* pushed : {"run: LOADINTBP 1", "run: LOADINTBP 9", "run: LOADINTBP -7"}) {
+    SCOPED_TRACE(pushed);
+    ExpectFusedRunAsPlain(FrameProgram(40, 12, std::string(pushed) + "\nmid: PUSH\n" + rest), kFusedPushedCellIndex, 2);
+  }
+  for (const char* label : {"MID", "NEXT"}) {
+    SCOPED_TRACE(label);
+    ScriptFixture f(FrameProgram(40, 12, std::string("run: LOADINTBP 1\nmid: PUSH\nnext:") + rest) +
+                    ".debug NEXT NEXT 3 VOID 1 CODE next 0 0 0 4\n");
+    ASSERT_EQ(f.module->fused_runs.size(), 2u);
+    const SAddr at = LabelAt(f, label);
+    const std::uint32_t saved = DbgSetBreak(at);
+    int breaks = 0;
+    test::RecordingCallBack debugger;
+    debugger.answer = [&](int code, void*, void*) -> intptr_t {
+      if (code != 4137) return 0;
+      ++breaks;
+      DbgClearBreak(at, saved);
+      *DbgGetIP() = at;
+      return 0;
+    };
+    SetDebugger(&debugger);
+    f.Run("MAIN");
+    ClearDebugger();
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(f.DataInt(0), 45) << "40 + 12 MOD 7";
   }
 }
 
@@ -1115,7 +1182,7 @@ TEST(FusedCode, FrameCellsNearTheStacksEndAreCheckedAsByThePlainInstructions) {
     std::uint32_t index;
   };
   const Form forms[] = {
-      {"", "LOAD 1\n ADDINT\n STOREINTBP K", kFusedArithmeticIndex},
+      {"", "LOAD 1\n ADDINT\n STOREINTBP K", kFusedSumStoredIndex},
       {"", "LOAD 3\n MULINT\n STOREINTBP K", kFusedOperatorIndex},
       {"LOAD 9\n STOREINTBP K\n", "LOADINTBP K\n CMPLESSINT\n JUMPIFZERO skip\n LOAD 4\n STOREINTBP 1",
        kFusedCompareJumpIndex},
@@ -1175,7 +1242,9 @@ TEST(FusedCode, ABreakInsideARunIsMet) {
                           ("run: LOADINTBP 2\nmid: PUSH\n LOAD 7\n MULINT\n PUSH\n LOAD 1\n ADDINT\n CHECKBOUND 2\n"
                            " PUSH\n LOADINTIDX elements\n PUSH\n LOAD 14\n SUBINT\n STOREINT result"),
                           (" LOAD 6\n STOREINT other\nrun: LOADINTBP 2\n PUSH\n LOADINTBP 2\n PUSH\n LOADINTIDX other\n"
-                           "mid: STOREINTIDX result")};
+                           "mid: STOREINTIDX result"),
+                          (" LOAD 1\n PUSH\nrun: LOADINTBP 1\n PUSH\n LOAD 7\n MODINT\n ADDINT\nmid: STOREINTBP 2\n"
+                           " LOADINTBP 2\n STOREINT result")};
   for (const char* body : bodies) {
     for (const char* label : {"RUN", "MID"}) {
       SCOPED_TRACE(std::string(body) + " " + label);
@@ -1217,7 +1286,7 @@ TEST(FusedCode, ABreakInsideARunUnderTheStepTrapUnfusesItAfterTheStep) {
   const SAddr run = LabelAt(f, "RUN");
   Machine().ip = run;
   SSTOn();
-  EXPECT_EQ(CodeWordUnderTrap(run) & kDispatchMask, kFusedArithmeticIndex);
+  EXPECT_EQ(CodeWordUnderTrap(run) & kDispatchMask, kFusedSumStoredIndex);
   const std::uint32_t saved = DbgSetBreak(LabelAt(f, "MID"));
   EXPECT_EQ(CodeWordUnderTrap(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
   EXPECT_TRUE(SSTOff());
