@@ -579,7 +579,8 @@ TEST(FusedCode, ProductElementsGoOnToTheirProduct) {
   for (const Case c : {Case{1, 1, 901}, Case{0, 0, 100}, Case{1, 0, 200}, Case{0, 2, -1}}) {
     SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.right));
     ScriptFixture f(FrameProgram(c.left, c.right, body));
-    ASSERT_EQ(f.module->fused_runs.size(), 2u);
+    // The pushed sum, then the two product elements.
+    ASSERT_EQ(f.module->fused_runs.size(), 3u);
     f.Run("MAIN");
     EXPECT_EQ(f.DataInt(0), c.result);
     if (c.result >= 0) {
