@@ -420,11 +420,11 @@ SString& FrameString(SAddr at, std::uint64_t data_end) {
 
 // The target as one side of its join: "S = S + T" appends to it, "B = C + B" puts C in
 // front, inside its own buffer when it can (GrowInPlace).
-bool GrewInPlace(SString& t, const SString& s, const char* text, int length, SAddr source_at, SAddr right_at,
-                 SAddr target_at) {
+bool GrewInPlace(SString& t, const char* left, int left_length, const char* text, int length, SAddr source_at,
+                 SAddr right_at, SAddr target_at) {
   if (source_at == target_at && right_at != target_at) return qvtcom::GrowInPlace(t, text, length, true, DataEnd());
   if (right_at == target_at && source_at != target_at) {
-    return qvtcom::GrowInPlace(t, s.GetData(), s.Len(), false, DataEnd());
+    return qvtcom::GrowInPlace(t, left, left_length, false, DataEnd());
   }
   return false;
 }
@@ -440,44 +440,46 @@ void LoadFrameStringOrJoin() {
   }
   const std::uint64_t data_end = DataEnd();
   const SAddr source_at = cells.source;
-  SString& source = FrameString(source_at, data_end);
+  const SString& source = FrameString(source_at, data_end);
   // A slot never constructed (its address word 0) counts as empty, as for the plain
-  // loads and store.
-  const SString empty;
-  const SString& s = source.CharsAddr() != 0 ? source : empty;
+  // loads and store. Its characters are never read then; they are taken as plain values
+  // rather than through an empty string of the handler's own, whose release would be a
+  // call at every join.
+  const bool source_set = source.CharsAddr() != 0;
+  const int s_length = source_set ? source.Len() : 0;
+  const char* const s_chars = source.GetData();
   int length = 0;
   const char* text = nullptr;
   const SAddr right_at = cells.right;
   if (right_at != 0) {
     const SString& right = FrameString(right_at, data_end);
-    const SString& r = right.CharsAddr() != 0 ? right : empty;
-    text = r.GetData();
-    length = r.Len();
+    text = right.GetData();
+    length = right.CharsAddr() != 0 ? right.Len() : 0;
   } else {
     text = TextConstantAt(static_cast<SAddr>(LoadWord(ip + 12)), &length);
   }
   const SAddr target_at = cells.target;
   SString& t = FrameString(target_at, data_end);
   const bool target_set = t.CharsAddr() != 0;
-  const std::int64_t total = std::int64_t{s.Len()} + length;
+  const std::int64_t total = std::int64_t{s_length} + length;
   if (total > std::int64_t{SString::kLengthMask}) throw std::bad_alloc();
   if (target_set && total > 0 && length > 0 && total == t.Len() && !t.IsFix() && source_at != target_at &&
       right_at != target_at) {
     char* chars = qvtcom::WritableChars(t);
-    qvtcom::MoveChars(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
-    qvtcom::MoveChars(chars + s.Len(), text, static_cast<std::size_t>(length));
-  } else if (!(target_set && length > 0 && s.Len() > 0 &&
-                GrewInPlace(t, s, text, length, source_at, right_at, target_at))) {
+    qvtcom::MoveChars(chars, s_chars, static_cast<std::size_t>(s_length));
+    qvtcom::MoveChars(chars + s_length, text, static_cast<std::size_t>(length));
+  } else if (!(target_set && length > 0 && s_length > 0 &&
+                GrewInPlace(t, s_chars, s_length, text, length, source_at, right_at, target_at))) {
     SString sum;
     if (length == 0) {
-      sum = s;  // nothing joined: the source's buffer is shared
+      if (source_set) sum = source;  // nothing joined: the source's buffer is shared
     } else {
       // A target that grows by joins ("S = S + T", "B = C + B") gets room for the joins to come.
       const bool own_side = (source_at == target_at) != (right_at == target_at);
       char* chars = own_side ? qvtcom::AllocWithSpare(sum, static_cast<int>(total), static_cast<int>(total / 2 + 8))
                              : sum.Alloc(static_cast<int>(total));
-      qvtcom::MoveChars(chars, s.GetData(), static_cast<std::size_t>(s.Len()));
-      qvtcom::MoveChars(chars + s.Len(), text, static_cast<std::size_t>(length));
+      qvtcom::MoveChars(chars, s_chars, static_cast<std::size_t>(s_length));
+      qvtcom::MoveChars(chars + s_length, text, static_cast<std::size_t>(length));
     }
     if (target_set) {
       t = std::move(sum);
