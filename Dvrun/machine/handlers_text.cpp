@@ -33,8 +33,9 @@ namespace {
 // A zero-terminated text of script memory, never read past the arena; `length` gets its
 // length.
 // Constants are mostly short: their first bytes are looked at one by one, since a search
-// call over the rest of the arena costs more than such a text.
-const char* TextConstantAt(SAddr at, int* length) {
+// call over the rest of the arena costs more than such a text; and inlined at each join
+// and comparison, whose own work on such a text is smaller than a call's.
+[[gnu::always_inline]] inline const char* TextConstantAt(SAddr at, int* length) {
   const std::uint64_t data_end = DataEnd();
   if (at < kLowestDataAddress || std::uint64_t{at} + 1 > data_end) ThrowBadAddress(at);
   const char* text = g_machine.arena + at;
