@@ -867,6 +867,76 @@ TEST(Dispatch, TwoFrameStringsJoinedIntoAFrameStringGiveWhatTheInstructionsGive)
   }
 }
 
+// A frame slot never constructed (its address word 0) joined into a frame string, on
+// either side and with an empty constant: it counts as the empty text, at once as one
+// instruction at a time.
+TEST(Dispatch, ASlotNeverConstructedJoinsAsTheEmptyText) {
+  for (bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "instruction by instruction" : "joined at once");
+    ScriptFixture f(R"(
+.segment CONST
+abc:    .text "abc"
+empty:  .text ""
+.segment DATA
+s1:     .strings 1
+s2:     .strings 1
+s3:     .strings 1
+s4:     .strings 1
+.segment CODE
+main:   ENTER done, 3
+        LOAD 0
+        STOREWORDBP 1
+        MAKESTRINGBP 2
+        MAKESTRINGBP 3
+        LOADSTRINGCONST abc
+        STORESTRINGBP 2
+        LOADSTRINGBP 1
+        PUSH
+        LOADSTRINGBP 2
+        ADDSTRING
+        STORESTRINGBP 3
+        LOADSTRINGBP 3
+        STORESTRING s1
+        LOADSTRINGBP 2
+        PUSH
+        LOADSTRINGBP 1
+        ADDSTRING
+        STORESTRINGBP 3
+        LOADSTRINGBP 3
+        STORESTRING s2
+        LOADSTRINGBP 1
+        PUSH
+        LOADSTRINGCONST empty
+        ADDSTRING
+        STORESTRINGBP 3
+        LOADSTRINGBP 3
+        STORESTRING s3
+        LOADSTRINGBP 2
+        PUSH
+        LOADSTRINGCONST empty
+        ADDSTRING
+        STORESTRINGBP 3
+        LOADSTRINGBP 3
+        STORESTRING s4
+done:   DELSTRINGBP 3
+        DELSTRINGBP 2
+        LEAVE
+        RETURN 0
+.entry MAIN VOID main
+)");
+    if (budget) SetStepBudget(1000);
+    f.Run("MAIN");
+    SetStepBudget(0);
+    EXPECT_EQ(f.DataString(0), "abc");
+    EXPECT_EQ(f.DataString(8), "abc");
+    EXPECT_EQ(f.DataString(16), "");
+    EXPECT_EQ(f.DataString(24), "abc");
+    EXPECT_EQ(f.DataString(24).CharsAddr(), f.DataString(8).CharsAddr()) << "nothing joined: the buffer is shared";
+    EXPECT_EQ(f.task.sp, f.task.stack_base());
+    EXPECT_EQ(f.io.output, "");
+  }
+}
+
 // "S = S + T" and "B = C + B" grow the target inside its own buffer while it has room and
 // no other string shares it: copies taken between the joins keep their texts, a target that
 // shares its buffer or is joined to itself gets a new one, and the texts are what the
