@@ -1880,17 +1880,40 @@ op_jumpifnotzero:
   }
   ip += 4;
   DVRUN_NEXT();
-op_call:
+op_call: {
+  // A function begins with its ENTER. Its frame lies above the return address, so one
+  // check of the frame's end against the limit stands for both moves of SP; a frame that
+  // does not fit goes to CALL's handler, which pushes the return address or refuses it
+  // there, and ENTER's handler then refuses the frame, as one step after the other did.
+  const auto target = static_cast<SAddr>(operand(0));
+  std::memcpy(&word, arena + target, sizeof word);
+  if ((word & kDispatchMask) == kEnterIndex) {
+    std::uint32_t locals;
+    std::memcpy(&locals, arena + target + 8, sizeof locals);
+    if (std::int64_t{sp} + kCellSize * (4 + std::int64_t{locals}) > limit) goto slow;
+    cell(sp).pointer = ip;  // the operand word; RETURN continues 4 bytes on
+    ip = target;
+    if (switch_wanted()) {
+      sp += kCellSize;
+      goto leave;
+    }
+    // ENTER's own steps, its count already read.
+    std::int32_t end;
+    std::memcpy(&end, arena + target + 4, sizeof end);
+    cell(sp + kCellSize).pointer = static_cast<SAddr>(end);
+    cell(sp + 2 * kCellSize).pointer = bp;
+    bp = sp + 2 * kCellSize;
+    sp += kCellSize * (3 + std::int64_t{locals});
+    ip += 12;
+    DVRUN_NEXT();
+  }
   if (std::int64_t{sp} + 2 * kCellSize > limit) goto slow;
-  cell(sp).pointer = ip;  // the operand word; RETURN continues 4 bytes on
+  cell(sp).pointer = ip;
   sp += kCellSize;
-  ip = static_cast<SAddr>(operand(0));
+  ip = target;
   if (switch_wanted()) goto leave;
-  // A function begins with its ENTER.
-  std::memcpy(&word, arena + ip, sizeof word);
-  if ((word & kDispatchMask) != kEnterIndex) DVRUN_DISPATCH_FETCHED();
-  ip += 4;
-  goto op_enter;
+  DVRUN_NEXT();
+}
 op_return: {
   // RETURN n pops the return address and n cells below it. With n not negative every cell
   // it leaves lies below SP, so only the floor can be crossed. n is taken unsigned and the

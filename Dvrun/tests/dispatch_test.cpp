@@ -1175,6 +1175,12 @@ TEST(Dispatch, FramesBeyondTheStackAreRefused) {
        "Unhandled Error :\nStack overflow,8,1,"},
       {"main: ENTER done, 0\n CALL f\ndone: LEAVE\n RETURN 0\nf: ENTER fdone, 0\nfdone: LEAVE\n RETURN 1000",
        "Unhandled Error :\nStack underflow,8,1,"},
+      // A CALL checks its return address and the frame of the ENTER it goes to at once.
+      {"main: ENTER done, 0\n CALL f\ndone: LEAVE\n RETURN 0\nf: ENTER fdone, 100000000\nfdone: LEAVE\n RETURN 0",
+       "Unhandled Error :\nStack overflow,8,1,"},
+      {"main: ENTER done, 0\n CALL f\ndone: LEAVE\n RETURN 0\nf: ENTER fdone, -1\nfdone: LEAVE\n RETURN 0", ""},
+      {"main: ENTER done, 0\n CALL f\ndone: LEAVE\n RETURN 0\nf: ENTER fdone, -2147483648\nfdone: LEAVE\n RETURN 0",
+       "Unhandled Error :\nStack underflow,8,1,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
