@@ -59,6 +59,35 @@ void ExpectFusedRunAsPlain(const std::string& program, std::uint32_t fused_index
 }
 
 // The dispatch index of an operator run of the INT operator `op`: each has its own.
+// A debugger whose break, met once, clears itself and sends IP back to its word, so that
+// the plain instruction there runs next.
+class BreakMetOnce {
+ public:
+  BreakMetOnce() {
+    debugger_.answer = [this](int code, void*, void*) -> intptr_t {
+      if (code != 4137) return 0;
+      ++met_;
+      DbgClearBreak(at_, saved_);
+      *DbgGetIP() = at_;
+      return 0;
+    };
+  }
+  // Sets the break at `at` and the debugger; the word the break replaced.
+  std::uint32_t Set(SAddr at) {
+    at_ = at;
+    saved_ = DbgSetBreak(at);
+    SetDebugger(&debugger_);
+    return saved_;
+  }
+  int Met() const { return met_; }
+
+ private:
+  test::RecordingCallBack debugger_;
+  SAddr at_ = 0;
+  std::uint32_t saved_ = 0;
+  int met_ = 0;
+};
+
 std::uint32_t OperatorRunIndex(const std::string& op) {
   const std::pair<const char*, FusedOperator> kinds[] = {
       {"MULINT", kFusedMultiply}, {"DIVINT", kFusedDivide}, {"MODINT", kFusedRemainder},
@@ -188,20 +217,11 @@ TEST(FusedCode, ACellPushedBeforeARunIsPushedAsByThePlainWords) {
                     ".debug NEXT NEXT 3 VOID 1 CODE next 0 0 0 4\n");
     ASSERT_EQ(f.module->fused_runs.size(), 2u);
     const SAddr at = LabelAt(f, label);
-    const std::uint32_t saved = DbgSetBreak(at);
-    int breaks = 0;
-    test::RecordingCallBack debugger;
-    debugger.answer = [&](int code, void*, void*) -> intptr_t {
-      if (code != 4137) return 0;
-      ++breaks;
-      DbgClearBreak(at, saved);
-      *DbgGetIP() = at;
-      return 0;
-    };
-    SetDebugger(&debugger);
+    BreakMetOnce breaks;
+    breaks.Set(at);
     f.Run("MAIN");
     ClearDebugger();
-    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(breaks.Met(), 1);
     EXPECT_EQ(f.DataInt(0), 45) << "40 + 12 MOD 7";
   }
 }
@@ -289,25 +309,15 @@ done:   LEAVE
     EXPECT_EQ(test::WordAt(run), kFusedStepIndex | kFusedStored | kFusedSameCell | kFusedThenJump | kFusedLoopTest |
                                      8u << kFusedLoopTestDistanceShift | kFusedLoopTestSameCell);
     const SAddr back = LabelAt(f, "BACK");
-    int breaks = 0;
-    std::uint32_t saved = 0;
-    test::RecordingCallBack debugger;
-    debugger.answer = [&](int code, void*, void*) -> intptr_t {
-      if (code != 4137) return 0;
-      ++breaks;
-      DbgClearBreak(back, saved);
-      *DbgGetIP() = back;
-      return 0;
-    };
+    BreakMetOnce breaks;
     if (with_break) {
-      saved = DbgSetBreak(back);
+      breaks.Set(back);
       EXPECT_EQ(test::WordAt(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
-      SetDebugger(&debugger);
     }
     f.Run("MAIN");
     ClearDebugger();
     EXPECT_EQ(f.DataInt(0), 5);
-    EXPECT_EQ(breaks, with_break ? 1 : 0);
+    EXPECT_EQ(breaks.Met(), with_break ? 1 : 0);
     EXPECT_EQ(f.io.output, "");
   }
 }
@@ -359,26 +369,15 @@ done:   LEAVE
                                                    kFusedLoopTestThenJump | kFusedLoopBodyAfterStep),
               kFusedStepIndex | kFusedLoopTest | kFusedLoopTestNegated | kFusedLoopTestThenJump |
                   kFusedLoopBodyAfterStep);
-    int breaks = 0;
-    SAddr at = 0;
-    std::uint32_t saved = 0;
-    test::RecordingCallBack debugger;
-    debugger.answer = [&](int code, void*, void*) -> intptr_t {
-      if (code != 4137) return 0;
-      ++breaks;
-      DbgClearBreak(at, saved);
-      *DbgGetIP() = at;
-      return 0;
-    };
+    BreakMetOnce breaks;
     if (*break_at != '\0') {
-      at = LabelAt(f, break_at);
-      saved = DbgSetBreak(at);
-      SetDebugger(&debugger);
+      const SAddr at = LabelAt(f, break_at);
+      breaks.Set(at);
     }
     f.Run("MAIN");
     ClearDebugger();
     EXPECT_EQ(f.DataInt(0), 15);
-    EXPECT_EQ(breaks, *break_at != '\0' ? 1 : 0);
+    EXPECT_EQ(breaks.Met(), *break_at != '\0' ? 1 : 0);
     EXPECT_EQ(f.io.output, "");
   }
 }
@@ -962,27 +961,16 @@ done:   LEAVE
     EXPECT_EQ(test::WordAt(LabelAt(f, "STEP")) & (kDispatchMask | kFusedLoopTest | kFusedLoopTestThenJump |
                                                    kFusedLoopBodyAfterStep),
               kFusedStepIndex | kFusedLoopTest | kFusedLoopTestThenJump | kFusedLoopBodyAfterStep);
-    int breaks = 0;
-    SAddr at = 0;
-    std::uint32_t saved = 0;
-    test::RecordingCallBack debugger;
-    debugger.answer = [&](int code, void*, void*) -> intptr_t {
-      if (code != 4137) return 0;
-      ++breaks;
-      DbgClearBreak(at, saved);
-      *DbgGetIP() = at;
-      return 0;
-    };
+    BreakMetOnce breaks;
     if (*break_at != '\0') {
-      at = LabelAt(f, break_at);
-      saved = DbgSetBreak(at);
+      const SAddr at = LabelAt(f, break_at);
+      breaks.Set(at);
       EXPECT_EQ(IsFusedSumCompareIndex(test::WordAt(LabelAt(f, "TEST")) & kDispatchMask), at != LabelAt(f, "INNER"));
-      SetDebugger(&debugger);
     }
     f.Run("MAIN");
     ClearDebugger();
     EXPECT_EQ(f.DataInt(0), 15);
-    EXPECT_EQ(breaks, *break_at != '\0' ? 1 : 0);
+    EXPECT_EQ(breaks.Met(), *break_at != '\0' ? 1 : 0);
     EXPECT_EQ(f.io.output, "");
   }
 }
@@ -1051,27 +1039,16 @@ done:   LEAVE
     EXPECT_TRUE(IsFusedSumCompareIndex(test::WordAt(LabelAt(f, "TEST")) & kDispatchMask));
     EXPECT_EQ(test::WordAt(step) & (kDispatchMask | kFusedLoopTest | kFusedLoopTestSum | kFusedLoopTestThenJump),
               kFusedStepIndex | kFusedLoopTest | kFusedLoopTestSum | kFusedLoopTestThenJump);
-    int breaks = 0;
-    SAddr at = 0;
-    std::uint32_t saved = 0;
-    test::RecordingCallBack debugger;
-    debugger.answer = [&](int code, void*, void*) -> intptr_t {
-      if (code != 4137) return 0;
-      ++breaks;
-      DbgClearBreak(at, saved);
-      *DbgGetIP() = at;
-      return 0;
-    };
+    BreakMetOnce breaks;
     if (*break_at != '\0') {
-      at = LabelAt(f, break_at);
-      saved = DbgSetBreak(at);
+      const SAddr at = LabelAt(f, break_at);
+      breaks.Set(at);
       EXPECT_EQ(test::WordAt(step) & kFusedLoopTest, 0u);
-      SetDebugger(&debugger);
     }
     f.Run("MAIN");
     ClearDebugger();
     EXPECT_EQ(f.DataInt(0), 3);
-    EXPECT_EQ(breaks, *break_at != '\0' ? 1 : 0);
+    EXPECT_EQ(breaks.Met(), *break_at != '\0' ? 1 : 0);
     EXPECT_EQ(f.io.output, "");
   }
 }
@@ -1117,25 +1094,15 @@ TEST(FusedCode, AForLoopWithAnAssignmentBodyEndsAsThePlainInstructions) {
       ScriptFixture fused(program);
       constexpr std::uint32_t kKernel = kFusedLoopTest | kFusedLoopBodyAfterStep | kFusedLoopBodyAssignment;
       EXPECT_EQ(test::WordAt(LabelAt(fused, "STEP")) & kKernel, kKernel);
-      int breaks = 0;
+      BreakMetOnce breaks;
       const SAddr at = LabelAt(fused, "BODY") + 8;  // the PUSH
-      std::uint32_t saved = 0;
-      test::RecordingCallBack debugger;
-      debugger.answer = [&](int code, void*, void*) -> intptr_t {
-        if (code != 4137) return 0;
-        ++breaks;
-        DbgClearBreak(at, saved);
-        *DbgGetIP() = at;
-        return 0;
-      };
       if (break_in_body) {
-        saved = DbgSetBreak(at);
+        breaks.Set(at);
         EXPECT_EQ(test::WordAt(LabelAt(fused, "STEP")) & kFusedLoopBodyAssignment, 0u);
-        SetDebugger(&debugger);
       }
       fused.Run("MAIN");
       ClearDebugger();
-      EXPECT_EQ(breaks, break_in_body ? 1 : 0);
+      EXPECT_EQ(breaks.Met(), break_in_body ? 1 : 0);
       for (std::int32_t offset : {0, 4, 8, 12}) EXPECT_EQ(fused.DataInt(offset), plain.DataInt(offset)) << offset;
       EXPECT_EQ(fused.io.output, "");
     }
@@ -1254,7 +1221,8 @@ TEST(FusedCode, ABreakInsideARunIsMet) {
       const SAddr run = LabelAt(f, "RUN");
       const SAddr at = LabelAt(f, label);
       const std::uint32_t plain = test::WordAt(at);
-      const std::uint32_t saved = DbgSetBreak(at);
+      BreakMetOnce breaks;
+      const std::uint32_t saved = breaks.Set(at);
       if (at == run) {
         EXPECT_EQ(saved, HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
       } else {
@@ -1262,19 +1230,9 @@ TEST(FusedCode, ABreakInsideARunIsMet) {
         EXPECT_EQ(test::WordAt(run), HandlerIndexOf(dvcommon::Opcode::kLOADINTBP));
       }
 
-      int breaks = 0;
-      test::RecordingCallBack debugger;
-      debugger.answer = [&](int code, void*, void*) -> intptr_t {
-        if (code != 4137) return 0;
-        ++breaks;
-        DbgClearBreak(at, saved);
-        *DbgGetIP() = at;
-        return 0;
-      };
-      SetDebugger(&debugger);
       f.Run("MAIN");
       ClearDebugger();
-      EXPECT_EQ(breaks, 1);
+      EXPECT_EQ(breaks.Met(), 1);
       EXPECT_EQ(f.DataInt(0), 6);
     }
   }
