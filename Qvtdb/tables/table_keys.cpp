@@ -184,23 +184,17 @@ void TableKeys::BuildAsRead(int k, char* out) const {
   }
 }
 
-char* TableKeys::AktOf(int k) {
-  QVTKey& key = keys_[k];
-  if (k >= 1 && k <= kMaxPendingPath && (akt_pending_ & PathBit(k)) != 0) {
-    if (key.AktKey() != nullptr) BuildAsRead(k, key.AktKey());
-    akt_pending_ &= ~PathBit(k);
+char* TableKeys::Settled(int k, char* bytes, std::uint64_t* pending) {
+  if (k >= 1 && k <= kMaxPendingPath && (*pending & PathBit(k)) != 0) {
+    if (bytes != nullptr) BuildAsRead(k, bytes);
+    *pending &= ~PathBit(k);
   }
-  return key.AktKey();
+  return bytes;
 }
 
-char* TableKeys::OldOf(int k) {
-  QVTKey& key = keys_[k];
-  if (k >= 1 && k <= kMaxPendingPath && (old_pending_ & PathBit(k)) != 0) {
-    if (key.OldKey() != nullptr) BuildAsRead(k, key.OldKey());
-    old_pending_ &= ~PathBit(k);
-  }
-  return key.OldKey();
-}
+char* TableKeys::AktOf(int k) { return Settled(k, keys_[k].AktKey(), &akt_pending_); }
+
+char* TableKeys::OldOf(int k) { return Settled(k, keys_[k].OldKey(), &old_pending_); }
 
 char* TableKeys::BuildCurrentKey(int k) {
   QVTKey& key = keys_[k];

@@ -126,6 +126,9 @@ class QVTDB_API TableKeys {
   bool BuildsFromCopy(QVTKey& key, std::size_t* low, std::size_t* high);
   // Path k's key value as BuildKey gave it when the record was read, from the copy.
   void BuildAsRead(int k, char* out) const;
+  // Path k's key bytes `bytes`, built from the copy as read first while its bit in
+  // `pending` says so.
+  char* Settled(int k, char* bytes, std::uint64_t* pending);
   char* AktOf(int k);
   char* OldOf(int k);
   void ForgetPending() {
