@@ -75,6 +75,13 @@ bool AppWindow::IsWindowEnabled() const {
          }) != 0;
 }
 
+AppWindow::~AppWindow() {
+  // The worker reaches the whole window through its link while it serves a request (the
+  // page controls, the maintenance side, the job tabs): by the time a base class's
+  // destructor ran, this class's part and the controls would already be gone under it.
+  EndWorker();
+}
+
 MaintenanceWindow* AppWindow::AsMaintenanceWindow() {
   PageControls* controls = Controls();
   return controls != nullptr ? controls->Maintenance() : nullptr;

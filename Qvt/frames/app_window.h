@@ -35,6 +35,9 @@ inline constexpr int kMenuKindShortcut = -1;
 class QVT_FRAMES_API AppWindow : public QVTAppWindow, public AppWindowLink {
  public:
   using QVTAppWindow::QVTAppWindow;
+  // A window deleted without its close (the program's loop was quit) ends its worker
+  // before any of its parts go.
+  ~AppWindow() override;
 
   // ---- AppWindowLink, from any thread ----
   int ShowPage(int page) override;

@@ -122,7 +122,10 @@ KeyFieldEditorWindow::KeyFieldEditorWindow(WindowApp* app)
   setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
 }
 
-KeyFieldEditorWindow::~KeyFieldEditorWindow() = default;
+KeyFieldEditorWindow::~KeyFieldEditorWindow() {
+  // The editor is the window's key mode, which the worker may still use: it ends first.
+  EndWorker();
+}
 
 std::intptr_t KeyFieldEditorWindow::OnKeyCommand(int virtualKey, int command) {
   return editor_->OnKeyCommand(virtualKey, command);

@@ -427,5 +427,49 @@ TEST_F(AppWindowTest, PageControlsAreMadeOnRequestFollowThePagesAndGoBeforeTheAp
   EXPECT_TRUE(app->IsClosed());
 }
 
+// The program's end deletes a window whose worker is still inside a request, which reaches
+// the window's page controls through its link until it returns: they go only after the
+// worker has ended. The worker holds its request until the teardown serves a call it
+// queued, so the delete begins while the request runs.
+class ControlsAfterTheWorker final : public PageControls {
+ public:
+  ControlsAfterTheWorker(const std::atomic<bool>& requestEnded, bool& wentAfterIt)
+      : requestEnded_(requestEnded), wentAfterIt_(wentAfterIt) {}
+  ~ControlsAfterTheWorker() override { wentAfterIt_ = requestEnded_.load(); }
+  void ShowPage(int /*page*/) override {}
+
+ private:
+  const std::atomic<bool>& requestEnded_;
+  bool& wentAfterIt_;
+};
+
+TEST_F(AppWindowTest, AWindowDestroyedWithoutItsCloseKeepsItsControlsUntilItsWorkerEnded) {
+  std::atomic<bool> requestEnded = false;
+  bool wentAfterIt = false;
+  const PageControlsFactory previous = SetPageControlsFactory([&](QVTAppWindow&) {
+    return std::make_unique<ControlsAfterTheWorker>(requestEnded, wentAfterIt);
+  });
+  auto* goes = new ScriptedWindowApp("Beleg", MaskOfPages(1));
+  goes->releaseOnClose = true;
+  AppWindow* window = Open(goes);
+  window->CreateControls(true);
+  ASSERT_NE(window->Controls(), nullptr);
+  std::promise<void> queued;
+  std::promise<void> teardownServes;
+  std::future<void> served = teardownServes.get_future();
+  goes->onRequest = [&](int, int, std::intptr_t) {
+    qvtwin::PostToGuiThread([&] { teardownServes.set_value(); });
+    queued.set_value();
+    served.wait();
+    requestEnded = true;
+  };
+  goes->PostRequest(kRequestRunAlways, 7, 0, 0);
+  queued.get_future().wait();  // without serving the queue: the request is still running
+  delete window;
+  SetPageControlsFactory(previous);
+  EXPECT_TRUE(requestEnded);
+  EXPECT_TRUE(wentAfterIt) << "the controls went while the worker's request still ran";
+}
+
 }  // namespace
 }  // namespace framestest
