@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <signal.h>
 
@@ -145,10 +146,14 @@ class DvwTest : public ::testing::Test {
     }
     bool Step() { return qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdStep) && Stopped(); }
     int Line() const { return debugger->dialog()->current_line(); }
-    // Lets the program run to its end.
+    // Lets the program run to its end. A workbench started with arguments closes the
+    // console at the program's end: console is null then.
     bool RunToTheEnd() {
-      return qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdRun) &&
-             Within10Seconds([this] { return !console->IsRunning(); });
+      const QPointer<CDVWView> watched(console);
+      const bool ended = qvtwin::ClickControl(debugger->dialog(), dvdebug::kIdRun) &&
+                         Within10Seconds([&] { return watched.isNull() || !watched->IsRunning(); });
+      console = watched.data();
+      return ended;
     }
   };
   // Opens the compiled program, starts the debugger and then the program; null members
