@@ -219,8 +219,6 @@ std::int64_t KeyPath::ChildAt(int index) const {
 
 // --- stack ----------------------------------------------------------------------------
 
-void KeyPath::ClearStack() { stack_.clear(); }
-
 bool KeyPath::CacheCurrent() const { return file_ != nullptr && file_->CacheCurrentWithoutLock(); }
 
 void KeyPath::SavePosition() {
@@ -241,12 +239,6 @@ void KeyPath::RestorePosition() {
   place_ = saved_.place;
   view_ = saved_.view;
   seen_counter_ = saved_.seen_counter;
-}
-
-void KeyPath::Push() {
-  if (static_cast<int>(stack_.size()) + 1 >= ifmt::kMaxStackDepth)
-    Raise(qvtdb::kOpIsPush, qvtdb::kMsgIsamStackError);
-  stack_.push_back({pos_, idx_});
 }
 
 void KeyPath::Pop() {

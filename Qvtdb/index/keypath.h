@@ -8,6 +8,7 @@
 // Thread safety: one KeyPath is used by one thread at a time (its table serialises).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -164,9 +165,14 @@ class QVTDB_API KeyPath final {
   virtual void DeleteEntry(const DBKeyRequest& request, const LockOwner* owner);
   // Makes a new root page holding only the work entry; clears the stack.
   virtual void NewRoot(std::int64_t left, std::int64_t rightmost);
-  virtual void ClearStack();
-  // Saves (page, index) as a frame; IS_PUSH 102 when the depth would reach 30.
-  virtual void Push();
+  void ClearStack() { stack_.clear(); }
+  // Saves (page, index) as a frame; IS_PUSH 102 when the depth would reach 30. In line: a
+  // descent pushes a frame at every level.
+  void Push() {
+    if (static_cast<int>(stack_.size()) + 1 >= qvtdb::isam_format::kMaxStackDepth)
+      Raise(qvtdb::kOpIsPush, qvtdb::kMsgIsamStackError);
+    stack_.push_back({pos_, idx_});
+  }
   // Restores (page, index) from the top frame (the page is not read); IS_POP 102 without.
   virtual void Pop();
   // Makes entry index (1..count + 1) of the page buffer current. In line: a bisection
@@ -195,6 +201,36 @@ class QVTDB_API KeyPath final {
   struct Frame {
     std::int64_t page = 0;
     int index = 0;
+  };
+  // The frames of a descent, in place: a look-up pushes one a level and saves and restores
+  // them around a run without the lock, where a vector paid its capacity check and calls
+  // each time. Push keeps the depth below kMaxStackDepth; a copy takes the frames in use.
+  class FrameStack {
+   public:
+    FrameStack() = default;
+    FrameStack(const FrameStack& other) { assign(other.begin(), other.end()); }
+    FrameStack& operator=(const FrameStack& other) {
+      if (this != &other) assign(other.begin(), other.end());
+      return *this;
+    }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    const Frame& back() const { return frames_[size_ - 1]; }
+    const Frame* begin() const { return frames_.data(); }
+    const Frame* end() const { return frames_.data() + size_; }
+    void clear() { size_ = 0; }
+    // REQUIRES: size() below kMaxStackDepth.
+    void push_back(const Frame& frame) { frames_[size_++] = frame; }
+    void pop_back() { --size_; }
+    // REQUIRES: [first, last) of another stack, or of this one's start.
+    void assign(const Frame* first, const Frame* last) {
+      size_ = static_cast<std::size_t>(last - first);
+      std::copy(first, last, frames_.data());
+    }
+
+   private:
+    std::array<Frame, qvtdb::isam_format::kMaxStackDepth> frames_;
+    std::size_t size_ = 0;
   };
 
   template <typename Body>
@@ -251,7 +287,7 @@ class QVTDB_API KeyPath final {
   void LoadWork(const DBKeyRequest& request);
   int WorkSize() const { return qvtdb::isam_format::EntrySize(Layout(), work_.data()); }
 
-  std::vector<Frame> stack_;
+  FrameStack stack_;
   IsamFile* file_ = nullptr;  // not owned; null once the index file is gone
   qvtdb::isam_page::PageShape shape_;
   std::int32_t seen_counter_ = 0;  // the path's change counter as this object last saw it
@@ -274,7 +310,7 @@ class QVTDB_API KeyPath final {
   // Inside ReadWithoutLock: pages come from the cache alone, a missing one stops the run.
   bool cache_only_ = false;
   struct SavedPosition {
-    std::vector<Frame> stack;
+    FrameStack stack;
     std::int64_t pos = 0;
     int idx = 0;
     int entry_offset = 0;
@@ -286,7 +322,7 @@ class QVTDB_API KeyPath final {
     bool valid = false;
     std::int32_t counter = 0;  // the path's change counter the search saw
     std::int64_t root = 0;
-    std::vector<Frame> stack;  // the frames down to the leaf
+    FrameStack stack;  // the frames down to the leaf
     std::int64_t page = 0;     // the leaf
     int index = 0;             // the entry the key goes before
     int key_length = 0;

@@ -16,7 +16,7 @@ KeyPath::TreeCheck KeyPath::CheckTree(DBKeyRequest& probe, const LockOwner* owne
                                       std::vector<IndexEntry>* entries) {
   TreeCheck check;
   const Place place = place_;
-  const std::vector<Frame> stack = stack_;
+  const FrameStack stack = stack_;
   bool path_changed = false;
   Locked(qvtdb::kOpIsPrintRoot, owner, [&](bool changed) {
     path_changed = changed;

@@ -40,7 +40,7 @@ void KeyPath::RememberInsertPlace(const DBKeyRequest& request, std::size_t depth
   InsertPlace& place = insert_place_;
   place.counter = seen_counter_;
   place.root = Root();
-  place.stack.assign(stack_.begin(), stack_.begin() + static_cast<std::ptrdiff_t>(depth));
+  place.stack.assign(stack_.begin(), stack_.begin() + depth);
   place.page = pos_;
   place.index = idx_;
   place.key_length = request.KeyLength();
