@@ -214,8 +214,35 @@ void TableKeys::RememberCurrentKeys() {
 
 bool TableKeys::RecordHasEntryKey(int k) {
   QVTKey& key = keys_[k];
-  return std::memcmp(AktOf(k), key.Request().KeyBytes(),
-                     static_cast<std::size_t>(key.KeyLength())) == 0;
+  const char* entry = key.Request().KeyBytes();
+  // Every keyed read asks this of the key it came by: one the read left pending is compared
+  // with the copy it would be built from, and stays pending.
+  if (k >= 1 && k <= kMaxPendingPath && (akt_pending_ & PathBit(k)) != 0)
+    return AsReadKeyIs(k, entry);
+  return std::memcmp(AktOf(k), entry, static_cast<std::size_t>(key.KeyLength())) == 0;
+}
+
+bool TableKeys::AsReadKeyIs(int k, const char* bytes) const {
+  // BuildAsRead's walk, comparing where it writes: each field's bytes up to its first zero,
+  // zeros everywhere else up to the key length.
+  const auto length = static_cast<std::size_t>(std::max(keys_[k].KeyLength(), 0));
+  const auto zeros = [bytes](std::size_t from, std::size_t to) {
+    for (; from < to; ++from)
+      if (bytes[from] != 0) return false;
+    return true;
+  };
+  std::size_t done = 0;  // the key's bytes compared so far
+  const auto path = static_cast<std::size_t>(k);
+  for (std::size_t i = plan_.first[path]; i < plan_.first[path + 1]; ++i) {
+    const CopyPlan::Piece& piece = plan_.pieces[i];
+    if (piece.position >= length) break;
+    const char* value = as_read_.get() + piece.at;
+    const std::size_t n = strnlen(value, std::min(piece.length, length - piece.position));
+    if (!zeros(done, piece.position) || std::memcmp(value, bytes + piece.position, n) != 0)
+      return false;
+    done = piece.position + n;
+  }
+  return zeros(done, length);
 }
 
 void TableKeys::ClearOldKeys() {

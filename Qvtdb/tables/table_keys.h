@@ -126,6 +126,8 @@ class QVTDB_API TableKeys {
   bool BuildsFromCopy(QVTKey& key, std::size_t* low, std::size_t* high);
   // Path k's key value as BuildKey gave it when the record was read, from the copy.
   void BuildAsRead(int k, char* out) const;
+  // Whether that value is the key length bytes at `bytes`, without building it.
+  bool AsReadKeyIs(int k, const char* bytes) const;
   // Path k's key bytes `bytes`, built from the copy as read first while its bit in
   // `pending` says so.
   char* Settled(int k, char* bytes, std::uint64_t* pending);

@@ -111,6 +111,44 @@ TEST(KeyValues, RememberedKeysAreTheRecordAsRead) {
   EXPECT_EQ(std::string(t.table.Keys().GetAktKey(1), 9), std::string(9, '\0'));
 }
 
+// A keyed read checks the record it read against the key of the entry it came by, while
+// the read's key is still to be built: the check says what the built key would say, each
+// field up to its first zero and zeros behind, whether asked before the key is built or
+// after.
+TEST(KeyValues, RecordHasEntryKeyAsItsBuiltKeyWould) {
+  KeyTable t({DBField("A", 5, 8), DBField("B", 3, 8), DBField("C", 4, 8)}, {3, 1}, 0);
+  struct Case {
+    std::string c, a;  // the record's fields C (4 bytes) and A (5)
+    std::string entry;  // the key of the entry, 9 bytes
+    bool has;
+  };
+  const Case cases[] = {
+      {"WXYZ", std::string("AB\0XY", 5), std::string("WXYZAB\0\0\0", 9), true},
+      {"WXYZ", std::string("AB\0XY", 5), std::string("WXYZAB\0XY", 9), false},  // behind the zero
+      {"WXYZ", std::string("AB\0XY", 5), std::string("WXYZAC\0\0\0", 9), false},
+      {"WXYZ", std::string("AB\0XY", 5), std::string("WXYYAB\0\0\0", 9), false},
+      {"WXYZ", std::string("AB\0XY", 5), std::string("WXYZA\0\0\0\0", 9), false},
+      {"WXYZ", "ABCDE", "WXYZABCDE", true},
+      {std::string("WX\0Q", 4), "ABCDE", std::string("WX\0\0ABCDE", 9), true},
+      {std::string("WX\0Q", 4), "ABCDE", std::string("WX\0QABCDE", 9), false},
+      {std::string(4, '\0'), std::string(5, '\0'), std::string(9, '\0'), true},
+      {std::string(4, '\0'), std::string(5, '\0'), std::string(8, '\0') + "\x01", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.c) + " " + testing::PrintToString(c.a) + " against " +
+                 testing::PrintToString(c.entry));
+    std::memcpy(t[3].GetData(), c.c.data(), 4);
+    std::memcpy(t[1].GetData(), c.a.data(), 5);
+    TableKeys& keys = t.table.Keys();
+    keys.RememberKeys();
+    std::memcpy(keys.Key(1).Request().KeyBytes(), c.entry.data(), 9);
+    t[3] = "QQQQ";  // the record as read counts, not the buffer
+    EXPECT_EQ(keys.RecordHasEntryKey(1), c.has);
+    EXPECT_EQ(std::string(keys.GetAktKey(1), 9) == c.entry, c.has);
+    EXPECT_EQ(keys.RecordHasEntryKey(1), c.has);  // the key now built
+  }
+}
+
 TEST(KeyValues, ChangeFollowsTheTypedOrder) {
   KeyTable t({DBField("NR", 6, 0)}, {1}, 0);
   struct Case {
