@@ -55,7 +55,7 @@ DBKeyRequest::LeadWord PreparedKeyOrder::Lead() const {
   if (descending_ || steps_.empty() || steps_.front().kind != Kind::kNumberWord) return {};
   const Step& step = steps_.front();
   if (step.length < 1 || step.length > 8) return {};
-  return {kNumberLeads[step.length], step.offset, step.high};
+  return {kNumberLeads[step.length], step.offset, step.high, steps_.size() == 1};
 }
 
 bool PreparedKeyOrder::Prepare(const QVTKey& definition, std::int32_t keyLength,

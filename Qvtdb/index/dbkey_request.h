@@ -54,10 +54,14 @@ class QVTDB_API DBKeyRequest : public persistent {
   // is not 0 and differs from `mine`; a word of 0, or equal to `mine`, leaves the order to
   // ComparePrepared. `of` reads only bytes within the key length. Asked once per
   // operation, after PrepareComparisons; by default there is none (`of` null).
+  // `whole`: the word is the whole order of the keys, so that an entry whose word (not 0)
+  // equals `mine` has this request's key, and ComparePrepared would give the order of the
+  // positions alone (ComparePositions).
   struct LeadWord {
     std::uint64_t (*of)(const char* field) = nullptr;
     std::int32_t offset = 0;
     std::uint64_t mine = 0;
+    bool whole = false;
   };
   virtual LeadWord PreparedLead() const { return {}; }
 

@@ -306,11 +306,21 @@ int KeyPath::CompareEntry(const DBKeyRequest& request) {
                                    : PaddedKey(entry, request.KeyLength(), work_within_key_);
   entry_key_equal_ = false;
   // Most entries differ from the request in the lead word: no call through the request.
+  // Where the word is the whole order, the one that equals the request's (the entry a
+  // look-up finds) needs no call either: the positions decide, as ComparePrepared's do.
+  bool key_equal = false;
   if (work_lead_.of != nullptr) {
-    if (const int lead = LeadOrder(key + work_lead_.offset); lead != 0) return lead;
+    const std::uint64_t word = work_lead_.of(key + work_lead_.offset);
+    if (word != 0 && word != work_lead_.mine) return word < work_lead_.mine ? -1 : 1;
+    key_equal = word != 0 && work_lead_.whole;
   }
-  const int order = request.ComparePrepared(key, theirs);
-  if (order != 0) return order < 0 ? -1 : 1;
+  if (key_equal) {
+    const std::int64_t wanted = request.Position();
+    if (wanted != 0 && theirs != wanted) return theirs > wanted ? 1 : -1;
+  } else {
+    const int order = request.ComparePrepared(key, theirs);
+    if (order != 0) return order < 0 ? -1 : 1;
+  }
   entry_key_equal_ = true;
   const std::int64_t mine = ifmt::EntryRecord(Layout(), work_.data());
   return theirs < mine ? -1 : (theirs > mine ? 1 : 0);

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Qvtcom/store/qvterror.h"
@@ -88,6 +89,48 @@ TEST_P(TableReadWrite, NumbersOfEveryFormAreFoundAndKeptInNumericOrder) {
        result = table_.ReadNext())
     scanned.push_back(NrOf(table_));
   EXPECT_EQ(scanned, nrs);
+}
+
+// Records that share a number keep the order of their positions in key path 1: a read by
+// the number finds the first of them, a scan passes them in that order, and a delete takes
+// out the record's own entry, not another of its number.
+TEST_P(TableReadWrite, RecordsOfOneNumberStayInTheOrderOfTheirPositions) {
+  using Record = std::pair<int, std::int64_t>;  // number, position
+  std::vector<Record> records;
+  for (int i = 0; i < 30; ++i) {
+    const int nr = 5 - i % 5;
+    records.push_back({nr, Insert(table_, nr, Name(i), "Ort" + std::to_string(i))});
+  }
+  const auto scan = [&] {
+    std::vector<Record> scanned;
+    const char lowest[kMaxKeyLength + 1] = {};
+    for (int result = table_.Read(1, lowest, 0, true); result == 0; result = table_.ReadNext())
+      scanned.push_back({NrOf(table_), table_.GetCurrent()});
+    return scanned;
+  };
+  const auto check = [&] {
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(scan(), records);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (i > 0 && records[i - 1].first == records[i].first) continue;
+      ASSERT_EQ(table_.Read(1, Key1(table_, records[i].first).data(), 0), 0) << records[i].first;
+      EXPECT_EQ(table_.GetCurrent(), records[i].second) << records[i].first;
+    }
+  };
+  check();
+  // Every second record of each number goes, the first of each among them.
+  std::sort(records.begin(), records.end());
+  std::vector<Record> kept;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i % 2 == 1) {
+      kept.push_back(records[i]);
+      continue;
+    }
+    ASSERT_EQ(table_.Read(0, nullptr, records[i].second), 0);
+    ASSERT_EQ(table_.Delete(), 0);
+  }
+  records = kept;
+  check();
 }
 
 TEST_P(TableReadWrite, KeyedReadsAndReadsByPosition) {

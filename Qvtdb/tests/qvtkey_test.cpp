@@ -226,9 +226,11 @@ TEST(KeyOrderPrepared, GivesTheOrderOfCompare) {
       {{8}, 0, 0},          {{2}, kKeyDescending, 0},       {{7, 2}, 0, 0},
       {{5, 3, 8}, kKeyDescending, 0},   {{9, 7}, kKeyIgnoreCase, 0},
       {{7, 2}, 0, 8},       {{7, 2}, 0, 3},   {{2, 7}, 0, 0},  {{8, 1}, 0, 0},
+      {{2, 9}, 0, 0},  // a number whose binary field takes no part: the word is the whole order
   };
   int withLead = 0;
   int decidedByLead = 0;
+  int equalByWholeLead = 0;
   for (const Case& c : cases) {
     QVTKey key;
     key.Alloc(static_cast<std::int32_t>(c.fields.size()), c.flags);
@@ -285,6 +287,13 @@ TEST(KeyOrderPrepared, GivesTheOrderOfCompare) {
               << "lead word: " << testing::PrintToString(entry) << " against "
               << testing::PrintToString(mine);
         }
+        // A word that is the whole order and equals the request's: the keys are equal.
+        if (word != 0 && word == lead.mine && lead.whole) {
+          ++equalByWholeLead;
+          ASSERT_EQ(request.Compare(entry.data(), 2), 0)
+              << "whole lead word: " << testing::PrintToString(entry) << " against "
+              << testing::PrintToString(mine);
+        }
       }
     }
   }
@@ -292,6 +301,7 @@ TEST(KeyOrderPrepared, GivesTheOrderOfCompare) {
   // their comparisons.
   EXPECT_GT(withLead, 0);
   EXPECT_GT(decidedByLead, 100);
+  EXPECT_GT(equalByWholeLead, 0);
 }
 
 // A request set anew after it was prepared compares its new bytes, prepared or not.
