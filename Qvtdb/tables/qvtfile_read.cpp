@@ -62,8 +62,9 @@ void QVTFile::Invalidate() {
 }
 
 int LocalTableFiles::LoadRecord(QVTFile& table, std::int64_t position) {
+  // The local read itself: the process's mode chose this backend already.
   std::int64_t at = position;
-  return table.DRead(&at, -1) != 0 ? 1 : 0;
+  return LocalTableFiles::DRead(table, &at, -1) != 0 ? 1 : 0;
 }
 
 int QVTFile::DRead(std::int64_t* position, int lockFlag) {
