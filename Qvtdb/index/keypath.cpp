@@ -169,15 +169,20 @@ void KeyPath::PrefetchForSearch() const {
   // A search bisects the page: its probes land on lines far apart, each a miss of its own
   // when the page is not in the processor's caches. Asked for together, they arrive
   // together. (A step to the next entry reads the page in order and asks for nothing.)
-  // Only the lines of the page's entries: the rest of a page is never probed. Four lines
-  // a round, as the loop costs more than the requests.
+  // Only the lines of the page's entries: the rest of a page is never probed. Eight lines
+  // a round, as the loop costs more than the requests (a request behind the end asks for
+  // a line nobody reads, and never faults).
   constexpr int kLine = 64;
   const int end = std::min(shape_.page_size, Layout().page_head_size + std::max(Used(), 0));
-  for (int offset = 0; offset < end; offset += 4 * kLine) {
+  for (int offset = 0; offset < end; offset += 8 * kLine) {
     __builtin_prefetch(view_ + offset);
     __builtin_prefetch(view_ + offset + kLine);
     __builtin_prefetch(view_ + offset + 2 * kLine);
     __builtin_prefetch(view_ + offset + 3 * kLine);
+    __builtin_prefetch(view_ + offset + 4 * kLine);
+    __builtin_prefetch(view_ + offset + 5 * kLine);
+    __builtin_prefetch(view_ + offset + 6 * kLine);
+    __builtin_prefetch(view_ + offset + 7 * kLine);
   }
   // The links to the children lie apart from the page: the one the search picks is read
   // only after the bisection, a miss of its own on every level unless asked for with the
@@ -187,9 +192,11 @@ void KeyPath::PrefetchForSearch() const {
     const std::size_t children = std::min(view_buffer_->links.size(),
                                           static_cast<std::size_t>(std::max(Count(), 0)) + 1);
     const std::size_t bytes = children * sizeof(LFileCacheBuffer::Link);
-    for (std::size_t offset = 0; offset < bytes; offset += 2 * kLine) {
+    for (std::size_t offset = 0; offset < bytes; offset += 4 * kLine) {
       __builtin_prefetch(links + offset);
       __builtin_prefetch(links + offset + kLine);
+      __builtin_prefetch(links + offset + 2 * kLine);
+      __builtin_prefetch(links + offset + 3 * kLine);
     }
   }
 }
