@@ -63,20 +63,21 @@ inline std::uint64_t NumberWord(const char* p, std::int32_t n) {
 // digits) when it has another byte than a digit or a leading blank. blanksEnded: a digit
 // came before, so no blank may follow; set when this word has one.
 inline std::uint64_t DigitsOfWord(std::uint64_t word, bool* blanksEnded) {
-  // 0xFF in each byte without 0x10, which must be a blank (0x01 times 0xFF carries into no
-  // other byte); digits 0x30 to 0x39 have it.
-  const std::uint64_t blanks = ((~word & 0x10 * kByteOnes) >> 4) * 0xFF;
-  const std::uint64_t others = ~blanks;
-  // Each byte 0x20 to 0x3F, and its low half 0 in a blank, at most 9 in a digit: adding 15
-  // or 6 to it carries into 0x10 exactly when it is more, and never into the next byte.
-  const std::uint64_t tooHigh =
-      ((word & 0x0F * kByteOnes) + 0x06 * kByteOnes + (blanks & 0x09 * kByteOnes)) & 0x10 * kByteOnes;
-  const bool bad = (word & 0xE0 * kByteOnes) != 0x20 * kByteOnes || tooHigh != 0 ||
-                   (others & (others + 1)) != 0 ||  // the blanks do not lead: no low run of others
+  // A blank (0x20) with 0x10 is "0" (0x30), a digit keeps it: the word that compares.
+  const std::uint64_t digits = word | 0x10 * kByteOnes;
+  // 0x10 in each byte that lacked it, which must be a blank.
+  const std::uint64_t blanks = digits ^ word;
+  // The word is one of digits: each byte 0x30 to 0x39 turns into 0x36 to 0x3F by adding 6,
+  // every other byte leaves 0x3X (a byte from 0xFA on carries into the next one, but fails
+  // itself). Then a byte that lacked 0x10 was 0x20 to 0x29, a blank only with its low half
+  // 0 (each 0x10 of `blanks` less its 0x01 is the byte's 0x0F). A digit (0x10 set in the
+  // word) may not stand before a blank (the byte below it in the word).
+  const bool bad = ((digits + 0x06 * kByteOnes) & 0xF0 * kByteOnes) != 0x30 * kByteOnes ||
+                   (word & (blanks - (blanks >> 4))) != 0 || ((blanks << 8) & word) != 0 ||
                    (*blanksEnded && blanks != 0);
   if (bad) return 0;
-  *blanksEnded = *blanksEnded || others != 0;
-  return word | 0x10 * kByteOnes;  // a blank (0x20) with 0x10 is "0" (0x30)
+  *blanksEnded = *blanksEnded || blanks != 0x10 * kByteOnes;
+  return digits;
 }
 
 // Date key fields mostly hold the full form "DD.MM.YYYY". Two such values compare as

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Qvtcom/base/c_numbers.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtdb/tables/statistics.h"
 #include "Qvtdb/tests/table_fixture.h"
@@ -131,6 +132,46 @@ TEST_P(TableReadWrite, RecordsOfOneNumberStayInTheOrderOfTheirPositions) {
   }
   records = kept;
   check();
+}
+
+// Number keys in every form the field may hold (signs, points, zero bytes, blanks behind
+// the digits, leading zeros, nothing but blanks), written as they stand: key path 1 orders
+// them as their values read as numbers, equal values by position, and a read by each one's
+// bytes finds the first record of its value. (No two records in a row have equal values: a
+// write through the server without a current record of the client's keeps the server's
+// current record, and rewrites it when the key is equal to its.)
+TEST_P(TableReadWrite, NumbersInOddFormsKeepTheOrderOfTheirValues) {
+  const std::string forms[] = {
+      "      42", "     -42", "00000042", "    -0.5", "     1.5", "      +5",
+      std::string("42\0\0\0\0\0\0", 8), std::string("  7\0  99", 8), "  4 2   ", "        ",
+      "12345678", "       0", "99999999", " 1234567", "-9999999", "    0.00",
+      "  42    ", "      41", "      43", "     +42"};
+  const auto valueOf = [](const char* bytes) {
+    return qvtcom::ParseCDouble(std::string(bytes, ::strnlen(bytes, 8)).c_str());
+  };
+  using Record = std::pair<double, std::int64_t>;  // value, position
+  std::vector<Record> written;
+  for (const std::string& form : forms) {
+    table_.DropCurrent();
+    table_.clearbuf();
+    tabletest::SetCustomer(table_, 0, "Form", "Ort");
+    std::memcpy(table_.Buffer().GetDBFields()[tabletest::kNr].GetData(), form.data(), 8);
+    table_.Write();
+    written.push_back({valueOf(form.data()), table_.GetCurrent()});
+  }
+  std::sort(written.begin(), written.end());
+  std::vector<Record> scanned;
+  for (int result = table_.Read(1, "-9999999", 0, true); result == 0; result = table_.ReadNext())
+    scanned.push_back({valueOf(table_.Buffer().GetDBFields()[tabletest::kNr].GetData()),
+                       table_.GetCurrent()});
+  EXPECT_EQ(scanned, written);
+  for (const std::string& form : forms) {
+    SCOPED_TRACE(testing::PrintToString(form));
+    const std::string key = form + '\0';
+    ASSERT_EQ(table_.Read(1, key.data(), 0), 0);
+    const auto first = std::lower_bound(written.begin(), written.end(), Record{valueOf(form.data()), 0});
+    EXPECT_EQ(table_.GetCurrent(), first->second);
+  }
 }
 
 TEST_P(TableReadWrite, KeyedReadsAndReadsByPosition) {
