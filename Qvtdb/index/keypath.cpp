@@ -338,6 +338,7 @@ void KeyPath::GetEntry(DBKeyRequest& request) {
   const int length = request.KeyLength();
   const int n = std::min(ifmt::EntryKeyLength(Layout(), entry), length);
   std::memcpy(request.KeyBytes(), ifmt::EntryKey(Layout(), entry), static_cast<std::size_t>(n));
-  std::memset(request.KeyBytes() + n, 0, static_cast<std::size_t>(length - n));
+  // Entries of a path of fixed keys are as long as its requests: mostly nothing to fill.
+  if (length > n) std::memset(request.KeyBytes() + n, 0, static_cast<std::size_t>(length - n));
   request.SetPosition(ifmt::EntryRecord(Layout(), entry));
 }
