@@ -168,20 +168,26 @@ bool TableKeys::BuildsFromCopy(QVTKey& key, std::size_t* low, std::size_t* high)
   return true;
 }
 
-void TableKeys::BuildAsRead(int k, char* out) const {
-  // BuildKey's walk over the fields, each taken from the copy: the bytes up to the first
-  // zero within the field, zeros behind them up to the key length. A key length set anew
-  // since the read (its buffers made anew) bounds the bytes.
-  const auto length = static_cast<std::size_t>(std::max(keys_[k].KeyLength(), 0));
-  std::memset(out, 0, length);
+template <typename Visit>
+bool TableKeys::WalkAsRead(int k, std::size_t length, Visit visit) const {
   const auto path = static_cast<std::size_t>(k);
   for (std::size_t i = plan_.first[path]; i < plan_.first[path + 1]; ++i) {
     const CopyPlan::Piece& piece = plan_.pieces[i];
     if (piece.position >= length) break;
     const char* value = as_read_.get() + piece.at;
-    const std::size_t n = strnlen(value, std::min(piece.length, length - piece.position));
-    if (n > 0) std::memcpy(out + piece.position, value, n);
+    if (!visit(piece.position, value, strnlen(value, std::min(piece.length, length - piece.position)))) return false;
   }
+  return true;
+}
+
+void TableKeys::BuildAsRead(int k, char* out) const {
+  // Each field's bytes in its place, zeros behind them up to the key length.
+  const auto length = static_cast<std::size_t>(std::max(keys_[k].KeyLength(), 0));
+  std::memset(out, 0, length);
+  WalkAsRead(k, length, [out](std::size_t position, const char* value, std::size_t n) {
+    if (n > 0) std::memcpy(out + position, value, n);
+    return true;
+  });
 }
 
 char* TableKeys::Settled(int k, char* bytes, std::uint64_t* pending) {
@@ -232,17 +238,12 @@ bool TableKeys::AsReadKeyIs(int k, const char* bytes) const {
     return true;
   };
   std::size_t done = 0;  // the key's bytes compared so far
-  const auto path = static_cast<std::size_t>(k);
-  for (std::size_t i = plan_.first[path]; i < plan_.first[path + 1]; ++i) {
-    const CopyPlan::Piece& piece = plan_.pieces[i];
-    if (piece.position >= length) break;
-    const char* value = as_read_.get() + piece.at;
-    const std::size_t n = strnlen(value, std::min(piece.length, length - piece.position));
-    if (!zeros(done, piece.position) || std::memcmp(value, bytes + piece.position, n) != 0)
-      return false;
-    done = piece.position + n;
-  }
-  return zeros(done, length);
+  const bool fields = WalkAsRead(k, length, [&](std::size_t position, const char* value, std::size_t n) {
+    if (!zeros(done, position) || std::memcmp(value, bytes + position, n) != 0) return false;
+    done = position + n;
+    return true;
+  });
+  return fields && zeros(done, length);
 }
 
 void TableKeys::ClearOldKeys() {

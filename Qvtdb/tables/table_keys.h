@@ -124,6 +124,12 @@ class QVTDB_API TableKeys {
   // lie in the buffer; [*low, *high) (offsets in it) is then widened to their bytes, and
   // their pieces (at: offsets in the buffer) are added to the plan.
   bool BuildsFromCopy(QVTKey& key, std::size_t* low, std::size_t* high);
+  // BuildKey's walk over path k's fields, taken from the copy: visit(position, value, n)
+  // for each field with its place in the key and its bytes up to the first zero, all
+  // within `length`, the key length as it is now (a length set anew since the read bounds
+  // the bytes). A visit answering false ends the walk, which then answers false.
+  template <typename Visit>
+  bool WalkAsRead(int k, std::size_t length, Visit visit) const;
   // Path k's key value as BuildKey gave it when the record was read, from the copy.
   void BuildAsRead(int k, char* out) const;
   // Whether that value is the key length bytes at `bytes`, without building it.
