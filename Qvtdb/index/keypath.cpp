@@ -318,7 +318,7 @@ int KeyPath::CompareEntry(const DBKeyRequest& request) {
   bool key_equal = false;
   if (work_lead_.of != nullptr) {
     const std::uint64_t word = work_lead_.of(key + work_lead_.offset);
-    if (word != 0 && word != work_lead_.mine) return word < work_lead_.mine ? -1 : 1;
+    if (const int lead = LeadOrder(word); lead != 0) return lead;
     key_equal = word != 0 && work_lead_.whole;
   }
   if (key_equal) {

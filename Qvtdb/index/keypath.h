@@ -343,14 +343,15 @@ class QVTDB_API KeyPath final {
   bool work_within_key_ = false;
   // Its lead word (DBKeyRequest::PreparedLead), which decides most comparisons in line.
   DBKeyRequest::LeadWord work_lead_;
-  // The order the lead word alone gives an entry's key whose lead part starts at `lead`:
-  // -1 or 1, or 0 where the full comparison decides (a word of 0, or the request's own).
-  // Only with a lead word (work_lead_.of set).
-  int LeadOrder(const char* lead) const {
-    const std::uint64_t word = work_lead_.of(lead);
+  // The order the lead word `word` of an entry's key alone gives: -1 or 1, or 0 where the
+  // full comparison decides (a word of 0, or the request's own).
+  int LeadOrder(std::uint64_t word) const {
     if (word == 0 || word == work_lead_.mine) return 0;
     return word < work_lead_.mine ? -1 : 1;
   }
+  // The same for the key whose lead part starts at `lead`. Only with a lead word
+  // (work_lead_.of set).
+  int LeadOrder(const char* lead) const { return LeadOrder(work_lead_.of(lead)); }
   std::array<char, kMaxKeyLength + 2> padded_key_{};
   // Upcoming(): filled by NoteUpcoming from the leaf the step stands in.
   std::array<std::int64_t, kReadAhead> upcoming_{};
