@@ -158,6 +158,8 @@ class QVT_APP_API QVTVerw : public QVTApp {
   // editor.
   EntryFields& Fields() { return fields_; }
   MaintenanceLookups& Lookups() { return lookups_; }
+  // The record entry: reading, mode 2, saving and deleting, the modes of scripts.
+  RecordEntry& Records() { return records_; }
   // ---- documents (maintenance/documents/) ----
   // The document modes, the take-over of lines and printing are the documents'.
   MaintenanceDocuments& Documents() { return documents_; }

@@ -84,7 +84,12 @@ DField* VerwLinesContext::DocumentParameter(const char* symbol) const {
   return verw_.Parameters().DocumentParameter(symbol);
 }
 
-void VerwLinesContext::FinishDocument(int command) { verw_.Documents().FinishDocument(command); }
+void VerwLinesContext::LinesLeft(int command) {
+  if (verw_.Mode() == verwkind::kDocuments)
+    verw_.Documents().FinishDocument(command);
+  else
+    verw_.Records().LinesLeft(command);
+}
 
 void VerwLinesContext::StartLoadDocument() { verw_.Documents().StartLoadDocument(); }
 

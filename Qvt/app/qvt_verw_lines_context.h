@@ -56,7 +56,7 @@ class VerwLinesContext final : public LinesContext {
 
   long DocParameter(const char* symbol) const override;
   DField* DocumentParameter(const char* symbol) const override;
-  void FinishDocument(int command) override;
+  void LinesLeft(int command) override;
   void StartLoadDocument() override;
 
   void PostRequest(int type, int a, std::intptr_t data) override;

@@ -76,3 +76,7 @@ void VerwRecordEntryContext::EndForCaller(int answer) { verw_.Caller().EndForCal
 void VerwRecordEntryContext::ReleaseWaiter(int answer) { verw_.Caller().ReleaseWaiter(answer); }
 
 void VerwRecordEntryContext::ClearLineRows() { verw_.Lines().ClearLineRows(); }
+
+void VerwRecordEntryContext::EnterLineItems() { verw_.Lines().EnterLineItems(); }
+
+void VerwRecordEntryContext::SumLines() { verw_.Positions().beleg_summe(); }

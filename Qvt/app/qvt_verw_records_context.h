@@ -52,6 +52,8 @@ class VerwRecordEntryContext final : public RecordEntryContext {
   void EndForCaller(int answer) override;
   void ReleaseWaiter(int answer) override;
   void ClearLineRows() override;
+  void EnterLineItems() override;
+  void SumLines() override;
 
  private:
   QVTVerw& verw_;

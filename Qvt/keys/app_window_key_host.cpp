@@ -1,5 +1,6 @@
 // The key host over a mask window and the main mask of its running application.
 #include "Qvt/keys/app_window_key_host.h"
+#include "Qvt/frames/keyboard_keeper.h"
 
 #include "Qvt/app/app_seams.h"
 #include "Qvt/app/field_codes.h"
@@ -38,7 +39,9 @@ std::vector<std::string> KeyDescriptionLines(const std::string& text) {
 }  // namespace
 
 FieldControl* AppWindowKeyHost::FocusControl() { return window_.FocusControl(); }
-void AppWindowKeyHost::FocusWindow() { window_.setFocus(Qt::OtherFocusReason); }
+void AppWindowKeyHost::FocusWindow() {
+  if (MayTakeKeyboard(window_)) window_.setFocus(Qt::OtherFocusReason);
+}
 int AppWindowKeyHost::KeyCount() { return static_cast<int>(Keys().size()); }
 
 std::string AppWindowKeyHost::KeyDescription(int key) {

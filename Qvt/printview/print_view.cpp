@@ -27,6 +27,7 @@
 #include "Qvt/makro/makro_windows.h"
 #include "Qvt/printview/preview_tool.h"
 #include "Qvt/printview/spool_print.h"
+#include "Qvt/frames/keyboard_keeper.h"
 #include "Qvt/qvt_app.h"
 #include "platform/base/hook_registry.h"
 #include "platform/text/codepage.h"
@@ -126,6 +127,9 @@ QVTPrintView::QVTPrintView(qvtprint::QVTForm* owner)
   layout->addWidget(canvas_, 1);
   setWidget(body_);
   setWindowTitle(QString());
+  // The pages are read in front of the window that printed them: its application,
+  // which goes on (key entry started anew), does not take the keyboard back.
+  setProperty(kKeepsKeyboardProperty, true);
   connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
     if (closed_) return;
     if (CQVTApp* app = WindowListOwner()) app->AddWindow(this);
@@ -166,6 +170,7 @@ int QVTPrintView::Create() {
     default: showNormal(); break;
   }
   tool_->show();
+  if (area != nullptr) area->setActiveSubWindow(this);
   if (CQVTApp* app = WindowListOwner()) app->AddWindow(this);
   return 1;
 }

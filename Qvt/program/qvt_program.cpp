@@ -599,7 +599,11 @@ void QvtProgram::WinHelp() {
     parts_->frame->ShowWarning("Die Hilfeseite " + help.page + " ist nicht installiert");
     return;
   }
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+  // Without a web browser on the computer the desktop opens nothing and says so only on
+  // standard error: the person is told why the help does not come.
+  if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(address))))
+    parts_->frame->ShowWarning("Die Hilfeseite " + help.page +
+                               " kann nicht angezeigt werden: auf diesem Computer ist kein Webbrowser eingerichtet");
 }
 
 void QvtProgram::ShowAbout() {

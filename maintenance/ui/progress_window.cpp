@@ -1,4 +1,5 @@
-// The progress window: one dialog per operation, built from the operation's layout.
+// The progress window: one dialog per operation, built from the operation's layout, shown
+// as a dialog on a user-interface thread (CUIDialog).
 #include "maintenance/ui/progress_window.h"
 
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <chrono>
 
 #include "Qvtappl/ui/callback_frame.h"
+#include "Qvtappl/ui/controls/ui_dialog.h"
 #include "platform/window/dialog.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
@@ -39,19 +41,33 @@ QLabel* ProgressFieldLabel(int id, bool framed) {
 
 }  // namespace
 
-class ProgressWindow::Window final : public qvtwin::Dialog {
+// The window on a user-interface thread's dialog: the operation that reports goes on
+// computing while the window keeps painting and "Abbruch" answers.
+class ProgressWindow::Window final : public CUIDialog {
  public:
   Window(const ProgressLayout& layout, const std::vector<std::string>& texts, bool cancelAllowed,
          std::atomic<bool>* cancel)
-      : qvtwin::Dialog(layout.template_number, nullptr), cancel_(cancel) {
-    setWindowTitle(QString::fromUtf8(layout.caption));
+      : CUIDialog(layout.template_number), layout_(layout), texts_(texts), cancelAllowed_(cancelAllowed),
+        cancel_(cancel) {}
+
+  // On the GUI thread.
+  void SetPercent(int percent) {
+    if (bar_ != nullptr) bar_->setValue(percent);
+  }
+  void SetText(int control, const std::string& text) {
+    if (qvtwin::Dialog* window = CUIDialog::Window()) window->SetItemText(control, text);
+  }
+
+ protected:
+  void OnInitDialog(qvtwin::Dialog& window) override {
+    window.setWindowTitle(QString::fromUtf8(layout_.caption));
     auto* fields = new QGridLayout;
     int row = 0;
-    for (std::size_t i = 0; i < layout.texts.size(); ++i, ++row) {
-      fields->addWidget(new QLabel(QString::fromUtf8(layout.texts[i].label)), row, 0);
-      fields->addWidget(ProgressFieldLabel(layout.texts[i].control, false), row, 1);
+    for (std::size_t i = 0; i < layout_.texts.size(); ++i, ++row) {
+      fields->addWidget(new QLabel(QString::fromUtf8(layout_.texts[i].label)), row, 0);
+      fields->addWidget(ProgressFieldLabel(layout_.texts[i].control, false), row, 1);
     }
-    for (const ProgressField& counter : layout.counters) {
+    for (const ProgressField& counter : layout_.counters) {
       fields->addWidget(new QLabel(QString::fromUtf8(counter.label)), row, 0);
       fields->addWidget(ProgressFieldLabel(counter.control, true), row++, 1, Qt::AlignLeft);
     }
@@ -65,32 +81,29 @@ class ProgressWindow::Window final : public qvtwin::Dialog {
     groupLayout->addWidget(bar_);
     groupLayout->addWidget(
         new QLabel("|0%                                |50%                              100%|"));
-    auto* layoutAll = new QVBoxLayout(this);
+    auto* layoutAll = new QVBoxLayout(&window);
     layoutAll->addLayout(fields);
     layoutAll->addWidget(group);
-    MakeButton(qvtwin::kIdCancel, "Abbruch")->setEnabled(cancelAllowed && cancel != nullptr);
-    layoutAll->addWidget(Item(qvtwin::kIdCancel), 0, Qt::AlignHCenter);
-    for (std::size_t i = 0; i < layout.texts.size() && i < texts.size(); ++i)
-      SetItemText(layout.texts[i].control, texts[i]);
+    window.MakeButton(qvtwin::kIdCancel, "Abbruch")->setEnabled(cancelAllowed_ && cancel_ != nullptr);
+    layoutAll->addWidget(window.Item(qvtwin::kIdCancel), 0, Qt::AlignHCenter);
+    for (std::size_t i = 0; i < layout_.texts.size() && i < texts_.size(); ++i)
+      window.SetItemText(layout_.texts[i].control, texts_[i]);
   }
-
-  void SetPercent(int percent) { bar_->setValue(percent); }
-
- protected:
   // "Abbruch", Escape and closing the window ask the operation to stop; the window
   // stays until the operation has ended.
   void OnOK() override {}
   void OnCancel() override {
-    if (cancel_ != nullptr && Item(qvtwin::kIdCancel)->isEnabled()) cancel_->store(true);
+    qvtwin::Dialog* window = CUIDialog::Window();
+    if (cancel_ != nullptr && window != nullptr && window->Item(qvtwin::kIdCancel)->isEnabled()) cancel_->store(true);
   }
-  void closeEvent(QCloseEvent* event) override {
-    event->ignore();
-    OnCancel();
-  }
+  void OnClose() override { OnCancel(); }
 
  private:
+  const ProgressLayout& layout_;
+  std::vector<std::string> texts_;
+  bool cancelAllowed_;
   std::atomic<bool>* cancel_;
-  QProgressBar* bar_ = nullptr;
+  QPointer<QProgressBar> bar_;  // GUI thread only
 };
 
 namespace {
@@ -117,46 +130,47 @@ ProgressWindow::~ProgressWindow() {
 void ProgressWindow::Serve() {
   if (!qvtwin::IsGuiThread()) return;  // the GUI thread serves its own events
   last_served_ms_ = NowMs();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  CUIDialog::Pump();
 }
 
 void ProgressWindow::Open(const ProgressLayout& layout, const std::vector<std::string>& texts,
                           bool cancelAllowed, std::atomic<bool>* cancel) {
-  qvtwin::RunOnGuiThread([&] {
-    delete window_;
-    window_ = new Window(layout, texts, cancelAllowed, cancel);
+  Close();
+  window_ = std::make_unique<Window>(layout, texts, cancelAllowed, cancel);
+  window_->Create(layout.template_number);
+  qvtwin::RunOnGuiThread([] {
     if (QWidget* host = HostWindow(); host != nullptr && host->isEnabled()) {
       host->setEnabled(false);
       disabledHost = host;
     }
-    window_->ShowModeless();
     return std::intptr_t{0};
   });
   Serve();
 }
 
 void ProgressWindow::ShowCounter(int control, int value) {
+  if (window_ == nullptr) return;
   qvtwin::RunOnGuiThread([&] {
-    if (window_ != nullptr) window_->SetItemText(control, std::to_string(value));
+    window_->SetText(control, std::to_string(value));
     return std::intptr_t{0};
   });
   if (NowMs() - last_served_ms_ >= kServeIntervalMs) Serve();
 }
 
 void ProgressWindow::ShowPercent(int percent) {
+  if (window_ == nullptr) return;
   qvtwin::RunOnGuiThread([&] {
-    if (window_ != nullptr) window_->SetPercent(percent);
+    window_->SetPercent(percent);
     return std::intptr_t{0};
   });
   Serve();  // at most 98 times a run
 }
 
 void ProgressWindow::Close() {
-  if (!qvtwin::HasGuiThread()) return;
-  qvtwin::RunOnGuiThread([&] {
-    if (window_ == nullptr) return std::intptr_t{0};
-    delete window_;
-    window_ = nullptr;
+  if (window_ == nullptr || !qvtwin::HasGuiThread()) return;
+  window_->DestroyWindow();
+  window_.reset();
+  qvtwin::RunOnGuiThread([] {
     if (disabledHost != nullptr) {
       disabledHost->setEnabled(true);
       disabledHost->activateWindow();

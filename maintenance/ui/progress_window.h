@@ -3,10 +3,11 @@
 // sets the running operation's cancel flag and leaves the window open. While a window is
 // open the host's main window (GetQVTMainWnd) is disabled.
 //
-// The operations run on the host's GUI thread, so the window serves the events waiting
-// there whenever it is told something (at most every few milliseconds): it keeps
-// painting and "Abbruch" works during the run. Told from another thread, the window's
-// work is handed to the GUI thread. Qt-free header.
+// The window is a dialog on a user-interface thread (CUIDialog, shown modeless): told from
+// another thread, its work is handed to the GUI thread, which keeps it painting. The
+// operations of the service host run on its GUI thread, so the window serves the events
+// waiting there whenever it is told something (at most every few milliseconds): it keeps
+// painting and "Abbruch" works during the run. Qt-free header.
 #pragma once
 
 #include <atomic>
@@ -40,7 +41,7 @@ class QVTSERV_UI_API ProgressWindow final : public ProgressSink {
   void Serve();
 
   ProgressSink* previous_;
-  Window* window_ = nullptr;  // GUI thread only
+  std::unique_ptr<Window> window_;  // the operation's thread; its window lives on the GUI thread
   long long last_served_ms_ = 0;
 };
 

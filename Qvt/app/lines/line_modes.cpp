@@ -55,7 +55,7 @@ void MaintenanceLines::EnterLineItems() {
   auto lines = std::make_shared<VerwLines>(context_, *this);
   lines->buffer = context_.MakeLineBuffer();
   if (lines->buffer == nullptr) {
-    context_.FinishDocument(shellcmd::kOk);
+    context_.LinesLeft(shellcmd::kOk);
     return;
   }
   PosLineFields shownFields;
@@ -73,6 +73,7 @@ void MaintenanceLines::EnterLineItems() {
   parameters.firstPage = context_.DocParameter("palcfirst");
   parameters.furtherPages = context_.DocParameter("palcsecond");
   parameters.checkLines = context_.DocParameter("papruefen") != 0;
+  parameters.searchLines = context_.DocParameter("papossuche") != 0;
   if (DField* sort = context_.DocumentParameter("pasortfields"); sort != nullptr) parameters.sortFields = sort->GetData();
   lines->editor = std::make_unique<PosLineEditor>(*lines->buffer, *lines, parameters);
   lines_ = lines;
@@ -271,6 +272,25 @@ int MaintenanceLines::OnLineCommand(int command) {
     return 1;
   }
   std::shared_ptr<VerwLines> lines = lines_;
+  // A plain maintenance shows a record's lines without changing them: no line is keyed,
+  // inserted or deleted, and there is no line menu.
+  if (context_.AppKind() == verwkind::kPlain) {
+    switch (command) {
+      case shellcmd::kEnter:
+      case shellcmd::kTab:
+        context_.Refuse();
+        [[fallthrough]];
+      case poslines::kInsert:
+      case poslines::kInsertKey:
+      case poslines::kRemove:
+      case shellcmd::kDelete:
+      case poslines::kLineMenu:
+        lines->editor->EnterLineMode();
+        return lines->Follow(1);
+      default:
+        break;
+    }
+  }
   return lines->Follow(lines->editor->OnLineCommand(command));
 }
 

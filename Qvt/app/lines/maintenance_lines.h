@@ -93,8 +93,9 @@ class LinesContext : public MaintenanceOpener {
   // A numeric document parameter, 0 without it; the parameter's field, null without it.
   virtual long DocParameter(const char* symbol) const = 0;
   virtual DField* DocumentParameter(const char* symbol) const = 0;
-  // Leaving the lines with command closes the document.
-  virtual void FinishDocument(int command) = 0;
+  // The lines were left with command: a document goes on to its close, another
+  // application back to the record's pages (data entry).
+  virtual void LinesLeft(int command) = 0;
   // The take-over of another document's lines starts.
   virtual void StartLoadDocument() = 0;
 

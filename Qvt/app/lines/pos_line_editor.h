@@ -259,6 +259,7 @@ struct PosLineParameters {
   long firstPage = 0;       // "palcfirst"
   long furtherPages = 0;    // "palcsecond"
   bool checkLines = false;  // "papruefen"
+  bool searchLines = false;  // "papossuche": a key the document holds makes that line current
   std::string sortFields;   // "pasortfields"
   bool hasTextGroup = true;
   std::size_t lineFields = 3;  // editable fields of a line, the key included
@@ -413,6 +414,9 @@ class QVT_APP_API PosLineEditor {
   // Enter or Shift-Tab within a multi-line text: the text field being keyed changes and
   // the line stays (true); false when the command is the text line's own.
   bool MoveInText(int command);
+  // The other line than the current one whose article key is key; none when the
+  // document holds no such line.
+  std::optional<std::int32_t> LineWithKey(const std::string& key) const;
   void SearchPlaceholder();
   std::optional<std::int32_t> FindPlaceholder(std::int32_t from, std::int32_t* position) const;
 

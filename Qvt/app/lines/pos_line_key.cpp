@@ -15,6 +15,12 @@ constexpr std::size_t kFirstFieldAfterKey = 1;
 // Keys read from a line come padded with blanks.
 bool IsBlank(const std::string& key) { return key.find_first_not_of(' ') == std::string::npos; }
 
+std::string WithoutBlanks(const std::string& key) {
+  const std::size_t first = key.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return key.substr(first, key.find_last_not_of(' ') - first + 1);
+}
+
 bool IsAlone(const std::string& key, char upper) {
   return key.size() == 1 && (key[0] == upper || key[0] == upper - 'A' + 'a');
 }
@@ -101,6 +107,18 @@ void PosLineEditor::OnLineKey() {
     edit_.recordType = poslines::kArticleLine;
     // A line of the second line file keeps its line key empty: its key is in its own field.
     if (!second) edit_.SetField(0, key);
+    // "papossuche": an article the document holds already is not keyed a second time; its
+    // line becomes current and is edited again as a line keyed unchanged. The line left
+    // keeps its booking, the line taken up has its own taken back until it is saved.
+    if (const std::optional<std::int32_t> held = parameters_.searchLines && !second ? LineWithKey(key) : std::nullopt) {
+      if (Exists()) host_.BookLine(current_, false);
+      current_ = *held;
+      row_ = std::min(current_, poslines::kRowCount / 2);
+      ReadCurrent();
+      host_.BookLine(current_, true);
+      keyChanged_ = false;
+      editInsert_ = 0;
+    }
   } else if (free && keyChanged_) {
     PosLine line;
     line.SetField(0, key);
@@ -119,6 +137,16 @@ void PosLineEditor::OnLineKey() {
   skipMandatory_ = false;
   if (editType_ != poslines::kEditFree) editType_ = second ? poslines::kEditSecondLine : poslines::kEditArticle;
   EditLineField(kFirstFieldAfterKey, shellcmd::kEnter);
+}
+
+std::optional<std::int32_t> PosLineEditor::LineWithKey(const std::string& key) const {
+  const std::string wanted = WithoutBlanks(key);
+  for (std::int32_t n = 1; n <= buffer_.Count(); ++n) {
+    if (n == current_) continue;
+    const PosLine line = buffer_.Read(n);
+    if (!line.IsText() && WithoutBlanks(line.Key()) == wanted) return n;
+  }
+  return std::nullopt;
 }
 
 void PosLineEditor::EditLineField(std::size_t field, int /*command*/) {

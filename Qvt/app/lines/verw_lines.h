@@ -133,18 +133,19 @@ struct VerwLines final : PosLineHost {
   bool HasWindow() const;
   void LeaveLines(int command) override { leaving = command; }
 
-  // The editor's mode becomes the maintenance's; leaving the lines closes the document.
+  // The editor's mode becomes the maintenance's; leaving the lines closes the document,
+  // or goes back to the record's pages.
   int Follow(int answer) {
     if (leaving != 0) {
       const int command = leaving;
       leaving = 0;
-      context.SetAppMode(verwmode::kDocument);
+      if (context.AppKind() == verwkind::kDocuments) context.SetAppMode(verwmode::kDocument);
       if (owner.positionsWindow_ != nullptr && owner.positionsWindow_->window != nullptr)
         owner.positionsWindow_->window->Deactivate();
       // The maintenance may drop this object while the document closes.
       std::shared_ptr<VerwLines> keep = owner.lines_;
       owner.lines_.reset();
-      context.FinishDocument(command);
+      context.LinesLeft(command);
       return answer;
     }
     context.SetAppMode(editor->Mode());

@@ -16,9 +16,12 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Qvt/app/qvt_verw.h"
@@ -148,6 +151,60 @@ TEST_F(ProgramHelp, F1OpensTheTopicOfTheApplicationsMode) {
   });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.used);
+}
+
+// The computer as one without a web browser: a search path with nothing in it and no
+// browser named in the environment, while it lives.
+class NoWebBrowser {
+ public:
+  NoWebBrowser() {
+    for (const char* name : {"PATH", "BROWSER", "DEFAULT_BROWSER"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name);
+    }
+    setenv("PATH", nowhere_.path().c_str(), 1);
+  }
+  ~NoWebBrowser() {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+  }
+  NoWebBrowser(const NoWebBrowser&) = delete;
+  NoWebBrowser& operator=(const NoWebBrowser&) = delete;
+
+ private:
+  testsupport::TempDir nowhere_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// "Hilfethemen" on a computer without a web browser tells the person why no help comes,
+// instead of only writing to standard error.
+TEST_F(ProgramHelp, WithoutAWebBrowserTheHelpSaysWhyItDoesNotCome) {
+  std::string shown;
+  programtest::ProgramRun run;
+  {
+    const NoWebBrowser none;
+    run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&shown](CMainFrame& frame) {
+      const auto answer = programtest::AnswerWhenShown<QMessageBox>([&shown](QMessageBox* box) {
+        shown = box->text().toStdString();
+        box->accept();
+      });
+      QAction* topics = programtest::MenuEntry(frame, QStringLiteral("&?"), QStringLiteral("&Hilfethemen"));
+      EXPECT_NE(topics, nullptr);
+      if (topics != nullptr) topics->trigger();
+      EXPECT_TRUE(WaitFor([&shown] { return !shown.empty(); })) << "no message";
+      frame.close();
+    });
+  }
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.used);
+  EXPECT_NE(shown.find("kann nicht angezeigt werden: auf diesem Computer ist kein Webbrowser eingerichtet"),
+            std::string::npos)
+      << shown;
 }
 
 }  // namespace programhelp

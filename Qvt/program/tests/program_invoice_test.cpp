@@ -154,6 +154,10 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen, con
   pageView->trigger();
   QPointer<QVTPrintView> view = AwaitPreview(frame);
   ASSERT_FALSE(view.isNull());
+  // In front of the invoices, which went back to key entry meanwhile, and in "Fenster".
+  ASSERT_TRUE(invoice.Idle());
+  EXPECT_EQ(frame.Area().activeSubWindow(), view.data()) << "the preview opened behind the invoices";
+  EXPECT_TRUE(programtest::InWindowMenu(frame, view->windowTitle()));
   EXPECT_FALSE(fs::exists(pdf));
   EXPECT_TRUE(programtest::Screenshot(frame, "qvt_invoice_preview"));
   ASSERT_NO_FATAL_FAILURE(PrintFromPreview(view, pdf));
@@ -197,7 +201,8 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen, con
 }
 
 // The invoices print on a print system of the suite's own whose default queue captures
-// into a file (the spooled invoice goes there); without one the spooling is left out.
+// into a file (the spooled invoice goes there); without one the spooling is left out and
+// the test reports itself skipped.
 
 class ProgramInvoiceTest : public ::testing::Test {
  protected:
@@ -306,6 +311,9 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
   EXPECT_EQ(StoredStock("1001"), "992");
   EXPECT_EQ(StoredStock("1002"), "1992");
   EXPECT_EQ(StoredStock("2001"), "19");
+  // The spooled invoice's print needs the suite's own print system: without one the
+  // run says that part was left out rather than passing it unseen.
+  if (cups_ == nullptr) GTEST_SKIP() << "CUPS (cupsd, lpadmin) is not installed: the spooled invoice was not printed";
 }
 
 // "Kunden" opened from the application list; a click on the name makes the name the key,

@@ -17,9 +17,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -735,6 +739,165 @@ TEST_F(ProgramLinesTest, AProgramEndedWithTheLinesOpenLeavesNothingForTheNextPro
   second.ExitInstance();
   EXPECT_EQ(ObjectRegistry::Instance().Count(), 0);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The F key whose button on the window's function-key bar shows label; fails without one.
+Qt::Key FunctionKeyOf(AppWindow& window, const char* label) {
+  const int button = programtest::ButtonOf(*window.FKeys(), label);
+  EXPECT_GT(button, 0) << "no " << label << " on the function-key bar";
+  return static_cast<Qt::Key>(Qt::Key_F1 + std::max(button, 1) - 1);
+}
+
+// "Belege" opened without choosing its document function is the plain maintenance of the
+// document heads, an application that is no document and has lines: a stored head read
+// and changed with its F key, " POS." shows its lines in the line window, where they are
+// not keyed, and Escape there goes back to the head's pages, where Escape ends the change.
+void SeeTheLinesOfAPlainRecord(CMainFrame& frame) {
+  AppRecordList applications;
+  ReadAppRecordListByJob(applications, 1, 1);
+  for (const AppRecord& entry : applications)
+    if (entry.name == "Belege")
+      frame.OpenEntry(std::make_unique<ChainRequest>(ChainRequest{.job = entry, .keyText = "", .selection = nullptr}));
+  AppWindow* window = nullptr;
+  ASSERT_TRUE(WaitForLines([&] { return (window = programtest::FindSubWindow<AppWindow>(frame)) != nullptr; }));
+  auto* verw = dynamic_cast<QVTVerw*>(window->GetApp()->Running());
+  ASSERT_NE(verw, nullptr);
+  ASSERT_TRUE(WaitForLines([&] {
+    return window->isVisible() && verw->State().Mode() == verwmode::kKeyEntry && window->GetPendingCount() == 0;
+  }));
+  EXPECT_EQ(verw->Mode(), verwkind::kPlain);
+  auto* controls = dynamic_cast<WindowPageControls*>(window->Controls());
+  ASSERT_NE(controls, nullptr);
+  auto* number = dynamic_cast<QVTFieldEdit*>(controls->Page()->ControlOf("zzbknr"));
+  ASSERT_NE(number, nullptr);
+  frame.Area().setActiveSubWindow(window);
+  ASSERT_TRUE(WaitForLines([&] {
+    number->setFocus();
+    return number->hasFocus();
+  }));
+  QTest::keyClicks(number, "506");
+  QTest::keyClick(number, Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return verw->Record().status == 2 && window->GetPendingCount() == 0; }));
+  QTest::keyClick(QApplication::focusWidget(), FunctionKeyOf(*window, "ND."));  // " ÄND."
+  ASSERT_TRUE(WaitForLines([&] { return verw->State().Mode() == verwmode::kDataEntry && window->GetPendingCount() == 0; }));
+
+  QTest::keyClick(QApplication::focusWidget(), FunctionKeyOf(*window, "POS."));
+  QVTPosWnd* lines = nullptr;
+  ASSERT_TRUE(WaitForLines([&] {
+    lines = programtest::FindSubWindow<QVTPosWnd>(frame);
+    return verw->State().Mode() == verwmode::kLines && lines != nullptr && lines->isVisible() &&
+           lines->InPlaceEditor() != nullptr && window->GetPendingCount() == 0;
+  }));
+  EXPECT_EQ(lines->Shown().count, 2);
+  ASSERT_TRUE(lines->Shown().rows[0].has_value());
+  EXPECT_EQ(lines->Shown().rows[0]->Text().rfind("Muttern", 0), 0u);
+  // The line window is listed in "Fenster" beside the mask window.
+  EXPECT_TRUE(programtest::InWindowMenu(frame, lines->windowTitle())) << "the line window is not in the window list";
+  // No line is keyed here: Enter beeps and the lines stay.
+  {
+    std::atomic<int> beeps{0};  // the worker beeps
+    const auto previous = qvtwin::SetBeepHook([&beeps] { ++beeps; });
+    QTest::keyClicks(lines->InPlaceEditor(), "f");
+    QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+    ASSERT_TRUE(WaitForLines([&] { return beeps > 0 && window->GetPendingCount() == 0; }));
+    qvtwin::SetBeepHook(previous);
+  }
+  EXPECT_EQ(verw->State().Mode(), verwmode::kLines);
+  EXPECT_EQ(lines->Shown().count, 2);
+
+  // Escape goes back to the head's first page in data entry, its window active again.
+  ASSERT_TRUE(WaitForLines([&] { return lines->InPlaceEditor() != nullptr; }));
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitForLines([&] {
+    return verw->State().Mode() == verwmode::kDataEntry && window->GetPendingCount() == 0 &&
+           frame.Area().activeSubWindow() == window;
+  }));
+  EXPECT_EQ(verw->Record().pageIndex, 1);
+  EXPECT_NE(programtest::ButtonOf(*window->FKeys(), "POS."), 0);
+  // The lines may be seen again; Escape in the head ends the change unchanged.
+  QTest::keyClick(QApplication::focusWidget(), FunctionKeyOf(*window, "POS."));
+  ASSERT_TRUE(WaitForLines([&] { return verw->State().Mode() == verwmode::kLines && window->GetPendingCount() == 0; }));
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitForLines([&] { return verw->State().Mode() == verwmode::kDataEntry && window->GetPendingCount() == 0; }));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitForLines([&] { return verw->State().Mode() == verwmode::kKeyEntry && window->GetPendingCount() == 0; }));
+  frame.close();
+}
+
+TEST_F(ProgramLinesTest, POSInThePagesOfAnApplicationThatIsNoDocumentReachesItsLinesAndBack) {
+  demo::UseInstallation(installation_.Folder());
+  ClearQVTMaskCache();
+  StoreDemoDocument("506", {"Muttern", "Scheiben"});
+  RunProgram(SeeTheLinesOfAPlainRecord);
+  if (HasFatalFailure()) return;
+  demo::UseInstallation(installation_.Folder());
+  EXPECT_EQ(StoredDemoLines("506").size(), 2u);
+}
+
+// With "papossuche" an article keyed again on the new line makes the line that holds it
+// current: its fields are edited there, and no second line is made.
+void KeyAnArticleTwice(CMainFrame& frame) {
+  DocumentLines opened;
+  EnterDocumentLines(frame, "507", opened);
+  if (::testing::Test::HasFatalFailure()) return;
+  QVTPosWnd* lines = opened.lines;
+  QTest::keyClicks(lines->InPlaceEditor(), "1001");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return opened.verw->State().Mode() == verwmode::kLineField && opened.window->GetPendingCount() == 0; }));
+  // The article's name stays; the quantity is keyed.
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return lines->Shown().field == 2 && opened.window->GetPendingCount() == 0; }));
+  QTest::keyClicks(lines->InPlaceEditor(), "2");
+  FinishTheLine(opened, *lines);
+  ASSERT_TRUE(WaitForLines([&] {
+    return opened.verw->State().Mode() == verwmode::kLines && lines->Shown().count == 2 &&
+           lines->Shown().currentRow == 3 && opened.window->GetPendingCount() == 0;
+  }));
+  ASSERT_TRUE(WaitForLines([&] { return lines->InPlaceEditor() != nullptr; }));
+  QTest::keyClicks(lines->InPlaceEditor(), "1001");
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForLines([&] { return opened.verw->State().Mode() == verwmode::kLineField && opened.window->GetPendingCount() == 0; }));
+  EXPECT_EQ(opened.verw->Lines().LineEditor()->CurrentLine(), 2);
+  EXPECT_EQ(lines->Shown().count, 2);
+  EXPECT_EQ(lines->Shown().firstLine + lines->Shown().currentRow - 1, 2);
+  FinishTheLine(opened, *lines);
+  ASSERT_TRUE(WaitForLines([&] {
+    return opened.verw->State().Mode() == verwmode::kLines && lines->Shown().count == 2 &&
+           opened.window->GetPendingCount() == 0;
+  }));
+  StoreTheDocument(frame, opened);
+  frame.close();
+}
+
+TEST_F(ProgramLinesTest, WithPapossucheAnArticleKeyedAgainMakesItsLineCurrent) {
+  demo::UseInstallation(installation_.Folder());
+  ClearQVTMaskCache();
+  {
+    QVTMask articles(0, nullptr);
+    articles.Open("AR", "", false);
+    articles.Invalidate();
+    *articles.FieldLink("arnr") = "1001";
+    *articles.FieldLink("arname") = "Schraube M6";
+    *articles.FieldLink("arpreis") = "0.25";
+    *articles.FieldLink("arbestand") = "1000";
+    articles.Write();
+    QVTMask documents(0, nullptr);
+    documents.Open("PA", "", false);
+    documents.Invalidate();
+    *documents.FieldLink("padatei") = "bk";
+    *documents.FieldLink("panr") = "1";
+    ASSERT_EQ(documents.Read(1, documents.FieldLink("padatei"), 0), 0);
+    *documents.FieldLink("papossuche") = "1";
+    documents.Write();
+  }
+  ClearQVTMaskCache();
+  StoreDemoDocument("507", {"Muttern"});
+  RunProgram(KeyAnArticleTwice);
+  if (HasFatalFailure()) return;
+  demo::UseInstallation(installation_.Folder());
+  const std::vector<StoredPosLine> stored = StoredDemoLines("507");
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1].key, "1001");
 }
 
 }  // namespace

@@ -81,6 +81,15 @@ inline QAction* MenuEntry(CMainFrame& frame, const QString& top, const QString& 
   return nullptr;
 }
 
+// Whether the frame's "Fenster" menu lists a window of that title.
+inline bool InWindowMenu(CMainFrame& frame, const QString& title) {
+  for (QAction* popup : frame.menuBar()->actions())
+    if (popup->text() == QStringLiteral("&Fenster") && popup->menu() != nullptr)
+      for (QAction* entry : popup->menu()->actions())
+        if (!title.isEmpty() && entry->text().endsWith(title)) return true;
+  return false;
+}
+
 // What a mask field shows, without the blanks around it.
 inline std::string Shown(QVTFieldEdit& edit) {
   std::string text = qvtwin::FromQString(edit.text());

@@ -1,4 +1,5 @@
 #include "Qvt/windows/app/field_button.h"
+#include "Qvt/frames/keyboard_keeper.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -131,7 +132,7 @@ void QVTFieldButton::Detach() {
 }
 
 void QVTFieldButton::TakeFocus() {
-  setFocus(Qt::OtherFocusReason);
+  if (MayTakeKeyboard(*this)) setFocus(Qt::OtherFocusReason);
   if (context_.site != nullptr) context_.site->SetFocusControl(this);
 }
 

@@ -1,4 +1,5 @@
 #include "Qvt/windows/app/field_combo.h"
+#include "Qvt/frames/keyboard_keeper.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -198,7 +199,7 @@ DBFieldBase* QVTFieldComboBox::Store(int /*command*/) {
 }
 
 void QVTFieldComboBox::TakeFocus() {
-  setFocus(Qt::OtherFocusReason);
+  if (MayTakeKeyboard(*this)) setFocus(Qt::OtherFocusReason);
   if (context_.site != nullptr) context_.site->SetFocusControl(this);
 }
 

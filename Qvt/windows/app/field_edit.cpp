@@ -1,4 +1,5 @@
 #include "Qvt/windows/app/field_edit.h"
+#include "Qvt/frames/keyboard_keeper.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -86,6 +87,11 @@ void QVTFieldEdit::Detach() {
 }
 
 void QVTFieldEdit::TakeFocus() {
+  if (!MayTakeKeyboard(*this)) {
+    // Focused once its window is activated again.
+    if (FieldSite* site = Context().site) site->SetFocusControl(this);
+    return;
+  }
   if (!hasFocus()) setFocus(Qt::OtherFocusReason);
   PrepareForInput();
 }

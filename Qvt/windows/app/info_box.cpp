@@ -1,4 +1,5 @@
 #include "Qvt/windows/app/info_box.h"
+#include "Qvt/frames/keyboard_keeper.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -27,6 +28,7 @@ QVTInfoField::QVTInfoField(QVTInfoBox& box, QWidget* parent) : QLineEdit(parent)
 }
 
 void QVTInfoField::TakeFocus() {
+  if (!MayTakeKeyboard(*this)) return;
   if (!hasFocus()) setFocus(Qt::OtherFocusReason);
   box_.PrepareForInput();
 }

@@ -35,6 +35,7 @@
 #include "Qvt/keys/command_table.h"
 #include "Qvt/keys/key_filter.h"
 #include "Qvt/keys/key_slots.h"
+#include "Qvt/qvt_app.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/gdi_cache.h"
 #include "Qvtappl/print/item_lock.h"
@@ -309,6 +310,10 @@ QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, 
   QObject::connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
     if ((now & Qt::WindowActive) != 0 && editor_->isVisible()) editor_->setFocus();
   });
+  // The most recently activated window leads the "Fenster" menu.
+  QObject::connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
+    if (CQVTApp* app = WindowListOwner()) app->AddWindow(this);
+  });
   editor_->installEventFilter(this);
   // A refresh queued by the worker may arrive after the window closed: it finds the
   // window through the guard, which the destructor clears (both on the GUI thread).
@@ -321,6 +326,7 @@ QVTPosWnd::QVTPosWnd(std::shared_ptr<PosLineView> view, const QString& caption, 
 }
 
 QVTPosWnd::~QVTPosWnd() {
+  if (CQVTApp* app = WindowListOwner()) app->RemoveWindow(this);
   AttachKeyHost(*this, nullptr);
   view_.SetNotify({});
   guard_->window = nullptr;
@@ -364,8 +370,18 @@ QVTPosWnd* QVTPosWnd::CreatePosWindow(QMdiArea& area, QMdiSubWindow& maskWindow,
   }
   window->setGeometry(QRect(at, QSize(width, height)));
   window->show();
+  if (CQVTApp* app = WindowListOwner()) app->AddWindow(window);
   area.setActiveSubWindow(&maskWindow);
   return window;
+}
+
+CString QVTPosWnd::Title() const { return qvtwin::FromQString(windowTitle()); }
+
+void QVTPosWnd::BringToTop() {
+  if (QMdiArea* area = mdiArea())
+    area->setActiveSubWindow(this);
+  else
+    raise();
 }
 
 int QVTPosWnd::SheetWidth(const PosLineLayout& layout) const {

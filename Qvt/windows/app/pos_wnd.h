@@ -25,6 +25,7 @@
 
 #include "Qvt/app/lines/pos_line_editor.h"
 #include "Qvt/app/lines/line_layout.h"
+#include "Qvt/window_list.h"
 #include "Qvt/windows/app/export.h"
 #include "Qvtappl/tools/tools_geometry.h"
 
@@ -47,7 +48,8 @@ inline constexpr int kRowHeight = 20;
 inline constexpr int kKeyColumn = 110;
 }  // namespace poswnd
 
-class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
+// The window is listed in the program's "Fenster" menu while it is open.
+class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow, public ShellWindow {
  public:
   using CommandSink = std::function<void(int command)>;
   using TextSink = std::function<void(const std::string& cp1252)>;
@@ -88,6 +90,12 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow {
 
   // Closes the window without telling the worker (its maintenance ends).
   void CloseForGood();
+
+  // ---- ShellWindow ----
+  CString Title() const override;
+  bool IsVisible() const override { return isVisible(); }
+  bool IsEnabled() const override { return isEnabled(); }
+  void BringToTop() override;
 
   // Takes the published lines now (also queued by the view's notification).
   void Refresh();

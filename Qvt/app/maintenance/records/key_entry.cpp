@@ -137,6 +137,11 @@ void KeyEntryFlow::FillEntryKeys(bool mayStore) {
   if (MaintenanceWindow* window = context_.Window())
     for (int command : window->PageKeys(1)) keys_.Add(command);
   if (mayStore) keys_.Add(shellcmd::kStore);
+  // A record whose table is extended by its lines reaches them from its pages (" POS.").
+  if (QVTMask* main = context_.MaskAt(1); context_.GetAppMode() == verwmode::kDataEntry &&
+                                          context_.AppKind() != verwkind::kDocuments && record_.hasPositions != 0 &&
+                                          main != nullptr && main->IsOpenFile() && main->IsExtendedFile())
+    keys_.Add(shellcmd::kLines);
 }
 
 int KeyEntryFlow::OnCommand(int command) {

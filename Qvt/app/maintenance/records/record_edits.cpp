@@ -133,10 +133,38 @@ int RecordEntry::OnEditCommand(int command) {
       documents_.PrintRecord(command);
       if (context_.GetAppMode() == verwmode::kDataEntry) EnterEditMode(nullptr, 1);
       return 1;
+    case shellcmd::kLines:
+      EnterLines();
+      return 1;
     default:
       context_.Refuse();
       return 1;
   }
+}
+
+void RecordEntry::EnterLines() {
+  QVTMask* positions = record_.hasPositions != 0 ? context_.MaskAt(2) : nullptr;
+  if (positions == nullptr || !positions->Lines().IsValid()) {
+    context_.Refuse();
+    return;
+  }
+  if (positions->Lines().Count() == 0) {
+    positions->clearbuf();
+  } else if ((ParameterNumber(parameters_, "panabere") & kLinesHookFlag) != 0) {
+    positions->Lines().Read(1);
+    context_.RunHook(kHookBeforeLinesSaved);
+  }
+  context_.EnterLineItems();
+}
+
+void RecordEntry::LinesLeft(int command) {
+  if (command == shellcmd::kOk && record_.fullAccess != 0 &&
+      (record_.hasPositions != 0 || ParameterNumber(parameters_, "paleersumme") != 0))
+    context_.SumLines();
+  // The head's fields were locked while the lines were edited: mode 2 unlocks them again.
+  const int page = command == shellcmd::kEscape ? 1 : 2;
+  context_.ShowPage(page);
+  EnterEditMode(nullptr, page <= pages_.Count() ? page : 1);
 }
 
 // ---- deleting ----

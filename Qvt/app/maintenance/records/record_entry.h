@@ -88,6 +88,10 @@ class RecordEntryContext {
   virtual void ReleaseWaiter(int answer) = 0;
   // The line rows of the line window are emptied.
   virtual void ClearLineRows() = 0;
+  // The record's lines are edited in the line window (line mode 9).
+  virtual void EnterLineItems() = 0;
+  // The totals of the head over its lines.
+  virtual void SumLines() = 0;
 
  protected:
   ~RecordEntryContext() = default;
@@ -135,6 +139,10 @@ class QVT_APP_API RecordEntry {
   int OnEditCommand(int command);
   // Deletes the record shown under its lock after hook 2 or the question.
   void DeleteRecord();
+  // The lines of an application that is no document were left with command (163 or
+  // 117): the totals for 163, the record's second page for 163 (its first for 117) in
+  // mode 2.
+  void LinesLeft(int command);
 
   // ---- saving (record_saves.cpp) ----
   // Saves the record of a plain application; nonzero when saved and read again. A
@@ -165,6 +173,9 @@ class QVT_APP_API RecordEntry {
   bool AutoKeyApplies();
   void LoadPresetsAndAutoKey();
   void StartDataEntry();
+  // Command 144 in mode 2: the record's lines in the line window (hook 48 first on line 1
+  // with "panabere" 2); refused without a line buffer.
+  void EnterLines();
   // The copy rules of the record read, and the lines of a stored record with positions
   // read into the line buffer (once), so that saving writes them back whole.
   void LoadRecordLines();
