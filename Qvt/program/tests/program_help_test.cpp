@@ -5,7 +5,8 @@
 // have none, so the program's contents), the invoice's lines, keyed in their own window,
 // "HID_POSABRUF", and the key entry after the invoice was dropped "HID_BASEABRUF" again.
 // Fault guarded: the mask window never told its application's mode, so F1 never reached
-// the two topics of the modes.
+// the two topics of the modes. On a computer without a web browser "Hilfethemen" says
+// why no help comes.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -7,7 +7,9 @@
 // qvt_line_items.png. With cost centres added to the installation as the second line
 // file, a line keyed without keys is chosen in the cost centres' maintenance and stored
 // with the centre's number. A program ended with the lines open leaves no application
-// behind for the next program in the process.
+// behind for the next program in the process. The plain maintenance of the document heads
+// (no document) reaches a record's lines with " POS." and comes back to its pages; with
+// "papossuche" an article keyed again makes its line current.
 #include <gtest/gtest.h>
 
 #include <QApplication>
