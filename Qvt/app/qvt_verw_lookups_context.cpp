@@ -33,6 +33,8 @@ std::int32_t VerwLookupsContext::AppKind() const { return verw_.Mode(); }
 
 std::int32_t VerwLookupsContext::FunctionNumber() const { return verw_.State().Function(); }
 
+long VerwLookupsContext::DocParameter(const char* symbol) const { return verw_.Documents().DocParameter(symbol); }
+
 bool VerwLookupsContext::IsEditMode() const { return verw_.State().IsEditMode(); }
 
 DField* VerwLookupsContext::KeyFieldOf(std::int32_t n) { return verw_.KeyEntry().KeyFieldOf(n); }

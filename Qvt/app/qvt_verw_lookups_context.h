@@ -29,6 +29,7 @@ class VerwLookupsContext final : public LookupsContext {
   std::int32_t GetAppMode() const override;
   std::int32_t AppKind() const override;
   std::int32_t FunctionNumber() const override;
+  long DocParameter(const char* symbol) const override;
   bool IsEditMode() const override;
   DField* KeyFieldOf(std::int32_t n) override;
   std::int32_t KeyPathOfField(const DBFieldBase* field) override;

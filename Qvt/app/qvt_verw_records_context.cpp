@@ -79,4 +79,6 @@ void VerwRecordEntryContext::ClearLineRows() { verw_.Lines().ClearLineRows(); }
 
 void VerwRecordEntryContext::EnterLineItems() { verw_.Lines().EnterLineItems(); }
 
+void VerwRecordEntryContext::ShowStoredLines() { verw_.Lines().ShowStoredLines(); }
+
 void VerwRecordEntryContext::SumLines() { verw_.Positions().beleg_summe(); }

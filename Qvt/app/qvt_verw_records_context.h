@@ -53,6 +53,7 @@ class VerwRecordEntryContext final : public RecordEntryContext {
   void ReleaseWaiter(int answer) override;
   void ClearLineRows() override;
   void EnterLineItems() override;
+  void ShowStoredLines() override;
   void SumLines() override;
 
  private:

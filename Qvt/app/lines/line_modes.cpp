@@ -77,13 +77,7 @@ void MaintenanceLines::EnterLineItems() {
   if (DField* sort = context_.DocumentParameter("pasortfields"); sort != nullptr) parameters.sortFields = sort->GetData();
   lines->editor = std::make_unique<PosLineEditor>(*lines->buffer, *lines, parameters);
   lines_ = lines;
-  if (positionsWindow_ == nullptr) {
-    positionsWindow_ = std::make_shared<VerwLineWindow>();
-    if (PosLineWindowOpener opener = CurrentOpener()) {
-      layout.groups = context_.LineGroups(layout, shownFields);
-      positionsWindow_->window = opener(windowContext_, layout, positionsWindow_->view);
-    }
-  }
+  OpenWindow(std::move(layout), shownFields);
   lines->editor->UseView(positionsWindow_->view);
   BuildKeyLists(parameters.sortFields);
   keysMode_ = verwmode::kLines;
@@ -95,6 +89,31 @@ void MaintenanceLines::EnterLineItems() {
   context_.SetAppMode(verwmode::kLines);
   lines->ShowVariables();
   if (positionsWindow_->window != nullptr) positionsWindow_->window->Activate();
+}
+
+void MaintenanceLines::OpenWindow(PosLineLayout layout, const PosLineFields& shownFields) {
+  if (positionsWindow_ != nullptr) return;
+  positionsWindow_ = std::make_shared<VerwLineWindow>();
+  if (PosLineWindowOpener opener = CurrentOpener()) {
+    layout.groups = context_.LineGroups(layout, shownFields);
+    positionsWindow_->window = opener(windowContext_, layout, positionsWindow_->view);
+  }
+}
+
+void MaintenanceLines::ShowStoredLines() {
+  if (lines_ != nullptr) return;  // the lines are being edited
+  VerwLines host(context_, *this);
+  host.buffer = context_.MakeLineBuffer();
+  if (host.buffer == nullptr || host.buffer->Count() == 0) return;
+  PosLineFields shownFields;
+  PosLineLayout layout = context_.LineLayout(&shownFields);
+  PosLineParameters parameters;
+  parameters.lineFields = host.buffer->LineFields();
+  parameters.hasTextGroup = layout.hasTextGroup;
+  OpenWindow(std::move(layout), shownFields);
+  PosLineEditor shown(*host.buffer, host, parameters);
+  shown.UseView(positionsWindow_->view);
+  shown.ShowStored();
 }
 
 void MaintenanceLines::BuildKeyLists(const std::string& sortFields) {

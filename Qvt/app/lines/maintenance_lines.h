@@ -137,6 +137,10 @@ class QVT_APP_API MaintenanceLines {
   // Empties every row of the line-item window: the lines it showed are gone from the
   // buffer (a document stored, left or read afresh).
   void ClearLineRows();
+  // The lines of a record read in key entry, as the position mask's buffer holds them,
+  // in the line-item window (opened beside the mask window when it was not yet) from the
+  // first; none is keyed there. Nothing while the lines are edited or there are none.
+  void ShowStoredLines();
   // The line window closes with the mask window.
   void CloseWindow();
   // While the lines are edited, the line window takes the keyboard back from the mask
@@ -191,6 +195,8 @@ class QVT_APP_API MaintenanceLines {
  private:
   // The editing's host leaves the lines (its Follow) and asks for the window.
   friend struct VerwLines;
+  // The line window, opened once (the program's opener; none in tests without one).
+  void OpenWindow(PosLineLayout layout, const PosLineFields& shownFields);
   void BuildKeyLists(const std::string& sortFields);
   // Keeps a copy of text for a request; answers the request's key to it.
   std::intptr_t KeepText(const CString& text);

@@ -184,6 +184,14 @@ void PosLineEditor::Redisplay() {
   Publish();
 }
 
+void PosLineEditor::ShowStored() {
+  mode_ = 0;
+  current_ = 1;
+  row_ = 1;
+  ReadCurrent();
+  Redisplay();
+}
+
 void PosLineEditor::EnterLineItems() {
   current_ = buffer_.Count() + 1;
   row_ = std::min(current_, poslines::kRowCount);

@@ -335,6 +335,9 @@ class QVT_APP_API PosLineEditor {
   bool GoToLine(std::int32_t n);
   // All rows shown again as the lines stand (a script changed them).
   void ShowAll() { Redisplay(); }
+  // The stored lines shown from the first while none is keyed (a record read in key
+  // entry).
+  void ShowStored();
 
   // ---- line fields (mode 10) ----
   void EditLineField(std::size_t field, int command);

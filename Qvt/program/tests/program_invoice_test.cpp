@@ -140,10 +140,32 @@ void WriteTheInvoice(CMainFrame& frame, programtest::InfoListChoice& chosen, con
   const fs::path pdf = userFolder / "RECHNUNG.PDF";
   ASSERT_TRUE(WaitForInvoice([&] { return fs::exists(pdf); })) << "storing printed nothing";
   fs::remove(pdf);
-  number->setFocus();
-  number->selectAll();
-  QTest::keyClicks(number, "1000");
-  QTest::keyClick(number, Qt::Key_Return);
+  // F4 lists the invoices stored, though the number field shows the next one's number:
+  // the first row is the invoice just stored, taken with Enter.
+  std::string listed;
+  {
+    int emptyLooks = 0;
+    QTimer take;
+    take.setInterval(20);
+    QObject::connect(&take, &QTimer::timeout, [&] {
+      CFinfoDlg* list = programtest::FindShown<CFinfoDlg>();
+      if (list == nullptr || list->SearchPending()) return;
+      const bool empty = list->GetGridRowCount() == 0;
+      if (empty && ++emptyLooks < 100) return;
+      take.stop();
+      listed = empty ? "none" : list->GetGridData(0, 0);
+      if (!empty) list->Grid().SelectRow(0);
+      list->Grid().setFocus();
+      QTest::keyClick(&list->Grid(), empty ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    take.start();
+    const int info = programtest::ButtonOf(*invoice.window->FKeys(), "INFO");
+    ASSERT_GT(info, 0);
+    number->setFocus();
+    QTest::keyClick(number, static_cast<Qt::Key>(Qt::Key_F1 + info - 1));
+    ASSERT_TRUE(WaitForInvoice([&] { return !listed.empty(); })) << "F4 showed no list";
+  }
+  EXPECT_EQ(Trimmed(listed.c_str()), "1000");
   ASSERT_TRUE(WaitForInvoice([&] { return verw->Record().status == 2 && invoice.window->GetPendingCount() == 0; }));
   QAction* pageView = mainframe::FindMenuCommand(*frame.menuBar(), kCmdPrintPreview);
   ASSERT_NE(pageView, nullptr);

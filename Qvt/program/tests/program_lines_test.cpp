@@ -157,6 +157,14 @@ void EnterDocumentLines(CMainFrame& frame, const char* documentNumber, DocumentL
   QTest::keyClick(number, Qt::Key_Return);
   ASSERT_TRUE(WaitForLines([&] { return verw->Record().status == 2; }));
   ASSERT_TRUE(opened.Idle());
+  // The stored lines show as the document is read, beside it, which keeps the keyboard.
+  QVTPosWnd* stored = nullptr;
+  ASSERT_TRUE(WaitForLines([&] {
+    stored = programtest::FindSubWindow<QVTPosWnd>(frame);
+    return stored != nullptr && stored->isVisible() && stored->Shown().count > 0;
+  })) << "the stored lines do not show when the document is read";
+  EXPECT_EQ(verw->State().Mode(), verwmode::kKeyEntry);
+  EXPECT_EQ(frame.Area().activeSubWindow(), window);
   window->OnKeyCommand(kCommandSource, shellcmd::kChange);
   ASSERT_TRUE(WaitForLines([&] { return verw->State().Mode() == verwmode::kDocument; }));
   ASSERT_TRUE(opened.Idle());

@@ -2,6 +2,7 @@
 // record is read and shown, and the maintenance of the key's file (150), started for
 // the maintenance so that a record picked there comes back through the call-back 163.
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "Qvt/app/maintenance/lookups/record_link_reads.h"
 #include "Qvt/app/qvt_verw.h"
 #include "Qvt/app/script_seams.h"
+#include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/mask/mask_key.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "Qvtcom/store/qvterror.h"
@@ -27,6 +29,12 @@ CString LowerTwo(const CString& name) {
 }
 
 }  // namespace
+
+bool MaintenanceLookups::ShowsNextNumber(const DField& key) const {
+  const long next = context_.DocParameter("pabelegnr");
+  const char* shown = key.GetData();
+  return next > 0 && shown != nullptr && key.GetTy() == 0 && std::atol(shown) >= next;
+}
 
 void MaintenanceLookups::BrowseKey() {
   QVTMask* main = context_.MainMask();
@@ -46,8 +54,13 @@ void MaintenanceLookups::BrowseKey() {
     return;
   }
   const std::int32_t path = record_.keyNumberInMask > 0 ? record_.keyNumberInMask : 1;
-  const bool ran =
-      context_.RunInfoList(InfoListLookup{.mask = mask, .from = from.get(), .keyNumber = path, .field = record_.keyField});
+  // A new document shows the number it will get, behind every document stored (their
+  // numbers come from the counter): the list over it would be empty, so it starts at the
+  // first document.
+  const bool nextNumber = context_.AppKind() == verwkind::kDocuments && record_.status != 2 && mask == main &&
+                          path == 1 && ShowsNextNumber(*context_.KeyFieldOf(record_.keyNumber));
+  const bool ran = context_.RunInfoList(
+      InfoListLookup{.mask = mask, .from = nextNumber ? nullptr : from.get(), .keyNumber = path, .field = record_.keyField});
   std::unique_ptr<std::int64_t> link = ran ? context_.PopRecordLink() : nullptr;
   if (link == nullptr) {
     context_.StartKeyEntry();

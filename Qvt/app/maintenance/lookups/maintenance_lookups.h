@@ -24,6 +24,7 @@ class FieldControl;
 class CPrintButton;
 class CPrintItem;
 class DBFieldBase;
+class DField;
 class QVTApp;
 class QVTMaskKey;
 class QVTVerw;
@@ -42,6 +43,8 @@ class LookupsContext : public MaintenanceOpener {
   virtual std::int32_t AppKind() const = 0;
   virtual std::int32_t FunctionNumber() const = 0;
   virtual bool IsEditMode() const = 0;
+  // A numeric document parameter of the function, 0 without it.
+  virtual long DocParameter(const char* symbol) const = 0;
   // The first field of the main mask's key path n; null without an open table.
   virtual DField* KeyFieldOf(std::int32_t n) = 0;
   // The main mask's key path whose first field is field, 0 when none.
@@ -140,6 +143,9 @@ class QVT_APP_API MaintenanceLookups {
   // The record of link into the field of the focused control (its file reads it, key 1
   // written into the field), then the field's change; nothing when it cannot be read.
   void TakeSelectedRecord(std::int64_t link);
+  // Whether the key field (numeric) shows a number the function's counter ("pabelegnr")
+  // has not given yet.
+  bool ShowsNextNumber(const DField& key) const;
 
   LookupsContext& context_;
   AppPages& pages_;

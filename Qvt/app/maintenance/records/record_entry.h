@@ -90,6 +90,8 @@ class RecordEntryContext {
   virtual void ClearLineRows() = 0;
   // The record's lines are edited in the line window (line mode 9).
   virtual void EnterLineItems() = 0;
+  // The lines of the record read, in the line window, none keyed.
+  virtual void ShowStoredLines() = 0;
   // The totals of the head over its lines.
   virtual void SumLines() = 0;
 
@@ -166,6 +168,9 @@ class QVT_APP_API RecordEntry {
 
  private:
   void RecordFound();
+  // A record read through the main mask shows its stored lines at once: they are read
+  // into the line buffer, where a change or a delete finds them.
+  void ShowReadLines();
   void RecordNotFound(int origin);
   // A new record (record state 1) whose first key field is numeric (type code 0) and 0
   // takes its key from the main mask's number counter ("dpbelegnr") when that is

@@ -156,7 +156,19 @@ void RecordEntry::RecordFound() {
   // A document the hook marks is edited without the checks and the lock of a read one.
   if (documents() && initialised > 1) record_.status = 3;
   pages_.UpdateControls(true);
+  if (main != nullptr && record_.keyMask == main) ShowReadLines();
   context_.StartKeyEntry();
+}
+
+void RecordEntry::ShowReadLines() {
+  QVTMask* positions = record_.hasPositions != 0 ? context_.MaskAt(2) : nullptr;
+  if (context_.GetAppMode() == verwmode::kKeyEditor || positions == nullptr || !positions->Lines().IsValid()) return;
+  if (positions->Lines().Count() == 0) {
+    const int last = context_.ReadX(0, 0);
+    // A buffer too small shows none here; the change says so (message 26).
+    positions->Lines().SetCount(last < 0 ? 0 : last);
+  }
+  context_.ShowStoredLines();
 }
 
 void RecordEntry::RecordNotFound(int origin) {
