@@ -801,6 +801,7 @@ void SeeTheLinesOfAPlainRecord(CMainFrame& frame) {
   EXPECT_EQ(lines->Shown().count, 2);
   ASSERT_TRUE(lines->Shown().rows[0].has_value());
   EXPECT_EQ(lines->Shown().rows[0]->Text().rfind("Muttern", 0), 0u);
+  EXPECT_TRUE(programtest::Screenshot(frame, "qvt_plain_record_lines"));
   // The line window is listed in "Fenster" beside the mask window.
   EXPECT_TRUE(programtest::InWindowMenu(frame, lines->windowTitle())) << "the line window is not in the window list";
   // No line is keyed here: Enter beeps and the lines stay.
