@@ -28,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -909,6 +910,13 @@ TEST_F(ProgramLinesTest, WithPapossucheAnArticleKeyedAgainMakesItsLineCurrent) {
   const std::vector<StoredPosLine> stored = StoredDemoLines("507");
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[1].key, "1001");
+  // The line edited again is booked once: the stock as if it had been keyed once.
+  QVTMask articles(0, nullptr);
+  articles.Open("AR", "", false);
+  articles.Invalidate();
+  *articles.FieldLink("arnr") = "1001";
+  ASSERT_EQ(articles.Read(1, articles.FieldLink("arnr"), 0), 0);
+  EXPECT_EQ(std::atol(articles.FieldLink("arbestand")->GetData()), 998);
 }
 
 }  // namespace
