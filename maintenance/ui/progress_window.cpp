@@ -88,6 +88,8 @@ class ProgressWindow::Window final : public CUIDialog {
     layoutAll->addWidget(window.Item(qvtwin::kIdCancel), 0, Qt::AlignHCenter);
     for (std::size_t i = 0; i < layout_.texts.size() && i < texts_.size(); ++i)
       window.SetItemText(layout_.texts[i].control, texts_[i]);
+    // The controls come as the window is shown: it takes their size, not a default one.
+    window.adjustSize();
   }
   // "Abbruch", Escape and closing the window ask the operation to stop; the window
   // stays until the operation has ended.
