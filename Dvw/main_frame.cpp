@@ -361,6 +361,12 @@ morvui::CDVDoc* CMainFrame::ActiveSource() const {
 QMdiSubWindow* CMainFrame::OpenDocument(const std::string& path) {
   const std::string extension = UpperExtension(path);
   if (extension == ".DV" || extension == ".DVH") {
+    if (morvui::CDVView* open = morvui::FindSourceFrame(*area_, path); open != nullptr) {
+      auto* frame = static_cast<QMdiSubWindow*>(open->Frame());
+      area_->setActiveSubWindow(frame);
+      Remember(path);
+      return frame;
+    }
     auto source = std::make_unique<morvui::CDVDoc>(morvui::DvVariant::kWorkbench, *this);
     morvui::CDVView* view = morvui::OpenDvFrame(*area_, *source);
     if (!source->Load(path)) {

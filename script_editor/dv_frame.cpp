@@ -5,12 +5,35 @@
 #include <QMenu>
 #include <QPointer>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/window/text.h"
 #include "script_editor/dv_doc.h"
 #include "script_editor/dv_view.h"
 
 namespace morvui {
+
+namespace {
+
+std::string ComparableName(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return (error ? std::filesystem::path(path) : full).lexically_normal().string();
+}
+
+}  // namespace
+
+CDVView* FindSourceFrame(QMdiArea& area, const std::string& path) {
+  if (path.empty()) return nullptr;
+  const std::string wanted = ComparableName(path);
+  for (QMdiSubWindow* sub : area.subWindowList()) {
+    auto* view = dynamic_cast<CDVView*>(sub->widget());
+    if (view == nullptr || view->Document() == nullptr || view->Document()->SourceView() != view) continue;
+    if (!view->Document()->Path().empty() && ComparableName(view->Document()->Path()) == wanted) return view;
+  }
+  return nullptr;
+}
 
 CDVView* OpenDvFrame(QMdiArea& area, CDVDoc& document) {
   auto* view = new CDVView(document);

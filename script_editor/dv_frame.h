@@ -6,6 +6,7 @@
 
 #include <QSize>
 #include <memory>
+#include <string>
 
 class QMdiArea;
 class QMenu;
@@ -19,6 +20,10 @@ class CDVView;
 // A new shown frame with a view on the document, titled with its path, placed inside the
 // area.
 CDVView* OpenDvFrame(QMdiArea& area, CDVDoc& document);
+// The source view of the area's frame that holds the file (both names made absolute and
+// normal before they are compared), or null: a file open once is shown again, not loaded
+// a second time beside its unsaved changes.
+CDVView* FindSourceFrame(QMdiArea& area, const std::string& path);
 // Puts a new child window of the area inside it, a step below and right of the one before
 // (the area's own placement puts windows beside each other, partly outside a small frame).
 void PlaceInsideArea(QMdiArea& area, QWidget& frame, QSize size);

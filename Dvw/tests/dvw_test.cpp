@@ -382,6 +382,27 @@ TEST_F(DvwTest, TheMenusSearchSaveAsAndRememberTheFiles) {
   EXPECT_EQ(frame.Recent().Paths().front(), std::filesystem::absolute(folder_.File("quelle.dv")).lexically_normal().string());
 }
 
+// A source opened again from the recent-file list is the window already open, with the
+// change not yet saved; no second window loads the text on disk beside it.
+TEST_F(DvwTest, AFileOpenedAgainFromTheRecentListShowsItsOpenWindow) {
+  WriteBytes(folder_.File("dbg.dv"), "VOID MacMain() { }\n");
+  WriteBytes(folder_.File("other.dv"), "VOID MacMain() { }\n");
+  CMainFrame& frame = Start({"dvw", "dbg.dv"});
+  ASSERT_EQ(frame.Area().subWindowList().size(), 1);
+  QMdiSubWindow* first = frame.Area().subWindowList().front();
+  auto* editor = dynamic_cast<morvui::CDVView*>(first->widget());
+  ASSERT_NE(editor, nullptr);
+  editor->insertPlainText("// neu\n");
+  ASSERT_NE(frame.OpenDocument(folder_.File("other.dv")), nullptr);
+  ASSERT_EQ(frame.Recent().Paths().size(), 2u);
+  ASSERT_TRUE(frame.IsCommandEnabled(kCmdRecentFile1 + 1));  // "2 .../dbg.dv"
+  frame.OnCommand(kCmdRecentFile1 + 1);
+  EXPECT_EQ(frame.Area().subWindowList().size(), 2);
+  EXPECT_EQ(frame.Area().activeSubWindow(), first);
+  EXPECT_TRUE(editor->toPlainText().startsWith("// neu\nVOID MacMain()")) << editor->toPlainText().toStdString();
+  EXPECT_TRUE(editor->Document()->IsModified());
+}
+
 TEST_F(DvwTest, SourcesAreEditedAndCompiledInTheWorkbench) {
   WriteBytes(folder_.File("quelle.dv"), "// #compile /L:liste /E\nVOID MacMain() { PRINT 1; }\n");
   CMainFrame& frame = Start({"dvw", "quelle.dv"});
@@ -418,6 +439,42 @@ TEST_F(DvwTest, TheDebuggerStopsAtMacMainStepsWatchesAndRunsToTheEnd) {
   EXPECT_EQ(run.console->Screen().RowText(0), "Ende 7");
   frame.OnCommand(kCmdStopDebug);
   EXPECT_EQ(GetDebug(), nullptr);
+}
+
+// Stopped in a function two calls below MacMain, at its entry or on a line in it, the
+// call-stack list names all three, the innermost first; at MacMain's entry, MacMain.
+TEST_F(DvwTest, TheDebuggersCallStackListsTheCalledFunctionsInnermostFirst) {
+  const std::string source =
+      "INT Inner(INT A)\n{\n  INT R;\n  R = A + 1;\n  RETURN R;\n}\n"
+      "INT Outer(INT A)\n{\n  INT R;\n  R = Inner(A) * 2;\n  RETURN R;\n}\n"
+      "VOID MacMain()\n{\n  INT X;\n  X = Outer(1);\n  PRINT \"Ende \", X;\n}\n";
+  WriteBytes(folder_.File("NEST.DV"), source);
+  CompileTo(folder_.File("NEST.DX"), source, true);
+  CMainFrame& frame = Start({"dvw"});
+  DebuggedRun run = RunUnderDebugger(frame, folder_.File("NEST.DX"));
+  ASSERT_NE(run.debugger, nullptr);
+  ASSERT_TRUE(run.Stopped());
+  const auto stack = [&] {
+    auto* list = qvtwin::FindControlAs<QComboBox>(run.debugger->dialog(), dvdebug::kIdCallStack);
+    std::vector<std::string> names;
+    for (int i = 0; i < list->count(); ++i) names.push_back(qvtwin::FromQString(list->itemText(i)));
+    return names;
+  };
+  EXPECT_EQ(stack(), std::vector<std::string>{"MacMain"});
+  // Stopped at the entry of the function two calls deep, and then on a line inside it.
+  run.debugger->session().SetBreakpointText("Inner");
+  ASSERT_TRUE(qvtwin::ClickControl(run.debugger->dialog(), dvdebug::kIdRun));
+  ASSERT_TRUE(run.Stopped());
+  EXPECT_EQ(stack(), (std::vector<std::string>{"Inner", "Outer", "MacMain"}));
+  run.debugger->session().SetBreakpointText("4,NEST.DV");
+  ASSERT_TRUE(qvtwin::ClickControl(run.debugger->dialog(), dvdebug::kIdRun));
+  ASSERT_TRUE(run.Stopped());
+  EXPECT_EQ(run.Line(), 4);
+  EXPECT_EQ(stack(), (std::vector<std::string>{"Inner", "Outer", "MacMain"}));
+  run.debugger->session().SetBreakpointText("");
+  ASSERT_TRUE(run.RunToTheEnd());
+  EXPECT_EQ(run.console->Screen().RowText(0), "Ende 4");
+  frame.OnCommand(kCmdStopDebug);
 }
 
 // Closing the console of a program that stands in the debugger ends the debugger and

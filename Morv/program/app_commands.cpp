@@ -70,10 +70,12 @@ bool RunDatabaseUpdate(const std::string& program, const UpdateSteps& steps) {
 }
 
 std::string HelpFilePath(const std::string& helpFile) {
+  // ".HLP" is looked for in any case; the rest of the path keeps its letters, as a
+  // case-sensitive file system needs them.
   std::string upper = helpFile;
   for (char& c : upper) c = static_cast<char>(platform::ToUpper1252(static_cast<unsigned char>(c)));
-  if (const std::size_t at = upper.find(".HLP"); at != std::string::npos) upper = upper.substr(0, at) + ".chm";
-  return upper;
+  if (const std::size_t at = upper.find(".HLP"); at != std::string::npos) return helpFile.substr(0, at) + ".chm";
+  return helpFile;
 }
 
 std::string HelpTarget(const std::string& chmPath, int command, unsigned context) {

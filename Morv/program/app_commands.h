@@ -35,8 +35,8 @@ struct UpdateSteps {
 };
 bool RunDatabaseUpdate(const std::string& program, const UpdateSteps& steps);
 
-// The help file path as the help reads it: upper-cased, a ".HLP" and everything after it
-// becoming ".chm".
+// The help file path as the help reads it: a ".HLP" (in any case) and everything after
+// it becoming ".chm", the rest as it stands.
 std::string HelpFilePath(const std::string& helpFile);
 // What the desktop's browser opens for a help file (after HelpFilePath): the page
 // "index.html" of the folder named like the ".chm" without its extension; a context

@@ -10,12 +10,14 @@
 #include "Morv/program/doc_window.h"
 #include "Morv/program/morv_program.h"
 #include "Morv/program/program_text.h"
+#include "Morv/program/script_wiring.h"
 #include "Morv/ui/commands/selection_commands.h"
 #include "Morv/ui/format/format_bar.h"
 #include "Morv/ui/grid/morv_tbl_view.h"
 #include "Morv/ui/morv_view.h"
 #include "Morv/ui/tableview/db_viewer.h"
 #include "Qvtappl/ui/dbd_chooser.h"
+#include "script_editor/dv_view.h"
 #include "Qvtdb/qvt_paths.h"
 #include "platform/window/first_shown.h"
 
@@ -89,7 +91,9 @@ std::vector<std::string> ProgramSearchHost::ChooseFiles() {
 DesignerTools::DesignerTools(CMorvProgram& program)
     : program_(program), host_(program) {
   CMorvMainFrame& frame = *program.Frame();
-  formatBar_ = new morvui::CFormatBar(&frame, [] { return false; });
+  // The bar outlives the tools a little (it goes with the frame): it shares the switch.
+  formatBar_ = new morvui::CFormatBar(&frame, [fonts = printerFonts_] { return *fonts; });
+  activation_ = QObject::connect(&frame.Area(), &QMdiArea::subWindowActivated, formatBar_, [this] { OnWindowActivated(); });
   frame.addToolBar(formatBar_);
   formatBar_->notify = [this](int code, CCharFormat* format) -> std::intptr_t {
     CMorvMainFrame& owner = *program_.Frame();
@@ -108,9 +112,21 @@ DesignerTools::DesignerTools(CMorvProgram& program)
 
 void DesignerTools::OnPrinterChanged() { formatBar_->OnPrinterChanged(); }
 
+void DesignerTools::OnWindowActivated() {
+  auto* layout = dynamic_cast<LayoutWindow*>(program_.ActiveDocument());
+  if (layout == nullptr || layout->Canvas() == nullptr) return;
+  const bool form = layout->Document().Kind() == MorvDocKind::kForm;
+  // Filled again only when the switch changes: the list stays while the user goes from
+  // one form to the next.
+  if (form == *printerFonts_) return;
+  *printerFonts_ = form;
+  formatBar_->OnPrinterChanged();
+}
+
 DesignerTools::~DesignerTools() {
   // The bar lives on with the frame a little longer and may still lose its focus.
   idle_.stop();
+  QObject::disconnect(activation_);
   formatBar_->notify = nullptr;
 }
 
@@ -127,14 +143,22 @@ void DesignerTools::OnSearchFiles() {
 
 void DesignerTools::OnSearchDocument() {
   DocWindow* active = program_.ActiveDocument();
-  if (active == nullptr) return;
+  if (active == nullptr) {
+    // A source window searches its text with the same dialog.
+    if (morvui::CDVView* source = program_.Sources().ActiveSource()) source->OnSearchCommand();
+    return;
+  }
   CSearchDoc settings;
   if (!AskSearchSettings(settings)) return;
   if (auto* grid = dynamic_cast<GridWindow*>(active); grid != nullptr) {
     if (!grid->Views().empty()) grid->Views().front()->Search(settings);
   } else if (auto* layout = dynamic_cast<LayoutWindow*>(active); layout != nullptr) {
     layout->Document().Search(settings);
-    if (layout->Canvas() != nullptr) hits_.ShowFirst(*layout->Canvas(), settings.GetText());
+    if (layout->Canvas() != nullptr) {
+      hits_.ShowFirst(*layout->Canvas(), settings.GetText());
+    } else if (layout->Document().SearchHits().empty()) {
+      program_.Surface().ShowWarning(morvui::NotFoundMessage(settings.GetText()));
+    }
   }
 }
 
@@ -152,6 +176,8 @@ void DesignerTools::OnNextHit() {
     if (!grid->Views().empty()) grid->Views().front()->NextHit();
   } else if (auto* layout = dynamic_cast<LayoutWindow*>(active); layout != nullptr && layout->Canvas() != nullptr) {
     hits_.ShowNext(*layout->Canvas());
+  } else if (active == nullptr) {
+    if (morvui::CDVView* source = program_.Sources().ActiveSource()) source->FindNext();
   }
 }
 

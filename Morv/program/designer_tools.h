@@ -66,8 +66,13 @@ class DesignerTools {
   void OnViewTable();
   // A viewer of the table in the main frame; null when the table cannot be opened.
   morvui::CDBViewer* ViewTable(const std::string& shortName);
+  // The printer-font switch: on while a form is the active window (the bar lists the
+  // fonts the printer path offers), off for a mask; other windows leave it.
+  bool PrinterFonts() const { return *printerFonts_; }
 
  private:
+  void OnWindowActivated();
+
   CMorvProgram& program_;
   ProgramSearchHost host_;
   std::unique_ptr<morvui::CGlobalSearchDlg> search_;
@@ -76,6 +81,8 @@ class DesignerTools {
   QTimer idle_;
   // Where the canvas's hits stand.
   morvui::HitStepper hits_;
+  std::shared_ptr<bool> printerFonts_ = std::make_shared<bool>(false);
+  QMetaObject::Connection activation_;
 };
 
 }  // namespace morvprog

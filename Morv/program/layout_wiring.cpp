@@ -326,6 +326,10 @@ void LayoutWiring::UpdateMenus() {
   }
 }
 
+void LayoutWiring::WatchChooser(QObject* chooser) {
+  if (chooser != nullptr) QObject::connect(chooser, &QObject::destroyed, program_.Frame(), [this] { UpdateMenus(); });
+}
+
 bool LayoutWiring::Run(int id) {
   LayoutWindow* window = ActiveWindow();
   if (window == nullptr || !Offers(*window, id) || !IsEnabled(id)) return false;
@@ -376,7 +380,10 @@ bool LayoutWiring::RunCanvas(LayoutWindow& window, morvui::CMorvView& view, int 
       if (chosen < 0 || static_cast<std::size_t>(chosen) >= choices.size()) return false;
       return view.AddGroup(choices[static_cast<std::size_t>(chosen)].kind);
     }
-    case 32803: view.ToggleFieldChooser(ApplicationFieldTables(doc)); return true;
+    case 32803:
+      view.ToggleFieldChooser(ApplicationFieldTables(doc));
+      WatchChooser(view.FieldChooser());
+      return true;
     case 32793: {
       const std::string path = surface.AskOpenFile(QString::fromUtf8("Bitmap"), QString(),
                                                    QString::fromUtf8("Bilder (*.bmp *.png *.jpg)"));
@@ -420,6 +427,7 @@ bool LayoutWiring::RunCanvas(LayoutWindow& window, morvui::CMorvView& view, int 
       return true;
     }
     case 32868: {
+      surface.ShowWarning("Eine falsche Wahl der Masseinheit kann die korrekte Darstellung des Formulars verhindern !");
       morvui::CMapmodeDlg dialog(doc.MapMode(), &view);
       if (!surface.RunDialog(dialog)) return false;
       if (dialog.MapMode() == doc.MapMode()) return true;
@@ -482,7 +490,10 @@ bool LayoutWiring::RunInfo(LayoutWindow& window, morvui::CMorvInfoView& view, in
       CPrintItem* object = currentObject();
       return object != nullptr && view.DeleteObjects({object});
     }
-    case 32803: view.ToggleFieldChooser(); return true;
+    case 32803:
+      view.ToggleFieldChooser();
+      WatchChooser(view.FieldChooser());
+      return true;
     case 32804: return view.NewField() != nullptr;
     case 32838: {
       const CString errors = view.CheckDataTypes();

@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QObject;
 class QToolBar;
 
 namespace morvui {
@@ -73,6 +74,8 @@ class LayoutWiring {
   bool TriggerSelectionEntry(morvui::CMorvView& view, int id);
   bool SelectionEntryEnabled(morvui::CMorvView& view, int id) const;
   void UpdateMenus();
+  // The chooser's check mark goes when the chooser closes itself.
+  void WatchChooser(QObject* chooser);
 
   CMorvProgram& program_;
   std::vector<QMenu*> menus_;

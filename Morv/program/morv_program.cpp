@@ -39,6 +39,8 @@
 #include "Morv/ui/commands/selection_menu.h"
 #include "Morv/ui/info/morv_info_view.h"
 #include "Morv/ui/morv_view.h"
+#include "platform/files/replace_file.h"
+#include "script_editor/dv_view.h"
 #include "Morv/ui/pages/print_prop_sheet.h"
 #include "Morv/ui/pages/view_hook.h"
 #include "Qvtappl/mask/mask_cache.h"
@@ -256,9 +258,12 @@ DocWindow* CMorvProgram::OpenDocumentFile(const std::string& given) {
   for (DocWindow* open : Documents()) {
     if (open->Path() == path) {
       frame_->Area().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
+      Remember(path);
       return open;
     }
   }
+  // What a save killed before its end left beside the file goes with the next open.
+  platform::DeleteLeftoversOfDeadReplacements(std::filesystem::path(path).parent_path().string());
   const std::optional<DocTemplate> kind = MatchDocType(templates_, path);
   if (!kind) {
     surface_.ShowError(Text1252(("Die Datei \"" + path + "\" kann nicht geöffnet werden: unbekannte Dateiart").c_str()));
@@ -296,6 +301,9 @@ DocWindow* CMorvProgram::Show(std::unique_ptr<DocWindow> window) {
     morvpages::ConnectItemSheets(
         *layout->Canvas(), [this](QDialog& sheet) { return surface_.RunDialog(sheet); },
         [&doc] { return doc.GetShortName().empty() ? std::vector<morvui::FieldTable>{} : ApplicationFieldTables(doc); });
+    // What the canvas's commands have to say ("Keine Gruppe ausgewählt", a search that
+    // found nothing, groups that cannot move so far).
+    layout->Canvas()->showMessage = [this](const CString& text) { surface_.ShowWarning(text); };
     morvui::ConnectCanvasKeys(*layout->Canvas(),
                               {[this] { tools_->OnSearchDocument(); }, [this] { tools_->OnNextHit(); }, {}});
   }
@@ -516,7 +524,13 @@ void CMorvProgram::OnMacroOptions() {
 
 void CMorvProgram::WinHelp(unsigned data, int command) {
   const std::string target = HelpTarget(HelpFilePath(helpFile), command, data);
-  if (!target.empty()) surface_.OpenInBrowser(Native(target));
+  if (target.empty()) return;
+  const std::size_t mark = target.find('#');
+  const std::string file = Native(target.substr(0, mark));
+  const std::string page = mark == std::string::npos ? file : file + target.substr(mark);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error) || !surface_.OpenInBrowser(page))
+    surface_.ShowError(Text1252(("Die Hilfe \"" + file + "\" kann nicht geöffnet werden").c_str()));
 }
 
 bool CMorvProgram::OnCommand(int id) {
@@ -654,6 +668,17 @@ bool CMorvProgram::IsChecked(int id) const {
   }
 }
 
+void CMorvProgram::ShowPositionPanes() {
+  if (auto* layout = dynamic_cast<LayoutWindow*>(ActiveDocument()); layout != nullptr && layout->Canvas() != nullptr) {
+    layout->Canvas()->UpdatePanes();
+    return;
+  }
+  // No position of a window that is gone or shows none stays behind.
+  morvui::CDVView* source = sources_ != nullptr ? sources_->ActiveSource() : nullptr;
+  frame_->SetPaneText(morvui::kPaneMouse, QString());
+  frame_->SetPaneText(morvui::kPaneText, source != nullptr ? source->CaretPaneText() : QString());
+}
+
 void CMorvProgram::UpdateCommandUI() {
   for (const auto& [id, action] : actions_) {
     action->setEnabled(IsEnabled(id));
@@ -738,7 +763,10 @@ void CMorvProgram::BuildMenus() {
   AddCommand(help, kCmdAbout, QStringLiteral("Inf&o \u00fcber Morv..."));
 
   // The tool bar's document commands follow the active window.
-  QObject::connect(&frame_->Area(), &QMdiArea::subWindowActivated, frame_.get(), [this] { UpdateCommandUI(); });
+  QObject::connect(&frame_->Area(), &QMdiArea::subWindowActivated, frame_.get(), [this] {
+    UpdateCommandUI();
+    ShowPositionPanes();
+  });
   for (QMenu* menu : {file, settings, import, generate, help})
     QObject::connect(menu, &QMenu::aboutToShow, frame_.get(), [this] { UpdateCommandUI(); });
 

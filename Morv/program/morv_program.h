@@ -130,6 +130,8 @@ class CMorvProgram : public MorvUserInterface {
   bool IsEnabled(int id) const;
   bool IsChecked(int id) const;
   void UpdateCommandUI();
+  // The position panes follow the active window; empty without one.
+  void ShowPositionPanes();
   QAction* Action(int id) const;
   const RecentFiles& Recent() const { return recent_; }
 

@@ -147,12 +147,7 @@ void ScriptWiring::UpdateSourceMenu() {
 }
 
 morvui::CDVView* ScriptWiring::FindSource(const std::string& path) const {
-  if (program_.Frame() == nullptr) return nullptr;
-  for (QMdiSubWindow* sub : program_.Frame()->Area().subWindowList()) {
-    auto* view = dynamic_cast<morvui::CDVView*>(sub->widget());
-    if (IsSourceView(view) && view->Document()->Path() == path) return view;
-  }
-  return nullptr;
+  return program_.Frame() == nullptr ? nullptr : morvui::FindSourceFrame(program_.Frame()->Area(), path);
 }
 
 morvui::CDVView* ScriptWiring::OpenSource(const std::string& given) {

@@ -25,6 +25,8 @@
 #include "platform/window/text.h"
 
 namespace morvui {
+
+CString NotFoundMessage(const CString& searchText) { return "Der Begriff <" + searchText + "> wurde nicht gefunden !"; }
 namespace {
 
 // How near a line's end a press grabs it (logical units).
@@ -753,6 +755,8 @@ void CMorvView::mouseReleaseEvent(QMouseEvent* event) {
     const CRect& r = drawer_.Rect();
     if (resized_ != nullptr) {
       resized_->Frame().SetRect(ToLogical(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom))));
+      canvas_->FitGroupsToItems();
+      UpdateScrollSizes();
       doc_.MarkModified();
     }
     resized_ = nullptr;
@@ -783,8 +787,10 @@ void CMorvView::FinishDrag() {
       }
       if (showMessage) showMessage("Die Gruppen lassen sich nicht so weit verschieben.");
     }
-    UpdateScrollSizes();
   }
+  // Items moved below their group's lower edge take the edge with them.
+  canvas_->FitGroupsToItems();
+  UpdateScrollSizes();
   ComputeSelectionRect();
   doc_.MarkModified();
 }

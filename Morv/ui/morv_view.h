@@ -33,6 +33,9 @@ namespace morvui {
 // The status bar panes the view reports to; the main frame fills the text.
 inline constexpr int kPaneMouse = 108;  // "Mausposition"
 inline constexpr int kPaneText = 109;   // "Textposition"
+
+// Message 114: what a search of a design window that found nothing says.
+CString NotFoundMessage(const CString& searchText);
 class StatusPanes {
  public:
   virtual ~StatusPanes() = default;
@@ -118,6 +121,8 @@ class CMorvView : public QAbstractScrollArea {
   // as drawn here, without bands, grid, page edge and selection (57607, 57609).
   void Print(QPrinter& printer);
   void UpdateScrollSizes();
+  // The mouse and text position panes of the status bar for this view.
+  void UpdatePanes();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -153,7 +158,6 @@ class CMorvView : public QAbstractScrollArea {
   void FinishLine(QPoint at);
   void UpdateHover(const CPoint& logical, QPoint at);
   void UpdateCursor();
-  void UpdatePanes();
   QPoint SnapDevice(QPoint at) const;
   QPoint ClampToLimits(QPoint at) const;
   void OpenEditor(const QString& first);

@@ -38,6 +38,17 @@ const dvcommon::PAKDebug* FirstLineRecordFrom(SAddr address) {
   return nullptr;
 }
 
+std::string EnteredFunctionName(const dvcommon::PAKDebug* record) {
+  constexpr std::string_view kCodePrefix = "CODE:";
+  if (record == nullptr) return {};
+  const std::string& key = record->qualified_name;
+  if (key.size() <= kCodePrefix.size() || key.compare(0, kCodePrefix.size(), kCodePrefix) != 0 ||
+      key.compare(0, kLineKeyPrefix.size(), kLineKeyPrefix) == 0) {
+    return {};
+  }
+  return key.substr(kCodePrefix.size());
+}
+
 std::string PositionSourceName(const dvcommon::PAKDebug* record) {
   if (record == nullptr) return {};
   const std::string& key = record->qualified_name;

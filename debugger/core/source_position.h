@@ -23,6 +23,10 @@ DVDEBUG_API const dvcommon::PAKDebug* FindLineRecord(SAddr address);
 // within its module, or null.
 DVDEBUG_API const dvcommon::PAKDebug* FirstLineRecordFrom(SAddr address);
 
+// The function whose first instruction the record marks ("CODE:Inner" gives "Inner");
+// empty for a line record or none.
+DVDEBUG_API std::string EnteredFunctionName(const dvcommon::PAKDebug* record);
+
 // The source file of a line record ("CODE:LINE:12,FORM.FR" gives "FORM.DV": an extension
 // other than DV or DVH becomes DV); empty for any other record or none.
 DVDEBUG_API std::string PositionSourceName(const dvcommon::PAKDebug* record);

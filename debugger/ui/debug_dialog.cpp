@@ -197,6 +197,7 @@ void DebugDialog::ShowPosition() {
   std::string name = PositionSourceName(record);
   if (name.empty() && record != nullptr) {
     // A function's first instruction: its first line is shown.
+    ShowEnteredFunction(EnteredFunctionName(record));
     record = FirstLineRecordFrom(*dvrun::DbgGetIP());
     name = PositionSourceName(record);
   }
@@ -271,12 +272,26 @@ void DebugDialog::RefreshWatches() {
   watch_values_->setPlainText(WindowText(FormatWatchList(qvtwin::FromQString(watch_names_->text()))));
 }
 
+void DebugDialog::ShowEnteredFunction(const std::string& function) {
+  if (entered_shown_ || function.empty()) return;
+  call_stack_->insertItem(0, qvtwin::ToQString(function));
+  call_stack_->setCurrentIndex(0);
+  entered_shown_ = true;
+}
+
 void DebugDialog::PushCallStack(const std::string& name) {
+  if (entered_shown_) {
+    entered_shown_ = false;
+    // The function shown at its entry stop is the one entered now.
+    if (call_stack_->count() > 0 && call_stack_->itemText(0) == qvtwin::ToQString(name)) return;
+    if (call_stack_->count() > 0) call_stack_->removeItem(0);
+  }
   call_stack_->insertItem(0, qvtwin::ToQString(name));
   call_stack_->setCurrentIndex(0);
 }
 
 void DebugDialog::PopCallStack() {
+  entered_shown_ = false;
   if (call_stack_->count() > 0) call_stack_->removeItem(0);
   if (call_stack_->count() > 0) call_stack_->setCurrentIndex(0);
 }

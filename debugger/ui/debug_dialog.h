@@ -76,6 +76,9 @@ class DVDEBUG_API DebugDialog : public qvtwin::Dialog, public DebugFrontEnd {
 
  private:
   void ShowPosition();
+  // A stop at a function's first instruction: the function heads the call-stack list
+  // already, as its entry (which names it) runs only after the stop.
+  void ShowEnteredFunction(const std::string& function);
   void HighlightLine();
   void LoadSourceByDialog();
   void EditBreakpoints();
@@ -99,6 +102,9 @@ class DVDEBUG_API DebugDialog : public qvtwin::Dialog, public DebugFrontEnd {
   std::string loaded_record_name_;
   int current_line_ = 0;
   int source_loads_ = 0;
+  // The first entry of the call-stack list was put there by ShowEnteredFunction; the
+  // function's own entry note finds it there.
+  bool entered_shown_ = false;
   QPointer<QWidget> saved_focus_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QTest>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -14,13 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/doc_templates.h"
 #include "Morv/program/doc_window.h"
+#include "Morv/program/layout_wiring.h"
 #include "Morv/program/morv_program.h"
 #include "Morv/program/tests/program_fixture.h"
 #include "Qvt/program/tests/invoice_entry.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
+#include "Morv/ui/commands/selection_commands.h"
+#include "Morv/ui/morv_view.h"
+#include "Morv/ui/text_edit.h"
+#include "Qvtappl/forms/print_group.h"
+#include "Qvtappl/print/print_font.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/files/profile.h"
@@ -122,6 +130,61 @@ TEST_F(DemoDocumentsTest, EveryDocumentSavedUnchangedInTheDesignerPrintsTheSameI
   for (const auto& [path, image] : tables) EXPECT_EQ(TableImage(path), image) << path;
 
   EXPECT_EQ(PrintedInvoice(Folder()), before);
+}
+
+// A text typed in text mode just under the invoice's last total reaches below the foot's
+// lower edge: the foot grows with it, and the printed page holds the whole text.
+TEST_F(DemoDocumentsTest, ATextTypedAtTheFootsLowerEdgeGrowsTheFootAndPrints) {
+  if (!testsupport::HavePdfToText()) GTEST_SKIP() << "poppler-utils missing";
+  demo::WriteDemoRecords(Folder());
+  ClearQVTMaskCache();
+  fs::current_path(Folder());
+  demo::UseInstallation(Folder());
+  morvprog::RunDesigner({"morv"}, surface_, [&](morvprog::CMorvProgram& program) {
+    auto* window = dynamic_cast<morvprog::LayoutWindow*>(program.OpenDocumentFile(Form("BK.FR")));
+    EXPECT_NE(window, nullptr);
+    if (window == nullptr) return 0;
+    morvui::CMorvView& view = *window->Canvas();
+    const CPrintItem* total = nullptr;
+    const CPrintGroup* foot = nullptr;
+    for (const auto& group : window->Document().GetGroups())
+      for (const auto& item : group->GetItemList())
+        if (const auto* text = dynamic_cast<const CPrintFont*>(item.get()); text != nullptr && text->GetText() == "Gesamtbetrag") {
+          total = item.get();
+          foot = group.get();
+        }
+    EXPECT_NE(total, nullptr);
+    if (total == nullptr) return 0;
+    morvui::ScrollTo(view, *total);
+    EXPECT_TRUE(program.Layouts().Run(32787));  // "Textmodus"
+    const QPoint under = view.ToDevice(CPoint{total->Frame().GetLeft(), total->Frame().GetTop() - 5});
+    QTest::mouseMove(view.viewport(), under);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, under);
+    QTest::keyClick(&view, 'V');
+    EXPECT_NE(view.Editor(), nullptr);
+    if (view.Editor() == nullptr) return 0;
+    QTest::keyClicks(view.Editor(), "ielen Dank");
+    QTest::keyClick(view.Editor(), Qt::Key_Return);
+    const CPrintItem* thanks = nullptr;
+    for (const auto& item : foot->GetItemList())
+      if (const auto* text = dynamic_cast<const CPrintFont*>(item.get()); text != nullptr && text->GetText() == "Vielen Dank")
+        thanks = item.get();
+    EXPECT_NE(thanks, nullptr);
+    if (thanks == nullptr) return 0;
+    EXPECT_GE(thanks->Frame().GetTop(), foot->GetTop()) << "the foot's frame does not hold the text";
+    EXPECT_TRUE(program.SaveDocument(*window));
+    EXPECT_TRUE(program.CloseDocument(*window));
+    return 0;
+  });
+  for (const CString& error : surface_.errors) ADD_FAILURE() << "error " << error;
+  const std::string printed = PrintedInvoice(Folder());
+  EXPECT_NE(printed.find("Gesamtbetrag"), std::string::npos) << printed;
+  // The foot ends at the page's lower edge (a file has no unprintable edges), and the run
+  // time draws a text a little below its measured box: read with one line of room below
+  // the page, the text is there.
+  const std::string withRoom = testsupport::CommandOutput(
+      "pdftotext -layout -x 0 -y 0 -W 595 -H 854 '" + (fs::path(Folder()) / "Mandant0" / "RECHNUNG.PDF").string() + "' -");
+  EXPECT_NE(withRoom.find("Vielen Dank"), std::string::npos) << withRoom;
 }
 
 }  // namespace

@@ -191,6 +191,18 @@ void DesignCanvas::GrowGroupToFit(const CRect& rect) {
   if (doc_.SnapGroupsToGrid()) doc_.MarkModified();
 }
 
+void DesignCanvas::FitGroupsToItems() {
+  CPrintGroup* const current = current_;
+  for (const auto& group : doc_.GetGroups()) {
+    if (group->ID() == kGroupEnd || group->GetItemList().empty()) continue;
+    const CRect real = group->GetRealBounds();
+    if (real.top >= group->GetTop()) continue;
+    current_ = group.get();
+    GrowGroupToFit(real);
+  }
+  current_ = current;
+}
+
 // ---- fields ----
 
 CPrintData& DesignCanvas::MakeFieldItem(const DField& field, std::uint32_t request, std::int32_t x, std::int32_t y) {

@@ -221,6 +221,9 @@ CPrintText* DesignCanvas::CommitText(const CString& text) {
   }
   CPrintText& item = *owned;
   current_->AddItem(std::move(owned));
+  // A text typed near a group's lower edge reaches below it: the group grows, or the page
+  // would cut what the canvas shows. (A converter's bulk run sizes its groups itself.)
+  if (!bulk_) GrowGroupToFit(item.Frame().GetBounds());
   if (current_->GetInsertMode() == 0) {
     AdvanceCursor(0, item.Frame().GetBottom() - item.Frame().GetTop());
   } else {

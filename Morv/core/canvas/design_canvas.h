@@ -171,6 +171,10 @@ class DesignCanvas {
   // with the grid on) when the rectangle does not lie inside the group; the groups after
   // it move with it. A group never shrinks here.
   void GrowGroupToFit(const CRect& rect);
+  // Every group (the end group aside) grows down to its lowest item, so that the frame it
+  // stores, which is what a page gives it, holds what the canvas shows; the groups after
+  // it move with it. Run after items moved or changed size.
+  void FitGroupsToItems();
 
   // ---- database fields ----
   // The field's item at the insertion point (4357); null without a current group.

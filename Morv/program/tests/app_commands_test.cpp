@@ -100,13 +100,13 @@ TEST_F(UpdateTest, AMissingServiceHostIsReportedAndNotLookedUpOnThePath) {
   EXPECT_FALSE(minimised);
 }
 
-TEST(AppCommandsTest, HelpFileNamesAreUpperCasedWithChmForHlp) {
-  EXPECT_EQ(morvprog::HelpFilePath("/opt/qvt/bin/morv.hlp"), "/OPT/QVT/BIN/MORV.chm");
-  EXPECT_EQ(morvprog::HelpFilePath("/opt/Morv.Hlp.alt"), "/OPT/MORV.chm");
-  EXPECT_EQ(morvprog::HelpFilePath("/opt/morv.chm"), "/OPT/MORV.CHM");
-  EXPECT_EQ(morvprog::HelpTarget("/OPT/MORV.chm", morvprog::kHelpFinder, 0), "/OPT/MORV/index.html");
-  EXPECT_EQ(morvprog::HelpTarget("/OPT/MORV.chm", morvprog::kHelpContext, 42), "/OPT/MORV/index.html#42");
-  EXPECT_EQ(morvprog::HelpTarget("/OPT/MORV.chm", 3, 0), "");
+TEST(AppCommandsTest, HelpFileNamesKeepTheirLettersAndTakeChmForHlp) {
+  EXPECT_EQ(morvprog::HelpFilePath("/opt/qvt/bin/MORV.HLP"), "/opt/qvt/bin/MORV.chm");
+  EXPECT_EQ(morvprog::HelpFilePath("/opt/Morv.Hlp.alt"), "/opt/Morv.chm");
+  EXPECT_EQ(morvprog::HelpFilePath("/opt/morv.chm"), "/opt/morv.chm");
+  EXPECT_EQ(morvprog::HelpTarget("/opt/MORV.chm", morvprog::kHelpFinder, 0), "/opt/MORV/index.html");
+  EXPECT_EQ(morvprog::HelpTarget("/opt/MORV.chm", morvprog::kHelpContext, 42), "/opt/MORV/index.html#42");
+  EXPECT_EQ(morvprog::HelpTarget("/opt/MORV.chm", 3, 0), "");
 }
 
 TEST(AppCommandsTest, AHelpIdFolderOfMoreThanOneCharacterEndsInASeparator) {

@@ -22,7 +22,13 @@
 #include "Morv/program/remote_doc.h"
 #include "Morv/program/tests/program_fixture.h"
 #include "Morv/ui/format/format_bar.h"
+#include "Morv/program/script_wiring.h"
+#include "Morv/ui/design_dialogs.h"
+#include "Morv/ui/morv_view.h"
 #include "Morv/ui/tableview/db_viewer.h"
+#include "script_editor/dv_view.h"
+#include "testsupport/scripted_message_boxes.h"
+#include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/char_format.h"
 #include "Qvtappl/ui/dbd_chooser.h"
 #include "Qvtappl/ui/grid/qvt_grid.h"
@@ -117,6 +123,78 @@ TEST_F(DesignerToolsTest, DocumentSearchShowsTheHitsOfTheActiveForm) {
     EXPECT_EQ(program.Tools()->Hits().Shown(), 0u);
     ASSERT_TRUE(program.OnCommand(morvprog::kCmdNextHit));
     EXPECT_EQ(program.Tools()->Hits().Shown(), 1u);
+  });
+}
+
+// "Datei", "Suchen..." for a text no document holds says so in every kind of window: the
+// form's and the mask's canvas, the info list and a source window.
+TEST_F(DesignerToolsTest, ASearchThatFindsNothingSaysSoInEveryWindowKind) {
+  ASSERT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,BR,MS,DV"));
+  WriteFile(File("quelle.dv"), "VOID MacMain() { PRINT 1; }\n");
+  const CString notFound = "Der Begriff <gibtsnicht> wurde nicht gefunden !";
+  Run([&](CMorvProgram& program) {
+    surface_.onDialog = [&](QDialog& dialog) {
+      dynamic_cast<morvui::CSearchDocDlg&>(dialog).Text().setText("gibtsnicht");
+      return true;
+    };
+    for (const std::string& file : {Form("BK.FR"), Form("BK.ms"), Form("AR.br")}) {
+      SCOPED_TRACE(file);
+      DocWindow* window = program.OpenDocumentFile(file);
+      ASSERT_NE(window, nullptr);
+      surface_.warnings.clear();
+      ASSERT_TRUE(program.OnCommand(morvprog::kCmdSearchDocument));
+      EXPECT_EQ(surface_.warnings, std::vector<CString>{notFound});
+    }
+    ASSERT_EQ(program.OpenDocumentFile(File("quelle.dv")), nullptr);  // a source opens in its editor
+    morvui::CDVView* source = program.Sources().FindSource(File("quelle.dv"));
+    ASSERT_NE(source, nullptr);
+    program.Frame()->Area().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(source->Frame()));
+    ASSERT_EQ(program.Sources().ActiveSource(), source);
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(program.OnCommand(morvprog::kCmdSearchDocument));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().front().text, notFound);
+  });
+}
+
+// The field chooser's check mark follows the chooser; its command without a current group
+// (the group was left while the chooser stayed open) says why nothing happens.
+TEST_F(DesignerToolsTest, TheFieldChooserWithoutAGroupSaysSo) {
+  Run([&](CMorvProgram& program) {
+    auto* form = dynamic_cast<LayoutWindow*>(program.OpenDocumentFile(Form("BK.FR")));
+    ASSERT_NE(form, nullptr);
+    morvui::CMorvView& view = *form->Canvas();
+    view.Canvas().SetCurrentGroup(form->Document().GetGroups().front().get());
+    program.Layouts().Action(32787)->trigger();  // "Textmodus"
+    QAction* chooser = program.Layouts().Action(32803);  // "Datenbankfelder"
+    ASSERT_NE(chooser, nullptr);
+    chooser->trigger();
+    ASSERT_NE(view.FieldChooser(), nullptr);
+    EXPECT_TRUE(chooser->isChecked());
+    // Closed by its own button, the chooser takes the check mark with it.
+    static_cast<QDialog*>(view.FieldChooser())->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser->isChecked(); }, 5000));
+    chooser->trigger();
+    ASSERT_NE(view.FieldChooser(), nullptr);
+    view.Canvas().SetCurrentGroup(nullptr);
+    chooser->trigger();
+    EXPECT_EQ(surface_.warnings, std::vector<CString>{"Keine Gruppe ausgew\xE4hlt"});
+  });
+}
+
+// "Masseinheit" warns before its dialog; the format bar lists the printer's fonts while a
+// form is active and the screen's for a mask.
+TEST_F(DesignerToolsTest, TheUnitCommandWarnsFirstAndAFormListsPrinterFonts) {
+  ASSERT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,MS"));
+  Run([&](CMorvProgram& program) {
+    ASSERT_NE(program.OpenDocumentFile(Form("BK.FR")), nullptr);
+    EXPECT_TRUE(program.Tools()->PrinterFonts());
+    surface_.onDialog = [](QDialog&) { return false; };  // the unit dialog cancelled
+    EXPECT_FALSE(program.Layouts().Run(32868));
+    EXPECT_EQ(surface_.warnings, std::vector<CString>{"Eine falsche Wahl der Masseinheit kann die korrekte "
+                                                      "Darstellung des Formulars verhindern !"});
+    ASSERT_NE(program.OpenDocumentFile(Form("BK.ms")), nullptr);
+    EXPECT_FALSE(program.Tools()->PrinterFonts());
   });
 }
 

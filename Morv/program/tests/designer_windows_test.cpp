@@ -19,6 +19,7 @@
 #include "Morv/program/morv_program.h"
 #include "Morv/program/script_wiring.h"
 #include "Morv/program/tests/program_fixture.h"
+#include "Morv/ui/info/morv_info_view.h"
 #include "Morv/ui/morv_view.h"
 #include "Qvtappl/forms/print_doc.h"
 #include "examples/demo_installation/form_layouts.h"
@@ -221,6 +222,24 @@ TEST_F(DesignerWindowsTest, ANewFormOffersItsDatabaseFieldsInAGroupInTextMode) {
     EXPECT_NE(form->Canvas()->Canvas().CurrentGroup(), nullptr);
     EXPECT_TRUE(program.Layouts().Run(32787));  // "Textmodus"
     EXPECT_TRUE(program.Layouts().IsEnabled(32803));
+    return 0;
+  });
+}
+
+// A maximized info list keeps the whole area when its columns are laid out again; no
+// other window shows beside it.
+TEST_F(DesignerWindowsTest, AMaximizedInfoListKeepsTheWholeArea) {
+  morvprog::RunDesigner({"morv", Form("AR.br")}, surface_, [&](CMorvProgram& program) {
+    auto* list = program.Documents().empty() ? nullptr : dynamic_cast<morvprog::LayoutWindow*>(program.Documents().front());
+    EXPECT_NE(list, nullptr);
+    if (list == nullptr || list->InfoView() == nullptr) return 0;
+    auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    EXPECT_NE(sub, nullptr);
+    if (sub == nullptr) return 0;
+    sub->showMaximized();
+    list->InfoView()->BuildColumns();
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(sub->size(), program.Frame()->Area().viewport()->size());
     return 0;
   });
 }

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <filesystem>
+#include <unistd.h>
 
 #include "Morv/core/forms/morv_doc.h"
 #include "Morv/program/doc_window.h"
@@ -205,6 +206,19 @@ TEST_F(ProgramTest, EachDesignKindOpensChangesSavesAndReopensChanged) {
   });
   EXPECT_TRUE(surface_.errors.empty()) << (surface_.errors.empty() ? "" : surface_.errors[0]);
   EXPECT_TRUE(otherDialogs.empty()) << (otherDialogs.empty() ? "" : otherDialogs[0]);  // no error list
+}
+
+// The new file of a save that was killed before its end (its process is gone) is deleted
+// when the document opens again; a live process's new file stays.
+TEST_F(ProgramTest, AKilledSavesNewFileGoesWhenTheDocumentOpens) {
+  const std::string dead = Form(".BK.ms.~2147483646-17");
+  const std::string live = Form(".BK.ms.~" + std::to_string(::getpid()) + "-18");
+  WriteFile(dead, "halb");
+  WriteFile(live, "halb");
+  SetDocTypes("FR,MS");
+  Run({}, [&](CMorvProgram& program) { EXPECT_NE(program.OpenDocumentFile(Form("BK.ms")), nullptr); });
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live));
 }
 
 TEST_F(ProgramTest, ClosingAModifiedDocumentAsksWhetherToSave) {
@@ -462,6 +476,13 @@ TEST_F(ProgramTest, HelpOpensTheHtmlHelpAndTheAboutBoxShowsMemoryAndDisk) {
     program.OnCommand(morvprog::kCmdHelpTopics);
     ASSERT_EQ(surface_.browsed.size(), 1u);
     EXPECT_EQ(surface_.browsed[0], File("MORV/index.html"));
+    // Help that is not there says so.
+    program.helpFile = File("Fehlt/MORV.HLP");
+    program.OnCommand(morvprog::kCmdHelpTopics);
+    EXPECT_EQ(surface_.browsed.size(), 1u);
+    ASSERT_EQ(surface_.errors.size(), 1u);
+    EXPECT_NE(surface_.errors[0].find("kann nicht ge\xF6" "ffnet werden"), CString::npos) << surface_.errors[0];
+    surface_.errors.clear();
     surface_.onDialog = [&](QDialog& dialog) {
       memory = dialog.findChild<QLabel*>("c101")->text();
       disk = dialog.findChild<QLabel*>("c107")->text();

@@ -8,6 +8,10 @@
 
 #include "Morv/program/doc_window.h"
 #include "Morv/program/morv_program.h"
+#include "Morv/program/script_wiring.h"
+#include "Morv/core/forms/morv_doc.h"
+#include "script_editor/dv_doc.h"
+#include "script_editor/dv_view.h"
 #include "Morv/program/tests/program_fixture.h"
 #include "platform/files/profile.h"
 #include "script_editor/recent_files.h"
@@ -73,6 +77,32 @@ TEST_F(RecentFilesTest, OpenedDocumentsEnterTheMenuAndAGoneFileLeavesIt) {
   RecentFiles kept;
   kept.Load(platform::Profile(morvprog::kProfileKey));
   EXPECT_EQ(kept.Paths(), Paths{Form("BK.FR")});
+}
+
+// A changed form and a changed source opened again from the list are the windows already
+// open, their changes kept: no second window loads the file beside them.
+TEST_F(RecentFilesTest, AChangedFileOpenedAgainFromTheListIsItsOpenWindow) {
+  ASSERT_TRUE(platform::Profile(morvprog::kProfileKey).WriteString("MORV", "DocTypes", "FR,MS,DV"));
+  WriteFile(File("dbg.dv"), "VOID MacMain() { }\n");
+  morvprog::RunDesigner({"morv", Form("BK.FR"), File("dbg.dv"), Form("BK.ms")}, surface_, [&](morvprog::CMorvProgram& program) {
+    EXPECT_EQ(program.Recent().Paths(), (Paths{Form("BK.ms"), File("dbg.dv"), Form("BK.FR")}));
+    EXPECT_EQ(program.Documents().size(), 2u);
+    auto* form = dynamic_cast<morvprog::LayoutWindow*>(program.Documents().at(0));
+    morvui::CDVView* source = program.Sources().FindSource(File("dbg.dv"));
+    if (form == nullptr || source == nullptr) return 1;
+    form->Document().MarkModified();
+    source->insertPlainText("// neu\n");
+    program.Action(morvprog::kCmdRecentFile1 + 2)->trigger();  // BK.FR
+    EXPECT_EQ(program.Documents().size(), 2u);
+    EXPECT_EQ(program.ActiveDocument(), form);
+    EXPECT_TRUE(form->IsModified());
+    program.Action(morvprog::kCmdRecentFile1 + 2)->trigger();  // dbg.dv, moved down by BK.FR
+    EXPECT_EQ(program.Sources().ActiveSource(), source);
+    EXPECT_TRUE(source->Document()->IsModified());
+    EXPECT_TRUE(source->toPlainText().startsWith("// neu")) << source->toPlainText().toStdString();
+    for (DocWindow* window : program.Documents()) program.CloseDocument(*window, false);
+    return 0;
+  });
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ constexpr std::uint32_t kExcluded = 0x200;
 constexpr char kDefaultType[] = "$DEFAULT";
 
 void Changed(CMorvView& view) {
+  view.Canvas().FitGroupsToItems();
+  view.UpdateScrollSizes();
   view.Doc().MarkModified();
   view.viewport()->update();
 }
@@ -184,7 +186,7 @@ bool HitStepper::ShowFirst(CMorvView& view, const CString& searchText) {
   if (hits.empty()) {
     view.Canvas().UnselectAll();
     view.viewport()->update();
-    if (view.showMessage) view.showMessage("Der Begriff <" + searchText + "> wurde nicht gefunden !");
+    if (view.showMessage) view.showMessage(NotFoundMessage(searchText));
     return false;
   }
   Show(view, *hits.front());

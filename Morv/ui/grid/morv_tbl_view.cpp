@@ -18,6 +18,7 @@
 
 #include "Morv/ui/design_dialogs.h"
 #include "Morv/ui/grid/row_transfer.h"
+#include "Morv/ui/morv_view.h"
 #include "Qvtappl/fields/search_doc.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_file.h"
@@ -36,10 +37,6 @@ namespace {
 constexpr char kTransferError[] = "Cannot retrieve Clipboard data";
 
 }  // namespace
-
-QString NotFoundMessage(const CString& searchText) {
-  return QStringLiteral("Der Begriff <%1> wurde nicht gefunden !").arg(qvtwin::ToQString(searchText.c_str()));
-}
 
 CMorvTblView::CMorvTblView(CMorvTblDoc& doc, QString mimeType, int gridId, QWidget* parent)
     : QWidget(parent), doc_(doc), mimeType_(std::move(mimeType)), gridId_(gridId) {
@@ -375,7 +372,7 @@ void CMorvTblView::Search(CSearchDoc& settings) {
     doc_.Marks().SetCurrentHit(0);
     ShowHit(doc_.Marks().SearchHits().front());
   } else {
-    showMessage(NotFoundMessage(settings.GetText()));
+    showMessage(qvtwin::ToQString(NotFoundMessage(settings.GetText()).c_str()));
   }
 }
 

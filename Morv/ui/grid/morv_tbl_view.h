@@ -200,7 +200,4 @@ class CMorvTblView : public QWidget, public qvtwin::MessageTarget {
   std::string rowFileExtension_;
 };
 
-// The text of message 114 for a search text (1252).
-QString NotFoundMessage(const CString& searchText);
-
 }  // namespace morvui

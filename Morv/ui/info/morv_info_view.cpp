@@ -72,8 +72,10 @@ int CMorvInfoView::BuildColumns() {
   QWidget* frame = parentWidget();
   while (frame != nullptr && qobject_cast<QMdiSubWindow*>(frame) == nullptr) frame = frame->parentWidget();
   if (frame != nullptr && isVisible()) {
-    frame->resize(frame->width() + viewWidth - width(), frame->height());
-  } else {
+    // A maximized or minimized window keeps the size the area gives it.
+    if (!(frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+      frame->resize(frame->width() + viewWidth - width(), frame->height());
+  } else if (frame == nullptr || !(frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
     resize(viewWidth, height());
   }
   return viewWidth;

@@ -77,6 +77,8 @@ void ConnectItemSheets(morvui::CMorvView& view, std::function<bool(QDialog&)> ru
                             dynamic_cast<CPrintLabel*>(item) != nullptr)) {
       view.Canvas().CalcSize(*item);
     }
+    view.Canvas().FitGroupsToItems();
+    view.UpdateScrollSizes();
     doc.MarkModified();
     view.viewport()->update();
   };

@@ -61,6 +61,32 @@ TEST_F(CanvasGroupsTest, EndGroupIsNeverCurrent) {
   EXPECT_EQ(canvas.CommitText("x"), nullptr);
 }
 
+// What the canvas shows is what a page prints: a text typed at a group's lower edge and
+// an item moved below it take the edge down with them, and the later groups follow.
+TEST_F(CanvasGroupsTest, GroupsGrowToHoldTypedAndMovedItems) {
+  auto doc = NewDoc(MorvDocKind::kForm);
+  doc->SetGridShown(false);
+  DesignCanvas& canvas = CanvasOf(*doc);
+  CPrintGroup& foot = canvas.NewGroup(kGroupFormFoot);
+  CPrintGroup& end = *doc->GetGroups().back();
+  const std::int32_t lower = foot.GetTop();
+  ASSERT_TRUE(canvas.SetInsertionAt({100, lower + 10}));
+  CPrintText* text = canvas.CommitText("Vielen Dank");
+  ASSERT_NE(text, nullptr);
+  ASSERT_LT(text->Frame().GetTop(), lower);
+  EXPECT_GE(text->Frame().GetTop(), foot.GetTop());
+  EXPECT_EQ(end.GetBottom(), foot.GetTop());
+
+  text->Shift(0, -500);
+  const std::int32_t lowest = text->Frame().GetTop();
+  canvas.FitGroupsToItems();
+  EXPECT_EQ(foot.GetTop(), lowest);
+  EXPECT_EQ(end.GetBottom(), lowest);
+  // Items inside their groups move nothing.
+  canvas.FitGroupsToItems();
+  EXPECT_EQ(foot.GetTop(), lowest);
+}
+
 TEST_F(CanvasGroupsTest, LocateCountsColumnsAndLinesFromTheGroupsUpperLeft) {
   auto doc = NewDoc(MorvDocKind::kForm);
   DesignCanvas& canvas = CanvasOf(*doc);
