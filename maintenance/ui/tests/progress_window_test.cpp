@@ -1,13 +1,18 @@
 // The progress windows under offscreen Qt: what an operation reports shows in the fields
 // and the bar, the host's main window is disabled while the window is open, and
-// "Abbruch" stops an export running on the GUI thread without harming the table.
+// "Abbruch" stops an export running on the GUI thread without harming the table; told from
+// an operation on another thread, the window answers while that thread computes.
 #include <gtest/gtest.h>
 
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "Qvtappl/program/main_window.h"
 #include "Qvtappl/ui/callback_frame.h"
@@ -17,6 +22,7 @@
 #include "maintenance/tests/serv_fixture.h"
 #include "maintenance/ui/progress_window.h"
 #include "platform/window/dialog.h"
+#include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
 #include "screenshot_folder.h"
@@ -92,6 +98,36 @@ TEST(ProgressWindow, AbbruchIsOfferedOnlyWhenTheOperationAllowsIt) {
   QTest::keyClick(window, Qt::Key_Escape);
   window->close();
   EXPECT_FALSE(cancel.load());
+}
+
+// An operation on a thread of its own: the window comes, shows what the operation tells it
+// and "Abbruch" answers while the operation computes without serving the window; it goes
+// when the operation closes it.
+TEST(ProgressWindow, ToldFromAnotherThreadItAnswersWhileTheOperationComputes) {
+  qvtwin::testing::EnsureGuiApplication();
+  HostFrame host;
+  qvtserv::ProgressWindow sink;
+  std::atomic<bool> cancel{false};
+  std::atomic<int> step{0};
+  std::thread operation([&] {
+    qvtserv::Progress progress(qvtserv::ProgressKind::kIndex);
+    progress.Start({"KD"}, &cancel, true);
+    progress.Initialise(std::vector<int>(qvtserv::LayoutOf(qvtserv::ProgressKind::kIndex).counters.size(), 7), 10);
+    step = 1;
+    while (!cancel.load()) std::this_thread::yield();  // computes, never serves the window
+    progress.Close();
+    step = 2;
+  });
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return step.load() == 1; }, std::chrono::seconds(20)));
+  qvtwin::Dialog* window = qvtwin::FindDialog(141);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->ItemText(qvtserv::LayoutOf(qvtserv::ProgressKind::kIndex).counters.front().control), "7");
+  EXPECT_FALSE(host.Widget()->isEnabled());
+  EXPECT_TRUE(qvtwin::ClickControl(window, qvtwin::kIdCancel));
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return step.load() == 2; }, std::chrono::seconds(20)));
+  operation.join();
+  EXPECT_EQ(qvtwin::FindDialog(141), nullptr);
+  EXPECT_TRUE(host.Widget()->isEnabled());
 }
 
 // The export runs on the GUI thread as it does from the Service window; the click waits
