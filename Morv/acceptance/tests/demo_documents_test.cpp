@@ -90,10 +90,15 @@ TEST_F(DemoDocumentsTest, EveryDocumentSavedUnchangedInTheDesignerPrintsTheSameI
   const std::string before = PrintedInvoice(untouched.path());
   ASSERT_NE(before.find("Schraube M6"), std::string::npos) << before;
 
-  // The tables as the definitions define them before the designer saved them.
+  // The tables as the definitions define them before the designer saved them, and the
+  // definitions' whole bytes.
   std::map<std::string, std::string> tables;
-  for (const fs::directory_entry& entry : fs::directory_iterator(Form("")))
-    if (entry.path().extension() == ".DB") tables[entry.path().string()] = TableImage(entry.path().string());
+  std::map<std::string, std::string> definitions;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Form(""))) {
+    if (entry.path().extension() != ".DB") continue;
+    tables[entry.path().string()] = TableImage(entry.path().string());
+    definitions[entry.path().string()] = Bytes(entry.path().string());
+  }
   ASSERT_FALSE(tables.empty());
 
   fs::current_path(Folder());
@@ -128,6 +133,8 @@ TEST_F(DemoDocumentsTest, EveryDocumentSavedUnchangedInTheDesignerPrintsTheSameI
   // A definition saved unchanged keeps its table: record type byte, record length,
   // organisation, key paths and index node length.
   for (const auto& [path, image] : tables) EXPECT_EQ(TableImage(path), image) << path;
+  // Nothing in a definition changes by its save alone (its key text keeps its line ends).
+  for (const auto& [path, bytes] : definitions) EXPECT_EQ(Bytes(path), bytes) << path;
 
   EXPECT_EQ(PrintedInvoice(Folder()), before);
 }

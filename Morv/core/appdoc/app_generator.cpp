@@ -43,6 +43,13 @@ CString Preprocessed(const CString& defines, const CString& text) {
 
 }  // namespace
 
+CString PreprocessedText(const CString& defines, const CString& text) {
+  CString result = Preprocessed(defines, text);
+  if ((text.empty() || text.back() != '\n') && result.size() >= 2 && result.compare(result.size() - 2, 2, "\r\n") == 0)
+    result.resize(result.size() - 2);
+  return result;
+}
+
 // 1-2  level opened in the main folder, the title as a plain line of the error list
 // 3-4  effective table list and job list from their sources with the project's defines
 // 5-6  conditions evaluated, then the table definition built from the fields they leave
@@ -174,7 +181,7 @@ void AppDocGenerator::CheckJobs() {
 void CMorvDBDoc::PrepareTableDefinition() {
   const CString& defines = App().Project().Defines();
   Setup().SetTablesText(EffectiveTableList(Preprocessed(defines, Setup().GetTablesTextEdited())));
-  Setup().SetSpecialText(Preprocessed(defines, Setup().GetSpecialTextEdited()));
+  Setup().SetSpecialText(PreprocessedText(defines, Setup().GetSpecialTextEdited()));
   // The conditions first: the table definition holds only the fields they leave.
   ApplyIfDefs();
   BuildTableDefinition();

@@ -13,6 +13,11 @@
 class CFormatMemFile;
 class CMorvDBDoc;
 
+// The text with the project's defines applied by the script preprocessor. The
+// preprocessor ends every line with CR LF; a text whose last line has no line end keeps it
+// so, and a definition saved unchanged keeps its bytes.
+CString PreprocessedText(const CString& defines, const CString& text);
+
 class AppDocGenerator {
  public:
   explicit AppDocGenerator(CMorvDBDoc& doc) : doc_(doc) {}

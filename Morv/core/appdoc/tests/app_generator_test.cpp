@@ -130,7 +130,8 @@ TEST_F(AppGenerator, TheChecksReportIntoTheErrorListAndNothingCompiles) {
     EXPECT_FALSE(doc_.Compilation().IsCompiled());
     EXPECT_TRUE(doc_.Compilation().GetImage().empty());
   }
-  EXPECT_EQ(doc_.Setup().GetSpecialText(), "101,bknr\r\n0,bknr\r\n");
+  // The last line keeps the end it was written with (none).
+  EXPECT_EQ(doc_.Setup().GetSpecialText(), "101,bknr\r\n0,bknr");
 }
 
 // Fault guarded: the compiler's giving up after too many errors set the count back to 0,
