@@ -82,6 +82,11 @@ CLogon::CLogon(CQVTApp& app, const LogonForm& form, QWidget* parent)
   date_->setMaxLength(10);
   mandant_->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 12);
   layout->addLayout(grid);
+  // Why the last try was refused: the same words for an unknown id and a wrong password.
+  message_ = new QLabel;
+  message_->setObjectName(QStringLiteral("logonMessage"));
+  message_->setWordWrap(true);
+  layout->addWidget(message_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   ok_ = new QPushButton(QStringLiteral("OK"));
@@ -161,7 +166,11 @@ bool CLogon::CheckUser(std::string* error) {
   const CString typed = qvtwin::FromQString(password_->text());
   try {
     CUserInfo users;
-    if (!users.VerifyPassword(id, typed) || users.Read(id) != 0) return false;
+    if (!users.VerifyPassword(id, typed)) {
+      message_->setText(qvtwin::ToQString(users.RefusalText()));
+      return false;
+    }
+    if (users.Read(id) != 0) return false;
     const std::string recordId = FieldText(users.id);
     form_.userId = recordId.empty() ? id : recordId;
     form_.name = FieldText(users.name);

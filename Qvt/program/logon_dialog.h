@@ -29,6 +29,7 @@
 #include "Qvt/shell_services.h"
 
 class CQVTApp;
+class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
@@ -62,6 +63,8 @@ class QVT_PROGRAM_API CLogon : public QDialog {
   QLineEdit& DateEdit() const { return *date_; }
   QLineEdit& MandantEdit() const { return *mandant_; }
   QPushButton& OkButton() const { return *ok_; }
+  // The line that says why the last try was refused (empty before any).
+  QLabel& MessageLine() const { return *message_; }
 
   void accept() override;
 
@@ -96,6 +99,7 @@ class QVT_PROGRAM_API CLogon : public QDialog {
   QLineEdit* mandant_;
   QPushButton* cancel_;
   QPushButton* ok_;
+  QLabel* message_;
 };
 
 // Draws picture `n` (0 to 22) of the logon, 293 by 108 pixels, at the painter's origin.

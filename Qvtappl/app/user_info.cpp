@@ -82,8 +82,14 @@ void CUserInfo::Write() {
 }
 
 bool CUserInfo::VerifyPassword(const CString& userId, const CString& typed) {
-  if (!CountLogonTry(userId)) return false;
+  refusal_ = LogonRefusalText(LogonRefusal::kWrong, 0);
+  // Whether the id names a user decides the account the try counts in, before its check.
   const bool known = valid != 0 && password != nullptr && Read(userId) == 0;
+  LogonRefusal refusal = LogonRefusal::kWrong;
+  if (!CountLogonTry(userId, known, &refusal)) {
+    refusal_ = LogonRefusalText(refusal, refusal == LogonRefusal::kWaiting ? LogonWaitSeconds(userId, known) : 0);
+    return false;
+  }
   const std::string stored = known ? UserFieldText(password) : std::string();
   const bool hashed = known && IsPasswordHash(stored);
   bool matches = false;
@@ -94,9 +100,10 @@ bool CUserInfo::VerifyPassword(const CString& userId, const CString& typed) {
     matches = known && PasswordMatches(stored, typed);
   }
   if (!matches) {
-    NoteLogonFailure(userId);
+    NoteLogonFailure(userId, known);
     return false;
   }
+  refusal_.clear();
   ForgetLogonFailures(userId);
   if (!hashed) UpgradeClearPassword(userId, typed);
   return true;

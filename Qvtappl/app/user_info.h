@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Qvtappl/export.h"
 #include "Qvtappl/tools/tools_string.h"
@@ -36,12 +37,14 @@ class QVTAPPL_API CUserInfo {
   // Writes the current record back; nothing when the user file does not exist.
   void Write();
   // True when the user's record exists and typed is the user's password. An unknown user
-  // costs one hash check as a known one does; every try is counted per user id across
-  // runs before its check, a user id with too many failures waits, and a try that
-  // cannot be counted is refused unchecked (logon_failures.h). A clear password of an
+  // costs one hash check as a known one does; every try is counted across runs before its
+  // check (per user, and for all unknown ids together), an account with too many failures
+  // waits, and a try that cannot be counted is refused unchecked (logon_failures.h). A clear password of an
   // earlier version is replaced by its hash; when the field is too narrow for the hash the
   // logon still succeeds and the program's log asks for an administrator.
   bool VerifyPassword(const CString& userId, const CString& typed);
+  // Why the last VerifyPassword refused, in the words the logon shows (code page 1252).
+  const std::string& RefusalText() const { return refusal_; }
   // Stores the hash of the new password; false when the user's record cannot be read.
   // Throws QVTError when the password field is too narrow for the hash (nothing stored).
   bool SetPassword(const CString& userId, const CString& password);
@@ -75,4 +78,6 @@ class QVTAPPL_API CUserInfo {
   void StoreHash(const CString& password);
   // Replaces a matching clear password by its hash, or logs why it cannot.
   void UpgradeClearPassword(const CString& userId, const CString& typed);
+
+  std::string refusal_;
 };

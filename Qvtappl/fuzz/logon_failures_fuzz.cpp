@@ -11,9 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<LogonFailureEntry> entries =
       ParseLogonFailures(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (entries.size() > kLogonFailureEntries) std::abort();
-  for (const LogonFailureEntry& entry : entries)
-    if (entry.count < 1 || entry.userId.empty() || entry.userId.find('\n') != std::string::npos) std::abort();
+  // Users' accounts within the bound, and one account of unknown ids (an empty id) at most.
+  std::size_t unknownIds = 0;
+  for (const LogonFailureEntry& entry : entries) {
+    if (entry.userId.empty()) ++unknownIds;
+    if (entry.count < 1 || entry.userId.find('\n') != std::string::npos) std::abort();
+  }
+  if (unknownIds > 1 || entries.size() - unknownIds > kLogonFailureEntries) std::abort();
   if (ParseLogonFailures(LogonFailuresText(entries)) != entries) std::abort();
   return 0;
 }

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "Qvtappl/app/logon_failures.h"
 #include "Qvtappl/fields/dfield.h"
@@ -165,6 +167,56 @@ TEST_F(UserInfoTest, RepeatedFailuresMakeThatUserWaitAcrossRuns) {
   CUserInfo users;
   EXPECT_FALSE(users.VerifyPassword("demo", "falsch"));
   EXPECT_EQ(LogonWaitSeconds("demo"), 0) << "counting starts again after a success";
+}
+
+// Tries with made-up ids all count in one account of their own: however many there are,
+// a locked user stays locked and keeps its line in the file, and no made-up id is written
+// down. Once the shared account waits, a made-up id is refused unchecked (no hash).
+TEST_F(UserInfoTest, TriesWithUnknownIdsNeverWearALockOutDown) {
+  testing::internal::CaptureStderr();
+  CUserInfo users;
+  for (int i = 0; i < kFreeLogonFailures; ++i) EXPECT_FALSE(users.VerifyPassword("demo", "falsch"));
+  for (int i = 0; i < 5000; ++i) EXPECT_FALSE(users.VerifyPassword("angreifer" + std::to_string(i), "demo"));
+  EXPECT_FALSE(users.VerifyPassword("demo", "demo"));
+  EXPECT_EQ(users.RefusalText().rfind("Zu viele Fehlversuche: die Anmeldung ist noch ", 0), 0u) << users.RefusalText();
+  (void)testing::internal::GetCapturedStderr();
+  EXPECT_GT(LogonWaitSeconds("demo"), 0);
+  EXPECT_GT(LogonWaitSeconds("angreifer1", false), 0);
+  std::string native;
+  ASSERT_TRUE(platform::NativePath(UserTableFile(kLogonFailureExtension), &native).ok());
+  std::ifstream in(native);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(file.find(" demo\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("angreifer"), std::string::npos) << file;
+  // Users' own accounts are not held up by the shared one.
+  EXPECT_TRUE(users.VerifyPassword("gast", ""));
+}
+
+// A file of as many users' accounts as it keeps: a further user's failure drops an
+// account that may try again, never one that waits. Only one shared account is read.
+TEST_F(UserInfoTest, UsersThatWaitOutlastAFullFile) {
+  std::vector<LogonFailureEntry> entries;
+  for (std::size_t i = 0; i + 1 < kLogonFailureEntries; ++i)
+    entries.push_back({1, 1000 + static_cast<std::int64_t>(i), "frueher" + std::to_string(i)});
+  entries.push_back({2, 7, ""});
+  std::string native;
+  ASSERT_TRUE(platform::NativePath(UserTableFile(kLogonFailureExtension), &native).ok());
+  std::ofstream(native, std::ios::trunc) << LogonFailuresText(entries);
+  testing::internal::CaptureStderr();
+  {
+    CUserInfo users;
+    for (int i = 0; i < kFreeLogonFailures; ++i) EXPECT_FALSE(users.VerifyPassword("demo", "falsch"));
+    EXPECT_FALSE(users.VerifyPassword("gast", "falsch"));  // one more user than the file keeps
+  }
+  (void)testing::internal::GetCapturedStderr();
+  EXPECT_GT(LogonWaitSeconds("demo"), 0);
+  std::ifstream in(native);
+  const std::vector<LogonFailureEntry> kept = ParseLogonFailures(
+      std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  EXPECT_EQ(kept.size(), kLogonFailureEntries + 1);
+  EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [](const LogonFailureEntry& e) { return e.userId == "frueher0"; }), 0);
+  EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [](const LogonFailureEntry& e) { return e.userId == "gast"; }), 1);
+  EXPECT_EQ(ParseLogonFailures("3 5\n4 6\n1 2 x\n"), (std::vector<LogonFailureEntry>{{3, 5, ""}, {1, 2, "x"}}));
 }
 
 // A failure record that cannot be read or written (a folder, a fifo or a device by its

@@ -105,8 +105,11 @@ TEST_F(LogonTest, OkIsOfferedOnceAnIdIsTypedAndAGuestNeedsNoPassword) {
 }
 
 TEST_F(LogonTest, AWrongPasswordAndAnUnknownIdGetTheSameAnswerAndOkRestsLongerEachTime) {
+  EXPECT_TRUE(logon_->MessageLine().text().isEmpty());
   LogOn("demo", "falsch");
   EXPECT_TRUE(logon_->isVisible());
+  const QString wrong = logon_->MessageLine().text();
+  EXPECT_EQ(wrong, QStringLiteral("Benutzerkennung oder Passwort falsch."));
   EXPECT_TRUE(logon_->PasswordEdit().text().isEmpty());
   EXPECT_FALSE(logon_->OkButton().isEnabled()) << "OK rests after a failure";
   EXPECT_EQ(logon_->Failures(), 1);
@@ -114,6 +117,7 @@ TEST_F(LogonTest, AWrongPasswordAndAnUnknownIdGetTheSameAnswerAndOkRestsLongerEa
   EXPECT_TRUE(logon_->isVisible());
   EXPECT_TRUE(logon_->PasswordEdit().text().isEmpty());
   EXPECT_EQ(logon_->Failures(), 2);
+  EXPECT_EQ(logon_->MessageLine().text(), wrong);
   LogOn("demo", "");
   EXPECT_TRUE(logon_->isVisible()) << "demo has a password";
   LogOn("demo", "demo");
@@ -122,6 +126,18 @@ TEST_F(LogonTest, AWrongPasswordAndAnUnknownIdGetTheSameAnswerAndOkRestsLongerEa
   EXPECT_EQ(logon_->Result().levels, "9999999999");
   EXPECT_EQ(logon_->Result().userNumber, "1");
   EXPECT_TRUE(boxes_.shown().empty()) << "a refusal says nothing about the id";
+}
+
+// After its third failure in a row the account waits: the next try, the right password
+// too, is refused unchecked and the dialog says for how long.
+TEST_F(LogonTest, ALockedAccountIsToldHowLongItWaits) {
+  for (int i = 0; i < 3; ++i) LogOn("demo", "falsch");
+  LogOn("demo", "demo");
+  EXPECT_TRUE(logon_->isVisible());
+  const std::string shown = logon_->MessageLine().text().toStdString();
+  EXPECT_EQ(shown.rfind("Zu viele Fehlversuche: die Anmeldung ist noch ", 0), 0u) << shown;
+  EXPECT_NE(shown.find(" Sekunden gesperrt."), std::string::npos) << shown;
+  EXPECT_TRUE(boxes_.shown().empty());
 }
 
 TEST_F(LogonTest, DatesBeforeNineteenNinetyNineOrImpossibleOnesAreRefused) {
