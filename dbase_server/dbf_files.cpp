@@ -22,8 +22,6 @@ namespace {
 
 // Index files larger than this are refused rather than read whole for their check.
 constexpr std::int64_t kMaxIndexBytes = std::int64_t{1} << 30;
-// dBase III keeps up to 128 fields; other writers go further, xbase counts in a short.
-constexpr std::size_t kMaxDbfFields = 1024;
 constexpr int kMaxNdxDepth = 32;
 
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
@@ -36,39 +34,6 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
     if (a != b) return false;
   }
   return true;
-}
-
-bool KnownFieldType(unsigned char type) {
-  switch (type) {
-    case 'C':
-    case 'D':
-    case 'F':
-    case 'L':
-    case 'M':
-    case 'N':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The library takes the decimals of a character field as the high byte of a longer
-// length and expects dates of 8 and flags of 1 character; anything else would make its
-// idea of the record differ from the record length.
-bool FieldSizeFits(unsigned char type, unsigned length, unsigned decimals) {
-  if (length == 0) return false;
-  switch (type) {
-    case 'C':
-      return decimals == 0;
-    case 'D':
-      return length == 8 && decimals == 0;
-    case 'L':
-      return length == 1 && decimals == 0;
-    case 'M':
-      return length == 10 && decimals == 0;
-    default:
-      return decimals <= length;
-  }
 }
 
 std::string At(std::string_view what, std::int64_t offset) { return std::string(what) + " at byte " + std::to_string(offset); }
@@ -109,41 +74,9 @@ bool NativeTableFile(std::string_view name, std::string_view extension, std::str
 }
 
 std::string CheckDbfHeader(const std::vector<unsigned char>& head, std::int64_t file_size) {
-  if (head.size() < kDbfHeaderSize) return "header shorter than 32 bytes";
-  const unsigned char* h = head.data();
-  const std::uint8_t version = h[kDbfVersion];
-  if (version != kDbfVersionPlain && version != kDbfVersionMemo) return At("unknown version", kDbfVersion);
-  const std::size_t header_length = qvtcom::GetU16(h + kDbfHeaderLength);
-  const std::size_t record_length = qvtcom::GetU16(h + kDbfRecordLength);
-  const std::uint32_t records = qvtcom::GetU32(h + kDbfRecordCount);
-  if (header_length < kDbfHeaderSize + 1 || static_cast<std::int64_t>(header_length) > file_size ||
-      header_length > head.size())
-    return At("header length beyond the file", kDbfHeaderLength);
-  if (h[kDbfHeaderSize] == kDbfHeaderEnd) return std::string(kDbfNoFields);
-  if (record_length < 2) return At("record length below 2", kDbfRecordLength);
-  std::size_t fields = 0;
-  std::size_t sum = 1;
-  std::size_t at = kDbfHeaderSize;
-  for (;; at += kDbfDescriptorSize, ++fields) {
-    if (at >= header_length) return At("field descriptors without their end mark", static_cast<std::int64_t>(at));
-    if (h[at] == kDbfHeaderEnd) break;
-    if (at + kDbfDescriptorSize > header_length) return At("field descriptor beyond the header", static_cast<std::int64_t>(at));
-    if (fields == kMaxDbfFields) return At("too many fields", static_cast<std::int64_t>(at));
-    const unsigned char* d = h + at;
-    if (d[kDbfFieldName] == 0) return At("field without a name", static_cast<std::int64_t>(at));
-    if (!KnownFieldType(d[kDbfFieldType])) return At("unknown field type", static_cast<std::int64_t>(at + kDbfFieldType));
-    if (!FieldSizeFits(d[kDbfFieldType], d[kDbfFieldLength], d[kDbfFieldDecimals]))
-      return At("field length does not fit its type", static_cast<std::int64_t>(at + kDbfFieldLength));
-    sum += d[kDbfFieldLength];
-  }
-  // The library counts (header length - 33) / 32 fields: a header longer than that
-  // (other than by the one zero some writers add) would make it read past the end mark.
-  const std::size_t exact = kDbfHeaderSize + kDbfDescriptorSize * fields + 1;
-  if (header_length != exact && header_length != exact + 1) return At("header length differs from the fields", kDbfHeaderLength);
-  if (sum != record_length) return At("record length differs from the fields' lengths", kDbfRecordLength);
-  if (static_cast<std::int64_t>(header_length) + std::int64_t{records} * static_cast<std::int64_t>(record_length) > file_size)
-    return At("records beyond the end of the file", kDbfRecordCount);
-  return {};
+  if (!head.empty() && head[kDbfVersion] != kDbfVersionPlain && head[kDbfVersion] != kDbfVersionMemo)
+    return "unbekannte Version (Byte 0)";
+  return qvtdb::CheckDbfHead(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()), file_size);
 }
 
 std::string CheckNdxBytes(const std::vector<unsigned char>& bytes) {
@@ -260,7 +193,7 @@ CreateResult CreateDbfFile(const std::string& native, const std::vector<DbfField
   std::size_t record_length = 1;
   for (const DbfFieldDef& field : fields) {
     const auto type = static_cast<unsigned char>(field.type);
-    if (field.name.empty() || !KnownFieldType(type) || !FieldSizeFits(type, field.length, field.decimals))
+    if (field.name.empty() || !qvtdb::DbfFieldFits(type, field.length, field.decimals))
       return CreateResult::kFailed;
     record_length += field.length;
   }

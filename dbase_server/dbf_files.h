@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Qvtdb/files/dbase_table_head.h"
+
 namespace dvxdb {
 
 // One field of a new table: name (at most 10 characters), type letter, length, decimals.
@@ -27,11 +29,10 @@ struct DbfFieldDef {
 bool NativeTableFile(std::string_view name, std::string_view extension, std::string* native, std::string* error);
 
 // Checks the start of a table file (`head`, at least its header when the file has one)
-// of `file_size` bytes: a complete header, field descriptors inside the header that end
-// with 0x0D, known type letters, lengths above 0 that add up to the record length, and
-// the records inside the file. Empty when sound, else what is wrong and where.
+// of `file_size` bytes: a version the library reads, then the system's one check of a
+// dBase head (qvtdb::CheckDbfHead). Empty when sound, else what is wrong and where.
 // A header without fields gives kDbfNoFields.
-inline constexpr std::string_view kDbfNoFields = "no fields";
+using qvtdb::kDbfNoFields;
 std::string CheckDbfHeader(const std::vector<unsigned char>& head, std::int64_t file_size);
 // Checks a whole index file: a complete header node, a key that fits a node, and a tree
 // of nodes inside the file in which every node is reached once, no deeper than 32 levels,

@@ -2,22 +2,7 @@
 // a dBase III table (".DBF") and its single-key index (".NDX"). Every number is
 // little-endian; offsets are in bytes.
 //
-// Table header (32 bytes), then one 32-byte descriptor per field, then 0x0D:
-//   OFFSET SIZE DESCRIPTION
-//    0      1   version: 0x03 plain table, 0x83 table with memo file
-//    1      3   date of the last change: year - 1900, month, day
-//    4      4   number of records
-//    8      2   header length: 32 + 32 * fields + 1 (and any bytes a writer added)
-//   10      2   record length: 1 (the deletion mark) + the sum of the field lengths
-//   12     20   reserved, zero
-// Field descriptor:
-//    0     11   name, zero-filled
-//   11      1   type letter (C, D, F, L, M, N)
-//   12      4   reserved (an address in memory for some writers), zero
-//   16      1   length
-//   17      1   decimals
-//   18     14   reserved, zero
-// Records follow the header; the file ends with 0x1A.
+// The table's header and descriptors are laid out in Qvtdb/files/dbase_table_head.h.
 //
 // Index header node (the first 512-byte node):
 //    0      4   number of the root node
@@ -38,24 +23,28 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Qvtdb/files/dbase_table_head.h"
+
 namespace dvxdb {
 
-inline constexpr std::size_t kDbfHeaderSize = 32;
-inline constexpr std::size_t kDbfVersion = 0;
-inline constexpr std::size_t kDbfDate = 1;
-inline constexpr std::size_t kDbfRecordCount = 4;
-inline constexpr std::size_t kDbfHeaderLength = 8;
-inline constexpr std::size_t kDbfRecordLength = 10;
-inline constexpr std::size_t kDbfDescriptorSize = 32;
-inline constexpr std::size_t kDbfFieldName = 0;
-inline constexpr std::size_t kDbfFieldNameSize = 11;
-inline constexpr std::size_t kDbfFieldType = 11;
-inline constexpr std::size_t kDbfFieldLength = 16;
-inline constexpr std::size_t kDbfFieldDecimals = 17;
+using qvtdb::kDbfDate;
+using qvtdb::kDbfDescriptorSize;
+using qvtdb::kDbfFieldDecimals;
+using qvtdb::kDbfFieldLength;
+using qvtdb::kDbfFieldName;
+using qvtdb::kDbfFieldNameSize;
+using qvtdb::kDbfFieldType;
+using qvtdb::kDbfFileEnd;
+using qvtdb::kDbfHeaderEnd;
+using qvtdb::kDbfHeaderLength;
+using qvtdb::kDbfHeaderSize;
+using qvtdb::kDbfRecordCount;
+using qvtdb::kDbfRecordLength;
+using qvtdb::kDbfVersion;
+using qvtdb::kMaxDbfFields;
+
 inline constexpr std::uint8_t kDbfVersionPlain = 0x03;
 inline constexpr std::uint8_t kDbfVersionMemo = 0x83;
-inline constexpr std::uint8_t kDbfHeaderEnd = 0x0D;
-inline constexpr std::uint8_t kDbfFileEnd = 0x1A;
 
 inline constexpr std::size_t kNdxNodeSize = 512;
 inline constexpr std::size_t kNdxRootNode = 0;

@@ -111,10 +111,14 @@ namespace qvtdb {
 
 void LoadDefinitionFileShared(QVTFile& table, const SString& path, bool cache) {
   FileHandle file;
-  if (file.Open(path.GetData(), FileHandle::kShareDenyNone, 4096, true) != FileHandle::kOpened) {
+  const int opened = file.Open(path.GetData(), FileHandle::kShareDenyNone, 4096, true);
+  if (opened == FileHandle::kNotFound) {
     throw QVTFileError((path + SString(TableMessageText(kTmNotFound))).GetData(),
                        FileHandle::kNotFound);
   }
+  // There but refused (a symbolic link where they are not followed, no permission, no
+  // plain file): the handle's own error names the refusal.
+  if (opened != FileHandle::kOpened) file.Open(path.GetData(), FileHandle::kShareDenyNone, 4096);
   const std::string image = ReadDefinitionFile(file, path.GetData());
   file.Close();
   LoadDefinitionFromBytes(table, reinterpret_cast<const unsigned char*>(image.data()),

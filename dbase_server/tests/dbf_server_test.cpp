@@ -155,13 +155,13 @@ TEST_F(DbfServerTest, DamagedFilesGiveTheOpenError) {
   const std::string table_error = "Kann Tabelle nicht oeffnen : ";
   const std::string index_error = "Kann Index nicht oeffnen : ";
   const Case cases[] = {
-      {"short header", "kunden.dbf", 0, {}, 20, "header shorter than 32 bytes"},
-      {"header length beyond the file", "kunden.dbf", 8, {0xFF, 0x7F}, 0, "header length beyond the file"},
-      {"descriptors beyond the header", "kunden.dbf", 8, {40, 0}, 0, "field descriptor beyond the header"},
-      {"record length 0", "kunden.dbf", 10, {0, 0}, 0, "record length below 2"},
-      {"field length 0", "kunden.dbf", 32 + 16, {0}, 0, "field length does not fit its type"},
-      {"records beyond the end", "kunden.dbf", 4, {0xFF, 0xFF, 0, 0}, 0, "records beyond the end of the file"},
-      {"unknown version", "kunden.dbf", 0, {0x30}, 0, "unknown version"},
+      {"short header", "kunden.dbf", 0, {}, 20, "Kopf k\xFCrzer als 32 Bytes"},
+      {"header length beyond the file", "kunden.dbf", 8, {0xFF, 0x7F}, 0, "Kopfl\xE4nge reicht \xFC" "ber das Dateiende"},
+      {"descriptors beyond the header", "kunden.dbf", 8, {40, 0}, 0, "Feldbeschreibung reicht \xFC" "ber den Kopf"},
+      {"record length 0", "kunden.dbf", 10, {0, 0}, 0, "Satzl\xE4nge unter 2"},
+      {"field length 0", "kunden.dbf", 32 + 16, {0}, 0, "Feldl\xE4nge passt nicht zum Feldtyp"},
+      {"records beyond the end", "kunden.dbf", 4, {0xFF, 0xFF, 0, 0}, 0, "S\xE4tze reichen \xFC" "ber das Dateiende"},
+      {"unknown version", "kunden.dbf", 0, {0x30}, 0, "unbekannte Version"},
       {"index shorter than a node", "name.ndx", 0, {}, 100, "index header shorter than one node"},
       {"key longer than a node", "name.ndx", 12, {0xF4, 0x01}, 0, "key entry size does not fit the key"},
       {"too many keys per node", "name.ndx", 14, {40, 0}, 0, "key longer than a node"},

@@ -211,17 +211,28 @@ TEST(SeqImport, ADamagedDBaseHeadIsAClearError) {
   shortHead[8] = static_cast<char>(0xFF);  // header length beyond the file
   shortHead[9] = 0x7F;
   std::string wideField = DBaseFile();
-  wideField[32 + 2 * 32 + 16] = 2;  // AKTIV two bytes: beyond the record
+  wideField[32 + 32 + 16] = 11;  // NAME one byte longer than the record holds
+  std::string emptyField = DBaseFile();
+  emptyField[32 + 16] = 0;  // NR of no bytes
+  emptyField[10] = 1 + 10 + 1;
   std::string unterminated = DBaseFile();
   unterminated[8] = static_cast<char>(128);  // the descriptors fill the head: no 13
   std::string noRecordLength = DBaseFile();
   noRecordLength[10] = 0;
+  std::string longestRecord = DBaseFile();
+  longestRecord[10] = static_cast<char>(0xFF);
+  longestRecord[11] = static_cast<char>(0xFF);
+  std::string moreRecords = DBaseFile();
+  moreRecords[4] = 4;  // one record more than the file holds
   const Case cases[] = {
       {"version 2", DBaseFile(2), "Eingabedatei nicht DBASE Version 3/4"},
       {"head beyond the file", shortHead, "Kopflänge reicht über das Dateiende"},
-      {"field beyond the record", wideField, "Feld reicht über den Satz"},
+      {"field beyond the record", wideField, "Satzlänge ist nicht die Summe der Feldlängen"},
+      {"field of length 0", emptyField, "Feldlänge passt nicht zum Feldtyp (Byte 48)"},
       {"no terminator", unterminated, "ohne Abschluss 13"},
-      {"record length 0", noRecordLength, "Satzlänge 0"},
+      {"record length 0", noRecordLength, "Satzlänge unter 2"},
+      {"record length 65535", longestRecord, "Satzlänge ist nicht die Summe der Feldlängen"},
+      {"records beyond the file", moreRecords, "Sätze reichen über das Dateiende"},
       {"three bytes", "\x03\x00\x00", "Kopf kürzer als 32 Bytes"},
   };
   for (const Case& c : cases) {
