@@ -67,6 +67,8 @@ bool RebuildIndex(QVTFile& table, Progress& progress, const std::atomic<bool>& c
     if (records++ % kIndexProgressEvery == 0) progress.Update({records}, static_cast<double>(position));
     if (cancel.load()) break;
   }
+  // The count between the steps is shown every 100th record: the last one shows them all.
+  progress.Update({records}, static_cast<double>(position));
   if (loader) loader->Load();
   table.Locks().d_trans_off();
   return !cancel.load();

@@ -235,8 +235,8 @@ TEST_P(IndexReorgKeys, RebuildsADeletedIndexFromTheRecordFile) {
   ASSERT_EQ(ReorganiseIndex("KD"), kIndexReorgDone);
   EXPECT_EQ(servtest::LoadCustomers(), all);
   ExpectKeyTwoFindsEach(all);
-  // Progress at the 1st, 101st and 201st record.
-  EXPECT_EQ(sink.counters[1014], 201);
+  // Progress at the 1st, 101st and 201st record, and all of them at the end.
+  EXPECT_EQ(sink.counters[1014], 250);
   EXPECT_EQ(sink.captions, (std::vector<std::string>{"Index - Reorganisation"}));
   EXPECT_TRUE(install.Exists("QVTCONF"));
 }

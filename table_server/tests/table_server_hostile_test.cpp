@@ -426,6 +426,11 @@ TEST(ServerLinks, SymbolicLinksInsideTheRootAreNotFollowed) {
       for (size_t at; (at = withoutRoot.find(inst.Folder())) != std::string::npos;)
         withoutRoot.erase(at, inst.Folder().size());
       EXPECT_EQ(withoutRoot.find("3016"), std::string::npos) << text;
+      // A definition that is there but refused is not reported as missing.
+      if (std::string(name) != "AA") {
+        EXPECT_EQ(text.find("nicht gefunden"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(name) + ".DB"), std::string::npos) << text;
+      }
     }
   }
   EXPECT_EQ(FileText(moved), recordsBefore);
