@@ -17,6 +17,7 @@
 #include "Qvtdb/data_layer.h"
 #include "Qvtdb/files/file_functions.h"
 #include "Qvtdb/qvt_paths.h"
+#include "Qvtdb/tables/data_layer_startup.h"
 #include "Qvtdb/tables/qvtfile.h"
 #include "maintenance/qvtserv.h"
 #include "maintenance/rivo_in.h"
@@ -108,6 +109,63 @@ void RemoveTableFiles(const std::string& table) {
   }
 }
 
+namespace {
+
+bool PlainName(const std::string& name, std::size_t longest) {
+  if (name.empty() || name.size() > longest) return false;
+  for (const char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+// A file or folder name of the main folder: no path, no control character.
+bool PlainFileName(const std::string& name) {
+  if (name.empty() || name.size() > 64 || name == "." || name == "..") return false;
+  for (const char c : name)
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
+}  // namespace
+
+WorkMark ParseWorkMark(const std::string& line) {
+  using Step = WorkMark::Step;
+  WorkMark mark;
+  std::vector<std::string> words = Words(line);
+  if (words.empty()) return mark;
+  if (words.size() > 1 && words.back() == kDoneStep) {
+    mark.done = true;
+    words.pop_back();
+  }
+  const std::string& what = words[0];
+  constexpr std::size_t kLongestTable = 8;
+  if ((what == "REORG" || what == "INDEX") && words.size() == 2 && PlainName(words[1], kLongestTable)) {
+    mark.step = what == "REORG" ? Step::kReorg : Step::kIndex;
+    mark.table = words[1];
+  } else if (what == "UPDATE" && words.size() == 1) {
+    mark.step = Step::kUpdate;
+  } else if (what == "UPDATE" && words[1] == "COPY") {
+    mark.step = Step::kUpdateCopy;
+    // The copier's command line, as the first phase wrote it: the rest of the line.
+    const std::size_t command = line.find("COPY") + 5;
+    mark.reload = command < line.size() ? line.substr(command) : std::string();
+    if (mark.done && mark.reload.size() >= 7) mark.reload.resize(mark.reload.size() - 7);
+    while (!mark.reload.empty() && (mark.reload.back() == ' ' || mark.reload.back() == '\n')) mark.reload.pop_back();
+  } else if (what == "UPDATE" && words[1] == "TABLES" && words.size() == 2) {
+    mark.step = Step::kUpdateTables;
+  } else if (what == "UPDATE" && words[1] == "TABLES" && words.size() == 7 &&
+             words[2].rfind("Mandant", 0) == 0 && PlainFileName(words[2]) && PlainName(words[3], kLongestTable) &&
+             PlainFileName(words[4]) && PlainFileName(words[5]) && PlainFileName(words[6])) {
+    // The client folder, the table and its three symbol files ("-": none).
+    mark.step = Step::kUpdateTables;
+    mark.table = words[3];
+    mark.tableStep.assign(words.begin() + 2, words.end());
+  } else {
+    mark.step = Step::kDamaged;
+  }
+  return mark;
+}
+
 bool MarkWork(const std::string& line) {
   if (Mark().Take(MarkPath(), line + "\n").ok()) return true;
   Say("Eine andere Wartung oder ein Programmupdate läuft noch (" + std::string(kWorkMarkFile) + ").");
@@ -129,7 +187,7 @@ void ClearWork() { (void)Mark().Clear(); }
 
 void LeaveWork() { Mark().Leave(); }
 
-Interrupted FinishInterruptedWork() {
+Interrupted FinishInterruptedWork(bool updates) {
   std::string line;
   switch (platform::ReadMark(MarkPath(), &line)) {
     case platform::MarkState::kNone:
@@ -140,40 +198,48 @@ Interrupted FinishInterruptedWork() {
       break;
   }
   if (!Mark().Take(MarkPath(), line + "\n").ok()) return Interrupted::kRunning;
-  const std::vector<std::string> words = Words(line);
-  if (words.empty()) {  // done; its maker died before deleting the mark
+  const WorkMark mark = ParseWorkMark(line);
+  if (mark.step == WorkMark::Step::kNone) {  // done; its maker died before deleting the mark
     ClearWork();
     return Interrupted::kNone;
   }
-  const std::string& what = words[0];
-  const bool update = what == "UPDATE";
+  if (mark.step == WorkMark::Step::kDamaged) {
+    Say("Die Marke " + std::string(kWorkMarkFile) +
+        " im Hauptordner ist beschädigt; die unterbrochene Wartung wird nicht angerührt.");
+    LeaveWork();
+    return Interrupted::kDone;
+  }
+  using Step = WorkMark::Step;
+  const bool update = mark.step == Step::kUpdate || mark.step == Step::kUpdateCopy || mark.step == Step::kUpdateTables;
   try {
-    if (words.back() == kDoneStep) {  // killed while releasing the lock
+    if (mark.done) {  // killed while releasing the lock
       ProgramUnlock(update);
       Say(std::string(update ? "Das abgebrochene Programmupdate" : "Die abgebrochene Wartung") +
           " war fertig; die Sperre ist aufgehoben.");
     } else if (FileExistsEx((QVTMainPath() + SString(kInServiceFile)).GetData()) != 0 &&
-               !(update && words.size() >= 2 && words[1] == "TABLES")) {
+               mark.step != Step::kUpdateTables) {
       // Killed before its lock was taken: nothing was changed. (The second phase locks
       // by itself when it finds the installation open.)
       ClearWork();
       return Interrupted::kNone;
-    } else if (what == "REORG" && words.size() >= 2) {
-      FinishReorganisation(words[1]);
-    } else if (what == "INDEX" && words.size() >= 2) {
-      FinishIndexRebuild(words[1]);
-    } else if (what == "UPDATE" && words.size() == 1) {
+    } else if (mark.step == Step::kReorg) {
+      FinishReorganisation(mark.table);
+    } else if (mark.step == Step::kIndex) {
+      FinishIndexRebuild(mark.table);
+    } else if (mark.step == Step::kUpdate) {
       RollBackUpdate();
-    } else if (what == "UPDATE" && words[1] == "COPY") {
-      const std::size_t command = line.find("COPY") + 5;
-      SetReload(command < line.size() ? line.substr(command).c_str() : kCopierProgram);
+    } else if (!updates) {
+      LeaveWork();
+      return Interrupted::kUpdateDue;
+    } else if (mark.step == Step::kUpdateCopy) {
+      SetReload(mark.reload.empty() ? kCopierProgram : mark.reload.c_str());
       Say("Das abgebrochene Programmupdate wird fortgesetzt: die Dateien werden eingesetzt.");
       LeaveWork();
       return Interrupted::kCopierDue;
-    } else if (what == "UPDATE" && words[1] == "TABLES") {
-      if (words.size() >= 4) {
-        FinishTableRebuild(std::vector<std::string>(words.begin() + 2, words.end()));
-        Say("Das abgebrochene Programmupdate hat die Tabelle " + words[3] + " zu Ende eingelesen.");
+    } else {  // Step::kUpdateTables
+      if (!mark.table.empty()) {
+        FinishTableRebuild(mark.tableStep);
+        Say("Das abgebrochene Programmupdate hat die Tabelle " + mark.table + " zu Ende eingelesen.");
       }
       NoteWork("UPDATE TABLES");
       LeaveWork();
@@ -189,3 +255,28 @@ Interrupted FinishInterruptedWork() {
 }
 
 }  // namespace qvtserv
+
+int FinishInterruptedWorkAtStart() {
+  try {
+    InitQVTPathes();
+  } catch (const QVTError&) {
+    // Locked: the paths are set all the same.
+  }
+  try {
+    switch (qvtserv::FinishInterruptedWork(false)) {
+      case qvtserv::Interrupted::kNone:
+        return kStartNothingInterrupted;
+      case qvtserv::Interrupted::kRunning:
+        return kStartMaintenanceRuns;
+      case qvtserv::Interrupted::kUpdateDue:
+      case qvtserv::Interrupted::kCopierDue:
+      case qvtserv::Interrupted::kSecondPhaseDue:
+        return kStartUpdateDue;
+      case qvtserv::Interrupted::kDone:
+        break;
+    }
+  } catch (const QVTError& error) {
+    qvtserv::ReportError(error.ErrorText().GetData());
+  }
+  return kStartWorkFinished;
+}
