@@ -179,6 +179,7 @@ TEST_F(DemoDocumentsTest, ATextTypedAtTheFootsLowerEdgeGrowsTheFootAndPrints) {
     EXPECT_NE(thanks, nullptr);
     if (thanks == nullptr) return 0;
     EXPECT_GE(thanks->Frame().GetTop(), foot->GetTop()) << "the foot's frame does not hold the text";
+    Screenshot(*program.Frame(), "morv_foot_grown_by_a_text");
     EXPECT_TRUE(program.SaveDocument(*window));
     EXPECT_TRUE(program.CloseDocument(*window));
     return 0;
