@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -23,6 +24,7 @@
 #include "Morv/program/tests/program_fixture.h"
 #include "Morv/ui/format/format_bar.h"
 #include "Morv/program/script_wiring.h"
+#include "Morv/core/canvas/design_canvas.h"
 #include "Morv/ui/design_dialogs.h"
 #include "Morv/ui/morv_view.h"
 #include "Morv/ui/tableview/db_viewer.h"
@@ -179,6 +181,46 @@ TEST_F(DesignerToolsTest, TheFieldChooserWithoutAGroupSaysSo) {
     view.Canvas().SetCurrentGroup(nullptr);
     chooser->trigger();
     EXPECT_EQ(surface_.warnings, std::vector<CString>{"Keine Gruppe ausgew\xE4hlt"});
+  });
+}
+
+// A group dragged so far that the groups after it would leave the page's limit stays where
+// it was, and the form's window says why.
+TEST_F(DesignerToolsTest, AGroupThatCannotMoveSoFarSaysSo) {
+  Run([&](CMorvProgram& program) {
+    auto* form = dynamic_cast<LayoutWindow*>(program.OpenDocumentFile(Form("BK.FR")));
+    ASSERT_NE(form, nullptr);
+    morvui::CMorvView& view = *form->Canvas();
+    const auto& groups = form->Document().GetGroups();
+    // The end group already lies at the limit's edge: no group before it can move down.
+    CPrintGroup& end = *groups.back();
+    end.Shift(0, -kCanvasLimit - end.Frame().GetTop() + 10);
+    (void)view.grab();  // the bands are drawn: their titles have their places
+    // A group after the first whose title no item covers is taken by its title.
+    CPrintGroup* moved = nullptr;
+    CPoint grip;
+    for (std::size_t i = 1; moved == nullptr && i + 1 < groups.size(); ++i) {
+      const CRect title = groups[i]->GetTitleRect();
+      const CPoint center{(title.left + title.right) / 2, (title.top + title.bottom) / 2};
+      if (groups[i]->Hit(center) == groups[i].get()) {
+        moved = groups[i].get();
+        grip = center;
+      }
+    }
+    ASSERT_NE(moved, nullptr);
+    const std::int32_t before = moved->GetBottom();
+    const QPoint from = view.ToDevice(grip);
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, QPointF(at), view.viewport()->mapToGlobal(QPointF(at)), button, buttons, {});
+      QApplication::sendEvent(view.viewport(), &event);
+    };
+    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(0, 20), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(0, 40), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPoint(0, 40), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(moved->GetBottom(), before);
+    EXPECT_EQ(surface_.warnings, std::vector<CString>{"Die Gruppen lassen sich nicht so weit verschieben."});
   });
 }
 
