@@ -141,7 +141,7 @@ TEST_F(DemoDocumentsTest, EveryDocumentSavedUnchangedInTheDesignerPrintsTheSameI
 
 // A text typed in text mode just under the invoice's last total reaches below the foot's
 // lower edge: the foot grows with it, and the printed page holds the whole text.
-TEST_F(DemoDocumentsTest, ATextTypedAtTheFootsLowerEdgeGrowsTheFootAndPrints) {
+TEST_F(DemoDocumentsTest, ATextTypedAtTheFootsLowerEdgePrintsInsideThePage) {
   if (!testsupport::HavePdfToText()) GTEST_SKIP() << "poppler-utils missing";
   demo::WriteDemoRecords(Folder());
   ClearQVTMaskCache();
@@ -178,7 +178,8 @@ TEST_F(DemoDocumentsTest, ATextTypedAtTheFootsLowerEdgeGrowsTheFootAndPrints) {
         thanks = item.get();
     EXPECT_NE(thanks, nullptr);
     if (thanks == nullptr) return 0;
-    EXPECT_GE(thanks->Frame().GetTop(), foot->GetTop()) << "the foot's frame does not hold the text";
+    EXPECT_GE(thanks->Frame().GetTop(), foot->GetTop()) << "the foot's band does not hold the text";
+    EXPECT_GE(thanks->Frame().GetTop(), foot->Frame().GetTop()) << "the foot's frame does not hold the text";
     Screenshot(*program.Frame(), "morv_foot_grown_by_a_text");
     EXPECT_TRUE(program.SaveDocument(*window));
     EXPECT_TRUE(program.CloseDocument(*window));
@@ -187,12 +188,7 @@ TEST_F(DemoDocumentsTest, ATextTypedAtTheFootsLowerEdgeGrowsTheFootAndPrints) {
   for (const CString& error : surface_.errors) ADD_FAILURE() << "error " << error;
   const std::string printed = PrintedInvoice(Folder());
   EXPECT_NE(printed.find("Gesamtbetrag"), std::string::npos) << printed;
-  // The foot ends at the page's lower edge (a file has no unprintable edges), and the run
-  // time draws a text a little below its measured box: read with one line of room below
-  // the page, the text is there.
-  const std::string withRoom = testsupport::CommandOutput(
-      "pdftotext -layout -x 0 -y 0 -W 595 -H 854 '" + (fs::path(Folder()) / "Mandant0" / "RECHNUNG.PDF").string() + "' -");
-  EXPECT_NE(withRoom.find("Vielen Dank"), std::string::npos) << withRoom;
+  EXPECT_NE(printed.find("Vielen Dank"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ void DesignCanvas::GrowGroupToFit(const CRect& rect) {
   if (GridShown()) doc_.GetGrid().RoundToGridTop(edge);
   // Only downward: a rectangle that sticks out sideways or upwards must not pull the
   // group's lower edge above the items it already holds.
-  if (edge.y < current_->GetTop()) ShiftGroupsAfter(current_, edge.y - current_->GetTop());
+  if (edge.y < current_->GetTop()) LowerEdgeBy(edge.y - current_->GetTop());
   if (doc_.SnapGroupsToGrid()) doc_.MarkModified();
 }
 

@@ -147,7 +147,19 @@ void DesignCanvas::GrowToHold(std::int32_t y) {
   const std::int64_t steps = (lower - y) / LineHeight() + 1;
   const std::int64_t dy = steps * LineHeight();
   if (!WithinLimit(dy)) return;
-  ShiftGroupsAfter(current_, static_cast<std::int32_t>(-dy));
+  LowerEdgeBy(static_cast<std::int32_t>(-dy));
+}
+
+bool DesignCanvas::LowerEdgeBy(std::int32_t dy) {
+  if (current_ == nullptr) return false;
+  const std::int64_t edge = std::int64_t{current_->GetTop()} + dy;
+  if (!WithinLimit(edge) || !ShiftGroupsAfter(current_, dy)) return false;
+  // The group's own frame ends where the next group now begins: a page that lays the group
+  // out by its frame alone (the run time does) gives it the height the canvas shows.
+  CRect frame = current_->Frame().GetBounds();
+  frame.top = static_cast<std::int32_t>(edge);
+  current_->Frame().SetRect(frame);
+  return true;
 }
 
 void DesignCanvas::MoveCursorTo(std::int32_t x, std::int32_t y, CPrintGroup* group) {

@@ -249,6 +249,9 @@ class DesignCanvas {
   bool GridShown() const { return doc_.IsGridShown(); }
   // Grows the current group until its lower edge lies below y (grid on only).
   void GrowToHold(std::int32_t y);
+  // Moves the current group's lower edge (negative dy: down), its frame with it, and the
+  // groups after it; false when that would leave the canvas's limit.
+  bool LowerEdgeBy(std::int32_t dy);
   void ApplyMaskDefaults(CPrintItem& item, std::int32_t kind, const DField* field) const;
   CPrintItem& MakeLabel(std::int32_t x, std::int32_t y, const CString& text, std::uint32_t request);
   CPrintData& MakeFieldItem(const DField& field, std::uint32_t request, std::int32_t x, std::int32_t y);

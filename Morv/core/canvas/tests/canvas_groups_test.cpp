@@ -76,12 +76,15 @@ TEST_F(CanvasGroupsTest, GroupsGrowToHoldTypedAndMovedItems) {
   ASSERT_LT(text->Frame().GetTop(), lower);
   EXPECT_GE(text->Frame().GetTop(), foot.GetTop());
   EXPECT_EQ(end.GetBottom(), foot.GetTop());
+  // The frame the group stores, which a page lays it out by, holds the text too.
+  EXPECT_EQ(foot.Frame().GetTop(), foot.GetTop());
 
   text->Shift(0, -500);
   const std::int32_t lowest = text->Frame().GetTop();
   canvas.FitGroupsToItems();
   EXPECT_EQ(foot.GetTop(), lowest);
   EXPECT_EQ(end.GetBottom(), lowest);
+  EXPECT_EQ(foot.Frame().GetTop(), lowest);
   // Items inside their groups move nothing.
   canvas.FitGroupsToItems();
   EXPECT_EQ(foot.GetTop(), lowest);
