@@ -92,7 +92,7 @@ qvt_floor(service_host USES ${qvt_run_time} Qvtappl unzip maintenance
 # The runtime program: the Qt-free shell, applications and record runs below the windows
 # that show them; the floors of each subfolder lie together, in the order of the tree. The
 # application's folders call each other, as do the program's start and its forms.
-qvt_floor(Qvt USES ${qvt_run_time} Qvtappl debugger script_console
+qvt_floor(Qvt USES ${qvt_run_time} Qvtappl debugger script_console maintenance
   FLOORS . tools worker rules
          "app app/jobs app/lines app/pages app/maintenance/caller app/maintenance/documents app/maintenance/lookups app/maintenance/presets app/maintenance/records app/maintenance/script"
          app/documents

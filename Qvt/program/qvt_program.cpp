@@ -68,6 +68,7 @@
 #include "Qvt/windows/reports/dialog/report_dialog_opening.h"
 #include "Qvt/windows/reports/dialog/report_dialog.h"
 #include "Qvt/program/command_line.h"
+#include "Qvt/program/interrupted_maintenance.h"
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/program_line_windows.h"
 #include "Qvt/program/program_seams.h"
@@ -444,7 +445,14 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
   try {
     InitQVTPathes();
   } catch (const QVTError& error) {
-    return Fail(error);
+    // A maintenance killed while it held the installation: finished or explained.
+    const std::optional<std::string> left = FinishInterruptedMaintenance();
+    if (left) return Fail(left->empty() ? error : QVTError(left->c_str()));
+    try {
+      InitQVTPathes();
+    } catch (const QVTError& again) {
+      return Fail(again);
+    }
   }
   app_.ApplyMachineSettings();
   const std::string config = std::string(QVTMainPath().View()) + kConfigFileName;
