@@ -42,6 +42,7 @@
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/records/lfile.h"
 #include "platform/files/file_operations.h"
+#include "platform/files/native_path.h"
 
 namespace qvtdb {
 namespace {
@@ -201,6 +202,13 @@ std::uint64_t FirstTransactionNumber() {
 }  // namespace
 
 SString TableJournal::PathFor(const SString& base) { return base + SString(".JNL"); }
+
+SString TableJournal::FolderOf(const SString& path) {
+  std::string native;
+  if (!platform::NativePath(path.View(), &native).ok()) native = std::string(path.View());
+  const std::size_t slash = native.find_last_of("/\\");
+  return slash == std::string::npos ? SString() : SString(native.substr(0, slash + 1).c_str());
+}
 
 std::unique_ptr<TableJournal> TableJournal::Open(const SString& path, LFile* records,
                                                  LFile* index) {
@@ -388,10 +396,7 @@ void TableJournal::RollBackHeld() {
 bool TableJournal::UnitCommitted(const unsigned char* header, const std::vector<unsigned char>& unitFile) const {
   // A name without a folder lies beside the journal.
   std::string path(unitFile.begin(), unitFile.end());
-  if (path.find('/') == std::string::npos) {
-    const std::string journal(path_.View());
-    path = journal.substr(0, journal.find_last_of('/') + 1) + path;
-  }
+  if (path.find_first_of("/\\") == std::string::npos) path = std::string(FolderOf(path_).View()) + path;
   platform::File file;
   if (!file.Open(path.c_str(), platform::OpenOptions{}).ok()) return false;
   unsigned char bytes[16] = {};

@@ -29,6 +29,11 @@ class QVTDB_API TableJournal final : public FileWriteObserver {
  public:
   // The journal's name for a table whose files are named "<base>.REL" and "<base>.IDX".
   static SString PathFor(const SString& base);
+  // The folder a table's file lies in, as the platform opens it (a path from the
+  // installation may carry Windows separators and letter case), with its separator; empty
+  // for a name without a folder. The store's commit record goes there, and a journal looks
+  // for a commit record named without a folder there.
+  static SString FolderOf(const SString& path);
 
   // Opens (creating it when missing) the journal at `path` for the record file and, when
   // given, the index file, and attaches itself to both. Null when the journal cannot be

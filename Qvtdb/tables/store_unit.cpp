@@ -41,13 +41,6 @@ std::uint64_t NewUnitNumber() {
   return number;
 }
 
-// The folder part of a file path, with its separator.
-SString FolderOf(const SString& path) {
-  const std::string text(path.View());
-  const std::size_t slash = text.find_last_of('/');
-  return slash == std::string::npos ? SString() : SString(text.substr(0, slash + 1).c_str());
-}
-
 // The table's short name as the server's services name it.
 SString ServedName(const QVTFile& table) {
   SString name = table.Files().TableName();
@@ -204,12 +197,12 @@ void StoreUnit::Join(QVTFile& table) {
     if (commit_record_.Empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "QVTU%016llX.JNL", static_cast<unsigned long long>(number_));
-      commit_record_ = FolderOf(table.Files().RecordFilePath()) + SString(name);
+      commit_record_ = TableJournal::FolderOf(table.Files().RecordFilePath()) + SString(name);
     }
     // A journal in the commit record's folder names it by its name alone: stations that
     // reach the folder under other paths find it all the same.
-    const SString folder = FolderOf(table.Files().RecordFilePath());
-    journal->JoinUnit(number_, folder == FolderOf(commit_record_)
+    const SString folder = TableJournal::FolderOf(table.Files().RecordFilePath());
+    journal->JoinUnit(number_, folder == TableJournal::FolderOf(commit_record_)
                                    ? SString(commit_record_.View().substr(folder.View().size()).data())
                                    : commit_record_);
   }

@@ -5,7 +5,9 @@
 // object of the same table open beside the first in one unit is refused instead of
 // waiting for the locks its own thread holds; a store killed at each of its file changes
 // while its second table's object was freed and the table opened and changed again finds
-// both tables changed or neither. (A killed store of a document: the store tests of
+// both tables changed or neither; an installation whose data folder is named in Windows
+// form keeps the store's commit record beside its tables, where the next open finds it
+// after a kill that came between the commit record and the journals' end. (A killed store of a document: the store tests of
 // Qvt/app/documents/tests.)
 #include <gtest/gtest.h>
 
@@ -21,6 +23,8 @@
 #include <vector>
 
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/data_layer.h"
+#include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/store_unit.h"
 #include "Qvtdb/tests/table_fixture.h"
 #include "Qvtdb/tests/table_test_util.h"
@@ -270,3 +274,86 @@ TEST_P(StoreUnitTable, ASecondTableObjectOfTheSameTableIsRefusedNotWaitedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The installation "<folder>/inst" whose data folder the configuration names in Windows
+// form, "<folder>/inst\DATEN\" (the folder itself is "daten").
+void UseInstallationWithWindowsDataPath(const std::string& folder) {
+  const std::string inst = folder + "/inst/";
+  for (qvtdb::InstallPath which : {qvtdb::InstallPath::kMain, qvtdb::InstallPath::kForm, qvtdb::InstallPath::kTemp})
+    qvtdb::SetInstallPath(which, SString(inst.c_str()));
+  qvtdb::SetInstallPath(qvtdb::InstallPath::kData, SString((folder + "/inst\\DATEN\\").c_str()));
+  ClearDBMap();
+  TableFiles::ReloadVolumes();
+}
+
+// The process dies (SIGKILL) at the first file change after the store's commit record
+// was written: the journals of both tables are still unfinished then.
+class DieAfterCommitRecord final : public platform::FileSystemCalls {
+ public:
+  int Open(const char* path, int flags, unsigned mode) override {
+    const int file = FileSystemCalls::Open(path, flags, mode);
+    if ((flags & O_CREAT) != 0 && std::string(path).find("QVTU") != std::string::npos) record_ = file;
+    return file;
+  }
+  std::int64_t WriteAt(int f, const void* src, std::size_t n, std::int64_t offset) override {
+    if (record_ >= 0 && f != record_) std::raise(SIGKILL);
+    return FileSystemCalls::WriteAt(f, src, n, offset);
+  }
+
+ private:
+  int record_ = -1;
+};
+
+}  // namespace
+
+// args: the folder above the installation, NR. Stores NR into "AA" and "AB" in one unit
+// and dies once its commit record is written.
+QVT_TEST_CHILD(store_unit_killed_after_commit_record) {
+  UseInstallationWithWindowsDataPath(args.at(0));
+  const int nr = std::stoi(args.at(1));
+  QVTFile head;
+  QVTFile booking;
+  if (head.Open("AA") != 0 || booking.Open("AB") != 0) return 2;
+  DieAfterCommitRecord calls;
+  platform::ScopedFileSystemCalls installed(&calls);
+  qvtdb::StoreUnit unit;
+  Insert(head, nr, "Kopf", "Ort");
+  Insert(booking, nr, "Buchung", "Ort");
+  unit.Commit();
+  return 0;  // not reached: the commit record's end kills
+}
+
+TEST(StoreUnitKilled, TheCommitRecordLiesBesideItsTablesAndFinishesTheStoreAtTheNextOpen) {
+  namespace fs = std::filesystem;
+  tabletest::Installation above;
+  const fs::path data = fs::path(above.Folder()) / "inst" / "daten";
+  fs::create_directories(data);
+  // The definitions in the installation's folder, the tables in its data folder.
+  fs::copy_file(above.File("AA.DB"), data.parent_path() / "AA.DB");
+  fs::copy_file(above.File("AA.DB"), data.parent_path() / "AB.DB");
+  const auto listing = [](const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> outside = listing(above.Folder());
+  UseInstallationWithWindowsDataPath(above.Folder());
+  { QVTFile().Open("AA"); }
+  { QVTFile().Open("AB"); }
+  std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(
+      testsupport::ChildArgv("store_unit_killed_after_commit_record", {above.Folder(), "7"}), {});
+  ASSERT_TRUE(child.has_value());
+  child->Wait();
+  ASSERT_EQ(child->ExitCode(), 128 + SIGKILL);
+  // Nothing beside the installation; the commit record beside the tables.
+  EXPECT_EQ(listing(above.Folder()), outside);
+  const std::vector<std::string> inData = listing(data);
+  EXPECT_TRUE(std::any_of(inData.begin(), inData.end(), [](const std::string& name) { return name.rfind("QVTU", 0) == 0; }));
+  // The next open finds the commit record: the store stands in both tables.
+  EXPECT_EQ(StoredNrs("AA"), (std::vector<int>{7}));
+  EXPECT_EQ(StoredNrs("AB"), (std::vector<int>{7}));
+  EXPECT_EQ(listing(above.Folder()), outside);
+}

@@ -13,6 +13,7 @@
 #include "Dvclib/base/compiler_switches.h"
 #include "Dvclib/entry/dx_output.h"
 #include "Qvtappl/rules/bu_doc.h"
+#include "Qvtappl/rules/invert_formula.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
 
@@ -37,6 +38,8 @@ constexpr char kBookingScript[] =
     "INT lager@ONGENERAL() { RETURN STOI(bpmenge) != 0; }\r\n"
     "INT artikel@ONDATA() { artikel = bpart; RETURN 0; }\r\n"
     "INT bestand@ONDATA() { bestand = ITOS(STOI(arbestand) - STOI(bpmenge)); RETURN 0; }\r\n"
+    // A reversal (a changed invoice's stored form, a cancelled invoice) puts it back.
+    "INT bestand@ONSTORNO() { bestand = ITOS(STOI(arbestand) + STOI(bpmenge)); RETURN 0; }\r\n"
     "INT lager@ONCOPYBACK() { RETURN RTRIM(LTRIM(arnr)) == RTRIM(LTRIM(bpart)); }\r\n";
 
 // The slots of the stock group: condition, read, calculate, copy back, write.
@@ -44,14 +47,18 @@ constexpr int kStockSlots[] = {CBUGroup::kSlotGeneral, CBUGroup::kSlotRead, CBUG
                                CBUGroup::kSlotCopyBack, CBUGroup::kSlotWrite};
 constexpr std::int32_t kTriggerItemLine = 2;  // a stored item line
 
+// flags: "Storno" and "Auto-Storno" for a row that books stock; the designer then keeps
+// the inverted formula as the row's reversal formula.
 void AddData(QVTBUDoc& doc, const char* symbol, const char* reference, const char* calc, std::int32_t length,
-             std::int32_t type, const char* typeName) {
+             std::int32_t type, const char* typeName, std::int32_t flags = 0) {
   auto data = std::make_unique<CBUData>();
   data->SetSymbol(symbol);
   data->SetVerweis(reference);
   data->SetCalc(calc);
   data->GetValue().SetLaTy(length, type);
   data->SetTypeName(typeName);
+  if ((flags & CBUData::kAutoReversal) != 0) data->SetReversalFormula(InvertFormula(calc));
+  data->SetItemFlags(flags);
   doc.AddItem(std::move(data));
 }
 
@@ -107,7 +114,8 @@ void WriteBookingRule(const std::string& formFolder, const ScriptGroup& extra) {
   stock->SetEditedKeys("artikel");
   doc.AddItem(std::move(stock));
   AddData(doc, "artikel", "arnr", "artikel = bpart;", 10, 8, "TEXT");
-  AddData(doc, "bestand", "arbestand", "bestand = arbestand - bpmenge;", 8, 0, "INT");
+  AddData(doc, "bestand", "arbestand", "bestand = arbestand - bpmenge;", 8, 0, "INT",
+          CBUData::kReversal | CBUData::kAutoReversal);
   if (!extra.symbol.empty()) {
     auto own = std::make_unique<CBUGroup>();
     own->SetSymbol(extra.symbol.c_str());

@@ -1,6 +1,8 @@
 // The demo's booking rule "BK.BU" for its document application: a group "kopf" that reads
 // the document head of the current number ("bk", key item "nr") and books the head's
-// customer name, with its compiled script. The document application books its function 1
+// customer name, and a group "lager" that books each item line's quantity out of its
+// article's stock (its row "bestand" with "Storno" and "Auto-Storno": a reversal puts the
+// quantity back), with its compiled script. The document application books its function 1
 // with it as "bk01.bu".
 #pragma once
 

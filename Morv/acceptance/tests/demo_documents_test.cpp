@@ -1,17 +1,19 @@
 // The demo's documents as the designer keeps them: every form, info list, screen mask,
 // rule and table definition opened in the designer and saved unchanged, without a question, an error or a
-// generation error; then the runtime program stores and prints an invoice exactly as it
-// does on the untouched installation.
+// generation error (the booking rule keeps its reversal); then the runtime program stores
+// and prints an invoice exactly as it does on the untouched installation.
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,9 @@
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/print/print_font.h"
 #include "Qvtappl/mask/mask_cache.h"
+#include "Qvtappl/rules/bu_doc.h"
+#include "Qvtcom/store/memfile.h"
+#include "Qvtcom/store/persistent_memfile.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/files/profile.h"
 #include "testsupport/child_process.h"
@@ -135,6 +140,27 @@ TEST_F(DemoDocumentsTest, EveryDocumentSavedUnchangedInTheDesignerPrintsTheSameI
   for (const auto& [path, image] : tables) EXPECT_EQ(TableImage(path), image) << path;
   // Nothing in a definition changes by its save alone (its key text keeps its line ends).
   for (const auto& [path, bytes] : definitions) EXPECT_EQ(Bytes(path), bytes) << path;
+
+  // The booking rule keeps its stock row's "Storno" and "Auto-Storno", the reversal
+  // formula the generation inverted, and the reversal's function in its program.
+  {
+    QVTBUDoc rule;
+    rule.SetDesignerDocument(true);
+    QVTMemFile image;
+    const std::string bytes = Bytes(Form("BK.BU"));
+    image.Write(bytes.data(), bytes.size());
+    persistent_QVTMemFile store(image);
+    rule.serialize(store, persistent::loading);
+    auto* stock = dynamic_cast<CBUData*>(rule.FindSymbol("bestand"));
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->GetItemFlags() & (CBUData::kReversal | CBUData::kAutoReversal),
+              CBUData::kReversal | CBUData::kAutoReversal);
+    EXPECT_EQ(stock->GetReversalFormula(), CString("bestand = arbestand + bpmenge;"));
+    const std::span<const std::uint8_t> program = rule.Compilation().GetImage();
+    std::string names(program.begin(), program.end());
+    for (char& c : names) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(names.find("BESTAND@ONSTORNO"), std::string::npos);
+  }
 
   EXPECT_EQ(PrintedInvoice(Folder()), before);
 }

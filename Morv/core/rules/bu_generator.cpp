@@ -11,7 +11,7 @@
 #include "Morv/core/appdoc/generator_report.h"
 #include "Morv/core/mem_source.h"
 #include "Morv/core/morv_app.h"
-#include "Morv/core/rules/invert_formula.h"
+#include "Qvtappl/rules/invert_formula.h"
 #include "Morv/core/rules/morv_bu_doc.h"
 #include "Morv/core/rules/rule_generation.h"
 #include "Qvtappl/app/base_app.h"

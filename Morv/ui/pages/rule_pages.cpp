@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Morv/core/rules/invert_formula.h"
+#include "Qvtappl/rules/invert_formula.h"
 #include "Morv/ui/pages/field_chooser_button.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Morv/ui/pages/field_pages.h"

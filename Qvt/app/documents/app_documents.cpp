@@ -171,6 +171,9 @@ int AppDocuments::Store(bool print) {
   try {
     {
       qvtdb::StoreUnit unit;
+      // A stored document stored again in its own kind (a change) first books its stored
+      // form back, in the same store: a store that does not happen leaves its bookings.
+      if (host_.ReversalCount() == 0 && !NewNumberApplies()) ReverseStoredForm(function);
       host_.RunDocumentBooking(function);
       wrote("Buchungen");
       host_.SetSystemField("__beleg", "");
@@ -227,6 +230,32 @@ int AppDocuments::Store(bool print) {
   if (!host_.NoLines()) host_.ClearLines();
   host_.ClearHead();
   return shellcmd::kOk;
+}
+
+void AppDocuments::ReverseStoredForm(int function) {
+  // The document as edited waits while the stored lines are read into the buffer and
+  // booked as a reversal; it comes back however that ends.
+  host_.KeepDocument();
+  const int count = host_.ReversalCount();
+  const bool shown = host_.HasSystemField("__storno");
+  auto restore = [&] {
+    host_.SetReversalCount(count);
+    if (shown) host_.SetSystemField("__storno", std::to_string(count));
+    host_.RestoreKeptDocument();
+  };
+  try {
+    if (!host_.NoLines()) {
+      host_.ClearLines();
+      if (host_.ReadLines(false) < 0) throw QVTError(FillIn(kTextStoredLinesUnread, number_).c_str());
+    }
+    host_.SetReversalCount(count + 1);
+    if (shown) host_.SetSystemField("__storno", std::to_string(count + 1));
+    host_.RunDocumentBooking(function);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
 }
 
 void AppDocuments::PrintStored(const CString& number, bool reread) {

@@ -26,6 +26,8 @@ inline constexpr const char* kTextRemainderQuestion = "%s trotz Restmenge erledi
 inline constexpr const char* kTextNumberChanged =
     "Die Belegnummer %s ist inzwischen vergeben.\nDer Beleg erh\xE4lt die Nummer %s.";
 inline constexpr const char* kTextStoreFailed = "Beleg %s nicht gespeichert: ";
+// A changed document whose stored lines (to be booked back) are more than the buffer holds.
+inline constexpr const char* kTextStoredLinesUnread = "die gespeicherten Positionen von Beleg %s passen nicht in den Puffer";
 inline constexpr const char* kTextPrintFailed = "Beleg %s gespeichert, nicht gedruckt: ";
 inline constexpr const char* kTextSourceLocked = "Beleg-Nr.: %s ist gesperrt - Teilmengen nicht verbucht";
 // The message box answer that closes a source without booking its remainder.
@@ -102,6 +104,9 @@ class QVTDOCS_API AppDocuments {
 
  private:
   int Store(bool print);
+  // Books the stored lines of the locked document as a reversal (inside the store that
+  // stores its changed form); the document in the buffers stays as edited.
+  void ReverseStoredForm(int function);
   // Prints the stored document with its print hooks and stores the head's print marks;
   // reread: the head in the buffer is a kept copy, the stored one is read to take them.
   void PrintStored(const CString& number, bool reread);

@@ -44,7 +44,8 @@ std::vector<StoredPosLine> StoredDemoLines(const char* number) {
     const DField* name = text ? app->JobFields().JobField(301) : positions->FieldLink("bpname");
     if (key == nullptr || name == nullptr) return {};
     lines.push_back({trimmed(key), trimmed(name), text, text ? std::string() : trimmed(positions->FieldLink("bpks")),
-                     text ? trimmed(positions->FieldLink("bptext2")) : std::string()});
+                     text ? trimmed(positions->FieldLink("bptext2")) : std::string(),
+                     text ? std::string() : trimmed(positions->FieldLink("bpmenge"))});
   }
   return lines;
 }

@@ -24,6 +24,7 @@ struct StoredPosLine {
   bool text = false;
   std::string centre;      // "bpks" where the lines have it
   std::string secondText;  // "bptext2", the second line of a text line's text
+  std::string quantity;    // "bpmenge" of an item line
 };
 
 // The stored lines of document number, trimmed; none when it is not stored.

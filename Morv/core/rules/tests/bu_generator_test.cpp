@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "Morv/core/rules/invert_formula.h"
+#include "Qvtappl/rules/invert_formula.h"
 #include "Morv/core/rules/tests/rules_fixture.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtdb/fields/qvtdbkey.h"
 #include "Qvtdb/index/key_limits.h"
+#include "Qvtdb/tables/store_unit.h"
 #include "Qvtappl/mask/mask_job_fields.h"
 #include "Qvtappl/mask/mask_table_keys.h"
 
@@ -181,8 +182,8 @@ bool MaintenanceDocuments::StartDocumentChange(int command) {
   if (DocParameter("paeinzelbeleg") != record_.docFunction) documents->SetPendingKey(CString());
   bool changeMode = false;
   if (locked && record_.docFunction == context_.FunctionNumber()) {
-    // A change of a stored document is its reversal and a new booking: the change starts
-    // only when the reversal was booked.
+    // A change of a stored document is its reversal and a new booking, both booked by its
+    // store: the change starts only when the reversal's number was prepared.
     const int reversal = context_.StornoDocument();
     if (reversal != shellcmd::kOk) {
       if (reversal != shellcmd::kEscape) QVTMessageBox(kTextReversalFailed, kMbIconExclamation, context_.MessageParent());
@@ -509,20 +510,17 @@ void MaintenanceDocuments::ClearHeadLineCount() {
 }
 
 int MaintenanceDocuments::ReverseDocument() {
+  // The stored form is booked back by the store of the changed one, in the same store
+  // unit: a change abandoned, refused or killed before its store leaves the stored
+  // document and its bookings as they were. Here the reversal's number is prepared
+  // (its hooks may still refuse the change) and given free again.
   qvtdocs::DocumentOperations* documents = context_.DocumentOperations();
-  QVTMask* main = context_.MaskAt(1);
-  if (documents == nullptr || main == nullptr) return 0;
-  ClearHeadLineCount();
+  if (documents == nullptr || context_.MaskAt(1) == nullptr) return 0;
   SetReversal(true);
-  if (documents->PrepareDocumentNumber() != shellcmd::kOk) {
-    parameters_.bn_unlock();
-    SetReversal(false);
-    return shellcmd::kEscape;
-  }
-  const int stored = documents->StoreDocument();
+  const int prepared = documents->PrepareDocumentNumber();
   parameters_.bn_unlock();
   SetReversal(false);
-  return stored;
+  return prepared == shellcmd::kOk ? shellcmd::kOk : shellcmd::kEscape;
 }
 
 int MaintenanceDocuments::DeleteDocument() {
@@ -533,6 +531,9 @@ int MaintenanceDocuments::DeleteDocument() {
   ClearHeadLineCount();
   const bool reverse = QVTMessageBox(kTextReverseFirst, kMbYesNo | kMbIconInformation, context_.MessageParent()) == kIdYes;
   SetSystemValue("__loeschen", "1");
+  // The reversal's bookings and the delete are one store: a delete that does not happen
+  // takes its reversal back, and a reversal is never booked without its delete.
+  qvtdb::StoreUnit unit;
   if (reverse) {
     SetReversal(true);
     // A cancelled number or a failed reversal deletes nothing: a deleted document whose
@@ -552,6 +553,7 @@ int MaintenanceDocuments::DeleteDocument() {
     context_.BookLines(1, true);
     context_.DeleteX(number.c_str(), 2);
   }
+  unit.Commit();
   SetSystemValue("__loeschen", "0");
   return 0;
 }

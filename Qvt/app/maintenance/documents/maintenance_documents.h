@@ -177,11 +177,13 @@ class QVT_APP_API MaintenanceDocuments {
   void AfterBooking(int result);
 
   // ---- reversal and delete ----
-  // The reversal of the stored document before it changes: 117 when cancelled, 0 when
-  // it failed (the change must stop), else the store's answer (163).
+  // The reversal of the stored document before it changes, booked later by the store of
+  // the changed document: its number prepared. 117 when cancelled, 0 without documents,
+  // else 163.
   int ReverseDocument();
   // Step 4 of deleting a document: its reversal when the user wants one, then the head
-  // and its lines. 0 when deleted, 117 when the reversal failed (nothing deleted).
+  // and its lines, in one store. 0 when deleted, 117 when the reversal failed (nothing
+  // deleted).
   int DeleteDocument();
 
   // ---- the reference record ----

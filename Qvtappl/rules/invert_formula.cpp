@@ -1,5 +1,5 @@
 // The reversal formula of a booking row.
-#include "Morv/core/rules/invert_formula.h"
+#include "Qvtappl/rules/invert_formula.h"
 
 CString InvertFormula(const CString& formula) {
   CString inverted = formula;

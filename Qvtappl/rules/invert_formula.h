@@ -3,6 +3,7 @@
 // "*", "+" becomes "-" and "-" becomes "+", quoted texts included; everything else stays.
 #pragma once
 
+#include "Qvtappl/export.h"
 #include "Qvtappl/tools/tools_string.h"
 
-CString InvertFormula(const CString& formula);
+QVTAPPL_API CString InvertFormula(const CString& formula);
