@@ -262,7 +262,7 @@ class DocumentModes : public DocumentMaintenance {
   DocumentUi* previous_ = nullptr;
 };
 
-TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasBooked) {
+TEST_F(DocumentModes, AChangeStartsOnlyAfterItsReversalWasPrepared) {
   Read("500");
   ASSERT_EQ(verw_->Record().status, 2);
   ASSERT_EQ(verw_->Record().docFunction, 1);
