@@ -8,6 +8,7 @@
 #include "table_server/table_server.h"
 
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <system_error>
 
@@ -88,6 +89,27 @@ TableServer::Connection* TableServer::OldestLoggingOn(const std::string* peer) {
   return oldest;
 }
 
+std::string TableServer::BusiestLoggingOnPeer(const std::string& newcomer) {
+  std::map<std::string, int> counts;
+  counts[newcomer] = 1;  // the new connection counts for its address
+  for (const Connection& connection : connections_)
+    if (!connection.finished && !connection.evicted && !connection.logged_on) ++counts[connection.peer];
+  std::string busiest = newcomer;
+  int most = 0;
+  for (const auto& [peer, count] : counts) {
+    if (count > most || (count == most && peer == newcomer)) {
+      busiest = peer;
+      most = count;
+    }
+  }
+  // An address whose connections have all sent their logon has no room to give: then the
+  // oldest of any other.
+  if (OldestLoggingOn(&busiest) == nullptr) {
+    if (Connection* any = OldestLoggingOn(nullptr)) return any->peer;
+  }
+  return busiest;
+}
+
 void TableServer::Evict(Connection& connection) {
   connection.evicted = true;
   connection.socket->Terminate();  // its logon's wait ends at once
@@ -133,7 +155,11 @@ void TableServer::Admit(std::unique_ptr<SSocket> socket) {
       room = OldestLoggingOn(&peer);
       refusal = "too many connections from this address";
     } else if (loggingOn >= config.max_logons || all >= config.max_connections) {
-      room = OldestLoggingOn(nullptr);
+      // Room is made at the address that holds the most connections still logging on:
+      // a flood from some addresses takes the places of its own, never those of clients
+      // logging on from elsewhere.
+      const std::string busiest = BusiestLoggingOnPeer(peer);
+      room = OldestLoggingOn(&busiest);
       refusal = "too many connections";
     }
     if (refusal == nullptr) break;

@@ -50,14 +50,20 @@ class TableServer {
   void AcceptLoop();
   // Starts serving an accepted socket, or closes it (over a limit, or no thread to be
   // had). A limit reached by connections still logging on makes room by ending the
-  // oldest of them instead: a flood of connections that never log on then keeps no real
-  // client out, which logs on within moments. REQUIRES: connections_mutex_ held.
+  // oldest of them instead, at the new connection's own address for the limits of one
+  // address and at the busiest address for the limits of all: a flood of connections
+  // that never log on then keeps no real client out, which logs on within moments, and
+  // a logged-on client is never ended for one. REQUIRES: connections_mutex_ held.
   void Admit(std::unique_ptr<SSocket> socket);
   // The oldest connection still logging on (of `peer`, or of any peer when null) whose
   // client has not yet sent its whole logon line, or null: a client that has sent it is
   // told at once whether it is in, and a flood of others never ends its connection.
   // REQUIRES: connections_mutex_ held.
   Connection* OldestLoggingOn(const std::string* peer);
+  // The address with the most connections still logging on, the new one's from
+  // `newcomer` counted (on a tie the newcomer's); when none of those can be ended, the
+  // address of the oldest that can. REQUIRES: connections_mutex_ held.
+  std::string BusiestLoggingOnPeer(const std::string& newcomer);
   // Ends a connection still logging on. REQUIRES: connections_mutex_ held.
   void Evict(Connection& connection);
   // Called by a connection whose client has logged on: false when it was evicted first.

@@ -299,6 +299,61 @@ TEST(ServerFlood, ClientsThatSentTheirLogonOutlastAFloodFromTheirAddress) {
   EXPECT_TRUE(server.Running());
 }
 
+// The logon of a client that has been greeted and not yet answered, and the requests of
+// one logged on from the flood's own address, outlast a flood from one address that fills
+// the server's room for connections still logging on: the flood makes room among its own.
+TEST(ServerFlood, AFloodMakesRoomAmongItsOwnConnections) {
+  constexpr int kFlood = 24;
+  tabletest::Installation inst;
+  TableServerProcess server(inst.Folder(), TableServerProcess::kSecret,
+                            "LOGONTIME = 60\nMAXCONNECTIONS = 256\nMAXPERPEER = 128\n"
+                            "MAXLOGONS = 8\nMAXLOGONSPERPEER = 128\n");
+  ASSERT_NE(server.Port(), 0);
+  const std::uint16_t port = static_cast<std::uint16_t>(server.Port());
+  const auto connect = [&](const char* address, std::string* challenge) {
+    auto socket = std::make_unique<SSocket>();
+    EXPECT_EQ(socket->Bind(0, address), 0);
+    EXPECT_EQ(socket->Connect("127.0.0.1", port), 0);
+    socket->SetTimeout(std::chrono::seconds(60));
+    if (challenge != nullptr) {
+      char greeting[20] = {};
+      socket->ReadLine(greeting, 19);
+      *challenge = std::string(greeting).substr(5);
+    }
+    return socket;
+  };
+  const auto served = [](SSocket& socket) {
+    persistent_Socket store(socket, 8000);
+    std::int32_t id = 0;
+    try {
+      store << SocketCmd{tblproto::kServiceRequest, tblproto::kServiceRequestWord} << SString("QVTDB-AA");
+      store.Flush();
+      store >> id;
+    } catch (const QVTError& error) {
+      ADD_FAILURE() << "the server ended the client: " << error.ErrorText().GetData();
+    }
+    return id != 0;
+  };
+  const char* flooding = "127.0.0.13";
+  std::string challenge;
+  std::unique_ptr<SSocket> neighbour = connect(flooding, &challenge);
+  neighbour->WriteLine(("QVTC:1:" + tblproto::LogonProof(TableServerProcess::kSecret, challenge)).c_str());
+  ASSERT_TRUE(served(*neighbour));
+  std::unique_ptr<SSocket> slow = connect("127.0.0.12", &challenge);  // greeted, answers later
+  std::vector<std::unique_ptr<SSocket>> flood;
+  for (int i = 0; i < kFlood; ++i) flood.push_back(connect(flooding, nullptr));
+  // The oldest of the flood are ended to make room for the newest.
+  for (int i = 0; i < kFlood - 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(EndedByServer(*flood[static_cast<std::size_t>(i)]));
+  }
+  slow->WriteLine(("QVTC:1:" + tblproto::LogonProof(TableServerProcess::kSecret, challenge)).c_str());
+  EXPECT_TRUE(served(*slow)) << "the slow client's logon was kept";
+  EXPECT_TRUE(served(*neighbour)) << "the logged-on client's place was kept";
+  for (auto& socket : flood) socket->CloseHandle();
+  EXPECT_TRUE(server.Running());
+}
+
 // Sends bytes until a write fails (the server closed the connection); the seconds that took,
 // or a large number when the server never closed within the bound.
 double SecondsUntilClosed(SSocket& socket, const std::string& bytes, std::chrono::milliseconds pace) {
