@@ -5,7 +5,10 @@
 
 #include <sodium.h>
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "Qvtcom/store/qvterror.h"
 #include "platform/base/system_library.h"
@@ -45,6 +48,30 @@ const SodiumFunctions& Sodium() {
   return functions;
 }
 
+// The cost a stored hash asks for, read from its text ("$argon2id$v=19$m=<KiB>,t=<passes>,
+// p=<lanes>$<salt>$<hash>"): whoever could write the user table could ask any cost, and a
+// check spends what the record asks. Up to four times the limits the hashes are made with
+// are taken; a hash that asks more, or cannot say, is no password's.
+bool HashCostFits(const std::string& stored) {
+  const auto number = [&](const char* key, std::uint64_t* value) {
+    const std::size_t at = stored.find(key);
+    if (at == std::string::npos) return false;
+    std::size_t i = at + std::strlen(key);
+    std::uint64_t n = 0;
+    std::size_t digits = 0;
+    for (; i < stored.size() && stored[i] >= '0' && stored[i] <= '9' && digits < 12; ++i, ++digits)
+      n = n * 10 + static_cast<std::uint64_t>(stored[i] - '0');
+    *value = n;
+    return digits > 0 && digits < 12;
+  };
+  std::uint64_t kib = 0;
+  std::uint64_t passes = 0;
+  std::uint64_t lanes = 0;
+  if (!number("$m=", &kib) || !number(",t=", &passes) || !number(",p=", &lanes)) return false;
+  return kib <= 4 * (crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024) && passes <= 4 * crypto_pwhash_OPSLIMIT_INTERACTIVE &&
+         lanes == 1;
+}
+
 }  // namespace
 
 bool IsPasswordHash(const std::string& stored) { return stored.rfind(kHashMark, 0) == 0; }
@@ -64,7 +91,8 @@ std::optional<std::string> HashPassword(const std::string& password) {
 bool PasswordMatches(const std::string& stored, const std::string& typed) {
   const SodiumFunctions& sodium = Sodium();
   if (!sodium.ready) return false;
-  if (IsPasswordHash(stored)) return sodium.verify(stored.c_str(), typed.data(), typed.size()) == 0;
+  if (IsPasswordHash(stored))
+    return HashCostFits(stored) && sodium.verify(stored.c_str(), typed.data(), typed.size()) == 0;
   // A clear password of an earlier version: the comparison takes the same time wherever
   // the texts differ.
   if (stored.size() != typed.size()) return false;

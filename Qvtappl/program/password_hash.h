@@ -16,6 +16,8 @@ QVTAPPL_API bool IsPasswordHash(const std::string& stored);
 // The marked salted hash of password; nullopt when the library cannot make one (out of
 // memory).
 QVTAPPL_API std::optional<std::string> HashPassword(const std::string& password);
-// Whether typed is the password of stored: a hash is verified by the library; a clear
-// value is compared in constant time for texts of its length.
+// Whether typed is the password of stored: a hash is verified by the library with the
+// parameters written in it, and refused unchecked when they ask more than four times the
+// memory or passes hashes are made with, or another lane count than 1; a clear value is
+// compared in constant time for texts of its length.
 QVTAPPL_API bool PasswordMatches(const std::string& stored, const std::string& typed);

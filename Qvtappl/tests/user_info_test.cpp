@@ -267,6 +267,16 @@ TEST_F(UserInfoTest, TriesThatCannotBeCountedAreRefused) {
   }
 }
 
+// A stored hash is checked with the parameters written in it, within the bounds of a
+// logon: one asking for 4 GiB of memory or billions of passes is refused unchecked.
+TEST(PasswordHash, AStoredHashThatAsksTooMuchIsRefusedUnchecked) {
+  const std::string salted = "$xOKAcfiyYFqSw6pzO5THtg$ju2xkU3NYUZ2aR+599E+c0htkrvB4tYLM4BfOrdUFIw";
+  EXPECT_TRUE(PasswordMatches("$argon2id$v=19$m=8,t=1,p=1" + salted, "kennwort"));
+  EXPECT_FALSE(PasswordMatches("$argon2id$v=19$m=8,t=1,p=1" + salted, "Kennwort"));
+  for (const char* parameters : {"m=4194304,t=1,p=1", "m=8,t=4000000000,p=1", "m=8,t=1,p=4", "m=8,p=1"})
+    EXPECT_FALSE(PasswordMatches(std::string("$argon2id$v=19$") + parameters + salted, "kennwort")) << parameters;
+}
+
 // A clear password of an earlier version in a field too narrow for the hash: the user
 // logs on, the password stays as it was, and the log asks for an administrator.
 TEST(UserInfoNarrowField, ClearPasswordLogsOnAndTheRefusedUpgradeIsReported) {
