@@ -10,6 +10,7 @@
 #include "Dvw/dvw_command_line.h"
 #include "Dvw/dvw_view.h"
 #include "Dvw/main_frame.h"
+#include "Qvtappl/ui/qt_picture_decoder.h"
 #include "Qvtappl/ui/window_message_box.h"
 #include "Qvtcom/base/thread_name.h"
 #include "platform/window/bus/session_bus.h"
@@ -87,6 +88,8 @@ int DvwMain(int argc, char** argv) {
   // The workbench's boxes (load and compile errors, save questions) are windows, not
   // lines on the standard error stream.
   WindowMessageBoxes boxes;
+  // The picture items of the forms its scripts print load through Qt's image readers.
+  const QtPictureDecoder pictures;
   CDVWApp workbench;
   if (!workbench.InitInstance(words)) return 1;
   // A stop that came while the start showed a box (a damaged program) ends it here.

@@ -21,6 +21,18 @@ bool IsPlainMandantId(const CString& id) {
   return true;
 }
 
+bool IsMandantPath(const CString& id) {
+  if (id.empty() || id.size() > kMandantPathLimit) return false;
+  for (unsigned char c : id)
+    if (c < 0x20 || c == 0x7F) return false;
+  const unsigned char first = static_cast<unsigned char>(id[0]);
+  if (first == '\\' || first == '/') return true;
+  const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+  return letter && id.size() >= 2 && id[1] == ':';
+}
+
+bool IsUsableMandantId(const CString& id) { return IsPlainMandantId(id) || IsMandantPath(id); }
+
 CQVTApp::CQVTApp() = default;
 
 void CQVTApp::ReadConfiguration() {

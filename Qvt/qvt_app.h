@@ -47,6 +47,16 @@ inline constexpr const char* kNoRights = "0000000000";
 // empty, at most kMandantIdLimit bytes, no "\", "/" or ":", not "." or "..", no control
 // characters.
 QVT_SHELL_API bool IsPlainMandantId(const CString& id);
+// The longest client firm given as a full path.
+inline constexpr std::size_t kMandantPathLimit = 260;
+// True for a client firm given as a full path to its folder: a leading "\" or "/" or a
+// drive letter with ":", at most kMandantPathLimit bytes, no control characters. Such a
+// firm is taken for local tables only: a table server finds its tables below its own
+// root, which a path of this computer does not name.
+QVT_SHELL_API bool IsMandantPath(const CString& id);
+// A client firm id the program takes from "/M:", the logon, a hand-over or the profile:
+// a plain id or a full path.
+QVT_SHELL_API bool IsUsableMandantId(const CString& id);
 
 // The longest firm name taken from "MANDANT.TXT".
 inline constexpr std::size_t kMandantNameLimit = 255;

@@ -1,5 +1,6 @@
-// Making a client firm ("Mandant") current: its folder under the main folder becomes the
-// data path, locally and relative to the table server, and the first line of its
+// Making a client firm ("Mandant") current: its folder under the main folder (or the folder
+// its full path names, for local tables) becomes the data path, locally and relative to
+// the table server, and the first line of its
 // "MANDANT.TXT" its name. The folder is checked through the thread's own folder stack
 // (tools_folder.h), so the process's current folder never changes.
 #include "Qvt/qvt_app.h"
@@ -12,6 +13,7 @@
 #include "Qvtappl/program/message_box.h"
 #include "Qvtappl/tools/tools_folder.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/data_layer.h"
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/qvtfile.h"
@@ -49,14 +51,19 @@ CString MandantNameOf(std::string_view text) {
 }
 
 bool CQVTApp::SelectMandant(const CString& mandant) {
-  // "0" is the folder "Mandant0"; "12" the folder "12".
-  const CString display = (mandant.size() == 1 ? "Mandant" : "") + mandant;
-  if (!IsPlainMandantId(mandant)) {
+  // "0" is the folder "Mandant0"; "12" the folder "12"; a full path names the folder itself.
+  const bool path = IsMandantPath(mandant);
+  const CString display = (!path && mandant.size() == 1 ? "Mandant" : "") + mandant;
+  if (!path && !IsPlainMandantId(mandant)) {
     QVTMessageBox((display + kNotCreated).c_str(), kMbIconStop);
     return false;
   }
-  const CString folder = std::string(QVTMainPath().View()) + display;
-  const CString relativeFolder = std::string(QVTRelMainPath().View()) + display;
+  if (path && qvtdb::IsTableServerClient()) {
+    QVTMessageBox(("Mandant \"" + mandant + "\" ist ung\xFCltig").c_str(), kMbIconStop);
+    return false;
+  }
+  const CString folder = path ? display : std::string(QVTMainPath().View()) + display;
+  const CString relativeFolder = path ? display : std::string(QVTRelMainPath().View()) + display;
   bool selected = false;
   {
     DirScope current(folder.c_str());

@@ -42,7 +42,7 @@ bool ProfileOnlyAccountWrites(const platform::Profile& profile, uid_t account) {
 }  // namespace
 
 void CQVTApp::TakeProfileMandant(const std::string& id, const std::string& name) {
-  if (!IsPlainMandantId(id)) return;
+  if (!IsUsableMandantId(id)) return;
   mandant_ = id;
   mandantName_ = name;
 }
@@ -103,7 +103,7 @@ bool CQVTApp::RunLogon() {
     SetExportedText(g_levelgroup, kNoRights);
     return false;
   }
-  if (IsPlainMandantId(form.mandant)) mandant_ = form.mandant;
+  if (IsUsableMandantId(form.mandant)) mandant_ = form.mandant;
   SetIdentity(form.userId, form.name, form.userNumber, form.levels);
   SetExportedText(da, form.date.c_str());
   return true;

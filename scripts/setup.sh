@@ -22,13 +22,14 @@ cd "$top"
 # updates, which the tests also use to write archives; libcups2-dev: raw print jobs to
 # printer queues); the tests add the test framework,
 # the fixed test font, the German locale for the locale tests, clang with its fuzzer run
-# time, the CUPS server the raw print tests start privately, the D-Bus daemon of the
+# time, the CUPS server the raw print tests start privately, xdotool that types keys
+# through the private X server of the window tests, the D-Bus daemon of the
 # private session bus the automation tests start, the linker lld of the sanitizer builds,
 # the peers of the benchmarks, and Python for the check of the call-back codes.
 packages=(build-essential cmake ninja-build ccache libssl-dev qt6-base-dev libffi-dev
           qt6-translations-l10n libc-l10n libxbase64-dev libsodium-dev libminizip-dev libcups2-dev)
 test_packages=(python3 libgtest-dev libzint-dev poppler-utils fonts-dejavu-core locales clang libclang-rt-14-dev lld libsqlite3-dev
-               libdb-dev liblmdb-dev lua5.4 luajit sqlite3 gawk cups-daemon cups-client xvfb xauth dbus-daemon)
+               libdb-dev liblmdb-dev lua5.4 luajit sqlite3 gawk cups-daemon cups-client xvfb xauth xdotool dbus-daemon)
 
 case "$mode" in
   demo) ;;

@@ -50,6 +50,7 @@
 #include "Qvtappl/tools/tools_folder.h"
 #include "Qvtappl/ui/app_chooser.h"
 #include "Qvtappl/ui/dbd_chooser.h"
+#include "Qvtappl/ui/qt_picture_decoder.h"
 #include "Qvtcom/base/thread_name.h"
 #include "Qvtcom/store/qvterror.h"
 #include "Qvtcom/time/qvttime.h"
@@ -780,6 +781,8 @@ void CMorvProgram::BuildMenus() {
 
 int RunDesigner(const std::vector<std::string>& args, ProgramSurface& surface,
                 const std::function<int(CMorvProgram&)>& run, std::function<void()> beforeFirstWindow) {
+  // The forms' picture items load through Qt's image readers while the designer runs.
+  const QtPictureDecoder pictures;
   CMorvProgram program(surface);
   program.beforeFirstWindow = std::move(beforeFirstWindow);
   int code = 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <QKeyEvent>
+
 #include "platform/window/keys.h"
 
 namespace mainframe {
@@ -86,6 +88,32 @@ int AcceleratorCommand(int virtualKey, int modifiers) {
     if (row.virtualKey == virtualKey && row.modifiers == modifiers) return row.command;
   }
   return 0;
+}
+
+namespace {
+
+// The digit ('0' to '9') of the main block's digit key with the window system's scan
+// code; 0 for any other key.
+int DigitKeyOfScanCode(const QString& platform, quint32 scanCode) {
+  // The digit row "1" to "9", "0" in key numbers: X and Wayland count the keyboard's
+  // codes from 8 (keys 10 to 19), Windows takes them as they are (2 to 11).
+  quint32 first = 0;
+  if (platform == QLatin1String("xcb") || platform == QLatin1String("wayland")) first = 10;
+  if (platform == QLatin1String("windows")) first = 2;
+  if (first == 0 || scanCode < first || scanCode > first + 9) return 0;
+  const quint32 index = scanCode - first;
+  return index == 9 ? '0' : static_cast<int>('1' + index);
+}
+
+}  // namespace
+
+int AcceleratorCommand(const QKeyEvent& event, const QString& platform) {
+  const Qt::KeyboardModifiers held = event.modifiers();
+  if (held.testFlag(Qt::ShiftModifier) && !held.testFlag(Qt::KeypadModifier)) {
+    const int digit = DigitKeyOfScanCode(platform, event.nativeScanCode());
+    if (digit != 0) return AcceleratorCommand(QKeyCombination(held, static_cast<Qt::Key>(digit)));
+  }
+  return AcceleratorCommand(event.keyCombination());
 }
 
 int AcceleratorCommand(QKeyCombination key) {

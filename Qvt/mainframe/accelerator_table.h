@@ -10,6 +10,9 @@
 #include <vector>
 
 #include <QKeyCombination>
+#include <QString>
+
+class QKeyEvent;
 
 #include "Qvt/mainframe/export.h"
 
@@ -40,5 +43,11 @@ QVT_MAINFRAME_API const std::vector<Accelerator>& MainAccelerators();
 // The command of a key press; 0 when the table has none.
 QVT_MAINFRAME_API int AcceleratorCommand(int virtualKey, int modifiers);
 QVT_MAINFRAME_API int AcceleratorCommand(QKeyCombination key);
+// The command of a key press as the window system (platform: "xcb", "wayland",
+// "windows", as Qt names it) delivered it. A digit key of the main block counts as its
+// digit whatever the layout prints on it with Shift: Ctrl+Shift+3 arrives as
+// Ctrl+Shift+"#" from an English keyboard and as Ctrl+Shift+"§" from a German one, so the
+// key is known by its scan code (the window system's key number), not by its text.
+QVT_MAINFRAME_API int AcceleratorCommand(const QKeyEvent& event, const QString& platform);
 
 }  // namespace mainframe

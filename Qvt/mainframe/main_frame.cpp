@@ -367,8 +367,8 @@ void CMainFrame::UpdateCommandStates(QMenu* menu) {
   for (QAction* action : toolBar_->actions()) update(action);
 }
 
-bool CMainFrame::OnAcceleratorKey(QKeyCombination key) {
-  const int command = mainframe::AcceleratorCommand(key);
+bool CMainFrame::OnAcceleratorKey(const QKeyEvent& key) {
+  const int command = mainframe::AcceleratorCommand(key, QGuiApplication::platformName());
   if (command == 0) return false;
   ExecuteCommand(command);
   return true;
@@ -379,7 +379,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (OnAcceleratorKey(key->keyCombination())) return true;
+    if (OnAcceleratorKey(*key)) return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -35,6 +35,7 @@ class AppWindow;
 class MacroPacer;
 class CQVTApp;
 class WindowApp;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMdiArea;
@@ -108,7 +109,7 @@ class QVT_MAINFRAME_API CMainFrame : public QMainWindow,
   std::function<void(const AppRecord& entry)> runEntry;
 
   // The command an accelerator key gives and runs; false when the key is none.
-  bool OnAcceleratorKey(QKeyCombination key);
+  bool OnAcceleratorKey(const QKeyEvent& key);
 
   // The open navigation pane; null while it is closed.
   CNaviCtrl* Navi() const { return navi_; }

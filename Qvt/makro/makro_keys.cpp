@@ -118,9 +118,7 @@ int QtKeyOfVirtualKey(int virtualKey) {
   }
 }
 
-void SendMakroKeyEvent(const MakroMessage& step, const MakroKeyEvent& event) {
-  QWidget* target = QApplication::focusWidget();
-  if (target == nullptr) target = QApplication::activeWindow();
+void SendMakroKeyEvent(const MakroMessage& step, const MakroKeyEvent& event, QWidget* target) {
   if (target == nullptr) return;
   const bool isKey = ModifierOf(event.virtualKey) == 0 || event.virtualKey == step.virtualKey;
   // A modifier's own press already carries it; its release no longer does.

@@ -78,6 +78,35 @@ QVTMakro::QVTMakro() : idleTimer_(new QTimer(this)) {
     if (!OnIdle(0)) idleTimer_->stop();
   });
   platform::ProgramHooks().Install<CurrentPlayerHook>(this);
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    connect(application, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { NoteFocus(now); });
+}
+
+void QVTMakro::NoteFocus(QWidget* now) {
+  if (now == nullptr) return;
+  // The player's own windows never take a macro's keys.
+  const QWidget* window = now->window();
+  if (window == messageBar_.data() || (singleStep_ != nullptr && window == singleStep_.get())) return;
+  constexpr std::size_t kKept = 8;
+  std::erase_if(recentFocus_, [now](const QPointer<QWidget>& kept) { return kept.isNull() || kept == now; });
+  recentFocus_.emplace_back(now);
+  if (recentFocus_.size() > kKept) recentFocus_.erase(recentFocus_.begin());
+  if (waitingForFocus_) {
+    waitingForFocus_ = false;
+    KickIdle();
+  }
+}
+
+QWidget* QVTMakro::KeyTarget() {
+  if (QWidget* focus = QApplication::focusWidget()) return focus;
+  for (auto kept = recentFocus_.rbegin(); kept != recentFocus_.rend(); ++kept) {
+    QWidget* field = kept->data();
+    if (field == nullptr || !field->isVisible() || !field->isEnabled()) continue;
+    field->activateWindow();
+    field->setFocus();
+    return field;
+  }
+  return QApplication::activeWindow();
 }
 
 QVTMakro::~QVTMakro() {
@@ -233,7 +262,7 @@ bool QVTMakro::OnIdle(long /*count*/) {
   if (!running && QueuedSteps() == 0 && messageBar_ != nullptr && messageBar_->isVisible()) {
     messageBar_->hide();
   }
-  if (running) idleTimer_->start();
+  if (running && !waitingForFocus_) idleTimer_->start();
   return running;
 }
 
@@ -274,6 +303,13 @@ std::unique_ptr<MakroMessage> QVTMakro::SSTHook(std::unique_ptr<MakroMessage> st
 }
 
 void QVTMakro::PlayKeyStrokes(std::unique_ptr<MakroMessage> first) {
+  if (KeyTarget() == nullptr) {
+    // No window takes keys yet: the stroke waits at the head for the focus (NoteFocus).
+    const std::lock_guard<std::mutex> guard(lock_);
+    queue_.push_front(std::move(first));
+    waitingForFocus_ = true;
+    return;
+  }
   OnMakroKeyStroke(*first);
   // Key strokes that follow play on at once, as typed, without waiting for idle time.
   while (first->progress & kProgressComplete && HeadIsKeyStroke()) {
@@ -292,7 +328,7 @@ bool QVTMakro::PlayKeyStroke(MakroMessage& step) {
       ReleaseHeldModifiers(step);
       return false;
     }
-    SendMakroKeyEvent(step, event);
+    SendMakroKeyEvent(step, event, KeyTarget());
     step.progress |= event.progressBit;
   }
   step.progress |= kProgressComplete;
@@ -303,7 +339,7 @@ void QVTMakro::ReleaseHeldModifiers(const MakroMessage& step) {
   MakroMessage release = step;
   for (const MakroKeyEvent& event : MakroKeyEvents(step)) {
     if (!event.down && event.virtualKey != step.virtualKey && IsMakroModifierHeld(release, event)) {
-      SendMakroKeyEvent(release, event);
+      SendMakroKeyEvent(release, event, KeyTarget());
       release.progress |= event.progressBit;
     }
   }

@@ -2,7 +2,9 @@
 // one per idle tick of the GUI thread (a 0 ms timer; a host may call OnIdle itself from
 // its own idle processing). Key strokes become key press and release events delivered to
 // this program's focus widget: the player reaches no other program, so it cannot type
-// into them nor play system key combinations. Menu steps trigger actions of the main
+// into them nor play system key combinations. A key stroke goes to the field that has
+// the focus when it plays; while no widget has it (a dialog of the program has just
+// gone), to the field last focused, else it waits until one has it. Menu steps trigger actions of the main
 // window's menu bar by their texts; message steps fill the message bar; an input step
 // waits until the user leaves a field (Backspace, Tab, Enter, a click), Esc ends the
 // macro. Chained macros ("AUSFÜHREN:") are plain names looked up in the general and the
@@ -19,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Qvt/makro/export.h"
 #include "Qvt/makro/makro_step.h"
@@ -96,6 +99,12 @@ class QVT_MAKRO_API QVTMakro : public QObject, public MacroPacer {
   // The single-step filter: the step to play, or null when playing stops.
   std::unique_ptr<MakroMessage> SSTHook(std::unique_ptr<MakroMessage> step);
   void PlayKeyStrokes(std::unique_ptr<MakroMessage> first);
+  // The widget the keys go to: the focus widget; between two windows (a dialog of the
+  // program has just gone and the window system has not yet given the focus back) the
+  // field last focused in a window still shown, which gets the focus again. Null when
+  // there is none yet: the key stroke then waits for the focus.
+  QWidget* KeyTarget();
+  void NoteFocus(QWidget* now);
   bool PlayKeyStroke(MakroMessage& step);
   void ReleaseHeldModifiers(const MakroMessage& step);
   void RemoveInputWatch();
@@ -113,6 +122,8 @@ class QVT_MAKRO_API QVTMakro : public QObject, public MacroPacer {
   QPointer<QMainWindow> mainWindow_;
   std::unique_ptr<CSSTDlg> singleStep_;
   bool watchingInput_ = false;
+  bool waitingForFocus_ = false;  // a key stroke waits for a widget to take it
+  std::vector<QPointer<QWidget>> recentFocus_;  // the last focus widgets, newest last
   bool inIdle_ = false;
   int chainDepth_ = 0;
   std::string lastText_;

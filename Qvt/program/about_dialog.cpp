@@ -15,7 +15,6 @@
 #include "Qvt/auto_destruct.h"
 #include "Qvt/qvt_app.h"
 #include "Qvtappl/program/program_globals.h"
-#include "Qvtappl/ui/controls/static_link.h"
 #include "Qvtcom/base/library_startup.h"
 #include "Qvtcom/base/string_space.h"
 #include "Qvtdb/qvt_paths.h"
@@ -31,7 +30,6 @@ constexpr char kLineEnd[] = "\r\n";
 constexpr char kProductName[] = "Q.V.T.-System 51/2";
 constexpr char kVersion[] = "Laufzeitsystem Version 5.1";
 constexpr char kMaker[] = "Q.V.T.-Software";
-constexpr char kWebAddress[] = "https://qvt.example.org";
 
 template <typename... Args>
 CString Line(const char* format, Args... args) {
@@ -108,12 +106,8 @@ CAboutDlg::CAboutDlg(const CQVTApp& app, QWidget* parent) : QDialog(parent) {
   info->setPlainText(qvtwin::ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   info->setMinimumSize(360, 160);
   layout->addWidget(info);
-  // The maker's address as a static line, which the link control takes over: it opens
-  // the address it shows.
-  auto* address = new QLabel(QString::fromLatin1(kWebAddress));
-  qvtwin::SetControlId(address, kIdLink);
-  layout->addWidget(address);
-  (new CStaticLink(kWebAddress, true))->SubclassDlgItem(kIdLink, this);
+  // The maker has no web address of its own to give: the box shows no address line and
+  // no link that would lead to a page of somebody else.
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);

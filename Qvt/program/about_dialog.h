@@ -1,5 +1,6 @@
 // CAboutDlg: the about box (100, "Info über qvt"): the program's icon and names, the
-// system text in a read-only edit (1112) and the maker's web address as a link (1126).
+// system text in a read-only edit (1112). The maker's web address line (1126) is left
+// out: there is no address of the maker's to link to.
 // The system text is SystemInfoText: the application object's InfoText, then
 // "Instanzen : %d", "Update Level : %s - %s" from "UPDATE.CNT" of the main folder, the
 // string space when it has a size, the table server and its version when one is set,
@@ -30,7 +31,6 @@ QVT_PROGRAM_API CString SystemInfoText(const CQVTApp& app);
 class QVT_PROGRAM_API CAboutDlg : public QDialog {
  public:
   static constexpr int kIdInfo = 1112;
-  static constexpr int kIdLink = 1126;
 
   explicit CAboutDlg(const CQVTApp& app, QWidget* parent = nullptr);
 };

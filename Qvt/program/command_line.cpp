@@ -57,7 +57,9 @@ StartOptions ProcessOptions(const std::vector<std::string>& words) {
     if (word.rfind("/D:", 0) == 0) {
       options.folder = word.substr(3);
     } else if (word.rfind("/M:", 0) == 0) {
-      options.mandant = word.substr(3);
+      // A firm named by its folder's path keeps the letters of the path as given.
+      const std::string id = word.substr(3);
+      options.mandant = id.find_first_of("\\/:") == std::string::npos ? id : words[i].substr(3);
     }
     // "/NL" and every other option: read and without effect.
   }

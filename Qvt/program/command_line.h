@@ -28,7 +28,7 @@ QVT_PROGRAM_API std::string JoinArguments(int argc, const char* const* argv);
 // What the options ask for.
 struct StartOptions {
   std::optional<std::string> folder;   // "/D:": the work folder, upper case
-  std::optional<std::string> mandant;  // "/M:": the client firm id, upper case
+  std::optional<std::string> mandant;  // "/M:": the client firm id, upper case (a path as given)
 };
 
 // Reads the options from the words after the program's name, in upper case: "/D:" folder,

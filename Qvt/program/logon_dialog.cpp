@@ -13,6 +13,7 @@
 
 #include "Qvt/dialogs/warning_beep.h"
 #include "Qvt/qvt_app.h"
+#include "Qvt/windows/app/typed_controls.h"
 #include "Qvtappl/app/user_info.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/program/message_box.h"
@@ -45,8 +46,8 @@ std::string FieldText(const DField* field) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-QLineEdit* AddEdit(QGridLayout& grid, int row, const char* label, int id) {
-  auto* edit = new QLineEdit;
+QVTTypedEdit* AddEdit(QGridLayout& grid, int row, const char* label, int id) {
+  auto* edit = new QVTTypedEdit(nullptr);
   qvtwin::SetControlId(edit, id);
   edit->setObjectName(QStringLiteral("edit%1").arg(id));
   grid.addWidget(new QLabel(QString::fromLatin1(label)), row, 0);
@@ -60,10 +61,8 @@ CString AcceptedLogonDate(const CString& typed) {
   static const tval first = scandate("1.1.1999");
   const tval value = scandate(typed.c_str());
   if (value == kInvalidTime || IsValidDate(value, first, -1) == 0) return {};
-  // Day and month without leading zeros, as the working date is written everywhere.
-  SYSTEMTIME parts{};
-  tvalToSYSTEMTIME(value, parts);
-  return std::to_string(parts.wDay) + "." + std::to_string(parts.wMonth) + "." + std::to_string(parts.wYear);
+  // Day and month with two digits, as the start writes the day's date.
+  return CString(StringTime(value, kDateFormat).View());
 }
 
 CLogon::CLogon(CQVTApp& app, const LogonForm& form, QWidget* parent)
@@ -148,7 +147,10 @@ void CLogon::UpdateOk() {
 void CLogon::OnUserChanged() { UpdateOk(); }
 
 void CLogon::OnMandantEdited() {
-  const CString typed = qvtwin::FromQString(mandant_->text().trimmed().toUpper());
+  // A plain firm id is kept in upper case; a full path keeps the letters of its folders.
+  const QString text = mandant_->text().trimmed();
+  CString typed = qvtwin::FromQString(text);
+  if (!IsMandantPath(typed)) typed = qvtwin::FromQString(text.toUpper());
   if (typed.empty() || typed == app_.MandantId()) {
     mandant_->setText(qvtwin::ToQString(app_.MandantId()));
     return;

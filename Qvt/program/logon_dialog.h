@@ -1,6 +1,7 @@
 // CLogon: the logon dialog (102, "Benutzeranmeldung"): user id (1000), password (1001),
-// working date "Tagesdatum" (1002) and client firm "Mandant" (1003), "Abbruch" (2) and
-// "OK" (1), under a picture of 23 frames played once at 80 ms and the contact block.
+// working date "Tagesdatum" (1002) and client firm "Mandant" (1003), each a typed edit
+// field, "Abbruch" (2) and "OK" (1), under a picture of 23 frames played once at 80 ms and
+// the contact block.
 //
 // Who may enter is decided at OK only, never while typing: OK is offered as soon as an
 // id is typed, and at OK the id and the password are checked together against the user
@@ -30,10 +31,10 @@
 
 class CQVTApp;
 class QLabel;
-class QLineEdit;
 class QPainter;
 class QPushButton;
 class QTimer;
+class QVTTypedEdit;
 
 inline constexpr int kLogonFrames = 23;
 inline constexpr int kLogonFrameMs = 80;
@@ -58,10 +59,10 @@ class QVT_PROGRAM_API CLogon : public QDialog {
   // The rest after the first failure; doubled after each further one, up to 16 times.
   void SetFailureDelay(std::chrono::milliseconds delay) { failureDelay_ = delay; }
 
-  QLineEdit& UserEdit() const { return *user_; }
-  QLineEdit& PasswordEdit() const { return *password_; }
-  QLineEdit& DateEdit() const { return *date_; }
-  QLineEdit& MandantEdit() const { return *mandant_; }
+  QVTTypedEdit& UserEdit() const { return *user_; }
+  QVTTypedEdit& PasswordEdit() const { return *password_; }
+  QVTTypedEdit& DateEdit() const { return *date_; }
+  QVTTypedEdit& MandantEdit() const { return *mandant_; }
   QPushButton& OkButton() const { return *ok_; }
   // The line that says why the last try was refused (empty before any).
   QLabel& MessageLine() const { return *message_; }
@@ -93,10 +94,10 @@ class QVT_PROGRAM_API CLogon : public QDialog {
   QTimer* rest_;
   int failures_ = 0;
   std::chrono::milliseconds failureDelay_{500};
-  QLineEdit* user_;
-  QLineEdit* password_;
-  QLineEdit* date_;
-  QLineEdit* mandant_;
+  QVTTypedEdit* user_;
+  QVTTypedEdit* password_;
+  QVTTypedEdit* date_;
+  QVTTypedEdit* mandant_;
   QPushButton* cancel_;
   QPushButton* ok_;
   QLabel* message_;

@@ -82,6 +82,7 @@
 #include "Qvtappl/program/program_globals.h"
 #include "Qvtappl/ui/fatal_exit.h"
 #include "Qvtappl/ui/lock_wait.h"
+#include "Qvtappl/ui/qt_picture_decoder.h"
 #include "Qvtappl/ui/window_mask_ui.h"
 #include "Qvtappl/ui/window_message_box.h"
 #include "Qvtcom/base/thread_name.h"
@@ -209,6 +210,7 @@ class ProgramFrameJobs final : public FrameJobs {
 };
 
 struct QvtProgram::Parts {
+  QtPictureDecoder pictures;  // the picture items of forms and masks load through Qt's readers
   std::unique_ptr<LogonServices> logonServices;
   AppListNaviSource navi;
   WindowMessageBoxes boxes;  // the workers' boxes on the GUI thread
@@ -289,9 +291,10 @@ bool QvtProgram::ApplyOptions(const std::string& commandLine) {
       return Fail(QVTError(("Arbeitsverzeichnis " + *options.folder + " nicht gefunden").c_str()));
   }
   if (options.mandant) {
-    // A client firm is a folder of the installation, named plainly: no path leads out of
-    // it, and an id of any length is no name of one.
-    if (!IsPlainMandantId(*options.mandant)) {
+    // A client firm is a folder of the installation, named plainly, or a folder named by
+    // its full path: a relative path would depend on the folder the program started in,
+    // and an id of any length is no name of one.
+    if (!IsUsableMandantId(*options.mandant)) {
       const std::string shown = options.mandant->substr(0, kMandantIdLimit);
       return Fail(QVTError(("Mandant \"" + shown + (options.mandant->size() > shown.size() ? "..." : "") +
                             "\" ist ung\xFCltig").c_str()));

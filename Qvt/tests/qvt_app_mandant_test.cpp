@@ -1,7 +1,8 @@
 // Making a client firm current on the demo installation, locally and through a table
-// server: "0" is the folder "Mandant0", "12" the folder "12", a missing firm is shown, a
-// missing "MANDANT.TXT" fails quietly, and ids that would lead out of the main folder
-// are refused wherever they come from.
+// server: "0" is the folder "Mandant0", "12" the folder "12", a full path its folder (local
+// tables only), a missing firm is shown, a missing "MANDANT.TXT" fails quietly, and ids
+// that would lead out of the main folder by a relative way are refused wherever they come
+// from.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -75,21 +76,55 @@ TEST_P(SelectMandantTest, MissingFirmIsShownMissingNameFileIsNot) {
   EXPECT_EQ(boxes_.shown().size(), 1u);
 }
 
-// Ids from the logon field, "/M:" or a hand-over become folder names: only plain names
-// below the main folder are taken.
+// Ids from the logon field, "/M:" or a hand-over become folder names: plain names below
+// the main folder and full paths are taken, relative ways and control characters are not.
 TEST_P(SelectMandantTest, IdsThatLeaveTheMainFolderAreRefused) {
   const std::string data(QVTDataPath().View());
-  for (const char* id : {"..", ".", "../Mandant0", "..\\Mandant0", "/tmp", "C:\\qvt", "a:b", "", "ab\ncd"}) {
+  for (const char* id : {"..", ".", "../Mandant0", "..\\Mandant0", "", "ab\ncd", "/tmp\nx"}) {
     SCOPED_TRACE(id);
-    EXPECT_FALSE(IsPlainMandantId(id));
+    EXPECT_FALSE(IsUsableMandantId(id));
     EXPECT_FALSE(app_.SelectMandant(id));
   }
-  EXPECT_EQ(boxes_.shown().size(), 9u);
+  EXPECT_EQ(boxes_.shown().size(), 7u);
   EXPECT_EQ(std::string(QVTDataPath().View()), data);
   EXPECT_EQ(app_.MandantId(), "0");
   EXPECT_TRUE(IsPlainMandantId("12"));
   EXPECT_TRUE(IsPlainMandantId("Filiale Nord"));
   EXPECT_FALSE(IsPlainMandantId(std::string(kMandantIdLimit + 1, 'x')));
+}
+
+// A firm given by the full path of its folder: taken for local tables, with the path as
+// its id and in the message when the folder is missing; through a table server it is
+// refused, since the server finds tables only below its own root.
+TEST_P(SelectMandantTest, AFullPathSelectsItsFolderForLocalTablesOnly) {
+  testsupport::TempDir elsewhere;
+  const std::string firm = elsewhere.File("Filiale");
+  std::filesystem::copy(installation_.Folder() + "/Mandant0", firm, std::filesystem::copy_options::recursive);
+  const std::string missing = elsewhere.File("fehlt");
+  EXPECT_TRUE(IsMandantPath(firm));
+  EXPECT_TRUE(IsMandantPath("C:\\qvt\\Mandant0"));
+  EXPECT_FALSE(IsMandantPath(std::string(kMandantPathLimit, '/') + "x"));
+  const std::string data(QVTDataPath().View());
+  if (GetParam() == TableMode::kServer) {
+    EXPECT_FALSE(app_.SelectMandant(firm));
+    ASSERT_EQ(boxes_.shown().size(), 1u);
+    EXPECT_EQ(boxes_.shown()[0].text, "Mandant \"" + firm + "\" ist ung\xFCltig");
+    EXPECT_EQ(std::string(QVTDataPath().View()), data);
+    EXPECT_EQ(app_.MandantId(), "0");
+    return;
+  }
+  ASSERT_TRUE(app_.SelectMandant(firm));
+  EXPECT_EQ(app_.MandantId(), firm);
+  EXPECT_EQ(app_.MandantName(), "Demo GmbH");
+  EXPECT_EQ(std::string(QVTDataPath().View()), firm + "\\");
+  {
+    CUserInfo users;  // the user table of that folder
+    EXPECT_EQ(users.Read("demo"), 0);
+  }
+  EXPECT_FALSE(app_.SelectMandant(missing));
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(boxes_.shown()[0].text, missing + " ist nicht angelegt !");
+  EXPECT_EQ(app_.MandantId(), firm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SelectMandantTest, ::testing::Values(TableMode::kLocal, TableMode::kServer),

@@ -37,6 +37,7 @@ TEST(CommandLine, OptionsAsTheyAreRead) {
       {"qvt /M:3 /D:/tmp/demo wort /M:5", "/TMP/DEMO", "3"},
       {"qvt /NL", std::nullopt, std::nullopt},
       {"qvt /nl /m:a", std::nullopt, "A"},
+      {"qvt /m:/srv/Firmen/Nord", std::nullopt, "/srv/Firmen/Nord"},  // a path keeps its letters
       {"qvt \"/M:3\" /M:4", std::nullopt, std::nullopt},  // a quoted option ends the options
       {"qvt /X:1 /M:2", std::nullopt, "2"},               // an unknown option is passed over
       {"qvt", std::nullopt, std::nullopt},

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
+#include <QtTest/QTest>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/qvt_app.h"
+#include "Qvt/windows/app/typed_controls.h"
 #include "Qvtappl/program/main_window.h"
 #include "testsupport/scripted_message_boxes.h"
 #include "Qvtappl/ui/callback_frame.h"
@@ -142,7 +144,7 @@ TEST_F(LogonTest, ALockedAccountIsToldHowLongItWaits) {
 
 TEST_F(LogonTest, DatesBeforeNineteenNinetyNineOrImpossibleOnesAreRefused) {
   const std::pair<const char*, const char*> cases[] = {
-      {"31.12.1998", ""}, {"30.02.2005", ""}, {"01011999", "1.1.1999"}, {"15.3.2024", "15.3.2024"}, {"abc", ""}};
+      {"31.12.1998", ""}, {"30.02.2005", ""}, {"01011999", "01.01.1999"}, {"15.3.2024", "15.03.2024"}, {"abc", ""}};
   for (const auto& [typed, accepted] : cases) EXPECT_EQ(AcceptedLogonDate(typed), accepted) << typed;
 
   logon_->DateEdit().setText(QStringLiteral("30.02.2005"));
@@ -152,8 +154,8 @@ TEST_F(LogonTest, DatesBeforeNineteenNinetyNineOrImpossibleOnesAreRefused) {
   logon_->DateEdit().setText(QStringLiteral("01011999"));
   logon_->OkButton().click();
   EXPECT_EQ(logon_->result(), QDialog::Accepted);
-  EXPECT_EQ(logon_->Result().date, "1.1.1999");
-  EXPECT_EQ(logon_->DateEdit().text(), QStringLiteral("1.1.1999"));
+  EXPECT_EQ(logon_->Result().date, "01.01.1999");
+  EXPECT_EQ(logon_->DateEdit().text(), QStringLiteral("01.01.1999"));
 }
 
 TEST_F(LogonTest, AnUnknownFirmChangesNothing) {
@@ -180,6 +182,39 @@ TEST_F(LogonTest, AFirmThatExistsBecomesCurrentAndItsUserTableDecides) {
   EXPECT_EQ(logon_->result(), QDialog::Accepted);
   EXPECT_EQ(logon_->Result().mandant, "1");
   EXPECT_TRUE(boxes_.shown().empty());
+}
+
+// A firm typed as the full path of its folder outside the installation keeps the letters
+// of its path and becomes current; the user table of that folder decides.
+TEST_F(LogonTest, AFirmTypedAsAFullPathBecomesCurrent) {
+  testsupport::TempDir elsewhere;
+  const std::string firm = elsewhere.File("Filiale");
+  std::filesystem::copy(folder_.File("Mandant0"), firm, std::filesystem::copy_options::recursive);
+  std::ofstream(firm + "/MANDANT.TXT", std::ios::trunc) << "Filiale am Pfad\r\n";
+  logon_->MandantEdit().setText(QString::fromStdString(firm));
+  emit logon_->MandantEdit().editingFinished();
+  EXPECT_EQ(app_.MandantId(), firm);
+  EXPECT_EQ(app_.MandantName(), "Filiale am Pfad");
+  LogOn("demo", "demo");
+  EXPECT_EQ(logon_->result(), QDialog::Accepted);
+  EXPECT_EQ(logon_->Result().mandant, firm);
+  EXPECT_TRUE(boxes_.shown().empty());
+}
+
+// The fields are typed edit fields: what a person types is in the field's text once the
+// field has lost the focus, and Enter still presses OK (the dialog has no key table).
+TEST_F(LogonTest, TypedKeysReachTheFieldsAndEnterPressesOk) {
+  logon_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(logon_.get()));
+  logon_->UserEdit().setFocus();
+  QTest::keyClicks(&logon_->UserEdit(), QStringLiteral("gast"));
+  EXPECT_TRUE(logon_->UserEdit().Text().empty()) << "taken before the field lost the focus";
+  QTest::keyClick(&logon_->UserEdit(), Qt::Key_Tab);
+  EXPECT_EQ(logon_->UserEdit().Text(), "gast");
+  ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return logon_->OkButton().isEnabled(); }, 10s));
+  QTest::keyClick(&logon_->DateEdit(), Qt::Key_Return);
+  EXPECT_EQ(logon_->result(), QDialog::Accepted);
+  EXPECT_EQ(logon_->Result().userId, "gast");
 }
 
 // Nobody gets in while the password library cannot be loaded, and the box says why: an

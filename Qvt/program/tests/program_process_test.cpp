@@ -48,13 +48,14 @@ TEST(ProgramProcess, AHandedOverUserStartsAndSigtermEndsTheProgramCleanly) {
   EXPECT_EQ(installation.ProfileValue("Temporary", "QVTWinSize"), "1");
 }
 
-// Client firm ids on the command line that name no plain folder of the installation (a
-// way out of it, a full path, nothing, an id of 100 KB): each is refused with a message,
+// Client firm ids on the command line that name neither a plain folder of the installation
+// nor a folder by its full path (a relative way out of it, nothing, an id of 100 KB): each
+// is refused with a message,
 // and the one SIGTERM a desktop session sends ends the program while the message shows.
 TEST(ProgramProcess, HostileClientFirmIdsAreRefusedAndOneSigtermEndsTheProgram) {
   programtest::DemoInstallation installation;
   const std::string log = installation.Folder() + "/fehler.log";
-  const std::string ids[] = {"..\\..\\etc", "/etc", "", std::string(100 * 1024, '7')};
+  const std::string ids[] = {"..\\..\\etc", "Mandant0/../..", "", std::string(100 * 1024, '7')};
   for (const std::string& id : ids) {
     SCOPED_TRACE(id.substr(0, 20));
     std::filesystem::remove(log);

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -17,7 +19,10 @@
 #include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "Qvt/app/field_codes.h"
@@ -28,6 +33,8 @@
 #include "Qvt/windows/app/window_page_controls.h"
 #include "Qvt/frames/app_window.h"
 #include "Qvt/frames/fkey_bar.h"
+#include "Qvt/jobs/app_commands.h"
+#include "Qvt/jobs/macro_dialogs.h"
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/mainframe/main_menu.h"
 #include "Qvt/program/logon_dialog.h"
@@ -35,13 +42,19 @@
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
+#include "Qvt/shortcut_file.h"
 #include "Qvt/windows/reports/info_list_window.h"
 #include "Qvt/frames/window_app.h"
 #include "Qvtappl/mask/qvt_mask.h"
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/window/gui_thread.h"
+#include "platform/window/ids.h"
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
+#include "platform/processes/process.h"
+#include "testsupport/child_process.h"
+#include "testsupport/pdf_text.h"
+#include "testsupport/x_server.h"
 
 namespace customertest {
 
@@ -391,7 +404,150 @@ void FindACustomerByTheNameKey(CMainFrame& frame) {
   EXPECT_FALSE(HasKeyHighlight(*customers.name));
 }
 
+// A macro started from "Makros" while the number field has the focus types a customer's
+// number and Enter: its key steps reach that field once the dialog has gone, and the
+// customer is read.
+void ReadACustomerByAMacro(CMainFrame& frame, const std::string& folder) {
+  CloseAtEnd closing{frame};
+  Customers customers;
+  ASSERT_NO_FATAL_FAILURE(OpenCustomers(frame, closing, customers));
+  ASSERT_NO_FATAL_FAILURE(TypeNumber(frame, customers, ""));
+  const std::string macros = folder + "/Makros";
+  std::filesystem::create_directories(macros);
+  std::ofstream(macros + "/KUNDE.MAC", std::ios::binary) << "K:Kunde 101\r\nTASTE:\"101\",Enter\r\nK:\r\n";
+  const auto start = programtest::AnswerWhenShown<CMakroDlg>([](CMakroDlg* dialog) {
+    auto* list = dialog->findChild<QListWidget*>();
+    const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("KUNDE"), Qt::MatchFixedString);
+    QStringList listed;
+    for (int row = 0; row < list->count(); ++row) listed << list->item(row)->text();
+    EXPECT_EQ(found.size(), 1) << listed.join(QLatin1Char(',')).toStdString();
+    if (found.size() != 1) {
+      dialog->reject();
+      return;
+    }
+    list->setCurrentItem(found.front());
+    qvtwin::FindControlAs<QPushButton>(dialog, CMakroDlg::kStart)->click();
+  });
+  frame.ExecuteCommand(kCmdMacros);
+  ASSERT_TRUE(WaitFor([&] { return customers.verw->Record().status == 2; })) << customers.verw->Record().status;
+  ASSERT_TRUE(customers.Idle());
+  QApplication::processEvents();
+  EXPECT_EQ(Shown(*customers.number), "101");
+  EXPECT_EQ(Shown(*customers.name), "M\xFCller");
+}
+
+// Runs a program on the X display of the child's environment and waits for it (a minute
+// at most); true when it ended with 0.
+bool RunTool(const std::vector<std::string>& argv) {
+  std::optional<platform::ChildProcess> tool = platform::ChildProcess::Start(argv, platform::ProcessOptions{});
+  if (!tool.has_value()) return false;
+  if (tool->Wait(platform::Milliseconds(60000)) == platform::WaitResult::kTimedOut) {
+    (void)tool->Kill();
+    tool->Wait();
+    return false;
+  }
+  return tool->ExitCode() == 0;
+}
+
+// Slot 3 of the user's shortcut file (in the user's folder of firm 0); "" while there is
+// none.
+CString StoredSlotThree(const std::string& folder) {
+  std::error_code failed;
+  for (const auto& user : std::filesystem::directory_iterator(folder + "/Mandant0", failed)) {
+    std::ifstream in(user.path() / "SHORTKEY.TXT", std::ios::binary);
+    if (!in) continue;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ShortcutTexts texts;
+    DecodeShortcutFile(bytes, texts);
+    return texts[3];
+  }
+  return {};
+}
+
+// The keyboard layout of the X display (setxkbmap's query), "" when it cannot be read.
+std::string DisplayLayout(const std::string& display) {
+  const std::string query = testsupport::CommandOutput("setxkbmap -display '" + display + "' -query 2>/dev/null");
+  const std::size_t at = query.find("layout:");
+  if (at == std::string::npos) return {};
+  const std::size_t first = query.find_first_not_of(' ', at + 7);
+  return query.substr(first, query.find('\n', first) - first);
+}
+
+// The number field holds "101", selected; Ctrl+Shift+3 typed through the X server stores
+// it into slot 3, and Ctrl+3 pastes it into the emptied field while the clipboard holds
+// something else. Answers 0 when both did, else the number of the step that failed.
+int StoreAndPasteThroughX(CMainFrame& frame, const std::string& folder) {
+  CloseAtEnd closing{frame};
+  Customers customers;
+  OpenCustomers(frame, closing, customers);
+  if (customers.number == nullptr) return 2;
+  TypeNumber(frame, customers, "101");
+  customers.number->selectAll();
+  // The keys of the X server go to the active window's focus.
+  if (!WaitFor([&] { return QApplication::activeWindow() == &frame && customers.number->hasFocus(); })) return 3;
+  if (!RunTool({testsupport::FindProgram("xdotool"), "key", "--clearmodifiers", "ctrl+shift+3"})) return 4;
+  if (!WaitFor([&] { return StoredSlotThree(folder) == "101"; })) return 5;
+  customers.number->clear();
+  QApplication::clipboard()->setText(QStringLiteral("999"));
+  if (!RunTool({testsupport::FindProgram("xdotool"), "key", "--clearmodifiers", "ctrl+3"})) return 6;
+  if (!WaitFor([&] { return customers.number->text() == QStringLiteral("101"); })) return 7;
+  return 0;
+}
+
+// The child: the program on the X display it was given, logged on as "demo".
+QVT_TEST_CHILD(shortcut_keys_through_x) {
+  programtest::PrepareProgramTest();
+  const std::string folder = args.at(0);
+  int result = 1;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + folder, [&](CMainFrame& frame) { result = StoreAndPasteThroughX(frame, folder); });
+  return run.used && run.exitCode == 0 ? result : 10 + result;
+}
+
 class ProgramRecords : public programtest::DemoProgramTest {};
+
+// Ctrl+Shift+3 and Ctrl+3 as a German and an English keyboard send them through an X
+// server: Shift makes the "3" a "§" or a "#", and still slot 3 is stored and pasted.
+TEST_F(ProgramRecords, CtrlShiftThreeThroughTheXServerStoresSlotThreeAndCtrlThreePastesIt) {
+  if (testsupport::PrivateXServer::Program().empty() || testsupport::FindProgram("xdotool").empty() ||
+      testsupport::FindProgram("setxkbmap").empty())
+    GTEST_SKIP() << "Xvfb, xdotool or setxkbmap missing: the keys are typed on a display of the test's own";
+  demo::WriteDemoRecords(installation_.Folder());
+  for (const std::string layout : {"de", "us"}) {
+    SCOPED_TRACE(layout);
+    for (const auto& user : std::filesystem::directory_iterator(installation_.Folder() + "/Mandant0")) {
+      std::error_code none;
+      if (user.is_directory()) std::filesystem::remove(user.path() / "SHORTKEY.TXT", none);
+    }
+    testsupport::PrivateXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    platform::ProcessOptions options;
+    options.environment = {{"DISPLAY", server.Display()}};
+    std::optional<platform::ChildProcess> keyboard = platform::ChildProcess::Start(
+        {testsupport::FindProgram("setxkbmap"), "-display", server.Display(), layout}, options);
+    ASSERT_TRUE(keyboard.has_value());
+    ASSERT_EQ(keyboard->Wait(platform::Milliseconds(60000)), platform::WaitResult::kSignalled);
+    ASSERT_EQ(keyboard->ExitCode(), 0);
+    // Some X servers keep the layout they started with; the scan codes of both layouts are
+    // also fed to the accelerator table in its own test.
+    if (DisplayLayout(server.Display()) != layout) {
+      std::printf("Die Tastaturbelegung %s l\xC3\xA4sst sich auf diesem X-Server nicht einstellen\n", layout.c_str());
+      continue;
+    }
+    options.environment.emplace_back("QT_QPA_PLATFORM", "xcb");
+    options.pipe_output = true;
+    options.error_to_output = true;
+    std::optional<platform::ChildProcess> child = platform::ChildProcess::Start(
+        testsupport::TiedToThisProcess(testsupport::ChildArgv("shortcut_keys_through_x", {installation_.Folder()})),
+        options);
+    ASSERT_TRUE(child.has_value());
+    std::string said;
+    for (std::string line; child->ReadOutputLine(&line);) said += line + "\n";
+    ASSERT_EQ(child->Wait(platform::Milliseconds(120000)), platform::WaitResult::kSignalled) << said;
+    EXPECT_EQ(child->ExitCode(), 0) << said;
+    EXPECT_EQ(StoredSlotThree(installation_.Folder()), "101");
+  }
+}
 
 TEST_F(ProgramRecords, ACustomerIsEnteredChangedFoundAndDeleted) {
   const programtest::ProgramRun run =
@@ -421,6 +577,14 @@ TEST_F(ProgramRecords, TheInfoListLeavesTheCustomersWindowActive) {
       programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) { LeaveTheInfoList(frame); });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.loggedOn);
+  EXPECT_TRUE(run.used);
+}
+
+TEST_F(ProgramRecords, AMacrosKeyStepsTypeACustomersNumberAndReadTheCustomer) {
+  demo::WriteDemoRecords(installation_.Folder());  // the demo's customers
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      "/D:" + installation_.Folder(), [this](CMainFrame& frame) { ReadACustomerByAMacro(frame, installation_.Folder()); });
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.used);
 }
 

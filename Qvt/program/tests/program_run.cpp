@@ -9,11 +9,13 @@
 #include <QTimer>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "Qvt/mainframe/main_frame.h"
 #include "Qvt/program/logon_dialog.h"
 #include "Qvt/program/qvt_program.h"
 #include "Qvt/program/tests/program_windows.h"
+#include "Qvt/windows/app/typed_controls.h"
 
 namespace programtest {
 
@@ -97,6 +99,11 @@ DemoUserEnds::~DemoUserEnds() { --demoUsers; }
 
 ProgramRun RunAsDemo(const std::string& folderOption, const std::function<void(CMainFrame&)>& use,
                      const std::function<void(CLogon&)>& seeLogon) {
+  return RunAsDemo(std::vector<std::string>{folderOption}, use, seeLogon);
+}
+
+ProgramRun RunAsDemo(const std::vector<std::string>& options, const std::function<void(CMainFrame&)>& use,
+                     const std::function<void(CLogon&)>& seeLogon) {
   ProgramRun run;
   QTimer driver;
   QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -118,8 +125,9 @@ ProgramRun RunAsDemo(const std::string& folderOption, const std::function<void(C
   });
   driver.start(20);
   const DemoUserEnds endsWhenAsked;  // also where the installation is another process's
-  const char* argv[] = {"qvt", folderOption.c_str()};
-  run.exitCode = QvtMain(2, const_cast<char**>(argv));
+  std::vector<char*> argv{const_cast<char*>("qvt")};
+  for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
+  run.exitCode = QvtMain(static_cast<int>(argv.size()), argv.data());
   return run;
 }
 

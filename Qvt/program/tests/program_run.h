@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CLogon;
 class CMainFrame;
@@ -25,6 +26,9 @@ struct ProgramRun {
 // names the user, and returns when the program has ended. use must end the program, for
 // example by closing the frame (the demo's user then says "Ja", see DemoUserEnds).
 ProgramRun RunAsDemo(const std::string& folderOption, const std::function<void(CMainFrame&)>& use,
+                     const std::function<void(CLogon&)>& seeLogon = {});
+// The same with several options (for example the folder's and a client firm's "/M:").
+ProgramRun RunAsDemo(const std::vector<std::string>& options, const std::function<void(CMainFrame&)>& use,
                      const std::function<void(CLogon&)>& seeLogon = {});
 
 // Whether box is the question whether the program is to end.

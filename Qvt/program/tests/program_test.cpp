@@ -40,7 +40,6 @@
 #include "Qvt/program/tests/program_windows.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/mask/mask_cache.h"
-#include "Qvtappl/ui/controls/static_link.h"
 #include "Qvtdb/tables/data_layer_startup.h"
 #include "platform/window/gui_thread.h"
 #include "platform/window/ids.h"
@@ -144,10 +143,10 @@ void UseTheProgram(CMainFrame& frame) {
     ASSERT_TRUE(qvtwin::WaitOnGuiThread([] { return FindTopLevel<CAboutDlg>() != nullptr; }, 10s));
     CAboutDlg* box = FindTopLevel<CAboutDlg>();
     about = box->findChild<QPlainTextEdit*>()->toPlainText();
-    // The maker's address is a link that opens the address it shows.
-    auto* link = dynamic_cast<CStaticLink*>(qvtwin::FindControlAs<QLabel>(box, 1126));
-    ASSERT_NE(link, nullptr);
-    EXPECT_EQ(static_cast<const std::string&>(link->Link()), link->text().toStdString());
+    // No line shows or links to an address that is not the maker's.
+    EXPECT_EQ(qvtwin::FindControlAs<QLabel>(box, 1126), nullptr);
+    for (const QLabel* line : box->findChildren<QLabel*>())
+      EXPECT_FALSE(line->text().contains(QStringLiteral("://"))) << line->text().toStdString();
     EXPECT_TRUE(Screenshot(*box, "qvt_about"));
     box->accept();
   });
@@ -362,6 +361,24 @@ TEST_F(ProgramTest, AHandOverStartsWithoutLogonAndTheLastSizeAndTheHelpAreTaken)
   program.Frame()->close();
   ASSERT_TRUE(qvtwin::WaitOnGuiThread([&] { return !program.Frame()->isVisible(); }, 20s));
   EXPECT_EQ(program.ExitInstance(), 0);
+}
+
+// "/M:" with the full path of a firm's folder outside the installation opens that firm: its
+// name comes from the folder's "MANDANT.TXT", and the user table there lets the user in.
+TEST_F(ProgramTest, AFirmGivenByTheFullPathOfItsFolderIsOpened) {
+  testsupport::TempDir elsewhere;
+  const std::string firm = elsewhere.File("FilialeNord");
+  std::filesystem::copy(installation_.Folder() + "/Mandant0", firm, std::filesystem::copy_options::recursive);
+  std::ofstream(firm + "/MANDANT.TXT", std::ios::trunc) << "Filiale am Pfad\r\n";
+  QString shown;
+  const programtest::ProgramRun run = programtest::RunAsDemo(
+      {"/D:" + installation_.Folder(), "/M:" + firm}, [&](CMainFrame& frame) {
+        shown = frame.StatusPaneText(kPaneMandant);
+        frame.close();
+      });
+  EXPECT_TRUE(run.used);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(shown.toStdString(), firm + ":Filiale am Pfad");
 }
 
 TEST_F(ProgramTest, AMissingWorkFolderEndsTheStartBeforeAnyWindow) {

@@ -64,7 +64,9 @@ void QVTTypedEdit::SetText(const CString& text) {
 std::intptr_t QVTTypedEdit::OnCommandKey(int key, int command) { return CommandToParent(this, key, command); }
 
 void QVTTypedEdit::keyPressEvent(QKeyEvent* event) {
-  if (FilterKey(this, *event)) return;
+  // In a dialog without a key table (the logon) the keys keep the dialog's meaning: Enter
+  // presses the default button, Tab moves on, Esc cancels.
+  if (FindKeyHost(this) != nullptr && FilterKey(this, *event)) return;
   QLineEdit::keyPressEvent(event);
 }
 

@@ -1,7 +1,8 @@
 // The typed controls of dialogs and report panes: an edit field (QVTTypedEdit) and a
 // combo box (QVTTypedCombo) without an item or a bound field that behave like mask fields
 // towards the keyboard: function keys become commands of the enclosing client window
-// (through the key filter), and the text is kept in a string the owner reads at any time,
+// (through the key filter; in a dialog without a key table the edit field leaves the keys
+// to the dialog), and the text is kept in a string the owner reads at any time,
 // taken from the window whenever the control loses the focus. Both can be placed on the
 // character-cell grid of the runtime shell: n characters wide means the width of n
 // letters "M" in the control's font.
