@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 
+#include "Qvtcom/base/c_numbers.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/fields/dbfield.h"
 #include "platform/text/codepage.h"
@@ -31,6 +32,45 @@ constexpr std::array<signed char, 256> kHexDigits = [] {
 std::string_view RivoTrimmed(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
+}
+
+// A number as a record holds it: blanks, an optional minus, digits with at most one
+// decimal point among them.
+bool IsPlainNumber(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return false;
+  if (text[i] == '-') ++i;
+  bool digit = false;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      digit = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// Puts a value (not binary) into its field. Numbers are converted as the field formats
+// them, except where that would change a record that is written out and read in again:
+// an empty value leaves the field empty (not 0), and a number that the field can hold as
+// it stands keeps its bytes (left-aligned as a text assignment leaves it, or filling the
+// field's width, right-aligned or with leading zeros), as long as it is the number the
+// conversion would give. A right-aligned number narrower than the field came from a field
+// of another width and is aligned anew.
+const char* StoreRivoValue(DBFieldBase& field, const SString& value) {
+  const std::string_view text(value.Len() > 0 ? value.GetData() : "", static_cast<std::size_t>(value.Len()));
+  const fieldtype type = field.GetType();
+  if (text.empty() && (type == kFieldNumeric || type == kFieldYesNo)) return field.Copy("");
+  const char* converted = field.Format(text.data());
+  if (type == kFieldNumeric && text.size() <= static_cast<std::size_t>(field.GetLa()) &&
+      (text.front() != ' ' || text.size() == static_cast<std::size_t>(field.GetLa())) && IsPlainNumber(text) &&
+      qvtcom::ParseCDouble(converted) == qvtcom::ParseCDouble(text.data()))
+    return field.Copy(text.data());
+  return converted;
 }
 
 }  // namespace
@@ -138,9 +178,10 @@ int RivoFile::CopyKeyFields(int kind) {
     if (symbol < 0 || symbol >= symbol_count_[kind]) continue;
     DBFieldBase* field = field_links_[kind][static_cast<std::size_t>(symbol)];
     if (field == nullptr) continue;
-    const SString& value = values_[kind][static_cast<std::size_t>(symbol)];
-    const char* converted = field->Format(value.Len() > 0 ? value.GetData() : "");
-    if (converted != nullptr && converted[0] != 0) all_empty = false;
+    const char* converted = StoreRivoValue(*field, values_[kind][static_cast<std::size_t>(symbol)]);
+    // An empty number stays empty in the field but is the key 0, as the index compares it.
+    const fieldtype type = field->GetType();
+    if (converted[0] != 0 || type == kFieldNumeric || type == kFieldYesNo) all_empty = false;
   }
   return key_link_count_[kind] > 0 && all_empty ? 1 : 0;
 }
@@ -157,7 +198,7 @@ int RivoFile::CopyFields(int kind) {
       field->Clear();
       qvtdb::DecodeRivoBinaryInto(text, field->GetData(), field->GetLa());
     } else {
-      field->Format(text.data());
+      StoreRivoValue(*field, value);
     }
   }
   return 0;

@@ -53,10 +53,13 @@ class QVTDB_API RivoFile : public FileHandle {
   // Gives the kind n primary-key links, all -1 (no symbol). Returns n.
   int AllocPrimaryKeyFieldLinks(int kind, int n);
   // Converts the values of the kind's key symbols into their linked fields. 1 when the
-  // kind has key links and every converted key field came out empty, else 0.
+  // kind has key links and every converted key field came out empty, else 0 (a number
+  // field counts as a key even when empty: the index takes it as 0).
   int CopyKeyFields(int kind);
   // Converts every value of the kind into its linked field; "*bin*" values are decoded
-  // as binary data. Returns 0.
+  // as binary data. Returns 0. Numbers keep the bytes a record held, so that a table
+  // written out and read in again is unchanged: an empty number stays empty, and one the
+  // field holds as it stands is not aligned anew (rivo_file.cpp says when).
   int CopyFields(int kind);
 
   // The OEM flag: value and marker lines are converted from code page 850 to 1252.

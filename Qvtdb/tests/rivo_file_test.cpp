@@ -1,8 +1,8 @@
 // Tests of the Rivo reader: records closed by markers with extra and missing values,
 // values that only look like markers, values kept by a caller across records, binary
-// values over several lines cut to the field, OEM lines, the end of the file with and
-// without a closing marker, key copies, and the symbol files of every kind, damaged
-// descriptors included.
+// values over several lines cut to the field, numbers kept as a record held them or
+// converted, OEM lines, the end of the file with and without a closing marker, key
+// copies, and the symbol files of every kind, damaged descriptors included.
 #include "Qvtdb/tables/rivo_file.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +184,54 @@ TEST_F(RivoFileTest, KeyFieldsTellRecordsWithoutKey) {
   EXPECT_EQ(rivo_.CopyKeyFields(0), 0);
   EXPECT_STREQ(key.GetData(), "42");
   key.Delete();
+}
+
+TEST_F(RivoFileTest, NumbersKeepTheirBytesOrAreConverted) {
+  struct Case {
+    int code;
+    int length;
+    const char* value;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {0, 8, "100", "100"},                  // as a record held it: kept
+      {0, 8, "00000100", "00000100"},
+      {0, 8, "     100", "     100"},
+      {2, 10, "12.5", "12.5"},
+      {0, 8, "", ""},                        // an empty number stays empty
+      {kTypeYesNo, 1, "", ""},
+      {0, 8, "   100", "     100"},          // from a narrower field: aligned anew
+      {2, 10, "2.675", "      2.68"},        // more decimals than the field has
+      {0, 8, "1,5", "       1"},             // no plain number
+      {0, 8, "+5", "       5"},
+      {0, 4, "12345", "2345"},               // wider than the field
+      {kTypeYesNo, 1, "ja", "1"},
+      {10, 10, "1.2.2024", "01.02.2024"},
+  };
+  std::string lines;
+  for (const Case& c : cases) lines += std::string(c.value) + "\r\n";
+  OpenWith(lines + "*eor*\r\n", {static_cast<int>(std::size(cases)), 0, 0});
+  ASSERT_EQ(rivo_.ReadRecord(0), RivoFile::kEndOfGroup);
+  std::vector<DBFieldBase> fields;
+  fields.reserve(std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    fields.emplace_back(cases[i].length, cases[i].code);
+    fields.back().Alloc();
+    fields.back().Copy("xxxxxxxxxx");
+    rivo_.FieldLink(0, static_cast<int>(i)) = &fields.back();
+  }
+  rivo_.CopyFields(0);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].value);
+    std::string stored = cases[i].stored;
+    stored.resize(static_cast<std::size_t>(cases[i].length) + 1, '\0');
+    EXPECT_EQ(std::string(fields[i].GetData(), stored.size()), stored);
+  }
+  // An empty number is a key all the same (the index takes it as 0).
+  rivo_.AllocPrimaryKeyFieldLinks(0, 1);
+  rivo_.KeyLink(0, 0) = 4;
+  EXPECT_EQ(rivo_.CopyKeyFields(0), 0);
+  for (DBFieldBase& field : fields) field.Delete();
 }
 
 // A descriptor block: 16-bit (tag, length) or 32-bit (tag, 0, length) head, then data.

@@ -106,6 +106,61 @@ TEST(Service, WritesARivoFileAndReadsItBack) {
   EXPECT_TRUE(Contains(missing.output, "Kann Eingabedatei FEHLT.RIV nicht oeffnen"));
 }
 
+// Records of the import table IM (NR number 8, key; NAME text 20; TEXT1, TEXT2 text 10;
+// AKTIV yes/no; BETRAG number 10 with 2 decimals) as their fields' bytes, zero bytes left
+// out; a value is stored as it stands, as a text assignment or a script leaves it.
+using RawRecord = std::vector<std::string>;
+
+void StoreRawRecords(const std::vector<RawRecord>& records) {
+  QVTFile table;
+  table.Open("IM");
+  for (const RawRecord& record : records) {
+    table.clearbuf();
+    table.Invalidate();
+    DBField* fields = table.Buffer().GetDBFields();
+    for (std::size_t i = 0; i < record.size(); ++i) fields[i + 1].Copy(record[i].c_str());
+    table.Write();
+  }
+  table.Close();
+}
+
+// Every record of IM as the whole bytes of its fields, in physical order.
+std::vector<std::string> RecordBytes() {
+  QVTFile table;
+  table.Open("IM");
+  std::vector<std::string> records;
+  std::int64_t position = 0;
+  while (table.NextDataRecord(&position) == 0) {
+    table.DRead(&position, 0);
+    QVTDBInfo info;
+    table.Buffer().DBInfo(info);
+    std::string bytes;
+    for (int i = 1; i <= info.field_count; ++i)
+      bytes.append(info.fields[i].GetData(), static_cast<std::size_t>(info.fields[i].GetLa())) += '|';
+    records.push_back(bytes);
+  }
+  table.Close();
+  return records;
+}
+
+TEST(Service, ARivoRoundTripAndAReorganisationKeepEveryRecordsBytes) {
+  Installation install;
+  StoreRawRecords({
+      {"100", "Meier", "  links", "", "1", "     12.50"},    // a number left-aligned
+      {"     101", "  Huber", "", " x", "", "12.5"},          // right-aligned; empty yes/no
+      {"00000102", "", "", "", "0", ""},                      // leading zeros; empty number
+      {"-7", "M\xFCller", "*", "", "", "-3.25"},        // "*" is a value, not a marker
+  });
+  const std::vector<std::string> before = RecordBytes();
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_EQ(RunService(install, {"--rivo-out", "IM", "IM.RIV", "--remove"}).exit_code, 0);
+  const ServiceRun in = RunService(install, {"--rivo-in", "IM", "IM.RIV"});
+  ASSERT_EQ(in.exit_code, 0) << in.output;
+  EXPECT_EQ(RecordBytes(), before);
+  ASSERT_EQ(RunService(install, {"--reorg", "IM"}).exit_code, 0);
+  EXPECT_EQ(RecordBytes(), before);
+}
+
 TEST(Service, ReorganisesFilesAndIndexes) {
   Installation install;
   servtest::StoreCustomers(servtest::SampleCustomers());
