@@ -119,6 +119,7 @@ TEST_F(PictureItemTest, APicturePlacedInTheInvoiceFormIsPrintedIntoItsPdf) {
   ASSERT_TRUE(fs::exists(pdf)) << "the invoice was not printed";
   const std::vector<std::string> pictures = PdfPictures(pdf);
   ASSERT_EQ(pictures.size(), 1u) << testsupport::CommandOutput("pdfimages -list '" + pdf.string() + "'");
+  EXPECT_EQ(pictures[0], std::to_string(kLogoWidth) + "x" + std::to_string(kLogoHeight));
 }
 
 }  // namespace
