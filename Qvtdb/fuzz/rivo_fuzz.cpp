@@ -1,13 +1,16 @@
 // Fuzz target for the Rivo reader: the input's first byte picks a previous-generation
 // descriptor (0: its symbol list is parsed) or a Rivo file (1: the rest is written to a
-// scratch file and read record by record, each binary value decoded). Every input must
-// end in a result or a QVTError; anything else is a finding.
+// scratch file and read record by record, each binary value decoded and the values
+// copied into a number, a yes/no and a date field). Every input must end in a result or
+// a QVTError; anything else is a finding.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "Qvtcom/fuzz/fuzz_scratch.h"
 #include "Qvtcom/store/qvterror.h"
+#include "Qvtdb/fields/dbfield.h"
+#include "Qvtdb/fields/field_type.h"
 #include "Qvtdb/tables/rivo_file.h"
 
 namespace {
@@ -22,6 +25,19 @@ void ReadRivo(std::string_view bytes) {
   RivoFile rivo;
   for (int kind = 0; kind < RivoFile::kKinds; ++kind) rivo.ReadSymbols(kind, symbols.c_str());
   rivo.SetOem(!bytes.empty() && (bytes.front() & 1) != 0);
+  DBFieldBase fields[] = {{10, 2}, {1, kTypeYesNo}, {10, 10}};
+  for (DBFieldBase& field : fields) field.Alloc();
+  for (int kind = 0; kind < RivoFile::kKinds; ++kind) {
+    for (int i = 0; i < rivo.SymbolCount(kind) && i < 3; ++i) rivo.FieldLink(kind, i) = &fields[i];
+    rivo.AllocPrimaryKeyFieldLinks(kind, 1);
+    rivo.KeyLink(kind, 0) = 0;
+  }
+  struct Release {
+    DBFieldBase* fields;
+    ~Release() {
+      for (int i = 0; i < 3; ++i) fields[i].Delete();
+    }
+  } release{fields};
   if (rivo.OpenRivo(data.c_str()) != 0) return;
   int kind = 0;
   for (int records = 0; records < 10000; ++records) {
@@ -33,6 +49,8 @@ void ReadRivo(std::string_view bytes) {
                            static_cast<std::size_t>(value.Len())),
           64);
     }
+    rivo.CopyKeyFields(kind);
+    rivo.CopyFields(kind);
     if (result == RivoFile::kEnd) break;
     kind = result;
   }
