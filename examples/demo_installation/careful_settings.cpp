@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kUserSwitches[] = {"uspreview", "usconfirmexit", "usstatusbar", "ustoolbar"};
 constexpr const char* kUserIds[] = {"demo", "gast"};
 // The tables whose maintenance asks before unsaved changes are dropped.
-constexpr const char* kCarefulTables[] = {"kd", "bk"};
+constexpr const char* kCarefulTables[] = {"kd", "bk", "ar"};
 
 void SetUserSwitches() {
   QVTMask users(0, nullptr);

@@ -95,9 +95,15 @@ TableLayout DocumentHeadLayout() {
           // The customer's address.
           {"bkstrasse", "Stra\xDF" "e", 22, kDocText},
           {"bkort", "PLZ Ort", 16, kDocText},
-          // The invoice's tax and gross amount, totals of its lines like the net sum.
-          {"bkust", "Umsatzsteuer", 12, kDocAmount, kTotal, "bpust"},
-          {"bkbrutto", "Bruttobetrag", 12, kDocAmount, kTotal, "bpbrutto"},
+          // The invoice's tax and gross amount, which its totals compute from the nets by
+          // tax rate (the fields behind).
+          {"bkust", "Umsatzsteuer", 12, kDocAmount},
+          {"bkbrutto", "Bruttobetrag", 12, kDocAmount},
+          // Net and tax of each rate: 19 % (tax key 1) and 7 % (tax key 2).
+          {"bkn19", "Netto 19 %", 12, kDocAmount},
+          {"bkust19", "19 % USt", 12, kDocAmount},
+          {"bkn7", "Netto 7 %", 12, kDocAmount},
+          {"bkust7", "7 % USt", 12, kDocAmount},
       },
       {{{1}, 0}},
   };

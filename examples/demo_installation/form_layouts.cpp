@@ -105,9 +105,13 @@ void UseFormFont(CPrintGroup& group) {
 }
 
 // The document mask's hooks: a line checked before it is saved (hook 5) with a quantity
-// and a price costs their product, net; its tax follows from its tax key (1: 19 %,
-// 2: 7 %, any other: none) and its gross amount is the two together. The lines of any
-// other document may be taken over ("L", hook 7).
+// and a price costs their product, net; a negative quantity makes it a credit line whose
+// amount counts against the total. Its tax follows from its tax key (1: 19 %, 2: 7 %,
+// any other: none) and its gross amount is the two together. The lines of any other
+// document may be taken over ("L", hook 7).
+// The invoice's totals (hooks 30, 31 and 33) add up the nets by tax rate; each rate's tax
+// is computed once from its net and rounded once, the invoice's tax is the taxes of its
+// rates and the gross amount the net and that tax.
 constexpr char kDocumentMaskScript[] =
     "EXTERN DBFIELD bpmenge;\r\n"
     "EXTERN DBFIELD bppreis;\r\n"
@@ -115,6 +119,15 @@ constexpr char kDocumentMaskScript[] =
     "EXTERN DBFIELD bpsteuer;\r\n"
     "EXTERN DBFIELD bpust;\r\n"
     "EXTERN DBFIELD bpbrutto;\r\n"
+    "EXTERN DBFIELD bkn19;\r\n"
+    "EXTERN DBFIELD bkust19;\r\n"
+    "EXTERN DBFIELD bkn7;\r\n"
+    "EXTERN DBFIELD bkust7;\r\n"
+    "EXTERN DBFIELD bkust;\r\n"
+    "EXTERN DBFIELD bkbrutto;\r\n"
+    "REAL NETTO19;\r\n"
+    "REAL NETTO7;\r\n"
+    "REAL NETTO0;\r\n"
     "INT bk@OnCheckPosition() {\r\n"
     "  REAL M;\r\n"
     "  REAL P;\r\n"
@@ -122,13 +135,36 @@ constexpr char kDocumentMaskScript[] =
     "  REAL S;\r\n"
     "  M = STOR(bpmenge);\r\n"
     "  P = STOR(bppreis);\r\n"
-    "  IF (M > 0 && P > 0) bpbetrag = RTOSF(M * P, 10, 2);\r\n"
+    "  IF (M != 0 && P != 0) bpbetrag = RTOSF(M * P, 10, 2);\r\n"
     "  K = STOR(bpsteuer);\r\n"
     "  S = 0.0;\r\n"
     "  IF (K == 1) S = 19.0;\r\n"
     "  IF (K == 2) S = 7.0;\r\n"
     "  bpust = RTOSF(STOR(bpbetrag) * S / 100, 10, 2);\r\n"
     "  bpbrutto = RTOSF(STOR(bpbetrag) + STOR(bpust), 10, 2);\r\n"
+    "  RETURN 0;\r\n"
+    "}\r\n"
+    "INT bk@OnBelegSummeInit() {\r\n"
+    "  NETTO19 = 0.0;\r\n"
+    "  NETTO7 = 0.0;\r\n"
+    "  NETTO0 = 0.0;\r\n"
+    "  RETURN 0;\r\n"
+    "}\r\n"
+    "INT bk@OnBelegSummePosition() {\r\n"
+    "  REAL K;\r\n"
+    "  K = STOR(bpsteuer);\r\n"
+    "  IF (K == 1) NETTO19 = NETTO19 + STOR(bpbetrag);\r\n"
+    "  IF (K == 2) NETTO7 = NETTO7 + STOR(bpbetrag);\r\n"
+    "  IF (K != 1 && K != 2) NETTO0 = NETTO0 + STOR(bpbetrag);\r\n"
+    "  RETURN 0;\r\n"
+    "}\r\n"
+    "INT bk@OnBelegSummeFinish() {\r\n"
+    "  bkn19 = RTOSF(NETTO19, 12, 2);\r\n"
+    "  bkn7 = RTOSF(NETTO7, 12, 2);\r\n"
+    "  bkust19 = RTOSF(STOR(bkn19) * 19.0 / 100, 12, 2);\r\n"
+    "  bkust7 = RTOSF(STOR(bkn7) * 7.0 / 100, 12, 2);\r\n"
+    "  bkust = RTOSF(STOR(bkust19) + STOR(bkust7), 12, 2);\r\n"
+    "  bkbrutto = RTOSF(STOR(bkn19) + STOR(bkn7) + NETTO0 + STOR(bkust), 12, 2);\r\n"
     "  RETURN 0;\r\n"
     "}\r\n"
     "INT bk@OnPosLoadBelegCheck() {\r\n"
@@ -207,6 +243,9 @@ std::unique_ptr<QVTPrintDoc> DocumentScreenMask() {
   doc->AddGroup(std::move(texts));
   AddDocumentKeyEditorGroup(*doc);
   doc->Hooks().AddHook(DurvoHook(DurvoHook::kOnCheckPosition, "bk@OnCheckPosition"));
+  doc->Hooks().AddHook(DurvoHook(DurvoHook::kOnBelegSummeInit, "bk@OnBelegSummeInit"));
+  doc->Hooks().AddHook(DurvoHook(DurvoHook::kOnBelegSummePosition, "bk@OnBelegSummePosition"));
+  doc->Hooks().AddHook(DurvoHook(DurvoHook::kOnBelegSummeFinish, "bk@OnBelegSummeFinish"));
   KeepHookSource(*doc, "BK.MS", kDocumentMaskScript);
   return doc;
 }
@@ -232,14 +271,19 @@ void AddInvoiceHead(CPrintGroup& head) {
   AddText(head, "zzhbetrag", "Betrag", 6200, -2600);
 }
 
-// Net, tax and gross of the invoice under its lines, a line each from top down.
+// Net, tax and gross of the invoice under its lines, a line each from top down: the net,
+// then each tax rate with the net it is taxed on and its tax, then the gross amount.
 void AddInvoiceTotals(CPrintGroup& foot, std::int32_t top) {
   AddText(foot, "zzlsumme", "Nettobetrag", 4300, top);
   AddField(foot, {"bksumme", 12, kFormAmount}, 6200, top, false);
-  AddText(foot, "zzlust", "Umsatzsteuer", 4300, top - 200);
-  AddField(foot, {"bkust", 12, kFormAmount}, 6200, top - 200, false);
-  AddText(foot, "zzlbrutto", "Gesamtbetrag", 4300, top - 400);
-  AddField(foot, {"bkbrutto", 12, kFormAmount}, 6200, top - 400, false);
+  AddText(foot, "zzlust19", "19 % USt auf", 2600, top - 200);
+  AddField(foot, {"bkn19", 12, kFormAmount}, 4300, top - 200, false);
+  AddField(foot, {"bkust19", 12, kFormAmount}, 6200, top - 200, false);
+  AddText(foot, "zzlust7", "7 % USt auf", 2600, top - 400);
+  AddField(foot, {"bkn7", 12, kFormAmount}, 4300, top - 400, false);
+  AddField(foot, {"bkust7", 12, kFormAmount}, 6200, top - 400, false);
+  AddText(foot, "zzlbrutto", "Gesamtbetrag", 4300, top - 600);
+  AddField(foot, {"bkbrutto", 12, kFormAmount}, 6200, top - 600, false);
 }
 
 std::unique_ptr<QVTPrintDoc> DocumentForm() {
@@ -259,7 +303,7 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   AddField(*texts, {"bptext2", 40, kFormText}, 200, -3200, false);
   UseFormFont(*texts);
   doc->AddGroup(std::move(texts));
-  auto foot = NewGroup(kGroupFormFoot, "zzfuss", -3400, 800, 0x92, 60);
+  auto foot = NewGroup(kGroupFormFoot, "zzfuss", -3400, 1000, 0x92, 60);
   auto rule = std::make_unique<CPrintLine>();
   rule->SetSymbol("zzlinie");
   rule->Frame().SetRect({200, -3450, 7800, -3450});
@@ -268,8 +312,8 @@ std::unique_ptr<QVTPrintDoc> DocumentForm() {
   AddInvoiceTotals(*foot, -3500);
   UseFormFont(*foot);
   doc->AddGroup(std::move(foot));
-  auto comment = NewGroup(kGroupComment, "zzkommentar", -4200, 400, 0, 998);
-  AddText(*comment, "zznotiz", "Nur im Designer", 200, -4400);
+  auto comment = NewGroup(kGroupComment, "zzkommentar", -4400, 400, 0, 998);
+  AddText(*comment, "zznotiz", "Nur im Designer", 200, -4600);
   UseFormFont(*comment);
   doc->AddGroup(std::move(comment));
   return doc;

@@ -53,6 +53,7 @@
 #include "Qvt/program/tests/program_fixture.h"
 #include "Qvt/program/tests/program_run.h"
 #include "Qvt/program/tests/program_windows.h"
+#include "Qvt/program/tests/stored_lines.h"
 #include "Qvtappl/app/app_record_link.h"
 #include "Qvtappl/mask/mask_cache.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -79,14 +80,7 @@ std::string Trimmed(const char* text) {
   return value;
 }
 
-std::string StoredStock(const char* article) {
-  QVTMask articles(0, nullptr);
-  articles.Open("AR", "", false);
-  articles.Invalidate();
-  *articles.FieldLink("arnr") = article;
-  if (articles.Read(1, articles.FieldLink("arnr"), 0) != 0) return "?";
-  return Trimmed(articles.FieldLink("arbestand")->GetData());
-}
+std::string StoredStock(const char* article) { return programtest::StoredStock(article); }
 
 // The entry of an application window's menu (the frame's menu bar while the window is
 // active); null when there is none.
@@ -299,10 +293,10 @@ TEST_F(ProgramInvoiceTest, AnInvoiceOfThreeLinesIsStoredPrintedAndBooked) {
        {"Demo GmbH", "Meier", "Lindenweg 3", "89077 Ulm", "Rechnung", "Bezeichnung", "Menge", "Einzelpreis",
         "Betrag", "Schraube M6", "Mutter M6", "Fachbuch Schrauben", "2,00", "0,80", "24,90"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
-  // Net, tax and gross under the lines, each on its label's line: the line check taxed
-  // the screws and nuts (key 1) at 19 % and the book (key 2) at 7 %, line by line.
+  // Net, tax and gross under the lines, each on its label's line: the screws and nuts
+  // (key 1) taxed at 19 %, the book (key 2) at 7 %, each rate on its net.
   for (const auto& [label, amount] : std::vector<std::pair<std::string, std::string>>{
-           {"Nettobetrag", "27,70"}, {"Umsatzsteuer", "2,27"}, {"Gesamtbetrag", "29,97"}}) {
+           {"Nettobetrag", "27,70"}, {"19 % USt auf", "0,53"}, {"7 % USt auf", "1,74"}, {"Gesamtbetrag", "29,97"}}) {
     const std::size_t at = text.find(label);
     ASSERT_NE(at, std::string::npos) << label << " not in\n" << text;
     EXPECT_NE(text.substr(at, text.find('\n', at) - at).find(amount), std::string::npos) << label << "\n" << text;

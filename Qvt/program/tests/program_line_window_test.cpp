@@ -448,7 +448,7 @@ TEST_F(ProgramLineWindowTest, AStoredTextOfTwoLinesIsPrintedLineUnderLine) {
   // Each line's first word lies wholly below the one before: nothing printed over it.
   const std::string boxes = testsupport::CommandOutput("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
   std::optional<PrintedWord> above;
-  for (const char* word : {"Schraube", "Lieferung", "Lager", "Fachbuch", "Nettobetrag", "Umsatzsteuer"}) {
+  for (const char* word : {"Schraube", "Lieferung", "Lager", "Fachbuch", "Nettobetrag", "USt"}) {
     const std::optional<PrintedWord> line = FirstPrinted(boxes, word);
     ASSERT_TRUE(line.has_value()) << word << " not printed\n" << printed;
     if (above.has_value()) {

@@ -20,6 +20,18 @@ LinesAppPtr OpenBelegeApp() {
   return app;
 }
 
+std::string StoredStock(const char* article) {
+  QVTMask articles(0, nullptr);
+  articles.Open("AR", "", false);
+  articles.Invalidate();
+  *articles.FieldLink("arnr") = article;
+  if (articles.Read(1, articles.FieldLink("arnr"), 0) != 0) return "?";
+  std::string value = articles.FieldLink("arbestand")->GetData();
+  while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
 std::vector<StoredPosLine> StoredDemoLines(const char* number) {
   std::vector<StoredPosLine> lines;
   LinesAppPtr app = OpenBelegeApp();

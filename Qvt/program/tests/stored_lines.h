@@ -27,6 +27,9 @@ struct StoredPosLine {
   std::string quantity;    // "bpmenge" of an item line
 };
 
+// The stored stock of the article, trimmed; "?" when the article is not stored.
+std::string StoredStock(const char* article);
+
 // The stored lines of document number, trimmed; none when it is not stored.
 std::vector<StoredPosLine> StoredDemoLines(const char* number);
 

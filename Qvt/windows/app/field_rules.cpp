@@ -15,8 +15,6 @@ bool AcceptsTypedChar(fieldtype type, char c) {
   switch (type) {
     case kFieldDate:
       return IsDigit(c) || c == ',' || c == '.';
-    case kFieldNumeric:
-      return IsDigit(c) || c == ',' || c == '-' || c == '.' || c == '+';
     default:
       return true;
   }

@@ -13,8 +13,10 @@
 
 namespace fieldrules {
 
-// Dates take digits, "," and "."; numbers digits, ",", "-", ".", "+"; other classes
-// every character. Backspace always passes.
+// Dates take digits, "," and "."; other classes every character. Backspace always
+// passes. A number keeps what was typed, letters too: dropping a mistyped "O" from
+// "1O,50" would store 1,50 unseen, where the text that is no number is refused with
+// its reason (TypedNumberRefusal) when the person leaves it and stays to be corrected.
 QVT_APPUI_API bool AcceptsTypedChar(fieldtype type, char c);
 
 // How a typed number is read and checked: the same for a mask field and a field of a

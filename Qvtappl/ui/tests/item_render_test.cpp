@@ -188,6 +188,10 @@ struct DemoPage {
         {"bksumme", "1234567.5"},
         {"bkust", "234567.83"},
         {"bkbrutto", "1469135.33"},
+        {"bkn19", "1234567.5"},
+        {"bkust19", "234567.83"},
+        {"bkn7", "0"},
+        {"bkust7", "0"},
     };
     for (const auto& group : form->GetGroups()) {
       for (const auto& item : group->GetItemList()) {

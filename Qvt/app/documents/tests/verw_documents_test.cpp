@@ -308,7 +308,9 @@ TEST_F(DocumentModes, KeyEntryShowsTheNumberTheNextNewDocumentOfTheFunctionGets)
   }
 
   // A new document stored under that number counts the counter on; key entry then shows
-  // the next one, and the counter is not held meanwhile.
+  // the next one, and the counter is not held meanwhile. The document has no lines: its
+  // function stores empty documents.
+  doctest::WriteParameters(1, {{"paleersumme", "1"}});
   verw_->SetNoReference(true);
   verw_->RestartEntry(verwkind::kDocuments, 1);
   const std::string first = shown();

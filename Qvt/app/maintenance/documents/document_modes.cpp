@@ -55,6 +55,7 @@ constexpr int kNothing = 178;
 constexpr std::int32_t kFileArticles = 5;
 constexpr const char* kTextNoArticleMask = "\"artikelfp\" in Anwendung nicht definiert !";
 constexpr const char* kTextContinue = "Bearbeitung fortsetzen ?";
+constexpr const char* kTextNoLines = "Der Beleg hat keine Positionen und wird nicht gespeichert.";
 constexpr const char* kTextReverseFirst = "Beleg vorher stornieren ?";
 constexpr const char* kTextKeyNotConfirmed = "neuer Schl\xFCssel vor Belegstart nicht mit ENTER best\xE4tigt !";
 constexpr const char* kTextReversalFailed = "Beleg nicht ge\xE4ndert: Storno nicht gebucht !";
@@ -390,6 +391,13 @@ int MaintenanceDocuments::OnDocumentCloseCommand(int command) {
       PrintDocumentIn(command);
       return 0;
     case shellcmd::kOk:
+      // A document without lines would be stored with blank totals on a number of its
+      // own; only a function whose parameters ask for empty documents ("paleersumme")
+      // stores one.
+      if (!HasLinesToStore()) {
+        QVTMessageBox(kTextNoLines, kMbOk | kMbIconExclamation, context_.MessageParent());
+        return 0;
+      }
       // The document is printed only once it is stored: a print of a document that then
       // fails to store would show an invoice that does not exist.
       if (documents != nullptr) {
@@ -406,6 +414,12 @@ int MaintenanceDocuments::OnDocumentCloseCommand(int command) {
       context_.Refuse();
       return 0;
   }
+}
+
+bool MaintenanceDocuments::HasLinesToStore() {
+  if (context_.NoLines() || DocParameter("paleersumme") != 0) return true;
+  QVTMask* positions = context_.MaskAt(2);
+  return positions != nullptr && positions->Lines().IsValid() && positions->Lines().Count() > 0;
 }
 
 void MaintenanceDocuments::BookDocument() {

@@ -173,6 +173,9 @@ class QVT_APP_API MaintenanceDocuments {
   void FinishDocument(int command);
   void EnterDocumentClose(int command);
   int OnDocumentCloseCommand(int command);
+  // Whether the document may be stored as it stands: it has lines, or it is kept without
+  // lines (the no-lines flag, or "paleersumme" for empty documents).
+  bool HasLinesToStore();
   void BookDocument();
   void AfterBooking(int result);
 

@@ -30,6 +30,7 @@ constexpr int kMessageDocumentNotFound = 24;
 // browsing).
 constexpr int kOriginInfoList = 2;
 constexpr const char* kTextNotFound = "%s : nicht gefunden. Freie Eingabe ? ";
+constexpr const char* kTextNoDocumentNumber = "Bitte eine Belegnummer eingeben.";
 
 // The number of field in mask; 0 for a field of another mask.
 std::int32_t FieldIndexIn(const QVTMask& mask, const DField* field) {
@@ -183,7 +184,12 @@ void RecordEntry::RecordNotFound(int origin) {
                                                                    : Trimmed(number != nullptr ? number->GetData() : "");
     // A number is named as typed, without the blanks that align it in its field.
     shown.erase(0, shown.find_first_not_of(' ') == std::string::npos ? shown.size() : shown.find_first_not_of(' '));
-    context_.ShowNumbered(kMessageDocumentNotFound, shown);
+    // An empty number field reads as the number 0, which no document has: the person
+    // is asked for a number instead of being told that "Beleg 0" is missing.
+    if (origin == 1 && (shown.empty() || shown.find_first_not_of("0") == std::string::npos))
+      QVTMessageBox(kTextNoDocumentNumber, kMbOk | kMbIconInformation, context_.MessageParent());
+    else
+      context_.ShowNumbered(kMessageDocumentNotFound, shown);
     context_.RestartFunction();
     return;
   }

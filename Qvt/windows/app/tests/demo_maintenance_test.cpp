@@ -318,7 +318,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   // A key that is not there: free entry, the bar offers "ERFA.".
   window->activateWindow();
   number->setFocus();
-  QTest::keyClicks(number, "B-42");
+  QTest::keyClicks(number, "-42");
   QTest::keyClick(number, Qt::Key_Return);
   ASSERT_TRUE(WaitFor([&] { return running->Record().status == 1; }));
   ASSERT_TRUE(idle());
@@ -347,7 +347,7 @@ TEST_F(DemoMaintenance, ARecordIsEnteredSavedAndFoundAgain) {
   QApplication::processEvents();
   EXPECT_EQ(qvtwin::FromQString(name->text()).find("Meier"), std::string::npos);
   number->setFocus();
-  QTest::keyClicks(number, "B-42");
+  QTest::keyClicks(number, "-42");
   QTest::keyClick(number, Qt::Key_Return);
   ASSERT_TRUE(WaitFor([&] { return running->Record().status == 2; }));
   ASSERT_TRUE(idle());

@@ -197,8 +197,11 @@ TEST_F(DemoControls, TheDemoMasksFieldsAreEditedInControlsAndReachTheMasksRecord
   QApplication::processEvents();
   EXPECT_EQ(Trimmed(name.Item().Binding().GetLinkedField()), "Meier");
   QTest::keyClicks(&sum, "12a,5");
-  EXPECT_EQ(beeps, 1);  // the letter
-  EXPECT_EQ(qvtwin::FromQString(sum.text()), "12,5");
+  EXPECT_EQ(beeps, 0);  // the letter is kept, for the refusal to name
+  EXPECT_EQ(qvtwin::FromQString(sum.text()), "12a,5");
+  EXPECT_FALSE(sum.InputRefusal().empty());
+  sum.selectAll();
+  QTest::keyClicks(&sum, "12,5");
   paid.setFocus();
   QApplication::processEvents();
   EXPECT_DOUBLE_EQ(recordSum->GetDouble(), 12.5);

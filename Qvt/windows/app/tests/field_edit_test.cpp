@@ -71,7 +71,8 @@ struct TypingCase {
 
 TEST_F(EditField, TypingGoesThroughTheFieldsTypeFilterAndIsStoredOnLeaving) {
   const TypingCase cases[] = {
-      {"letter into a number", 2, "1a", "1", "      1.00", 1},
+      // kept as typed, then refused on leaving: the field keeps its old value
+      {"letter into a number", 2, "1a", "1a", "", 0},
       {"negative decimal comma", 2, "-1,5", "-1,5", "     -1.50", 0},
       {"decimal comma", 2, "1,5", "1,5", "      1.50", 0},
       {"date", 10, "3,4.2024x", "3.4.2024", "03.04.2024", 1},

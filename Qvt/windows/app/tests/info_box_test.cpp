@@ -37,12 +37,18 @@ TEST_F(InfoBoxes, DownInTheEditPartActsAsTheArrowButton) {
   EXPECT_EQ(owner.calls, std::vector<std::string>{"InfoButton"});
 }
 
-TEST_F(InfoBoxes, TheEditPartFiltersAndStoresLikeAMaskField) {
+TEST_F(InfoBoxes, TheEditPartTakesAndStoresLikeAMaskField) {
   QVTInfoBox& box = Box(2, "");
   box.EditPart()->setFocus();
   QApplication::processEvents();
+  // A letter in a number is kept as typed and the number refused, not stored without it.
   QTest::keyClicks(box.EditPart(), "x2,5");
+  EXPECT_EQ(beeps, 0);
+  box.Store(0);
   EXPECT_EQ(beeps, 1);
+  EXPECT_DOUBLE_EQ(items.back()->field.GetDouble(), 0.0);
+  box.EditPart()->selectAll();
+  QTest::keyClicks(box.EditPart(), "2,5");
   box.Store(0);
   EXPECT_DOUBLE_EQ(items.back()->field.GetDouble(), 2.5);
   // The box sits left of its square arrow.
