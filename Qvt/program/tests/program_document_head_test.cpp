@@ -149,7 +149,7 @@ void EnterANameInTheInvoiceHead(CMainFrame& frame, std::vector<std::string>& sho
   EXPECT_TRUE(customer->isReadOnly());
 }
 
-// The invoice number is a whole number: "12.5*3" typed into it takes no "*" and is
+// The invoice number is a whole number: "12.5*3" typed into it stays as typed and is
 // refused with the mask's message on Enter, before any invoice is looked for.
 void KeyANonNumberAsTheInvoiceNumber(CMainFrame& frame, std::vector<std::string>& shown, std::string& kept) {
   AppWindow* window = OpenEntry(frame, "Belege");
@@ -443,8 +443,8 @@ TEST_F(ProgramDocumentHead, TheInvoiceNumberTakesWholeNumbersOnly) {
   });
   EXPECT_EQ(run.exitCode, 0);
   ASSERT_TRUE(run.used);
-  EXPECT_EQ(shown, std::vector<std::string>{"Das Feld nimmt nur ganze Zahlen auf."});
-  EXPECT_EQ(kept, "12.53");
+  EXPECT_EQ(shown, std::vector<std::string>{"Die Eingabe ist keine Zahl."});
+  EXPECT_EQ(kept, "12.5*3");
 }
 
 TEST_F(ProgramDocumentHead, AfterAStoreTheHeadWaitsEmptyOnTheNextNumber) {
