@@ -1,5 +1,6 @@
 // Mask controls: measuring and drawing edit fields, combo, date and info-list boxes and
 // buttons.
+#include <algorithm>
 #include <cstdint>
 
 #include "Qvtappl/drawing/control_looks.h"
@@ -11,6 +12,7 @@
 #include "Qvtappl/print/shade_rect.h"
 #include "Qvtappl/print/size_handles.h"
 #include "Qvtappl/program/designer_flag.h"
+#include "Qvtdb/fields/field_type.h"
 #include "platform/draw/sys_colors.h"
 
 namespace {
@@ -20,10 +22,15 @@ bool ControlDrawsItself(FieldControl* control) {
   return IsLiveFieldControl(control) && control->InPlaceState() != 0;
 }
 
-// The raw value's text of a data item. REQUIRES: the item's lock.
+// The raw value's text of a data item; a number with the decimal separator the item
+// shows (its control shows "12,40" on a German form, the cell beside it must not say
+// "12.40"). REQUIRES: the item's lock.
 CString RawValueOf(CPrintData& item) {
   const char* data = item.GetValue().GetData();
-  return data != nullptr ? CString(data) : CString();
+  CString text = data != nullptr ? CString(data) : CString();
+  if (EnumType(item.GetValue().GetTy()) == kFieldNumeric && (item.Settings().GetFormatFlags() & kFormatDecimalPoint) == 0)
+    std::replace(text.begin(), text.end(), '.', ',');
+  return text;
 }
 
 }  // namespace

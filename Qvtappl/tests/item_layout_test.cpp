@@ -173,16 +173,25 @@ TEST(ItemLayout, EditFieldsAreInsetAndSizedForTheirFrame) {
   EXPECT_EQ(edit.Look().GetTextOffsetX(), 2);
   EXPECT_EQ(edit.Look().GetTextOffsetY(), 2);
 
-  DesignerFlagScope designer(true);
   edit.GetValue().Alloc();
-  edit.GetValue().Copy("1");
-  edit.Format();
+  edit.GetValue().Copy("1.5");
   GDICache cache(dc, qvtdraw::kMmText);
+  {
+    DesignerFlagScope designer(true);
+    edit.Format();
+    dc.Clear();
+    edit.Draw(cache);
+    // The text one unit inside the bounds, then the offsets: x 10 + 1 + 2, y 100 - 1 - 2.
+    ASSERT_FALSE(dc.Lines().empty());
+    EXPECT_EQ(dc.Lines().back(), "text 13,97 h-16 #000000 opaque '    1,50'");
+  }
+  // At run time (a line cell without its control) the value as the field holds it, with
+  // the decimal comma the form shows.
   dc.Clear();
   edit.Draw(cache);
-  // The text one unit inside the bounds, then the offsets: x 10 + 1 + 2, y 100 - 1 - 2.
   ASSERT_FALSE(dc.Lines().empty());
-  EXPECT_EQ(dc.Lines().back(), "text 13,97 h-16 #000000 opaque '    1,00'");
+  EXPECT_NE(dc.Lines().back().find("1,5"), std::string::npos) << dc.Lines().back();
+  EXPECT_EQ(dc.Lines().back().find('.'), std::string::npos) << dc.Lines().back();
 }
 
 TEST(ItemLayout, ButtonsMakeRoomForSquareAndCircle) {
