@@ -1,6 +1,7 @@
 #include "Qvt/frames/keyboard_keeper.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 bool MayTakeKeyboard(const QWidget& control) {
   const QMdiSubWindow* own = nullptr;
@@ -8,5 +9,5 @@ bool MayTakeKeyboard(const QWidget& control) {
     own = qobject_cast<const QMdiSubWindow*>(up);
   if (own == nullptr || own->mdiArea() == nullptr) return true;
   const QMdiSubWindow* active = own->mdiArea()->activeSubWindow();
-  return active == nullptr || active == own || !active->property(kKeepsKeyboardProperty).toBool();
+  return active == nullptr || active == own;
 }

@@ -27,7 +27,6 @@
 #include "Qvt/makro/makro_windows.h"
 #include "Qvt/printview/preview_tool.h"
 #include "Qvt/printview/spool_print.h"
-#include "Qvt/frames/keyboard_keeper.h"
 #include "Qvt/qvt_app.h"
 #include "platform/base/hook_registry.h"
 #include "platform/text/codepage.h"
@@ -127,9 +126,6 @@ QVTPrintView::QVTPrintView(qvtprint::QVTForm* owner)
   layout->addWidget(canvas_, 1);
   setWidget(body_);
   setWindowTitle(QString());
-  // The pages are read in front of the window that printed them: its application,
-  // which goes on (key entry started anew), does not take the keyboard back.
-  setProperty(kKeepsKeyboardProperty, true);
   connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
     if (closed_) return;
     if (CQVTApp* app = WindowListOwner()) app->AddWindow(this);

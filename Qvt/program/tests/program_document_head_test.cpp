@@ -342,8 +342,19 @@ void StoreAnInvoiceAndLookAtTheHead(CMainFrame& frame, AfterStore& seen) {
 }
 
 // "Kunden", then its list from "Listen", "Kundenliste", then "Belege" chosen in
-// "Anwendung", "Öffnen...": the window opened last is the active one, on top. Its info
-// list (F4), left again, leaves the windows in their order.
+// "Anwendung", "Öffnen...": the window opened last is the active one, on top. The list's
+// key entry, started late by its application (a busy machine), does not pull the list in
+// front: its field takes the keyboard once the person activates the list. The documents'
+// info list (F4), left again, leaves the windows in their order.
+struct OverTheList {
+  QString active;
+  QStringList stackedBefore;
+  QString activeAfterLateKeyEntry;
+  bool numberKeptAfterLateKeyEntry = false;
+  QStringList stackedAfter;
+  bool lateFieldFocusedOnActivation = false;
+};
+
 // The titles of the area's windows from bottom to top.
 QStringList Stacking(CMainFrame& frame) {
   QStringList titles;
@@ -352,16 +363,16 @@ QStringList Stacking(CMainFrame& frame) {
   return titles;
 }
 
-void OpenFromTheChooserOverTheList(CMainFrame& frame, QString& active, QStringList& stackedBefore,
-                                   QStringList& stackedAfter) {
+void OpenFromTheChooserOverTheList(CMainFrame& frame, OverTheList& seen) {
   ASSERT_NE(OpenEntry(frame, "Kunden"), nullptr);
   AppRecordList lists;
   ReadAppRecordListByJob(lists, 2, 255);
   ASSERT_EQ(lists.size(), 1u);
   frame.runEntry(lists.front());
+  AppWindow* list = nullptr;
   ASSERT_TRUE(WaitFor([&] {
-    QMdiSubWindow* shown = frame.Area().activeSubWindow();
-    return shown != nullptr && shown->windowTitle().startsWith(QStringLiteral("Kundenliste"));
+    list = dynamic_cast<AppWindow*>(frame.Area().activeSubWindow());
+    return list != nullptr && list->windowTitle().startsWith(QStringLiteral("Kundenliste"));
   }));
   QTimer choose;  // the chooser's modal loop runs inside the command
   QObject::connect(&choose, &QTimer::timeout, [&] {
@@ -382,8 +393,8 @@ void OpenFromTheChooserOverTheList(CMainFrame& frame, QString& active, QStringLi
     return documents != nullptr && documents->GetPendingCount() == 0;
   }));
   QApplication::processEvents();
-  if (QMdiSubWindow* shown = frame.Area().activeSubWindow()) active = shown->windowTitle();
-  stackedBefore = Stacking(frame);
+  if (QMdiSubWindow* shown = frame.Area().activeSubWindow()) seen.active = shown->windowTitle();
+  seen.stackedBefore = Stacking(frame);
 
   // The documents' info list (F4) over it, left with Escape.
   QVTFieldEdit* number = FieldOf(*documents, "zzbknr");
@@ -402,13 +413,26 @@ void OpenFromTheChooserOverTheList(CMainFrame& frame, QString& active, QStringLi
     number->setFocus();
     return number->hasFocus();
   }));
+  // While the person works in the number, the list's application enters key entry, as
+  // its late message would.
+  list->StartKeyMode(1);
+  QApplication::processEvents();
+  if (QMdiSubWindow* shown = frame.Area().activeSubWindow()) seen.activeAfterLateKeyEntry = shown->windowTitle();
+  seen.numberKeptAfterLateKeyEntry = number->hasFocus();
   QTest::keyClick(number, Qt::Key_F4);
   ASSERT_TRUE(WaitFor([&] {
     return listShown && QApplication::activeModalWidget() == nullptr && programtest::FindShown<CFinfoDlg>() == nullptr &&
            documents->GetPendingCount() == 0;
   }));
   QApplication::processEvents();
-  stackedAfter = Stacking(frame);
+  seen.stackedAfter = Stacking(frame);
+
+  // Activated from "Fenster", the list focuses the field its key entry went to.
+  frame.Area().setActiveSubWindow(list);
+  seen.lateFieldFocusedOnActivation = WaitFor([&] {
+    auto* field = dynamic_cast<QWidget*>(list->FocusControl());
+    return field != nullptr && field->hasFocus();
+  });
 }
 
 class ProgramDocumentHead : public ::testing::Test {
@@ -471,21 +495,23 @@ TEST_F(ProgramDocumentHead, AfterAStoreTheHeadWaitsEmptyOnTheNextNumber) {
 }
 
 TEST_F(ProgramDocumentHead, AnApplicationOpenedOverAListComesUpActiveOnTop) {
-  QString active;
-  QStringList before;
-  QStringList after;
+  OverTheList seen;
   const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [&](CMainFrame& frame) {
-    OpenFromTheChooserOverTheList(frame, active, before, after);
+    OpenFromTheChooserOverTheList(frame, seen);
     frame.close();
   });
   EXPECT_EQ(run.exitCode, 0);
   ASSERT_TRUE(run.used);
-  EXPECT_TRUE(active.startsWith(QStringLiteral("Belege"))) << active.toStdString();
+  EXPECT_TRUE(seen.active.startsWith(QStringLiteral("Belege"))) << seen.active.toStdString();
+  EXPECT_EQ(seen.activeAfterLateKeyEntry.toStdString(), seen.active.toStdString());
+  EXPECT_TRUE(seen.numberKeptAfterLateKeyEntry);
+  EXPECT_TRUE(seen.lateFieldFocusedOnActivation);
+  const QStringList& before = seen.stackedBefore;
   ASSERT_EQ(before.size(), 3);
   EXPECT_TRUE(before[0].startsWith(QStringLiteral("Kunden/"))) << before.join(", ").toStdString();
   EXPECT_TRUE(before[1].startsWith(QStringLiteral("Kundenliste"))) << before.join(", ").toStdString();
   EXPECT_TRUE(before[2].startsWith(QStringLiteral("Belege"))) << before.join(", ").toStdString();
-  EXPECT_EQ(after.join(", ").toStdString(), before.join(", ").toStdString());
+  EXPECT_EQ(seen.stackedAfter.join(", ").toStdString(), before.join(", ").toStdString());
 }
 
 }  // namespace documentheadtest
