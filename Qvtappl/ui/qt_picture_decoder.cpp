@@ -1,8 +1,10 @@
 // QtPictureDecoder: Qt's image readers over the picture bytes, with the size from the
-// header checked before anything is decoded.
+// header checked before anything is decoded and Qt's own allocation limit set to ours, so
+// that a reader which learns a larger size only while decoding is stopped as well.
 #include "Qvtappl/ui/qt_picture_decoder.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -13,6 +15,10 @@ namespace {
 
 constexpr std::int64_t kHimetricPerMetre = 100000;  // 0.01 mm
 constexpr int kScreenDotsPerMetre = 3780;           // 96 dots per inch
+// The largest picture held as 32-bit pixels, in Qt's unit of whole megabytes; without it
+// the limit would be whatever the Qt installation defaults to.
+constexpr int kAllocationLimitMegabytes =
+    static_cast<int>(kMaxPicturePixels * sizeof(std::uint32_t) / (1024 * 1024));
 
 std::int32_t ToHimetric(int pixels, int dotsPerMetre) {
   if (dotsPerMetre <= 0) dotsPerMetre = kScreenDotsPerMetre;
@@ -35,14 +41,18 @@ PictureStatus QtPictureDecoder::Decode(std::span<const std::uint8_t> bytes, Deco
   buffer.setData(data);
   if (!buffer.open(QIODevice::ReadOnly)) return PictureStatus::kFailed;
   QImageReader reader(&buffer);
+  reader.setAllocationLimit(kAllocationLimitMegabytes);
   // Without a size in its header a picture cannot be checked before it is decoded.
   const QSize size = reader.size();
   if (!size.isValid()) return PictureStatus::kFailed;
   if (!PictureSizeAllowed(size.width(), size.height())) return PictureStatus::kTooLarge;
-  QImage image;
-  if (!reader.read(&image) || image.isNull()) return PictureStatus::kFailed;
-  if (!PictureSizeAllowed(image.width(), image.height())) return PictureStatus::kTooLarge;
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  QImage argb;
+  if (!reader.read(&argb) || argb.isNull()) return PictureStatus::kFailed;
+  if (!PictureSizeAllowed(argb.width(), argb.height())) return PictureStatus::kTooLarge;
+  // In place where the depth stays (32-bit pixels without alpha): one picture-sized
+  // buffer less while the pixels are copied out.
+  argb.convertTo(QImage::Format_ARGB32);
+  if (argb.isNull()) return PictureStatus::kFailed;
   picture.width = argb.width();
   picture.height = argb.height();
   picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
@@ -51,7 +61,7 @@ PictureStatus QtPictureDecoder::Decode(std::span<const std::uint8_t> bytes, Deco
     std::copy(row, row + picture.width,
               picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width);
   }
-  picture.himetric = {ToHimetric(picture.width, image.dotsPerMeterX()),
-                      ToHimetric(picture.height, image.dotsPerMeterY())};
+  picture.himetric = {ToHimetric(picture.width, argb.dotsPerMeterX()),
+                      ToHimetric(picture.height, argb.dotsPerMeterY())};
   return PictureStatus::kLoaded;
 }

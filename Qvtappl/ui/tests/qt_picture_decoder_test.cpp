@@ -1,6 +1,6 @@
 // Picture items through Qt's image readers under the offscreen platform: a picture file
-// loads with its pixels and size, a damaged one is a failed load, one beyond the size
-// limit is refused from its header with "Bitmap zu gross".
+// loads with its pixels and size, a damaged or truncated one or a fifo is a failed load,
+// one beyond the size limit is refused from its header with "Bitmap zu gross".
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "testsupport/scripted_message_boxes.h"
@@ -55,32 +56,81 @@ TEST(QtPictureDecoder, APictureFileLoadsWithItsPixelsAndSize) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
+// A PNG of a header that declares width x height and one empty data chunk.
+std::vector<std::uint8_t> PngHeaderOf(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto chunk = [&png](const char* type, std::vector<std::uint8_t> data) {
+    const auto be32 = [&png](std::uint32_t v) {
+      for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    be32(static_cast<std::uint32_t>(data.size()));
+    data.insert(data.begin(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::uint8_t byte : data) {
+      crc ^= byte;
+      for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    be32(~crc);
+  };
+  std::vector<std::uint8_t> header;
+  for (std::uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<std::uint8_t>(v >> shift));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, not interlaced
+  chunk("IHDR", header);
+  chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});  // zlib of nothing
+  chunk("IEND", {});
+  return png;
+}
+
 TEST(QtPictureDecoder, DamagedOrOversizedPicturesFailWithTheirMessages) {
   QtPictureDecoder decoder;
   testsupport::TempDir dir;
-  std::vector<std::uint8_t> damaged = PngOf(40, 20, qRgb(0, 0, 255));
+  const std::vector<std::uint8_t> whole = PngOf(40, 20, qRgb(0, 0, 255));
+  std::vector<std::uint8_t> damaged = whole;
   damaged.resize(damaged.size() / 2);
   for (std::size_t i = 30; i < damaged.size(); i += 7) damaged[i] ^= 0x5A;
-  ScriptedMessageBoxes boxes;
-  CPrintBitmap broken;
-  broken.SetFileName(WriteFile(dir, "kaputt.png", damaged));
-  broken.LoadBitmapFile();
-  EXPECT_EQ(broken.GetPicture(), nullptr);
-  EXPECT_TRUE(broken.IsLoaded());
+  const std::vector<std::uint8_t> truncated(whole.begin(), whole.begin() + 60);
+  const std::string fifo = dir.File("fifo.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // nobody opens its other end
 
-  CPrintBitmap huge;
-  huge.SetFileName(WriteFile(dir, "gross.png", PngOf(kMaxPictureSide + 1, 1, qRgb(0, 0, 0))));
-  huge.LoadBitmapFile();
-  EXPECT_EQ(huge.GetPicture(), nullptr);
-  EXPECT_EQ(huge.LastLoadStatus(), PictureStatus::kTooLarge);
-
-  const std::vector<ScriptedMessageBoxes::Shown> shown = boxes.shown();
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].text, "Kann Bitmapdatei " + broken.GetFileName() + " nicht laden");
-  EXPECT_EQ(shown[1].text, "Bitmap zu gross");
+  struct Case {
+    const char* name;
+    std::string path;
+    PictureStatus status;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"damaged", WriteFile(dir, "kaputt.png", damaged), PictureStatus::kFailed, false},
+      {"truncated in its data", WriteFile(dir, "halb.png", truncated), PictureStatus::kFailed, false},
+      {"a fifo", fifo, PictureStatus::kFailed, false},
+      {"one side beyond the limit",
+       WriteFile(dir, "gross.png", PngOf(kMaxPictureSide + 1, 1, qRgb(0, 0, 0))), PictureStatus::kTooLarge,
+       true},
+      // Refused from the header: its pixels would take 14 GB.
+      {"60000 x 60000 declared", WriteFile(dir, "riesig.png", PngHeaderOf(60000, 60000)),
+       PictureStatus::kTooLarge, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedMessageBoxes boxes;
+    CPrintBitmap item;
+    item.SetFileName(c.path);
+    EXPECT_EQ(item.LoadBitmapFile(), 0);
+    EXPECT_EQ(item.GetPicture(), nullptr);
+    EXPECT_TRUE(item.IsLoaded());
+    EXPECT_EQ(item.LastLoadStatus(), c.status);
+    const std::vector<ScriptedMessageBoxes::Shown> shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              c.tooLarge ? std::string("Bitmap zu gross") : "Kann Bitmapdatei " + c.path + " nicht laden");
+  }
 
   const std::uint8_t noise[] = {1, 2, 3, 4, 5};
   EXPECT_EQ(decoder.Decode(noise, *std::make_unique<DecodedPicture>()), PictureStatus::kFailed);
+  // A header of an allowed size over no pixel data is a failed load, not an empty picture.
+  EXPECT_EQ(decoder.Decode(PngHeaderOf(200, 100), *std::make_unique<DecodedPicture>()),
+            PictureStatus::kFailed);
 }
 
 }  // namespace
