@@ -6,7 +6,14 @@
 #     file's floor (the floors of one top-level folder are its FLOORS, lowest first);
 #   - in a folder not named under QT: a Qt header or a header of a folder named under QT
 #     anywhere in the tree;
-#   - outside platform/: a POSIX header (QVT_POSIX_HEADERS), the platform layer's job;
+#   - an include in quotes written relative to the file ("./", "../", or a path that does
+#     not start with a top-level folder): every include names its file from the root;
+#   - outside platform/: a header in angle brackets that is neither a standard C++ header
+#     (QVT_STANDARD_HEADERS) nor one of a dependency (QVT_DEPENDENCY_HEADERS) nor, where
+#     Qt is allowed, a Qt one: the operating system's headers (<unistd.h>, <mqueue.h>,
+#     <locale.h>, <malloc.h>, the C library's own <stdlib.h>...) are the platform layer's;
+#   - outside platform/: a call of the C library that changes the process (its locales,
+#     its allocator: QVT_PLATFORM_CALLS), which platform/ wraps;
 #   - outside a library that installs headers (qvt_public_headers): a header of its
 #     folders that it does not install.
 # Tests and fuzz targets (tests/, fuzz/ of any folder) and the folders of QVT_FLOORS_ASIDE
@@ -22,11 +29,25 @@
 # USES names only folders declared before it, so the top-level folders stand in one order.
 
 set(QVT_FLOORS_ASIDE bench testsupport examples)
-set(QVT_POSIX_HEADERS
-    "unistd|fcntl|pthread|dirent|poll|termios|netdb|dlfcn|spawn|sched|semaphore|pwd|grp"
-    "|syslog|glob|fnmatch|strings|iconv|langinfo|libgen|sys/[a-z_]+|netinet/[a-z_]+"
-    "|arpa/[a-z_]+|net/[a-z_]+")
-string(JOIN "" QVT_POSIX_HEADERS ${QVT_POSIX_HEADERS})
+# The standard C++ library, without <csignal> and <csetjmp>: signals and jumps out of
+# the stack steer the process and are the platform layer's.
+set(QVT_STANDARD_HEADERS
+    "algorithm|any|array|atomic|barrier|bit|bitset|cassert|cctype|cerrno|cfenv|cfloat"
+    "|charconv|chrono|cinttypes|climits|clocale|cmath|codecvt|compare|complex|concepts"
+    "|condition_variable|coroutine|cstdarg|cstddef|cstdint|cstdio|cstdlib|cstring|ctime"
+    "|cuchar|cwchar|cwctype|deque|exception|execution|filesystem|format|forward_list"
+    "|fstream|functional|future|initializer_list|iomanip|ios|iosfwd|iostream|istream"
+    "|iterator|latch|limits|list|locale|map|memory|memory_resource|mutex|new|numbers"
+    "|numeric|optional|ostream|queue|random|ranges|ratio|regex|scoped_allocator|semaphore"
+    "|set|shared_mutex|source_location|span|sstream|stack|stdexcept|stop_token|streambuf"
+    "|string|string_view|syncstream|system_error|thread|tuple|type_traits|typeindex"
+    "|typeinfo|unordered_map|unordered_set|utility|valarray|variant|vector|version")
+string(JOIN "" QVT_STANDARD_HEADERS ${QVT_STANDARD_HEADERS})
+# The dependencies' headers (password hashing, zip archives, dBase files) and the
+# compiler's own (vector instructions, the address sanitizer's marks).
+set(QVT_DEPENDENCY_HEADERS
+    "sodium\\.h|unzip\\.h|xbase64/xbase64\\.h|emmintrin\\.h|sanitizer/asan_interface\\.h")
+set(QVT_PLATFORM_CALLS "setlocale|newlocale|uselocale|duplocale|freelocale|mallopt|malloc_trim")
 set(QVT_TOP_FLOORS)
 
 macro(qvt_floor folder)

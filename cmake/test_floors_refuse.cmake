@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Copies the sources of the tree at ROOT and its floors to SCRATCH; the unchanged copy
-# passes cmake/check_floors.cmake, the copy with wrong includes, a folder not named and a
-# named folder gone is refused with each fault by name, and passes again once they are
-# taken out.
+# passes cmake/check_floors.cmake, the copy with wrong and relative includes, headers of
+# the operating system, calls setting the process's locale or allocator, a folder not
+# named and a named folder gone is refused with each fault by name, and passes again
+# once they are taken out.
 #   cmake -DROOT=<source root> -DSCRATCH=<scratch folder> -P <this>
 include(${ROOT}/cmake/floors.cmake)
 file(REMOVE_RECURSE ${SCRATCH})
@@ -56,7 +57,18 @@ set(cases
   "Morv/core/rules|#include <QtCore/QList>|Morv/core/rules/[^ ]* \\(free of Qt\\) includes <QtCore/QList>"
   "dbase_server|#include \"${window_kit_header}\"|dbase_server does not use Qvtappl"
   "dialup_mail|#include <unistd.h>|dialup_mail/[^ ]* includes <unistd.h>: the operating system is reached through platform/"
-  "Qvt/app/documents|#include <sys/stat.h>|Qvt/app/documents/[^ ]* includes <sys/stat.h>")
+  "Qvt/app/documents|#include <sys/stat.h>|Qvt/app/documents/[^ ]* includes <sys/stat.h>"
+  "Qvtdb/records|#include \"../../Qvtappl/mask/qvt_mask.h\"|Qvtdb/records/[^ ]* includes \"\\.\\./\\.\\./Qvtappl/mask/qvt_mask\\.h\" relative to its own folder"
+  "Dvrun/machine|#include \"./machine.h\"|Dvrun/machine/[^ ]* includes \"\\./machine\\.h\" relative"
+  "Dvclib/parser|#include \"entry/entry_driver.h\"|Dvclib/parser/[^ ]* includes \"entry/entry_driver\\.h\" relative"
+  "Qvtcom/comm|#include <mqueue.h>|Qvtcom/comm/[^ ]* includes <mqueue\\.h>: the operating system"
+  "Qvtappl/ui|#include <locale.h>|Qvtappl/ui/[^ ]* includes <locale\\.h>: the operating system"
+  "console_compiler|#include <malloc.h>|console_compiler/[^ ]* includes <malloc\\.h>: the operating system"
+  "Dvclib/base|#include <stdlib.h>|Dvclib/base/[^ ]* includes <stdlib\\.h>: the operating system"
+  "Dvrun/tasks|#include <csignal>|Dvrun/tasks/[^ ]* includes <csignal>: the operating system"
+  "Qvtdb/index|#define PLANTED_LOCALE newlocale(LC_ALL_MASK, \"C\", 0)|Qvtdb/index/[^ ]* calls newlocale"
+  "Qvtcom/base|#define PLANTED_SCOPE ::uselocale(0)|Qvtcom/base/[^ ]* calls uselocale"
+  "Dvrun/tasks|#define PLANTED_ALLOCATOR mallopt(1, 2)|Dvrun/tasks/[^ ]* calls mallopt")
 set(changed)
 set(expected)
 foreach(case IN LISTS cases)

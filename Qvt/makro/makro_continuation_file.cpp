@@ -1,7 +1,5 @@
 // QVTMakro::Save and QVTMakro::Restore: the continuation file on disk and its name in the
 // settings.
-#include <stdlib.h>
-
 #include <QDir>
 #include <QSettings>
 #include <cstdio>

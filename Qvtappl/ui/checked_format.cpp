@@ -5,11 +5,12 @@
 // bounded, so "%999999999d" cannot ask for a huge buffer.
 #include "Qvtappl/ui/checked_format.h"
 
-#include <locale.h>
-
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <vector>
+
+#include "Qvtcom/base/c_numbers.h"
 
 namespace {
 
@@ -17,21 +18,14 @@ constexpr int kFormatMaxWidth = 255;
 
 // Messages are the program's own texts: a real is written with a decimal point, whatever
 // number locale the windows set for the process.
-class FormatInCLocale {
- public:
-  FormatInCLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    previous_ = c != locale_t(nullptr) ? uselocale(c) : locale_t(nullptr);
-  }
-  ~FormatInCLocale() {
-    if (previous_ != locale_t(nullptr)) uselocale(previous_);
-  }
-  FormatInCLocale(const FormatInCLocale&) = delete;
-  FormatInCLocale& operator=(const FormatInCLocale&) = delete;
-
- private:
-  locale_t previous_;
-};
+int FormatRealInC(char* buffer, std::size_t size, const char* spec, ...) __attribute__((format(printf, 3, 4)));
+int FormatRealInC(char* buffer, std::size_t size, const char* spec, ...) {
+  va_list args;
+  va_start(args, spec);
+  const int n = qvtcom::FormatCLocale(buffer, size, spec, args);
+  va_end(args);
+  return n;
+}
 
 bool FormatIsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
 bool FormatIsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -72,8 +66,7 @@ void FormatAppendOne(std::string& out, const std::string& spec, const FormatArg&
     n = std::snprintf(buffer.data(), buffer.size(), spec.c_str(),
                       static_cast<int>(static_cast<unsigned char>(arg.integer())));
   } else if (arg.kind() == FormatArg::Kind::kReal) {
-    const FormatInCLocale in_c;
-    n = std::snprintf(buffer.data(), buffer.size(), spec.c_str(), arg.real());
+    n = FormatRealInC(buffer.data(), buffer.size(), spec.c_str(), arg.real());
   } else {
     n = std::snprintf(buffer.data(), buffer.size(), spec.c_str(),
                       static_cast<long long>(arg.integer()));

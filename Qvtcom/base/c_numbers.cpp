@@ -1,10 +1,8 @@
 // Locale-free number parsing over std::from_chars (integers and doubles), and
 // printf-style formatting with the "C" locale installed for the calling thread only
-// (uselocale), so that a process whose locale a user interface set (a German desktop
-// writes "2,68") still prints "2.68".
+// (platform::CLocaleScope), so that a process whose locale a user interface set (a
+// German desktop writes "2,68") still prints "2.68".
 #include "Qvtcom/base/c_numbers.h"
-
-#include <locale.h>
 
 #include <charconv>
 #include <climits>
@@ -14,6 +12,8 @@
 #include <limits>
 #include <string>
 #include <system_error>
+
+#include "platform/base/c_locale.h"
 
 namespace qvtcom {
 namespace {
@@ -155,11 +155,8 @@ std::optional<double> ParseTypedNumber(std::string_view text, char decimal, char
 }
 
 int FormatCLocale(char* buffer, std::size_t size, const char* format, va_list args) {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  const locale_t previous = uselocale(c_locale);
-  const int n = std::vsnprintf(buffer, size, format, args);
-  uselocale(previous);
-  return n;
+  const platform::CLocaleScope in_c;
+  return std::vsnprintf(buffer, size, format, args);
 }
 
 }  // namespace qvtcom

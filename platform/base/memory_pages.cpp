@@ -1,5 +1,6 @@
 #include "platform/base/memory_pages.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace platform {
@@ -16,6 +17,11 @@ std::int64_t PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   if (pages <= 0) return 0;
   return static_cast<std::int64_t>(pages) * static_cast<std::int64_t>(PageSize());
+}
+
+void KeepFreedMemoryForReuse() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
 }
 
 }  // namespace platform
