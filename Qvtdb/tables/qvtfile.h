@@ -43,6 +43,7 @@
 
 class CallBackApp;
 class SingleSelection;
+class TableBackend;
 
 // Where a sequential read stands: the current record (0: none), the key path of the last
 // read and the one a step follows, and the direction of the step.
@@ -93,6 +94,10 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   TableSelection& Selection() { return selection_; }
   // For the backends, which move the current record and the reading key path.
   TableReading& Reading() { return reading_; }
+  // Where the stored records live: chosen by the process's mode when the table opens and
+  // kept until it opens again (a table opened through the server stays with the server);
+  // before the first open, the one the mode would choose.
+  TableBackend& Backend();
 
   // ---- Definition (table_definition.cpp, table_definition_files.cpp) ----
 
@@ -213,4 +218,5 @@ class QVTDB_API QVTFile : public persistent, public DVDBServer {
   TableFiles files_;
   TableSelection selection_{buffer_};
   TableReading reading_;
+  TableBackend* backend_ = nullptr;
 };

@@ -38,7 +38,7 @@ namespace marker = qvtdb::transaction_marker;
 
 void TableLocks::d_trans_on() {
   qvtdb::StoreUnit::JoinOpenUnit(table_);
-  qvtdb::ModeBackend().TransOn(table_);
+  table_.Backend().TransOn(table_);
 }
 
 void LocalTableFiles::TransOn(QVTFile& table) { BeginTransaction(table); }
@@ -74,7 +74,7 @@ void LocalTableFiles::BeginTransaction(QVTFile& table) {
   files.SetTransactionNesting(1);
 }
 
-void TableLocks::d_trans_off() { qvtdb::ModeBackend().TransOff(table_); }
+void TableLocks::d_trans_off() { table_.Backend().TransOff(table_); }
 
 void LocalTableFiles::TransOff(QVTFile& table) {
   TableFiles& files = table.Files();
@@ -155,7 +155,7 @@ void LocalTableFiles::EndTransaction(QVTFile& table) {
   if (failure) std::rethrow_exception(failure);
 }
 
-int TableLocks::Lock(std::int64_t position) { return qvtdb::ModeBackend().Lock(table_, position); }
+int TableLocks::Lock(std::int64_t position) { return table_.Backend().Lock(table_, position); }
 int TableLocks::LockCurrent() { return Lock(table_.GetCurrent()); }
 
 int LocalTableFiles::Lock(QVTFile& table, std::int64_t position) {
@@ -165,7 +165,7 @@ int LocalTableFiles::Lock(QVTFile& table, std::int64_t position) {
 }
 
 int TableLocks::UnLock(std::int64_t position) {
-  return qvtdb::ModeBackend().UnLock(table_, position);
+  return table_.Backend().UnLock(table_, position);
 }
 int TableLocks::UnLockCurrent() { return UnLock(table_.GetCurrent()); }
 
@@ -175,7 +175,7 @@ int LocalTableFiles::UnLock(QVTFile& table, std::int64_t position) {
   return 0;
 }
 
-void TableLocks::UnLockApplication() { qvtdb::ModeBackend().UnLockApplication(table_); }
+void TableLocks::UnLockApplication() { table_.Backend().UnLockApplication(table_); }
 
 void LocalTableFiles::UnLockApplication(QVTFile& table) {
   LFile* file = table.Files().RecordFile();
@@ -183,7 +183,7 @@ void LocalTableFiles::UnLockApplication(QVTFile& table) {
 }
 
 int TableLocks::LoopLock(int /*unused*/, CallBackApp* app) {
-  return qvtdb::ModeBackend().LoopLock(table_, app);
+  return table_.Backend().LoopLock(table_, app);
 }
 
 int LocalTableFiles::LoopLock(QVTFile& table, CallBackApp* /*app*/) {
@@ -198,7 +198,7 @@ int LocalTableFiles::LoopLock(QVTFile& table, CallBackApp* /*app*/) {
 }
 
 SString TableLocks::QueryLockOwner(std::int64_t position) {
-  return qvtdb::ModeBackend().QueryLockOwner(table_, position);
+  return table_.Backend().QueryLockOwner(table_, position);
 }
 SString TableLocks::QueryLockOwnerCurrent() { return QueryLockOwner(table_.GetCurrent()); }
 
@@ -209,7 +209,7 @@ SString LocalTableFiles::QueryLockOwner(QVTFile& table, std::int64_t position) {
 }
 
 SString TableLocks::QueryFileLocks(bool all) {
-  return qvtdb::ModeBackend().QueryFileLocks(table_, all);
+  return table_.Backend().QueryFileLocks(table_, all);
 }
 
 SString LocalTableFiles::QueryFileLocks(QVTFile& table, bool all) {
@@ -218,7 +218,7 @@ SString LocalTableFiles::QueryFileLocks(QVTFile& table, bool all) {
   return file->Handle().QueryFileLocks(all ? nullptr : &table.Locks().Owner());
 }
 
-void TableLocks::ClearFreeRecs() { qvtdb::ModeBackend().ClearFreeRecs(table_); }
+void TableLocks::ClearFreeRecs() { table_.Backend().ClearFreeRecs(table_); }
 
 void LocalTableFiles::ClearFreeRecs(QVTFile& table) {
   LFile* records = table.Files().RecordFile();
@@ -240,7 +240,7 @@ void LocalTableFiles::ClearFreeRecs(QVTFile& table) {
 
 void TableLocks::GetFree(std::int64_t* position) {
   qvtdb::StoreUnit::JoinOpenUnit(table_);
-  qvtdb::ModeBackend().GetFree(table_, position);
+  table_.Backend().GetFree(table_, position);
 }
 
 void LocalTableFiles::GetFree(QVTFile& table, std::int64_t* position) {
@@ -249,21 +249,21 @@ void LocalTableFiles::GetFree(QVTFile& table, std::int64_t* position) {
 
 void TableLocks::SetFree(std::int64_t position) {
   qvtdb::StoreUnit::JoinOpenUnit(table_);
-  qvtdb::ModeBackend().SetFree(table_, position);
+  table_.Backend().SetFree(table_, position);
 }
 
 void LocalTableFiles::SetFree(QVTFile& table, std::int64_t position) {
   RecordFileOf(table, "SetFree").SetFree(position);
 }
 
-int TableLocks::GetStatusCounter() { return qvtdb::ModeBackend().GetStatusCounter(table_); }
+int TableLocks::GetStatusCounter() { return table_.Backend().GetStatusCounter(table_); }
 
 int LocalTableFiles::GetStatusCounter(QVTFile& table) {
   LFile* file = table.Files().RecordFile();
   return file != nullptr ? file->GetStatusCounter() : 0;
 }
 
-void TableLocks::FileInfo(QVTFileInfo& info) { qvtdb::ModeBackend().FileInfo(table_, info); }
+void TableLocks::FileInfo(QVTFileInfo& info) { table_.Backend().FileInfo(table_, info); }
 
 void LocalTableFiles::FileInfo(QVTFile& table, QVTFileInfo& info) {
   RecordFileOf(table, "FileInfo").FileInfo(info.record_file);

@@ -60,12 +60,12 @@ int FinishOpen(QVTFile& table) {
   switch (table.Definition().FileType()) {
     case QVTFile::kSingleRecord:
     case QVTFile::kSingleRecordToo:
-      if (qvtdb::ModeBackend().OpenFiles(table) != 0) break;
+      if (table.Backend().OpenFiles(table) != 0) break;
       table.DRead(nullptr, 0);
       break;
     case QVTFile::kByPosition:
     case QVTFile::kIsam:
-      qvtdb::ModeBackend().OpenFiles(table);
+      table.Backend().OpenFiles(table);
       table.clearbuf();
       break;
     default:
@@ -83,6 +83,8 @@ SString DefinitionPath(const SString& formPath, const SString& name) {
 
 QVTFile::QVTFile() = default;
 
+TableBackend& QVTFile::Backend() { return backend_ != nullptr ? *backend_ : qvtdb::ModeBackend(); }
+
 QVTFile::~QVTFile() {
   try {
     qvtdb::StoreUnit::Leaving(*this);
@@ -91,7 +93,7 @@ QVTFile::~QVTFile() {
   } catch (const QVTError&) {
     // A destructor cannot report; callers that must know call Close first.
   }
-  qvtdb::ModeBackend().Release(*this);
+  Backend().Release(*this);
   buffer_.FreeVarTextBuffers();
 }
 
@@ -122,7 +124,8 @@ int QVTFile::Open(const char* name, bool definitionOnly) {
     SetRecType(0);
     return 0;
   }
-  qvtdb::ModeBackend().Open(*this, name, false);
+  backend_ = &qvtdb::ModeBackend();
+  backend_->Open(*this, name, false);
   SetRecType(0);
   return FinishOpen(*this);
 }
@@ -130,7 +133,8 @@ int QVTFile::Open(const char* name, bool definitionOnly) {
 int QVTFile::ReorgOpen(const char* name) {
   files_.SetReorg();
   definition_.SetShortName(FirstTwo(name));
-  qvtdb::ModeBackend().Open(*this, name, true);
+  backend_ = &qvtdb::ModeBackend();
+  backend_->Open(*this, name, true);
   SetRecType(0);
   return FinishOpen(*this);
 }
@@ -279,14 +283,14 @@ int LocalTableFiles::CloseDataFiles(QVTFile& table) {
 int QVTFile::Close(bool localOnly) {
   qvtdb::StoreUnit::Leaving(*this);
   if (localOnly) return LocalTableFiles::CloseDataFiles(*this);
-  return qvtdb::ModeBackend().Close(*this);
+  return Backend().Close(*this);
 }
 
 int LocalTableFiles::Close(QVTFile& table) { return CloseDataFiles(table); }
 
 void LocalTableFiles::Release(QVTFile& /*table*/) {}
 
-int QVTFile::RemoveFile() { return qvtdb::ModeBackend().RemoveFile(*this); }
+int QVTFile::RemoveFile() { return Backend().RemoveFile(*this); }
 
 int LocalTableFiles::RemoveFile(QVTFile& table) {
   table.Close(false);
@@ -310,7 +314,7 @@ int LocalTableFiles::RemoveFile(QVTFile& table) {
   return 0;
 }
 
-int QVTFile::RemoveIsamFile() { return qvtdb::ModeBackend().RemoveIsamFile(*this); }
+int QVTFile::RemoveIsamFile() { return Backend().RemoveIsamFile(*this); }
 
 int LocalTableFiles::RemoveIsamFile(QVTFile& table) {
   TableFiles& files = table.Files();

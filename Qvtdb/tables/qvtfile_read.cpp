@@ -43,7 +43,7 @@ void LocalTableFiles::CheckKeyPath(const QVTFile& table, int k, const char* oper
 }
 
 int QVTFile::MakeCurrent(std::int64_t position) {
-  if (qvtdb::ModeBackend().LoadRecord(*this, position) != 0) return DropCurrent();
+  if (Backend().LoadRecord(*this, position) != 0) return DropCurrent();
   if (reading_.current_position != 0) locks_.UnLock(reading_.current_position);
   reading_.current_position = position;
   return 0;
@@ -68,7 +68,7 @@ int LocalTableFiles::LoadRecord(QVTFile& table, std::int64_t position) {
 }
 
 int QVTFile::DRead(std::int64_t* position, int lockFlag) {
-  return qvtdb::ModeBackend().DRead(*this, position, lockFlag);
+  return Backend().DRead(*this, position, lockFlag);
 }
 
 int LocalTableFiles::DRead(QVTFile& table, std::int64_t* position, int /*lockFlag*/) {
@@ -148,7 +148,7 @@ void LocalTableFiles::PrepareReadKey(QVTFile& table, int k, const void* key, cha
 
 int QVTFile::Read(int keyPath, const void* key, std::int64_t position, bool orNext) {
   reading_.current_key_path = keyPath;
-  return qvtdb::ModeBackend().Read(*this, keyPath, key, position, orNext);
+  return Backend().Read(*this, keyPath, key, position, orNext);
 }
 
 int LocalTableFiles::Read(QVTFile& table, int keyPath, const void* key, std::int64_t position,
@@ -215,7 +215,7 @@ int QVTFile::ReadKeyPath(int keyPath) {
   std::memcpy(keyBytes, keys_.BuildKey(keyPath),
               static_cast<std::size_t>(keys_.Key(keyPath).KeyLength()));
   std::int64_t found = 0;
-  const int result = qvtdb::ModeBackend().SearchKeyPath(*this, keyPath, keyBytes, &found);
+  const int result = Backend().SearchKeyPath(*this, keyPath, keyBytes, &found);
   if (result != 0) return DropCurrent();
   if (found != reading_.current_position) ThrowReadMessage(qvtdb::kTmKeyNotInSync);
   return MakeCurrent(found);
@@ -229,7 +229,7 @@ int LocalTableFiles::SearchKeyPath(QVTFile& table, int keyPath, const char* keyB
   return result;
 }
 
-int QVTFile::ReadNext() { return qvtdb::ModeBackend().ReadNext(*this); }
+int QVTFile::ReadNext() { return Backend().ReadNext(*this); }
 
 int LocalTableFiles::ReadNext(QVTFile& table) {
   if (table.Definition().FileType() != QVTFile::kIsam) ThrowReadMessage(qvtdb::kTmWrongFileType);
@@ -266,7 +266,7 @@ int QVTFile::ReadLast() {
   return result;
 }
 
-int QVTFile::ReadNextWithFilter() { return qvtdb::ModeBackend().ReadNextWithFilter(*this); }
+int QVTFile::ReadNextWithFilter() { return Backend().ReadNextWithFilter(*this); }
 
 // The local files have no filters: the program tests the records itself (Select).
 int LocalTableFiles::ReadNextWithFilter(QVTFile& table) { return table.ReadNext(); }
@@ -283,7 +283,7 @@ int QVTFile::ReadRecno(std::int64_t* position) {
 }
 
 int QVTFile::NextDataRecord(std::int64_t* position) {
-  return qvtdb::ModeBackend().NextDataRecord(*this, position);
+  return Backend().NextDataRecord(*this, position);
 }
 
 int LocalTableFiles::NextDataRecord(QVTFile& table, std::int64_t* position) {
@@ -299,7 +299,7 @@ int LocalTableFiles::NextDataRecord(QVTFile& table, std::int64_t* position) {
 
 void QVTFile::SetMinMaxKey(const QVTDBKey* minimum, const QVTDBKey* maximum) {
   keys_.SetBounds(minimum, maximum);
-  qvtdb::ModeBackend().BoundsChanged(*this);
+  Backend().BoundsChanged(*this);
 }
 
 // The local reads test the bounds themselves (TestMaxselect).

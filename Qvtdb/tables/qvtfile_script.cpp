@@ -162,14 +162,14 @@ std::int64_t QVTFileScript::PositionOf(int count, const SString* values) {
 int QVTFileScript::Read(int keyNo, int count, const SString* values) {
   table_.Reading().current_key_path = keyNo;
   table_.Reading().reading_key_path = keyNo;
-  return qvtdb::ModeBackend().ReadKeyValues(table_, keyNo, count, values);
+  return table_.Backend().ReadKeyValues(table_, keyNo, count, values);
 }
 
 int QVTFileScript::Move(int steps) {
   // The current record is this object's, also in client mode: the server's table may
   // still hold one the script has dropped.
   if (!table_.IsValid()) return kStatusNoCurrent;
-  return qvtdb::ModeBackend().Move(table_, steps);
+  return table_.Backend().Move(table_, steps);
 }
 
 int QVTFileScript::Write() {

@@ -43,14 +43,14 @@ void ChangeKey(const char* text, const char* key, Change&& change) {
 
 void QVTFile::clearbuf() {
   buffer_.Clear();
-  qvtdb::ModeBackend().BufferCleared(*this);
+  Backend().BufferCleared(*this);
 }
 
 void LocalTableFiles::BufferCleared(QVTFile& /*table*/) {}
 
 int QVTFile::DWrite(std::int64_t* position) {
   qvtdb::StoreUnit::JoinOpenUnit(*this);
-  return qvtdb::ModeBackend().DWrite(*this, position);
+  return Backend().DWrite(*this, position);
 }
 
 int LocalTableFiles::DWrite(QVTFile& table, std::int64_t* position) {
@@ -127,7 +127,7 @@ std::int64_t LocalTableFiles::WriteIsamRecord(QVTFile& table) {
 
 int QVTFile::Write(std::int64_t* position) {
   qvtdb::StoreUnit::JoinOpenUnit(*this);
-  return qvtdb::ModeBackend().Write(*this, position);
+  return Backend().Write(*this, position);
 }
 
 int LocalTableFiles::Write(QVTFile& table, std::int64_t* position) {
@@ -171,7 +171,7 @@ int LocalTableFiles::Write(QVTFile& table, std::int64_t* position) {
 int QVTFile::Delete() {
   if (reading_.current_position == 0) return 0;
   qvtdb::StoreUnit::JoinOpenUnit(*this);
-  return qvtdb::ModeBackend().Delete(*this);
+  return Backend().Delete(*this);
 }
 
 int LocalTableFiles::Delete(QVTFile& table) {
@@ -226,7 +226,7 @@ int QVTFile::IsUniq() {
   LocalTableFiles::CheckKeyPath(*this, 1, "IsUniq");
   char key[kMaxKeyLength + 4] = {};
   std::memcpy(key, keys_.BuildKey(1), static_cast<std::size_t>(keys_.Key(1).KeyLength()));
-  return qvtdb::ModeBackend().IsUniq(*this, key);
+  return Backend().IsUniq(*this, key);
 }
 
 int LocalTableFiles::IsUniq(QVTFile& table, const char* key) {
@@ -237,7 +237,7 @@ bool QVTFile::IsDuplicate() { return reading_.current_position != 0 && keys_.Key
 
 int QVTFile::ReIndexRecord(std::int64_t* position) {
   qvtdb::StoreUnit::JoinOpenUnit(*this);
-  return qvtdb::ModeBackend().ReIndexRecord(*this, position != nullptr ? *position : 0);
+  return Backend().ReIndexRecord(*this, position != nullptr ? *position : 0);
 }
 
 int LocalTableFiles::ReIndexRecord(QVTFile& table, std::int64_t position) {

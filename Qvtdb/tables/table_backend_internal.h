@@ -6,9 +6,9 @@
 //                       qvtfile_*.cpp files)
 //   the server backend  a table server, through the process's TableServerLink
 //                       (table_server_backend.cpp)
-// Client mode is process-wide (SetQVTDBClientFlag), so both are one object per process and
-// qvtdb::ModeBackend picks the one of the mode at each call. The backends reach the table
-// through its collaborators (qvtfile.h), as any caller does.
+// Both are one object per process. A table takes the one of the process's mode
+// (SetQVTDBClientFlag, qvtdb::ModeBackend) when it opens and keeps it (QVTFile::Backend).
+// The backends reach the table through its collaborators (qvtfile.h), as any caller does.
 //
 // Each member does one table operation for `table` and answers as the QVTFile member of
 // that name does (qvtfile.h): reads make the record current or drop it, writes leave the
@@ -111,7 +111,7 @@ class TableBackend {
 
 namespace qvtdb {
 
-// The process's two backends, and the one of the process's mode.
+// The process's two backends, and the one of the process's mode (for a table opening).
 TableBackend& LocalTableFilesBackend();
 TableBackend& TableServerBackend();
 TableBackend& ModeBackend();

@@ -47,7 +47,7 @@ int TableSelection::AddSingleSelection(const SingleSelection* selection) {
 }
 
 int QVTFile::AddFilter(const SingleSelection* selection) {
-  qvtdb::ModeBackend().AddFilter(*this, *selection);
+  Backend().AddFilter(*this, *selection);
   return selection_.AddSingleSelection(selection);
 }
 
@@ -63,7 +63,7 @@ void TableSelection::ClearSelectList() {
 }
 
 void QVTFile::ClearFilter() {
-  qvtdb::ModeBackend().ClearFilter(*this);
+  Backend().ClearFilter(*this);
   selection_.ClearSelectList();
 }
 
