@@ -24,28 +24,6 @@ namespace ifmt = qvtdb::isam_format;
 
 namespace {
 
-// Case-sensitive comparison of a stored name field with the wanted name cut to its 16
-// characters: a name of 16 characters has no terminating zero in its field.
-bool NameMatches(const unsigned char* entry, const char* name) {
-  return std::strncmp(reinterpret_cast<const char*>(entry + ifmt::kDirName), name,
-                      ifmt::kDirNameSize) == 0;
-}
-
-// The path number of a previous-generation path name: the number after its first point,
-// when that is 1..most; else 0 (no such path).
-int PathNumberIn(const char* name, int most) {
-  const char* point = name != nullptr ? std::strchr(name, '.') : nullptr;
-  if (point == nullptr) return 0;
-  long long number = 0;
-  const char* digit = point + 1;
-  if (*digit < '0' || *digit > '9') return 0;
-  for (; *digit >= '0' && *digit <= '9'; ++digit) {
-    number = number * 10 + (*digit - '0');
-    if (number > most) return 0;
-  }
-  return number >= 1 ? static_cast<int>(number) : 0;
-}
-
 // A sixteenth of the machine's memory, within 32 MiB and 512 MiB.
 std::int64_t DefaultPageCacheBytes() {
   constexpr std::int64_t kLeast = std::int64_t{32} << 20;
@@ -59,13 +37,65 @@ LFileCacheBudget& PageCacheBudget() {
   return budget;
 }
 
+// The directory change counter in the directory record's slot: none when the marker of
+// a record of `record_length` bytes is not there.
+std::optional<std::int32_t> CounterInSlot(const fmt::Layout& layout, const unsigned char* slot,
+                                          int record_length, int data_offset) {
+  if (fmt::SlotMarker(layout, slot) != record_length) return std::nullopt;
+  return qvtcom::GetI32(slot + data_offset + ifmt::kDirChangeCounter);
+}
+
+// Adds the path to the file's directory, or raises why it cannot (it exists, the
+// directory is full). REQUIRES: inside the file's InDirectory.
+int AddToDirectory(IsamFile& file, IsamDirectory& directory, int keyLength, const char* name) {
+  if (const int refusal = directory.RefusesToAdd(name); refusal != 0)
+    file.RaiseIsamError(qvtdb::kOpIsPath, refusal);
+  const int added = directory.Add(keyLength, name);
+  file.SetPathCount(added);
+  file.DirectoryChanged();
+  return added;
+}
+
 }  // namespace
 
-IsamFile::IsamFile() : index_layout_(&ifmt::kCurrentIndexLayout) {}
+void AttachedKeyPaths::Attach(KeyPath* path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  paths_.push_back(path);
+}
+
+void AttachedKeyPaths::Detach(KeyPath* path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end());
+}
+
+void AttachedKeyPaths::LoseFile() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (KeyPath* path : paths_) path->file_ = nullptr;
+  paths_.clear();
+}
+
+const unsigned char* DirectoryCounterView::Slot(FileHandle& handle, std::int64_t end, std::int64_t position) {
+  if (!tried_) {
+    tried_ = true;
+    (void)handle.ViewHead(end, &view_);
+  }
+  return SlotIfMade(position);
+}
+
+const unsigned char* DirectoryCounterView::SlotIfMade(std::int64_t position) const {
+  return view_.mapped() ? view_.data() + position : nullptr;
+}
+
+void DirectoryCounterView::Forget() {
+  view_ = platform::FileView();
+  tried_ = false;
+}
+
+IsamFile::IsamFile() : directory_(ifmt::kCurrentIndexLayout) {}
 
 IsamFile511::IsamFile511() {
   layout_ = &fmt::kPreviousLayout;
-  index_layout_ = &ifmt::kPreviousIndexLayout;
+  directory_.UseLayout(ifmt::kPreviousIndexLayout);
 }
 
 void IsamFile511::IsCreate(const char* name, int /*pageSize*/) {
@@ -73,9 +103,7 @@ void IsamFile511::IsCreate(const char* name, int /*pageSize*/) {
 }
 
 IsamFile::~IsamFile() {
-  std::lock_guard<std::mutex> lock(paths_mutex_);
-  for (KeyPath* path : paths_) path->file_ = nullptr;
-  paths_.clear();
+  paths_.LoseFile();
   if (listed_) qvtdb::UnlistIsamFile(this);
 }
 
@@ -85,11 +113,11 @@ void IsamFile::RaiseIsamError(int operation, int code, std::int32_t openFailed) 
 
 void IsamFile::IsCreate(const char* name, int pageSize) {
   try {
-    if (pageSize < index_layout_->dir_entry_size) {
+    if (pageSize < directory_.Layout().dir_entry_size) {
       name_ = name;
       RaiseError(qvtdb::kOpLdCreate, qvtdb::kMsgWrongRecordLength);
     }
-    ForgetDirectoryView();
+    directory_view_.Forget();
     LCreate(name, pageSize, nullptr, 0);
     InTransaction([&] {
       std::int64_t position = 0;
@@ -99,9 +127,7 @@ void IsamFile::IsCreate(const char* name, int pageSize) {
       header_.directory_size = pageSize;
       header_changed_ = 1;
       directory_position_ = position;
-      directory_size_ = pageSize;
-      path_count_ = 0;
-      directory_.assign(static_cast<std::size_t>(pageSize), 0);
+      directory_.Reset(pageSize, 0);
       WriteDirectory();
     });
     Flush(1);
@@ -112,7 +138,7 @@ void IsamFile::IsCreate(const char* name, int pageSize) {
 }
 
 int IsamFile::IsOpen(const char* name, int share, int cacheBuffers, int openMode) {
-  ForgetDirectoryView();
+  directory_view_.Forget();
   try {
     LOpen(name, share, cacheBuffers, openMode);
   } catch (const QVTFileError&) {
@@ -128,14 +154,12 @@ bool IsamFile::LoadDirectory() {
   const std::int32_t size = header_.directory_size;
   const std::int32_t count = header_.path_count;
   // The directory fills one record, and the pages are records of the same size.
-  if (size < index_layout_->dir_entry_size || size != record_length_) return false;
+  if (size < directory_.Layout().dir_entry_size || size != record_length_) return false;
   if (!fmt::IsDataSlot(header_, slot_size_, header_.directory_position)) return false;
-  directory_size_ = size;
-  if (!PathCountFits(count)) return false;
-  directory_size_ = size;
+  directory_.Reset(size, 0);
+  if (!directory_.PathCountFits(count)) return false;
+  directory_.SetPathCount(count);
   directory_position_ = header_.directory_position;
-  path_count_ = count;
-  directory_.assign(static_cast<std::size_t>(size), 0);
   if (!listed_) {
     qvtdb::ListIsamFile(this);
     listed_ = true;
@@ -155,18 +179,19 @@ void IsamFile::ReadDirectory() {
     RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
   // A slot waiting in a write-back cache is no image of the file.
   NoteDirectoryForJournal(cache_mode_ < kWriteBack ? slot : nullptr);
-  std::memcpy(directory_.data(), slot + DataOffset(), directory_.size());
-  directory_counter_ = DirectoryCounterOfRecord();
+  std::memcpy(directory_.Bytes().data(), slot + DataOffset(), directory_.Bytes().size());
+  directory_counter_ = directory_.CounterOfRecord();
 }
 
 void IsamFile::NoteDirectoryForJournal(const unsigned char* slot) {
   if (journal_ == nullptr) return;
   // The directory is written back at the end of nearly every change, and its entries in
   // use are what a change rewrites.
-  const int entries =
-      std::min(header_.path_count + 1, directory_size_ / index_layout_->dir_entry_size);
-  journal_->NoteImage(*this, directory_position_, slot, DataOffset() + DirectoryBytesInUse(), 0,
-                      DataOffset() + entries * index_layout_->dir_entry_size);
+  const int entry_size = directory_.Layout().dir_entry_size;
+  const int entries = std::min(header_.path_count + 1, directory_.Size() / entry_size);
+  journal_->NoteImage(*this, directory_position_, slot,
+                      DataOffset() + directory_.BytesInUse(header_.path_count), 0,
+                      DataOffset() + entries * entry_size);
 }
 
 const unsigned char* IsamFile::DirectoryInView() {
@@ -174,30 +199,17 @@ const unsigned char* IsamFile::DirectoryInView() {
   // The view shows what a read under the lock returns (no writer of this machine can be
   // inside the bytes while it is held), without the read's call and page marks. Bytes of a
   // file cut short behind the view's back read as zeros there, as behind a short read.
-  const std::int64_t end = directory_position_ + DataOffset() + DirectoryBytesInUse();
+  const std::int64_t end = directory_position_ + DataOffset() + directory_.BytesInUse(header_.path_count);
   return HeadInView(end) ? header_view_.data() + directory_position_ : nullptr;
 }
 
-std::int64_t IsamFile::DirectoryCounterEnd() const {
-  return directory_position_ + DataOffset() + ifmt::kDirChangeCounter + 4;
-}
-
-void IsamFile::ForgetDirectoryView() {
-  directory_view_ = platform::FileView();
-  directory_view_tried_ = false;
-}
-
 std::int32_t IsamFile::ReadDirectoryCounter() {
-  // Made under the directory lock, when the directory record is in the file for sure.
-  if (!directory_view_tried_) {
-    directory_view_tried_ = true;
-    (void)handle_.ViewHead(DirectoryCounterEnd(), &directory_view_);
-  }
-  if (directory_view_.mapped()) {
-    const unsigned char* slot = directory_view_.data() + directory_position_;
-    if (MarkerOf(slot) != record_length_)
-      RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
-    return qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter);
+  // The view covers the file up to where the counter ends.
+  const std::int64_t end = directory_position_ + DataOffset() + ifmt::kDirChangeCounter + 4;
+  if (const unsigned char* slot = directory_view_.Slot(handle_, end, directory_position_)) {
+    const std::optional<std::int32_t> counter = CounterInSlot(*layout_, slot, record_length_, DataOffset());
+    if (!counter.has_value()) RaiseError(qvtdb::kOpIsIsamLock, qvtdb::kMsgIsamStartDeleted);
+    return *counter;
   }
   // The slot head (its marker) and the head entry up to its counter, in one read.
   unsigned char bytes[fmt::kSlotHeadSize + ifmt::kDirChangeCounter + 4] = {};
@@ -214,29 +226,29 @@ std::int32_t IsamFile::ReadDirectoryCounter() {
 }
 
 int IsamFile::HeaderReadTail() const {
-  if (!index_layout_->named_paths || lock_count_ > 0 || directory_size_ == 0 ||
+  if (!directory_.Layout().named_paths || lock_count_ > 0 || directory_.Size() == 0 ||
       directory_position_ != slot_size_)
     return 0;
   const int behind_header = static_cast<int>(fmt::kHeaderOffset) + layout_->header_size;
   return slot_size_ + DataOffset() + ifmt::kDirChangeCounter + 4 - behind_header;
 }
 
-std::optional<std::int32_t> IsamFile::CounterInTail(const unsigned char* tail, int length) const {
-  const int wanted = HeaderReadTail();
-  if (wanted == 0 || length < wanted) return std::nullopt;
-  const int behind_header = static_cast<int>(fmt::kHeaderOffset) + layout_->header_size;
-  const unsigned char* slot = tail + (slot_size_ - behind_header);
-  if (MarkerOf(slot) != record_length_) return std::nullopt;
-  return qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter);
-}
-
 void IsamFile::TookHeaderReadTail(const unsigned char* tail, int length) {
   // Without a counter IsamLock reads it itself, and reports a lost directory.
-  header_read_counter_ = CounterInTail(tail, length);
+  header_read_counter_.reset();
+  if (const int wanted = HeaderReadTail(); wanted != 0 && length >= wanted) {
+    const int behind_header = static_cast<int>(fmt::kHeaderOffset) + layout_->header_size;
+    const unsigned char* slot = tail + (slot_size_ - behind_header);
+    header_read_counter_ = CounterInSlot(*layout_, slot, record_length_, DataOffset());
+  }
 }
 
 bool IsamFile::TailLooksCut(const unsigned char* tail, int length) const {
-  const std::optional<std::int32_t> counter = CounterInTail(tail, length);
+  const int wanted = HeaderReadTail();
+  if (wanted == 0 || length < wanted) return true;
+  const int behind_header = static_cast<int>(fmt::kHeaderOffset) + layout_->header_size;
+  const std::optional<std::int32_t> counter =
+      CounterInSlot(*layout_, tail + (slot_size_ - behind_header), record_length_, DataOffset());
   return !counter.has_value() || *counter == 0;
 }
 
@@ -257,24 +269,18 @@ void IsamFile::FillSlot(const unsigned char* bytes, int n) {
 }
 
 void IsamFile::WriteDirectory() {
-  FillSlot(directory_.data(), static_cast<int>(directory_.size()));
+  FillSlot(directory_.Bytes().data(), static_cast<int>(directory_.Bytes().size()));
   WriteSlot(directory_position_);
-}
-
-int IsamFile::DirectoryBytesInUse() const {
-  const int paths = std::max(path_count_, header_.path_count);
-  const int entries = paths + (index_layout_->named_paths ? 2 : 1);
-  return std::clamp(entries * index_layout_->dir_entry_size, 0, directory_size_);
 }
 
 void IsamFile::WriteDirectoryInUse() {
   // The counter changes with every change of the index: writing (and journaling) the
   // whole slot for it moved ten times the bytes.
-  const int n = DirectoryBytesInUse();
+  const int n = directory_.BytesInUse(header_.path_count);
   unsigned char* slot = RecordBuffer();
   std::memset(slot, 0, static_cast<std::size_t>(DataOffset()));
   SetMarker(slot, record_length_);
-  std::memcpy(slot + DataOffset(), directory_.data(), static_cast<std::size_t>(n));
+  std::memcpy(slot + DataOffset(), directory_.Bytes().data(), static_cast<std::size_t>(n));
   if (!WriteSlotStart(directory_position_, DataOffset() + n)) WriteDirectory();
 }
 
@@ -302,7 +308,7 @@ void IsamFile::LockDirectory(const LockOwner* owner, bool reading) {
     const std::int32_t counter = header_read_counter_.value_or(0);
     header_read_counter_.reset();
     const bool current =
-        index_layout_->named_paths && known_counter_.has_value() &&
+        directory_.Layout().named_paths && known_counter_.has_value() &&
         (have_counter ? counter : ReadDirectoryCounter()) == *known_counter_;
     if (current) {
       directory_counter_ = *known_counter_;
@@ -329,8 +335,8 @@ void IsamFile::IsamUnlock(const LockOwner* owner) {
   if (--lock_count_ > 0) return;
   try {
     if (directory_counter_ != counter_at_lock_) {
-      if (index_layout_->named_paths)
-        qvtcom::PutI32(directory_.data() + ifmt::kDirChangeCounter, directory_counter_);
+      if (directory_.Layout().named_paths)
+        qvtcom::PutI32(directory_.Bytes().data() + ifmt::kDirChangeCounter, directory_counter_);
       WriteDirectoryInUse();
       // Pages that waited in the cache may lie behind the file's end (a new index grows
       // by its pages): the file grows to the header's end first, in one step, so that
@@ -372,13 +378,7 @@ void IsamFile::SetPathCount(int count) {
   assert(trans_depth_ > 0);  // a changed header is written by the outermost TransOff
   header_.path_count = count;
   header_changed_ = 1;
-  path_count_ = count;
-}
-
-unsigned char* IsamFile::DirectoryEntryBytes(int index) {
-  // The current directory's entry 0 is its head; the previous generation's has none.
-  const int slot = index_layout_->named_paths ? index : index - 1;
-  return directory_.data() + static_cast<std::size_t>(slot) * index_layout_->dir_entry_size;
+  directory_.SetPathCount(count);
 }
 
 template <typename Body>
@@ -389,9 +389,9 @@ void IsamFile::InDirectory(const LockOwner* owner, Body&& body) {
       // The path count is the header's, read by this transaction: other processes may
       // have added paths since the file was opened.
       const int count = header_.path_count;
-      if (!PathCountFits(count))
+      if (!directory_.PathCountFits(count))
         RaiseError(qvtdb::kOpIsPath, qvtdb::kMsgDirectoryDamaged);
-      path_count_ = count;
+      directory_.SetPathCount(count);
       body();
     } catch (...) {
       try {
@@ -405,82 +405,27 @@ void IsamFile::InDirectory(const LockOwner* owner, Body&& body) {
   });
 }
 
-bool IsamFile::PathCountFits(std::int64_t count) const {
-  const int entries = index_layout_->named_paths ? 1 : 0;  // the head
-  return count >= 0 && (count + entries) * index_layout_->dir_entry_size <= directory_size_;
-}
-
-std::int32_t IsamFile::DirectoryCounterOfRecord() const {
-  if (index_layout_->named_paths)
-    return qvtcom::GetI32(directory_.data() + ifmt::kDirChangeCounter);
-  std::uint32_t sum = static_cast<std::uint32_t>(path_count_);
-  for (int i = 1; i <= path_count_ && PathCountFits(i); ++i) {
-    const unsigned char* entry = directory_.data() + static_cast<std::size_t>(i - 1) *
-                                                         index_layout_->dir_entry_size;
-    sum += static_cast<std::uint32_t>(ifmt::GetField(entry, index_layout_->dir_change_counter));
-  }
-  return static_cast<std::int32_t>(sum);
-}
-
-int IsamFile::FindEntry(const char* name) {
-  if (!index_layout_->named_paths) return PathNumberIn(name, path_count_);
-  int found = 0;
-  for (int i = 1; i <= path_count_; ++i)
-    if (NameMatches(DirectoryEntryBytes(i), name)) found = i;
-  return found;
-}
-
-int IsamFile::AddEntry(int keyLength, const char* name) {
-  const ifmt::IndexLayout& layout = *index_layout_;
-  // A numbered path is added only as the next number: its number is its entry.
-  const bool exists = layout.named_paths ? FindEntry(name) != 0
-                                         : PathNumberIn(name, path_count_ + 1) != path_count_ + 1;
-  if (exists) RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgKeyPathExists);
-  if (path_count_ * layout.dir_entry_size + layout.dir_reserve >= directory_size_)
-    RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgTooManyKeyPaths);
-  ifmt::DirectoryEntry entry;
-  entry.key_length = keyLength;
-  std::memcpy(entry.name, name, ::strnlen(name, ifmt::kDirNameSize));
-  const int added = path_count_ + 1;
-  // The check against the reserve leaves room in the directory record for the entry and,
-  // in a named directory, for the byte behind it that ends a name of 16 characters.
-  assert(PathCountFits(added) &&
-         (!layout.named_paths ||
-          static_cast<std::size_t>(added + 1) * static_cast<std::size_t>(layout.dir_entry_size) <
-              directory_.size()));
-  ifmt::EncodeDirectoryEntry(layout, entry, DirectoryEntryBytes(added));
-  if (layout.named_paths) *DirectoryEntryBytes(added + 1) = 0;  // ends a name of 16 characters
-  SetPathCount(added);
-  DirectoryChanged();
-  return added;
-}
-
-void IsamFile::CheckKeyLength(int keyLength) const {
-  // Keys of up to 128 bytes, and pages that split into two halves that fit.
-  if (keyLength < 0 || keyLength > kMaxKeyLength || directory_size_ < ifmt::MinPageSize(*index_layout_, keyLength))
-    RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
-}
-
 int IsamFile::FindPath(const char* name, const LockOwner* owner) {
   int found = 0;
-  InDirectory(owner, [&] { found = FindEntry(name); });
+  InDirectory(owner, [&] { found = directory_.Find(name); });
   return found;
 }
 
 int IsamFile::AddPath(int keyLength, const char* name, const LockOwner* owner) {
-  CheckKeyLength(keyLength);
+  if (!directory_.KeyLengthFits(keyLength)) RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
   int added = 0;
-  InDirectory(owner, [&] { added = AddEntry(keyLength, name); });
+  InDirectory(owner, [&] { added = AddToDirectory(*this, directory_, keyLength, name); });
   return added;
 }
 
 int IsamFile::FindOrAddPath(int keyLength, const char* name, const LockOwner* owner) {
   int index = 0;
   InDirectory(owner, [&] {
-    index = FindEntry(name);
+    index = directory_.Find(name);
     if (index == 0) {
-      CheckKeyLength(keyLength);
-      index = AddEntry(keyLength, name);
+      if (!directory_.KeyLengthFits(keyLength))
+        RaiseIsamError(qvtdb::kOpIsPath, qvtdb::kMsgWrongRecordLength);
+      index = AddToDirectory(*this, directory_, keyLength, name);
     }
   });
   return index;
@@ -520,12 +465,12 @@ IsamFile::PageView IsamFile::ViewPage(std::int64_t position) {
 
 bool IsamFile::CacheCurrentWithoutLock() {
   if (lock_count_ > 0 || trans_depth_ > 0 || !known_counter_.has_value() ||
-      !index_layout_->named_paths || !directory_view_.mapped())
+      !directory_.Layout().named_paths)
     return false;
+  const unsigned char* slot = directory_view_.SlotIfMade(directory_position_);
+  if (slot == nullptr) return false;
   if (journal_ != nullptr && journal_->MayBeUnfinished()) return false;
-  const unsigned char* slot = directory_view_.data() + directory_position_;
-  if (MarkerOf(slot) != record_length_) return false;
-  return qvtcom::GetI32(slot + DataOffset() + ifmt::kDirChangeCounter) == *known_counter_;
+  return CounterInSlot(*layout_, slot, record_length_, DataOffset()) == known_counter_;
 }
 
 IsamFile::PageView IsamFile::LinkedPage(std::int64_t position, LFileCacheBuffer* parent,
@@ -600,16 +545,6 @@ std::vector<std::int64_t> IsamFile::FreeListPositions() {
     }
   });
   return positions;
-}
-
-void IsamFile::AttachPath(KeyPath* path) {
-  std::lock_guard<std::mutex> lock(paths_mutex_);
-  paths_.push_back(path);
-}
-
-void IsamFile::DetachPath(KeyPath* path) {
-  std::lock_guard<std::mutex> lock(paths_mutex_);
-  paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end());
 }
 
 std::int64_t IsamCacheBytes() { return PageCacheBudget().limit.load(); }

@@ -13,12 +13,42 @@
 #include <vector>
 
 #include "Qvtdb/export.h"
+#include "Qvtdb/index/isam_directory.h"
 #include "Qvtdb/records/lfile.h"
 
 class KeyPath;
-namespace qvtdb::isam_format {
-struct IndexLayout;
-}  // namespace qvtdb::isam_format
+
+// The key paths working on an index file, which lose it when it goes.
+class QVTDB_API AttachedKeyPaths {
+ public:
+  void Attach(KeyPath* path);
+  void Detach(KeyPath* path);
+  // Every path reports 104 ("ISAM - Request ohne File") from now on.
+  void LoseFile();
+
+ private:
+  std::mutex mutex_;
+  std::vector<KeyPath*> paths_;  // guarded by mutex_
+};
+
+// A shared view of an index file up to its directory's change counter: every process's
+// write shows in it at once, so a directory lock that finds the index unchanged makes no
+// read. Index files never shrink, and a file too short for it gets no view.
+class QVTDB_API DirectoryCounterView {
+ public:
+  // The directory record's slot at `position` in the view, made at the first call (when
+  // the file holds the record for sure: under the directory lock) with the file's first
+  // `end` bytes; null where the file cannot be viewed.
+  const unsigned char* Slot(FileHandle& handle, std::int64_t end, std::int64_t position);
+  // The slot as the view shows it, when one was made.
+  const unsigned char* SlotIfMade(std::int64_t position) const;
+  // Drops the view (before the object opens or creates a file).
+  void Forget();
+
+ private:
+  platform::FileView view_;
+  bool tried_ = false;
+};
 
 class QVTDB_API IsamFile : public LFile {
  public:
@@ -73,8 +103,8 @@ class QVTDB_API IsamFile : public LFile {
 
   // The directory as last read (current while the directory lock is held).
   // REQUIRES: 1 <= index <= the path count when the entry was found or added.
-  unsigned char* DirectoryEntryBytes(int index);
-  int DirectorySize() const { return directory_size_; }
+  unsigned char* DirectoryEntryBytes(int index) { return directory_.Entry(index); }
+  int DirectorySize() const { return directory_.Size(); }
   std::int64_t DirectoryPosition() const { return directory_position_; }
   // Raises the directory change counter, so the directory is written at the outermost
   // IsamUnlock. REQUIRES: the directory lock is held.
@@ -126,10 +156,10 @@ class QVTDB_API IsamFile : public LFile {
 
   // The stored form of the directory and the pages: the current one, or the previous
   // generation's (IsamFile511).
-  const qvtdb::isam_format::IndexLayout& IndexFormat() const { return *index_layout_; }
+  const qvtdb::isam_format::IndexLayout& IndexFormat() const { return directory_.Layout(); }
 
  protected:
-  const qvtdb::isam_format::IndexLayout* index_layout_;
+  IsamDirectory directory_;
 
   // Takes directory size, position and path count from the header, makes the zeroed
   // directory buffer and enters the file into the process-wide list. False when the
@@ -142,13 +172,10 @@ class QVTDB_API IsamFile : public LFile {
   // directory lies: its head, the entries and the counter (the rest of the slot is the
   // file's already).
   void WriteDirectoryInUse();
-  // The directory's bytes that a change can touch: the head, every path's entry and the
-  // entry behind the last (AddEntry ends a name of 16 characters there).
-  int DirectoryBytesInUse() const;
   // Tells the table journal (when one is attached) that the directory may be rewritten:
   // `slot` is its slot as just read, or null when the journal is to read it if needed.
   void NoteDirectoryForJournal(const unsigned char* slot);
-  // The directory record's start, up to the end of DirectoryBytesInUse, in the shared view
+  // The directory record's start, up to the end of the bytes in use, in the shared view
   // of the file's head, for the journal's note of a directory that was not read; null
   // without a journal or where the view cannot show it (the journal then reads it when
   // needed). REQUIRES: the directory lock.
@@ -161,9 +188,6 @@ class QVTDB_API IsamFile : public LFile {
   // A tail without the directory record's marker or with a change counter of 0 (which a
   // file has only until its first change).
   bool TailLooksCut(const unsigned char* tail, int length) const override;
-  // The directory change counter in a header read's tail: none when the tail is short or
-  // the directory record's marker is not there.
-  std::optional<std::int32_t> CounterInTail(const unsigned char* tail, int length) const;
   // Index files cache pages for today's memory: at least the buffers asked for, and, when
   // any are asked for at all, more while the page caches of all index files of the
   // process together stay within IsamCacheBytes().
@@ -176,33 +200,16 @@ class QVTDB_API IsamFile : public LFile {
   void FillSlot(const unsigned char* bytes, int n);
   friend class KeyPath;
 
-  void AttachPath(KeyPath* path);
-  void DetachPath(KeyPath* path);
   // Runs body inside a transaction and the directory lock, releasing both on an error.
   template <typename Body>
   void InDirectory(const LockOwner* owner, Body&& body);
-  // The directory steps of FindPath and AddPath. REQUIRES: inside InDirectory.
-  int FindEntry(const char* name);
-  int AddEntry(int keyLength, const char* name);
   // The directory's change counter as the file holds it, read with the directory
   // record's marker only (IS_ISAMLOCK 109 when the record is gone). REQUIRES: a directory
   // with head and the directory lock. Looked at through directory_view_ once that is
   // made; read from the file where it cannot be.
   std::int32_t ReadDirectoryCounter();
-  // Where the counter ends in the file: the view covers the file up to here.
-  std::int64_t DirectoryCounterEnd() const;
-  // Drops the view (before the object opens or creates a file).
-  void ForgetDirectoryView();
-  // Whether count paths fit the directory record.
-  bool PathCountFits(std::int64_t count) const;
-  // The directory's change counter: the head's, or, in a directory without head, the
-  // sum of the paths' counters and the path count (every change raises one of them).
-  std::int32_t DirectoryCounterOfRecord() const;
-  void CheckKeyLength(int keyLength) const;
 
-  std::mutex paths_mutex_;
-  std::vector<KeyPath*> paths_;  // guarded by paths_mutex_
-  int directory_size_ = 0;
+  AttachedKeyPaths paths_;
   std::int64_t directory_position_ = 0;
   std::int32_t directory_counter_ = 0;         // as last read or changed
   std::int32_t counter_at_lock_ = 0;           // as read by the outermost IsamLock
@@ -210,16 +217,10 @@ class QVTDB_API IsamFile : public LFile {
   // The directory counter read with the header by the outermost TransOn, for the first
   // IsamLock inside that transaction.
   std::optional<std::int32_t> header_read_counter_;
-  int path_count_ = 0;
   int lock_count_ = 0;
   const LockOwner* lock_owner_ = nullptr;
   bool listed_ = false;  // on the process-wide list of index files
-  // A shared view of the file up to the directory's counter: every process's write shows
-  // in it at once, so an IsamLock that finds the index unchanged makes no read. Index
-  // files never shrink, and a file too short for it gets no view.
-  platform::FileView directory_view_;
-  bool directory_view_tried_ = false;
-  std::vector<unsigned char> directory_;
+  DirectoryCounterView directory_view_;
 };
 
 // The page caches of the process's index files together: up to this many bytes of pages,

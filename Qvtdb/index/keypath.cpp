@@ -60,11 +60,11 @@ KeyPath::KeyPath(IsamFile* file, int keyLength, const char* name, const LockOwne
   view_ = page_.data();
   left_image_.assign(page_size, 0);
   right_image_.assign(page_size, 0);
-  file->AttachPath(this);
+  file->paths_.Attach(this);
 }
 
 KeyPath::~KeyPath() {
-  if (file_ != nullptr) file_->DetachPath(this);
+  if (file_ != nullptr) file_->paths_.Detach(this);
 }
 
 void KeyPath::Raise(int operation, int code) const {

@@ -196,7 +196,7 @@ class QVTDB_API KeyPath final {
   bool PageFits(const unsigned char* page) const;
 
  private:
-  friend class IsamFile;
+  friend class AttachedKeyPaths;  // takes the file away when it goes
   enum class Place { kNone, kHere, kStale };
   struct Frame {
     std::int64_t page = 0;
