@@ -15,6 +15,7 @@ class CQVTApp;
 class JobDispatcher;
 class MacroPlayer;
 
+inline constexpr int kCmdOpenApplication = 32771;  // opened by the job dispatch
 inline constexpr int kCmdWorkingDate = 32777;
 inline constexpr int kCmdTime = 32778;
 inline constexpr int kCmdCalculator = 32779;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "Qvt/jobs/app_commands.h"
 #include "Qvt/jobs/export.h"
 #include "Qvt/jobs/spool_print.h"
 #include "Qvtappl/app/app_record.h"
@@ -44,7 +45,7 @@ inline constexpr int kJobMaintenance = 1;
 inline constexpr int kJobSettings = 5;
 
 // Commands of the dispatch.
-inline constexpr int kCmdOpenApplication = 32771;
+// kCmdOpenApplication (32771) is in Qvt/jobs/app_commands.h with the main menu's other commands.
 inline constexpr int kCmdFirstJob = 500;
 inline constexpr int kCmdLastJob = 999;
 inline constexpr int kCmdSettingsBase = 700;

@@ -5,6 +5,9 @@
 
 #include <QKeyEvent>
 
+#include "Qvt/frames/app_window.h"
+#include "Qvt/jobs/app_commands.h"
+#include "Qvt/mainframe/main_menu.h"
 #include "platform/window/keys.h"
 
 namespace mainframe {
@@ -16,20 +19,20 @@ constexpr int kVkF(int n) { return kVkF1 + n - 1; }
 
 std::vector<Accelerator> FixedKeys() {
   std::vector<Accelerator> rows = {
-      {'O', kModCtrl, 32771},           {'R', kModCtrl, 32779},
-      {'C', kModCtrl, 57634},           {qvtwin::kVkInsert, kModCtrl, 57634},
-      {'X', kModCtrl, 57635},           {qvtwin::kVkDelete, kModShift, 57635},
-      {'V', kModCtrl, 57637},           {qvtwin::kVkInsert, kModShift, 57637},
-      {qvtwin::kVkBack, kModAlt, 57643}, {'D', kModCtrl, 32777},
-      {'Z', kModCtrl, 32778},           {'M', kModCtrl, 32786},
-      {'P', kModCtrl, 57607},           {'P', kModCtrl | kModShift, 57609},
-      {'S', kModCtrl, 57603},           {'N', kModCtrl, 32810},
-      {kVkF(1), 0, 57670},              {kVkF(1), kModShift, 57669},
-      {kVkF(6), 0, 57680},              {kVkF(6), kModShift, 57681},
+      {'O', kModCtrl, kCmdOpenApplication},         {'R', kModCtrl, kCmdCalculator},
+      {'C', kModCtrl, kCmdEditCopy},                {qvtwin::kVkInsert, kModCtrl, kCmdEditCopy},
+      {'X', kModCtrl, kCmdEditCut},                 {qvtwin::kVkDelete, kModShift, kCmdEditCut},
+      {'V', kModCtrl, kCmdEditPaste},               {qvtwin::kVkInsert, kModShift, kCmdEditPaste},
+      {qvtwin::kVkBack, kModAlt, kCmdEditUndo},     {'D', kModCtrl, kCmdWorkingDate},
+      {'Z', kModCtrl, kCmdTime},                    {'M', kModCtrl, kCmdMacros},
+      {'P', kModCtrl, kCmdPrint},                   {'P', kModCtrl | kModShift, kCmdPrintPreview},
+      {'S', kModCtrl, 57603},                       {'N', kModCtrl, kCmdActivateNavi},
+      {kVkF(1), 0, kCmdHelp},                       {kVkF(1), kModShift, kCmdContextHelp},
+      {kVkF(6), 0, 57680},                          {kVkF(6), kModShift, 57681},
   };
   for (int digit = 0; digit <= 9; ++digit) {
-    rows.push_back({'0' + digit, kModCtrl, 32788 + digit});
-    rows.push_back({'0' + digit, kModCtrl | kModShift, 32798 + digit});
+    rows.push_back({'0' + digit, kModCtrl, kCmdFirstPasteShortcut + digit});
+    rows.push_back({'0' + digit, kModCtrl | kModShift, kCmdFirstStoreShortcut + digit});
   }
   return rows;
 }

@@ -1,7 +1,10 @@
 #include "Qvt/mainframe/main_menu.h"
 
+#include "Qvt/frames/app_window.h"
 #include "Qvt/frames/job_menus.h"
+#include "Qvt/jobs/app_commands.h"
 #include "Qvt/mainframe/tile_icon.h"
+#include "Qvt/window_list.h"
 #include "platform/window/ids.h"
 
 namespace mainframe {
@@ -29,16 +32,17 @@ QMenu* AddPopup(QMenuBar& bar, const char* utf8, std::initializer_list<Item> ite
 
 void BuildMainMenu(QMenuBar& bar) {
   AddPopup(bar, "&Anwendung",
-           {{kCmdOpenApplication, "Ö&ffnen...\tStrg+O"}, {57602, "Schließen"}, {0, nullptr},
-            {57607, "&Drucken...\tStrg+P"}, {57609, "Sei&tenansicht\tShift+Strg+P"},
+           {{kCmdOpenApplication, "Ö&ffnen...\tStrg+O"}, {kCmdClose, "Schließen"}, {0, nullptr},
+            {kCmdPrint, "&Drucken...\tStrg+P"}, {kCmdPrintPreview, "Sei&tenansicht\tShift+Strg+P"},
             {57606, "Drucker&einrichtung..."}, {0, nullptr}, {57616, "Letzte Datei"}, {0, nullptr},
-            {32786, "Makros\tStrg+M"}, {32787, "Makro abbrechen"}, {0, nullptr},
+            {kCmdMacros, "Makros\tStrg+M"}, {kCmdCancelMacro, "Makro abbrechen"}, {0, nullptr},
             {kCmdAppExit, "&Beenden"}});
   FindMenuCommand(bar, 57616)->setEnabled(false);
   AddPopup(bar, "&Bearbeiten",
-           {{57635, "&Ausschneiden\tStrg+X"}, {57634, "&Kopieren\tStrg+C"}, {57637, "E&infügen\tStrg+V"},
-            {0, nullptr}, {32777, "Tagesdatum\tStrg+D"}, {32778, "Aktuelle Uhrzeit\tStrg+Z"},
-            {32779, "Rechner\tStrg+R"}});
+           {{kCmdEditCut, "&Ausschneiden\tStrg+X"}, {kCmdEditCopy, "&Kopieren\tStrg+C"},
+            {kCmdEditPaste, "E&infügen\tStrg+V"},
+            {0, nullptr}, {kCmdWorkingDate, "Tagesdatum\tStrg+D"}, {kCmdTime, "Aktuelle Uhrzeit\tStrg+Z"},
+            {kCmdCalculator, "Rechner\tStrg+R"}});
   // The job pop-ups: filled by the active application window.
   for (const char* text : {"&Listen", "E&xtras", "A&ktionen", "&Druck"}) {
     AddPopup(bar, text, {})->setEnabled(false);
@@ -49,8 +53,8 @@ void BuildMainMenu(QMenuBar& bar) {
             {kCmdViewNavi, "Navigationsfenster"}, {kCmdViewNaviRight, "Navigationsfenster rechts"}});
   for (const int command : kCheckedViewCommands) FindMenuCommand(bar, command)->setCheckable(true);
   AddPopup(bar, kSettingsMenuText, {})->setEnabled(false);
-  AddPopup(bar, kWindowMenuText, {{32780, "Alle &schließen"}, {0, nullptr}});
-  AddPopup(bar, "&?", {{57667, "&Hilfethemen"}, {0, nullptr}, {kCmdAbout, "Inf&o über qvt..."}});
+  AddPopup(bar, kWindowMenuText, {{kCmdCloseAll, "Alle &schließen"}, {0, nullptr}});
+  AddPopup(bar, "&?", {{kCmdHelpTopics, "&Hilfethemen"}, {0, nullptr}, {kCmdAbout, "Inf&o über qvt..."}});
 }
 
 void BuildMainToolBar(QToolBar& bar) {
@@ -63,13 +67,13 @@ void BuildMainToolBar(QToolBar& bar) {
   const Button utf8Buttons[] = {
       {kCmdOpenApplication, "Anwendung öffnen", QColor(0x1f, 0x5f, 0xa8), "O"},
       {0, nullptr, {}, nullptr},
-      {57635, "Ausschneiden", QColor(0xa0, 0x30, 0x30), "X"},
-      {57634, "Kopieren", QColor(0x2e, 0x8b, 0x57), "C"},
-      {57637, "Einfügen", QColor(0xc0, 0x6a, 0x10), "V"},
+      {kCmdEditCut, "Ausschneiden", QColor(0xa0, 0x30, 0x30), "X"},
+      {kCmdEditCopy, "Kopieren", QColor(0x2e, 0x8b, 0x57), "C"},
+      {kCmdEditPaste, "Einfügen", QColor(0xc0, 0x6a, 0x10), "V"},
       {0, nullptr, {}, nullptr},
       {kCmdActivateNavi, "Navigationsfenster", QColor(0x30, 0x50, 0x90), "N"},
       {0, nullptr, {}, nullptr},
-      {57607, "Drucken", QColor(0x60, 0x60, 0x60), "P"},
+      {kCmdPrint, "Drucken", QColor(0x60, 0x60, 0x60), "P"},
       {kCmdAbout, "Info", QColor(0x80, 0x40, 0xa0), "i"},
       {kCmdContextHelp, "Hilfe", QColor(0x20, 0x90, 0x90), "?"},
   };

@@ -6,11 +6,12 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "Qvt/jobs/app_commands.h"
 #include "Qvt/mainframe/export.h"
 
 namespace mainframe {
 
-inline constexpr int kCmdOpenApplication = 32771;
+using ::kCmdOpenApplication;
 inline constexpr int kCmdViewPreview = 32775;
 inline constexpr int kCmdViewShowHits = 32808;
 inline constexpr int kCmdViewNavi = 32809;

@@ -131,9 +131,9 @@ bool EffectChecked(CMorvDoc& doc, std::uint32_t effect) {
 }
 
 int FormatBarNotify(CMorvView& view, int code, CCharFormat& carried) {
-  if (code == kFormatBarGet) {
+  if (code == kFormatGet) {
     carried = view.Doc().GetDefaultFormat();
-  } else if (code == kFormatBarSet) {
+  } else if (code == kFormatSet) {
     view.Doc().GetDefaultFormat() = carried;
     if (view.Editor() != nullptr) view.Editor()->SetFormat(carried);
   }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Morv/ui/format/format_codes.h"
 #include "Qvtappl/tools/tools_string.h"
 
 class CPrintItem;
@@ -35,11 +36,9 @@ void AdjustCharacterSet(CMorvView& view);
 void ToggleEffect(CMorvDoc& doc, std::uint32_t effect);
 // The check mark of those buttons: the format names the effect and has it.
 bool EffectChecked(CMorvDoc& doc, std::uint32_t effect);
-// The format bar's notifications: 0x1101 asks for the current format (the default format
-// merged into the carried one), 0x1100 sets it (merged into the default format and handed
-// to an open text editor). Both answer 1.
-inline constexpr int kFormatBarGet = 0x1101;
-inline constexpr int kFormatBarSet = 0x1100;
+// The format bar's notifications: kFormatGet asks for the current format (the default
+// format merged into the carried one), kFormatSet sets it (merged into the default format
+// and handed to an open text editor). Both answer 1.
 int FormatBarNotify(CMorvView& view, int code, CCharFormat& carried);
 // 32789 "Am Raster ausrichten" (grid shown only): every selected object is measured again
 // and fitted to the grid; input controls keep their rectangles.

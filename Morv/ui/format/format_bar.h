@@ -1,9 +1,10 @@
 // CFormatBar: the designer's second tool bar, a font-name box and a font-size box that
 // set the face and size of the active design view's selection. The bar knows no views: it
-// hands its owner a character format with code 4352 (set) or 4353 (get, the owner fills
-// it in), and reports Enter/Escape/list closed (-4) and focus changes (-7, -8). It lists
-// the screen fonts, or with the printer-font switch the fonts the printer path offers,
-// made when first needed, and is filled again on "MorvPrinterChanged". GUI thread only.
+// hands its owner a character format with code kFormatSet or kFormatGet (format_codes.h;
+// for get the owner fills it in), and reports Enter/Escape/list closed (-4) and focus
+// changes (-7, -8). It lists the screen fonts, or with the printer-font switch the fonts
+// the printer path offers, made when first needed, and is filled again on
+// "MorvPrinterChanged". GUI thread only.
 #pragma once
 
 #include <QComboBox>
@@ -13,12 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "Morv/ui/format/format_codes.h"
 #include "Qvtappl/print/char_format.h"
 
 namespace morvui {
 
-inline constexpr int kFormatSet = 4352;
-inline constexpr int kFormatGet = 4353;
 inline constexpr int kNotifyReturn = -4;
 inline constexpr int kNotifySetFocus = -7;
 inline constexpr int kNotifyKillFocus = -8;
@@ -106,7 +106,7 @@ class CFormatBar : public QToolBar {
   // printerFonts: the application's printer-font switch, read at every refill.
   CFormatBar(QWidget* parent, std::function<bool()> printerFonts);
 
-  // The owner: a code and, for 4352/4353, the format (the answer is the owner's).
+  // The owner: a code and, for kFormatSet/kFormatGet, the format (the answer is the owner's).
   std::function<std::intptr_t(int code, CCharFormat* format)> notify;
   // Where "Ungültige Zahl" and "Ungültige Fontgrösse" go (default: an information box).
   std::function<void(const QString& text)> showInfo;

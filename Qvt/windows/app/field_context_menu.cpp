@@ -7,14 +7,11 @@
 #include <QMenu>
 #include <QString>
 
+#include "Qvt/jobs/app_commands.h"
 #include "Qvtappl/print/field_control.h"
 #include "platform/window/ids.h"
 
 namespace {
-
-constexpr int kCommandCut = 57635;
-constexpr int kCommandCopy = 57634;
-constexpr int kCommandPaste = 57637;
 
 void AddFieldCommand(QMenu& menu, const char* utf8, int command, bool enabled, FieldControl& field,
                      void (FieldControl::*run)()) {
@@ -29,9 +26,9 @@ void AddFieldCommand(QMenu& menu, const char* utf8, int command, bool enabled, F
 std::unique_ptr<QMenu> MakeFieldContextMenu(QLineEdit& edit, FieldControl& field) {
   auto menu = std::make_unique<QMenu>(&edit);
   const bool editable = !edit.isReadOnly() && edit.isEnabled();
-  AddFieldCommand(*menu, "&Ausschneiden\tStrg+X", kCommandCut, editable && field.CanCut(), field, &FieldControl::Cut);
-  AddFieldCommand(*menu, "&Kopieren\tStrg+C", kCommandCopy, field.CanCopy(), field, &FieldControl::Copy);
-  AddFieldCommand(*menu, "E&infügen\tStrg+V", kCommandPaste, editable && field.CanPaste(), field,
+  AddFieldCommand(*menu, "&Ausschneiden\tStrg+X", kCmdEditCut, editable && field.CanCut(), field, &FieldControl::Cut);
+  AddFieldCommand(*menu, "&Kopieren\tStrg+C", kCmdEditCopy, field.CanCopy(), field, &FieldControl::Copy);
+  AddFieldCommand(*menu, "E&infügen\tStrg+V", kCmdEditPaste, editable && field.CanPaste(), field,
                   &FieldControl::Paste);
   menu->addSeparator();
   QAction* all = menu->addAction(QString::fromUtf8("Alles &markieren"));

@@ -292,13 +292,13 @@ TEST_F(SelectionCommandsTest, FormatBarMergesOnlyTheNamedAttributes) {
   CCharFormat carried;
   carried.dwMask = CFM_ITALIC;
   carried.dwEffects = CFE_ITALIC;
-  EXPECT_EQ(morvui::FormatBarNotify(*view_, morvui::kFormatBarSet, carried), 1);
+  EXPECT_EQ(morvui::FormatBarNotify(*view_, morvui::kFormatSet, carried), 1);
   EXPECT_EQ(defaults.dwMask, CFM_BOLD | CFM_SIZE | CFM_ITALIC);
   EXPECT_EQ(defaults.dwEffects, CFE_BOLD | CFE_ITALIC);
   EXPECT_EQ(defaults.yHeight, 240) << "a format that does not name the size leaves it";
 
   CCharFormat asked;
-  EXPECT_EQ(morvui::FormatBarNotify(*view_, morvui::kFormatBarGet, asked), 1);
+  EXPECT_EQ(morvui::FormatBarNotify(*view_, morvui::kFormatGet, asked), 1);
   EXPECT_EQ(asked.dwMask, defaults.dwMask);
   EXPECT_EQ(asked.yHeight, 240);
 }

@@ -8,6 +8,7 @@
 #include "Qvt/app/field_codes.h"
 #include "Qvt/app/pages/app_pages.h"
 #include "Qvt/app/qvt_verw.h"
+#include "Qvt/shell_commands.h"
 #include "Qvtappl/fields/dfield.h"
 #include "Qvtappl/forms/print_group.h"
 #include "Qvtappl/mask/qvt_mask.h"
@@ -29,14 +30,14 @@ constexpr int kMessagePlausibility = 12;
 // The commands that leave a document's head or close once its pages passed.
 bool EndsDocumentEntry(int command) {
   switch (command) {
-    case 117:
-    case 144:
+    case shellcmd::kEscape:
+    case shellcmd::kLines:
     case 158:
-    case 162:
-    case 163:
+    case shellcmd::kPrint:
+    case shellcmd::kOk:
     case 167:
     case 178:
-    case 301:
+    case shellcmd::kPrintPreview:
       return true;
     default:
       return false;
@@ -45,11 +46,11 @@ bool EndsDocumentEntry(int command) {
 
 bool EndsEntry(int command) {
   switch (command) {
-    case 136:
-    case 144:
-    case 162:
-    case 179:
-    case 301:
+    case shellcmd::kStore:
+    case shellcmd::kLines:
+    case shellcmd::kPrint:
+    case shellcmd::kFunctions:
+    case shellcmd::kPrintPreview:
       return true;
     default:
       return false;
@@ -58,14 +59,14 @@ bool EndsEntry(int command) {
 
 bool IsCheckedCommand(int command) {
   switch (command) {
-    case 136:
+    case shellcmd::kStore:
     case 158:
-    case 162:
-    case 163:
+    case shellcmd::kPrint:
+    case shellcmd::kOk:
     case 167:
     case 178:
-    case 179:
-    case 301:
+    case shellcmd::kFunctions:
+    case shellcmd::kPrintPreview:
       return true;
     default:
       return false;
