@@ -13,7 +13,7 @@
 #include "dvcommon/dx_reader.h"
 #include "dvcommon/opcodes.h"
 #include "platform/base/environment.h"
-#include "platform/files/file.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/processes/replace_program.h"
 #include "platform/text/codepage.h"
 
@@ -37,14 +37,10 @@ std::string ProgramFileName(std::string word) {
 // The program file where the run time looks first (the name as typed); empty when it is
 // not there or cannot be read whole.
 std::vector<std::uint8_t> ReadProgramAsTyped(const std::string& path) {
-  platform::File file;
-  if (!file.Open(path, platform::OpenOptions{}).ok()) return {};
-  std::int64_t size = 0;
-  if (!file.Size(&size).ok() || size <= 0 || size > kMaxProgramFileSize) return {};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  std::size_t read = 0;
-  if (!file.ReadAt(0, bytes.data(), bytes.size(), &read).ok() || read != bytes.size()) return {};
-  return bytes;
+  std::string bytes;
+  // Only a plain file: a fifo by the name would hold the runner before the run time says why.
+  if (!platform::ReadPlainFile(path, kMaxProgramFileSize, &bytes).ok()) return {};
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 // The instructions that bring a library, a module or another program in at run time.

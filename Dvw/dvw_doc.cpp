@@ -51,11 +51,8 @@ void CDVWDoc::RemoveView(CDVWView* view) {
 bool CDVWDoc::Open(const std::string& path) {
   // A compiled program, a plain file only and of bounded size.
   std::string data;
-  if (!platform::ReadPlainFile(path, kLongestProgramFile, &data).ok()) {
-    // The box takes 1252; the source's text is UTF-8.
-    const std::string text =
-        "Die Datei " + path + platform::FromUtf8(platform::CodePage::k1252, " kann nicht geöffnet werden.");
-    QVTMessageBox(text.c_str(), kMbOk | kMbIconStop);
+  if (const platform::FileStatus status = platform::ReadPlainFile(path, kLongestProgramFile, &data); !status.ok()) {
+    QVTMessageBox(platform::PlainFileMessage(status, path, kLongestProgramFile).c_str(), kMbOk | kMbIconStop);
     return false;
   }
   DeleteProgram();

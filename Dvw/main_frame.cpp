@@ -369,8 +369,9 @@ QMdiSubWindow* CMainFrame::OpenDocument(const std::string& path) {
     }
     auto source = std::make_unique<morvui::CDVDoc>(morvui::DvVariant::kWorkbench, *this);
     morvui::CDVView* view = morvui::OpenDvFrame(*area_, *source);
-    if (!source->Load(path)) {
+    if (std::string failure; !source->Load(path, &failure)) {
       view->Frame()->close();
+      if (!failure.empty()) QVTMessageBox(failure.c_str(), kMbOk | kMbIconStop);
       return nullptr;
     }
     view->Frame()->setWindowTitle(qvtwin::ToQString(path));

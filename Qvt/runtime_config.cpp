@@ -23,6 +23,7 @@
 #include "Qvtdb/files/file_handle.h"
 #include "Qvtdb/index/isamfile.h"
 #include "Qvtdb/qvt_paths.h"
+#include "platform/files/read_plain_file.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ enum RuntimeKey : int {
 
 // "VERSION.MPJ" beyond this size is not read: a project file is a few kilobytes.
 constexpr std::int64_t kProjectFileLimit = 4 * 1024 * 1024;
+// Nor "QVTCONF" beyond this: it holds some hundred lines of keys.
+constexpr std::int64_t kConfigFileLimit = 1024 * 1024;
 
 std::atomic<int> g_copy_buchen{0};
 std::atomic<int> g_finfo_pages{4};
@@ -90,16 +93,33 @@ void SetRelativePath(qvtdb::InstallPath which, const char* value) {
   qvtdb::SetInstallPath(which, VerifyPath(SString(value)));
 }
 
+// Opens the configuration as a plain file within its bound: ok, or the reason it cannot be
+// read (kNotFound when it is missing).
+platform::FileStatus ProbeConfigFile(const char* fileName) {
+  platform::File probe;
+  return platform::OpenPlainFile(fileName, platform::OpenOptions{}, &probe, kConfigFileLimit);
+}
+
+[[noreturn]] void ThrowConfigFileError(const platform::FileStatus& status, const char* fileName) {
+  throw QVTError(platform::PlainFileMessage(status, fileName, kConfigFileLimit).c_str());
+}
+
 // Reads the file line by line into apply. False when it does not exist.
 template <typename Apply>
 bool ReadConfigFile(const char* fileName, Apply apply) {
-  if (fileName == nullptr || FileExists(fileName) == 0) return false;
+  if (fileName == nullptr) return false;
+  const platform::FileStatus status = ProbeConfigFile(fileName);
+  if (status.code() == platform::FileCode::kNotFound) return false;
+  if (!status.ok()) ThrowConfigFileError(status, fileName);
   FileHandle file;
   file.Open(fileName, FileHandle::kShareDenyNone, 4096);
   file.SetCRLF();
   SString line;
-  while (file.FEof() == 0) {
+  // The file may grow behind the probe's back: what lies beyond the bound is not read.
+  std::int64_t read = 0;
+  while (file.FEof() == 0 && read <= kConfigFileLimit) {
     file.Get(line);
+    read += line.Len() + 1;
     apply(std::string(line.View()));
   }
   file.Close();
@@ -158,6 +178,11 @@ bool ReadDatabaseConfig(const char* fileName) {
   return ReadConfigFile(fileName, [](std::string line) { ApplyDatabaseConfigLine(std::move(line)); });
 }
 
+void RequireConfigFile(const char* fileName) {
+  const platform::FileStatus status = ProbeConfigFile(fileName);
+  if (!status.ok()) ThrowConfigFileError(status, fileName);
+}
+
 bool ReadRuntimeConfig(const char* fileName) {
   return ReadConfigFile(fileName, [](std::string line) { ApplyRuntimeConfigLine(std::move(line)); });
 }
@@ -174,18 +199,8 @@ std::string ProjectRuntimeSection(const std::string& projectText) {
 
 void ReadProjectVariables(const char* fileName) {
   std::string text;
-  try {
-    std::int64_t size = 0;
-    if (fileName == nullptr || FileGetSize(fileName, size) == 0 || size > kProjectFileLimit) return;
-    FileHandle file;
-    int loaded = 0;
-    char* block = file.BLoad(fileName, &loaded);
-    text.assign(block, static_cast<std::size_t>(std::max(loaded, 0)));
-    FileHandle::BUnload(block);
-    file.Close();
-  } catch (const QVTError&) {
-    return;  // a missing or unreadable project file changes nothing
-  }
+  // A missing, unreadable or oversized project file changes nothing.
+  if (fileName == nullptr || !platform::ReadPlainFile(fileName, kProjectFileLimit, &text).ok()) return;
   const std::string section = ProjectRuntimeSection(text);
   if (section.empty()) return;
   try {

@@ -20,13 +20,17 @@ inline constexpr int kFinfoPagesLimit = 100;      // screen pages an info list r
 inline constexpr const char* kConfigFileName = "QVTCONF";
 inline constexpr const char* kProjectFileName = "VERSION.MPJ";
 
+// Throws QVTError with a German sentence naming the file unless "QVTCONF" at fileName is
+// a plain file of configuration size: missing, a fifo, a device, a folder or too large.
+QVT_SHELL_API void RequireConfigFile(const char* fileName);
+
 // The database keys of "QVTCONF": false when the file does not exist, else true after
 // every line was read. "MAXCACHEPOS" sets the line-buffer lines, "ISAMBUFFERS" the index
 // cache buffers, "MAXFINFOPAGES" the info lists' read-ahead, "RELDATAPATH" the table
 // server's relative form path and "RELFORMPATH" its relative data path (the two names
 // stand for each other's path in every installation's file, so they are kept so), and
 // "RELMAINPATH" the relative main path. Throws QVTError when the file exists but cannot
-// be opened or read.
+// be opened or read (as RequireConfigFile says).
 QVT_SHELL_API bool ReadDatabaseConfig(const char* fileName);
 // The run-time keys: "MAXTABLECACHE" (the capacity of the closed-mask cache),
 // "SETCOPYBUCHEN" and "APCACHE"/"AACACHE" (the application-list cache); the other 59

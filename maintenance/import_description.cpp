@@ -315,7 +315,9 @@ bool ReadImportDescription(const std::string& path, ImportDescription* descripti
   const platform::FileStatus status = platform::ReadPlainFile(path, kMaxDescriptionBytes, &text);
   if (status.code() == platform::FileCode::kNotFound || status.code() == platform::FileCode::kBadPath) return false;
   if (!status.ok())
-    throw QVTError(("Importbeschreibung " + path + " nicht lesbar: " + status.text()).c_str());
+    throw QVTError(("Importbeschreibung " + path + " nicht lesbar: " +
+                    platform::PlainFileMessage(status, path, kMaxDescriptionBytes))
+                       .c_str());
   *description = ParseImportDescription(text);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "maintenance/dbase_header.h"
 #include "maintenance/serv_state.h"
+#include "platform/files/read_plain_file.h"
 
 namespace qvtserv {
 namespace {
@@ -75,10 +76,13 @@ std::size_t MemoryByteSource::Read(char* dst, std::size_t n) {
 std::unique_ptr<ByteSource> OpenInputFile(const std::string& path) {
   platform::File file;
   // A device or a fifo would never end or never begin: only a plain file is input.
-  if (!file.Open(path, platform::OpenOptions{.plain_only = true}).ok()) {
+  if (const platform::FileStatus status = platform::OpenPlainFile(path, platform::OpenOptions{}, &file);
+      !status.ok()) {
     SString text = Text1252("Kann Eingabedatei ");
     text += path.c_str();
     text += Text1252(" nicht öffnen");
+    // What stands there instead of a file of data is said as well.
+    if (platform::IsNoPlainFile(status)) text += (": " + platform::PlainFileMessage(status, path)).c_str();
     throw QVTError(text.GetData());
   }
   return std::make_unique<FileByteSource>(std::move(file));

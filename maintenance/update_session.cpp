@@ -18,7 +18,7 @@
 #include "maintenance/qvtserv.h"
 #include "maintenance/serv_state.h"
 #include "maintenance/update_log.h"
-#include "platform/files/file.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/files/file_operations.h"
 #include "platform/files/folder.h"
 #include "platform/files/path_below.h"
@@ -68,7 +68,9 @@ bool WriteWholeFile(const std::string& path, const std::string& text) {
 bool CopyWhole(const std::string& from, const std::string& to) {
   if (!platform::StaysBelow(".", to)) return false;
   platform::File source;
-  if (!source.Open(from, platform::OpenOptions{.share = platform::ShareMode::kDenyWrite}).ok()) return false;
+  // Only a plain file of the update is copied: a fifo there would hold the update.
+  if (!platform::OpenPlainFile(from, platform::OpenOptions{.share = platform::ShareMode::kDenyWrite}, &source).ok())
+    return false;
   platform::FileReplacement copy;
   if (!copy.Begin(to).ok()) return false;
   std::vector<char> buffer(kCopyChunk);

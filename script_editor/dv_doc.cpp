@@ -79,9 +79,13 @@ void CDVDoc::RemoveView(CDVView* view) {
   if (views_.empty() && delete_with_last_view_) deleteLater();
 }
 
-bool CDVDoc::Load(const std::string& path) {
+bool CDVDoc::Load(const std::string& path, std::string* failure) {
   std::string bytes;
-  if (SourceView() == nullptr || !platform::ReadPlainFile(path, kLongestSource, &bytes).ok()) return false;
+  if (SourceView() == nullptr) return false;
+  if (const platform::FileStatus status = platform::ReadPlainFile(path, kLongestSource, &bytes); !status.ok()) {
+    if (failure != nullptr) *failure = platform::PlainFileMessage(status, path, kLongestSource);
+    return false;
+  }
   path_ = path;
   SourceView()->SetRawText(bytes);
   SourceView()->Frame()->setWindowTitle(qvtwin::ToQString(path_));

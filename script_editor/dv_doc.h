@@ -81,8 +81,10 @@ class CDVDoc : public QObject, public CallMeBack {
   const std::vector<CDVView*>& Views() const { return views_; }
   CDVView* SourceView() const { return views_.empty() ? nullptr : views_.front(); }
 
-  // Reads the file into the source view; false when it does not open.
-  bool Load(const std::string& path);
+  // Reads the file into the source view; false when it does not open, and then *failure
+  // (when given) says why in a German sentence naming the file (a fifo, a device, a
+  // folder, a file too large for a source).
+  bool Load(const std::string& path, std::string* failure = nullptr);
   // Writes the source view's text to the path (asking the host for one when there is
   // none); false when nothing was written.
   bool Save();

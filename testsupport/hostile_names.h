@@ -37,6 +37,37 @@ inline const std::vector<HostileName>& HostileNames() {
   return names;
 }
 
+// What the programs' process tests name where a person names a file: a fifo, the device
+// /dev/zero, and a file of 300 MB (sparse: it takes no disk space), far beyond what any
+// file of the system holds. None may block a program, fill its memory or keep it from
+// ending on SIGTERM. `reason` is how the programs' messages say it (UTF-8), after the
+// file's name.
+struct UnreadableName {
+  const char* what;
+  void (*plant)(const std::string& path);
+  const char* reason;
+};
+
+inline const std::vector<UnreadableName>& UnreadableNames() {
+  static const std::vector<UnreadableName> names = {
+      {"a fifo", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); }, " ist keine Datei, sondern ein Fifo"},
+      {"/dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+       " ist keine Datei, sondern ein Ger\xC3\xA4t"},
+      {"a file of 300 MB",
+       [](const std::string& path) {
+         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+         if (fd < 0) return;
+         [[maybe_unused]] const int sized = ::ftruncate(fd, off_t{300} << 20);
+         ::close(fd);
+       },
+       " ist gr\xC3\xB6\xC3\x9F" "er als "},
+  };
+  return names;
+}
+
+// What a program may take in memory while it refuses such a name.
+inline constexpr long kRefusalMemoryBound = 100L << 20;
+
 // Removes what a case planted (and the file that was there before).
 inline void RemoveHostileName(const std::string& path) {
   std::error_code ignored;

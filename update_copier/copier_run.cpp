@@ -10,6 +10,7 @@
 #include "platform/files/file.h"
 #include "platform/files/live_mark.h"
 #include "platform/files/path_below.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/files/replace_file.h"
 #include "platform/text/codepage.h"
 #include "update_copier/copy_pairs.h"
@@ -43,11 +44,17 @@ enum class ListRead { kRead, kMissing, kFailed };
 
 ListRead ReadList(CopierView& view, std::string* text) {
   platform::File list;
-  const platform::FileStatus opened =
-      list.Open(kCopyListFile, platform::OpenOptions{.write = true, .share = platform::ShareMode::kDenyReadWrite});
+  const platform::FileStatus opened = platform::OpenPlainFile(
+      kCopyListFile, platform::OpenOptions{.write = true, .share = platform::ShareMode::kDenyReadWrite}, &list,
+      kMaxListBytes);
   if (opened.code() == platform::FileCode::kNotFound) {
     view.ShowError(Text("Kopierzwischendatei nicht gefunden"));
     return ListRead::kMissing;
+  }
+  if (!opened.ok() && opened.sys_error() == 0) {
+    // A fifo, a device or a folder by the name, or a list too large: said as such.
+    view.ShowError(platform::PlainFileMessage(opened, kCopyListFile, kMaxListBytes));
+    return ListRead::kFailed;
   }
   if (!opened.ok()) {
     view.ShowError(Text("Fehler ") + std::to_string(opened.sys_error()) + Text(" bei öffnen Datei ") +
@@ -71,7 +78,8 @@ ListRead ReadList(CopierView& view, std::string* text) {
 
 bool SourceExists(const std::string& source) {
   platform::File file;
-  if (!file.Open(source, platform::OpenOptions{}).ok()) return false;
+  // Only a plain file is copied: a fifo by the name would hold the copier.
+  if (!platform::OpenPlainFile(source, platform::OpenOptions{}, &file).ok()) return false;
   (void)file.Close();
   return true;
 }
@@ -107,12 +115,12 @@ void CopyListed(CopierView& view) {
     if (!platform::StaysBelow(".", pair.source) || !platform::StaysBelow(".", target)) {
       AppendLog(Text("Error : Zeile außerhalb der Installation abgelehnt : ") + pair.source + " -> " +
                 pair.target + "\n");
-      view.ShowError(Text("Fehler beim kopieren der Datei") + pair.target);
+      view.ShowError(Text("Fehler beim kopieren der Datei ") + platform::ShownFileName(pair.target));
       continue;
     }
     if (!SourceExists(pair.source)) continue;  // moved by an earlier run, or never staged
     if (!platform::ReplaceFile(pair.source, target).ok())
-      view.ShowError(Text("Fehler beim kopieren der Datei") + target);
+      view.ShowError(Text("Fehler beim kopieren der Datei ") + platform::ShownFileName(target));
     view.Pump();
   }
 }

@@ -1,4 +1,5 @@
-// Sources of the compiler. A file source keeps the C library's line reading (fgets): up
+// Sources of the compiler. A file source is opened as a plain file only and read up to
+// its bound. It keeps the C library's line reading (fgets): up
 // to 511 bytes per call, through the first line feed, then cut at the first line feed or
 // carriage return, so a zero byte inside a line ends it early and never runs past the
 // buffer. It reads blocks itself and cuts them the same way.
@@ -11,7 +12,7 @@
 #include "Dvclib/base/compiler_messages.h"
 #include "Dvclib/base/compiler_streams.h"
 #include "Dvclib/base/compiler_switches.h"
-#include "platform/files/c_stream.h"
+#include "platform/files/read_plain_file.h"
 
 namespace dvclib {
 
@@ -24,12 +25,15 @@ SourceFile::SourceFile() = default;
 SourceFile::SourceFile(std::string_view path) : SourceFile(path, path) {}
 
 SourceFile::SourceFile(std::string_view name, std::string_view path) : name_(name) {
-  stream_ = platform::OpenStream(path, "rb");
-  if (stream_ == nullptr) MacFatalError("Can't open : %s", name_);
+  const platform::FileStatus status =
+      platform::OpenPlainFile(path, platform::OpenOptions{}, &file_, kLongestSourceFile);
+  if (status.ok()) return;
+  if (status.code() == platform::FileCode::kNotFound) MacFatalError("Can't open : %s", name_);
+  // A fifo, a device, a folder, a file too large to be a source: the reason is said.
+  MacFatalError("%s", platform::PlainFileMessage(status, path, kLongestSourceFile));
 }
 
 SourceFile::~SourceFile() {
-  if (stream_ != nullptr) std::fclose(stream_);
   if (g_current_source == this) g_current_source = nullptr;
 }
 
@@ -37,13 +41,19 @@ bool SourceFile::FillBlock() {
   constexpr std::size_t kBlockSize = 64 * 1024;
   if (block_ == nullptr) block_ = std::make_unique<char[]>(kBlockSize);
   block_start_ = 0;
-  block_end_ = std::fread(block_.get(), 1, kBlockSize, stream_);
+  block_end_ = 0;
+  // A file that grew behind the open is read up to the bound only.
+  const std::int64_t left = kLongestSourceFile - read_offset_;
+  if (left <= 0) return false;
+  const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, kBlockSize));
+  if (!file_.ReadAt(read_offset_, block_.get(), wanted, &block_end_).ok()) block_end_ = 0;
+  read_offset_ += static_cast<std::int64_t>(block_end_);
   return block_end_ > 0;
 }
 
 const char* SourceFile::ReadLine() {
   std::size_t length = 0;
-  if (stream_ != nullptr) {
+  if (file_.is_open()) {
     constexpr std::size_t kLongest = kLineBufferSize - 1;
     while (length < kLongest) {
       if (block_start_ == block_end_ && !FillBlock()) break;

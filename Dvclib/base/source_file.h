@@ -4,12 +4,13 @@
 // prefix every message. Sources are made with new; ClearSourceFiles destroys them.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "Dvclib/export.h"
+#include "platform/files/file.h"
 
 namespace dvclib {
 
@@ -17,11 +18,15 @@ class DVCLIB_API SourceFile {
  public:
   // Longest piece of a file line returned at once; longer lines come in pieces.
   static constexpr int kLineBufferSize = 512;
+  // Longest source file read: far beyond any program, and what is read past it is not.
+  static constexpr std::int64_t kLongestSourceFile = std::int64_t{64} << 20;
 
   // An empty source: no name, no stream (the base of MemSourceFile).
   SourceFile();
-  // Opens the file (any letter case, Windows form or not) for reading; fatal
-  // "Can't open : <path>" when it cannot be opened.
+  // Opens the file (any letter case, Windows form or not) for reading, as a plain file
+  // only; fatal "Can't open : <path>" when it is missing or cannot be opened, and the
+  // German sentence naming the file when it is a fifo, a device, a folder or longer than
+  // kLongestSourceFile.
   explicit SourceFile(std::string_view path);
   // Named `name` (messages, debug information) but read from `path`: the caller's path as
   // typed, which the file system finds without a search for its letter case.
@@ -59,7 +64,8 @@ class DVCLIB_API SourceFile {
   // Takes the next block of the file into block_; false at its end (or a read error).
   bool FillBlock();
 
-  std::FILE* stream_ = nullptr;
+  platform::File file_;
+  std::int64_t read_offset_ = 0;
   char buffer_[kLineBufferSize] = {};
   // The file is read in blocks and cut into lines here, as the C library's line reading
   // would cut it, without a call into the library for every line.

@@ -10,7 +10,7 @@
 #include "Dvrun/loader/program_loader.h"
 #include "Dvrun/machine/mac_error.h"
 #include "Qvtcom/base/library_startup.h"
-#include "platform/files/file.h"
+#include "platform/files/read_plain_file.h"
 
 namespace dvrun {
 namespace {
@@ -34,12 +34,15 @@ bool IsMissing(const platform::FileStatus& status) {
   return status.code() == platform::FileCode::kNotFound || status.code() == platform::FileCode::kBadPath;
 }
 
-// Opens `path` for reading; false when there is no such file.
+// Opens `path` for reading as a plain file of a program's size; false when there is no
+// such file. A fifo, a device, a folder or a file too large is refused in German, naming
+// the file: none of them is a program, and a fifo would hold the open.
 bool OpenExisting(const std::string& path, platform::File* file) {
-  platform::FileStatus status = file->Open(path, platform::OpenOptions{});
+  const platform::FileStatus status =
+      platform::OpenPlainFile(path, platform::OpenOptions{}, file, kMaxProgramFileSize);
   if (status.ok()) return true;
   if (IsMissing(status)) return false;
-  CannotLoad(path);
+  ThrowMacError(platform::PlainFileMessage(status, path, kMaxProgramFileSize), kErrCannotLoad);
 }
 
 std::vector<std::uint8_t> ReadAll(platform::File& file, const std::string& path, std::int64_t limit) {
@@ -99,7 +102,7 @@ void* bload(const char* file, void* buffer, std::int32_t limit, std::int32_t /*u
   if (file == nullptr || (buffer != nullptr && limit <= 0)) return nullptr;
   platform::File handle;
   std::string path(file);
-  if (!handle.Open(path, platform::OpenOptions{}).ok()) return nullptr;
+  if (!platform::OpenPlainFile(path, platform::OpenOptions{}, &handle).ok()) return nullptr;
   std::vector<std::uint8_t> bytes = ReadAll(handle, path, limit);
   void* target = buffer != nullptr ? buffer : std::malloc(bytes.empty() ? 1 : bytes.size());
   if (target == nullptr) CannotLoad(path);

@@ -48,8 +48,11 @@
 #include "platform/window/testing/gui_app.h"
 #include "platform/window/text.h"
 #include "script_editor/dv_view.h"
+#include "testsupport/box_echo.h"
 #include "testsupport/child_process.h"
+#include "testsupport/hostile_names.h"
 #include "testsupport/pdf_text.h"
+#include "testsupport/said_run.h"
 
 namespace {
 
@@ -823,6 +826,36 @@ TEST_F(DvwProgramTest, SigtermEndsTheWorkbenchWhileItsStartUpErrorBoxShows) {
   ASSERT_EQ(::kill(dvw->Id(), SIGTERM), 0);
   ASSERT_EQ(dvw->Wait(std::chrono::seconds(60)), platform::WaitResult::kSignalled);
   EXPECT_EQ(dvw->ExitCode(), 0);
+}
+
+// A program or a source named to the workbench that is a fifo, /dev/zero or a file of
+// 300 MB: a box names the file and says what it is, nothing waits or fills the memory,
+// and one SIGTERM ends the workbench.
+TEST(DvwNamedFiles, AFifoADeviceOrAHugeFileIsRefusedInABoxNamingIt) {
+  for (const char* file : {"prog.dx", "quelle.dv"}) {
+    for (const testsupport::UnreadableName& name : testsupport::UnreadableNames()) {
+      SCOPED_TRACE(std::string(file) + ": " + name.what);
+      testsupport::TempDir folder;
+      testsupport::TempDir profile;
+      name.plant(folder.File(file));
+      platform::ProcessOptions options;
+      options.working_folder = folder.path();
+      options.environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                             {"XDG_CONFIG_HOME", profile.path()},
+                             {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder.File("kein-bus")},
+                             testsupport::BoxEchoPreload()};
+      testsupport::FifoReleaseGuard guard(folder.File(file));
+      const testsupport::SaidRun run =
+          testsupport::RunUntilSaid({platform::ProgramFolder() + "/dvw", file}, options, name.reason,
+                                    testsupport::AfterSaying::kWaitsForSigterm);
+      EXPECT_FALSE(guard.Stop()) << "waited at the fifo";
+      EXPECT_TRUE(run.said) << run.output;
+      EXPECT_LT(run.peak_memory, testsupport::kRefusalMemoryBound);
+      EXPECT_NE(run.output.find(std::string(testsupport::kBoxEchoPrefix)), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find(file), std::string::npos) << run.output;
+      EXPECT_TRUE(run.ended) << "one SIGTERM ends it";
+    }
+  }
 }
 
 }  // namespace

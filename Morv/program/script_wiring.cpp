@@ -157,9 +157,11 @@ morvui::CDVView* ScriptWiring::OpenSource(const std::string& given) {
     frame.Area().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->Frame()));
     return open;
   }
-  morvui::CDVView* view = morvui::OpenDesignerSource(frame.Area(), *this, path);
+  std::string failure;
+  morvui::CDVView* view = morvui::OpenDesignerSource(frame.Area(), *this, path, &failure);
   if (view == nullptr) {
-    program_.ShowError(Text1252(("Die Datei \"" + path + "\" kann nicht geöffnet werden").c_str()));
+    program_.ShowError(failure.empty() ? Text1252(("Die Datei \"" + path + "\" kann nicht geöffnet werden").c_str())
+                                       : failure);
     return nullptr;
   }
   view->SetCaretReport([&frame](const QString& text) { frame.SetPaneText(morvui::kPaneText, text); });

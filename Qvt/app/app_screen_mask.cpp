@@ -30,7 +30,7 @@ void AppScreenMask::Load() {
     if (file_.empty()) throw QVTError("not a plain file name");
     const std::string path = FormFolderText(QVTFormPath()) + file_;
     CQVTMemFile image;
-    qvttools::BLoad(image, path.c_str());
+    image.BLoad(path.c_str());
     auto mask = std::make_unique<QVTPrintDoc>();
     mask->SetDesignerDocument(false);
     persistent_CQVTMemFile store(image);

@@ -27,7 +27,7 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
       end = rest.find(' ');
       if (end == std::string_view::npos) end = rest.size();
     }
-    if (words.size() < kMaxCommandWords) words.emplace_back(rest.substr(0, end));
+    words.emplace_back(rest.substr(0, end));
     rest = qvttext::Trim(rest.substr(end));
   }
   return words;

@@ -13,13 +13,10 @@
 
 #include "Qvt/program/export.h"
 
-// Words the command line holds at most; the program's name is word 1.
-inline constexpr std::size_t kMaxCommandWords = 20;
-
-// Splits a command line into at most kMaxCommandWords words: blanks separate words, a word
-// that begins with a quotation mark reaches up to and including the next one (quotes
-// kept; without a closing one it takes the rest of the line). Words after the twentieth
-// are dropped.
+// Splits a command line into words: blanks separate words, a word that begins with a
+// quotation mark reaches up to and including the next one (quotes kept; without a closing
+// one it takes the rest of the line). Every word is kept: an option behind many others
+// ("/D:" naming the installation) is read, never dropped unseen.
 QVT_PROGRAM_API std::vector<std::string> SplitCommandLine(std::string_view line);
 
 // The argument vector as one line; an argument with a blank (or an empty one) is quoted.

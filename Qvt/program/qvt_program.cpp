@@ -460,10 +460,8 @@ bool QvtProgram::InitInstance(const std::string& commandLine) {
   app_.ApplyMachineSettings();
   const std::string config = std::string(QVTMainPath().View()) + kConfigFileName;
   try {
-    // A missing "QVTCONF" is an installation that cannot run: the engine says why.
-    FileHandle probe;
-    probe.Open(config.c_str(), FileHandle::kShareDenyNone, 256);
-    probe.Close();
+    // A missing or unreadable "QVTCONF" is an installation that cannot run.
+    RequireConfigFile(config.c_str());
     app_.ReadConfiguration();
   } catch (const QVTError& error) {
     return Fail(error);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QSocketNotifier>
+#include <chrono>
 #include <utility>
 
 #include "platform/processes/termination_request.h"
@@ -24,10 +25,14 @@ class BoxCanceller final : public QObject {
   }
 };
 
+// A GUI thread held up elsewhere (a load, a call that waits) takes no request; the
+// program then ends all the same, by the signal.
+constexpr std::chrono::seconds kTermGrace{5};
+
 }  // namespace
 
 SigtermClose::SigtermClose(std::function<void()> onTerm)
-    : onTerm_(std::move(onTerm)), requests_(std::make_unique<platform::TerminationRequests>()) {
+    : onTerm_(std::move(onTerm)), requests_(std::make_unique<platform::TerminationRequests>(kTermGrace)) {
   if (!requests_->Installed()) return;
   notifier_ = std::make_unique<QSocketNotifier>(requests_->WatchedHandle(), QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {

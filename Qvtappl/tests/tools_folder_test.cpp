@@ -3,7 +3,11 @@
 // folder never moves.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "Qvtappl/tools/tools_folder.h"
@@ -11,6 +15,7 @@
 #include "Qvtcom/store/qvterror.h"
 #include "platform/files/folder.h"
 #include "testsupport/child_process.h"
+#include "testsupport/hostile_names.h"
 
 namespace {
 
@@ -71,15 +76,42 @@ TEST(ToolsMemFile, LoadsAWholeFileUnderThePushedFolder) {
   EXPECT_EQ(file.Position(), 0u);
 }
 
-TEST(ToolsMemFile, MissingFileThrowsNamingThePath) {
+// What a user or a document may name in place of a document file: each is refused at
+// once with a sentence naming the file, nothing waits at a fifo and nothing is read.
+TEST(ToolsMemFile, ANameOfNoPlainFileOrOfATooLargeFileIsRefusedNamingTheFile) {
   testsupport::TempDir dir;
-  CQVTMemFile file;
-  try {
-    file.BLoad(dir.File("FEHLT.DAT").c_str());
-    FAIL() << "no error";
-  } catch (const QVTError& error) {
-    EXPECT_NE(std::string(error.ErrorText()).find("FEHLT.DAT"), std::string::npos);
+  const std::string path = dir.File("X.FR");
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"missing", [] {}, " nicht gefunden"},
+      {"fifo", [&] { ::mkfifo(path.c_str(), 0600); }, " ist keine Datei, sondern ein Fifo"},
+      {"/dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }, " ist keine Datei, sondern ein Ger\xE4t"},
+      {"folder", [&] { std::filesystem::create_directory(path); }, " ist keine Datei, sondern ein Ordner"},
+      {"too large", [&] { WriteFile(path, std::string(101, 'x')); }, " ist gr\xF6\xDF" "er als 100 Bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.plant();
+    testsupport::FifoReleaseGuard guard(path);
+    CQVTMemFile file;
+    try {
+      file.BLoad(path.c_str(), 100);
+      ADD_FAILURE() << "no error";
+    } catch (const QVTError& error) {
+      EXPECT_NE(std::string(error.ErrorText().View()).find(path + c.said), std::string::npos) << error.ErrorText().View();
+    }
+    EXPECT_FALSE(guard.Stop()) << "waited at the fifo";
+    EXPECT_EQ(file.Size(), 0u);
+    testsupport::RemoveHostileName(path);
   }
+  WriteFile(path, std::string(100, 'x'));
+  CQVTMemFile file;
+  file.BLoad(path.c_str(), 100);
+  EXPECT_EQ(file.Size(), 100u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// BLoad reads through the platform layer's file, so the path goes through NativePath
-// like every other file name of the system.
+// BLoad reads through the platform layer's open of named files, so the path goes through
+// NativePath like every other file name of the system and only a plain file is read.
 #include "Qvtappl/tools/tools_memfile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,7 +11,7 @@
 #include "Qvtcom/base/sstring.h"
 #include "Qvtdb/engine_errors.h"
 #include "platform/base/text_or_empty.h"
-#include "platform/files/file.h"
+#include "platform/files/read_plain_file.h"
 
 namespace {
 
@@ -18,36 +19,29 @@ namespace {
 // them.
 constexpr int kMemFileOtherFailure = 2;
 
-int MemFileStatusCode(const platform::FileStatus& status) {
-  return status.sys_error() != 0 ? status.sys_error() : kMemFileOtherFailure;
-}
-
-[[noreturn]] void MemFileThrowLoadError(const std::string& text, int code) {
-  throw QVTFileError(sformat("BLoad %s", text.c_str()), code);
+[[noreturn]] void MemFileThrowLoadError(const platform::FileStatus& status, const std::string& name,
+                                        std::int64_t limit) {
+  throw QVTFileError(platform::PlainFileMessage(status, name, limit).c_str(),
+                     status.sys_error() != 0 ? status.sys_error() : kMemFileOtherFailure);
 }
 
 }  // namespace
 
-void CQVTMemFile::BLoad(const char* path) {
+void CQVTMemFile::BLoad(const char* path, std::int64_t limit) {
   const std::string name = ResolveInCurrentDir(platform::TextOrEmpty(path));
+  limit = std::min<std::int64_t>(limit, kMaxSize);
   platform::File file;
-  platform::OpenOptions options;
-  platform::FileStatus status = file.Open(name, options);
-  if (!status.ok()) MemFileThrowLoadError(status.text(), MemFileStatusCode(status));
-  std::int64_t size = 0;
-  status = file.Size(&size);
-  if (!status.ok()) MemFileThrowLoadError(status.text(), MemFileStatusCode(status));
-  if (size > static_cast<std::int64_t>(kMaxSize)) {
-    MemFileThrowLoadError(name + ": file too large for a memory file", kMemFileOtherFailure);
-  }
-  void* buffer = std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1);
-  if (buffer == nullptr) MemFileThrowLoadError(name + ": out of memory", kMemFileOtherFailure);
+  platform::FileStatus status = platform::OpenPlainFile(name, platform::OpenOptions{}, &file, limit);
+  if (!status.ok()) MemFileThrowLoadError(status, name, limit);
+  const auto size = static_cast<std::size_t>(file.size_at_open());
+  void* buffer = std::malloc(size > 0 ? size : 1);
+  if (buffer == nullptr) throw QVTFileError((name + ": out of memory").c_str(), kMemFileOtherFailure);
   std::size_t read = 0;
-  status = file.ReadAt(0, buffer, static_cast<std::size_t>(size), &read);
-  if (!status.ok() || read != static_cast<std::size_t>(size)) {
+  status = file.ReadAt(0, buffer, size, &read);
+  if (!status.ok() || read != size) {
     std::free(buffer);
-    if (!status.ok()) MemFileThrowLoadError(status.text(), MemFileStatusCode(status));
-    MemFileThrowLoadError(name + ": file shrank while it was read", kMemFileOtherFailure);
+    if (!status.ok()) MemFileThrowLoadError(status, name, limit);
+    throw QVTFileError((name + ": file shrank while it was read").c_str(), kMemFileOtherFailure);
   }
   Attach(buffer, static_cast<std::uint32_t>(size));
 }

@@ -2,6 +2,8 @@
 // memory. A memory file is used by one thread at a time.
 #pragma once
 
+#include <cstdint>
+
 #include "Qvtappl/export.h"
 #include "Qvtcom/store/memfile.h"
 #include "Qvtcom/store/persistent_memfile.h"
@@ -10,10 +12,15 @@ class QVTAPPL_API CQVTMemFile : public QVTMemFile {
  public:
   CQVTMemFile() = default;
 
+  // What a document, a rule or a mask file holds at most, pictures included.
+  static constexpr std::int64_t kLongestDocumentFile = std::int64_t{64} << 20;
+
   // Replaces the content by the whole file at path (a 1252 system path, relative names
-  // under the calling thread's folder) and rewinds. Throws QVTFileError naming the path
-  // when the file cannot be read or is larger than a memory file holds.
-  void BLoad(const char* path);
+  // under the calling thread's folder) and rewinds. The file is opened as a plain file
+  // only: a fifo, a device or a folder by the name is refused at once, as is a file
+  // longer than limit bytes. Throws QVTFileError with a German sentence naming the file
+  // when it cannot be read.
+  void BLoad(const char* path, std::int64_t limit = kLongestDocumentFile);
 };
 
 // The binary object store over a memory file.

@@ -25,6 +25,7 @@
 #include "Qvtcom/base/live_objects.h"
 #include "Qvtdb/engine_errors.h"
 #include "Qvtdb/system_error_internal.h"
+#include "platform/files/read_plain_file.h"
 
 namespace {
 
@@ -218,6 +219,9 @@ void FileHandle::Raise(int operation, int code, const platform::FileStatus* fail
   std::string systemText;
   if (failure != nullptr) {
     qvtdb::NoteLastError(*failure);
+    // A name of a fifo, a device or a folder: the user reads what stands there.
+    if (platform::IsNoPlainFile(*failure))
+      throw QVTFileError(platform::PlainFileMessage(*failure, name_.GetData()).c_str(), code);
     systemText = qvtdb::SystemTextOf(*failure);
   }
   throw QVTFileError(

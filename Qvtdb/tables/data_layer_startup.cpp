@@ -15,10 +15,12 @@
 #include "Qvtdb/qvt_paths.h"
 #include "Qvtdb/tables/path_list.h"
 #include "Qvtdb/tables/qvtfile.h"
+#include "Qvtdb/tables/table_definition_internal.h"
 #include "Qvtdb/tables/table_server_request_internal.h"
 #include "Qvtdb/tables/table_server_session.h"
 #include "platform/base/environment.h"
 #include "platform/files/folder.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/text/codepage.h"
 
 namespace {
@@ -78,6 +80,18 @@ int InitQVTPathes() {
 
   StartupCloseGlobalTable();
   if (FileExistsEx("QVTCONF") == 0) throw QVTError("QVTCONF nicht gefunden");
+  // A fifo, a device, a folder or a file too large as the definition is no running
+  // reorganisation: the start says what stands there instead.
+  const std::string definition = std::string(QVTFormPath().View()) + "AA.DB";
+  platform::File probe;
+  if (const platform::FileStatus status =
+          platform::OpenPlainFile(definition, platform::OpenOptions{}, &probe, qvtdb::kMaxDefinitionFileSize);
+      platform::IsNoPlainFile(status) || status.code() == platform::FileCode::kInvalidArgument) {
+    throw QVTError((platform::PlainFileMessage(status, definition, qvtdb::kMaxDefinitionFileSize) +
+                    StartupText1252("\nQVT - Programmstart nicht möglich\n").GetData())
+                       .c_str());
+  }
+  (void)probe.Close();
   auto table = std::make_unique<QVTFile>();
   try {
     table->Open("AA");

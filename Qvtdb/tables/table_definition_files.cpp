@@ -20,16 +20,24 @@
 #include "Qvtdb/tables/table_backend_internal.h"
 #include "Qvtdb/tables/table_definition_internal.h"
 #include "Qvtdb/tables/table_messages.h"
+#include "platform/files/read_plain_file.h"
 
 namespace {
 
 constexpr int kLengthPrefix = 4;
 
 // The definition image of a definition file: the bytes behind the length prefix.
-std::string ReadDefinitionFile(FileHandle& file, const char* path) {
+std::string ReadDefinitionFile(FileHandle& file, const char* given) {
+  // Messages name the file as the system opens it, not in the installation's own form;
+  // the name is looked up only for a message.
+  std::string shown;
+  const auto path = [&] {
+    if (shown.empty()) shown = platform::ShownFileName(given);
+    return shown.c_str();
+  };
   const std::int64_t size = file.FileSize();
   if (size > qvtdb::kMaxDefinitionFileSize) {
-    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionTooLarge), path,
+    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionTooLarge), path(),
                            static_cast<long long>(size),
                            static_cast<long long>(qvtdb::kMaxDefinitionFileSize))
                        .GetData());
@@ -43,7 +51,7 @@ std::string ReadDefinitionFile(FileHandle& file, const char* path) {
         sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionTruncated),
                 static_cast<long long>(got == kLengthPrefix ? declared : kLengthPrefix),
                 static_cast<long long>(size));
-    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionDamaged), path,
+    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionDamaged), path(),
                            detail.GetData())
                        .GetData());
   }
@@ -53,7 +61,7 @@ std::string ReadDefinitionFile(FileHandle& file, const char* path) {
   if (available > 0 &&
       file.FRead(image.data(), static_cast<int>(available), std::int64_t{kLengthPrefix}) !=
           available) {
-    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionDamaged), path,
+    throw QVTError(sformat(qvtdb::TableMessageText(qvtdb::kTmDefinitionDamaged), path(),
                            "read failed")
                        .GetData());
   }

@@ -8,6 +8,9 @@
 
 #include "console_compiler/tests/console_session.h"
 #include "platform/base/environment.h"
+#include "testsupport/hostile_names.h"
+#include "testsupport/said_run.h"
+#include "testsupport/test_size.h"
 
 namespace console_test {
 namespace {
@@ -271,6 +274,46 @@ TEST_F(ConsoleToolsTest, CompilerExitCodeNeverWrapsToSuccess) {
   words.insert(words.end(), 256, "bad");
   EXPECT_EQ(Dvc(words).exit_code, 255);
   EXPECT_EQ(Dvc({}).exit_code, 0);
+}
+
+
+// Where a person names a file to the console programs (the source, a source it includes,
+// the compiled program), a fifo, /dev/zero or a file of 300 MB is refused at once with a
+// message naming it, and nothing is read of it.
+TEST(ConsoleNamedFiles, AFifoADeviceOrAHugeFileIsRefusedNamingIt) {
+  const std::filesystem::path bin = std::filesystem::path(testsupport::SelfPath()).parent_path();
+  struct Place {
+    const char* what;
+    const char* program;
+    const char* file;       // planted in the work folder
+    const char* includer;   // a source that includes the file, compiled instead of it
+  };
+  const Place places[] = {
+      {"dvc source", "dvc", "rohr.dv", nullptr},
+      {"dvc include", "dvc", "rohr.dvh", "HAUPT.DV"},
+      {"dvr program", "dvr", "rohr.dx", nullptr},
+  };
+  for (const Place& place : places) {
+    for (const testsupport::UnreadableName& name : testsupport::UnreadableNames()) {
+      SCOPED_TRACE(std::string(place.what) + ": " + name.what);
+      ConsoleSession session;
+      const std::string file = session.Folder() + "/" + place.file;
+      name.plant(file);
+      if (place.includer != nullptr) session.Write(place.includer, std::string("#include \"") + place.file + "\"\n");
+      platform::ProcessOptions options;
+      options.working_folder = session.Folder();
+      testsupport::FifoReleaseGuard guard(file);
+      const testsupport::SaidRun run = testsupport::RunUntilSaid(
+          {(bin / place.program).string(), "/NS", place.includer != nullptr ? place.includer : place.file}, options,
+          name.reason, testsupport::AfterSaying::kEndsByItself);
+      EXPECT_FALSE(guard.Stop()) << "waited at the fifo";
+      EXPECT_TRUE(run.said) << run.output;
+      if (!testsupport::kUnderSanitizer) EXPECT_LT(run.peak_memory, testsupport::kRefusalMemoryBound);
+      EXPECT_NE(run.output.find(place.file), std::string::npos) << run.output;
+      EXPECT_TRUE(run.ended);
+      EXPECT_NE(run.exit_code, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -583,7 +583,9 @@ TEST(SeqImport, ADeviceOrAFifoAsDescriptionOrInputEndsWithAnError) {
     ASSERT_FALSE(run.messages.empty());
     std::string named = input;  // the description's keyword lines are read in upper case
     for (char& c : named) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(run.messages.back(), "Import fehlgeschlagen :\nKann Eingabedatei " + named + " nicht öffnen");
+    EXPECT_TRUE(run.messages.back().starts_with("Import fehlgeschlagen :\nKann Eingabedatei " + named + " nicht öffnen: "))
+        << run.messages.back();
+    EXPECT_TRUE(Contains(run.messages.back(), " ist keine Datei, sondern ein ")) << run.messages.back();
   }
 }
 

@@ -13,17 +13,22 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/processes/stop_deadline.h"
+
 namespace platform {
 
 namespace {
 
 std::atomic<int> requestWriteEnd{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<StopDeadline*> requestDeadline{nullptr};
+static_assert(std::atomic<StopDeadline*>::is_always_lock_free);
 
 void OnTerminationSignal(int) {
   const int saved = errno;  // the interrupted code may be about to read errno
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(requestWriteEnd.load(), &byte, 1);
+  if (StopDeadline* deadline = requestDeadline.load()) deadline->Requested();
   errno = saved;
 }
 
@@ -35,9 +40,13 @@ struct TerminationRequests::Installation {
   struct sigaction previous {};
 };
 
-TerminationRequests::TerminationRequests() {
+TerminationRequests::TerminationRequests(std::chrono::milliseconds grace) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (grace.count() > 0) {
+    deadline_ = std::make_unique<StopDeadline>(SIGTERM, grace);
+    requestDeadline.store(deadline_.get());
+  }
   auto installation = std::make_unique<Installation>();
   installation->readEnd = ends[0];
   installation->writeEnd = ends[1];
@@ -48,6 +57,7 @@ TerminationRequests::TerminationRequests() {
   action.sa_flags = SA_RESTART;
   if (::sigaction(SIGTERM, &action, &installation->previous) != 0) {
     requestWriteEnd.store(-1);
+    requestDeadline.store(nullptr);
     ::close(ends[0]);
     ::close(ends[1]);
     return;
@@ -59,6 +69,7 @@ TerminationRequests::~TerminationRequests() {
   if (installation_ == nullptr) return;
   ::sigaction(SIGTERM, &installation_->previous, nullptr);
   requestWriteEnd.store(-1);
+  requestDeadline.store(nullptr);
   ::close(installation_->readEnd);
   ::close(installation_->writeEnd);
 }
@@ -74,6 +85,7 @@ bool TerminationRequests::Take() {
   bool came = false;
   char bytes[16];
   while (::read(installation_->readEnd, bytes, sizeof bytes) > 0) came = true;
+  if (came && deadline_ != nullptr) deadline_->Taken();
   return came;
 }
 

@@ -8,6 +8,7 @@
 // handler may run on any thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -15,9 +16,14 @@
 
 namespace platform {
 
+class StopDeadline;
+
 class PLATFORM_API TerminationRequests {
  public:
-  TerminationRequests();
+  // With a grace time above zero a request that the loop has not taken within it ends
+  // the process as SIGTERM's default action does (platform/processes/stop_deadline.h):
+  // a loop held up by a long load or a waiting call does not keep the program alive.
+  explicit TerminationRequests(std::chrono::milliseconds grace = std::chrono::milliseconds(0));
   ~TerminationRequests();
   TerminationRequests(const TerminationRequests&) = delete;
   TerminationRequests& operator=(const TerminationRequests&) = delete;
@@ -32,6 +38,7 @@ class PLATFORM_API TerminationRequests {
 
  private:
   struct Installation;
+  std::unique_ptr<StopDeadline> deadline_;
   std::unique_ptr<Installation> installation_;
 };
 

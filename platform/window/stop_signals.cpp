@@ -7,9 +7,13 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <signal.h>
+
 #include <atomic>
+#include <chrono>
 #include <thread>
 
+#include "platform/processes/stop_deadline.h"
 #include "platform/processes/stop_signal.h"
 #include "platform/window/gui_thread.h"
 
@@ -18,6 +22,10 @@ namespace qvtwin {
 namespace {
 
 std::atomic<int> stopSignals{0};
+
+// A GUI thread held up elsewhere (a load, a call that waits) takes no posted stop; the
+// program then ends all the same, by the signal.
+constexpr std::chrono::seconds kStopGrace{5};
 
 }  // namespace
 
@@ -43,11 +51,15 @@ void CloseEveryWindow() {
 }
 
 void CloseOnStopSignals() {
+  // Lives to the end of the process, as the thread that uses it does.
+  static auto* const deadline = new platform::StopDeadline(SIGTERM, kStopGrace);
   std::thread([] {
     for (;;) {
       platform::WaitForStopSignal();
       const int count = ++stopSignals;
+      deadline->Requested();
       PostToGuiThread([count] {
+        deadline->Taken();
         // Every event loop ends first, so that no box the closes open (a question about a
         // changed document) can wait for an answer; a box opened later returns at once.
         QCoreApplication::exit(0);

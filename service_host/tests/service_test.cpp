@@ -15,6 +15,9 @@
 #include "platform/files/folder.h"
 #include "platform/processes/process.h"
 #include "testsupport/child_process.h"
+#include "testsupport/hostile_names.h"
+#include "testsupport/said_run.h"
+#include "testsupport/test_size.h"
 
 namespace {
 
@@ -201,6 +204,47 @@ TEST(Service, ImportsAForeignFileByItsDescription) {
   EXPECT_TRUE(Contains(broken.output, "Zeile : 1 Feld : 2"));
   EXPECT_EQ(RunService(install, {"--import"}).exit_code, 2);
   EXPECT_EQ(RunService(install, {"--import", "A.IMP", "B.TXT", "C"}).exit_code, 2);
+}
+
+// Where a person names a file to the Service program (an import description, the input
+// of an import), a fifo, /dev/zero or a file of 300 MB is refused at once with a message
+// naming it; nothing waits and nothing fills the memory. An input has no size of its own:
+// a large one is imported, so only what is no file of data is refused there.
+TEST(Service, AFifoADeviceOrAHugeFileNamedToAnImportIsRefusedNamingIt) {
+  struct Place {
+    const char* what;
+    const char* file;
+    std::vector<std::string> args;
+    bool bounded;
+  };
+  const Place places[] = {
+      {"description", "X.IMP", {"--import", "X.IMP"}, true},
+      {"input", "X.TXT", {"--import", "KUNDEN.IMP", "X.TXT"}, false},
+  };
+  for (const Place& place : places) {
+    for (const testsupport::UnreadableName& name : testsupport::UnreadableNames()) {
+      if (!place.bounded && name.plant == testsupport::UnreadableNames().back().plant) continue;
+      SCOPED_TRACE(std::string(place.what) + ": " + name.what);
+      Installation install;
+      install.WriteText("KUNDEN.IMP", "QVTNAME=IM\nFILENAME=IN.TXT\nFILETYPE=1\nFIELDSEP=59\n"
+                                      "FIELDSA=\"\"\n\"NR\",0,0,0,0,\"\"\n\"NAME\",0,0,0,0,\"\"\nEND\n");
+      name.plant(install.File(place.file));
+      CloseQVTAppFile();
+      std::vector<std::string> argv{(std::filesystem::path(testsupport::SelfPath()).parent_path() / "service").string()};
+      argv.insert(argv.end(), place.args.begin(), place.args.end());
+      platform::ProcessOptions options;
+      options.working_folder = install.Folder();
+      testsupport::FifoReleaseGuard guard(install.File(place.file));
+      const testsupport::SaidRun run =
+          testsupport::RunUntilSaid(argv, options, name.reason, testsupport::AfterSaying::kEndsByItself);
+      EXPECT_FALSE(guard.Stop()) << "waited at the fifo";
+      EXPECT_TRUE(run.said) << run.output;
+      if (!testsupport::kUnderSanitizer) EXPECT_LT(run.peak_memory, testsupport::kRefusalMemoryBound);
+      EXPECT_TRUE(Contains(run.output, place.file)) << run.output;
+      EXPECT_TRUE(run.ended);
+      EXPECT_EQ(run.exit_code, 1);
+    }
+  }
 }
 
 TEST(Service, LocksAndUnlocksTheInstallation) {

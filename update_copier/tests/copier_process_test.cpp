@@ -88,10 +88,10 @@ TEST_F(CopierProcess, MovesTheStagedFilesAndStartsTheSecondPhase) {
         "UpdData\\LETZTE.TXT\r\n.\\LETZTE.TXT");
   const CopierRun run = Run({"/RL:spawned"});
   EXPECT_EQ(Read("BIN/QVT.X"), "neu");
-  EXPECT_NE(run.output.find("Fehler beim kopieren der Datei.\\FEST.TXT"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Fehler beim kopieren der Datei ./FEST.TXT"), std::string::npos) << run.output;
   EXPECT_EQ(Read("FEST.TXT"), "alt") << "a read-only target stays";
   EXPECT_EQ(Read("UpdData/FEST.TXT"), "neu") << "and so does its source";
-  EXPECT_NE(run.output.find("Fehler beim kopieren der Datei..\\LIESMICH.TXT"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Fehler beim kopieren der Datei ../LIESMICH.TXT"), std::string::npos) << run.output;
   EXPECT_FALSE(fs::exists(fs::path(install_.path()).parent_path() / "LIESMICH.TXT"));
   EXPECT_NE(Read("UPDATE.PRO").find("abgelehnt : UpdData\\LIESMICH.TXT -> ..\\LIESMICH.TXT"), std::string::npos);
   EXPECT_EQ(Read("UpdData/LETZTE.TXT"), "letzte") << "a last line without CR LF is lost";
@@ -137,7 +137,7 @@ TEST_F(CopierProcess, OffscreenMessagesGoToTheStandardErrorWithoutABox) {
   Write("UpdData/NEU.TXT", "neu");
   Write("Files2cp.txt", "UpdData\\NEU.TXT\r\n..\\NEU.TXT\r\n");
   const CopierRun refused = Run({}, "", "offscreen");
-  EXPECT_NE(refused.output.find("qvtcp: Fehler beim kopieren der Datei..\\NEU.TXT\n"), std::string::npos)
+  EXPECT_NE(refused.output.find("qvtcp: Fehler beim kopieren der Datei ../NEU.TXT\n"), std::string::npos)
       << refused.output;
   EXPECT_EQ(refused.exit_code, 1);
 }

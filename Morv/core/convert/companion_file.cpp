@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/files/c_stream.h"
+#include "Qvtappl/tools/tools_memfile.h"
+#include "platform/files/read_plain_file.h"
 #include "platform/text/case_map.h"
 
 std::string FolderOf(const std::string& path) {
@@ -21,15 +22,9 @@ std::optional<std::string> BesideSource(const std::string& source, const CString
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::FILE* in = platform::OpenStream(path, "rb");
-  if (in == nullptr) return std::nullopt;
+  // A document names the file: only a plain file of a document's size is read.
   std::string bytes;
-  char block[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, in)) > 0) bytes.append(block, got);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) return std::nullopt;
+  if (!platform::ReadPlainFile(path, CQVTMemFile::kLongestDocumentFile, &bytes).ok()) return std::nullopt;
   return bytes;
 }
 

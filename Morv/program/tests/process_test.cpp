@@ -15,8 +15,10 @@
 
 #include "examples/demo_installation/demo_installation.h"
 #include "platform/processes/process.h"
+#include "testsupport/box_echo.h"
 #include "testsupport/child_process.h"
 #include "testsupport/hostile_names.h"
+#include "testsupport/said_run.h"
 #include "testsupport/session_bus.h"
 #include "testsupport/x_server.h"
 
@@ -117,6 +119,36 @@ TEST(MorvProcessTest, HostileProjectOrConfigurationFilesAndOneSigtermEndTheDesig
       }
       testsupport::RemoveHostileName(file);
     }
+  }
+}
+
+// A document named to the designer (on its command line, as File > Open names it) that
+// is a fifo, /dev/zero or a file of 300 MB: a box names the file and says what it is,
+// nothing waits or fills the memory, and one SIGTERM ends the designer.
+TEST(MorvProcessTest, AFifoADeviceOrAHugeFileAsADocumentIsRefusedInABoxNamingIt) {
+  for (const testsupport::UnreadableName& name : testsupport::UnreadableNames()) {
+    SCOPED_TRACE(name.what);
+    testsupport::TempDir install;
+    testsupport::TempDir profile;
+    demo::WriteDemoInstallation(install.path());
+    const std::string file = (fs::path(install.path()) / "Formular" / "X.FR").string();
+    name.plant(file);
+    platform::ProcessOptions options;
+    options.working_folder = install.path();
+    options.environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                           {"XDG_CONFIG_HOME", profile.path()},
+                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + profile.path() + "/kein-bus"},
+                           testsupport::BoxEchoPreload()};
+    testsupport::FifoReleaseGuard guard(file);
+    const testsupport::SaidRun run = testsupport::RunUntilSaid({BuiltMorv(), "Formular/X.FR"}, options, name.reason,
+                                                               testsupport::AfterSaying::kWaitsForSigterm);
+    EXPECT_FALSE(guard.Stop()) << "waited at the fifo";
+    EXPECT_TRUE(run.said) << run.output;
+    EXPECT_LT(run.peak_memory, testsupport::kRefusalMemoryBound);
+    EXPECT_NE(run.output.find(std::string(testsupport::kBoxEchoPrefix) + "Fehler beim Laden"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Formular/X.FR"), std::string::npos) << run.output;
+    EXPECT_TRUE(run.ended) << "one SIGTERM ends it";
   }
 }
 

@@ -28,10 +28,10 @@ bool DesignerScripts::OnRunScript(QWidget* parent) {
   return morvscript::RunScriptEntry(host_, running_, entry, dialog.CommandLine());
 }
 
-CDVView* OpenDesignerSource(QMdiArea& area, DvEditorHost& host, const std::string& path) {
+CDVView* OpenDesignerSource(QMdiArea& area, DvEditorHost& host, const std::string& path, std::string* failure) {
   auto document = std::make_unique<CDVDoc>(DvVariant::kDesigner, host);
   CDVView* view = OpenDvFrame(area, *document);
-  if (!document->Load(path)) {
+  if (!document->Load(path, failure)) {
     view->Frame()->close();
     return nullptr;
   }

@@ -44,7 +44,9 @@ class DesignerScripts {
   morvscript::RunningScripts running_;
 };
 
-// Opens the source in a new designer editor frame; null when the file cannot be read.
-CDVView* OpenDesignerSource(QMdiArea& area, DvEditorHost& host, const std::string& path);
+// Opens the source in a new designer editor frame; null when the file cannot be read, and
+// then *failure (when given) says why (CDVDoc::Load).
+CDVView* OpenDesignerSource(QMdiArea& area, DvEditorHost& host, const std::string& path,
+                            std::string* failure = nullptr);
 
 }  // namespace morvui

@@ -1,4 +1,4 @@
-// The command line as the program reads it: words, quotes, the twenty-word limit and
+// The command line as the program reads it: words, quotes, every word however many and
 // the options in order until the first word that is none.
 #include <gtest/gtest.h>
 
@@ -6,17 +6,19 @@
 
 namespace {
 
-TEST(CommandLine, WordsKeepTheirQuotesAndTwentyCount) {
+TEST(CommandLine, WordsKeepTheirQuotesAndAnOptionBehindThousandsIsRead) {
   EXPECT_TRUE(SplitCommandLine("   ").empty());
   EXPECT_EQ(SplitCommandLine(" qvt  /M:3   \"/D:a b\" x "),
             (std::vector<std::string>{"qvt", "/M:3", "\"/D:a b\"", "x"}));
   EXPECT_EQ(SplitCommandLine("qvt \"offen bis zum Ende"), (std::vector<std::string>{"qvt", "\"offen bis zum Ende"}));
+  // An option behind thousands of others is read: a "/D:" there still names the folder.
   std::string line = "qvt";
-  for (int i = 1; i <= 25; ++i) line += " /M:" + std::to_string(i);
+  for (int i = 1; i <= 5000; ++i) line += " /M:" + std::to_string(i);
+  line += " /D:/opt/qvt";
   const auto words = SplitCommandLine(line);
-  ASSERT_EQ(words.size(), kMaxCommandWords);
-  // Nineteen options after the program's name are all read, the rest never.
-  EXPECT_EQ(ProcessOptions(words).mandant, "19");
+  ASSERT_EQ(words.size(), 5002u);
+  EXPECT_EQ(ProcessOptions(words).mandant, "5000");
+  EXPECT_EQ(ProcessOptions(words).folder, "/OPT/QVT");
 }
 
 TEST(CommandLine, ArgumentVectorsBecomeTheLineAPersonTyped) {

@@ -15,6 +15,9 @@
 #include "Qvt/program/tests/program_fixture.h"
 #include "platform/processes/process.h"
 #include "platform/window/gui_thread.h"
+#include "testsupport/box_echo.h"
+#include "testsupport/hostile_names.h"
+#include "testsupport/said_run.h"
 
 namespace {
 
@@ -78,6 +81,41 @@ TEST(ProgramProcess, HostileClientFirmIdsAreRefusedAndOneSigtermEndsTheProgram) 
     ASSERT_EQ(::kill(qvt->Id(), SIGTERM), 0);
     ASSERT_EQ(qvt->Wait(platform::Milliseconds(30000)), platform::WaitResult::kSignalled) << "one SIGTERM ends it";
     EXPECT_NE(qvt->ExitCode(), 0) << "a start that was refused";
+  }
+}
+
+// What the installation names to the program and a person may replace: the configuration
+// "QVTCONF", the application list's definition "AA.DB" and the users' "US.DB", read after
+// the logon. A fifo, /dev/zero or a file of 300 MB there is refused with a message naming
+// it, nothing waits or fills the memory, and the one SIGTERM a desktop session sends ends
+// the program.
+TEST(ProgramProcess, AFifoADeviceOrAHugeFileNamedByTheInstallationIsRefusedNamingIt) {
+  for (const char* place : {"QVTCONF", "Formular/AA.DB", "Formular/US.DB"}) {
+    for (const testsupport::UnreadableName& name : testsupport::UnreadableNames()) {
+      SCOPED_TRACE(std::string(place) + ": " + name.what);
+      programtest::DemoInstallation installation;
+      // The hand-over is made from the files as they were.
+      HandOverChannel channel = installation.MakeHandOver("demo");
+      const std::string file = installation.Folder() + "/" + place;
+      std::filesystem::remove(file);
+      name.plant(file);
+      platform::ProcessOptions options;
+      options.working_folder = installation.Folder();
+      options.environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                             {"XDG_CONFIG_HOME", installation.ProfileHome()},
+                             {kHandOverVariable, std::to_string(platform::kHandedDescriptor)},
+                             testsupport::BoxEchoPreload()};
+      options.handed_descriptor = channel.Descriptor();
+      testsupport::FifoReleaseGuard guard(file);
+      const testsupport::SaidRun run = testsupport::RunUntilSaid({QVT_PROGRAM_BINARY}, options, name.reason,
+                                                                 testsupport::AfterSaying::kWaitsForSigterm);
+      EXPECT_FALSE(guard.Stop()) << "waited at the fifo";
+      EXPECT_TRUE(run.said) << run.output;
+      EXPECT_LT(run.peak_memory, testsupport::kRefusalMemoryBound);
+      EXPECT_NE(run.output.find(place), std::string::npos) << run.output;
+      EXPECT_EQ(run.output.find("Reorganisation"), std::string::npos) << run.output;
+      EXPECT_TRUE(run.ended) << "one SIGTERM ends it";
+    }
   }
 }
 

@@ -34,22 +34,4 @@ TEST(QvtTools, HiMetricToHiEnglishScalesAndRounds) {
   EXPECT_EQ(qvttools::HiMetricToHiEnglish(CRect{0, 0, 2, 2}, 1.0).right, 1);  // 0.79 rounds up
 }
 
-TEST(QvtTools, BLoadRefusesAFileAboveItsLimit) {
-  testsupport::TempDir dir;
-  const std::string path = dir.File("maske.ms");
-  std::ofstream(path, std::ios::binary) << std::string(100, 'x');
-  CQVTMemFile file;
-  qvttools::BLoad(file, path.c_str(), 100);
-  EXPECT_EQ(file.Size(), 100u);
-  CQVTMemFile refused;
-  try {
-    qvttools::BLoad(refused, path.c_str(), 99);
-    FAIL() << "a file above the limit was read";
-  } catch (const QVTError& error) {
-    EXPECT_NE(std::string(error.ErrorText().GetData()).find("maske.ms"), std::string::npos);
-  }
-  EXPECT_EQ(refused.Size(), 0u);
-  EXPECT_THROW(qvttools::BLoad(refused, dir.File("fehlt.ms").c_str()), QVTError);
-}
-
 }  // namespace
