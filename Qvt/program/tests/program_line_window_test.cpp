@@ -303,6 +303,34 @@ void KeyLinesAroundATextOfTwoLines(CMainFrame& frame) {
   StoreTheInvoice(open);
 }
 
+// F3 on a keyed line deletes it: the key field of the line in its place (the new line) is
+// empty, so what is typed next is the new line's key alone, and that line is stored.
+void DeleteAKeyedLineWithF3(CMainFrame& frame) {
+  OpenLines open;
+  OpenTheDraftsLines(frame, open);
+  if (::testing::Test::HasFatalFailure()) return;
+  QVTPosWnd* lines = open.lines;
+  ASSERT_NO_FATAL_FAILURE(KeyAnArticle(open, "1001", "2"));
+  ASSERT_TRUE(WaitForWindow([&] { return lines->Shown().count == 1 && lines->InPlaceEditor() != nullptr; }));
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Up);
+  ASSERT_TRUE(WaitForWindow([&] {
+    return lines->InPlaceEditor() != nullptr && lines->InPlaceEditor()->text().trimmed() == QStringLiteral("1001");
+  }));
+  ASSERT_TRUE(open.Idle());
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_F3);
+  ASSERT_TRUE(WaitForWindow([&] { return lines->Shown().count == 0 && open.window->GetPendingCount() == 0; }));
+  ASSERT_TRUE(WaitForWindow([&] { return lines->InPlaceEditor() != nullptr; }));
+  EXPECT_EQ(lines->InPlaceEditor()->text(), QString()) << "the deleted line's key stays in the field";
+  QTest::keyClicks(lines->InPlaceEditor(), "2001");
+  EXPECT_EQ(lines->InPlaceEditor()->text(), QStringLiteral("2001"));
+  QTest::keyClick(lines->InPlaceEditor(), Qt::Key_Return);
+  ASSERT_TRUE(open.Idle());
+  const programtest::Invoice invoice{.window = open.window, .verw = open.verw, .lines = open.lines};
+  ASSERT_NO_FATAL_FAILURE(programtest::KeyQuantity(invoice, "1"));
+  ASSERT_TRUE(WaitForWindow([&] { return lines->Shown().count == 1; }));
+  StoreTheInvoice(open);
+}
+
 // A rectangle of widget in the coordinates of to.
 QRect RectIn(const QWidget& widget, const QWidget& to) { return {widget.mapTo(&to, QPoint(0, 0)), widget.size()}; }
 
@@ -471,6 +499,29 @@ TEST_F(ProgramLineWindowTest, InTheDemoFramesSizeTheLineWindowFitsAndScrollsItsC
   });
   EXPECT_TRUE(run.used);
   EXPECT_EQ(run.exitCode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramLineWindowTest, F3DeletesALineAndLeavesAnEmptyKeyField) {
+  const programtest::ProgramRun run = programtest::RunAsDemo("/D:" + installation_.Folder(), [](CMainFrame& frame) {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->accept();
+    });
+    answer.start(50);
+    DeleteAKeyedLineWithF3(frame);
+    frame.close();
+    if (frame.isVisible()) QCoreApplication::exit(1);
+  });
+  EXPECT_TRUE(run.used);
+  EXPECT_EQ(run.exitCode, 0);
+  demo::UseInstallation(installation_.Folder());
+  const std::vector<programtest::StoredPosLine> stored = programtest::StoredDemoLines("1000");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].key, "2001");
 }
 
 }  // namespace

@@ -459,7 +459,7 @@ void QVTPosWnd::PlaceEditor() {
   // In text mode the field is the text line of a multi-line text being keyed (1 the
   // position text).
   const std::size_t field = textLine ? std::max<std::size_t>(shown_.field, 1) : shown_.field;
-  const Editing now{shown_.firstLine + shown_.currentRow - 1, field, shown_.mode};
+  const Editing now{shown_.firstLine + shown_.currentRow - 1, field, shown_.mode, shown_.count};
   const bool fresh = !(editor_->isVisible() || control_ != nullptr) || now != editing_;
   // A move within the multi-line text of the same line keeps the text to take back.
   const bool sameText = textMode_ && textLine && editing_.line == now.line && editing_.mode == now.mode;

@@ -197,6 +197,8 @@ class QVT_APPUI_API QVTPosWnd : public QMdiSubWindow, public ShellWindow {
     std::int32_t line = 0;
     std::size_t field = 0;
     std::int32_t mode = 0;
+    // A line deleted or inserted where the editing stands puts another line under it.
+    std::int32_t count = 0;
     bool operator==(const Editing&) const = default;
   };
   Editing editing_;
